@@ -1,0 +1,23 @@
+# Imported targets for the Debian libraries the engine links against.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+
+# Debian's libmupdf-dev ships static archives and a stale pkg-config file, so
+# MuPDF and the libraries it was built with are linked explicitly.
+find_library(MUPDF_LIB NAMES libmupdf.a mupdf PATHS /usr/lib /usr/lib/x86_64-linux-gnu)
+find_library(MUPDF_THIRD_LIB NAMES libmupdf-third.a mupdf-third PATHS /usr/lib /usr/lib/x86_64-linux-gnu)
+if(MUPDF_LIB AND MUPDF_THIRD_LIB)
+  pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+  pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
+  find_library(JBIG2DEC_LIB jbig2dec REQUIRED)
+  find_library(MUJS_LIB mujs REQUIRED)
+  find_library(GUMBO_LIB gumbo REQUIRED)
+  add_library(folvane_mupdf INTERFACE)
+  target_link_libraries(folvane_mupdf INTERFACE
+    ${MUPDF_LIB} ${MUPDF_THIRD_LIB} PkgConfig::HARFBUZZ ${JBIG2DEC_LIB} PkgConfig::OPENJP2
+    ${MUJS_LIB} ${GUMBO_LIB} PkgConfig::FREETYPE JPEG::JPEG ZLIB::ZLIB Threads::Threads m)
+endif()
