@@ -1,0 +1,174 @@
+#include "Common/BaseData.h"
+
+#include <cmath>
+
+#include "Common/CommonFunction.h"
+
+namespace nsPDFData {
+
+namespace {
+
+template <typename Container>
+void DeleteAll(Container& items) {
+    for (auto* item : items) delete item;
+    items.clear();
+}
+
+}  // namespace
+
+bool CColor::operator==(const CColor& other) const {
+    return std::fabs(r - other.r) < 1e-10 && std::fabs(g - other.g) < 1e-10 && std::fabs(b - other.b) < 1e-10 &&
+           std::fabs(a - other.a) < 1e-10;
+}
+
+CTextLine::CTextLine() : CTextBase(emLine) { m_bCompressGaps = false; }
+
+CTextLine::CTextLine(int type) : CTextBase(type) {}
+
+CTextLine::~CTextLine() {
+    DeleteAll(m_lstTextWords);
+    DeleteAll(m_lstChildren);
+    DeleteAll(m_vecWhiteSpaces);
+}
+
+CTextLineCopy::CTextLineCopy(const CTextLine* source) : CTextLine(source->m_type) {
+    m_layout = source->m_layout;
+    m_seqNum = source->m_seqNum;
+    m_bHasLink = source->m_bHasLink;
+    m_bBlank = source->m_bBlank;
+    m_bCompressLine = source->m_bCompressLine;
+    if (source->m_type == emLine) {
+        m_lstTextWords = source->m_lstTextWords;
+    } else if (source->m_type == emBlock || source->m_type == emFlow) {
+        for (const CTextBase* child : source->m_lstChildren) {
+            // Only lines and their subclasses form the tree below a block.
+            if (auto* line = dynamic_cast<const CTextLine*>(child)) m_lstChildren.push_back(new CTextLineCopy(line));
+        }
+    }
+}
+
+CTextLineCopy::CTextLineCopy(int type) : CTextLine(type) {}
+
+CTextLineCopy::~CTextLineCopy() {
+    if (!m_bOwnWords) {
+        m_lstTextWords.clear();
+        return;
+    }
+    for (CTextBase* child : m_lstChildren) {
+        if (auto* copy = dynamic_cast<CTextLineCopy*>(child)) copy->m_bOwnWords = true;
+    }
+}
+
+CTextFlow::~CTextFlow() { DeleteAll(m_lstChildren); }
+
+CTextBlock::~CTextBlock() { DeleteAll(m_lstChildren); }
+
+CTextBox::~CTextBox() { delete m_pText; }
+
+CLineObject::CLineObject(const CLineObject* source)
+    : m_ptStart(source->m_ptStart),
+      m_ptEnd(source->m_ptEnd),
+      m_ptCtrl1(source->m_ptCtrl1),
+      m_ptCtrl2(source->m_ptCtrl2),
+      m_color(source->m_color),
+      m_width(source->m_width),
+      m_bbox(source->m_bbox),
+      m_bCurve(source->m_bCurve),
+      m_bStroked(source->m_bStroked),
+      m_bFake(source->m_bFake),
+      m_bTableBorder(source->m_bTableBorder),
+      m_dashType(source->m_dashType),
+      m_seqNum(source->m_seqNum),
+      m_tableLine(source->m_tableLine) {}
+
+CGraphicsLine::~CGraphicsLine() { DeleteAll(m_vecLines); }
+
+CImage::~CImage() { delete[] m_pData; }
+
+CLogicUnitCell::~CLogicUnitCell() { delete m_pContent; }
+
+CLogicTable::CLogicTable(const std::vector<float>& rowPos, const std::vector<float>& colPos)
+    : CTextLine(emTable), m_vecRowPos(rowPos), m_vecColPos(colPos) {
+    m_seqNum = 65535;
+    if (!colPos.empty()) {
+        m_layout.pos.x = colPos.front();
+        m_layout.siz.sx = colPos.back() - colPos.front();
+    }
+    if (!rowPos.empty()) {
+        m_layout.pos.y = rowPos.front();
+        m_layout.siz.sy = rowPos.back() - rowPos.front();
+    }
+}
+
+CLogicTable::~CLogicTable() { DeleteAll(m_vecCells); }
+
+namespace {
+
+// A grid line copy keeps only what table building reads of it.
+CLineObject* CopyGridLine(const CLineObject* source) {
+    auto* line = new CLineObject();
+    line->m_tableLine = source->m_tableLine;
+    line->m_color = source->m_color;
+    line->m_width = source->m_width;
+    line->m_bStroked = source->m_bStroked;
+    line->m_bFake = source->m_bFake;
+    return line;
+}
+
+void CopyGridLines(const std::list<CLineObject*>& from, std::list<CLineObject*>& to, const CGrid* source,
+                   CGrid* copy) {
+    for (const CLineObject* line : from) {
+        CLineObject* dup = CopyGridLine(line);
+        to.push_back(dup);
+        if (line == source->m_pLeftLine) copy->m_pLeftLine = dup;
+        if (line == source->m_pTopLine) copy->m_pTopLine = dup;
+        if (line == source->m_pRightLine) copy->m_pRightLine = dup;
+        if (line == source->m_pBottomLine) copy->m_pBottomLine = dup;
+    }
+}
+
+}  // namespace
+
+CGrid::CGrid(const CGrid* source)
+    : m_layout(source->m_layout), m_pageNum(source->m_pageNum), m_gridType(source->m_gridType) {
+    CopyGridLines(source->m_lstHoriLines, m_lstHoriLines, source, this);
+    CopyGridLines(source->m_lstVertLines, m_lstVertLines, source, this);
+}
+
+CGrid::~CGrid() {
+    DeleteAll(m_lstHoriLines);
+    DeleteAll(m_lstVertLines);
+    m_lstRealHoriLines.clear();
+    m_lstRealVertLines.clear();
+    delete m_pLogicTable;
+}
+
+sGraphics::~sGraphics() { DeleteAll(m_lstChildren); }
+
+sLineObjects::~sLineObjects() { DeleteAll(m_lstChildren); }
+
+CTextPage::~CTextPage() {
+    if (!m_imagePath.empty()) deleteFile(m_imagePath);
+    DeleteAll(m_lstTexts);
+    DeleteAll(m_vecGraphics);
+    DeleteAll(m_lstImages);
+    DeleteAll(m_vecTextBoxes);
+    m_vecImageGrids.clear();
+    m_vecTableGrids.clear();
+    m_lstHoriLines.clear();
+    m_lstVertLines.clear();
+}
+
+ConvertData* ConvertData::s_pInstance = nullptr;
+
+ConvertData* ConvertData::GetInstance() {
+    if (!s_pInstance) s_pInstance = new ConvertData();
+    return s_pInstance;
+}
+
+void ConvertData::Release() {
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+}  // namespace nsPDFData

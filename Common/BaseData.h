@@ -1,0 +1,447 @@
+#pragma once
+// The page model: the one structure every stage of a conversion shares. The
+// engine fills a CTextPage, the layout filters rearrange its objects in place,
+// and the writers walk the finished page read-only.
+//
+// Coordinates are PDF points, origin at the page's top-left corner, y down.
+// Every node is created with new and handed to exactly one owner, which
+// deletes it through the virtual destructor. The node classes cannot be
+// copied: they own raw pointers, and a copy would free them twice.
+
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/StringWidthFunc.h"
+
+namespace nsPDFData {
+
+struct CPoint {
+    float x = 0;
+    float y = 0;
+};
+
+struct CSize {
+    float sx = 0;  // width
+    float sy = 0;  // height
+};
+
+// A rectangle: top-left corner and size.
+struct CLayout {
+    CPoint pos;
+    CSize siz;
+};
+
+// A PDF matrix. Every owner starts it at (1, 0, 0, 1, 1, 1): e and f start at
+// 1, not 0, as the captured records expect.
+struct CMatrix {
+    float a = 1, b = 0, c = 0, d = 1, e = 1, f = 1;
+};
+
+// Word colours run 0..1; graphics, highlight and table colours 0..255.
+// Alpha 0 marks an absent colour where a field says so.
+struct CColor {
+    double r = 0, g = 0, b = 0, a = 0;
+    CColor() = default;
+    CColor(double red, double green, double blue, double alpha) : r(red), g(green), b(blue), a(alpha) {}
+    bool operator==(const CColor& other) const;
+    bool operator!=(const CColor& other) const { return !(*this == other); }
+};
+
+// Link type -1 none, 1 web address, 2 e-mail address, 3 jump to a page
+// (target = the 1-based page number in decimal).
+struct CHyperLink {
+    int m_linkType = -1;
+    std::wstring m_target;
+};
+
+struct CFont {
+    std::wstring m_faceName;    // as the PDF names it, then the matched face name
+    std::wstring m_familyName;  // matched family
+    std::wstring m_psName;      // matched PostScript name
+    float m_size = 0;
+    bool m_bBold = false;
+    bool m_bItalic = false;
+    bool m_bUnderline = false;
+    int m_underlineType = 0;  // 1 single, 2 double, 3 single taken from a dashed line
+    CColor m_underlineColor;  // 0..255, copied from the drawn line
+    bool m_bStrike = false;
+    int m_strikeType = 0;  // 1 single, 2 double
+};
+
+enum EFileType {
+    ftDocx = 1,
+    ftPptx = 2,
+    ftXlsx = 3,
+    ftCsv = 4,
+    ftTxt = 5,
+    ftEpub = 6,
+    ftHtml = 7,
+    ftImage = 8,
+    ftRtf = 9,
+    ftDoc = 10,
+    ftPages = 11,
+    ftNumbers = 12,
+    ftKeynote = 13,
+};
+
+// Word layout option: 1 flowing text, 2 every run in black, 3 every block an
+// absolutely placed text box.
+enum EWordOption {
+    woNone = 0,
+    woFlow = 1,
+    woBlack = 2,
+    woTextBox = 3,
+};
+
+// Line spacing of a section: 1 single, 2 exact (points), 3 multiple (twelfths
+// of a line).
+enum ELineMode {
+    lmSingle = 1,
+    lmExact = 2,
+    lmMultiple = 3,
+};
+
+struct ExcelConvertOption {
+    int m_detectMethod = 1;  // 1 tables found by the engine, other values: cells from text positions
+    bool m_bAllInOneSheet = false;
+    bool m_bRetainAttr = false;
+    bool m_bWriteTableOnly = false;
+};
+
+class CTextBase {
+public:
+    enum eTextType {
+        emWord = 0,
+        emLine = 1,
+        emSection = 2,
+        emTable = 3,
+        emBlock = 4,
+        emFlow = 5,
+        emPage = 6,
+    };
+
+    CTextBase() = default;
+    explicit CTextBase(int type) : m_type(type) {}
+    virtual ~CTextBase() = default;
+    CTextBase(const CTextBase&) = delete;
+    CTextBase& operator=(const CTextBase&) = delete;
+
+    int m_type = emWord;
+    CLayout m_layout;
+};
+
+class CTextWord : public CTextBase {
+public:
+    CTextWord() : CTextBase(emWord) {}
+
+    std::wstring m_text;
+    std::vector<CSize> m_vecCharSizes;  // each character's size, in text order
+    CFont m_font;
+    CHyperLink m_hyperLink;
+    CColor m_color{0, 0, 0, 1};  // 0..1
+    int m_seqNum = 0;
+    bool m_bHighlight = false;
+    CColor m_highlightColor;  // 0..255
+    CSize m_textSize;         // measured text size; 0 = not measured yet
+    CSize m_spaceSize;        // measured size of one space in the word's font
+    // Set by line compression, read by the word writers.
+    float m_charSpacing = 0;
+    float m_spaceSpacing = 0;
+    int m_scale = 100;
+    int m_spaceScale = 100;
+    int m_spaceCount = 1;  // -1: the next word starts at m_tabPos
+    float m_tabPos = 0;
+};
+
+// The generic node for lines, sections, blocks and flows; m_type tells which.
+class CTextLine : public CTextBase {
+public:
+    // Made without a type: a line whose gaps are not compressed.
+    CTextLine();
+    explicit CTextLine(int type);
+    ~CTextLine() override;
+
+    std::list<CTextBase*> m_lstTextWords;  // words of a line; owns
+    std::list<CTextBase*> m_lstChildren;   // child nodes; owns
+    std::vector<CLayout*> m_vecWhiteSpaces;  // owns
+    int m_seqNum = 0;
+    bool m_bHasLink = false;
+    bool m_bBlank = false;
+    bool m_bCompressLine = false;
+    bool m_bCompressGaps = true;
+    float m_spaceBefore = 0;
+    float m_spaceAfter = 0;
+    float m_leftIndent = 0;
+    float m_rightIndent = 0;
+    float m_firstIndent = 0;  // negative: hanging indent
+    ELineMode m_lineMode = lmSingle;
+    float m_lineSpacing = 0;
+};
+
+// A node that may share its words with another node. Only type-1 copies hold
+// words; a copy deletes them only when m_bOwnWords is set, and then passes
+// ownership down to its children before deleting them.
+class CTextLineCopy : public CTextLine {
+public:
+    // Copies the structure of source: a line shares its word pointers, a block
+    // or flow gets a copy of every child, any other node stays empty.
+    explicit CTextLineCopy(const CTextLine* source);
+    // An empty node of the given type that does not own words.
+    explicit CTextLineCopy(int type);
+    ~CTextLineCopy() override;
+
+    bool m_bOwnWords = false;
+};
+
+// Declared for completeness; every flow and block is a CTextLine of type 5 or
+// 4, and code walking the tree tests m_type, never the class.
+class CTextFlow : public CTextBase {
+public:
+    CTextFlow() : CTextBase(emFlow) {}
+    ~CTextFlow() override;
+    std::list<CTextBase*> m_lstChildren;  // owns
+};
+
+class CTextBlock : public CTextBase {
+public:
+    CTextBlock() : CTextBase(emBlock) {}
+    ~CTextBlock() override;
+    std::list<CTextBase*> m_lstChildren;  // owns
+};
+
+// Text that runs at an angle; owns its text node.
+struct CTextBox {
+    CTextBox() = default;
+    ~CTextBox();
+    CTextBox(const CTextBox&) = delete;
+    CTextBox& operator=(const CTextBox&) = delete;
+
+    CTextBase* m_pText = nullptr;  // owns
+    CLayout m_layout;
+    CMatrix m_matrix;
+};
+
+// The table builder's view of a line.
+struct struTableLine {
+    CLayout m_layout;  // the line as a rectangle, thickened by the stroke width
+    std::vector<class CLineObject*> m_vecSubLines;    // merged into this one; not owned
+    std::vector<class CLineObject*> m_vecOtherLines;  // stays empty; not owned
+    bool m_bMerged = false;
+    bool m_bHorizontal = false;
+    bool m_bFlag1 = false, m_bFlag2 = false, m_bFlag3 = false, m_bFlag4 = false, m_bFlag5 = false,
+         m_bFlag6 = false;
+};
+
+// One segment of a shape, or one ruling line of a table frame.
+class CLineObject {
+public:
+    CLineObject() = default;
+    // A copy of every field except the deleted ranges, which start empty.
+    explicit CLineObject(const CLineObject* source);
+    CLineObject(const CLineObject&) = delete;
+    CLineObject& operator=(const CLineObject&) = delete;
+
+    CPoint m_ptStart;
+    CPoint m_ptEnd;
+    CPoint m_ptCtrl1;
+    CPoint m_ptCtrl2;
+    CColor m_color;  // 0..255; alpha 255 when stroked
+    float m_width = 0;
+    CLayout m_bbox;
+    bool m_bCurve = false;
+    bool m_bStroked = false;
+    bool m_bFake = false;
+    bool m_bTableBorder = false;
+    int m_dashType = 0;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
+    int m_seqNum = 0;
+    struTableLine m_tableLine;
+    // Stretches (from, to) along the line that table building cut out.
+    std::list<std::pair<float, float>> m_lstDeletedRanges;
+};
+
+// One vector shape of the page; owns its segments.
+class CGraphicsLine {
+public:
+    CGraphicsLine() = default;
+    ~CGraphicsLine();
+    CGraphicsLine(const CGraphicsLine&) = delete;
+    CGraphicsLine& operator=(const CGraphicsLine&) = delete;
+
+    std::vector<CLineObject*> m_vecLines;  // owns
+    CColor m_fillColor{0, 0, 0, 1};        // 0..255; alpha 255 when filled
+    bool m_bClosed = false;                // never set
+    bool m_bFilled = true;
+    bool m_bAbsorbed = false;  // taken over as a cell fill, underline or highlight
+    CLayout m_layout;
+    CMatrix m_matrix;
+    int m_seqNum = 0;
+    CHyperLink m_hyperLink;
+};
+
+// One image of the page; owns its data (pixels while cropping, then JPEG bytes).
+class CImage {
+public:
+    CImage() = default;
+    ~CImage();
+    CImage(const CImage&) = delete;
+    CImage& operator=(const CImage&) = delete;
+
+    float m_width = 0;
+    float m_height = 0;
+    long m_dataSize = 0;
+    unsigned char* m_pData = nullptr;  // owns, released as an array
+    CLayout m_layout;
+    CMatrix m_matrix;
+    int m_seqNum = 0;
+    CHyperLink m_hyperLink;
+    std::string m_filePath;  // UTF-8 path of the JPEG file in the temporary folder
+};
+
+// Borders by side: 0 left, 1 right, 2 top, 3 bottom.
+struct CUnitCellBorderAttributes {
+    CColor m_color[4];   // 0..255; alpha 0 = no border
+    int m_style[4] = {0, 0, 0, 0};
+    float m_width[4] = {0, 0, 0, 0};
+};
+
+struct CUnitCellFillAttributes {
+    CColor m_color;  // 0..255; alpha 0 = no fill
+};
+
+// One merged cell; owns its content.
+class CLogicUnitCell {
+public:
+    CLogicUnitCell() = default;
+    ~CLogicUnitCell();
+    CLogicUnitCell(const CLogicUnitCell&) = delete;
+    CLogicUnitCell& operator=(const CLogicUnitCell&) = delete;
+
+    CTextBase* m_pContent = nullptr;  // owns; null for an empty cell
+    int m_firstRow = 0;               // 1-based, inclusive
+    int m_firstCol = 0;
+    int m_lastRow = 0;
+    int m_lastCol = 0;
+    CUnitCellBorderAttributes m_border;
+    CUnitCellFillAttributes m_fill;
+    CHyperLink m_hyperLink;
+};
+
+// A table: a node of type 3 with its grid positions and merged cells.
+class CLogicTable : public CTextLine {
+public:
+    CLogicTable(const std::vector<float>& rowPos, const std::vector<float>& colPos);
+    ~CLogicTable() override;
+
+    std::vector<float> m_vecRowPos;  // rows + 1 values, top to bottom
+    std::vector<float> m_vecColPos;  // columns + 1 values, left to right
+    std::vector<CLogicUnitCell*> m_vecCells;  // owns
+};
+
+// A table grid or an image area, drawn by the user or found by detection.
+class CGrid {
+public:
+    CGrid() = default;
+    // Copies the area, page and type, and the grid lines with their table
+    // records; the copy starts without real lines and without a table.
+    explicit CGrid(const CGrid* source);
+    ~CGrid();
+    CGrid(const CGrid&) = delete;
+    CGrid& operator=(const CGrid&) = delete;
+
+    CLayout m_layout;
+    int m_pageNum = -1;
+    int m_gridType = 1;  // 1 table grid, 2 image area
+    std::list<CLineObject*> m_lstHoriLines;      // owns
+    std::list<CLineObject*> m_lstVertLines;      // owns
+    std::list<CLineObject*> m_lstRealHoriLines;  // drawn lines inside; not owned
+    std::list<CLineObject*> m_lstRealVertLines;  // not owned
+    CLineObject* m_pLeftLine = nullptr;
+    CLineObject* m_pTopLine = nullptr;
+    CLineObject* m_pRightLine = nullptr;
+    CLineObject* m_pBottomLine = nullptr;
+    CLogicTable* m_pLogicTable = nullptr;  // owns
+};
+
+struct CBaseUnitCellNum {
+    int m_iRowNum = -1;
+    int m_iColNum = -1;
+};
+
+// The user's cell selection in a grid on the page preview.
+struct CSelectedCellInfo {
+    CBaseUnitCellNum m_startUnitCell;
+    CBaseUnitCellNum m_endUnitCell;
+    CPoint m_ptStart;
+    CPoint m_ptEnd;
+    CGrid* m_pGrid = nullptr;                    // not owned
+    std::vector<CLogicUnitCell*> m_vecLogicCells;  // not owned
+};
+
+// A group of shapes for the graphics filter; owns its child groups.
+struct sGraphics {
+    sGraphics() = default;
+    ~sGraphics();
+    sGraphics(const sGraphics&) = delete;
+    sGraphics& operator=(const sGraphics&) = delete;
+
+    std::list<CGraphicsLine*> m_lstGraphics;  // not owned
+    std::list<sGraphics*> m_lstChildren;      // owns
+    CLayout m_layout;
+};
+
+// A connected area of ruling lines for table detection; owns its sub-areas.
+struct sLineObjects {
+    sLineObjects() = default;
+    ~sLineObjects();
+    sLineObjects(const sLineObjects&) = delete;
+    sLineObjects& operator=(const sLineObjects&) = delete;
+
+    std::list<sLineObjects*> m_lstChildren;  // owns
+    std::list<CLineObject*> m_lstHoriLines;  // not owned
+    std::list<CLineObject*> m_lstVertLines;  // not owned
+    CLayout m_layout;
+};
+
+// One page. Owns its text nodes, shapes, images and text boxes; the grids and
+// ruling lines it lists belong to others.
+class CTextPage : public CTextBase {
+public:
+    CTextPage() : CTextBase(emPage) {}
+    // Deletes the page-image file, if any, then everything the page owns.
+    ~CTextPage() override;
+
+    int getSeqNum() { return m_nextSeqNum++; }
+
+    std::list<CTextBase*> m_lstTexts;          // owns
+    std::vector<CGraphicsLine*> m_vecGraphics;  // owns, painting order
+    std::list<CImage*> m_lstImages;            // owns
+    std::vector<CTextBox*> m_vecTextBoxes;     // owns
+    std::vector<CGrid*> m_vecTableGrids;       // not owned
+    int m_nextSeqNum = 1;
+    int m_pageNum = 0;
+    CLayout m_contentBox;
+    std::wstring m_imagePath;  // temporary page-image file, deleted with the page
+    std::vector<CGrid*> m_vecImageGrids;        // lent by the engine; not owned
+    std::list<CLineObject*> m_lstHoriLines;    // ruling lines; not owned
+    std::list<CLineObject*> m_lstVertLines;    // not owned
+    bool m_bLinesExtracted = false;
+    GetStringWidthFunc m_pGetStringWidth = nullptr;
+};
+
+// Process-wide settings of the running job that per-word code reads.
+class ConvertData {
+public:
+    static ConvertData* GetInstance();
+    static void Release();
+
+    EWordOption m_wordOption = woNone;
+    GetStringWidthFunc m_pGetStringWidth = nullptr;
+
+private:
+    ConvertData() = default;
+    static ConvertData* s_pInstance;
+};
+
+}  // namespace nsPDFData

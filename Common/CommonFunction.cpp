@@ -1,0 +1,530 @@
+#include "Common/CommonFunction.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+// --- Text encodings -------------------------------------------------------
+
+namespace {
+
+bool IsScalarValue(unsigned long cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
+
+// Decodes one UTF-8 sequence at in[pos]; returns false on an invalid one.
+bool DecodeUtf8At(const std::string& in, size_t& pos, unsigned long& cp) {
+    const unsigned char lead = static_cast<unsigned char>(in[pos]);
+    int extra;
+    unsigned long min;
+    if (lead < 0x80) {
+        cp = lead;
+        ++pos;
+        return true;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, min = 0x10000;
+    } else {
+        return false;
+    }
+    if (pos + extra >= in.size()) return false;
+    for (int i = 1; i <= extra; ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[pos + i]);
+        if ((c & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < min || !IsScalarValue(cp)) return false;
+    pos += extra + 1;
+    return true;
+}
+
+void AppendUtf8(unsigned long cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes as far as the input is valid; returns whether all of it was.
+bool DecodeUtf8Prefix(const std::string& in, std::wstring& out) {
+    out.clear();
+    out.reserve(in.size());
+    size_t pos = 0;
+    while (pos < in.size()) {
+        unsigned long cp;
+        if (!DecodeUtf8At(in, pos, cp)) return false;
+        out += static_cast<wchar_t>(cp);
+    }
+    return true;
+}
+
+// Encodes as far as the input is encodable; returns whether all of it was.
+bool EncodeUtf8Prefix(const std::wstring& in, std::string& out) {
+    out.clear();
+    out.reserve(in.size());
+    for (wchar_t ch : in) {
+        const unsigned long cp = static_cast<unsigned long>(static_cast<unsigned int>(ch));
+        if (!IsScalarValue(cp)) return false;
+        AppendUtf8(cp, out);
+    }
+    return true;
+}
+
+std::string Narrow(const std::wstring& path) {
+    std::string out;
+    EncodeUtf8Prefix(path, out);
+    return out;
+}
+
+}  // namespace
+
+void utf8string_to_wstring(const std::string& in, std::wstring& out) {
+    std::wstring result;
+    if (DecodeUtf8Prefix(in, result)) out.swap(result);
+}
+
+void wstring_to_utf8string(std::wstring in, std::string& out) {
+    std::string result;
+    if (EncodeUtf8Prefix(in, result)) out.swap(result);
+}
+
+void WCStrToCharStr(const std::wstring& in, std::string& out) { wstring_to_utf8string(in, out); }
+
+std::wstring Utf8ToWide(const std::string& in) {
+    std::wstring out;
+    utf8string_to_wstring(in, out);
+    return out;
+}
+
+std::string WideToUtf8(const std::wstring& in) {
+    std::string out;
+    wstring_to_utf8string(in, out);
+    return out;
+}
+
+void MultiBytesToWideChar(const char* src, std::wstring& out, int /*max*/) {
+    out.clear();
+    if (!src) return;
+    DecodeUtf8Prefix(src, out);
+}
+
+int WideCharToMultiBytes(const wchar_t* src, char* dst, int dstLen) {
+    if (!src) return -1;
+    std::string bytes;
+    if (!EncodeUtf8Prefix(src, bytes)) return -1;
+    const long n = static_cast<long>(bytes.size());
+    if (dst && dstLen > n) {
+        std::memcpy(dst, bytes.data(), bytes.size());
+        dst[n] = '\0';
+        return 0;
+    }
+    return static_cast<int>(std::min<long>(n + 1, INT_MAX));
+}
+
+void MultiBytesStringToWideString(const std::string& in, std::wstring& out) {
+    // A NUL in the input ends the text, as it would in a C string.
+    DecodeUtf8Prefix(in.substr(0, in.find('\0')), out);
+}
+
+void WideStringToMultiBytesString(const std::wstring& in, std::string& out) {
+    EncodeUtf8Prefix(in.substr(0, in.find(L'\0')), out);
+}
+
+// --- File writing -------------------------------------------------------------
+
+namespace {
+
+bool WriteBytes(const std::wstring& path, const char* mode, const std::string& prefix, const char* data,
+                size_t length) {
+    const std::string narrow = Narrow(path);
+    if (narrow.empty()) return false;
+    FILE* file = std::fopen(narrow.c_str(), mode);
+    if (!file) return false;
+    bool ok = true;
+    if (!prefix.empty()) ok = std::fwrite(prefix.data(), 1, prefix.size(), file) == prefix.size();
+    if (ok && length > 0) ok = std::fwrite(data, 1, length, file) == length;
+    if (std::fclose(file) != 0) ok = false;
+    return ok;
+}
+
+}  // namespace
+
+bool fileFromString(const std::wstring& path, const std::wstring& text) {
+    if (text.empty()) return false;
+    std::string bytes;
+    // Characters that have no UTF-8 form are left out rather than losing the part.
+    bytes.reserve(text.size());
+    for (wchar_t ch : text) {
+        const unsigned long cp = static_cast<unsigned int>(ch);
+        if (IsScalarValue(cp)) AppendUtf8(cp, bytes);
+    }
+    return WriteBytes(path, "wb", std::string(), bytes.data(), bytes.size());
+}
+
+bool fileFromString(const std::wstring& path, const char* data, unsigned long length) {
+    if (!data && length > 0) return false;
+    return WriteBytes(path, "wb", std::string(), data, length);
+}
+
+bool csvfileFromString(const std::wstring& path, const std::wstring& text) {
+    if (path.empty()) return false;
+    std::string bytes;
+    WideStringToMultiBytesString(text, bytes);
+    return WriteBytes(path, "wb", std::string(), bytes.data(), bytes.size());
+}
+
+bool textfileFromString(const std::wstring& path, const std::wstring& text) {
+    std::string bytes;
+    EncodeUtf8Prefix(text, bytes);
+    return WriteBytes(path, "ab", "\xEF\xBB\xBF", bytes.data(), bytes.size());
+}
+
+// --- Formatting ---------------------------------------------------------------
+
+std::wstring ConvertLongToWstring(long value, unsigned short base) {
+    if (base != 10 && base != 16) return std::wstring();
+    // Work on the unsigned magnitude so that LONG_MIN has one too.
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    static const wchar_t digits[] = L"0123456789abcdef";
+    wchar_t buffer[32];
+    int pos = 32;
+    do {
+        buffer[--pos] = digits[magnitude % base];
+        magnitude /= base;
+    } while (magnitude > 0);
+    if (value < 0) buffer[--pos] = L'-';
+    return std::wstring(buffer + pos, buffer + 32);
+}
+
+std::wstring ConvertIntToWstring(long value, unsigned short base) { return ConvertLongToWstring(value, base); }
+
+std::wstring ConvertFloatToWstring(float value) {
+    if (std::isnan(value)) return L"0.000";
+    if (value >= 2147483647.0f) value = 2147483520.0f;  // the largest float below INT_MAX
+    if (value <= -2147483648.0f) value = -2147483648.0f;
+    const int whole = static_cast<int>(value);
+    const float fraction = value - static_cast<float>(whole);
+    const float scaled = fraction * 1000.0f;
+    int thousandths = static_cast<int>(scaled);
+    if (thousandths < 0) thousandths = -thousandths;
+    std::wstring text;
+    if (value < 0) text += L'-';
+    text += ConvertLongToWstring(whole < 0 ? -static_cast<long>(whole) : whole, 10);
+    text += L'.';
+    wchar_t digits[4] = {static_cast<wchar_t>(L'0' + thousandths / 100 % 10),
+                         static_cast<wchar_t>(L'0' + thousandths / 10 % 10),
+                         static_cast<wchar_t>(L'0' + thousandths % 10), 0};
+    text += digits;
+    return text;
+}
+
+std::wstring ConvertColorToWstring(int r, int g, int b) {
+    std::wstring text;
+    for (int component : {r, g, b}) {
+        if (component < 0) component = 0;
+        std::wstring hex = ConvertLongToWstring(component, 16);
+        if (hex.size() == 1) text += L'0';
+        text += hex;
+    }
+    return text;
+}
+
+namespace {
+
+bool IsXmlChar(wchar_t ch) {
+    const unsigned long cp = static_cast<unsigned int>(ch);
+    if (cp < 0x20) return cp == 0x09 || cp == 0x0A || cp == 0x0D;
+    if (cp == 0xFFFE || cp == 0xFFFF) return false;
+    return IsScalarValue(cp);
+}
+
+void Escape(const std::wstring& text, std::wstring& out, bool attribute) {
+    out.clear();
+    out.reserve(text.size());
+    for (wchar_t ch : text) {
+        if (ch == L'\0') break;
+        switch (ch) {
+            case L'&': out += L"&amp;"; break;
+            case L'<': out += L"&lt;"; break;
+            case L'>': out += L"&gt;"; break;
+            case 0x2022: out += L"&#183;"; break;
+            case L'"':
+                if (attribute) {
+                    out += L"&quot;";
+                } else {
+                    out += ch;
+                }
+                break;
+            default:
+                if (IsXmlChar(ch)) out += ch;
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void ConvertSpecialChar(const std::wstring& text, std::wstring& out) { Escape(text, out, false); }
+
+std::wstring ConvertSpecialChar(const std::wstring& text) {
+    std::wstring out;
+    Escape(text, out, false);
+    return out;
+}
+
+void ConvertSpecialCharForAttribute(const std::wstring& text, std::wstring& out) { Escape(text, out, true); }
+
+std::wstring ConvertSpecialCharForAttribute(const std::wstring& text) {
+    std::wstring out;
+    Escape(text, out, true);
+    return out;
+}
+
+namespace {
+
+std::string UpperAscii(const char* name) {
+    std::string copy = name ? name : "";
+    for (char& c : copy) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return copy;
+}
+
+}  // namespace
+
+bool FindBoldString(const char* name) {
+    const std::string upper = UpperAscii(name);
+    return upper.find("BOLD") != std::string::npos || upper.find("BD") != std::string::npos;
+}
+
+bool FindItalicString(const char* name) {
+    const std::string upper = UpperAscii(name);
+    return upper.find("OBLIQUE") != std::string::npos || upper.find("ITAL") != std::string::npos ||
+           upper.find("OBLIQU") != std::string::npos;
+}
+
+// --- Folders, files and packages ---------------------------------------------
+
+bool CreatePathDir(const std::wstring& path) {
+    const std::string narrow = Narrow(path);
+    if (narrow.empty()) return false;
+    if (::mkdir(narrow.c_str(), 0755) == 0) return true;
+    struct stat st;
+    return errno == EEXIST && ::stat(narrow.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+// Removes an entry relative to an open folder without following links.
+bool RemoveAt(int dirFd, const char* name) {
+    struct stat st;
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    std::vector<std::string> names;
+    while (struct dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    for (const std::string& child : names) ok = RemoveAt(fd, child.c_str()) && ok;
+    ::closedir(dir);
+    return (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) && ok;
+}
+
+}  // namespace
+
+bool deletePathDir(const std::wstring& path) {
+    const std::string narrow = Narrow(path);
+    if (narrow.empty()) return false;
+    return RemoveAt(AT_FDCWD, narrow.c_str());
+}
+
+bool deleteFile(const std::wstring& path) {
+    const std::string narrow = Narrow(path);
+    if (narrow.empty()) return false;
+    struct stat st;
+    if (::lstat(narrow.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISDIR(st.st_mode)) return false;
+    return ::unlink(narrow.c_str()) == 0 || errno == ENOENT;
+}
+
+bool copyFile(const std::wstring& source, const std::wstring& destination) {
+    const std::string from = Narrow(source);
+    std::string to = Narrow(destination);
+    if (from.empty() || to.empty()) return false;
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    struct stat dst;
+    if (::stat(to.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode)) {
+        const size_t slash = from.find_last_of('/');
+        to += "/" + (slash == std::string::npos ? from : from.substr(slash + 1));
+    }
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        if (std::fwrite(buffer, 1, n, out) != n) {
+            ok = false;
+            break;
+        }
+    }
+    if (std::ferror(in)) ok = false;
+    std::fclose(in);
+    if (std::fclose(out) != 0) ok = false;
+    return ok;
+}
+
+namespace {
+
+const char* FindZipTool() {
+    static const char* const candidates[] = {"/usr/bin/zip", "/bin/zip", "/usr/local/bin/zip"};
+    for (const char* candidate : candidates) {
+        if (::access(candidate, X_OK) == 0) return candidate;
+    }
+    return nullptr;
+}
+
+std::string ParentFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Runs the zip tool in folder; true when it exited with status 0.
+bool RunZip(const std::string& folder, const std::string& archive, const std::vector<std::string>& names) {
+    const char* tool = FindZipTool();
+    if (!tool) {
+        std::fprintf(stderr, "zip tool not found\n");
+        return false;
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("zip"));
+    argv.push_back(const_cast<char*>("-r"));
+    argv.push_back(const_cast<char*>(archive.c_str()));
+    for (const std::string& name : names) argv.push_back(const_cast<char*>(name.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    // The tool lists every entry it adds; that is noise on our own output.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int rc = posix_spawn(&pid, tool, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const std::wstring& /*unused*/) {
+    const std::string dir = Narrow(folder);
+    const std::string target = Narrow(archive);
+    if (dir.empty() || target.empty()) return false;
+
+    DIR* handle = ::opendir(dir.c_str());
+    if (!handle) return false;
+    std::vector<std::string> names;
+    while (struct dirent* entry = ::readdir(handle)) {
+        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    }
+    ::closedir(handle);
+    if (names.empty()) return false;
+    std::sort(names.begin(), names.end());  // byte order of the UTF-8 names
+
+    // Build under a private name beside the destination, then rename: an
+    // existing file is replaced whole, and a failure leaves nothing behind.
+    std::string absoluteTarget = target;
+    if (absoluteTarget[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd)) return false;
+        absoluteTarget = std::string(cwd) + "/" + target;
+    }
+    std::string scratch = ParentFolder(absoluteTarget) + "/.folvane-zip-XXXXXX";
+    if (!::mkdtemp(&scratch[0])) return false;
+    const std::string temporary = scratch + "/package.zip";
+    bool ok = RunZip(dir, temporary, names);
+    if (ok) ok = ::rename(temporary.c_str(), absoluteTarget.c_str()) == 0;
+    ::unlink(temporary.c_str());
+    ::rmdir(scratch.c_str());
+    return ok;
+}
+
+// --- Units and geometry -------------------------------------------------------
+
+int POUNDS_TO_T(float points) {
+    if (std::isnan(points)) return 0;
+    float nudged = points;
+    if (points > 0) nudged = static_cast<float>(static_cast<double>(points) + 0.0001);
+    if (points < 0) nudged = static_cast<float>(static_cast<double>(points) - 0.0001);
+    const float twips = nudged * 20.0f;
+    // Clamp before converting: a float outside the int range has no int value.
+    if (twips >= 2147483520.0f) return 2147483520;
+    if (twips <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(twips);
+}
+
+bool IsFloatEqual(float a, float b) {
+    const float diff = a - b;
+    return std::fabs(diff) < 1e-13f;
+}
+
+void getMatrixRotateValue(const nsPDFData::CMatrix& m, float& angle) {
+    const float sx = std::sqrt(static_cast<float>(static_cast<double>(m.a) * m.a + static_cast<double>(m.c) * m.c));
+    const float sy = std::sqrt(static_cast<float>(static_cast<double>(m.b) * m.b + static_cast<double>(m.d) * m.d));
+    if (!(sx > 0) || !std::isfinite(sx)) {
+        angle = 0;
+        return;
+    }
+    float cosine = m.a / sx;
+    cosine = std::max(-1.0f, std::min(1.0f, cosine));
+    float value = std::acos(cosine);
+    if (sy > 0 && m.b / sy < 0) value = 6.2831855f - value;
+    if (!(value >= 0) || value >= 6.2831855f) value = 0;
+    angle = value;
+}

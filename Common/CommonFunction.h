@@ -1,0 +1,112 @@
+#pragma once
+// Helpers every writer shares: text encodings, file writing, number and
+// colour formatting, XML escaping, folder and package operations, units and
+// matrix geometry.
+//
+// Text inside the engine is std::wstring (one code point per unit). Every
+// path reaches the file system as UTF-8; the "multibyte" conversions are
+// UTF-8 too, because on this platform paths and file names are UTF-8 and the
+// process never switches locale during a conversion.
+
+#include <string>
+
+#include "Common/BaseData.h"
+
+// --- Text encodings -------------------------------------------------------
+
+// out = the UTF-8 text decoded; out is left unchanged when in is not valid
+// UTF-8 (overlong forms, surrogates and values past U+10FFFF included).
+void utf8string_to_wstring(const std::string& in, std::wstring& out);
+// out = the UTF-8 encoding of in; out is left unchanged when in holds a value
+// that is no Unicode scalar value.
+void wstring_to_utf8string(std::wstring in, std::string& out);
+void WCStrToCharStr(const std::wstring& in, std::string& out);
+// Convenience forms for callers that want the result by value; invalid input
+// gives an empty result.
+std::wstring Utf8ToWide(const std::string& in);
+std::string WideToUtf8(const std::wstring& in);
+
+// out = src decoded up to the first byte that cannot be decoded; empty for a
+// null src. max does not limit anything.
+void MultiBytesToWideChar(const char* src, std::wstring& out, int max);
+// Encodes src into dst when dstLen is larger than the encoded length n and
+// returns 0; otherwise writes nothing and returns n + 1 (the size needed);
+// -1 for a null src or one that cannot be encoded.
+int WideCharToMultiBytes(const wchar_t* src, char* dst, int dstLen);
+// Decodes in; bytes that cannot be decoded end the text at that point.
+void MultiBytesStringToWideString(const std::string& in, std::wstring& out);
+// Encodes in; the first character that has no encoded form ends the text.
+void WideStringToMultiBytesString(const std::wstring& in, std::string& out);
+
+// --- File writing -------------------------------------------------------------
+
+// Writes text as UTF-8 without a byte-order mark, replacing any file. An
+// empty text writes nothing and returns false.
+bool fileFromString(const std::wstring& path, const std::wstring& text);
+// Writes length bytes, replacing any file; length 0 leaves an empty file.
+bool fileFromString(const std::wstring& path, const char* data, unsigned long length);
+inline bool fileFromString(const std::wstring& path, const unsigned char* data, unsigned long length) {
+    return fileFromString(path, reinterpret_cast<const char*>(data), length);
+}
+// CSV text: UTF-8 without a byte-order mark, line feeds unchanged. An empty
+// path returns false; an empty text gives an empty file.
+bool csvfileFromString(const std::wstring& path, const std::wstring& text);
+// Appends a UTF-8 byte-order mark and the text, creating the file if needed.
+bool textfileFromString(const std::wstring& path, const std::wstring& text);
+
+// --- Formatting ---------------------------------------------------------------
+
+// Base 10 or 16 (lower case, no prefix); "-" in front of a negative value; any
+// other base gives an empty text.
+std::wstring ConvertLongToWstring(long value, unsigned short base);
+std::wstring ConvertIntToWstring(long value, unsigned short base);
+// Exactly three decimals, truncated toward zero in single precision
+// (1.05 gives "1.049"). NaN gives "0.000"; values past the int range are
+// clamped to it.
+std::wstring ConvertFloatToWstring(float value);
+// Six lower-case hex digits for 0..255 components; negatives count as 0.
+std::wstring ConvertColorToWstring(int r, int g, int b);
+// Escapes text for XML element content: & < > and U+2022 (written as the
+// middle dot, "&#183;"). Reads up to the first NUL. Characters that XML 1.0
+// forbids (C0 controls other than tab, LF and CR; U+FFFE, U+FFFF; surrogates;
+// values past U+10FFFF) are dropped, since one of them makes the whole part
+// unreadable.
+void ConvertSpecialChar(const std::wstring& text, std::wstring& out);
+std::wstring ConvertSpecialChar(const std::wstring& text);
+// The same for attribute values delimited by double quotes: also escapes '"'.
+void ConvertSpecialCharForAttribute(const std::wstring& text, std::wstring& out);
+std::wstring ConvertSpecialCharForAttribute(const std::wstring& text);
+// Font-name tests on captured names (ASCII case-insensitive).
+bool FindBoldString(const char* name);
+bool FindItalicString(const char* name);
+
+// --- Folders, files and packages ---------------------------------------------
+
+// Creates one folder level (the parent must exist). True when the folder
+// exists afterwards.
+bool CreatePathDir(const std::wstring& path);
+// Removes path and everything below it. Symbolic links are removed, never
+// followed. A missing path is no error. False when something could not be
+// removed.
+bool deletePathDir(const std::wstring& path);
+// Removes one file (not a folder). A missing file is no error.
+bool deleteFile(const std::wstring& path);
+// Copies a file, replacing the destination; a destination that is a folder
+// receives the file under the source's name. False when nothing was copied.
+bool copyFile(const std::wstring& source, const std::wstring& destination);
+// Packs the entries of folder (top-level names starting with "." left out)
+// into archive with the system's zip tool, run without a shell and with
+// folder as its working directory. The archive is built under a new name in
+// the destination folder and renamed into place, so an existing file is
+// replaced, never updated, and a failure leaves nothing at archive. The third
+// argument is not read.
+bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const std::wstring& unused = L"");
+
+// --- Units and geometry -------------------------------------------------------
+
+// Points to twips: moved 0.0001 away from zero, times 20, truncated.
+int POUNDS_TO_T(float points);
+bool IsFloatEqual(float a, float b);
+// The rotation angle of a text matrix in radians, in [0, 2π). A degenerate
+// matrix (no horizontal extent) gives 0, never NaN.
+void getMatrixRotateValue(const nsPDFData::CMatrix& matrix, float& angle);

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Common/CommonFunction.h"
+
+TEST(FormattingTest, LongToWstringInBothBases) {
+    struct {
+        long value;
+        unsigned short base;
+        const wchar_t* expected;
+    } cases[] = {
+        {42, 10, L"42"},   {-7, 10, L"-7"},    {0, 10, L"0"},    {255, 16, L"ff"},
+        {-255, 16, L"-ff"}, {-1, 16, L"-1"},   {0, 16, L"0"},    {12, 8, L""},
+        {std::numeric_limits<long>::min(), 10, L"-9223372036854775808"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConvertLongToWstring(c.value, c.base), c.expected) << c.value << " base " << c.base;
+        EXPECT_EQ(ConvertIntToWstring(c.value, c.base), c.expected);
+    }
+}
+
+TEST(FormattingTest, FloatToWstringTruncatesInSinglePrecision) {
+    struct {
+        float value;
+        const wchar_t* expected;
+    } cases[] = {
+        {2.5f, L"2.500"},     {0.007f, L"0.007"},   {-1.5f, L"-1.500"},   {-0.5f, L"-0.500"},
+        {12.0f, L"12.000"},   {1.05f, L"1.049"},    {0.0f, L"0.000"},     {-0.25f, L"-0.250"},
+        {100.9999f, L"100.999"}, {10.0f, L"10.000"}, {1000.0f / 55.0f, L"18.181"},
+        {std::nanf(""), L"0.000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ConvertFloatToWstring(c.value), c.expected) << c.value;
+    // Out-of-range values are clamped rather than converted undefinedly.
+    EXPECT_EQ(ConvertFloatToWstring(1e20f).substr(0, 3), L"214");
+    EXPECT_EQ(ConvertFloatToWstring(-std::numeric_limits<float>::infinity()).substr(0, 4), L"-214");
+}
+
+TEST(FormattingTest, ColorToWstring) {
+    EXPECT_EQ(ConvertColorToWstring(255, 0, 128), L"ff0080");
+    EXPECT_EQ(ConvertColorToWstring(-3, 10, 16), L"000a10");
+    EXPECT_EQ(ConvertColorToWstring(256, 0, 0), L"1000000");
+    EXPECT_EQ(ConvertColorToWstring(0, 0, 0), L"000000");
+}
+
+TEST(FormattingTest, SpecialCharEscapesAndDropsForbiddenCharacters) {
+    struct {
+        std::wstring in;
+        std::wstring element;
+        std::wstring attribute;
+    } cases[] = {
+        {L"", L"", L""},
+        {L"a<b & c>d", L"a&lt;b &amp; c&gt;d", L"a&lt;b &amp; c&gt;d"},
+        {L"\u2022 item", L"&#183; item", L"&#183; item"},
+        {L"say \"hi\" 'x'", L"say \"hi\" 'x'", L"say &quot;hi&quot; 'x'"},
+        {L"tab\there\nline\r", L"tab\there\nline\r", L"tab\there\nline\r"},
+        {L"a\x01" L"b\x1F" L"c\x0B", L"abc", L"abc"},
+        {std::wstring(L"x") + wchar_t(0xFFFE) + wchar_t(0xFFFF) + wchar_t(0xD800) + L"y", L"xy", L"xy"},
+        {std::wstring(L"cut") + L'\0' + L"after", L"cut", L"cut"},
+        {L"\u00E9\u4E2D", L"\u00E9\u4E2D", L"\u00E9\u4E2D"},
+    };
+    for (const auto& c : cases) {
+        std::wstring out = L"stale";
+        ConvertSpecialChar(c.in, out);
+        EXPECT_EQ(out, c.element);
+        ConvertSpecialCharForAttribute(c.in, out);
+        EXPECT_EQ(out, c.attribute);
+    }
+}
+
+TEST(FormattingTest, BoldAndItalicNameTests) {
+    struct {
+        const char* name;
+        bool bold;
+        bool italic;
+    } cases[] = {
+        {"Arial,Bold", true, false},       {"HelveticaBd", true, false},   {"Times-Oblique", false, true},
+        {"ArialItalic", false, true},      {"Arial", false, false},        {"Times-BoldItalic", true, true},
+        {"abcdef+Calibri-bold", true, false}, {nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FindBoldString(c.name), c.bold) << (c.name ? c.name : "null");
+        EXPECT_EQ(FindItalicString(c.name), c.italic) << (c.name ? c.name : "null");
+    }
+}
