@@ -1,0 +1,172 @@
+#include "Convert/PDFCreator.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "Platform/FontService.h"
+
+static_assert(std::is_same<decltype(&GetWidthOfString), GetStringWidthFunc>::value,
+              "GetWidthOfString must fit the measuring callback type");
+static_assert(std::is_same<decltype(&GetBBoxOfString), GetStringWidthFunc>::value,
+              "GetBBoxOfString must fit the measuring callback type");
+
+namespace
+{
+
+// Wide text as the font service reads it, UTF-16 code units. A wide string
+// holding a value that is no Unicode scalar value converts to the empty
+// string, as it does everywhere text leaves the engine for the platform.
+void ToUtf16(const std::wstring& in, std::u16string& out)
+{
+    out.clear();
+    for (wchar_t wc : in)
+    {
+        const uint32_t c = static_cast<uint32_t>(wc);
+        if ((c >= 0xD800 && c <= 0xDFFF) || c >= 0x110000)
+        {
+            out.clear();
+            return;
+        }
+        if (c < 0x10000)
+            out += static_cast<char16_t>(c);
+        else
+        {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+}
+
+bool IsValidName(const std::wstring& name)
+{
+    for (wchar_t wc : name)
+    {
+        const uint32_t c = static_cast<uint32_t>(wc);
+        if ((c >= 0xD800 && c <= 0xDFFF) || c >= 0x110000)
+            return false;
+    }
+    return true;
+}
+
+// A double that a float holds as a finite number.
+bool FitsFloat(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
+
+// An advance that truncates to a 32-bit integer without overflowing.
+bool FitsInt32(double advance) { return advance > -2147483649.0 && advance < 2147483648.0; }
+
+} // namespace
+
+PDFCreator* PDFCreator::getInstance()
+{
+    // Made on first use; a function-local static makes the first use safe
+    // from either thread.
+    static PDFCreator* const g_pPDFCreator = new PDFCreator;
+    return g_pPDFCreator;
+}
+
+PDFCreator::TextSize PDFCreator::getTextSize(const std::wstring& fontName, float fontSize, bool bold, bool italic,
+                                             const std::wstring& text) const
+{
+    return Measure(fontName, fontSize, bold, italic, text, false);
+}
+
+PDFCreator::TextSize PDFCreator::getTextBBoxSize(const std::wstring& fontName, float fontSize, bool bold,
+                                                 bool italic, const std::wstring& text) const
+{
+    return Measure(fontName, fontSize, bold, italic, text, true);
+}
+
+PDFCreator::TextSize PDFCreator::Measure(const std::wstring& fontName, float fontSize, bool bold, bool italic,
+                                         const std::wstring& text, bool wholeAdvances) const
+{
+    TextSize result;
+    // A size that is not a positive number has no glyphs to measure.
+    if (!(std::isfinite(fontSize) && fontSize > 0))
+        return result;
+    static const std::wstring kNoName;
+    const nsPlatform::CFontFace* face =
+        nsPlatform::CFontService::Instance().Open(IsValidName(fontName) ? fontName : kNoName, bold, italic);
+    if (!face)
+        return result;
+
+    // Per-thread buffers: both threads measure, and a word needs no allocation.
+    thread_local std::u16string units;
+    thread_local std::vector<uint32_t> glyphs;
+    ToUtf16(text, units);
+    glyphs.resize(units.size());
+    face->GlyphsForCharacters(units.data(), units.size(), glyphs.data());
+
+    const double size = fontSize;
+    if (wholeAdvances)
+    {
+        int64_t sum = 0;
+        for (uint32_t glyph : glyphs)
+        {
+            const double advance = face->Advance(glyph, size);
+            // A size so large that a glyph is wider than any whole number of
+            // points can say has no sensible truncated width.
+            if (!FitsInt32(advance))
+                return TextSize();
+            sum += static_cast<int32_t>(advance);
+        }
+        result.width = static_cast<double>(sum);
+        result.height = 0;
+    }
+    else
+    {
+        double sum = 0;
+        for (uint32_t glyph : glyphs)
+            sum += face->Advance(glyph, size);
+        result.width = sum;
+        result.height = (face->Ascent(size) + face->Descent(size)) + face->Leading(size);
+    }
+    return result;
+}
+
+bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool bold,
+                      bool italic, float& width, float& height)
+{
+    width = 0;
+    height = 0;
+    try
+    {
+        // This callback measures the plain face whatever it is asked.
+        const PDFCreator::TextSize size = PDFCreator::getInstance()->getTextSize(fontName, fontSize, false, false, text);
+        if (size.width < 0.1 || size.height < 0.1 || !FitsFloat(size.width) || !FitsFloat(size.height))
+            return true;
+        width = static_cast<float>(size.width);
+        height = static_cast<float>(size.height);
+    }
+    catch (...)
+    {
+        // Out of memory while opening a font: nothing measured.
+        width = 0;
+        height = 0;
+    }
+    return true;
+}
+
+bool GetBBoxOfString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool bold,
+                     bool italic, float& width, float& height)
+{
+    width = 0;
+    height = 0;
+    try
+    {
+        const PDFCreator::TextSize size = PDFCreator::getInstance()->getTextBBoxSize(fontName, fontSize, bold, italic, text);
+        if (size.width < 0.1 || !FitsFloat(size.width))
+            return false;
+        width = static_cast<float>(size.width);
+        height = static_cast<float>(size.height);
+        return true;
+    }
+    catch (...)
+    {
+        width = 0;
+        height = 0;
+        return false;
+    }
+}
