@@ -1,0 +1,81 @@
+// Font facts the text capture needs and MuPDF 1.21's fz_font does not keep:
+// the PDF BaseFont name and whether Unicode values were guessed from glyph
+// names. Also repairs the Unicode tables of simple and Type 3 fonts so that
+// glyphs without a usable value read as spaces and odd glyph names still
+// give characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+namespace nsCapture {
+
+// What the capture knows about one font beyond MuPDF's own fields.
+struct CCaptureFontInfo {
+    char base_font_name[32] = {0};  // BaseFont as written, at most 31 bytes
+    int guessed_codes = 0;          // 1 when a code's Unicode value was guessed from its glyph name
+};
+
+// Applies the glyph-name guessing rules to one name, with the document's
+// hexadecimal decision. Returns the value, or -1 when no rule gives one
+// (values above 0xFFFF are returned as they are; the caller drops them).
+long GuessUnicodeFromGlyphName(const char* name, int hexNames);
+
+// The Adobe Glyph List value of a glyph name as the code table keeps it (16
+// bits): the name up to its first period or underscore, looked up in the list
+// or read in the forms uniXXXX, uXXXX and a followed by decimal digits;
+// 0 when none applies.
+unsigned short GlyphListValue(const char* name);
+
+// True when the name is one of the short hexadecimal forms (a letter and two
+// hexadecimal digits, or two hexadecimal digits, with at least one A-F).
+bool IsHexGlyphName(const char* name);
+
+// Copies a BaseFont name with the 32-byte bound (31 bytes and a zero).
+void CopyBaseFontName(char (&dest)[32], const char* name);
+
+// Rewrites a simple font's 256-entry Unicode table from its glyph names: a
+// named code takes the glyph list's value, or, when the list has none, the
+// value guessed from the name (0 when no rule gives one); a code without a
+// name becomes U+0020 (when `namesComplete` is false, MuPDF's own value is
+// kept if it has one). Decides the document's hex switch on first use.
+// Returns 1 when at least one value was guessed.
+int RewriteCodeTable(unsigned short* table, size_t len, const char* const names[256], bool namesComplete);
+
+// The side table of one open document, keyed by the MuPDF font object.
+// Holds a reference on every font description it has seen until it is
+// destroyed, so the interpreter finds the same repaired objects in the
+// resource store.
+class CCaptureFontTable {
+public:
+    explicit CCaptureFontTable(fz_context* ctx);
+    ~CCaptureFontTable();
+    CCaptureFontTable(const CCaptureFontTable&) = delete;
+    CCaptureFontTable& operator=(const CCaptureFontTable&) = delete;
+
+    // Loads every font the page can reach (page resources, form XObjects,
+    // patterns, Type 3 resources and annotation appearances) and records the
+    // facts of fonts not seen before. Fonts that fail to load are skipped.
+    void LoadPageFonts(pdf_document* doc, pdf_page* page);
+
+    // The facts of a font, or null when the table has not seen it.
+    const CCaptureFontInfo* Find(fz_font* font) const;
+
+private:
+    void AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict);
+
+    fz_context* m_ctx;
+    std::vector<pdf_font_desc*> m_descs;  // owns one reference each
+    std::unordered_set<int> m_seenNumbers;  // indirect font dictionaries already handled
+    std::unordered_map<const fz_font*, CCaptureFontInfo> m_fonts;
+};
+
+}  // namespace nsCapture

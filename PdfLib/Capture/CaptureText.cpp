@@ -1,0 +1,540 @@
+#include "PdfLib/Capture/CaptureText.h"
+
+#include "PdfLib/Capture/CaptureRecords.h"
+
+#include <cmath>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+namespace nsCapture {
+
+namespace nsTextDetail {
+
+static bool IsEmptyBox(const fz_rect& r) { return r.x0 == r.x1 || r.y0 == r.y1; }
+
+fz_rect UnionBox(fz_rect a, fz_rect b)
+{
+    if (IsEmptyBox(b))
+        return a;
+    if (IsEmptyBox(a))
+        return b;
+    return fz_rect{std::fmin(a.x0, b.x0), std::fmin(a.y0, b.y0), std::fmax(a.x1, b.x1), std::fmax(a.y1, b.y1)};
+}
+
+double BlendWithWhite(int c, int a)
+{
+    int v = ((c * 255) / 256) * a + (255 - a) * 255;
+    return static_cast<float>(v) / 255.0f / 255.0f;
+}
+
+}  // namespace nsTextDetail
+
+using nsTextDetail::UnionBox;
+
+fz_text_sheet::~fz_text_sheet()
+{
+    while (styles) {
+        fz_text_style_s* next = styles->next;
+        fz_drop_font(m_ctx, styles->font);
+        delete styles;
+        styles = next;
+    }
+}
+
+std::unique_ptr<fz_text_page_s> fz_new_text_page(fz_rect mediabox)
+{
+    auto page = std::make_unique<fz_text_page_s>();
+    page->mediabox = mediabox;
+    g_currTextSeqNum = 0;
+    return page;
+}
+
+namespace {
+
+// The axis-aligned box of the four corners of a rectangle under a matrix.
+fz_rect TransformBox(fz_rect r, fz_matrix m)
+{
+    fz_point p[4] = {fz_transform_point_xy(r.x0, r.y0, m), fz_transform_point_xy(r.x1, r.y0, m),
+                     fz_transform_point_xy(r.x0, r.y1, m), fz_transform_point_xy(r.x1, r.y1, m)};
+    fz_rect out{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const fz_point& q : p) {
+        out.x0 = std::fmin(out.x0, q.x);
+        out.y0 = std::fmin(out.y0, q.y);
+        out.x1 = std::fmax(out.x1, q.x);
+        out.y1 = std::fmax(out.y1, q.y);
+    }
+    return out;
+}
+
+// The ligatures that are split into their letters.
+int LigatureLetters(int ucs, int out[3])
+{
+    switch (ucs) {
+    case 0xFB00: out[0] = 'f'; out[1] = 'f'; return 2;
+    case 0xFB01: out[0] = 'f'; out[1] = 'i'; return 2;
+    case 0xFB02: out[0] = 'f'; out[1] = 'l'; return 2;
+    case 0xFB03: out[0] = 'f'; out[1] = 'f'; out[2] = 'i'; return 3;
+    case 0xFB04: out[0] = 'f'; out[1] = 'f'; out[2] = 'l'; return 3;
+    case 0xFB05:
+    case 0xFB06: out[0] = 's'; out[1] = 't'; return 2;
+    default: return 0;
+    }
+}
+
+void WarnCharSize(fz_context* ctx, FT_Error err)
+{
+    const char* msg = FT_Error_String(err);
+    if (msg)
+        fz_warn(ctx, "freetype set character size: %s", msg);
+    else
+        fz_warn(ctx, "freetype set character size: error %d", static_cast<int>(err));
+}
+
+class CTextCapture {
+public:
+    CTextCapture(fz_text_sheet* sheet, fz_text_page_s* page, const CCaptureFontTable* fonts)
+        : m_sheet(sheet), m_page(page), m_fonts(fonts)
+    {
+    }
+
+    // Each returns false only when memory ran out.
+    bool FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3]) noexcept;
+    bool OtherText(fz_context* ctx, const fz_text* text, fz_matrix ctm) noexcept;
+    bool Finish() noexcept;
+
+private:
+    fz_text_style_s* LookupStyle(fz_context* ctx, const fz_text_span* span, fz_matrix ctm, const double rgb[3],
+                                 bool* created);
+    void Extract(fz_context* ctx, const fz_text_span* span, fz_text_style_s* style, fz_matrix ctm);
+    void FontExtent(fz_context* ctx, fz_font* font, bool guessed, float* ascender, float* descender);
+    float Advance(fz_context* ctx, fz_font* font, int gid);
+    void AddChar(fz_text_style_s* style, int ucs, fz_rect box);
+    void AddCharImp(fz_text_style_s* style, int ucs, fz_rect box);
+    void StartSpan(fz_text_style_s* style);
+    void AppendSpan(fz_text_line_s& line, fz_text_span_s& span);
+    void InsertLine(fz_text_line_s& line);
+
+    fz_text_sheet* m_sheet;
+    fz_text_page_s* m_page;
+    const CCaptureFontTable* m_fonts;
+    fz_text_line_s m_curLine;
+    fz_text_span_s m_curSpan;
+    fz_point m_point = {-1, -1};
+    int m_lastchar = 0x20;
+    bool m_finished = false;
+};
+
+// The style trm: the device transform taken first, then the text matrix.
+fz_matrix StyleMatrix(fz_matrix t, fz_matrix m)
+{
+    return fz_matrix{t.a * m.a + t.b * m.c, t.a * m.b + t.b * m.d, t.c * m.a + t.d * m.c,
+                     t.c * m.b + t.d * m.d, t.e * m.a + t.f * m.c + m.e, t.e * m.b + t.f * m.d + m.f};
+}
+
+fz_matrix WithoutTranslation(fz_matrix m)
+{
+    m.e = 0;
+    m.f = 0;
+    return m;
+}
+
+fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* span, fz_matrix ctm,
+                                          const double rgb[3], bool* created)
+{
+    float size = fz_matrix_expansion(fz_concat(WithoutTranslation(span->trm), ctm));
+    int wmode = span->wmode;
+    *created = false;
+    for (fz_text_style_s* s = m_sheet->styles; s; s = s->next) {
+        if (s->font != span->font || s->size != size || s->wmode != wmode || s->script != 0)
+            continue;
+        if (rgb[0] < -1 || (std::fabs(rgb[0] - s->rgb[0]) < 0.001 && std::fabs(rgb[1] - s->rgb[1]) < 0.001 &&
+                            std::fabs(rgb[2] - s->rgb[2]) < 0.001))
+            return s;
+    }
+    auto style = std::make_unique<fz_text_style_s>();
+    style->id = m_sheet->maxid;
+    style->font = span->font;
+    if (m_fonts)
+        if (const CCaptureFontInfo* info = m_fonts->Find(span->font))
+            style->font_info = *info;
+    style->size = size;
+    style->wmode = wmode;
+    style->rgb[0] = rgb[0];
+    style->rgb[1] = rgb[1];
+    style->rgb[2] = rgb[2];
+    style->trm = StyleMatrix(ctm, span->trm);
+    fz_keep_font(ctx, span->font);
+    style->next = m_sheet->styles;
+    m_sheet->styles = style.release();
+    ++m_sheet->maxid;
+    *created = true;
+    return m_sheet->styles;
+}
+
+void CTextCapture::FontExtent(fz_context* ctx, fz_font* font, bool guessed, float* ascender, float* descender)
+{
+    FT_Face face = static_cast<FT_Face>(font->ft_face);
+    if (face) {
+        fz_lock(ctx, FZ_LOCK_FREETYPE);
+        if (guessed) {
+            // Fonts whose codes were guessed measure in thousandths whatever
+            // their units per em, so their boxes reach further.
+            *ascender = face->ascender / 1000.0f;
+            *descender = face->descender / 1000.0f;
+        } else {
+            FT_Error err = FT_Set_Char_Size(face, 64, 64, 72, 72);
+            if (err)
+                WarnCharSize(ctx, err);
+            float upem = face->units_per_EM ? static_cast<float>(face->units_per_EM) : 1000.0f;
+            *ascender = face->ascender / upem;
+            *descender = face->descender / upem;
+        }
+        fz_unlock(ctx, FZ_LOCK_FREETYPE);
+        return;
+    }
+    *ascender = 1;
+    *descender = 0;
+    fz_rect b = font->bbox;
+    if (font->t3procs && b.x0 != b.x1 && b.y0 != b.y1) {
+        *descender = b.y0;
+        *ascender = b.y1;
+    }
+}
+
+float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid)
+{
+    if (gid < 0)
+        return 0;
+    FT_Face face = static_cast<FT_Face>(font->ft_face);
+    if (face) {
+        FT_Fixed adv = 0;
+        fz_lock(ctx, FZ_LOCK_FREETYPE);
+        FT_Error err = FT_Set_Char_Size(face, 64, 64, 72, 72);
+        if (err)
+            WarnCharSize(ctx, err);
+        if (FT_Get_Advance(face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM, &adv))
+            adv = 0;
+        fz_unlock(ctx, FZ_LOCK_FREETYPE);
+        return adv / 65536.0f;
+    }
+    if (font->t3widths && gid < 256)
+        return font->t3widths[gid];
+    return 0;
+}
+
+void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_style_s* style, fz_matrix ctm)
+{
+    if (span->len <= 0)
+        return;
+    bool guessed = style->font_info.guessed_codes != 0;
+    if (m_fonts && style->font != span->font)
+        if (const CCaptureFontInfo* info = m_fonts->Find(span->font))
+            guessed = info->guessed_codes != 0;
+    float asc = 1, desc = 0;
+    FontExtent(ctx, span->font, guessed, &asc, &desc);
+
+    fz_matrix m0 = WithoutTranslation(span->trm);
+    fz_matrix t0 = fz_concat(m0, ctm);
+    fz_point dir = span->wmode == 0 ? fz_point{1, 0} : fz_point{0, 1};
+    dir = fz_transform_vector(dir, t0);
+    float size = fz_matrix_expansion(t0);
+    float dirLen = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    // A degenerate matrix (the invisible text layer of scanned pages often
+    // has one) has no writing direction; no gap then counts as a space.
+    fz_point ndir = dirLen > 0 ? fz_point{dir.x / dirLen, dir.y / dirLen} : fz_point{0, 0};
+    float lineThreshold = 0.9f * size;
+    float spaceThreshold = 0.2f * size;
+
+    for (int i = 0; i < span->len; ++i) {
+        const fz_text_item& item = span->items[i];
+        style->is_new_object = (i == 0) ? 1 : 0;
+        fz_matrix tm = m0;
+        tm.e = item.x;
+        tm.f = item.y;
+        fz_matrix t = fz_concat(tm, ctm);
+        fz_point origin{t.e, t.f};
+
+        fz_point delta{0, 0};
+        if (!(m_point.x == -1 && m_point.y == -1))
+            delta = fz_point{m_point.x - origin.x, m_point.y - origin.y};
+        float dist = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+        if (dist > 0) {
+            if (dist > lineThreshold) {
+                AppendSpan(m_curLine, m_curSpan);
+                InsertLine(m_curLine);
+                m_curSpan = fz_text_span_s();
+                m_curSpan.style = style;
+                m_curSpan.trm = style->trm;
+                m_curLine = fz_text_line_s();
+                m_lastchar = 0x20;
+            } else {
+                float dot = (delta.x / dist) * ndir.x + (delta.y / dist) * ndir.y;
+                if (std::fabs(dot) > 0.95f && dist > spaceThreshold && m_lastchar != 0x20) {
+                    AddCharImp(style, 0x20, TransformBox(fz_rect{-0.2f, desc, 0, asc}, t));
+                    m_lastchar = 0x20;
+                }
+            }
+        }
+
+        float adv = Advance(ctx, span->font, item.gid);
+        fz_rect box = TransformBox(fz_rect{0, desc, adv, asc}, t);
+        m_point = fz_point{origin.x + dir.x * adv, origin.y + dir.y * adv};
+
+        int n = 1;
+        while (i + n < span->len && span->items[i + n].gid < 0)
+            ++n;
+        int last = 0x20;
+        if (n == 1) {
+            last = item.ucs == 0xFFFD ? 0x20 : item.ucs;
+            AddChar(style, last, box);
+        } else {
+            float w = (box.x1 - box.x0) / n;
+            for (int k = 0; k < n; ++k) {
+                int ucs = span->items[i + k].ucs == 0xFFFD ? 0x20 : span->items[i + k].ucs;
+                fz_rect part{box.x0 + k * w, box.y0, box.x0 + (k + 1) * w, box.y1};
+                AddChar(style, ucs, part);
+                last = ucs;
+            }
+            i += n - 1;
+        }
+        m_lastchar = last;
+    }
+}
+
+void CTextCapture::AddChar(fz_text_style_s* style, int ucs, fz_rect box)
+{
+    if (ucs == -1)
+        return;
+    int letters[3];
+    int n = LigatureLetters(ucs, letters);
+    if (n == 0) {
+        AddCharImp(style, ucs, box);
+        return;
+    }
+    float w = (box.x1 - box.x0) / n;
+    for (int k = 0; k < n; ++k)
+        AddCharImp(style, letters[k], fz_rect{box.x0 + k * w, box.y0, box.x0 + (k + 1) * w, box.y1});
+}
+
+void CTextCapture::StartSpan(fz_text_style_s* style)
+{
+    AppendSpan(m_curLine, m_curSpan);
+    m_curSpan = fz_text_span_s();
+    m_curSpan.style = style;
+    m_curSpan.trm = style->trm;
+    style->is_new_object = 0;
+}
+
+void CTextCapture::AddCharImp(fz_text_style_s* style, int ucs, fz_rect box)
+{
+    if (!m_curSpan.style)
+        m_curSpan.style = style;
+    if (ucs < 0x20 || ucs == 0xA0 || ucs == 0x2029) {
+        ucs = 0x20;
+        StartSpan(style);
+    } else if (style->is_new_object == 1 || ucs == 0x20 ||
+               (m_curSpan.text.size() == 1 && m_curSpan.text[0].ucs == 0x20)) {
+        StartSpan(style);
+    }
+    m_curSpan.bbox = UnionBox(m_curSpan.bbox, box);
+    m_curSpan.text.push_back(fz_text_char{box, ucs});
+    m_curSpan.char_width.push_back(box.x1 - box.x0);
+    m_curSpan.char_height.push_back(box.y1 - box.y0);
+}
+
+void CTextCapture::AppendSpan(fz_text_line_s& line, fz_text_span_s& span)
+{
+    if (span.text.empty())
+        return;
+    line.bbox = UnionBox(line.bbox, span.bbox);
+    bool spaces = true;
+    for (const fz_text_char& c : span.text)
+        if (c.ucs != 0x20) {
+            spaces = false;
+            break;
+        }
+    span.seq_num = spaces ? -1 : g_currTextSeqNum++;
+    line.spans.push_back(std::move(span));
+    span = fz_text_span_s();
+}
+
+void CTextCapture::InsertLine(fz_text_line_s& line)
+{
+    if (line.spans.empty())
+        return;
+    const fz_text_span_s& first = line.spans.front();
+    float size = (!first.text.empty() && first.style) ? first.style->size : 1;
+    fz_text_block* target = nullptr;
+    for (fz_text_block& block : m_page->blocks) {
+        float dy = line.bbox.y0 - block.bbox.y1;
+        if (dy > -1.5f * size && dy < 0.5f * size && line.bbox.x0 <= block.bbox.x1 &&
+            line.bbox.x1 >= block.bbox.x0 &&
+            std::fabs(line.bbox.x0 - block.bbox.x0) < (block.bbox.x1 - block.bbox.x0) / 2) {
+            target = &block;
+            break;
+        }
+    }
+    if (!target) {
+        m_page->blocks.emplace_back();
+        target = &m_page->blocks.back();
+    }
+    target->bbox = UnionBox(target->bbox, line.bbox);
+    target->lines.push_back(std::move(line));
+    line = fz_text_line_s();
+}
+
+bool CTextCapture::FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3]) noexcept
+{
+    try {
+        for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next) {
+            bool created = false;
+            fz_text_style_s* style = LookupStyle(ctx, span, ctm, rgb, &created);
+            style->trm = StyleMatrix(ctm, span->trm);
+            Extract(ctx, span, style, ctm);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CTextCapture::OtherText(fz_context* ctx, const fz_text* text, fz_matrix ctm) noexcept
+{
+    try {
+        const double none[3] = {-2, 0, 0};
+        for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next) {
+            bool created = false;
+            fz_text_style_s* style = LookupStyle(ctx, span, ctm, none, &created);
+            Extract(ctx, span, style, ctm);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CTextCapture::Finish() noexcept
+{
+    if (m_finished)
+        return true;
+    m_finished = true;
+    try {
+        AppendSpan(m_curLine, m_curSpan);
+        InsertLine(m_curLine);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---- The device ----
+
+struct TextDevice {
+    fz_device super;
+    CTextCapture* capture;  // owned
+};
+
+CTextCapture* CaptureOf(fz_device* dev) { return reinterpret_cast<TextDevice*>(dev)->capture; }
+
+// Colour conversion to device RGB; black when the library cannot convert.
+void ConvertToRgb(fz_context* ctx, fz_colorspace* cs, const float* color, fz_color_params params, float rgb[3])
+{
+    rgb[0] = rgb[1] = rgb[2] = 0;
+    if (!cs || !color)
+        return;
+    fz_try(ctx)
+        fz_convert_color(ctx, cs, color, fz_device_rgb(ctx), rgb, nullptr, params);
+    fz_catch(ctx)
+        rgb[0] = rgb[1] = rgb[2] = 0;
+}
+
+void ThrowOutOfMemory(fz_context* ctx) { fz_throw(ctx, FZ_ERROR_MEMORY, "text capture: out of memory"); }
+
+void text_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                    const float* color, float alpha, fz_color_params params)
+{
+    float rgbf[3];
+    ConvertToRgb(ctx, cs, color, params, rgbf);
+    int a = static_cast<int>(alpha * 255);
+    double rgb[3];
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = nsTextDetail::BlendWithWhite(static_cast<int>(rgbf[k] * 255), a);
+    if (!CaptureOf(dev)->FillText(ctx, text, ctm, rgb))
+        ThrowOutOfMemory(ctx);
+}
+
+void text_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
+                      fz_colorspace*, const float*, float, fz_color_params)
+{
+    if (!CaptureOf(dev)->OtherText(ctx, text, ctm))
+        ThrowOutOfMemory(ctx);
+}
+
+void text_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect)
+{
+    if (!CaptureOf(dev)->OtherText(ctx, text, ctm))
+        ThrowOutOfMemory(ctx);
+}
+
+void text_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*,
+                           fz_matrix ctm, fz_rect)
+{
+    if (!CaptureOf(dev)->OtherText(ctx, text, ctm))
+        ThrowOutOfMemory(ctx);
+}
+
+void text_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
+{
+    if (!CaptureOf(dev)->OtherText(ctx, text, ctm))
+        ThrowOutOfMemory(ctx);
+}
+
+void text_close_device(fz_context* ctx, fz_device* dev)
+{
+    if (!CaptureOf(dev)->Finish())
+        ThrowOutOfMemory(ctx);
+}
+
+void text_drop_device(fz_context*, fz_device* dev)
+{
+    TextDevice* tdev = reinterpret_cast<TextDevice*>(dev);
+    delete tdev->capture;
+    tdev->capture = nullptr;
+}
+
+TextDevice* NewTextDeviceStruct(fz_context* ctx)
+{
+    TextDevice* dev = nullptr;
+    fz_var(dev);
+    fz_try(ctx)
+        dev = fz_new_derived_device(ctx, TextDevice);
+    fz_catch(ctx)
+        dev = nullptr;
+    return dev;
+}
+
+}  // namespace
+
+fz_device* fz_new_text_device(fz_context* ctx, fz_text_sheet* sheet, fz_text_page_s* page,
+                              const CCaptureFontTable* fonts)
+{
+    // The capture object is made before the device so that a failed
+    // allocation leaves nothing behind.
+    std::unique_ptr<CTextCapture> capture(new CTextCapture(sheet, page, fonts));
+    TextDevice* dev = NewTextDeviceStruct(ctx);
+    if (!dev)
+        return nullptr;
+    dev->super.fill_text = text_fill_text;
+    dev->super.stroke_text = text_stroke_text;
+    dev->super.clip_text = text_clip_text;
+    dev->super.clip_stroke_text = text_clip_stroke_text;
+    dev->super.ignore_text = text_ignore_text;
+    dev->super.close_device = text_close_device;
+    dev->super.drop_device = text_drop_device;
+    dev->capture = capture.release();
+    return &dev->super;
+}
+
+}  // namespace nsCapture

@@ -1,0 +1,102 @@
+// Text capture: a device that turns the text a page shows into word-sized
+// spans, grouped into lines and blocks, each word with its font, size,
+// colour, text matrix, character boxes and painting-order number.
+//
+// Coordinates are those of the device transform the page is run with; the
+// page capture runs pages with the identity, so they are page points with
+// the origin at the top left and y growing downward.
+#pragma once
+
+#include "PdfLib/Capture/CaptureFonts.h"
+
+#include <memory>
+#include <vector>
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
+namespace nsCapture {
+
+struct fz_text_char {
+    fz_rect bbox;  // axis-aligned box of the glyph (its share of it for ligatures and multi-value glyphs)
+    int ucs;
+};
+
+// One text style, shared by all words drawn with the same font, size,
+// writing mode and colour.
+struct fz_text_style_s {
+    fz_text_style_s* next = nullptr;
+    int id = 0;
+    fz_font* font = nullptr;      // holds a reference
+    CCaptureFontInfo font_info;   // BaseFont name and guessed-codes flag of the font
+    float size = 1;               // expansion of the text matrix under the device transform
+    int wmode = 0;
+    int script = 0;
+    int is_new_object = 0;
+    double rgb[3] = {0, 0, 0};    // fill colour 0..1, or -2, 0, 0 for text without fill colour
+    fz_matrix trm = {0, 0, 0, 0, 0, 0};  // text matrix of the last filled text of this style
+};
+
+// The styles of one page. Owns them and their font references.
+class fz_text_sheet {
+public:
+    explicit fz_text_sheet(fz_context* ctx) : m_ctx(ctx) {}
+    ~fz_text_sheet();
+    fz_text_sheet(const fz_text_sheet&) = delete;
+    fz_text_sheet& operator=(const fz_text_sheet&) = delete;
+
+    int maxid = 0;
+    fz_text_style_s* styles = nullptr;  // newest first
+
+private:
+    fz_context* m_ctx;
+};
+
+// One word, or one space. The character arrays grow without limit: widths and
+// heights are kept for every character.
+struct fz_text_span_s {
+    fz_rect bbox = {0, 0, 0, 0};
+    int seq_num = 0;  // painting order on the page from 0, or -1 for a span of spaces only
+    std::vector<fz_text_char> text;
+    fz_text_style_s* style = nullptr;  // not owned
+    std::vector<float> char_width;
+    std::vector<float> char_height;
+    fz_matrix trm = {0, 0, 0, 0, 0, 0};  // the style's trm when the span was started
+};
+
+struct fz_text_line_s {
+    fz_rect bbox = {0, 0, 0, 0};
+    std::vector<fz_text_span_s> spans;  // in the order they were completed
+};
+
+struct fz_text_block {
+    fz_rect bbox = {0, 0, 0, 0};
+    std::vector<fz_text_line_s> lines;
+};
+
+struct fz_text_page_s {
+    fz_rect mediabox = {0, 0, 0, 0};
+    std::vector<fz_text_block> blocks;  // in order of creation
+};
+
+// Starts a text page: resets the page's word counter.
+std::unique_ptr<fz_text_page_s> fz_new_text_page(fz_rect mediabox);
+
+// Creates the text capture device on a sheet and a page (neither owned; the
+// page must be freed before the sheet). Fonts are looked up in `fonts`
+// (may be null: names then stay empty). Close the device with
+// fz_close_device to complete the last word and line, then drop it.
+// Caller owns the result.
+fz_device* fz_new_text_device(fz_context* ctx, fz_text_sheet* sheet, fz_text_page_s* page,
+                              const CCaptureFontTable* fonts);
+
+// The parts of the capture that do not need a device, exposed for tests.
+namespace nsTextDetail {
+// Union of two boxes; an empty box (x0 == x1 or y0 == y1) is ignored.
+fz_rect UnionBox(fz_rect a, fz_rect b);
+// Blends a colour byte with white by an alpha byte; result on the 0..1 scale.
+double BlendWithWhite(int c, int a);
+}  // namespace nsTextDetail
+
+}  // namespace nsCapture

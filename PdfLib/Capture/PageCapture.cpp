@@ -1,0 +1,445 @@
+#include "PdfLib/Capture/PageCapture.h"
+
+namespace nsCapture {
+
+// ---- Result ----
+
+CPageCaptureResult::~CPageCaptureResult() { Clear(); }
+
+void CPageCaptureResult::Clear()
+{
+    text_page.reset();
+    sheet.reset();
+    fz_free_graphic_list(graphic_list);
+    graphic_list = nullptr;
+    cd_free_image_list(image_list);
+    image_list = nullptr;
+    fz_drop_pixmap(m_ctx, raster);
+    raster = nullptr;
+    bounds = fz_rect{0, 0, 0, 0};
+}
+
+fz_graphic* CPageCaptureResult::TakeGraphics()
+{
+    fz_graphic* g = graphic_list;
+    graphic_list = nullptr;
+    return g;
+}
+
+cd_image* CPageCaptureResult::TakeImages()
+{
+    cd_image* i = image_list;
+    image_list = nullptr;
+    return i;
+}
+
+fz_pixmap* CPageCaptureResult::TakeRaster()
+{
+    fz_pixmap* p = raster;
+    raster = nullptr;
+    return p;
+}
+
+namespace {
+
+// ---- The run device: numbering and fan-out ----
+//
+// Numbers are given here, as the interpreter produces the operations, and
+// not during a display-list replay: a replay drops what lies outside its
+// own clip, so positions would not match.
+
+struct RunDevice {
+    fz_device super;
+    fz_device* text;   // text capture, borrowed; called directly (it keeps no clip stack)
+    fz_device* draw;   // draw capture, borrowed; may be null
+    fz_matrix scale;   // page points to capture raster pixels
+    int number;        // give painting-order numbers
+    // The fill just passed on, for a stroke of the same path that follows it
+    // directly (fill-and-stroke operators): the interpreter hands the same
+    // path object to both, and nothing comes between them.
+    const fz_path* lastFill;
+    int lastFillSeq;
+    int fillPending;
+};
+
+RunDevice* Run(fz_device* dev) { return reinterpret_cast<RunDevice*>(dev); }
+
+fz_matrix ToDraw(RunDevice* r, fz_matrix ctm) { return fz_concat(ctm, r->scale); }
+
+fz_rect ToDraw(RunDevice* r, fz_rect rect)
+{
+    if (fz_is_infinite_rect(rect) || fz_is_empty_rect(rect))
+        return rect;
+    return fz_transform_rect(rect, r->scale);
+}
+
+void run_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
+                   fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    RunDevice* r = Run(dev);
+    if (r->number) {
+        int seq = g_graphicSeqNum++;
+        g_currGraphicSeqNum = seq;
+        r->lastFill = path;
+        r->lastFillSeq = seq;
+        r->fillPending = 1;
+    }
+    if (r->draw)
+        fz_fill_path(ctx, r->draw, path, even_odd, ToDraw(r, ctm), cs, color, alpha, cp);
+}
+
+void run_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                     fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    RunDevice* r = Run(dev);
+    if (r->number) {
+        if (r->fillPending && r->lastFill == path)
+            g_currGraphicSeqNum = r->lastFillSeq;
+        else
+            g_currGraphicSeqNum = g_graphicSeqNum++;
+        r->fillPending = 0;
+    }
+    if (r->draw)
+        fz_stroke_path(ctx, r->draw, path, stroke, ToDraw(r, ctm), cs, color, alpha, cp);
+}
+
+void run_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
+                   fz_rect scissor)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_clip_path(ctx, r->draw, path, even_odd, ToDraw(r, ctm), ToDraw(r, scissor));
+}
+
+void run_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect scissor)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_clip_stroke_path(ctx, r->draw, path, stroke, ToDraw(r, ctm), ToDraw(r, scissor));
+}
+
+void run_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                   const float* color, float alpha, fz_color_params cp)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->text && r->text->fill_text)
+        r->text->fill_text(ctx, r->text, text, ctm, cs, color, alpha, cp);
+    if (r->draw)
+        fz_fill_text(ctx, r->draw, text, ToDraw(r, ctm), cs, color, alpha, cp);
+}
+
+void run_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                     fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->text && r->text->stroke_text)
+        r->text->stroke_text(ctx, r->text, text, stroke, ctm, cs, color, alpha, cp);
+    if (r->draw)
+        fz_stroke_text(ctx, r->draw, text, stroke, ToDraw(r, ctm), cs, color, alpha, cp);
+}
+
+void run_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->text && r->text->clip_text)
+        r->text->clip_text(ctx, r->text, text, ctm, scissor);
+    if (r->draw)
+        fz_clip_text(ctx, r->draw, text, ToDraw(r, ctm), ToDraw(r, scissor));
+}
+
+void run_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect scissor)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->text && r->text->clip_stroke_text)
+        r->text->clip_stroke_text(ctx, r->text, text, stroke, ctm, scissor);
+    if (r->draw)
+        fz_clip_stroke_text(ctx, r->draw, text, stroke, ToDraw(r, ctm), ToDraw(r, scissor));
+}
+
+void run_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->text && r->text->ignore_text)
+        r->text->ignore_text(ctx, r->text, text, ctm);
+    if (r->draw)
+        fz_ignore_text(ctx, r->draw, text, ToDraw(r, ctm));
+}
+
+void run_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix ctm, float alpha,
+                    fz_color_params cp)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_fill_shade(ctx, r->draw, shd, ToDraw(r, ctm), alpha, cp);
+}
+
+void run_fill_image(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, float alpha, fz_color_params cp)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_fill_image(ctx, r->draw, img, ToDraw(r, ctm), alpha, cp);
+}
+
+void run_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, fz_colorspace* cs,
+                         const float* color, float alpha, fz_color_params cp)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_fill_image_mask(ctx, r->draw, img, ToDraw(r, ctm), cs, color, alpha, cp);
+}
+
+void run_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, fz_rect scissor)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_clip_image_mask(ctx, r->draw, img, ToDraw(r, ctm), ToDraw(r, scissor));
+}
+
+void run_pop_clip(fz_context* ctx, fz_device* dev)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_pop_clip(ctx, r->draw);
+}
+
+void run_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
+                    const float* bc, fz_color_params cp)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_begin_mask(ctx, r->draw, ToDraw(r, area), luminosity, cs, bc, cp);
+}
+
+void run_end_mask(fz_context* ctx, fz_device* dev)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_end_mask(ctx, r->draw);
+}
+
+void run_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated, int knockout,
+                     int blendmode, float alpha)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_begin_group(ctx, r->draw, ToDraw(r, area), cs, isolated, knockout, blendmode, alpha);
+}
+
+void run_end_group(fz_context* ctx, fz_device* dev)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_end_group(ctx, r->draw);
+}
+
+int run_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
+                   fz_matrix ctm, int id)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    // Area and view are in pattern space; only the transform changes.
+    if (r->draw)
+        return fz_begin_tile_id(ctx, r->draw, area, view, xstep, ystep, ToDraw(r, ctm), id);
+    return 0;
+}
+
+void run_end_tile(fz_context* ctx, fz_device* dev)
+{
+    RunDevice* r = Run(dev);
+    r->fillPending = 0;
+    if (r->draw)
+        fz_end_tile(ctx, r->draw);
+}
+
+void run_render_flags(fz_context* ctx, fz_device* dev, int set, int clear)
+{
+    RunDevice* r = Run(dev);
+    if (r->draw)
+        fz_render_flags(ctx, r->draw, set, clear);
+}
+
+void run_set_default_colorspaces(fz_context* ctx, fz_device* dev, fz_default_colorspaces* cs)
+{
+    RunDevice* r = Run(dev);
+    if (r->draw)
+        fz_set_default_colorspaces(ctx, r->draw, cs);
+}
+
+void run_begin_layer(fz_context* ctx, fz_device* dev, const char* name)
+{
+    RunDevice* r = Run(dev);
+    if (r->draw)
+        fz_begin_layer(ctx, r->draw, name);
+}
+
+void run_end_layer(fz_context* ctx, fz_device* dev)
+{
+    RunDevice* r = Run(dev);
+    if (r->draw)
+        fz_end_layer(ctx, r->draw);
+}
+
+RunDevice* NewRunDevice(fz_context* ctx)
+{
+    RunDevice* dev = nullptr;
+    fz_var(dev);
+    fz_try(ctx)
+        dev = fz_new_derived_device(ctx, RunDevice);
+    fz_catch(ctx)
+        dev = nullptr;
+    if (!dev)
+        return nullptr;
+    dev->super.fill_path = run_fill_path;
+    dev->super.stroke_path = run_stroke_path;
+    dev->super.clip_path = run_clip_path;
+    dev->super.clip_stroke_path = run_clip_stroke_path;
+    dev->super.fill_text = run_fill_text;
+    dev->super.stroke_text = run_stroke_text;
+    dev->super.clip_text = run_clip_text;
+    dev->super.clip_stroke_text = run_clip_stroke_text;
+    dev->super.ignore_text = run_ignore_text;
+    dev->super.fill_shade = run_fill_shade;
+    dev->super.fill_image = run_fill_image;
+    dev->super.fill_image_mask = run_fill_image_mask;
+    dev->super.clip_image_mask = run_clip_image_mask;
+    dev->super.pop_clip = run_pop_clip;
+    dev->super.begin_mask = run_begin_mask;
+    dev->super.end_mask = run_end_mask;
+    dev->super.begin_group = run_begin_group;
+    dev->super.end_group = run_end_group;
+    dev->super.begin_tile = run_begin_tile;
+    dev->super.end_tile = run_end_tile;
+    dev->super.render_flags = run_render_flags;
+    dev->super.set_default_colorspaces = run_set_default_colorspaces;
+    dev->super.begin_layer = run_begin_layer;
+    dev->super.end_layer = run_end_layer;
+    return dev;
+}
+
+// ---- Library calls, one error scope each ----
+
+fz_page* LoadPage(fz_context* ctx, fz_document* doc, int index, fz_rect* bounds)
+{
+    fz_page* page = nullptr;
+    fz_var(page);
+    fz_try(ctx)
+    {
+        if (index < 0 || index >= fz_count_pages(ctx, doc))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "no page %d", index + 1);
+        page = fz_load_page(ctx, doc, index);
+        *bounds = fz_bound_page(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_page(ctx, page);
+        page = nullptr;
+    }
+    return page;
+}
+
+// Runs the page into the run device and closes every device. Returns 0, or
+// -1 when the library raised an error.
+int RunPage(fz_context* ctx, fz_page* page, fz_device* run, fz_device* text, fz_device* draw)
+{
+    int rc = 0;
+    fz_try(ctx)
+    {
+        fz_run_page(ctx, page, run, fz_identity, nullptr);
+        fz_close_device(ctx, run);
+        if (text)
+            fz_close_device(ctx, text);
+        if (draw)
+            fz_close_device(ctx, draw);
+    }
+    fz_catch(ctx)
+    {
+        rc = -1;
+    }
+    return rc;
+}
+
+}  // namespace
+
+// ---- Document capture ----
+
+CDocumentCapture::CDocumentCapture(fz_context* ctx, fz_document* doc)
+    : m_ctx(ctx), m_doc(doc), m_pdf(pdf_specifics(ctx, doc)), m_fonts(ctx)
+{
+    // Glyph names are judged afresh for every document.
+    bCheck = 0;
+    hex = 0;
+}
+
+int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options, CPageCaptureResult& out)
+{
+    out.Clear();
+    g_render_dpi = options.renderDpi;
+    g_drawText = options.drawText;
+
+    fz_rect bounds{0, 0, 0, 0};
+    fz_page* page = LoadPage(m_ctx, m_doc, pageIndex, &bounds);
+    if (!page)
+        return kCannotLoadPage;
+    if (m_pdf)
+        m_fonts.LoadPageFonts(m_pdf, pdf_page_from_fz_page(m_ctx, page));
+
+    int rc = kCaptureOk;
+    fz_device* text = nullptr;
+    RunDevice* run = nullptr;
+    try {
+        if (options.captureText) {
+            out.sheet = std::make_unique<fz_text_sheet>(m_ctx);
+            out.text_page = fz_new_text_page(bounds);
+            text = fz_new_text_device(m_ctx, out.sheet.get(), out.text_page.get(), &m_fonts);
+            if (!text)
+                rc = kCaptureNoMemory;
+        }
+    } catch (...) {
+        rc = kCaptureNoMemory;
+    }
+    if (rc == kCaptureOk) {
+        run = NewRunDevice(m_ctx);
+        if (!run)
+            rc = kCaptureNoMemory;
+    }
+    if (rc == kCaptureOk) {
+        float s = options.renderDpi / 72.0f;
+        run->text = text;
+        run->draw = nullptr;
+        run->scale = fz_scale(s, s);
+        run->number = options.numberPaths ? 1 : 0;
+        if (RunPage(m_ctx, page, &run->super, text, nullptr) != 0)
+            rc = kCannotRunPage;
+    }
+
+    if (run)
+        fz_drop_device(m_ctx, &run->super);
+    fz_drop_device(m_ctx, text);
+    fz_drop_page(m_ctx, page);
+    if (rc != kCaptureOk) {
+        out.Clear();
+        return rc;
+    }
+    out.bounds = bounds;
+    return kCaptureOk;
+}
+
+}  // namespace nsCapture
