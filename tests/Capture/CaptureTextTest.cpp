@@ -1,0 +1,193 @@
+#include "CaptureTestSupport.h"
+
+#include "PdfLib/Capture/CaptureText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace nsCapture;
+using namespace nsCaptureTest;
+
+namespace {
+
+class CTextCaptureTest : public ::testing::Test {
+protected:
+    CTextCaptureTest() : m_doc("text.pdf"), m_capture(m_doc.ctx(), m_doc.doc()), m_result(m_doc.ctx()) {}
+
+    // Captures a page of text.pdf (1-based) and returns its spans.
+    std::vector<const fz_text_span_s*> Capture(int page)
+    {
+        CCaptureOptions options;
+        options.renderRaster = false;
+        EXPECT_EQ(m_capture.CapturePage(page - 1, options, m_result), kCaptureOk);
+        if (!m_result.text_page)
+            return {};
+        return AllSpans(*m_result.text_page);
+    }
+
+    CFixtureDoc m_doc;
+    CDocumentCapture m_capture;
+    CPageCaptureResult m_result;
+};
+
+}  // namespace
+
+TEST_F(CTextCaptureTest, SpaceGlyphSplitsOneTextObjectIntoThreeSpans)
+{
+    auto spans = Capture(1);
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(SpanText(*spans[0]), U"Hello");
+    EXPECT_EQ(spans[0]->seq_num, 0);
+    EXPECT_EQ(SpanText(*spans[1]), U" ");
+    EXPECT_EQ(spans[1]->seq_num, -1);
+    EXPECT_EQ(SpanText(*spans[2]), U"world");
+    EXPECT_EQ(spans[2]->seq_num, 1);
+    // Page points, y downward: the baseline at 100 from the bottom of a 200 pt page.
+    EXPECT_NEAR(spans[0]->bbox.x0, 10, 0.01);
+    EXPECT_LT(spans[0]->bbox.y0, 100);
+    EXPECT_GT(spans[0]->bbox.y1, 100);
+    EXPECT_FLOAT_EQ(spans[0]->style->size, 12);
+    EXPECT_EQ(spans[0]->style->rgb[0], 0);
+}
+
+TEST_F(CTextCaptureTest, TouchingTextObjectsGiveTwoNumberedWords)
+{
+    auto spans = Capture(2);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(SpanText(*spans[0]), U"Hel");
+    EXPECT_EQ(SpanText(*spans[1]), U"lo");
+    EXPECT_EQ(spans[0]->seq_num, 0);
+    EXPECT_EQ(spans[1]->seq_num, 1);
+    EXPECT_EQ(m_result.text_page->blocks.size(), 1u);
+    EXPECT_EQ(m_result.text_page->blocks[0].lines.size(), 1u);
+}
+
+TEST_F(CTextCaptureTest, SmallGapAddsSpaceAndLargeGapStartsLine)
+{
+    auto spans = Capture(3);
+    ASSERT_EQ(spans.size(), 4u);
+    EXPECT_EQ(SpanText(*spans[0]), U"ab");
+    EXPECT_EQ(SpanText(*spans[1]), U" ");
+    EXPECT_EQ(spans[1]->seq_num, -1);
+    // The inserted space covers the fifth of an em before the next glyph.
+    EXPECT_NEAR(spans[1]->bbox.x1 - spans[1]->bbox.x0, 2.0, 0.01);
+    EXPECT_EQ(SpanText(*spans[2]), U"cd");
+    EXPECT_EQ(SpanText(*spans[3]), U"ef");
+    size_t lines = 0;
+    for (const auto& b : m_result.text_page->blocks)
+        lines += b.lines.size();
+    EXPECT_EQ(lines, 2u);
+}
+
+TEST_F(CTextCaptureTest, ControlCharactersAndNoBreakSpaceBecomeSpaceSpans)
+{
+    auto spans = Capture(4);
+    ASSERT_EQ(spans.size(), 5u);
+    EXPECT_EQ(SpanText(*spans[0]), U"x");
+    EXPECT_EQ(SpanText(*spans[1]), U" ");  // tab
+    EXPECT_EQ(SpanText(*spans[2]), U"y");
+    EXPECT_EQ(SpanText(*spans[3]), U" ");  // no-break space
+    // The soft hyphen stays inside the word; the page model turns it into "-".
+    EXPECT_EQ(SpanText(*spans[4]), U"z\u00ADw");
+}
+
+TEST_F(CTextCaptureTest, LigaturesSplitIntoLettersWithEqualShares)
+{
+    auto spans = Capture(5);
+    ASSERT_GE(spans.size(), 1u);
+    const fz_text_span_s& lig = *spans[0];
+    EXPECT_EQ(SpanText(lig), U"fixffi");
+    ASSERT_EQ(lig.char_width.size(), 6u);
+    EXPECT_NEAR(lig.char_width[0], lig.char_width[1], 1e-4);
+    EXPECT_NEAR(lig.char_width[3], lig.char_width[4], 1e-4);
+    EXPECT_NEAR(lig.char_width[4], lig.char_width[5], 1e-4);
+    EXPECT_NEAR(lig.text[3].bbox.x1, lig.text[4].bbox.x0, 1e-4);
+}
+
+TEST_F(CTextCaptureTest, OneGlyphForTwoCharactersHalvesItsBox)
+{
+    auto spans = Capture(5);
+    const fz_text_span_s* word = nullptr;
+    for (const auto* s : spans)
+        if (SpanText(*s) == U"aABb")
+            word = s;
+    ASSERT_NE(word, nullptr);
+    EXPECT_NEAR(word->char_width[1], word->char_width[2], 1e-4);
+    EXPECT_NEAR(word->text[1].bbox.x1, word->text[2].bbox.x0, 1e-4);
+}
+
+TEST_F(CTextCaptureTest, ToUnicodeValueZeroReadsAsSpace)
+{
+    auto spans = Capture(5);
+    std::vector<std::u32string> texts;
+    for (const auto* s : spans)
+        texts.push_back(SpanText(*s));
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[2], U"c");
+    EXPECT_EQ(texts[3], U" ");
+    EXPECT_EQ(texts[4], U"d");
+}
+
+TEST_F(CTextCaptureTest, InvisibleTextIsCapturedWithoutColourAndWithoutNaN)
+{
+    auto spans = Capture(6);
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(SpanText(*spans[0]), U"Hidden");
+    EXPECT_EQ(spans[0]->style->rgb[0], -2);
+    for (const auto* s : spans) {
+        EXPECT_TRUE(std::isfinite(s->bbox.x0) && std::isfinite(s->bbox.y0) && std::isfinite(s->bbox.x1) &&
+                    std::isfinite(s->bbox.y1));
+        for (const auto& c : s->text)
+            EXPECT_TRUE(std::isfinite(c.bbox.x0) && std::isfinite(c.bbox.y1));
+        EXPECT_TRUE(std::isfinite(s->style->size));
+    }
+}
+
+TEST_F(CTextCaptureTest, NearlyEqualColoursShareAStyle)
+{
+    auto spans = Capture(7);
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(spans[0]->style, spans[1]->style);  // red bytes 0 and 1 blend alike
+    EXPECT_NE(spans[1]->style, spans[2]->style);  // red byte 2 differs by 1/255
+    EXPECT_NEAR(spans[2]->style->rgb[0], 1.0 / 255, 1e-6);
+}
+
+TEST_F(CTextCaptureTest, LongLineKeepsEveryCharacterSize)
+{
+    auto spans = Capture(9);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0]->text.size(), 60u);
+    ASSERT_EQ(spans[0]->char_width.size(), 60u);
+    ASSERT_EQ(spans[0]->char_height.size(), 60u);
+    EXPECT_EQ(spans[0]->text[59].ucs, 0x4E00 + 59 % 90);
+    EXPECT_NEAR(spans[0]->char_width[55], spans[0]->text[55].bbox.x1 - spans[0]->text[55].bbox.x0, 1e-5);
+    EXPECT_GT(spans[0]->char_width[55], 0);
+}
+
+TEST_F(CTextCaptureTest, RotatedTextKeepsItsMatrixAndStrokedTextSharesStyle)
+{
+    auto spans = Capture(10);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(SpanText(*spans[0]), U"Up");
+    // The device transform taken first, then the text matrix.
+    EXPECT_FLOAT_EQ(spans[0]->trm.a, 0);
+    EXPECT_FLOAT_EQ(spans[0]->trm.b, 10);
+    EXPECT_FLOAT_EQ(spans[0]->trm.c, 10);
+    EXPECT_FLOAT_EQ(spans[0]->trm.d, 0);
+    // The glyphs run up the page: the second lies above the first.
+    ASSERT_EQ(spans[0]->text.size(), 2u);
+    EXPECT_LE(spans[0]->text[1].bbox.y1, spans[0]->text[0].bbox.y0 + 0.01f);
+    EXPECT_NEAR(spans[0]->text[0].bbox.x0, spans[0]->text[1].bbox.x0, 0.01f);
+    EXPECT_EQ(SpanText(*spans[1]), U"Out");
+    EXPECT_EQ(spans[1]->style, spans[0]->style);
+}
+
+TEST_F(CTextCaptureTest, NumberingRestartsOnEveryPage)
+{
+    auto first = Capture(1);
+    ASSERT_FALSE(first.empty());
+    auto second = Capture(2);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second[0]->seq_num, 0);
+}
