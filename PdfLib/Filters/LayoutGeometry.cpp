@@ -1,0 +1,245 @@
+#include "PdfLib/Filters/LayoutGeometry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "Common/CommonFunction.h"
+
+using nsPDFData::CGraphicsLine;
+using nsPDFData::CLayout;
+using nsPDFData::CTextBase;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextWord;
+using nsPDFData::sGraphics;
+
+namespace {
+
+float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
+float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
+
+CTextLine* AsLine(CTextBase* node) { return dynamic_cast<CTextLine*>(node); }
+
+// A node without children and without words; tables are such nodes.
+bool IsEmptyNode(const CTextBase* node) {
+    const auto* line = dynamic_cast<const CTextLine*>(node);
+    return line == nullptr || (line->m_lstChildren.empty() && line->m_lstTextWords.empty());
+}
+
+bool IsTable(const CTextBase* node) { return node->m_type == CTextBase::emTable; }
+
+}  // namespace
+
+CLayout UnionRect(const CLayout& a, const CLayout& b) {
+    CLayout r;
+    r.pos.x = std::min(a.pos.x, b.pos.x);
+    r.pos.y = std::min(a.pos.y, b.pos.y);
+    r.siz.sx = std::max(Right(a), Right(b)) - r.pos.x;
+    r.siz.sy = std::max(Bottom(a), Bottom(b)) - r.pos.y;
+    return r;
+}
+
+CLayout CommonRect(const CLayout& a, const CLayout& b) {
+    CLayout r;
+    r.pos.x = std::max(a.pos.x, b.pos.x);
+    r.pos.y = std::max(a.pos.y, b.pos.y);
+    r.siz.sx = std::min(Right(a), Right(b)) - r.pos.x;
+    r.siz.sy = std::min(Bottom(a), Bottom(b)) - r.pos.y;
+    return r;
+}
+
+bool HasCommonRect(const CLayout& a, const CLayout& b) {
+    CLayout c = CommonRect(a, b);
+    return c.siz.sx > 0 && c.siz.sy > 0;
+}
+
+CLayout CommonRectOffset(const CLayout& a, const CLayout& b, float offset) {
+    CLayout c = CommonRect(a, b);
+    c.siz.sx += offset;
+    c.siz.sy += offset;
+    return c;
+}
+
+bool ContainRect(const CLayout& outer, const CLayout& inner) {
+    return outer.pos.x <= inner.pos.x && outer.pos.y <= inner.pos.y && Right(inner) <= Right(outer) &&
+           Bottom(inner) <= Bottom(outer);
+}
+
+bool ContainRectOffset(const CLayout& outer, const CLayout& inner, float tolerance) {
+    if (!(outer.pos.x <= inner.pos.x + tolerance)) return false;
+    if (!(outer.pos.y <= inner.pos.y + tolerance)) return false;
+    if (!(Right(inner) <= Right(outer) + tolerance)) return false;
+    return Bottom(inner) <= Bottom(outer) + tolerance;
+}
+
+bool ContainRectOffset(const CLayout& outer, const CLayout& inner) {
+    if (outer.pos.x > inner.pos.x || Right(inner) > Right(outer)) return false;
+    return CommonRect(outer, inner).siz.sy >= 0.9f * inner.siz.sy;
+}
+
+bool SortByXPos(const CTextBase* a, const CTextBase* b) { return a->m_layout.pos.x < b->m_layout.pos.x; }
+bool SortByYPos(const CTextBase* a, const CTextBase* b) { return a->m_layout.pos.y < b->m_layout.pos.y; }
+bool SortGraphByYPos(const CGraphicsLine* a, const CGraphicsLine* b) { return a->m_layout.pos.y < b->m_layout.pos.y; }
+bool SortGraphicsLinesBySeqNum(const CGraphicsLine* a, const CGraphicsLine* b) { return a->m_seqNum < b->m_seqNum; }
+bool SortLineByXPos(const sGraphics* a, const sGraphics* b) { return a->m_layout.pos.x < b->m_layout.pos.x; }
+bool SortLineByYPos(const sGraphics* a, const sGraphics* b) { return a->m_layout.pos.y < b->m_layout.pos.y; }
+
+void CalculateWordSize(CTextBase* node, float& width, float& height, GetStringWidthFunc measure) {
+    auto* word = dynamic_cast<CTextWord*>(node);
+    if (word == nullptr) return;
+    if (word->m_textSize.sx > 0) {
+        width = word->m_textSize.sx;
+        height = word->m_textSize.sy;
+        return;
+    }
+    if (measure != nullptr) {
+        measure(word->m_text, word->m_font.m_faceName, word->m_font.m_size, word->m_font.m_bBold,
+                word->m_font.m_bItalic, width, height);
+    }
+    word->m_textSize.sx = width;
+    word->m_textSize.sy = height;
+}
+
+void CalculateWordSpaceSize(CTextBase* node, float& width, float& height, GetStringWidthFunc measure) {
+    auto* word = dynamic_cast<CTextWord*>(node);
+    if (word == nullptr) return;
+    if (word->m_spaceSize.sx > 0) {
+        width = word->m_spaceSize.sx;
+        height = word->m_spaceSize.sy;
+        return;
+    }
+    bool measured = false;
+    if (measure != nullptr) {
+        measured = measure(L" ", word->m_font.m_faceName, word->m_font.m_size, word->m_font.m_bBold,
+                           word->m_font.m_bItalic, width, height);
+    }
+    if (!measured) {
+        // Written as UTF-8 bytes so that the line does not depend on the
+        // orientation of the standard output stream.
+        std::string line = WideToUtf8(word->m_font.m_faceName);
+        line += word->m_font.m_bBold ? '1' : '0';
+        line += word->m_font.m_bItalic ? '1' : '0';
+        line += '\n';
+        std::fputs(line.c_str(), stdout);
+    }
+    word->m_spaceSize.sx = width;
+    word->m_spaceSize.sy = height;
+}
+
+CLayout ReCalculateTextLayout(CTextLine* node, GetStringWidthFunc measure) {
+    if (measure == nullptr) return node->m_layout;
+    CLayout running;
+    if (node->m_lstChildren.empty()) {
+        if (IsTable(node)) running = node->m_layout;
+        bool first = true;
+        for (CTextBase* word : node->m_lstTextWords) {
+            float w = 0, h = 0;
+            CalculateWordSize(word, w, h, measure);
+            word->m_layout.siz.sy = h;
+            running = first ? word->m_layout : UnionRect(running, word->m_layout);
+            first = false;
+        }
+    } else {
+        bool first = true;
+        for (CTextBase* child : node->m_lstChildren) {
+            CTextLine* line = AsLine(child);
+            if (first) {
+                running = IsEmptyNode(child) ? child->m_layout : ReCalculateTextLayout(line, measure);
+                first = false;
+            } else if (!IsEmptyNode(child)) {
+                running = UnionRect(running, ReCalculateTextLayout(line, measure));
+            }
+        }
+    }
+    node->m_layout = running;
+    return running;
+}
+
+CLayout SetLayoutOffset(CTextLine* node, float dx, float dy) {
+    CLayout running;
+    if (node->m_lstChildren.empty()) {
+        bool first = true;
+        for (CTextBase* word : node->m_lstTextWords) {
+            word->m_layout.pos.x += dx;
+            word->m_layout.pos.y += dy;
+            running = first ? word->m_layout : UnionRect(running, word->m_layout);
+            first = false;
+        }
+    } else {
+        bool first = true;
+        for (CTextBase* child : node->m_lstChildren) {
+            CTextLine* line = AsLine(child);
+            if (first) {
+                running = IsEmptyNode(child) ? child->m_layout : SetLayoutOffset(line, dx, dy);
+                first = false;
+            } else if (!IsEmptyNode(child)) {
+                running = UnionRect(running, SetLayoutOffset(line, dx, dy));
+            }
+        }
+    }
+    node->m_layout = running;
+    return running;
+}
+
+void modifyFlowLayout(CTextLine* node, float dy, float dh) {
+    if (!node->m_lstTextWords.empty()) {
+        for (CTextBase* word : node->m_lstTextWords) {
+            word->m_layout.pos.y += dy;
+            word->m_layout.siz.sy -= dh;
+        }
+    } else {
+        for (CTextBase* child : node->m_lstChildren) {
+            if (CTextLine* line = AsLine(child)) {
+                modifyFlowLayout(line, dy, dh);
+            } else {
+                child->m_layout.pos.y += dy;
+                child->m_layout.siz.sy -= dh;
+            }
+        }
+    }
+    node->m_layout.pos.y += dy;
+    node->m_layout.siz.sy -= dh;
+}
+
+CLayout NoSubRect() {
+    CLayout r;
+    r.siz.sx = -1;
+    return r;
+}
+
+CLayout CombineSubRect(CTextLine* node) {
+    if (node->m_lstChildren.empty()) {
+        if (IsTable(node)) return node->m_layout;
+        if (node->m_lstTextWords.empty()) return NoSubRect();
+        CLayout running;
+        bool first = true;
+        for (CTextBase* word : node->m_lstTextWords) {
+            running = first ? word->m_layout : UnionRect(running, word->m_layout);
+            first = false;
+        }
+        node->m_layout = running;
+        return running;
+    }
+    CLayout running = NoSubRect();
+    bool first = true;
+    for (CTextBase* child : node->m_lstChildren) {
+        CTextLine* line = AsLine(child);
+        bool empty = IsEmptyNode(child);
+        if (first) {
+            first = false;
+            if (empty) {
+                running = IsTable(child) ? child->m_layout : NoSubRect();
+            } else {
+                running = CombineSubRect(line);
+            }
+        } else if (!empty) {
+            running = UnionRect(running, CombineSubRect(line));
+        } else if (IsTable(child)) {
+            // A table after a no-rectangle seed replaces it rather than being
+            // pulled to the origin by it.
+            running = running.siz.sx > -0.9f ? UnionRect(running, child->m_layout) : child->m_layout;
+        }
+    }
+    node->m_layout = running;
+    return running;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Rectangle arithmetic, ordering predicates and cached word measurement that
+// every layout filter, the table builder, link attachment and page capture
+// share. Their exact comparisons (strict or not, which edge, tolerances) are
+// relied on by all of them, so change none without checking every caller.
+//
+// All arithmetic is single precision. Rectangles are top-left corner plus
+// size, y growing downwards.
+
+#include "Common/BaseData.h"
+#include "Common/StringWidthFunc.h"
+
+// --- Rectangles -----------------------------------------------------------
+
+// The smallest rectangle holding both.
+nsPDFData::CLayout UnionRect(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b);
+// The intersection, not clamped: rectangles that are apart give a zero or
+// negative width or height, and callers test the sign.
+nsPDFData::CLayout CommonRect(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b);
+// True when the intersection has positive width and height; touching does
+// not count.
+bool HasCommonRect(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b);
+// The intersection with offset added to its width and height (corner kept).
+nsPDFData::CLayout CommonRectOffset(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b, float offset);
+// True when inner lies inside outer; shared edges count as inside.
+bool ContainRect(const nsPDFData::CLayout& outer, const nsPDFData::CLayout& inner);
+// ContainRect with a tolerance on each of the four edges.
+bool ContainRectOffset(const nsPDFData::CLayout& outer, const nsPDFData::CLayout& inner, float tolerance);
+// True when inner lies horizontally inside outer and at least 90 % of its
+// height is covered by outer.
+bool ContainRectOffset(const nsPDFData::CLayout& outer, const nsPDFData::CLayout& inner);
+
+// --- Ordering predicates (strict less-than; sort with stable sorts) -------
+
+bool SortByXPos(const nsPDFData::CTextBase* a, const nsPDFData::CTextBase* b);
+bool SortByYPos(const nsPDFData::CTextBase* a, const nsPDFData::CTextBase* b);
+bool SortGraphByYPos(const nsPDFData::CGraphicsLine* a, const nsPDFData::CGraphicsLine* b);
+bool SortGraphicsLinesBySeqNum(const nsPDFData::CGraphicsLine* a, const nsPDFData::CGraphicsLine* b);
+bool SortLineByXPos(const nsPDFData::sGraphics* a, const nsPDFData::sGraphics* b);
+bool SortLineByYPos(const nsPDFData::sGraphics* a, const nsPDFData::sGraphics* b);
+
+// --- Cached word measurement ----------------------------------------------
+
+// width and height receive the word's measured text size. A cached width
+// above 0 is returned without measuring; otherwise measure is asked and its
+// answer, whatever it is, cached. Callers set width and height to 0 first,
+// so a callback that writes nothing leaves the cache empty and the next call
+// measures again. A null callback or a node that is no word measures
+// nothing.
+void CalculateWordSize(nsPDFData::CTextBase* word, float& width, float& height, GetStringWidthFunc measure);
+// The same for one space in the word's font, cached separately. A failed
+// measurement prints the font name and the bold and italic flags (0 or 1) on
+// one line of standard output and is cached all the same.
+void CalculateWordSpaceSize(nsPDFData::CTextBase* word, float& width, float& height, GetStringWidthFunc measure);
+
+// --- Text subtrees ----------------------------------------------------------
+
+// Re-measures every word under node (each word takes its measured height)
+// and recomputes the rectangles of node and of every non-empty node below it.
+// With a null callback nothing changes and node's rectangle is returned.
+nsPDFData::CLayout ReCalculateTextLayout(nsPDFData::CTextLine* node, GetStringWidthFunc measure);
+// Moves every word under node by (dx, dy) and recomputes the rectangles the
+// same way, without measuring. Returns node's new rectangle.
+nsPDFData::CLayout SetLayoutOffset(nsPDFData::CTextLine* node, float dx, float dy);
+// Moves every top of the subtree (words and nodes) down by dy and shrinks
+// every height by dh; nothing is recomputed.
+void modifyFlowLayout(nsPDFData::CTextLine* node, float dy, float dh);
+// Recomputes and stores the rectangles of node's subtree from its words and
+// returns node's rectangle. A line without words keeps its stored rectangle
+// and answers the no-rectangle value (0, 0, -1, 0); a table keeps its own.
+nsPDFData::CLayout CombineSubRect(nsPDFData::CTextLine* node);
+
+// The no-rectangle value of CombineSubRect.
+nsPDFData::CLayout NoSubRect();
