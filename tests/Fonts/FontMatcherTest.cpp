@@ -1,0 +1,142 @@
+#include "PdfLib/Fonts/FontMatcher.h"
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+struct MatchCase
+{
+    const char* name;
+    std::wstring pdfName;
+    bool bold;
+    bool italic;
+    std::wstring text;
+    // expected
+    bool matched;
+    std::wstring face;
+    std::wstring family;
+    std::wstring psName;
+    bool boldAfter;
+    bool italicAfter;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
+class CFontMatcherTest : public ::testing::TestWithParam<MatchCase>
+{
+};
+
+TEST_P(CFontMatcherTest, MatchesFamilyFaceAndFlags)
+{
+    const MatchCase& c = GetParam();
+    CFontMatcher matcher;
+    std::wstring face = L"stale face";
+    std::wstring family = L"stale family";
+    std::wstring psName = L"stale name";
+    bool bold = c.bold;
+    bool italic = c.italic;
+    EXPECT_EQ(c.matched, matcher.GetMatchedFont(c.pdfName, face, family, psName, bold, italic, c.text));
+    EXPECT_EQ(c.face, face);
+    EXPECT_EQ(c.family, family);
+    EXPECT_EQ(c.psName, psName);
+    EXPECT_EQ(c.boldAfter, bold);
+    EXPECT_EQ(c.italicAfter, italic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CFontMatcherTest,
+    ::testing::Values(
+        // Subset prefix removed, then key 2 "Arial" found.
+        MatchCase{"SubsetPrefixBold", L"ABCDEF+Arial-BoldMT", true, false, L"Hello", true, L"Arial Bold", L"Arial",
+                  L"ArialMT", true, false},
+        MatchCase{"ItalicFace", L"Arial,Italic", false, true, L"Hello", true, L"Arial Italic", L"Arial", L"ArialMT",
+                  false, true},
+        MatchCase{"BoldItalicFace", L"Arial-BoldItalicMT", true, true, L"x", true, L"Arial Bold Italic", L"Arial",
+                  L"ArialMT", true, true},
+        // The longer key's row comes first.
+        MatchCase{"NarrowBeforeArial", L"ArialNarrow-Bold", true, false, L"x", true, L"Arial Narrow Bold",
+                  L"Arial Narrow", L"ArialNarrow", true, false},
+        MatchCase{"HelveticaHasNoRow", L"Helvetica", false, false, L"Hello", false, L"Times New Roman",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, false},
+        MatchCase{"CourierHasNoRowBold", L"Courier-Bold", true, false, L"Hello", false, L"Times New Roman Bold",
+                  L"Times New Roman", L"TimesNewRomanPSMT", true, false},
+        MatchCase{"FallbackItalic", L"Unknown", false, true, L"a", false, L"Times New Roman Italic",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, true},
+        MatchCase{"FallbackBoldItalic", L"Unknown", true, true, L"a", false, L"Times New Roman Bold Italic",
+                  L"Times New Roman", L"TimesNewRomanPSMT", true, true},
+        // No regular face: the first face the family has, with flags to match.
+        MatchCase{"NoRegularFace", L"AvenirNext-DemiBold", false, false, L"x", true, L"Avenir Next Demi Bold",
+                  L"Avenir Next Demi", L"AvenirNext-DemiBold", true, false},
+        MatchCase{"NoBoldItalicFace", L"Didot", true, true, L"x", true, L"Didot", L"Didot", L"Didot", false, false},
+        MatchCase{"NoItalicFace", L"AmericanTypewriter", false, true, L"x", true, L"American Typewriter",
+                  L"American Typewriter", L"AmericanTypewriter", false, false},
+        MatchCase{"NoBoldFace", L"Avenir-Book", true, false, L"x", true, L"Avenir Book", L"Avenir Book",
+                  L"Avenir-Book", false, false},
+        // CJK text without a match: Arial Unicode MS whatever the flags.
+        MatchCase{"CjkFallback", L"SimSun", true, true, L"ab\x4E2D", false, L"Arial Unicode MS", L"Arial Unicode MS",
+                  L"ArialMT", true, true},
+        MatchCase{"IdeographicSpaceIsCjk", L"SimSun", false, false, L"\x3000", false, L"Arial Unicode MS",
+                  L"Arial Unicode MS", L"ArialMT", false, false},
+        MatchCase{"BelowCjkIsLatin", L"SimSun", false, false, L"\x2FFF", false, L"Times New Roman",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, false},
+        // A matched name ignores the text.
+        MatchCase{"MatchedCjkText", L"Georgia", false, false, L"\x4E2D", true, L"Georgia", L"Georgia", L"Georgia",
+                  false, false},
+        MatchCase{"SubsetPrefixKey1", L"XYZABC+Menlo-Regular", false, false, L"x", true, L"Menlo Regular", L"Menlo",
+                  L"Menlo-Regular", false, false},
+        // Not a subset prefix: seven characters, or '+' elsewhere.
+        MatchCase{"SevenCharactersNotShortened", L"ABCDEFG", false, false, L"x", false, L"Times New Roman",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, false},
+        MatchCase{"PlusElsewhere", L"ABC+Arial", false, false, L"x", true, L"Arial", L"Arial", L"ArialMT", false,
+                  false},
+        // Matching is case-sensitive.
+        MatchCase{"CaseSensitive", L"arialmt", false, false, L"x", false, L"Times New Roman", L"Times New Roman",
+                  L"TimesNewRomanPSMT", false, false},
+        // Cells copied as they are, oddities included.
+        MatchCase{"EmptyPostScriptName", L"IowanOldStyle-Roman", false, false, L"x", true, L"Iowan Old Style Roman",
+                  L"Iowan Old Style Roman", L"", false, false},
+        MatchCase{"PalatinoPostScriptName", L"Palatino-Roman", false, false, L"x", true, L"Palatino", L"Palatino",
+                  L"Palatino-Bold", false, false},
+        MatchCase{"SavoyeFamily", L"SavoyeLetPlain", false, false, L"x", true, L"Savoye LET Plain:1.0",
+                  L"Savoye LET Plain:1.0", L"SavoyeLetPlain", false, false},
+        MatchCase{"ShortenedKey", L"AvenirNextCondensed-Medium", false, false, L"x", true,
+                  L"Avenir Next Condensed Medium", L"Avenir Next Condensed Medium", L"AvenirNextCondensed-Medium",
+                  false, false},
+        MatchCase{"LastRow", L"AppleSymbols", false, false, L"x", true, L"Apple Symbols", L"Apple Symbols",
+                  L"AppleSymbols", false, false},
+        MatchCase{"TimesBold", L"TimesNewRomanPS-BoldMT", true, false, L"x", true, L"Times New Roman Bold",
+                  L"Times New Roman", L"TimesNewRomanPSMT", true, false}),
+    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+
+TEST(CFontMatcherTest, SameStringAsNameAndFace)
+{
+    // The capture hands the word's face name in both roles.
+    CFontMatcher matcher;
+    std::wstring name = L"ABCDEF+Georgia-Bold";
+    std::wstring family, psName;
+    bool bold = true, italic = false;
+    EXPECT_TRUE(matcher.GetMatchedFont(name, name, family, psName, bold, italic, L"x"));
+    EXPECT_EQ(L"Georgia Bold", name);
+    EXPECT_EQ(L"Georgia", family);
+}
+
+TEST(CFontMatcherTest, RealFontName)
+{
+    EXPECT_EQ(L"Arial-BoldMT", CFontMatcher::GetRealFontName(L"ABCDEF+Arial-BoldMT"));
+    EXPECT_EQ(L"X", CFontMatcher::GetRealFontName(L"123456+X"));
+    EXPECT_EQ(L"ABCDEF+", CFontMatcher::GetRealFontName(L"ABCDEF+"));
+    EXPECT_EQ(L"ABC+Arial", CFontMatcher::GetRealFontName(L"ABC+Arial"));
+    EXPECT_EQ(L"", CFontMatcher::GetRealFontName(L""));
+}
+
+TEST(CFontMatcherTest, ListCopiesTheTableInOrder)
+{
+    CFontMatcher matcher;
+    const auto& list = matcher.getFontTable();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(L"AmericanTypewriterLight", list.front().m_key1);
+    EXPECT_EQ(L"Apple Symbols", list.back().m_boldItalicFace.empty() ? list.back().m_regularFace : L"");
+    EXPECT_EQ(L"Seravek-ExtraLightItalic", list[82].m_psName);
+    EXPECT_EQ(L"Gill Sans UltraBold", list[50].m_regularFace);
+}
