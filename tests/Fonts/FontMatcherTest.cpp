@@ -136,7 +136,7 @@ TEST(CFontMatcherTest, ListCopiesTheTableInOrder)
     const auto& list = matcher.getFontTable();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(L"AmericanTypewriterLight", list.front().m_key1);
-    EXPECT_EQ(L"Apple Symbols", list.back().m_boldItalicFace.empty() ? list.back().m_regularFace : L"");
+    EXPECT_EQ(L"Apple-Symbols", list.back().m_key2);
     EXPECT_EQ(L"Seravek-ExtraLightItalic", list[82].m_psName);
     EXPECT_EQ(L"Gill Sans UltraBold", list[50].m_regularFace);
 }
