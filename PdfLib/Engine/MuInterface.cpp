@@ -1,0 +1,205 @@
+#include "PdfLib/Engine/MuInterface.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Common/CommonFunction.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+// The library keeps its resource store within this many bytes.
+constexpr size_t kStoreSize = 268435456;
+
+// Overwrites a password before its memory is given back, so no copy of it
+// outlives its use in freed heap memory.
+void WipeString(std::string& text) {
+    volatile char* p = text.empty() ? nullptr : &text[0];
+    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    text.clear();
+}
+
+// A password the library can be given: it fits the buffer of the check and
+// holds no NUL byte, which would silently cut it short.
+bool PasswordFits(const std::string& password, size_t maxBytes) {
+    return password.size() <= maxBytes && password.find('\0') == std::string::npos;
+}
+
+fz_context* NewContext() {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreSize);
+    if (!ctx) std::fputs("cannot initialise context\n", stderr);
+    return ctx;
+}
+
+// Opens path and checks the password. Returns the page count, -4 or -5;
+// *docOut receives the document whenever one was opened (also with -4 or a
+// later error), else null. A null password is refused when one is needed.
+long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password, pdf_document** docOut) {
+    pdf_document* doc = nullptr;
+    long result = CMuInterface::kDamagedFile;
+    fz_var(doc);
+    fz_var(result);
+    fz_try(ctx) {
+        doc = pdf_open_document(ctx, path);
+        if (pdf_needs_password(ctx, doc) && (!password || !pdf_authenticate_password(ctx, doc, password))) {
+            result = CMuInterface::kPasswordRefused;
+        } else {
+            // Repair may rebuild a file that lost its catalog or page tree;
+            // the library then counts 0 pages, but the file is damaged.
+            if (!pdf_is_dict(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages")))
+                fz_throw(ctx, FZ_ERROR_GENERIC, "no page tree");
+            result = pdf_count_pages(ctx, doc);
+        }
+    }
+    fz_catch(ctx) {
+        result = CMuInterface::kDamagedFile;
+    }
+    *docOut = doc;
+    return result;
+}
+
+}  // namespace
+
+CMuInterface::CMuInterface() : CMuInterface(true) {}
+
+CMuInterface::CMuInterface(bool createFontMatcher) : m_bCreateFontMatcher(createFontMatcher) {}
+
+CMuInterface::~CMuInterface() {
+    Close();
+    WipeString(m_strPassword);
+}
+
+// --- Settings ---------------------------------------------------------------
+
+void CMuInterface::setType(EFileType type, EWordOption option) {
+    m_fileType = type;
+    m_wordOption = option;
+}
+
+void CMuInterface::setUseOCR(bool useOCR) { m_bUseOCR = useOCR; }
+void CMuInterface::setOCRLanguage(const std::string& code) { m_strOCRLanguage = code; }
+void CMuInterface::setPageImageRotation(int degrees) { m_pageImageRotation = degrees; }
+void CMuInterface::setCustomizedTable(bool customized) { m_bCustomizedTable = customized; }
+void CMuInterface::setImageDPI(int dpi) { m_imageDPI = dpi; }
+void CMuInterface::setCanReleasePage(bool canRelease) { m_bCanReleasePage = canRelease; }
+
+void CMuInterface::SetTempFilePath(const std::wstring& folder) {
+    m_strTempPath = folder;
+    m_strTempPathUtf8 = WideToUtf8(folder);
+}
+
+void CMuInterface::SetDataPath(const std::wstring& folder) { m_strDataPath = WideToUtf8(folder); }
+
+void CMuInterface::SetGetStringWidthFunc(GetStringWidthFunc measure) { m_pGetStringWidth = measure; }
+
+// --- Document ---------------------------------------------------------------
+
+const std::string& CMuInterface::ChoosePassword(const std::string& userPassword, const std::string& ownerPassword) {
+    return userPassword.empty() ? ownerPassword : userPassword;
+}
+
+long CMuInterface::Open(const std::wstring& path, const std::string& userPassword, const std::string& ownerPassword) {
+    // A second Open without Close would otherwise leak the first document.
+    Close();
+    WipeString(m_strPassword);
+    m_strFilePath = path;
+    m_strPassword = ChoosePassword(userPassword, ownerPassword);
+
+    m_pContext = NewContext();
+    if (!m_pContext) return kNoContext;
+
+    // Paths reach the file system as UTF-8; one that cannot be encoded names
+    // no file.
+    const std::string pathUtf8 = WideToUtf8(path);
+    if (pathUtf8.empty()) return kDamagedFile;
+    const char* password = PasswordFits(m_strPassword, kOpenPasswordMax) ? m_strPassword.c_str() : nullptr;
+    return OpenAndAuthenticate(m_pContext, pathUtf8.c_str(), password, &m_pDocument);
+}
+
+int CMuInterface::TryPassword(const std::wstring& path, const std::string& userPassword,
+                              const std::string& ownerPassword) {
+    fz_context* ctx = NewContext();
+    if (!ctx) return kNoContext;
+    const std::string& chosen = ChoosePassword(userPassword, ownerPassword);
+    const std::string pathUtf8 = WideToUtf8(path);
+    long result = kDamagedFile;
+    if (!pathUtf8.empty()) {
+        pdf_document* doc = nullptr;
+        result = OpenAndAuthenticate(ctx, pathUtf8.c_str(), PasswordFits(chosen, kTryPasswordMax) ? chosen.c_str() : nullptr,
+                                     &doc);
+        pdf_drop_document(ctx, doc);
+    }
+    fz_drop_context(ctx);
+    return static_cast<int>(result);
+}
+
+void CMuInterface::DeletePage(CTextPage* page) {
+    if (!page) return;
+    for (CGrid* grid : page->m_vecTableGrids) delete grid;
+    page->m_vecTableGrids.clear();
+    delete page;
+}
+
+void CMuInterface::ReleaseDocument() {
+    if (m_pContext) {
+        pdf_drop_document(m_pContext, m_pDocument);
+        fz_drop_context(m_pContext);
+    }
+    m_pDocument = nullptr;
+    m_pContext = nullptr;
+}
+
+void CMuInterface::Close() {
+    DeletePage(m_pTextPage);
+    m_pTextPage = nullptr;
+    for (CTextPage* page : m_lstKeptPages) DeletePage(page);
+    m_lstKeptPages.clear();
+    for (const std::wstring& file : m_vecPageImageFiles) deleteFile(file);
+    m_vecPageImageFiles.clear();
+    ReleaseDocument();
+    for (const std::string& file : m_lstJpgFiles) deleteFile(Utf8ToWide(file));
+    m_lstJpgFiles.clear();
+    m_imageFileCount = 0;
+}
+
+// --- Grids ------------------------------------------------------------------
+
+CGrid* CMuInterface::AllocGrid() { return new CGrid(); }
+
+void CMuInterface::AddGrid(CGrid* grid) {
+    if (!grid) return;
+    if (grid->m_gridType == 2)
+        m_vecImageGrids.push_back(grid);
+    else if (grid->m_gridType == 1)
+        m_vecTableGrids.push_back(grid);
+}
+
+void CMuInterface::ClearGrids() {
+    m_vecImageGrids.clear();
+    m_vecTableGrids.clear();
+}
+
+// --- Geometry -----------------------------------------------------------------
+
+void CMuInterface::getMatrixRotateValue(const CMatrix& matrix, int& degrees) {
+    degrees = 0;
+    const float lenX = std::sqrt(matrix.a * matrix.a + matrix.c * matrix.c);
+    if (!(lenX > 0) || !std::isfinite(lenX)) return;  // no horizontal extent: no angle
+    float cosine = matrix.a / lenX;
+    if (cosine > 1) cosine = 1;
+    if (cosine < -1) cosine = -1;
+    // Only the sign of the sine is used. An empty second column has no sine;
+    // it takes the branch of a negative one, as the plain formula's NaN would.
+    const float lenY = std::sqrt(matrix.b * matrix.b + matrix.d * matrix.d);
+    const float sine = lenY > 0 ? matrix.b / lenY : -1;
+    float theta = std::acos(cosine);
+    if (!(sine >= 0)) theta = 6.2831855f - theta;
+    const float value = 360 - theta * 360 / 6.2831855f;
+    if (!std::isfinite(value)) return;
+    int result = static_cast<int>(value);
+    if (result >= 360) result -= 360;
+    if (result < 0) result = 0;
+    degrees = result;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The engine's one entry point for a PDF file: holds one open document
+// together with the settings of the job that reads it, and owns the page
+// models its page reader produces.
+//
+// Ownership:
+// - The instance owns the current page, the kept pages, the library context
+//   and document, and the temporary files it lists.
+// - A page returned by Read stays the instance's: the caller may use it until
+//   the next Read (or, while page keeping is on, until Close) and never
+//   deletes it.
+// - The grids lent with AddGrid belong to the caller; the instance and its
+//   pages only read them.
+// - The grids that the layout stages create on the conversion road and list
+//   in a page's m_vecTableGrids belong to this instance: a page does not
+//   delete them, so the instance deletes them together with the page.
+//
+// Result codes of Open and TryPassword: the page count (0 or more), or
+//   -1 the library context cannot be created,
+//   -4 the document needs a password and the chosen one is refused (also
+//      when both are empty, and when it is longer than the password buffer),
+//   -5 the library raised an error while opening, or the file has no page
+//      tree (damaged, unreadable or missing).
+//
+// Paths, the OCR data folder and the passwords are UTF-8 bytes. Passwords
+// are never printed, logged or written anywhere.
+//
+// One thread uses an instance at a time. Page capture uses process-wide
+// state, so only one instance in the process may read a page at any moment.
+// TryPassword uses a context of its own and may run while another instance
+// reads.
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "Common/StringWidthFunc.h"
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+class CMuInterface {
+public:
+    enum EOpenResult {
+        kNoContext = -1,
+        kPasswordRefused = -4,
+        kDamagedFile = -5,
+    };
+    // The longest passwords the two password checks accept, in bytes.
+    static constexpr size_t kOpenPasswordMax = 255;
+    static constexpr size_t kTryPasswordMax = 1023;
+
+    CMuInterface();
+    // The font matcher is created only when createFontMatcher is set.
+    explicit CMuInterface(bool createFontMatcher);
+    ~CMuInterface();
+    CMuInterface(const CMuInterface&) = delete;
+    CMuInterface& operator=(const CMuInterface&) = delete;
+
+    // --- Settings: each is kept until it is set again, across documents ---
+    void setType(nsPDFData::EFileType type, nsPDFData::EWordOption option);
+    void setUseOCR(bool useOCR);
+    void setOCRLanguage(const std::string& code);
+    void setPageImageRotation(int degrees);
+    void setCustomizedTable(bool customized);
+    void setImageDPI(int dpi);
+    // true: Read deletes the previous page; false: it is kept until Close.
+    void setCanReleasePage(bool canRelease);
+    // Folder for page images and cropped images; it ends with a separator.
+    void SetTempFilePath(const std::wstring& folder);
+    void SetDataPath(const std::wstring& folder);
+    void SetGetStringWidthFunc(GetStringWidthFunc measure);
+
+    // --- Document ---
+    // Opens the file for reading. Only the user password is tried when it is
+    // not empty, else the owner password. Returns the page count or a
+    // negative code (see above). A document still open is closed first.
+    long Open(const std::wstring& path, const std::string& userPassword, const std::string& ownerPassword);
+    // Tests whether the file opens with the passwords, on a context of its
+    // own; leaves nothing open and the instance's own document untouched.
+    int TryPassword(const std::wstring& path, const std::string& userPassword, const std::string& ownerPassword);
+    // Releases the document, every page and every temporary file it listed.
+    // Settings, callback, paths and lent grids stay. Harmless when nothing
+    // is open.
+    void Close();
+    nsPDFData::CTextPage* getTextPage() { return m_pTextPage; }
+    bool IsOpen() const { return m_pDocument != nullptr; }
+
+    // --- Grids lent by the caller for the next Read ---
+    // A new empty grid; caller owns the result.
+    static nsPDFData::CGrid* AllocGrid();
+    // Type 2 goes to the image areas, type 1 to the table grids; any other
+    // type is ignored. The grid is not copied and stays the caller's.
+    void AddGrid(nsPDFData::CGrid* grid);
+    // Forgets both lent lists without deleting any grid.
+    void ClearGrids();
+
+    // The rotation of a text matrix in whole degrees, 0..359. A degenerate
+    // matrix (no horizontal extent, or one that is not finite) gives 0.
+    static void getMatrixRotateValue(const nsPDFData::CMatrix& matrix, int& degrees);
+
+private:
+    // Deletes a page together with the table grids the layout stages listed
+    // in it (see Ownership above).
+    static void DeletePage(nsPDFData::CTextPage* page);
+    // Closes the document and frees the context.
+    void ReleaseDocument();
+    // The password Open and TryPassword use: the user password when it is not
+    // empty, else the owner password.
+    static const std::string& ChoosePassword(const std::string& userPassword, const std::string& ownerPassword);
+
+    std::wstring m_strFilePath;
+    std::string m_strPassword;
+    nsPDFData::CTextPage* m_pTextPage = nullptr;  // owns
+    bool m_bCreateFontMatcher = true;
+    nsPDFData::EFileType m_fileType = nsPDFData::ftDocx;
+    nsPDFData::EWordOption m_wordOption = nsPDFData::woFlow;
+    std::vector<std::wstring> m_vecPageImageFiles;  // deleted by Close
+    bool m_bCustomizedTable = false;
+    int m_imageDPI = 0;
+    fz_context* m_pContext = nullptr;    // owns
+    pdf_document* m_pDocument = nullptr;  // owns
+    bool m_bCanReleasePage = true;
+    std::list<nsPDFData::CTextPage*> m_lstKeptPages;  // owns
+    bool m_bUseOCR = false;
+    int m_pageImageRotation = 0;
+    std::string m_strOCRLanguage = "eng";
+    std::vector<nsPDFData::CGrid*> m_vecImageGrids;  // lent; not owned
+    std::vector<nsPDFData::CGrid*> m_vecTableGrids;  // lent; not owned
+    std::list<std::string> m_lstJpgFiles;            // UTF-8 paths, deleted by Close
+    int m_imageFileCount = 0;
+    GetStringWidthFunc m_pGetStringWidth = nullptr;
+    std::wstring m_strTempPath;
+    std::string m_strTempPathUtf8;
+    std::string m_strDataPath;  // UTF-8
+};
