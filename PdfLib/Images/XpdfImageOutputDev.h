@@ -1,0 +1,62 @@
+#pragma once
+// Whole pages as pictures: image output and the document cover through the
+// platform renderer (TIFF files), and the 288-dpi raster that recognition
+// reads (a JPEG file), drawn with the engine's own library context.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+
+struct fz_context;
+struct fz_document;
+
+namespace nsPlatform {
+class CPdfRenderDocument;
+}
+
+class CXpdfImageOutputDev {
+public:
+    // Opens path with password for the platform renderer. The temporary-name
+    // sequence starts over with every renderer.
+    CXpdfImageOutputDev(const std::wstring& path, const std::string& password);
+    ~CXpdfImageOutputDev();
+    CXpdfImageOutputDev(const CXpdfImageOutputDev&) = delete;
+    CXpdfImageOutputDev& operator=(const CXpdfImageOutputDev&) = delete;
+
+    int GetPageCount();
+    // folder ends with a path separator; names are appended to it directly.
+    void SetTempFilePath(const std::wstring& folder);
+    void SetPageImageRotation(int degrees);
+
+    // Image output: the 1-based page at value / 100 pixels per point as a TIFF
+    // file "%d%d.tmp" in the temporary folder. Returns the path, or empty.
+    std::wstring Read(int page, int value, int& width, int& height, const std::vector<nsPDFData::CGrid*>* areas);
+
+    // The cover: the page at 0.0075 pixels per point as a TIFF file with a
+    // unique name in the process's temporary folder. Returns the path, or empty.
+    std::wstring GetCoverImage(int page, int& width, int& height);
+
+    // The recognition raster: the page drawn with its text at dpi and the
+    // page-image rotation, saved as JPEG "%d%d.tmp". Every user image area of
+    // target is first cut out as an image of target, then blanked. Returns
+    // the path, or empty when the page cannot be drawn.
+    std::wstring Read(int page, int dpi, fz_context* ctx, fz_document* doc, int& width, int& height,
+                      nsPDFData::CTextPage* target);
+
+    // Maps rect of the unrotated page into a raster rendered with rotation.
+    static void TransformImageLayout(const nsPDFData::CLayout& page, int rotation, nsPDFData::CLayout rect, int& x0,
+                                     int& y0, int& x1, int& y1);
+
+private:
+    // value / 100 pixels per point; writes the TIFF to path.
+    bool RenderToTiff(int page, double value, const std::string& path, int& width, int& height);
+    std::string NextTempName(int page);
+
+    std::unique_ptr<nsPlatform::CPdfRenderDocument> m_document;
+    std::wstring m_tempFolder;
+    std::string m_password;
+    int m_rotation = 0;
+    unsigned int m_randomState = 0;
+};

@@ -1,0 +1,204 @@
+#include "Platform/RenderPage.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+#include <leptonica/allheaders.h>
+
+namespace nsPlatform {
+
+namespace {
+
+// Each library call sits in its own small error scope: plain locals only,
+// no C++ object alive inside, no return from inside.
+
+fz_document* OpenDocument(fz_context* ctx, const char* path, const char* password, int* pageCount) {
+    fz_document* volatile doc = nullptr;
+    int volatile count = 0;
+    fz_try(ctx) {
+        doc = fz_open_document(ctx, path);
+        if (password && password[0] && fz_needs_password(ctx, doc)) fz_authenticate_password(ctx, doc, password);
+        if (!fz_needs_password(ctx, doc)) count = fz_count_pages(ctx, doc);
+    }
+    fz_catch(ctx) {
+        count = 0;
+    }
+    *pageCount = count;
+    return doc;
+}
+
+// Renders into samples (width × height × 3, owned by the caller).
+bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, unsigned char* samples, int width,
+              int height) {
+    fz_page* volatile page = nullptr;
+    fz_pixmap* volatile pixmap = nullptr;
+    fz_device* volatile device = nullptr;
+    int volatile ok = 0;
+    fz_var(page);
+    fz_var(pixmap);
+    fz_var(device);
+    fz_try(ctx) {
+        page = fz_load_page(ctx, doc, index);
+        fz_rect bounds = fz_bound_page(ctx, page);
+        // The bounds are the rotated crop box; move its corner to the origin.
+        fz_matrix ctm = fz_concat(fz_translate(-bounds.x0, -bounds.y0), fz_scale((float)scale, (float)scale));
+        pixmap = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), width, height, nullptr, 0, width * 3, samples);
+        fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        fz_run_page(ctx, page, device, ctm, nullptr);
+        fz_close_device(ctx, device);
+        ok = 1;
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap);
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx) {
+        ok = 0;
+    }
+    return ok != 0;
+}
+
+bool PageBounds(fz_context* ctx, fz_document* doc, int index, fz_rect* out) {
+    fz_page* volatile page = nullptr;
+    int volatile ok = 0;
+    fz_var(page);
+    fz_try(ctx) {
+        page = fz_load_page(ctx, doc, index);
+        *out = fz_bound_page(ctx, page);
+        ok = 1;
+    }
+    fz_always(ctx) {
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx) {
+        ok = 0;
+    }
+    return ok != 0;
+}
+
+PIX* ToPix(const CRgbBitmap& bitmap) {
+    PIX* pix = pixCreate(bitmap.width, bitmap.height, 32);
+    if (!pix) return nullptr;
+    pixSetSpp(pix, 3);
+    l_uint32* data = pixGetData(pix);
+    const l_int32 wpl = pixGetWpl(pix);
+    const unsigned char* src = bitmap.pixels.data();
+    for (int y = 0; y < bitmap.height; ++y) {
+        l_uint32* line = data + static_cast<size_t>(wpl) * y;
+        for (int x = 0; x < bitmap.width; ++x, src += 3) composeRGBPixel(src[0], src[1], src[2], line + x);
+    }
+    return pix;
+}
+
+}  // namespace
+
+CPdfRenderDocument::CPdfRenderDocument(const std::string& path, const std::string& password) {
+    m_ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (!m_ctx) return;
+    fz_try(m_ctx) {
+        fz_register_document_handlers(m_ctx);
+    }
+    fz_catch(m_ctx) {
+        fz_drop_context(m_ctx);
+        m_ctx = nullptr;
+    }
+    if (!m_ctx) return;
+    m_doc = OpenDocument(m_ctx, path.c_str(), password.c_str(), &m_pageCount);
+}
+
+CPdfRenderDocument::~CPdfRenderDocument() {
+    if (m_ctx) {
+        fz_drop_document(m_ctx, m_doc);
+        fz_drop_context(m_ctx);
+    }
+}
+
+bool CPdfRenderDocument::RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out) {
+    out = CRgbBitmap();
+    if (!m_ctx || !m_doc || page < 1 || page > m_pageCount || !(pixelsPerPoint > 0)) return false;
+    fz_rect bounds;
+    if (!PageBounds(m_ctx, m_doc, page - 1, &bounds)) return false;
+    const double w = (static_cast<double>(bounds.x1) - bounds.x0) * pixelsPerPoint + 0.5;
+    const double h = (static_cast<double>(bounds.y1) - bounds.y0) * pixelsPerPoint + 0.5;
+    // A bitmap is at least one pixel, and far below what a row index can hold.
+    if (!(w >= 1) || !(h >= 1) || w > 30000 || h > 30000) return false;
+    CRgbBitmap bitmap;
+    bitmap.width = static_cast<int>(w);
+    bitmap.height = static_cast<int>(h);
+    bitmap.pixels.assign(static_cast<size_t>(bitmap.width) * bitmap.height * 3, 255);
+    if (!DrawPage(m_ctx, m_doc, page - 1, pixelsPerPoint, bitmap.pixels.data(), bitmap.width, bitmap.height))
+        return false;
+    out = std::move(bitmap);
+    return true;
+}
+
+bool EncodeBitmap(const CRgbBitmap& bitmap, EImageFormat format, int quality, std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 3)
+        return false;
+    PIX* pix = ToPix(bitmap);
+    if (!pix) return false;
+    l_uint8* data = nullptr;
+    size_t size = 0;
+    l_int32 failed = 1;
+    switch (format) {
+        case ifPng: failed = pixWriteMemPng(&data, &size, pix, 0); break;
+        case ifJpeg:
+            if (quality < 1) quality = 1;
+            if (quality > 100) quality = 100;
+            failed = pixWriteMemJpeg(&data, &size, pix, quality, 0);
+            break;
+        case ifGif: {
+            // GIF holds at most 256 colours: quantise as the format requires.
+            PIX* mapped = pixOctreeColorQuant(pix, 240, 0);
+            if (mapped) failed = pixWriteMemGif(&data, &size, mapped);
+            pixDestroy(&mapped);
+            break;
+        }
+        case ifBmp: failed = pixWriteMemBmp(&data, &size, pix); break;
+        case ifTiff: failed = pixWriteMemTiff(&data, &size, pix, IFF_TIFF); break;
+    }
+    pixDestroy(&pix);
+    if (failed || !data) {
+        if (data) lept_free(data);
+        return false;
+    }
+    bytes.assign(data, data + size);
+    lept_free(data);
+    return true;
+}
+
+bool DecodeBitmapFile(const std::string& path, CRgbBitmap& out) {
+    out = CRgbBitmap();
+    PIX* pix = pixRead(path.c_str());
+    if (!pix) return false;
+    PIX* rgb = pixConvertTo32(pix);
+    pixDestroy(&pix);
+    if (!rgb) return false;
+    out.width = pixGetWidth(rgb);
+    out.height = pixGetHeight(rgb);
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 3);
+    unsigned char* dst = out.pixels.data();
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x, dst += 3) {
+            l_uint32 value = 0;
+            pixGetPixel(rgb, x, y, &value);
+            l_int32 r, g, b;
+            extractRGBValues(value, &r, &g, &b);
+            dst[0] = static_cast<unsigned char>(r);
+            dst[1] = static_cast<unsigned char>(g);
+            dst[2] = static_cast<unsigned char>(b);
+        }
+    }
+    pixDestroy(&rgb);
+    return true;
+}
+
+}  // namespace nsPlatform

@@ -1,0 +1,62 @@
+#pragma once
+// The platform's page renderer and image encoder: renders PDF pages into
+// 8-bit RGB bitmaps and writes bitmaps as image files. On this platform MuPDF
+// draws the pages, through a library context of the renderer's own, and
+// Leptonica encodes the files.
+
+#include <string>
+#include <vector>
+
+struct fz_context;
+struct fz_document;
+
+namespace nsPlatform {
+
+// An 8-bit RGB picture: 3 bytes per pixel, rows top to bottom, no padding.
+struct CRgbBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+class CPdfRenderDocument {
+public:
+    // Opens the file (UTF-8 path) and unlocks it with password when that is
+    // not empty. A file that cannot be opened gives a document of no pages.
+    CPdfRenderDocument(const std::string& path, const std::string& password);
+    ~CPdfRenderDocument();
+    CPdfRenderDocument(const CPdfRenderDocument&) = delete;
+    CPdfRenderDocument& operator=(const CPdfRenderDocument&) = delete;
+
+    int GetPageCount() const { return m_pageCount; }
+
+    // Renders the 1-based page's crop box, turned by the page's own rotation,
+    // onto white at pixelsPerPoint. The picture is the scaled box's width and
+    // height plus 0.5, truncated. False when there is no such page or it
+    // cannot be drawn.
+    bool RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out);
+
+private:
+    fz_context* m_ctx = nullptr;
+    fz_document* m_doc = nullptr;
+    int m_pageCount = 0;
+};
+
+// Output formats of the encoder.
+enum EImageFormat {
+    ifPng = 1,
+    ifJpeg = 2,
+    ifGif = 3,
+    ifBmp = 4,
+    ifTiff = 5,
+};
+
+// Encodes the bitmap in memory: TIFF uncompressed, JPEG at quality (1..100).
+// False when the encoder fails.
+bool EncodeBitmap(const CRgbBitmap& bitmap, EImageFormat format, int quality, std::vector<unsigned char>& bytes);
+
+// Decodes an image file (any format the encoder writes) into RGB. False when
+// it cannot be read.
+bool DecodeBitmapFile(const std::string& path, CRgbBitmap& out);
+
+}  // namespace nsPlatform

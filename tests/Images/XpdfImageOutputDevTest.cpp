@@ -1,0 +1,197 @@
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
+#include "Common/CommonFunction.h"
+#include "PdfLib/Images/XpdfImageOutputDev.h"
+#include "Platform/RenderPage.h"
+#include "Platform/TempFolder.h"
+
+using nsPDFData::CGrid;
+using nsPDFData::CImage;
+using nsPDFData::CLayout;
+using nsPDFData::CTextPage;
+
+namespace {
+
+const std::wstring kRender = Utf8ToWide(FOLVANE_IMAGE_FIXTURES "/render.pdf");
+
+std::wstring Folder() { return GetTemporaryFolder() + L"/"; }
+
+// Mean of the red channel over a pixel box of an RGB bitmap.
+double Mean(const nsPlatform::CRgbBitmap& b, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += b.pixels[(static_cast<size_t>(y) * b.width + x) * 3];
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+}  // namespace
+
+TEST(CXpdfImageOutputDevTest, PageImagesHaveTheSizesOfTheirResolution) {
+    struct Case {
+        int page, value, width, height;
+    } cases[] = {{1, 96, 588, 760}, {1, 300, 1836, 2376}, {2, 96, 760, 588}};
+    for (const Case& c : cases) {
+        CXpdfImageOutputDev dev(kRender, "");
+        dev.SetTempFilePath(Folder());
+        int width = 0, height = 0;
+        std::wstring path = dev.Read(c.page, c.value, width, height, nullptr);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(c.width, width);
+        EXPECT_EQ(c.height, height);
+        nsPlatform::CRgbBitmap read;
+        ASSERT_TRUE(nsPlatform::DecodeBitmapFile(WideToUtf8(path), read));
+        EXPECT_EQ(c.width, read.width);
+        EXPECT_EQ(c.height, read.height);
+        if (c.page == 1 && c.value == 96) {
+            // The black square at (72, 72)-(172, 172) points, white elsewhere.
+            EXPECT_LT(Mean(read, 75, 75, 160, 160), 5);
+            EXPECT_GT(Mean(read, 300, 300, 500, 700), 250);
+        }
+        deleteFile(path);
+    }
+}
+
+TEST(CXpdfImageOutputDevTest, CoverOfALetterPageIsFiveBySixPixels) {
+    CXpdfImageOutputDev dev(kRender, "");
+    int width = -1, height = -1;
+    std::wstring path = dev.GetCoverImage(1, width, height);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(5, width);
+    EXPECT_EQ(6, height);
+    EXPECT_EQ(0u, path.find(GetTemporaryFolder() + L"/"));
+    nsPlatform::CRgbBitmap read;
+    ASSERT_TRUE(nsPlatform::DecodeBitmapFile(WideToUtf8(path), read));
+    EXPECT_EQ(5, read.width);
+    deleteFile(path);
+}
+
+TEST(CXpdfImageOutputDevTest, RenderersRepeatTheirTemporaryNames) {
+    std::wstring first[2], second[2];
+    for (std::wstring* names : {first, second}) {
+        CXpdfImageOutputDev dev(kRender, "");
+        dev.SetTempFilePath(Folder());
+        int w, h;
+        names[0] = dev.Read(1, 10, w, h, nullptr);
+        names[1] = dev.Read(2, 10, w, h, nullptr);
+        deleteFile(names[0]);
+        deleteFile(names[1]);
+    }
+    EXPECT_EQ(first[0], second[0]);
+    EXPECT_EQ(first[1], second[1]);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(L".tmp", first[1].substr(first[1].size() - 4));
+    EXPECT_EQ(L"2.tmp", first[1].substr(first[1].size() - 5));
+}
+
+TEST(CXpdfImageOutputDevTest, MissingPageOrFileGivesNoPicture) {
+    int w = 0, h = 0;
+    CXpdfImageOutputDev dev(kRender, "");
+    dev.SetTempFilePath(Folder());
+    EXPECT_EQ(3, dev.GetPageCount());
+    EXPECT_TRUE(dev.Read(4, 96, w, h, nullptr).empty());
+    EXPECT_TRUE(dev.Read(0, 96, w, h, nullptr).empty());
+    CXpdfImageOutputDev missing(L"/nonexistent/file.pdf", "");
+    missing.SetTempFilePath(Folder());
+    EXPECT_EQ(0, missing.GetPageCount());
+    EXPECT_TRUE(missing.Read(1, 96, w, h, nullptr).empty());
+    EXPECT_TRUE(missing.GetCoverImage(1, w, h).empty());
+    EXPECT_EQ(0, w);
+}
+
+TEST(CXpdfImageOutputDevTest, UnwritableFolderGivesNoPath) {
+    CXpdfImageOutputDev dev(kRender, "");
+    dev.SetTempFilePath(L"/nonexistent-folder/");
+    int w, h;
+    EXPECT_TRUE(dev.Read(1, 96, w, h, nullptr).empty());
+}
+
+TEST(CXpdfImageOutputDevTest, TransformImageLayoutFollowsTheRotation) {
+    CLayout page;
+    page.siz.sx = 600;
+    page.siz.sy = 800;
+    CLayout rect;
+    rect.pos.x = 10;
+    rect.pos.y = 20;
+    rect.siz.sx = 20;
+    rect.siz.sy = 20;
+    struct Case {
+        int rotation, x0, y0, x1, y1;
+    } cases[] = {{0, 10, 20, 30, 40}, {90, 760, 10, 780, 30}, {180, 570, 760, 590, 780}, {270, 20, 570, 40, 590}};
+    for (const Case& c : cases) {
+        int x0, y0, x1, y1;
+        CXpdfImageOutputDev::TransformImageLayout(page, c.rotation, rect, x0, y0, x1, y1);
+        EXPECT_EQ(c.x0, x0) << c.rotation;
+        EXPECT_EQ(c.y0, y0) << c.rotation;
+        EXPECT_EQ(c.x1, x1) << c.rotation;
+        EXPECT_EQ(c.y1, y1) << c.rotation;
+    }
+}
+
+class CRecognitionRasterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_register_document_handlers(ctx);
+        doc = fz_open_document(ctx, WideToUtf8(kRender).c_str());
+    }
+    void TearDown() override {
+        fz_drop_document(ctx, doc);
+        fz_drop_context(ctx);
+    }
+    fz_context* ctx = nullptr;
+    fz_document* doc = nullptr;
+};
+
+TEST_F(CRecognitionRasterTest, UserImageAreaBecomesAnImageAndIsBlanked) {
+    CXpdfImageOutputDev dev(kRender, "");
+    dev.SetTempFilePath(Folder());
+    CTextPage page;
+    CGrid area;
+    area.m_gridType = 2;
+    area.m_layout.pos.x = 300;
+    area.m_layout.pos.y = 500;
+    area.m_layout.siz.sx = 100;
+    area.m_layout.siz.sy = 100;
+    page.m_vecImageGrids.push_back(&area);
+    int width = 0, height = 0;
+    std::wstring path = dev.Read(3, 288, ctx, doc, width, height, &page);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(2448, width);
+    EXPECT_EQ(3168, height);
+    ASSERT_EQ(1u, page.m_lstImages.size());
+    const CImage* image = page.m_lstImages.front();
+    EXPECT_EQ(300, image->m_layout.pos.x);
+    EXPECT_EQ(100, image->m_layout.siz.sx);
+    EXPECT_EQ(400, image->m_width);
+    ASSERT_NE(nullptr, image->m_pData);
+    EXPECT_EQ(0xFF, image->m_pData[0]);
+    EXPECT_EQ(0xD8, image->m_pData[1]);
+
+    nsPlatform::CRgbBitmap read;
+    ASSERT_TRUE(nsPlatform::DecodeBitmapFile(WideToUtf8(path), read));
+    EXPECT_EQ(2448, read.width);
+    EXPECT_LT(Mean(read, 1210, 2010, 1590, 2390), 8);   // the area, near black
+    EXPECT_GT(Mean(read, 1700, 2100, 2000, 2300), 245);  // white beside it
+    EXPECT_LT(Mean(read, 288, 1200, 1000, 1340), 235);   // the text is drawn
+    deleteFile(path);
+}
+
+TEST_F(CRecognitionRasterTest, RotationTurnsTheRaster) {
+    CXpdfImageOutputDev dev(kRender, "");
+    dev.SetTempFilePath(Folder());
+    dev.SetPageImageRotation(90);
+    int width = 0, height = 0;
+    std::wstring path = dev.Read(1, 72, ctx, doc, width, height, nullptr);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(792, width);
+    EXPECT_EQ(612, height);
+    deleteFile(path);
+}
