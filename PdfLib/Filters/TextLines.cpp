@@ -1,0 +1,588 @@
+#include "PdfLib/Filters/TextLines.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Filters/TextTree.h"
+#include "PdfLib/Filters/WordMerge.h"
+
+using nsPDFData::CLayout;
+using nsPDFData::CTextBase;
+using nsPDFData::CTextBox;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextLineCopy;
+using nsPDFData::CTextPage;
+using nsPDFData::CTextWord;
+using namespace nsTextTree;
+
+namespace {
+
+using NodeList = std::list<CTextBase*>;
+
+// Moves every word of from behind (or in front of) the words of to.
+void MoveWords(CTextLine* from, CTextLine* to, bool inFront) {
+    auto where = inFront ? to->m_lstTextWords.begin() : to->m_lstTextWords.end();
+    to->m_lstTextWords.splice(where, from->m_lstTextWords);
+}
+
+// Appends B's blocks to A's and deletes B.
+void MergeFlowInto(CTextLine* a, CTextLine* b) {
+    a->m_lstChildren.splice(a->m_lstChildren.end(), b->m_lstChildren);
+    a->m_layout = UnionRect(a->m_layout, b->m_layout);
+    delete b;
+}
+
+CLayout* NewGutter(float left, float width) {
+    auto* g = new CLayout();
+    g->pos.x = left;
+    g->siz.sx = width;
+    return g;
+}
+
+float Mid(const CLayout* g) { return g->pos.x + 0.5f * g->siz.sx; }
+
+// Inserts line into the block's children before the first child that starts
+// lower, keeping the top order.
+void InsertByTop(CTextLine* block, CTextLine* line) {
+    auto& lines = block->m_lstChildren;
+    auto it = std::find_if(lines.begin(), lines.end(), [&](CTextBase* c) { return Top(c) > Top(line); });
+    lines.insert(it, line);
+}
+
+// Places one line R of a source block into the target block. True when R
+// itself moved into the target; false when only its words did.
+bool PlaceLine(CTextLine* target, CTextLine* r) {
+    auto& lines = target->m_lstChildren;
+    // Words never move into or out of a table: the table, or the line that
+    // meets it, keeps its own place by its top.
+    auto takeWords = [&](CTextLine* receiver, bool grow) {
+        if (IsTable(receiver) || IsTable(r)) {
+            InsertByTop(target, r);
+            return true;
+        }
+        MoveWords(r, receiver, false);
+        if (grow) receiver->m_layout = UnionRect(receiver->m_layout, r->m_layout);
+        return false;
+    };
+    for (auto s = lines.begin(); s != lines.end();) {
+        CTextLine* sl = AsLine(*s);
+        auto p = std::next(s);
+        if (p == lines.end()) {
+            if (CommonRect(sl->m_layout, r->m_layout).siz.sy > 0.6 * static_cast<double>(SmallerHeight(r, sl)))
+                return takeWords(sl, false);
+            if (Top(sl) > Bottom(r)) {
+                lines.insert(s, r);
+            } else {
+                lines.push_back(r);
+            }
+            return true;
+        }
+        CTextLine* pl = AsLine(*p);
+        float a = CommonRect(sl->m_layout, r->m_layout).siz.sy;
+        float b = CommonRect(pl->m_layout, r->m_layout).siz.sy;
+        if (a > 0.3f * SmallerHeight(r, sl)) return takeWords(a < b ? pl : sl, true);
+        double m = SmallerHeight(r, pl);
+        if (b > 0.6 * m) return takeWords(pl, true);
+        if (b > 0.3 * m) {
+            s = p;
+            continue;
+        }
+        if (Bottom(sl) > Top(r)) {
+            lines.insert(s, r);
+            return true;
+        }
+        if (Bottom(pl) > Top(r)) {
+            lines.insert(p, r);
+            return true;
+        }
+        s = p;
+    }
+    lines.push_back(r);
+    return true;
+}
+
+// The column of the gutter list whose span overlaps the block most; for a
+// block that lies in no column, so that its lines are never dropped.
+int NearestColumn(const CTextBase* block, const std::vector<CLayout*>& gutters, int columns) {
+    int best = 0;
+    float bestOverlap = -1e30f;
+    for (int i = 0; i < columns && i + 1 < static_cast<int>(gutters.size()); ++i) {
+        float overlap = std::min(Right(block), Mid(gutters[i + 1])) - std::max(Left(block), Mid(gutters[i]));
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = i;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+// --- Shared by the filters ------------------------------------------------
+
+void MoveToTextBox(CTextPage* page, CTextLine* node) {
+    auto* box = new CTextBox();
+    box->m_pText = node;
+    box->m_layout = node->m_layout;
+    page->m_vecTextBoxes.push_back(box);
+}
+
+bool FirstLineToTextBox(CTextPage* page, CTextLine* flow) {
+    CTextLine* block = FirstChild(flow);
+    if (block == nullptr || block->m_lstChildren.empty()) return flow->m_lstChildren.empty();
+    CTextLine* line = AsLine(block->m_lstChildren.front());
+    block->m_lstChildren.pop_front();
+    MoveToTextBox(page, line);
+    if (block->m_lstChildren.empty()) {
+        flow->m_lstChildren.pop_front();
+        delete block;
+    }
+    if (flow->m_lstChildren.empty()) return true;
+    // The flow had more than the display line (rows joined earlier): keep it.
+    CombineSubRect(flow);
+    return false;
+}
+
+// --- Rows, blocks and lines -------------------------------------------------
+
+void SubLineByYPos(CTextPage* page) {
+    NodeList& flows = page->m_lstTexts;
+    flows.sort(SortByYPos);
+    if (flows.size() < 2) return;
+    GetStringWidthFunc measure = page->m_pGetStringWidth;
+    auto a = flows.begin();
+    auto b = std::next(a);
+    auto advance = [&]() {
+        a = b;
+        ++b;
+    };
+    while (b != flows.end()) {
+        CTextLine* fa = AsLine(*a);
+        CTextLine* fb = AsLine(*b);
+        CLayout x = CommonRect(fa->m_layout, fb->m_layout);
+        if (!(x.siz.sy > 0)) {
+            advance();
+            continue;
+        }
+        double m = SmallerHeight(fa, fb);
+        bool tableA = IsTableFlow(fa), tableB = IsTableFlow(fb);
+        if (!tableA && !tableB && x.siz.sy > 0.6 * m) {
+            if (Ratio(Height(fa), Height(fb)) > 2 && Left(fb) > Left(fa)) {
+                CTextWord* w = FirstWord(FirstLine(fa));
+                if (w != nullptr && w->m_font.m_size >= 18) {
+                    if (FirstLineToTextBox(page, fa)) {
+                        delete fa;
+                        flows.erase(a);
+                    }
+                    advance();
+                    continue;
+                }
+            } else if (Ratio(Height(fb), Height(fa)) > 2 && Left(fa) > Left(fb)) {
+                CTextWord* w = FirstWord(FirstLine(fb));
+                if (w != nullptr && w->m_font.m_size >= 18) {
+                    if (FirstLineToTextBox(page, fb)) {
+                        delete fb;
+                        b = flows.erase(b);
+                    }
+                    continue;
+                }
+            }
+        }
+        if (tableB || x.siz.sy > 0.7 * m) {
+            MergeFlowInto(fa, fb);
+            b = flows.erase(b);
+            continue;
+        }
+        CLayout remembered = fb->m_layout;
+        ReCalculateTextLayout(fa, measure);
+        ReCalculateTextLayout(fb, measure);
+        float o = Bottom(fa) + Height(fb) - Bottom(fb);
+        if (!(o > 0)) {
+            advance();
+            continue;
+        }
+        if (o < 0.15f * SmallerHeight(fa, fb)) {
+            // Only the descenders of one row reach into the next: split the
+            // overlap between the two rows.
+            modifyFlowLayout(fa, 0, o / 2);
+            modifyFlowLayout(fb, remembered.siz.sy - Height(fb) + o / 2, o / 2);
+            advance();
+            continue;
+        }
+        MergeFlowInto(fa, fb);
+        b = flows.erase(b);
+    }
+}
+
+void SubLineByXPos(CTextLine* flow) {
+    NodeList& blocks = flow->m_lstChildren;
+    blocks.sort(SortByXPos);
+    if (blocks.size() < 2) return;
+    auto a = blocks.begin();
+    auto b = std::next(a);
+    while (b != blocks.end()) {
+        CTextLine* ba = AsLine(*a);
+        CTextLine* bb = AsLine(*b);
+        if (CommonRect(ba->m_layout, bb->m_layout).siz.sx > 0) {
+            MergeFlowInto(ba, bb);
+            b = blocks.erase(b);
+        } else {
+            a = b;
+            ++b;
+        }
+    }
+}
+
+namespace {
+
+void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
+    NodeList& lines = block->m_lstChildren;
+    lines.sort(SortByYPos);
+    if (lines.size() < 2) return;
+    GetStringWidthFunc measure = page->m_pGetStringWidth;
+    auto a = lines.begin();
+    auto b = std::next(a);
+    auto advance = [&]() {
+        a = b;
+        ++b;
+    };
+    // Removes the previous line; the current one takes its place.
+    auto dropA = [&]() {
+        lines.erase(a);
+        advance();
+    };
+    while (b != lines.end()) {
+        CTextLine* la = AsLine(*a);
+        CTextLine* lb = AsLine(*b);
+        CLayout x = CommonRect(la->m_layout, lb->m_layout);
+        double m = SmallerHeight(la, lb);
+        if (!(x.siz.sy > 0.2 * m)) {
+            advance();
+            continue;
+        }
+        if (IsTable(la)) {
+            b = lines.erase(b);
+            MoveToTextBox(page, lb);
+            CombineSubRect(block);
+            continue;
+        }
+        if (IsTable(lb)) {
+            dropA();
+            MoveToTextBox(page, la);
+            CombineSubRect(block);
+            continue;
+        }
+        if (x.siz.sy > 0.8 * m) {
+            if (x.siz.sx > 0.5 * static_cast<double>(SmallerWidth(la, lb))) {
+                bool deleteFirst = false;
+                if (DeleteSameWords(la, lb)) {
+                    delete lb;
+                    b = lines.erase(b);
+                    continue;
+                }
+                if (SameText(la, lb, deleteFirst)) {
+                    if (deleteFirst) {
+                        dropA();
+                        delete la;
+                    } else {
+                        delete lb;
+                        b = lines.erase(b);
+                    }
+                    continue;
+                }
+            }
+            double r = Ratio(std::max(Height(la), Height(lb)), m);
+            if (r > 2.5 || x.siz.sx > 0.3 * static_cast<double>(SmallerWidth(la, lb))) {
+                bool moveA = (r > 2.5 && Height(la) > Height(lb)) || Width(lb) > Width(la);
+                if (moveA) {
+                    dropA();
+                    MoveToTextBox(page, la);
+                } else {
+                    b = lines.erase(b);
+                    MoveToTextBox(page, lb);
+                }
+                CombineSubRect(block);
+                continue;
+            }
+            MoveWords(lb, la, Left(la) > Left(lb));
+            la->m_layout = UnionRect(la->m_layout, lb->m_layout);
+            delete lb;
+            b = lines.erase(b);
+            continue;
+        }
+        CLayout remembered = lb->m_layout;
+        ReCalculateTextLayout(la, measure);
+        ReCalculateTextLayout(lb, measure);
+        float t = Bottom(remembered) - Height(lb);
+        if (t >= Bottom(la)) {
+            if (Bottom(la) > Top(lb)) {
+                float g = (Bottom(la) - t) / 2;
+                modifyFlowLayout(la, 0, g);
+                modifyFlowLayout(lb, remembered.siz.sy - Height(lb) + g, g);
+            }
+            advance();
+            continue;
+        }
+        if (Width(lb) > Width(la)) {
+            dropA();
+            MoveToTextBox(page, la);
+        } else {
+            b = lines.erase(b);
+            MoveToTextBox(page, lb);
+        }
+        CombineSubRect(flow);
+    }
+}
+
+}  // namespace
+
+void SubColumnByYPos(CTextPage* page) {
+    for (CTextBase* f : page->m_lstTexts) {
+        CTextLine* flow = AsLine(f);
+        for (CTextBase* b : flow->m_lstChildren) SubColumnOfBlock(page, flow, AsLine(b));
+    }
+}
+
+// --- Gutters ----------------------------------------------------------------
+
+void CountWhiteWidth(CTextLine* flow, float pageWidth) {
+    NodeList& blocks = flow->m_lstChildren;
+    if (blocks.empty()) return;
+    ClearWhiteSpace(flow->m_vecWhiteSpaces);
+    blocks.sort(SortByXPos);
+    auto cur = blocks.begin();
+    flow->m_vecWhiteSpaces.push_back(NewGutter(-10, Left(*cur) + 10));
+    for (auto next = std::next(cur); next != blocks.end();) {
+        float d = Left(*next) - Right(*cur);
+        if (d <= 1) {
+            MergeBlock(AsLine(*cur), AsLine(*next));
+            delete *next;
+            next = blocks.erase(next);
+        } else {
+            flow->m_vecWhiteSpaces.push_back(NewGutter(Right(*cur), d));
+            cur = next;
+            ++next;
+        }
+    }
+    flow->m_vecWhiteSpaces.push_back(NewGutter(Right(*cur), std::max(pageWidth - Right(*cur) + 100, 0.0f)));
+}
+
+void MergeBlock(CTextLine* target, CTextLine* source) {
+    if (source->m_lstChildren.empty()) return;
+    if (target->m_lstChildren.empty()) {
+        // Nothing to merge by position: the lines move over whole, so that
+        // deleting the source loses nothing.
+        target->m_lstChildren.splice(target->m_lstChildren.end(), source->m_lstChildren);
+        CombineSubRect(target);
+        return;
+    }
+    target->m_lstChildren.sort(SortByYPos);
+    source->m_lstChildren.sort(SortByYPos);
+    for (auto it = source->m_lstChildren.begin(); it != source->m_lstChildren.end();) {
+        if (PlaceLine(target, AsLine(*it))) {
+            it = source->m_lstChildren.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    CombineSubRect(target);
+}
+
+void reputBlocksInNewBlock(NodeList& blocks, CTextLine* column) {
+    blocks.sort(SortByXPos);
+    bool first = true;
+    for (CTextBase* b : blocks) {
+        CTextLine* block = AsLine(b);
+        if (first || column->m_lstChildren.empty()) {
+            column->m_lstChildren.splice(column->m_lstChildren.end(), block->m_lstChildren);
+        } else {
+            MergeBlock(column, block);
+        }
+        first = false;
+    }
+}
+
+void RemoveSingleFlowBlocks(CTextLine* flow) {
+    NodeList& blocks = flow->m_lstChildren;
+    if (blocks.size() < 2) return;
+    for (CTextBase* b : blocks) {
+        const CTextLine* block = AsLine(b);
+        if (block->m_lstChildren.size() > 1) return;
+        // A table never gives up or receives words.
+        if (!block->m_lstChildren.empty() && IsTable(block->m_lstChildren.front())) return;
+    }
+    CTextLine* firstBlock = AsLine(blocks.front());
+    CTextLine* firstLine = FirstChild(firstBlock);
+    for (auto it = std::next(blocks.begin()); it != blocks.end();) {
+        CTextLine* block = AsLine(*it);
+        CTextLine* line = FirstChild(block);
+        if (line != nullptr) {
+            if (firstLine == nullptr) {
+                block->m_lstChildren.pop_front();
+                firstBlock->m_lstChildren.push_back(line);
+                firstLine = line;
+            } else {
+                MoveWords(line, firstLine, false);
+                firstLine->m_layout = UnionRect(firstLine->m_layout, line->m_layout);
+            }
+        }
+        firstBlock->m_layout = UnionRect(firstBlock->m_layout, block->m_layout);
+        delete block;
+        it = blocks.erase(it);
+    }
+}
+
+bool BlockInColumn(const CTextBase* block, const std::vector<CLayout*>& gutters, int index, float slack) {
+    if (index < 0 || index + 1 >= static_cast<int>(gutters.size())) return false;
+    return Left(block) > Mid(gutters[index]) && Mid(gutters[index + 1]) + slack > Right(block);
+}
+
+void ResetBlocksForFlows(NodeList::iterator first, NodeList::iterator end, std::vector<CLayout*>& gutters,
+                         bool copyMode) {
+    if (first == end) return;
+    const int columns = std::max(static_cast<int>(gutters.size()) - 1, 1);
+    CTextLine* flow = copyMode ? new CTextLineCopy(CTextBase::emFlow) : new CTextLine(CTextBase::emFlow);
+    std::vector<CTextLine*> newBlocks;
+    for (int i = 0; i < columns; ++i) {
+        CTextLine* block = copyMode ? new CTextLineCopy(CTextBase::emBlock) : new CTextLine(CTextBase::emBlock);
+        newBlocks.push_back(block);
+        flow->m_lstChildren.push_back(block);
+    }
+    for (auto it = first; it != end; ++it) {
+        CTextLine* old = AsLine(*it);
+        if (old == nullptr) continue;
+        std::vector<NodeList> members(columns);
+        for (CTextBase* block : old->m_lstChildren) {
+            int column = -1;
+            for (int i = 0; i < columns && column < 0; ++i) {
+                if (BlockInColumn(block, gutters, i, 2)) column = i;
+            }
+            if (column < 0) column = NearestColumn(block, gutters, columns);
+            members[column].push_back(block);
+        }
+        for (int i = 0; i < columns; ++i) {
+            if (!members[i].empty()) reputBlocksInNewBlock(members[i], newBlocks[i]);
+        }
+        delete old;
+        *it = nullptr;
+    }
+    CombineSubRect(flow);
+    *first = flow;
+}
+
+void ClearWhiteSpace(std::vector<CLayout*>& gutters) {
+    for (CLayout* g : gutters) delete g;
+    gutters.clear();
+}
+
+void CopyWhiteSpace(std::vector<CLayout*>& source, std::vector<CLayout*>& destination) {
+    if (&source == &destination) return;
+    ClearWhiteSpace(destination);
+    destination.insert(destination.end(), source.begin(), source.end());
+    source.clear();
+}
+
+void CopyWhiteSpaceRenew(const std::vector<CLayout*>& source, std::vector<CLayout*>& destination) {
+    if (&source == &destination) return;
+    ClearWhiteSpace(destination);
+    for (const CLayout* g : source) destination.push_back(new CLayout(*g));
+}
+
+void MergeCommonWhiteSpace(const std::vector<CLayout*>& g, const std::vector<CLayout*>& h,
+                           std::vector<CLayout*>& destination, int n, const std::vector<int>& i,
+                           const std::vector<int>& j) {
+    ClearWhiteSpace(destination);
+    for (int k = 0; k < n && k < static_cast<int>(i.size()) && k < static_cast<int>(j.size()); ++k) {
+        if (i[k] < 0 || i[k] >= static_cast<int>(g.size()) || j[k] < 0 || j[k] >= static_cast<int>(h.size()))
+            continue;
+        destination.push_back(new CLayout(CommonRect(*g[i[k]], *h[j[k]])));
+    }
+}
+
+// --- Painting order -----------------------------------------------------------
+
+void GetBlockMinMaxSeqNum(CTextLine* block, int& largest, int& smallest) {
+    largest = -1;
+    smallest = 65535;
+    for (CTextBase* l : block->m_lstChildren) {
+        const CTextLine* line = AsLine(l);
+        if (line == nullptr) continue;
+        for (CTextBase* w : line->m_lstTextWords) {
+            int seq = static_cast<CTextWord*>(w)->m_seqNum;
+            largest = std::max(largest, seq);
+            smallest = std::min(smallest, seq);
+        }
+    }
+}
+
+void GetMinMaxSeq(CTextLine* flow, int& smallest, int& largest) {
+    smallest = 65535;
+    largest = -1;
+    for (CTextBase* b : flow->m_lstChildren) {
+        int bl = -1, bs = 65535;
+        GetBlockMinMaxSeqNum(AsLine(b), bl, bs);
+        largest = std::max(largest, bl);
+        smallest = std::min(smallest, bs);
+    }
+}
+
+void GetMinMaxSeqWithBlockMax(CTextLine* flow, int& smallest, int& largest, std::vector<int>& blockMax) {
+    GetMinMaxSeq(flow, smallest, largest);
+    if (flow->m_lstChildren.empty()) return;
+    blockMax.clear();
+    for (CTextBase* b : flow->m_lstChildren) {
+        CTextLine* block = AsLine(b);
+        if (block->m_lstChildren.empty()) continue;
+        int bl = -1, bs = 65535;
+        GetBlockMinMaxSeqNum(block, bl, bs);
+        blockMax.push_back(bl);
+    }
+}
+
+void UpdateBlockMaxSeqNum(std::vector<int>& columnMax, const std::vector<CLayout*>& gutters, int count,
+                          CTextLine* flowA, CTextLine* flowB) {
+    columnMax.assign(std::max(count - 1, 0), -1);
+    for (CTextLine* flow : {flowA, flowB}) {
+        if (flow == nullptr) continue;
+        for (CTextBase* b : flow->m_lstChildren) {
+            for (int i = 0; i + 1 < count; ++i) {
+                if (!BlockInColumn(b, gutters, i)) continue;
+                int bl = -1, bs = 65535;
+                GetBlockMinMaxSeqNum(AsLine(b), bl, bs);
+                columnMax[i] = std::max(columnMax[i], bl);
+            }
+        }
+    }
+}
+
+bool IsBlockSeqNumContinuous(int count, const std::vector<CTextLine*>& groupFlows, const std::vector<CLayout*>& gutters,
+                             CTextLine* candidate) {
+    if (count <= 1) return false;
+    bool compared = false;
+    for (int k = 1; k < count; ++k) {
+        bool haveE = false, haveF = false;
+        int e = -1, f = 65535;
+        for (CTextLine* flow : groupFlows) {
+            for (CTextBase* b : flow->m_lstChildren) {
+                if (!BlockInColumn(b, gutters, k - 1)) continue;
+                int bl = -1, bs = 65535;
+                GetBlockMinMaxSeqNum(AsLine(b), bl, bs);
+                e = haveE ? std::max(e, bl) : bl;
+                haveE = true;
+            }
+        }
+        if (!haveE) continue;
+        for (CTextBase* b : candidate->m_lstChildren) {
+            if (!BlockInColumn(b, gutters, k - 1)) continue;
+            int bl = -1, bs = 65535;
+            GetBlockMinMaxSeqNum(AsLine(b), bl, bs);
+            f = haveF ? std::min(f, bs) : bs;
+            haveF = true;
+        }
+        if (!haveF) continue;
+        if (f != e + 1) return false;
+        compared = true;
+    }
+    return compared;
+}

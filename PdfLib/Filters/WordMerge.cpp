@@ -1,0 +1,200 @@
+#include "PdfLib/Filters/WordMerge.h"
+
+#include <iterator>
+#include <list>
+#include <string>
+
+#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Filters/TextLines.h"
+#include "PdfLib/Filters/TextTree.h"
+
+using nsPDFData::CLayout;
+using nsPDFData::CTextBase;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextPage;
+using nsPDFData::CTextWord;
+using namespace nsTextTree;
+
+namespace {
+
+using NodeList = std::list<CTextBase*>;
+
+const std::wstring& TextOf(const CTextBase* word) { return static_cast<const CTextWord*>(word)->m_text; }
+
+std::wstring LineText(const CTextLine* line) {
+    std::wstring text;
+    for (const CTextBase* w : line->m_lstTextWords) text += TextOf(w);
+    return text;
+}
+
+// The painting position of a flow: its first word's sequence number.
+int FlowSeq(const CTextBase* flow) {
+    const CTextWord* w = FirstWord(FirstLine(dynamic_cast<const CTextLine*>(flow)));
+    return w == nullptr ? 0 : w->m_seqNum;
+}
+
+bool SortBySequenceNum(const CTextBase* a, const CTextBase* b) { return FlowSeq(a) < FlowSeq(b); }
+
+}  // namespace
+
+bool DeleteSameWords(CTextLine* la, CTextLine* lb) {
+    if (la == nullptr || lb == nullptr || IsTable(la) || IsTable(lb)) return false;
+    NodeList work(la->m_lstTextWords.begin(), la->m_lstTextWords.end());
+    work.insert(work.end(), lb->m_lstTextWords.begin(), lb->m_lstTextWords.end());
+    NodeList retained, dropped;
+    while (!work.empty()) {
+        CTextBase* w = work.front();
+        // A copy has the same text and lies over the word; two real words of
+        // a line that merely repeat ("the ... the") are no copies.
+        auto copy = work.end();
+        float widest = -4095;
+        for (auto it = std::next(work.begin()); it != work.end(); ++it) {
+            if (TextOf(*it) != TextOf(w)) continue;
+            float width = CommonRect(w->m_layout, (*it)->m_layout).siz.sx;
+            if (!(width > 0)) continue;
+            if (copy == work.end() || width > widest) {
+                copy = it;
+                widest = width;
+            }
+        }
+        if (copy == work.end()) {
+            if (retained.size() < 2) return false;
+            retained.push_back(w);
+            work.pop_front();
+            continue;
+        }
+        CTextBase* d = *copy;
+        if (Left(d) > Left(w)) {
+            retained.push_back(w);
+            dropped.push_back(d);
+        } else {
+            retained.push_back(d);
+            dropped.push_back(w);
+        }
+        work.erase(copy);
+        work.pop_front();
+    }
+    retained.sort(SortByXPos);
+    DeleteNodes(dropped);
+    la->m_lstTextWords.swap(retained);
+    lb->m_lstTextWords.clear();
+    return true;
+}
+
+bool SameText(CTextLine* la, CTextLine* lb, bool& deleteFirst) {
+    if (la == nullptr || lb == nullptr || IsTable(la) || IsTable(lb)) return false;
+    std::wstring ta = LineText(la), tb = LineText(lb);
+    if (ta.find(tb) != std::wstring::npos) {
+        deleteFirst = false;
+        return true;
+    }
+    if (tb.find(ta) != std::wstring::npos) {
+        deleteFirst = true;
+        return true;
+    }
+    return false;
+}
+
+bool DeleteSameText(CTextLine* flowA, CTextLine* flowB) { return DeleteSameWords(FirstLine(flowA), FirstLine(flowB)); }
+
+bool DeleteSubText(CTextLine* flowA, CTextLine* flowB, bool& deleteFirst) {
+    return SameText(FirstLine(flowA), FirstLine(flowB), deleteFirst);
+}
+
+void MergeWords(CTextPage* page) {
+    NodeList& flows = page->m_lstTexts;
+    flows.sort(SortBySequenceNum);
+    if (flows.size() < 2) return;
+    auto a = flows.begin();
+    auto b = std::next(a);
+    auto advance = [&]() {
+        a = b;
+        ++b;
+    };
+    auto removeA = [&]() {
+        delete *a;
+        flows.erase(a);
+        advance();
+    };
+    auto removeB = [&]() {
+        delete *b;
+        b = flows.erase(b);
+    };
+    while (b != flows.end()) {
+        CTextLine* fa = AsLine(*a);
+        CTextLine* fb = AsLine(*b);
+        CLayout x = CommonRect(fa->m_layout, fb->m_layout);
+        double smaller = SmallerHeight(fa, fb);
+        if (!(x.siz.sy > 0.8 * smaller)) {
+            advance();
+            continue;
+        }
+        if (x.siz.sx > 0) {
+            bool deleteFirst = false;
+            if (DeleteSameText(fa, fb)) {
+                removeB();
+                CombineSubRect(fa);
+                continue;
+            }
+            if (DeleteSubText(fa, fb, deleteFirst)) {
+                if (deleteFirst) {
+                    removeA();
+                } else {
+                    removeB();
+                }
+                continue;
+            }
+        }
+        float ha = Height(fa), hb = Height(fb);
+        if (Ratio(ha, hb) > 2 && Left(fb) > Left(fa)) {
+            CTextWord* w = FirstWord(FirstLine(fa));
+            if (w != nullptr && w->m_font.m_size >= 18 && FirstLineToTextBox(page, fa)) {
+                removeA();
+            } else {
+                advance();
+            }
+            continue;
+        }
+        if (Ratio(hb, ha) > 2 && Left(fa) > Left(fb)) {
+            CTextWord* w = FirstWord(FirstLine(fb));
+            if (w != nullptr && w->m_font.m_size >= 18) {
+                if (FirstLineToTextBox(page, fb)) removeB();
+            } else {
+                advance();
+            }
+            continue;
+        }
+        if (x.siz.sx < 0.2f * SmallerWidth(fa, fb) && x.siz.sx < 10 && Left(fb) > Left(fa)) {
+            int minA = 0, maxA = 0, minB = 0, maxB = 0;
+            GetMinMaxSeq(fa, minA, maxA);
+            GetMinMaxSeq(fb, minB, maxB);
+            CTextLine* la = FirstLine(fa);
+            CTextLine* lb = FirstLine(fb);
+            if (minB != maxA + 1 || la == nullptr || lb == nullptr) {
+                advance();
+                continue;
+            }
+            if (Height(la) > Height(lb) && Ratio(Height(la), Height(lb)) > 2.5) {
+                if (FirstLineToTextBox(page, fa)) {
+                    removeA();
+                } else {
+                    advance();
+                }
+                continue;
+            }
+            if (Ratio(Height(lb), Height(la)) > 2.5) {
+                if (FirstLineToTextBox(page, fb)) removeB();
+                continue;
+            }
+            // Two pieces of one line painted one right after the other.
+            la->m_lstTextWords.splice(Left(la) > Left(lb) ? la->m_lstTextWords.begin() : la->m_lstTextWords.end(),
+                                      lb->m_lstTextWords);
+            la->m_layout = UnionRect(la->m_layout, lb->m_layout);
+            FirstChild(fa)->m_layout = la->m_layout;
+            fa->m_layout = la->m_layout;
+            removeB();
+            continue;
+        }
+        advance();
+    }
+}

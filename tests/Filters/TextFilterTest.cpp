@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "FilterTestSupport.h"
+#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Filters/TextFilter.h"
+
+using namespace nsPDFData;
+using namespace filtertest;
+
+namespace {
+
+// A grid holding a table, as the table filter leaves it on the page.
+void AddTable(CTextPage& page, float top, float bottom, float left, float right) {
+    auto* grid = new CGrid();
+    grid->m_pLogicTable = new CLogicTable({top, bottom}, {left, right});
+    page.m_vecTableGrids.push_back(grid);
+}
+
+// One captured flow of one word per call, measured by FakeMeasure.
+void AddWord(CTextPage& page, const std::wstring& text, float x, float y, int seq, float size = 10) {
+    page.m_lstTexts.push_back(CapturedFlow({MeasuredWord(text, x, y, size, seq)}));
+}
+
+CTextPage* NewPage() {
+    auto* page = new CTextPage();
+    page->m_layout = Rect(0, 0, 612, 792);
+    page->m_pGetStringWidth = FakeMeasure;
+    return page;
+}
+
+}  // namespace
+
+TEST(TextFilterTest, PageOfOnlyATableHoldsItInOneFlow) {
+    for (auto filter : {WordFilter, PptFilter, WordFilterOCR, PptFilterOCR}) {
+        std::unique_ptr<CTextPage> page(NewPage());
+        AddTable(*page, 100, 200, 72, 300);
+        filter(page.get());
+        EXPECT_TRUE(page->m_vecTableGrids.empty());
+        ASSERT_EQ(page->m_lstTexts.size(), 1u);
+        CTextLine* block = Child(Flow(*page, 0), 0);
+        ASSERT_EQ(block->m_lstChildren.size(), 1u);
+        EXPECT_EQ(Child(block, 0)->m_type, CTextBase::emTable);
+        EXPECT_EQ(Child(block, 0)->m_seqNum, 65535);
+        EXPECT_FLOAT_EQ(Flow(*page, 0)->m_layout.siz.sx, 228);
+    }
+}
+
+TEST(TextFilterTest, TwoColumnPageKeepsItsColumns) {
+    // Painted column by column: the left column's lines 1 to 4, then the
+    // right column's 5 to 8.
+    std::unique_ptr<CTextPage> page(NewPage());
+    for (int i = 0; i < 4; ++i) {
+        AddWord(*page, L"leftcolumntext", 72, 100 + 14.0f * i, 1 + i);
+        AddWord(*page, L"rightcolumntext", 320, 100 + 14.0f * i, 5 + i);
+    }
+    WordFilter(page.get());
+    ASSERT_EQ(page->m_lstTexts.size(), 1u);
+    CTextLine* flow = Flow(*page, 0);
+    ASSERT_EQ(flow->m_lstChildren.size(), 2u);
+    EXPECT_EQ(Child(flow, 0)->m_lstChildren.size(), 4u);
+    EXPECT_EQ(Child(flow, 1)->m_lstChildren.size(), 4u);
+    EXPECT_EQ(LineText(Child(Child(flow, 1), 0)), L"rightcolumntext");
+}
+
+TEST(TextFilterTest, RowsPaintedRowByRowStayApart) {
+    // Two-column rows painted row by row neither overlap nor continue each
+    // column: they are not one set of columns. (Other drawing between the
+    // pieces keeps them from being joined as one painted line.)
+    std::unique_ptr<CTextPage> page(NewPage());
+    AddWord(*page, L"a", 72, 100, 1);
+    AddWord(*page, L"b", 320, 100, 3);
+    AddWord(*page, L"c", 72, 114, 5);
+    AddWord(*page, L"d", 320, 114, 7);
+    WordFilter(page.get());
+    ASSERT_EQ(page->m_lstTexts.size(), 2u);
+    // A single row of single-line blocks becomes one line.
+    EXPECT_EQ(LineText(Child(Child(Flow(*page, 0), 0), 0)), L"a b");
+}
+
+TEST(TextFilterTest, TableOutsideTheFirstColumnBecomesTextBox) {
+    for (bool tableRight : {false, true}) {
+        std::unique_ptr<CTextPage> page(NewPage());
+        float tableLeft = tableRight ? 320 : 72;
+        float textLeft = tableRight ? 72 : 400;
+        AddWord(*page, L"beside", textLeft, 110, 1);
+        AddTable(*page, 100, 160, tableLeft, tableLeft + 60);
+        WordFilter(page.get());
+        EXPECT_EQ(page->m_vecTextBoxes.size(), tableRight ? 1u : 0u);
+        if (tableRight) {
+            EXPECT_EQ(page->m_vecTextBoxes[0]->m_pText->m_type, CTextBase::emTable);
+            EXPECT_FLOAT_EQ(page->m_vecTextBoxes[0]->m_layout.pos.x, 320);
+        }
+    }
+}
+
+TEST(TextFilterTest, RowWithTableSplitsGroups) {
+    std::unique_ptr<CTextPage> page(NewPage());
+    AddWord(*page, L"above", 72, 100, 1);
+    AddWord(*page, L"above2", 72, 114, 2);
+    AddTable(*page, 130, 180, 72, 300);
+    AddWord(*page, L"below", 72, 190, 3);
+    AddWord(*page, L"below2", 72, 204, 4);
+    WordFilter(page.get());
+    ASSERT_EQ(page->m_lstTexts.size(), 3u);
+    EXPECT_EQ(Child(Flow(*page, 0), 0)->m_lstChildren.size(), 2u);
+    EXPECT_EQ(Child(Child(Flow(*page, 1), 0), 0)->m_type, CTextBase::emTable);
+    EXPECT_EQ(Child(Flow(*page, 2), 0)->m_lstChildren.size(), 2u);
+}
+
+TEST(TextFilterTest, OcrFontPassEvensNeighbouringSizes) {
+    std::unique_ptr<CTextPage> page(NewPage());
+    int sizes[] = {10, 11, 12, 15, 15};
+    float y = 100;
+    for (int i = 0; i < 5; ++i) {
+        AddWord(*page, L"word", 72, y, i + 1, sizes[i]);
+        y += 1.2f * sizes[i] + 2;
+    }
+    WordFilterOCR(page.get());
+    ASSERT_EQ(page->m_lstTexts.size(), 1u);
+    CTextLine* block = Child(Flow(*page, 0), 0);
+    ASSERT_EQ(block->m_lstChildren.size(), 5u);
+    float expected[] = {12, 12, 12, 15, 15};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(WordAt(Child(block, i), 0)->m_font.m_size, expected[i]) << i;
+}
+
+TEST(TextFilterTest, TableTextGetsOneSizeOnlyOnTheOcrRoad) {
+    for (bool ocr : {false, true}) {
+        std::unique_ptr<CTextPage> page(NewPage());
+        AddTable(*page, 100, 200, 72, 300);
+        CLogicTable* table = page->m_vecTableGrids[0]->m_pLogicTable;
+        float sizes[] = {9, 9, 10, 11};
+        for (int i = 0; i < 4; ++i) {
+            auto* cell = new CLogicUnitCell();
+            cell->m_pContent = Node(CTextBase::emBlock, {Line({Word(L"c", 80, 110, 5, 10, sizes[i])})});
+            table->m_vecCells.push_back(cell);
+        }
+        if (ocr) {
+            WordFilterOCR(page.get());
+        } else {
+            WordFilter(page.get());
+        }
+        auto* content = static_cast<CTextLine*>(table->m_vecCells[3]->m_pContent);
+        EXPECT_FLOAT_EQ(WordAt(Child(content, 0), 0)->m_font.m_size, ocr ? 9 : 11);
+    }
+}
+
+TEST(TextFilterTest, DominantFontSize) {
+    std::unique_ptr<CTextLine> line(Line({Word(L"a", 0, 0, 1, 1, 10.7f), Word(L"b", 0, 0, 1, 1, 12),
+                                          Word(L"c", 0, 0, 1, 1, 10.2f), Word(L"d", 0, 0, 1, 1, 12.9f)}));
+    EXPECT_EQ(FindLineMaxFontSize(line.get()), 10);  // 10 and 12 twice each: the smaller
+    CTextLine empty(CTextBase::emLine);
+    EXPECT_EQ(FindLineMaxFontSize(&empty), 0);
+}
+
+TEST(TextFilterTest, SlideGivesEveryTableItsOwnBlock) {
+    std::unique_ptr<CTextPage> page(NewPage());
+    AddWord(*page, L"before", 72, 100, 1);
+    AddTable(*page, 120, 160, 72, 200);
+    AddWord(*page, L"after", 72, 170, 2);
+    PptFilter(page.get());
+    ASSERT_EQ(page->m_lstTexts.size(), 1u);
+    CTextLine* flow = Flow(*page, 0);
+    ASSERT_EQ(flow->m_lstChildren.size(), 3u);
+    EXPECT_EQ(LineText(Child(Child(flow, 0), 0)), L"before");
+    EXPECT_EQ(Child(Child(flow, 1), 0)->m_type, CTextBase::emTable);
+    EXPECT_EQ(Child(flow, 1)->m_lstChildren.size(), 1u);
+    EXPECT_EQ(LineText(Child(Child(flow, 2), 0)), L"after");
+}
+
+TEST(TextFilterTest, SlideRowsJoinOnlyWithMatchingGutters) {
+    {
+        std::unique_ptr<CTextPage> page(NewPage());
+        AddWord(*page, L"a", 72, 100, 1);
+        AddWord(*page, L"b", 320, 100, 3);
+        AddWord(*page, L"c", 72, 114, 5);
+        AddWord(*page, L"d", 320, 114, 7);
+        PptFilter(page.get());
+        ASSERT_EQ(page->m_lstTexts.size(), 1u);
+        EXPECT_EQ(Flow(*page, 0)->m_lstChildren.size(), 2u);
+    }
+    {
+        // The middle gutter of the three-column row (330..400) overlaps no
+        // gutter of the two-column row below, whose gap is 110..300.
+        std::unique_ptr<CTextPage> page(NewPage());
+        AddWord(*page, L"aaaaaaaa", 72, 100, 1);                          // 72..112
+        AddWord(*page, L"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", 180, 100, 3);  // 180..335
+        AddWord(*page, L"cc", 400, 100, 5);
+        AddWord(*page, L"d", 72, 114, 7);  // 72..77
+        AddWord(*page, std::wstring(68, L'e'), 300, 114, 9);
+        PptFilter(page.get());
+        EXPECT_EQ(page->m_lstTexts.size(), 2u);
+    }
+}
+
+TEST(TextFilterTest, WordsPaintedOneAfterTheOtherOnALineJoin) {
+    std::unique_ptr<CTextPage> page(NewPage());
+    AddWord(*page, L"a", 72, 100, 1);
+    AddWord(*page, L"b", 320, 100, 2);
+    WordFilter(page.get());
+    ASSERT_EQ(page->m_lstTexts.size(), 1u);
+    ASSERT_EQ(Flow(*page, 0)->m_lstChildren.size(), 1u);
+    EXPECT_EQ(LineText(Child(Child(Flow(*page, 0), 0), 0)), L"a b");
+}

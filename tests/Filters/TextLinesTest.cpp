@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include "FilterTestSupport.h"
+#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Filters/TextLines.h"
+
+using namespace nsPDFData;
+using namespace filtertest;
+
+namespace {
+
+CTextLine* TableFlow(float top, float bottom, float left, float right) {
+    auto* table = new CLogicTable({top, bottom}, {left, right});
+    auto* block = new CTextLine(CTextBase::emBlock);
+    block->m_lstChildren.push_back(table);
+    block->m_layout = table->m_layout;
+    auto* flow = new CTextLine(CTextBase::emFlow);
+    flow->m_lstChildren.push_back(block);
+    flow->m_layout = table->m_layout;
+    return flow;
+}
+
+// A block of one line of one word, width w, height h.
+CTextLine* OneWordBlock(const std::wstring& text, float x, float y, float w, float h, int seq = 0) {
+    return Node(CTextBase::emBlock, {Line({Word(text, x, y, w, h, 10, seq)})});
+}
+
+std::vector<float> GutterLefts(const CTextLine* flow) {
+    std::vector<float> v;
+    for (const CLayout* g : flow->m_vecWhiteSpaces) v.push_back(g->pos.x);
+    return v;
+}
+
+}  // namespace
+
+TEST(TextLinesTest, SubLineByYPosMergesOutrightAboveSeventyPercent) {
+    struct {
+        float y;
+        bool remeasured;
+    } cases[] = {{103, true}, {102.9f, false}};
+    for (const auto& c : cases) {
+        CTextPage page;
+        page.m_pGetStringWidth = FakeMeasure;
+        page.m_lstTexts.push_back(CapturedFlow({Word(L"aa", 72, 100, 10, 10)}));
+        page.m_lstTexts.push_back(CapturedFlow({Word(L"bb", 200, c.y, 10, 10)}));
+        SubLineByYPos(&page);
+        ASSERT_EQ(page.m_lstTexts.size(), 1u);
+        CTextLine* firstLine = Child(Child(Flow(page, 0), 0), 0);
+        EXPECT_FLOAT_EQ(WordAt(firstLine, 0)->m_layout.siz.sy, c.remeasured ? 12 : 10) << c.y;
+        EXPECT_EQ(Flow(page, 0)->m_lstChildren.size(), 2u);
+    }
+}
+
+TEST(TextLinesTest, SubLineByYPosLeavesTouchingFlowsAlone) {
+    CTextPage page;
+    page.m_pGetStringWidth = FakeMeasure;
+    page.m_lstTexts.push_back(CapturedFlow({Word(L"aa", 72, 100, 10, 10)}));
+    page.m_lstTexts.push_back(CapturedFlow({Word(L"bb", 72, 110, 10, 10)}));
+    SubLineByYPos(&page);
+    ASSERT_EQ(page.m_lstTexts.size(), 2u);
+    EXPECT_FLOAT_EQ(WordAt(Child(Child(Flow(page, 0), 0), 0), 0)->m_layout.siz.sy, 10);
+}
+
+TEST(TextLinesTest, SubLineByYPosSplitsASmallOverlap) {
+    // After measuring (height 24) the rows overlap by 2 points, less than
+    // 15 % of 24: each gives up half of it.
+    CTextPage page;
+    page.m_pGetStringWidth = FakeMeasure;
+    page.m_lstTexts.push_back(CapturedFlow({Word(L"aa", 72, 100, 20, 23, 20)}));
+    page.m_lstTexts.push_back(CapturedFlow({Word(L"bb", 72, 122, 20, 24, 20)}));
+    SubLineByYPos(&page);
+    ASSERT_EQ(page.m_lstTexts.size(), 2u);
+    EXPECT_FLOAT_EQ(Flow(page, 0)->m_layout.pos.y + Flow(page, 0)->m_layout.siz.sy, 123);
+    EXPECT_FLOAT_EQ(Flow(page, 1)->m_layout.pos.y, 123);
+    EXPECT_FLOAT_EQ(Flow(page, 1)->m_layout.pos.y + Flow(page, 1)->m_layout.siz.sy, 146);
+}
+
+TEST(TextLinesTest, TableFlowsJoinRows) {
+    {
+        // Text above a table it overlaps by 1 point takes the table in.
+        CTextPage page;
+        page.m_pGetStringWidth = FakeMeasure;
+        page.m_lstTexts.push_back(CapturedFlow({Word(L"aa", 72, 100, 10, 10)}));
+        page.m_lstTexts.push_back(TableFlow(109, 159, 72, 300));
+        SubLineByYPos(&page);
+        EXPECT_EQ(page.m_lstTexts.size(), 1u);
+    }
+    struct {
+        float y;
+        size_t flows;
+    } cases[] = {{149, 2}, {142.9f, 1}};
+    for (const auto& c : cases) {
+        // A table above text takes it in only beyond 70 % of the smaller height.
+        CTextPage page;
+        page.m_pGetStringWidth = FakeMeasure;
+        page.m_lstTexts.push_back(TableFlow(100, 150, 72, 300));
+        page.m_lstTexts.push_back(CapturedFlow({Word(L"aa", 72, c.y, 10, 10)}));
+        SubLineByYPos(&page);
+        EXPECT_EQ(page.m_lstTexts.size(), c.flows) << c.y;
+    }
+}
+
+TEST(TextLinesTest, SubLineByXPosJoinsOverlappingBlocks) {
+    struct {
+        float x;
+        size_t blocks;
+    } cases[] = {{82, 2}, {81.9f, 1}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> flow(Node(CTextBase::emFlow, {OneWordBlock(L"b", c.x, 110, 10, 10),
+                                                                 OneWordBlock(L"a", 72, 100, 10, 10)}));
+        SubLineByXPos(flow.get());
+        EXPECT_EQ(flow->m_lstChildren.size(), c.blocks) << c.x;
+        EXPECT_EQ(Child(flow.get(), 0)->m_lstChildren.size(), 3u - c.blocks);
+    }
+}
+
+TEST(TextLinesTest, SubColumnRemovesRepeatedAndContainedLines) {
+    CTextPage page;
+    auto* block = Node(CTextBase::emBlock, {Line({Word(L"hello", 72, 100, 25, 12), Word(L"world", 102, 100, 25, 12)}),
+                                            Line({Word(L"hello", 72.4f, 100.4f, 25, 12),
+                                                  Word(L"world", 102.4f, 100.4f, 25, 12)})});
+    page.m_lstTexts.push_back(Node(CTextBase::emFlow, {block}));
+    SubColumnByYPos(&page);
+    ASSERT_EQ(block->m_lstChildren.size(), 1u);
+    EXPECT_EQ(LineText(Child(block, 0)), L"hello world");
+
+    CTextPage page2;
+    auto* block2 = Node(CTextBase::emBlock,
+                        {Line({Word(L"world", 102.4f, 100.4f, 25, 12)}),
+                         Line({Word(L"hello", 72, 100, 25, 12), Word(L"world", 102, 100, 25, 12)})});
+    page2.m_lstTexts.push_back(Node(CTextBase::emFlow, {block2}));
+    SubColumnByYPos(&page2);
+    ASSERT_EQ(block2->m_lstChildren.size(), 1u);
+    EXPECT_EQ(LineText(Child(block2, 0)), L"hello world");
+}
+
+TEST(TextLinesTest, SubColumnSetsApartAMuchTallerLine) {
+    CTextPage page;
+    auto* block = Node(CTextBase::emBlock, {Line({Word(L"Big", 72, 100, 30, 30, 25)}),
+                                            Line({Word(L"small", 110, 119, 25, 10)})});
+    page.m_lstTexts.push_back(Node(CTextBase::emFlow, {block}));
+    SubColumnByYPos(&page);
+    ASSERT_EQ(page.m_vecTextBoxes.size(), 1u);
+    EXPECT_EQ(LineText(static_cast<CTextLine*>(page.m_vecTextBoxes[0]->m_pText)), L"Big");
+    ASSERT_EQ(block->m_lstChildren.size(), 1u);
+    EXPECT_EQ(LineText(Child(block, 0)), L"small");
+}
+
+TEST(TextLinesTest, SubColumnJoinsPiecesOfOneLine) {
+    CTextPage page;
+    auto* block = Node(CTextBase::emBlock, {Line({Word(L"right", 150, 101, 25, 10)}),
+                                            Line({Word(L"left", 72, 100, 20, 10)})});
+    page.m_lstTexts.push_back(Node(CTextBase::emFlow, {block}));
+    SubColumnByYPos(&page);
+    ASSERT_EQ(block->m_lstChildren.size(), 1u);
+    EXPECT_EQ(LineText(Child(block, 0)), L"left right");
+    EXPECT_TRUE(page.m_vecTextBoxes.empty());
+}
+
+TEST(TextLinesTest, CountWhiteWidthJoinsBlocksAtMostOnePointApart) {
+    struct {
+        float secondLeft;
+        size_t blocks;
+    } cases[] = {{200.5f, 1}, {201, 1}, {201.5f, 2}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> flow(Node(CTextBase::emFlow, {OneWordBlock(L"a", 72, 100, 128, 10),
+                                                                 OneWordBlock(L"b", c.secondLeft, 100, 50, 10)}));
+        CountWhiteWidth(flow.get(), 612);
+        EXPECT_EQ(flow->m_lstChildren.size(), c.blocks) << c.secondLeft;
+        EXPECT_EQ(flow->m_vecWhiteSpaces.size(), c.blocks + 1);
+        if (c.blocks == 2) {
+            EXPECT_FLOAT_EQ(flow->m_vecWhiteSpaces[1]->pos.x, 200);
+            EXPECT_FLOAT_EQ(flow->m_vecWhiteSpaces[1]->siz.sx, 1.5f);
+        } else {
+            EXPECT_EQ(LineText(Child(Child(flow.get(), 0), 0)), L"a b");
+        }
+    }
+}
+
+TEST(TextLinesTest, CountWhiteWidthMargins) {
+    std::unique_ptr<CTextLine> flow(Node(CTextBase::emFlow, {OneWordBlock(L"a", 72, 100, 468, 10)}));
+    CountWhiteWidth(flow.get(), 612);
+    ASSERT_EQ(flow->m_vecWhiteSpaces.size(), 2u);
+    EXPECT_FLOAT_EQ(flow->m_vecWhiteSpaces[0]->pos.x, -10);
+    EXPECT_FLOAT_EQ(flow->m_vecWhiteSpaces[0]->siz.sx, 82);
+    EXPECT_FLOAT_EQ(flow->m_vecWhiteSpaces[1]->pos.x, 540);
+    EXPECT_FLOAT_EQ(flow->m_vecWhiteSpaces[1]->siz.sx, 172);
+    // A row past the page's right edge gets an empty last gutter.
+    std::unique_ptr<CTextLine> wide(Node(CTextBase::emFlow, {OneWordBlock(L"a", 72, 100, 700, 10)}));
+    CountWhiteWidth(wide.get(), 612);
+    EXPECT_FLOAT_EQ(wide->m_vecWhiteSpaces[1]->siz.sx, 0);
+}
+
+TEST(TextLinesTest, MergeBlockPlacesLinesByHeight) {
+    std::unique_ptr<CTextLine> target(
+        Node(CTextBase::emBlock, {Line({Word(L"one", 72, 100, 15, 10)}), Line({Word(L"three", 72, 130, 25, 10)})}));
+    std::unique_ptr<CTextLine> source(
+        Node(CTextBase::emBlock, {Line({Word(L"more", 100, 101, 20, 10)}), Line({Word(L"two", 72, 115, 15, 10)})}));
+    MergeBlock(target.get(), source.get());
+    ASSERT_EQ(target->m_lstChildren.size(), 3u);
+    EXPECT_EQ(LineText(Child(target.get(), 0)), L"one more");
+    EXPECT_EQ(LineText(Child(target.get(), 1)), L"two");
+    EXPECT_EQ(LineText(Child(target.get(), 2)), L"three");
+    // The emptied line stays in the source.
+    ASSERT_EQ(source->m_lstChildren.size(), 1u);
+    EXPECT_TRUE(Child(source.get(), 0)->m_lstTextWords.empty());
+}
+
+TEST(TextLinesTest, MergeBlockNeverPoursWordsIntoATable) {
+    auto* target = new CTextLine(CTextBase::emBlock);
+    target->m_lstChildren.push_back(new CLogicTable({100, 150}, {72, 300}));
+    std::unique_ptr<CTextLine> owner(target);
+    std::unique_ptr<CTextLine> source(Node(CTextBase::emBlock, {Line({Word(L"in", 80, 110, 10, 10)})}));
+    MergeBlock(target, source.get());
+    ASSERT_EQ(target->m_lstChildren.size(), 2u);
+    EXPECT_EQ(Child(target, 0)->m_type, CTextBase::emTable);
+    EXPECT_EQ(LineText(Child(target, 1)), L"in");
+    EXPECT_TRUE(source->m_lstChildren.empty());
+}
+
+TEST(TextLinesTest, RemoveSingleFlowBlocksFlattensOnlySingleLineRows) {
+    std::unique_ptr<CTextLine> flow(Node(CTextBase::emFlow, {OneWordBlock(L"left", 72, 100, 20, 10),
+                                                             OneWordBlock(L"right", 300, 100, 25, 10)}));
+    RemoveSingleFlowBlocks(flow.get());
+    ASSERT_EQ(flow->m_lstChildren.size(), 1u);
+    ASSERT_EQ(Child(flow.get(), 0)->m_lstChildren.size(), 1u);
+    EXPECT_EQ(LineText(Child(Child(flow.get(), 0), 0)), L"left right");
+    EXPECT_FLOAT_EQ(Child(flow.get(), 0)->m_layout.siz.sx, 253);
+
+    std::unique_ptr<CTextLine> mixed(Node(
+        CTextBase::emFlow,
+        {Node(CTextBase::emBlock, {Line({Word(L"a", 72, 100, 5, 10)}), Line({Word(L"b", 72, 112, 5, 10)})}),
+         OneWordBlock(L"c", 300, 100, 5, 10)}));
+    RemoveSingleFlowBlocks(mixed.get());
+    EXPECT_EQ(mixed->m_lstChildren.size(), 2u);
+}
+
+TEST(TextLinesTest, SequenceRanges) {
+    std::unique_ptr<CTextLine> flow(Node(
+        CTextBase::emFlow, {OneWordBlock(L"a", 72, 100, 5, 10, 7), OneWordBlock(L"b", 300, 100, 5, 10, 3)}));
+    flow->m_lstChildren.push_back(new CTextLine(CTextBase::emBlock));
+    int smallest = 0, largest = 0;
+    GetMinMaxSeq(flow.get(), smallest, largest);
+    EXPECT_EQ(smallest, 3);
+    EXPECT_EQ(largest, 7);
+    std::vector<int> blockMax{99};
+    GetMinMaxSeqWithBlockMax(flow.get(), smallest, largest, blockMax);
+    EXPECT_EQ(blockMax, (std::vector<int>{7, 3}));
+    int hi = 0, lo = 0;
+    GetBlockMinMaxSeqNum(Child(flow.get(), 2), hi, lo);
+    EXPECT_EQ(hi, -1);
+    EXPECT_EQ(lo, 65535);
+}
+
+TEST(TextLinesTest, BlockSeqNumContinuityPerColumn) {
+    // Gutters of a two-column row: margins and the gap 250..300.
+    std::vector<CLayout*> gutters{new CLayout(Rect(-10, 0, 82, 0)), new CLayout(Rect(250, 0, 50, 0)),
+                                  new CLayout(Rect(500, 0, 212, 0))};
+    std::unique_ptr<CTextLine> row1(Node(CTextBase::emFlow, {OneWordBlock(L"a", 72, 100, 100, 10, 1),
+                                                             OneWordBlock(L"b", 300, 100, 100, 10, 10)}));
+    struct {
+        int left, right;
+        bool continuous;
+    } cases[] = {{2, 11, true}, {2, 12, false}, {3, 11, false}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> row2(Node(CTextBase::emFlow, {OneWordBlock(L"c", 72, 112, 100, 10, c.left),
+                                                                 OneWordBlock(L"d", 300, 112, 100, 10, c.right)}));
+        EXPECT_EQ(IsBlockSeqNumContinuous(3, {row1.get()}, gutters, row2.get()), c.continuous) << c.left << c.right;
+    }
+    EXPECT_FALSE(IsBlockSeqNumContinuous(1, {row1.get()}, gutters, row1.get()));
+    std::vector<int> columnMax;
+    UpdateBlockMaxSeqNum(columnMax, gutters, 3, row1.get(), nullptr);
+    EXPECT_EQ(columnMax, (std::vector<int>{1, 10}));
+    ClearWhiteSpace(gutters);
+}
+
+TEST(TextLinesTest, ResetBlocksForFlowsBuildsOneBlockPerColumn) {
+    std::list<CTextBase*> flows;
+    flows.push_back(Node(CTextBase::emFlow, {OneWordBlock(L"a1", 72, 100, 100, 10), OneWordBlock(L"b1", 300, 100, 100, 10)}));
+    flows.push_back(Node(CTextBase::emFlow, {OneWordBlock(L"a2", 72, 112, 100, 10), OneWordBlock(L"b2", 300, 112, 100, 10)}));
+    // A block that fits no column keeps its text in the nearest one.
+    flows.push_back(Node(CTextBase::emFlow, {OneWordBlock(L"wide", 200, 124, 80, 10)}));
+    std::vector<CLayout*> gutters{new CLayout(Rect(-10, 0, 82, 0)), new CLayout(Rect(250, 0, 50, 0)),
+                                  new CLayout(Rect(500, 0, 212, 0))};
+    ResetBlocksForFlows(flows.begin(), flows.end(), gutters, false);
+    EXPECT_EQ(*std::next(flows.begin()), nullptr);
+    flows.erase(std::next(flows.begin()), flows.end());
+    std::unique_ptr<CTextLine> flow(static_cast<CTextLine*>(flows.front()));
+    ASSERT_EQ(flow->m_lstChildren.size(), 2u);
+    ASSERT_EQ(Child(flow.get(), 0)->m_lstChildren.size(), 3u);
+    EXPECT_EQ(LineText(Child(Child(flow.get(), 0), 2)), L"wide");
+    ASSERT_EQ(Child(flow.get(), 1)->m_lstChildren.size(), 2u);
+    EXPECT_EQ(LineText(Child(Child(flow.get(), 1), 1)), L"b2");
+    EXPECT_FLOAT_EQ(flow->m_layout.siz.sy, 34);
+    ClearWhiteSpace(gutters);
+}
+
+TEST(TextLinesTest, WhiteSpaceListHelpers) {
+    std::vector<CLayout*> a{new CLayout(Rect(0, 0, 10, 0)), new CLayout(Rect(20, 0, 10, 0))};
+    std::vector<CLayout*> b, c, d;
+    CopyWhiteSpaceRenew(a, b);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_NE(a[0], b[0]);
+    CopyWhiteSpace(b, c);
+    EXPECT_TRUE(b.empty());
+    ASSERT_EQ(c.size(), 2u);
+    std::vector<CLayout*> h{new CLayout(Rect(5, 0, 20, 0))};
+    MergeCommonWhiteSpace(a, h, d, 2, {0, 1}, {0, 0});
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_FLOAT_EQ(d[0]->pos.x, 5);
+    EXPECT_FLOAT_EQ(d[0]->siz.sx, 5);
+    EXPECT_FLOAT_EQ(d[1]->siz.sx, 5);
+    for (auto* v : {&a, &c, &d, &h}) ClearWhiteSpace(*v);
+}
