@@ -1,0 +1,36 @@
+#pragma once
+// Links of a PDF page (web addresses, e-mail addresses, jumps to pages of the
+// document) copied onto the words they cover, or else onto the images they
+// cover, so that the writers can write them as hyperlinks. Shapes never take
+// links.
+
+#include <list>
+#include <string>
+
+#include "Common/BaseData.h"
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
+// One link of the page while links are assigned.
+struct ZirvoLink {
+    nsPDFData::CLayout m_layout;  // page points, origin top-left, y down
+    int m_linkType = 0;           // 1 web address, 2 e-mail address, 3 page jump
+    std::wstring m_target;        // the address, or the 1-based page number
+    bool m_bUsed = false;         // some word took the link
+};
+
+// Appends one record per web, e-mail or in-document link of pdfPage, in the
+// order of the page's annotations; launches, named actions and jumps into
+// other files are skipped. Caller owns the records. The page argument is
+// not read. The library context is needed to read the page.
+void GetLinks(fz_context* ctx, nsPDFData::CTextPage* page, fz_page* pdfPage, std::list<ZirvoLink*>& links);
+
+// Gives each link to the words of the page's flows and text boxes that lie
+// within it; a link no word took goes to every image wholly inside it.
+void SetLinks(fz_context* ctx, fz_page* pdfPage, nsPDFData::CTextPage* page);
+
+// The target and type of a URI link: "mailto:" addresses become e-mail links
+// without the prefix; a web address without a scheme gets "http://".
+void ClassifyUri(const std::wstring& uri, int& linkType, std::wstring& target);

@@ -1,0 +1,138 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Common/CommonFunction.h"
+#include "PdfLib/Images/LinkFilter.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+CLayout Rect(float x, float y, float w, float h) {
+    CLayout r;
+    r.pos = {x, y};
+    r.siz = {w, h};
+    return r;
+}
+
+// One flow, one block, one line per word, as capture makes them.
+CTextWord* AddWord(CTextPage* page, float x, float y, float w, float h) {
+    CTextWord* word = new CTextWord;
+    word->m_layout = Rect(x, y, w, h);
+    CTextLine* line = new CTextLine(CTextBase::emLine);
+    line->m_layout = word->m_layout;
+    line->m_lstTextWords.push_back(word);
+    CTextLine* block = new CTextLine(CTextBase::emBlock);
+    block->m_layout = word->m_layout;
+    block->m_lstChildren.push_back(line);
+    CTextLine* flow = new CTextLine(CTextBase::emFlow);
+    flow->m_layout = word->m_layout;
+    flow->m_lstChildren.push_back(block);
+    page->m_lstTexts.push_back(flow);
+    return word;
+}
+
+class CLinkFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_register_document_handlers(ctx);
+        doc = fz_open_document(ctx, FOLVANE_IMAGE_FIXTURES "/links.pdf");
+    }
+    void TearDown() override {
+        for (fz_page* page : pages) fz_drop_page(ctx, page);
+        fz_drop_document(ctx, doc);
+        fz_drop_context(ctx);
+    }
+    fz_page* Page(int index) {
+        pages.push_back(fz_load_page(ctx, doc, index));
+        return pages.back();
+    }
+    fz_context* ctx = nullptr;
+    fz_document* doc = nullptr;
+    std::vector<fz_page*> pages;
+};
+
+}  // namespace
+
+TEST(CLinkUriTest, ClassifiesAddresses) {
+    struct Case {
+        const wchar_t* uri;
+        int type;
+        const wchar_t* target;
+    } cases[] = {
+        {L"mailto:someone@example.com", 2, L"someone@example.com"},
+        {L"www.example.com", 1, L"http://www.example.com"},
+        {L"https://example.org/a", 1, L"https://example.org/a"},
+        {L"http://example.org/b", 1, L"http://example.org/b"},
+        {L"redirect?to=http://example.net/x", 1, L"http://example.net/x"},
+        {L"ftp://files.example.com", 1, L"ftp://files.example.com"},
+        {L"a:b", 1, L"http://a:b"},
+    };
+    for (const Case& c : cases) {
+        int type = 0;
+        std::wstring target;
+        ClassifyUri(c.uri, type, target);
+        EXPECT_EQ(c.type, type) << WideToUtf8(c.uri);
+        EXPECT_EQ(std::wstring(c.target), target);
+    }
+}
+
+TEST_F(CLinkFilterTest, ReadsWebMailAndPageLinksAndSkipsLaunch) {
+    std::list<ZirvoLink*> links;
+    GetLinks(ctx, nullptr, Page(0), links);
+    GetLinks(ctx, nullptr, Page(2), links);
+    std::vector<std::pair<int, std::wstring>> got;
+    for (ZirvoLink* link : links) {
+        got.emplace_back(link->m_linkType, link->m_target);
+    }
+    const std::vector<std::pair<int, std::wstring>> expected = {
+        {2, L"someone@example.com"},        {1, L"http://www.example.com"}, {1, L"https://example.org/secure"},
+        {1, L"http://example.net/middle"}, {1, L"http://example.com/half"}, {1, L"http://example.com/picture"},
+        {3, L"2"},                          {3, L"1"},
+    };
+    EXPECT_EQ(expected, got);
+    // The first link's rectangle in page points, origin top-left.
+    EXPECT_NEAR(70, links.front()->m_layout.pos.x, 1e-3);
+    EXPECT_NEAR(78, links.front()->m_layout.pos.y, 1e-3);
+    EXPECT_NEAR(70, links.front()->m_layout.siz.sx, 1e-3);
+    EXPECT_NEAR(20, links.front()->m_layout.siz.sy, 1e-3);
+    for (ZirvoLink* link : links) delete link;
+}
+
+TEST_F(CLinkFilterTest, WordsTakeLinksImagesOnlyUntakenOnes) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    CTextWord* mail = AddWord(page.get(), 72, 80, 60, 14);
+    CTextWord* launch = AddWord(page.get(), 72, 200, 60, 14);
+    CTextWord* half = AddWord(page.get(), 72, 230, 50, 14);
+    CImage* picture = new CImage;
+    picture->m_layout = Rect(300, 300, 100, 60);
+    page->m_lstImages.push_back(picture);
+    CImage* underWord = new CImage;  // inside the mail link, which a word took
+    underWord->m_layout = Rect(135, 80, 4, 4);
+    page->m_lstImages.push_back(underWord);
+    SetLinks(ctx, Page(0), page.get());
+
+    EXPECT_EQ(2, mail->m_hyperLink.m_linkType);
+    EXPECT_EQ(L"someone@example.com", mail->m_hyperLink.m_target);
+    EXPECT_EQ(-1, launch->m_hyperLink.m_linkType);
+    EXPECT_EQ(-1, half->m_hyperLink.m_linkType);
+    EXPECT_EQ(1, picture->m_hyperLink.m_linkType);
+    EXPECT_EQ(L"http://example.com/picture", picture->m_hyperLink.m_target);
+    EXPECT_EQ(-1, underWord->m_hyperLink.m_linkType);
+    auto* line = static_cast<CTextLine*>(
+        static_cast<CTextLine*>(static_cast<CTextLine*>(page->m_lstTexts.front())->m_lstChildren.front())
+            ->m_lstChildren.front());
+    EXPECT_TRUE(line->m_bHasLink);
+}
+
+TEST_F(CLinkFilterTest, PageWithoutLinksIsUnchanged) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    CTextWord* word = AddWord(page.get(), 72, 80, 60, 14);
+    SetLinks(ctx, Page(1), page.get());
+    EXPECT_EQ(-1, word->m_hyperLink.m_linkType);
+    SetLinks(ctx, nullptr, page.get());
+    EXPECT_EQ(-1, word->m_hyperLink.m_linkType);
+}
