@@ -156,7 +156,7 @@ std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_do
     // The raster drops the pixmap's alpha (there is none: it was made opaque).
     const int w = fz_pixmap_width(ctx, pixmap);
     const int h = fz_pixmap_height(ctx, pixmap);
-    const int n = fz_pixmap_components(ctx, pixmap) + fz_pixmap_alpha(ctx, pixmap);
+    const int n = fz_pixmap_components(ctx, pixmap);
     const ptrdiff_t stride = fz_pixmap_stride(ctx, pixmap);
     const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
     CImage raster;
