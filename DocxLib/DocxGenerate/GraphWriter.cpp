@@ -1,0 +1,107 @@
+#include "DocxLib/DocxGenerate/GraphWriter.h"
+
+#include <cmath>
+
+#include "Common/CommonFunction.h"
+
+using nsPDFData::CColor;
+using nsPDFData::CGraphicsLine;
+using nsPDFData::CLineObject;
+
+namespace nsDocxWriter {
+
+namespace {
+
+const int kPointsPerSegment = 120;
+
+std::wstring T(float points) { return ConvertLongToWstring(POUNDS_TO_T(points), 10); }
+std::wstring F(float points) { return ConvertFloatToWstring(points); }
+
+int Component(double value) {
+    if (std::isnan(value) || value < 0) return 0;
+    if (value > 255) return 255;
+    return static_cast<int>(value);
+}
+
+std::wstring Colour(const CColor& c) { return ConvertColorToWstring(Component(c.r), Component(c.g), Component(c.b)); }
+
+const wchar_t* DashStyle(int dashType) {
+    switch (dashType) {
+        case 1: return L"longDash";
+        case 2: return L"dash";
+        case 3: return L"longDashDot";
+        case 4: return L"longDashDotDot";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+float CGraphWriter::writeBezierPoints(float t, std::pair<float, float> ends, std::pair<float, float> controls) {
+    const float u = 1 - t;
+    return u * u * u * ends.first + 3 * t * u * u * controls.first + 3 * t * t * u * controls.second +
+           t * t * t * ends.second;
+}
+
+std::wstring CGraphWriter::writeLine(const CLineObject& segment, std::pair<float, float> offset, bool first) {
+    std::wstring text;
+    if (first) text = L" path=\"m" + T(segment.m_ptStart.x) + L"," + T(segment.m_ptStart.y) + L"l";
+    for (int i = 0; i < kPointsPerSegment; ++i) {
+        const float t = static_cast<float>(i) / (kPointsPerSegment - 1);
+        const float x = writeBezierPoints(t, {segment.m_ptStart.x, segment.m_ptEnd.x},
+                                          {segment.m_ptCtrl1.x, segment.m_ptCtrl2.x});
+        const float y = writeBezierPoints(t, {segment.m_ptStart.y, segment.m_ptEnd.y},
+                                          {segment.m_ptCtrl1.y, segment.m_ptCtrl2.y});
+        if (!(first && i == 0)) text += L",";
+        text += T(x) + L"," + T(y);
+    }
+    return text;
+}
+
+std::wstring CGraphWriter::writeGraph(const CGraphicsLine& shape, RelationVector& relations, bool behindText) {
+    const std::vector<CLineObject*>& segments = shape.m_vecLines;
+    if (segments.empty()) return std::wstring();
+    const CLineObject& firstSegment = *segments.front();
+    const CLineObject& lastSegment = *segments.back();
+    const bool closed = segments.size() >= 3 && IsFloatEqual(firstSegment.m_ptStart.x, lastSegment.m_ptEnd.x) &&
+                        IsFloatEqual(firstSegment.m_ptStart.y, lastSegment.m_ptEnd.y);
+
+    std::wstring path;
+    bool first = true;
+    for (const CLineObject* segment : segments) {
+        path += writeLine(*segment, {0.0f, 0.0f}, first);
+        first = false;
+    }
+    path += closed ? L"e x\"" : L"e\"";
+
+    // An open path is never filled.
+    const std::wstring fill =
+        closed && shape.m_bFilled ? L" fillcolor=\"#" + Colour(shape.m_fillColor) + L"\"" : L" filled=\"f\"";
+    const std::wstring stroke = firstSegment.m_bStroked ? L" stroked=\"t\" strokeweight=\"" + F(firstSegment.m_width) +
+                                                              L"pt\" strokecolor=\"#" + Colour(firstSegment.m_color) +
+                                                              L"\""
+                                                        : L" stroked=\"f\"";
+    std::wstring dash;
+    if (const wchar_t* style = DashStyle(firstSegment.m_dashType))
+        dash = L"\n\t\t\t\t<v:stroke dashstyle=\"" + std::wstring(style) + L"\" />";
+
+    const float x = shape.m_layout.pos.x, y = shape.m_layout.pos.y;
+    const float w = shape.m_layout.siz.sx, h = shape.m_layout.siz.sy;
+    const std::wstring origin = L"\" coordorigin=\"" + T(x) + L"," + T(y) + L"\" coordsize=\"" + T(w) + L"," + T(h) + L"\"";
+    std::wstring text = L"\n\t<w:pict>\n\t\t";
+    text += L"<v:group style=\"position:absolute;margin-left:" + F(x) + L"pt;margin-top:" + F(y) + L"pt;width:" + F(w) +
+            L"pt;height:" + F(h) +
+            L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" +
+            (behindText ? L"-10" : L"0");
+    text += origin + L">";
+    text += L"\n\t\t\t<v:shape style=\"position:absolute;left:" + T(x) + L";top:" + T(y) + L";width:" + T(w) +
+            L";height:" + T(h);
+    text += origin;
+    text += path + fill + stroke + L">";
+    text += L"\n\t\t\t\t<v:path arrowok=\"t\" />" + dash;
+    text += L"\n\t\t\t</v:shape>\n\t\t</v:group>\n\t</w:pict>";
+    (void)relations;
+    return text;
+}
+
+}  // namespace nsDocxWriter

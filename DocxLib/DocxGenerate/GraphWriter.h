@@ -1,0 +1,31 @@
+#pragma once
+// Vector shapes of a page as VML drawings: one w:pict holding a group with
+// one shape, placed absolutely on the page, whose path follows the shape's
+// segments. Inside the group everything is in twips in the page's own
+// coordinates (origin top-left, y down).
+
+#include <string>
+#include <utility>
+
+#include "Common/BaseData.h"
+#include "DocxLib/DocxGenerate/DocxCommon.h"
+
+namespace nsDocxWriter {
+
+class CGraphWriter {
+public:
+    // The fragment for shape, behind the text (z-index -10) or in front of it
+    // (0); empty for a shape without segments. The first segment's stroke,
+    // width, colour and dash stand for the whole shape. relations is not
+    // touched: links of shapes are not written.
+    static std::wstring writeGraph(const nsPDFData::CGraphicsLine& shape, RelationVector& relations,
+                                   bool behindText);
+    // The path text of one segment: 120 points along its cubic curve (a
+    // straight segment is a curve with its ends as control points), preceded
+    // by the move command when first. offset is not read.
+    static std::wstring writeLine(const nsPDFData::CLineObject& segment, std::pair<float, float> offset, bool first);
+    // One coordinate of a cubic Bézier curve at t.
+    static float writeBezierPoints(float t, std::pair<float, float> ends, std::pair<float, float> controls);
+};
+
+}  // namespace nsDocxWriter

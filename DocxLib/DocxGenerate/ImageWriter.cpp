@@ -1,0 +1,59 @@
+#include "DocxLib/DocxGenerate/ImageWriter.h"
+
+#include "Common/CommonFunction.h"
+#include "DocxLib/DocxGenerate/SectionWriter.h"
+
+using nsPDFData::CImage;
+
+namespace nsDocxWriter {
+
+namespace {
+
+std::wstring F(float points) { return ConvertFloatToWstring(points); }
+
+// JPEG data starts with the start-of-image marker.
+bool HasJpeg(const CImage& image) {
+    return image.m_pData && image.m_dataSize >= 4 && image.m_pData[0] == 0xFF && image.m_pData[1] == 0xD8;
+}
+
+std::wstring ImageData(const std::wstring& id) {
+    return L"\n\t\t\t<v:imagedata r:id=\"rId" + id + L"\" o:title=\"\"/>";
+}
+
+std::wstring FloatingPicture(const CImage& image, const std::wstring& id, bool behindText) {
+    const nsPDFData::CLayout& r = image.m_layout;
+    return L"\n\t<w:pict>\n\t\t<v:shape style=\"position:absolute;margin-left:" + F(r.pos.x) + L"pt;margin-top:" +
+           F(r.pos.y) + L"pt;width:" + F(r.siz.sx) + L"pt;height:" + F(r.siz.sy) +
+           L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" +
+           (behindText ? L"-10" : L"0") + L"\" type=\"#_x0000_t75\">" + ImageData(id) +
+           L"\n\t\t</v:shape>\n\t</w:pict>";
+}
+
+std::wstring InlinePicture(const CImage& image, const std::wstring& id) {
+    const std::wstring runProperties =
+        L"<w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" w:cs=\"Times New Roman\"/>"
+        L"<w:sz w:val=\"20\"/></w:rPr>";
+    return CSectionWriter::writeBlackSection(10, 0, false, false, 0) +
+           L"\n<w:p><w:pPr><w:jc w:val=\"left\"/><w:spacing w:line=\"240\" w:lineRule=\"auto\"/>"
+           L"<w:ind w:left=\"150\" w:right=\"-20\"/>" +
+           runProperties + L"</w:pPr><w:r>" + runProperties + L"<w:pict>\n\t\t<v:shape style=\"width:" +
+           F(image.m_width) + L"pt;height:" + F(image.m_height) +
+           L"pt;mso-position-horizontal-relative:char;mso-position-vertical-relative:line\" type=\"#_x0000_t75\">" +
+           ImageData(id) + L"\n\t\t</v:shape></w:pict></w:r><w:r>" + runProperties + L"</w:r></w:p>";
+}
+
+}  // namespace
+
+std::wstring CImageWriter::writeImage(const CImage& image, int number, RelationVector& relations,
+                                      const std::wstring& workingFolder, bool inlineForm, bool behindText) {
+    (void)number;
+    if (!HasJpeg(image)) return std::wstring();
+    const std::wstring id = ConvertIntToWstring(static_cast<long>(relations.size()) + 7, 10);
+    const std::wstring media = workingFolder + L"/word/media/image/" + id + L".jpeg";
+    if (!fileFromString(media, image.m_pData, static_cast<unsigned long>(image.m_dataSize))) return std::wstring();
+    const std::wstring fragment = inlineForm ? InlinePicture(image, id) : FloatingPicture(image, id, behindText);
+    relations.emplace_back(0, L"image");
+    return fragment;
+}
+
+}  // namespace nsDocxWriter
