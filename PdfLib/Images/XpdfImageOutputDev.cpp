@@ -125,6 +125,22 @@ std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& heigh
     return Utf8ToWide(templ);
 }
 
+bool CXpdfImageOutputDev::ImageFileToJpeg(const std::wstring& path, std::string& jpeg) {
+    jpeg.clear();
+    nsPlatform::CRgbBitmap bitmap;
+    if (path.empty() || !nsPlatform::DecodeBitmapFile(WideToUtf8(path), bitmap)) return false;
+    CImage image;
+    image.m_width = static_cast<float>(bitmap.width);
+    image.m_height = static_cast<float>(bitmap.height);
+    image.m_dataSize = static_cast<long>(bitmap.pixels.size());
+    image.m_pData = new unsigned char[bitmap.pixels.size()];
+    std::memcpy(image.m_pData, bitmap.pixels.data(), bitmap.pixels.size());
+    CJPEGFilter filter;
+    if (!filter.transformImage(&image)) return false;
+    jpeg.assign(reinterpret_cast<const char*>(image.m_pData), static_cast<size_t>(image.m_dataSize));
+    return true;
+}
+
 void CXpdfImageOutputDev::TransformImageLayout(const CLayout& page, int rotation, CLayout rect, int& x0, int& y0,
                                                int& x1, int& y1) {
     const int left = Truncate(rect.pos.x);

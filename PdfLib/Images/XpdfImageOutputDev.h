@@ -45,6 +45,11 @@ public:
     std::wstring Read(int page, int dpi, fz_context* ctx, fz_document* doc, int& width, int& height,
                       nsPDFData::CTextPage* target);
 
+    // The picture of an image file (the cover's TIFF) as JPEG bytes, for the
+    // package thumbnails, which are JPEG parts. False when the file cannot be
+    // read or encoded.
+    static bool ImageFileToJpeg(const std::wstring& path, std::string& jpeg);
+
     // Maps rect of the unrotated page into a raster rendered with rotation.
     static void TransformImageLayout(const nsPDFData::CLayout& page, int rotation, nsPDFData::CLayout rect, int& x0,
                                      int& y0, int& x1, int& y1);

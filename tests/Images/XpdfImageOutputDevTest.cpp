@@ -70,7 +70,15 @@ TEST(CXpdfImageOutputDevTest, CoverOfALetterPageIsFiveBySixPixels) {
     nsPlatform::CRgbBitmap read;
     ASSERT_TRUE(nsPlatform::DecodeBitmapFile(WideToUtf8(path), read));
     EXPECT_EQ(5, read.width);
+    // The thumbnail part takes it as JPEG bytes.
+    std::string jpeg;
+    ASSERT_TRUE(CXpdfImageOutputDev::ImageFileToJpeg(path, jpeg));
+    ASSERT_GT(jpeg.size(), 4u);
+    EXPECT_EQ('\xFF', jpeg[0]);
+    EXPECT_EQ('\xD8', jpeg[1]);
     deleteFile(path);
+    EXPECT_FALSE(CXpdfImageOutputDev::ImageFileToJpeg(path, jpeg));
+    EXPECT_TRUE(jpeg.empty());
 }
 
 TEST(CXpdfImageOutputDevTest, RenderersRepeatTheirTemporaryNames) {
