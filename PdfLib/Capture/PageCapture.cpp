@@ -1,5 +1,7 @@
 #include "PdfLib/Capture/PageCapture.h"
 
+#include "PdfLib/Capture/DrawCapture.h"
+
 namespace nsCapture {
 
 // ---- Result ----
@@ -84,8 +86,10 @@ void run_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
         r->lastFillSeq = seq;
         r->fillPending = 1;
     }
-    if (r->draw)
+    if (r->draw) {
+        cd_set_point_transform(r->draw, ctm);
         fz_fill_path(ctx, r->draw, path, even_odd, ToDraw(r, ctm), cs, color, alpha, cp);
+    }
 }
 
 void run_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
@@ -99,8 +103,10 @@ void run_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
             g_currGraphicSeqNum = g_graphicSeqNum++;
         r->fillPending = 0;
     }
-    if (r->draw)
+    if (r->draw) {
+        cd_set_point_transform(r->draw, ctm);
         fz_stroke_path(ctx, r->draw, path, stroke, ToDraw(r, ctm), cs, color, alpha, cp);
+    }
 }
 
 void run_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
@@ -376,6 +382,26 @@ int RunPage(fz_context* ctx, fz_page* page, fz_device* run, fz_device* text, fz_
     return rc;
 }
 
+// The capture raster: device RGB over the page bounds at the capture
+// resolution, widened to whole pixels, white.
+fz_pixmap* NewRaster(fz_context* ctx, fz_rect bounds, fz_matrix scale)
+{
+    fz_pixmap* pix = nullptr;
+    fz_var(pix);
+    fz_try(ctx)
+    {
+        pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), fz_round_rect(fz_transform_rect(bounds, scale)),
+                                      nullptr, 0);
+        fz_clear_pixmap_with_value(ctx, pix, 255);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_pixmap(ctx, pix);
+        pix = nullptr;
+    }
+    return pix;
+}
+
 }  // namespace
 
 // ---- Document capture ----
@@ -402,7 +428,10 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
         m_fonts.LoadPageFonts(m_pdf, pdf_page_from_fz_page(m_ctx, page));
 
     int rc = kCaptureOk;
+    float s = options.renderDpi / 72.0f;
+    fz_matrix scale = fz_scale(s, s);
     fz_device* text = nullptr;
+    fz_device* draw = nullptr;
     RunDevice* run = nullptr;
     try {
         if (options.captureText) {
@@ -415,23 +444,35 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
     } catch (...) {
         rc = kCaptureNoMemory;
     }
+    if (rc == kCaptureOk && options.renderRaster) {
+        out.raster = NewRaster(m_ctx, bounds, scale);
+        draw = out.raster ? cd_new_draw_capture(m_ctx, out.raster) : nullptr;
+        if (!draw)
+            rc = kCaptureNoMemory;
+    }
     if (rc == kCaptureOk) {
         run = NewRunDevice(m_ctx);
         if (!run)
             rc = kCaptureNoMemory;
     }
     if (rc == kCaptureOk) {
-        float s = options.renderDpi / 72.0f;
         run->text = text;
-        run->draw = nullptr;
-        run->scale = fz_scale(s, s);
+        run->draw = draw;
+        run->scale = scale;
         run->number = options.numberPaths ? 1 : 0;
-        if (RunPage(m_ctx, page, &run->super, text, nullptr) != 0)
+        if (RunPage(m_ctx, page, &run->super, text, draw) != 0)
             rc = kCannotRunPage;
+    }
+    if (rc == kCaptureOk && draw) {
+        cd_take_records(draw, &out.graphic_list, &out.image_list);
+        // Image areas are numbered after the page's last path.
+        for (cd_image* image = out.image_list; image; image = image->next)
+            image->seq_num = g_graphicSeqNum++;
     }
 
     if (run)
         fz_drop_device(m_ctx, &run->super);
+    fz_drop_device(m_ctx, draw);
     fz_drop_device(m_ctx, text);
     fz_drop_page(m_ctx, page);
     if (rc != kCaptureOk) {

@@ -1,0 +1,959 @@
+#include "PdfLib/Capture/DrawCapture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace nsCapture {
+
+namespace nsDrawDetail {
+
+float BlendWithWhite(int c, int a)
+{
+    int v = ((c * 255) / 256) * a + (255 - a) * 255;
+    return static_cast<float>(v) / 255.0f;
+}
+
+float StrokeWidth(float lineWidth, fz_matrix ctm)
+{
+    float expansion = fz_matrix_expansion(ctm);
+    // Hairlines are painted one device pixel wide.
+    if (expansion > 0 && lineWidth * expansion < 0.1f)
+        return 1.0f / expansion;
+    return lineWidth;
+}
+
+int DashKind(const float* d, int n, fz_matrix ctm)
+{
+    if (n <= 0)
+        return 0;
+    float sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += d[i];
+    if (sum < 0.01f)
+        return 0;
+    float scale = std::max(std::max(std::fabs(ctm.a), std::fabs(ctm.b)), std::max(std::fabs(ctm.c), std::fabs(ctm.d)));
+    if (sum * scale < 0.5f)
+        return 0;
+    if (n == 1) {
+        if (std::fabs(d[0]) < 0.001f)
+            return 0;
+        if (d[0] < 2)
+            return 2;
+        if (d[0] < 8)
+            return 3;
+        return 4;
+    }
+    if (n == 2)
+        return (d[0] <= 3 && d[1] <= 3) ? 2 : 1;
+    if (n == 3 || n == 4)
+        return (d[0] <= 3 && d[2] <= 3) ? 2 : 3;
+    if (n == 5 || n == 6)
+        return 3;
+    return 0;
+}
+
+void CalculateGraphicBox(fz_graphic* g)
+{
+    if (!g->lines)
+        return;
+    bool first = true;
+    int minx = 0, miny = 0, maxx = 0, maxy = 0;
+    for (const fz_line* l = g->lines; l; l = l->next) {
+        const float* pts[2] = {l->p0, l->p1};
+        for (const float* p : pts) {
+            if (first) {
+                minx = maxx = static_cast<int>(p[0]);
+                miny = maxy = static_cast<int>(p[1]);
+                first = false;
+                continue;
+            }
+            if (p[0] < minx)
+                minx = static_cast<int>(p[0]);
+            if (p[0] > maxx)
+                maxx = static_cast<int>(p[0]);
+            if (p[1] < miny)
+                miny = static_cast<int>(p[1]);
+            if (p[1] > maxy)
+                maxy = static_cast<int>(p[1]);
+        }
+    }
+    float hw = g->lines->width / 2;
+    g->bbox[0] = static_cast<int>(minx - hw);
+    g->bbox[1] = static_cast<int>(miny - hw);
+    g->bbox[2] = static_cast<int>(maxx + hw);
+    g->bbox[3] = static_cast<int>(maxy + hw);
+}
+
+void ValidateGraphic(fz_graphic* g)
+{
+    if (!g->lines)
+        return;
+    float mnx = 65535, mny = 65535, mxx = -65535, mxy = -65535;
+    bool curve = false;
+    int n = 0;
+    int w0 = static_cast<int>(g->lines->width);
+    for (const fz_line* l = g->lines; l; l = l->next) {
+        mnx = std::min(mnx, std::min(l->p0[0], l->p1[0]));
+        mny = std::min(mny, std::min(l->p0[1], l->p1[1]));
+        mxx = std::max(mxx, std::max(l->p0[0], l->p1[0]));
+        mxy = std::max(mxy, std::max(l->p0[1], l->p1[1]));
+        curve = curve || l->is_curve;
+        ++n;
+    }
+    if ((n == 4 || n == 5) && !curve) {
+        float W = mxx - mnx;
+        float H = mxy - mny;
+        fz_line* line = nullptr;
+        if (W < 3.1f && H > W) {
+            line = fz_new_line();
+            line->p0[0] = mxx;
+            line->p0[1] = mny;
+            line->p1[0] = mxx;
+            line->p1[1] = mxy;
+            line->width = W;
+        } else if (H < 3.1f) {
+            line = fz_new_line();
+            line->p0[0] = mnx;
+            line->p0[1] = mxy;
+            line->p1[0] = mxx;
+            line->p1[1] = mxy;
+            line->width = H;
+        }
+        if (line) {
+            line->c1[0] = line->c2[0] = line->p0[0];
+            line->c1[1] = line->c2[1] = line->p0[1];
+            line->is_stroked = 1;
+            line->dash_kind = 0;
+            const float* rgb = g->filled ? g->rgb : g->lines->rgb;
+            std::copy(rgb, rgb + 3, line->rgb);
+            g->bbox[0] = static_cast<int>(mnx);
+            g->bbox[1] = static_cast<int>(mny);
+            g->bbox[2] = static_cast<int>(mxx);
+            g->bbox[3] = static_cast<int>(mxy);
+            g->closed = 0;
+            g->filled = 0;
+            fz_free_line(g->lines);
+            g->lines = nullptr;
+            fz_push_line(g, line);
+        }
+        return;
+    }
+    if (n == 1 && !curve) {
+        if (g->bbox[0] > g->bbox[2])
+            std::swap(g->bbox[0], g->bbox[2]);
+        if (g->bbox[1] > g->bbox[3])
+            std::swap(g->bbox[1], g->bbox[3]);
+        if (g->bbox[0] == g->bbox[2])
+            g->bbox[2] = g->bbox[0] + w0;
+        if (g->bbox[1] == g->bbox[3])
+            g->bbox[3] = g->bbox[1] + w0;
+    }
+}
+
+}  // namespace nsDrawDetail
+
+using namespace nsDrawDetail;
+
+namespace {
+
+// The recording side of the device, in plain C++.
+class CDrawCapture {
+public:
+    // The exact inverse of the float scale the page capture draws with, so
+    // that page points survive the round trip through raster pixels.
+    CDrawCapture() : m_scale(1.0 / static_cast<double>(g_render_dpi / 72.0f)) {}
+    ~CDrawCapture()
+    {
+        fz_free_graphic_list(m_graphics);
+        cd_free_image_list(m_images);
+    }
+
+    // Each returns false when memory ran out; nothing is then recorded.
+    // `pointCtm` maps the path to page points; when it is null the raster
+    // transform `ctm` is used and scaled back.
+    bool RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm, fz_irect area,
+                    const float rgb[3]) noexcept;
+    bool RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
+                      fz_irect area, const float rgb[3], float width, int dash) noexcept;
+    bool RecordImage(fz_matrix ctm) noexcept;
+    bool RecordArea(int x, int y, int w, int h) noexcept;
+
+    bool BeginTile() noexcept;
+    // Returns the g_drawText value saved at the tile's beginning; false when no tile is open.
+    bool EndTile(int* saved) noexcept;
+
+    void Take(fz_graphic** graphics, cd_image** images)
+    {
+        *graphics = m_graphics;
+        *images = m_images;
+        m_graphics = nullptr;
+        m_images = nullptr;
+        m_nextImage = 0;
+    }
+
+    double m_scale;  // raster pixels back to page points
+
+private:
+    void AppendGraphics(fz_graphic* chain);
+    void AppendImage(cd_image* image);
+
+    fz_graphic* m_graphics = nullptr;  // owns
+    cd_image* m_images = nullptr;      // owns
+    int m_nextImage = 0;
+    std::vector<int> m_savedDrawText;  // one per open tile
+};
+
+// State of one walk over a path's items.
+struct PathWalk {
+    fz_matrix ctm;  // path space to page points when scale is 1, else to raster pixels
+    double scale;
+    bool stroke;
+    float strokeRgb[3];
+    float width;
+    int dash;
+    int seq;
+    float fillRgb[3];
+    fz_graphic* first;
+    fz_graphic* g;
+    fz_point s, p;
+    int count;
+    bool seenMove;
+    bool anyItem;
+    bool failed;
+};
+
+// Raster pixels back to page points. Worked in double so that points on
+// whole page coordinates come back whole, rather than a float step short
+// (which the truncation of boxes would turn into a point less).
+void ToPage(const PathWalk* w, fz_point pt, float out[2])
+{
+    const fz_matrix& m = w->ctm;
+    out[0] = static_cast<float>((static_cast<double>(pt.x) * m.a + static_cast<double>(pt.y) * m.c + m.e) * w->scale);
+    out[1] = static_cast<float>((static_cast<double>(pt.x) * m.b + static_cast<double>(pt.y) * m.d + m.f) * w->scale);
+}
+
+void PushSegment(PathWalk* w, fz_point p0, fz_point c1, fz_point c2, fz_point p1, int curve)
+{
+    fz_line* l = new fz_line();
+    ToPage(w, p0, l->p0);
+    ToPage(w, c1, l->c1);
+    ToPage(w, c2, l->c2);
+    ToPage(w, p1, l->p1);
+    l->is_curve = curve;
+    if (w->stroke) {
+        std::copy(w->strokeRgb, w->strokeRgb + 3, l->rgb);
+        l->is_stroked = 1;
+        l->width = w->width;
+        l->dash_kind = w->dash;
+    }
+    fz_push_line(w->g, l);
+}
+
+fz_graphic* NewShape(const PathWalk* w)
+{
+    fz_graphic* g = fz_new_graphic();
+    g->seq_num = w->seq;
+    if (!w->stroke) {
+        g->filled = 1;
+        std::copy(w->fillRgb, w->fillRgb + 3, g->rgb);
+    }
+    return g;
+}
+
+void walk_moveto(fz_context*, void* arg, float x, float y)
+{
+    PathWalk* w = static_cast<PathWalk*>(arg);
+    if (w->failed)
+        return;
+    try {
+        w->anyItem = true;
+        if (w->seenMove) {
+            if (!w->stroke && w->count <= 1)
+                w->g->filled = 0;
+            CalculateGraphicBox(w->g);
+            w->count = 0;
+            fz_graphic* next = NewShape(w);
+            w->g->next = next;
+            w->g = next;
+        }
+        w->seenMove = true;
+        w->s = w->p = fz_point{x, y};
+    } catch (...) {
+        w->failed = true;
+    }
+}
+
+void walk_lineto(fz_context*, void* arg, float x, float y)
+{
+    PathWalk* w = static_cast<PathWalk*>(arg);
+    if (w->failed)
+        return;
+    try {
+        w->anyItem = true;
+        fz_point pt{x, y};
+        PushSegment(w, w->p, w->p, w->p, pt, 0);
+        w->p = pt;
+        ++w->count;
+    } catch (...) {
+        w->failed = true;
+    }
+}
+
+void walk_curveto(fz_context*, void* arg, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    PathWalk* w = static_cast<PathWalk*>(arg);
+    if (w->failed)
+        return;
+    try {
+        w->anyItem = true;
+        fz_point end{x3, y3};
+        PushSegment(w, w->p, fz_point{x1, y1}, fz_point{x2, y2}, end, 1);
+        w->p = end;
+        ++w->count;
+    } catch (...) {
+        w->failed = true;
+    }
+}
+
+void walk_closepath(fz_context*, void* arg)
+{
+    PathWalk* w = static_cast<PathWalk*>(arg);
+    if (w->failed)
+        return;
+    try {
+        w->anyItem = true;
+        PushSegment(w, w->p, w->p, w->p, w->s, 0);
+        w->g->closed = 1;
+        w->p = w->s;
+        ++w->count;
+    } catch (...) {
+        w->failed = true;
+    }
+}
+
+// rectto, quadto, curvetov and curvetoy stay null: MuPDF then hands them
+// over as move, line, curve and close items, so a rectangle arrives as a
+// move, three lines and a close that becomes its fourth segment.
+const fz_path_walker kPathWalker = {walk_moveto, walk_lineto, walk_curveto, walk_closepath,
+                                    nullptr,     nullptr,     nullptr,      nullptr};
+
+void CDrawCapture::AppendGraphics(fz_graphic* chain)
+{
+    fz_graphic** tail = &m_graphics;
+    while (*tail)
+        tail = &(*tail)->next;
+    *tail = chain;
+}
+
+void CDrawCapture::AppendImage(cd_image* image)
+{
+    cd_image** tail = &m_images;
+    while (*tail)
+        tail = &(*tail)->next;
+    *tail = image;
+}
+
+bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
+                              fz_irect area, const float rgb[3]) noexcept
+{
+    PathWalk w{};
+    w.ctm = pointCtm ? *pointCtm : ctm;
+    w.scale = pointCtm ? 1.0 : m_scale;
+    w.stroke = false;
+    w.seq = g_currGraphicSeqNum;
+    std::copy(rgb, rgb + 3, w.fillRgb);
+    try {
+        w.first = NewShape(&w);
+    } catch (...) {
+        return false;
+    }
+    w.first->bbox[0] = area.x0;
+    w.first->bbox[1] = area.y0;
+    w.first->bbox[2] = area.x1;
+    w.first->bbox[3] = area.y1;
+    w.g = w.first;
+    fz_walk_path(ctx, path, &kPathWalker, &w);
+    if (!w.failed && w.anyItem && (w.p.x != w.s.x || w.p.y != w.s.y)) {
+        // Only the last subpath is closed for the fill; an open earlier
+        // subpath ends at the next move without a closing segment.
+        if (w.count >= 2) {
+            try {
+                PushSegment(&w, w.p, w.p, w.p, w.s, 0);
+            } catch (...) {
+                w.failed = true;
+            }
+        } else {
+            w.g->filled = 0;
+        }
+    }
+    if (w.failed) {
+        fz_free_graphic_list(w.first);
+        return false;
+    }
+    if (w.seenMove)
+        CalculateGraphicBox(w.g);
+    AppendGraphics(w.first);
+    try {
+        ValidateGraphic(w.first);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
+                                fz_irect area, const float rgb[3], float width, int dash) noexcept
+{
+    int seq = g_currGraphicSeqNum;
+    // The stroke of a path just filled in a plain colour completes the
+    // fill's first shape instead of recording new ones.
+    if (fz_graphic* filled = fz_find_graphic(m_graphics, seq)) {
+        if (filled->lines) {
+            for (fz_line* l = filled->lines; l; l = l->next) {
+                std::copy(rgb, rgb + 3, l->rgb);
+                l->is_stroked = 1;
+                l->width = width;
+                l->dash_kind = dash;
+            }
+            try {
+                ValidateGraphic(filled);
+            } catch (...) {
+                return false;
+            }
+        }
+        return true;
+    }
+    PathWalk w{};
+    w.ctm = pointCtm ? *pointCtm : ctm;
+    w.scale = pointCtm ? 1.0 : m_scale;
+    w.stroke = true;
+    std::copy(rgb, rgb + 3, w.strokeRgb);
+    w.width = width;
+    w.dash = dash;
+    w.seq = seq;
+    try {
+        w.first = NewShape(&w);
+    } catch (...) {
+        return false;
+    }
+    w.first->bbox[0] = area.x0;
+    w.first->bbox[1] = area.y0;
+    w.first->bbox[2] = area.x1;
+    w.first->bbox[3] = area.y1;
+    w.g = w.first;
+    fz_walk_path(ctx, path, &kPathWalker, &w);
+    if (w.failed) {
+        fz_free_graphic_list(w.first);
+        return false;
+    }
+    if (w.seenMove)
+        CalculateGraphicBox(w.g);
+    AppendGraphics(w.first);
+    try {
+        ValidateGraphic(w.first);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool CDrawCapture::RecordImage(fz_matrix ctm) noexcept
+{
+    const fz_point corners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        fz_point p = fz_transform_point(corners[i], ctm);
+        if (i == 0 || p.x < x0)
+            x0 = p.x;
+        if (i == 0 || p.y < y0)
+            y0 = p.y;
+        if (i == 0 || p.x > x1)
+            x1 = p.x;
+        if (i == 0 || p.y > y1)
+            y1 = p.y;
+    }
+    x0 = std::max(x0, 0.0f);
+    y0 = std::max(y0, 0.0f);
+    float w = x1 - x0;
+    float h = y1 - y0;
+    if (w < 1.1f && h < 1.1f)
+        return true;
+    cd_image* image = new (std::nothrow) cd_image();
+    if (!image)
+        return false;
+    image->bbox[0] = static_cast<int>(x0);
+    image->bbox[1] = static_cast<int>(y0);
+    image->bbox[2] = static_cast<int>(x1);
+    image->bbox[3] = static_cast<int>(y1);
+    image->w = w;
+    image->h = h;
+    image->seq_num = m_nextImage++;
+    AppendImage(image);
+    return true;
+}
+
+bool CDrawCapture::RecordArea(int x, int y, int w, int h) noexcept
+{
+    cd_image* image = new (std::nothrow) cd_image();
+    if (!image)
+        return false;
+    image->bbox[0] = x;
+    image->bbox[1] = y;
+    image->bbox[2] = x + w;
+    image->bbox[3] = y + h;
+    image->w = static_cast<float>(w);
+    image->h = static_cast<float>(h);
+    image->seq_num = m_nextImage++;
+    AppendImage(image);
+    return true;
+}
+
+bool CDrawCapture::BeginTile() noexcept
+{
+    try {
+        m_savedDrawText.push_back(g_drawText);
+    } catch (...) {
+        return false;
+    }
+    g_drawTile = g_drawText;
+    // Everything inside a pattern cell is painted, text included, and
+    // recorded nowhere; the tile's area is recorded at its end.
+    g_drawText = 1;
+    return true;
+}
+
+bool CDrawCapture::EndTile(int* saved) noexcept
+{
+    if (m_savedDrawText.empty())
+        return false;
+    *saved = m_savedDrawText.back();
+    m_savedDrawText.pop_back();
+    g_drawTile = m_savedDrawText.empty() ? 0 : m_savedDrawText.back();
+    return true;
+}
+
+// ---- The device ----
+
+struct DrawCaptureDevice {
+    fz_device super;
+    fz_device* draw;        // the draw device; owned
+    fz_pixmap* dest;        // borrowed
+    CDrawCapture* capture;  // owned
+    // The page-point transform of the next fill or stroke, when the caller
+    // knows it (cd_set_point_transform).
+    fz_matrix pointCtm;
+    int hasPointCtm;
+};
+
+// Takes the page-point transform set for this path, if any.
+const fz_matrix* TakePointCtm(DrawCaptureDevice* d, fz_matrix* store)
+{
+    if (!d->hasPointCtm)
+        return nullptr;
+    d->hasPointCtm = 0;
+    *store = d->pointCtm;
+    return store;
+}
+
+DrawCaptureDevice* Cap(fz_device* dev) { return reinterpret_cast<DrawCaptureDevice*>(dev); }
+
+bool CaptureMode() { return g_drawText <= 0; }
+
+void ThrowOutOfMemory(fz_context* ctx) { fz_throw(ctx, FZ_ERROR_MEMORY, "draw capture: out of memory"); }
+
+// Device RGB bytes of a colour blended with white by the alpha (0..255).
+void BlendedRgb(fz_context* ctx, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp,
+                float out[3])
+{
+    float rgb[3] = {0, 0, 0};
+    if (cs && color) {
+        fz_try(ctx)
+            fz_convert_color(ctx, cs, color, fz_device_rgb(ctx), rgb, nullptr, cp);
+        fz_catch(ctx)
+            rgb[0] = rgb[1] = rgb[2] = 0;
+    }
+    int a = static_cast<int>(alpha * 255);
+    for (int k = 0; k < 3; ++k)
+        out[k] = BlendWithWhite(static_cast<int>(rgb[k] * 255), a);
+}
+
+// The painted area of a path: its rasterised box within the current clip
+// and the raster. Empty when nothing would be painted.
+fz_irect PaintedArea(fz_context* ctx, DrawCaptureDevice* d, const fz_path* path, const fz_stroke_state* stroke,
+                     fz_matrix ctm)
+{
+    fz_irect area = fz_empty_irect;
+    fz_try(ctx)
+    {
+        area = fz_round_rect(fz_bound_path(ctx, path, stroke, ctm));
+        fz_rect scissor = fz_device_current_scissor(ctx, &d->super);
+        if (!fz_is_infinite_rect(scissor))
+            area = fz_intersect_irect(area, fz_irect_from_rect(scissor));
+        area = fz_intersect_irect(area, fz_pixmap_bbox(ctx, d->dest));
+    }
+    fz_catch(ctx)
+        area = fz_empty_irect;
+    return area;
+}
+
+fz_irect ClipArea(fz_context* ctx, DrawCaptureDevice* d)
+{
+    fz_irect area = fz_empty_irect;
+    fz_try(ctx)
+    {
+        area = fz_pixmap_bbox(ctx, d->dest);
+        fz_rect scissor = fz_device_current_scissor(ctx, &d->super);
+        if (!fz_is_infinite_rect(scissor))
+            area = fz_intersect_irect(area, fz_irect_from_rect(scissor));
+    }
+    fz_catch(ctx)
+        area = fz_empty_irect;
+    return area;
+}
+
+fz_irect ShadeArea(fz_context* ctx, DrawCaptureDevice* d, fz_shade* shd, fz_matrix ctm)
+{
+    fz_irect area = fz_empty_irect;
+    fz_try(ctx)
+        area = fz_intersect_irect(fz_irect_from_rect(fz_bound_shade(ctx, shd, ctm)), ClipArea(ctx, d));
+    fz_catch(ctx)
+        area = fz_empty_irect;
+    return area;
+}
+
+void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
+                   fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    fz_matrix pointStore;
+    const fz_matrix* pointCtm = TakePointCtm(d, &pointStore);
+    fz_irect area = PaintedArea(ctx, d, path, nullptr, ctm);
+    if (fz_is_empty_irect(area))
+        return;
+    fz_fill_path(ctx, d->draw, path, even_odd, ctm, cs, color, alpha, cp);
+    if (!CaptureMode())
+        return;
+    float rgb[3];
+    BlendedRgb(ctx, cs, color, alpha, cp, rgb);
+    if (!d->capture->RecordFill(ctx, path, ctm, pointCtm, area, rgb))
+        ThrowOutOfMemory(ctx);
+}
+
+void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                     fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    fz_matrix pointStore;
+    const fz_matrix* pointCtm = TakePointCtm(d, &pointStore);
+    fz_irect area = PaintedArea(ctx, d, path, stroke, ctm);
+    if (fz_is_empty_irect(area))
+        return;
+    fz_stroke_path(ctx, d->draw, path, stroke, ctm, cs, color, alpha, cp);
+    if (!CaptureMode())
+        return;
+    float rgb[3];
+    BlendedRgb(ctx, cs, color, alpha, cp, rgb);
+    float width = StrokeWidth(stroke->linewidth, ctm);
+    int dash = DashKind(stroke->dash_list, stroke->dash_len, ctm);
+    if (!d->capture->RecordStroke(ctx, path, ctm, pointCtm, area, rgb, width, dash))
+        ThrowOutOfMemory(ctx);
+}
+
+void cap_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
+                   fz_rect scissor)
+{
+    fz_clip_path(ctx, Cap(dev)->draw, path, even_odd, ctm, scissor);
+}
+
+void cap_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect scissor)
+{
+    fz_clip_stroke_path(ctx, Cap(dev)->draw, path, stroke, ctm, scissor);
+}
+
+// Glyphs that a Type 3 font paints in colours of its own.
+bool IsColourGlyph(const fz_font* font, int gid)
+{
+    return font->t3procs && font->t3flags && gid >= 0 && gid < 256 && (font->t3flags[gid] & FZ_DEVFLAG_COLOR);
+}
+
+// A copy of the text holding only its colour glyphs, or null when it has none.
+fz_text* ColourGlyphs(fz_context* ctx, const fz_text* text)
+{
+    fz_text* out = nullptr;
+    fz_var(out);
+    fz_try(ctx)
+    {
+        for (const fz_text_span* span = text->head; span; span = span->next) {
+            for (int i = 0; i < span->len; ++i) {
+                const fz_text_item& it = span->items[i];
+                if (!IsColourGlyph(span->font, it.gid))
+                    continue;
+                if (!out)
+                    out = fz_new_text(ctx);
+                fz_matrix trm = span->trm;
+                trm.e = it.x;
+                trm.f = it.y;
+                fz_show_glyph(ctx, out, span->font, trm, it.gid, it.ucs, span->wmode, span->bidi_level,
+                              static_cast<fz_bidi_direction>(span->markup_dir),
+                              static_cast<fz_text_language>(span->language));
+            }
+        }
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_text(ctx, out);
+        fz_rethrow(ctx);
+    }
+    return out;
+}
+
+void cap_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                   const float* color, float alpha, fz_color_params cp)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    if (!CaptureMode()) {
+        fz_fill_text(ctx, d->draw, text, ctm, cs, color, alpha, cp);
+        return;
+    }
+    // Capture mode leaves glyphs out of the raster, except colour glyphs.
+    fz_text* colour = ColourGlyphs(ctx, text);
+    if (!colour)
+        return;
+    fz_try(ctx)
+        fz_fill_text(ctx, d->draw, colour, ctm, cs, color, alpha, cp);
+    fz_always(ctx)
+        fz_drop_text(ctx, colour);
+    fz_catch(ctx)
+        fz_rethrow(ctx);
+}
+
+void cap_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                     fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    if (!CaptureMode())
+        fz_stroke_text(ctx, Cap(dev)->draw, text, stroke, ctm, cs, color, alpha, cp);
+}
+
+// Text used as a clip masks everything in capture mode, since its glyph
+// masks are not painted.
+void ClipNothing(fz_context* ctx, DrawCaptureDevice* d, fz_matrix ctm, fz_rect scissor)
+{
+    fz_path* empty = fz_new_path(ctx);
+    fz_try(ctx)
+        fz_clip_path(ctx, d->draw, empty, 0, ctm, scissor);
+    fz_always(ctx)
+        fz_drop_path(ctx, empty);
+    fz_catch(ctx)
+        fz_rethrow(ctx);
+}
+
+void cap_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
+{
+    if (!CaptureMode())
+        fz_clip_text(ctx, Cap(dev)->draw, text, ctm, scissor);
+    else
+        ClipNothing(ctx, Cap(dev), ctm, scissor);
+}
+
+void cap_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect scissor)
+{
+    if (!CaptureMode())
+        fz_clip_stroke_text(ctx, Cap(dev)->draw, text, stroke, ctm, scissor);
+    else
+        ClipNothing(ctx, Cap(dev), ctm, scissor);
+}
+
+void cap_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
+{
+    fz_ignore_text(ctx, Cap(dev)->draw, text, ctm);
+}
+
+void cap_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix ctm, float alpha, fz_color_params cp)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    fz_irect area = ShadeArea(ctx, d, shd, ctm);
+    if (fz_is_empty_irect(area))
+        return;
+    fz_fill_shade(ctx, d->draw, shd, ctm, alpha, cp);
+    if (CaptureMode() && !d->capture->RecordArea(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0))
+        ThrowOutOfMemory(ctx);
+}
+
+void cap_fill_image(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, float alpha, fz_color_params cp)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    if (img->w == 0 || img->h == 0)
+        return;
+    fz_fill_image(ctx, d->draw, img, ctm, alpha, cp);
+    if (CaptureMode() && !d->capture->RecordImage(ctm))
+        ThrowOutOfMemory(ctx);
+}
+
+void cap_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, fz_colorspace* cs,
+                         const float* color, float alpha, fz_color_params cp)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    if (img->w == 0 || img->h == 0)
+        return;
+    fz_fill_image_mask(ctx, d->draw, img, ctm, cs, color, alpha, cp);
+    if (CaptureMode() && !d->capture->RecordImage(ctm))
+        ThrowOutOfMemory(ctx);
+}
+
+void cap_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, fz_rect scissor)
+{
+    fz_clip_image_mask(ctx, Cap(dev)->draw, img, ctm, scissor);
+}
+
+void cap_pop_clip(fz_context* ctx, fz_device* dev) { fz_pop_clip(ctx, Cap(dev)->draw); }
+
+void cap_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
+                    const float* bc, fz_color_params cp)
+{
+    fz_begin_mask(ctx, Cap(dev)->draw, area, luminosity, cs, bc, cp);
+}
+
+void cap_end_mask(fz_context* ctx, fz_device* dev) { fz_end_mask(ctx, Cap(dev)->draw); }
+
+void cap_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated, int knockout,
+                     int blendmode, float alpha)
+{
+    fz_begin_group(ctx, Cap(dev)->draw, area, cs, isolated, knockout, blendmode, alpha);
+}
+
+void cap_end_group(fz_context* ctx, fz_device* dev) { fz_end_group(ctx, Cap(dev)->draw); }
+
+int cap_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
+                   fz_matrix ctm, int id)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    if (!d->capture->BeginTile())
+        ThrowOutOfMemory(ctx);
+    return fz_begin_tile_id(ctx, d->draw, area, view, xstep, ystep, ctm, id);
+}
+
+void cap_end_tile(fz_context* ctx, fz_device* dev)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    int saved = 0;
+    bool open = d->capture->EndTile(&saved);
+    fz_end_tile(ctx, d->draw);
+    if (!open)
+        return;
+    // The copies went into the area of the current clip: the clip of the
+    // path or text the pattern fills.
+    if (saved <= 0) {
+        fz_irect area = ClipArea(ctx, d);
+        if (!fz_is_empty_irect(area) &&
+            !d->capture->RecordArea(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0)) {
+            g_drawText = saved;
+            ThrowOutOfMemory(ctx);
+        }
+    }
+    g_drawText = saved;
+}
+
+void cap_render_flags(fz_context* ctx, fz_device* dev, int set, int clear)
+{
+    fz_render_flags(ctx, Cap(dev)->draw, set, clear);
+}
+
+void cap_set_default_colorspaces(fz_context* ctx, fz_device* dev, fz_default_colorspaces* cs)
+{
+    fz_set_default_colorspaces(ctx, Cap(dev)->draw, cs);
+}
+
+void cap_begin_layer(fz_context* ctx, fz_device* dev, const char* name) { fz_begin_layer(ctx, Cap(dev)->draw, name); }
+
+void cap_end_layer(fz_context* ctx, fz_device* dev) { fz_end_layer(ctx, Cap(dev)->draw); }
+
+void cap_close_device(fz_context* ctx, fz_device* dev) { fz_close_device(ctx, Cap(dev)->draw); }
+
+void cap_drop_device(fz_context* ctx, fz_device* dev)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    fz_drop_device(ctx, d->draw);
+    d->draw = nullptr;
+    delete d->capture;
+    d->capture = nullptr;
+}
+
+// Both devices, or neither. Returns null on failure.
+DrawCaptureDevice* NewDevices(fz_context* ctx, fz_pixmap* dest)
+{
+    fz_device* draw = nullptr;
+    DrawCaptureDevice* d = nullptr;
+    fz_var(draw);
+    fz_var(d);
+    fz_try(ctx)
+    {
+        draw = fz_new_draw_device(ctx, fz_identity, dest);
+        d = fz_new_derived_device(ctx, DrawCaptureDevice);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_device(ctx, draw);
+        return nullptr;
+    }
+    d->draw = draw;
+    d->dest = dest;
+    return d;
+}
+
+}  // namespace
+
+fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest)
+{
+    std::unique_ptr<CDrawCapture> capture(new (std::nothrow) CDrawCapture());
+    if (!capture)
+        return nullptr;
+    DrawCaptureDevice* d = NewDevices(ctx, dest);
+    if (!d)
+        return nullptr;
+    d->super.fill_path = cap_fill_path;
+    d->super.stroke_path = cap_stroke_path;
+    d->super.clip_path = cap_clip_path;
+    d->super.clip_stroke_path = cap_clip_stroke_path;
+    d->super.fill_text = cap_fill_text;
+    d->super.stroke_text = cap_stroke_text;
+    d->super.clip_text = cap_clip_text;
+    d->super.clip_stroke_text = cap_clip_stroke_text;
+    d->super.ignore_text = cap_ignore_text;
+    d->super.fill_shade = cap_fill_shade;
+    d->super.fill_image = cap_fill_image;
+    d->super.fill_image_mask = cap_fill_image_mask;
+    d->super.clip_image_mask = cap_clip_image_mask;
+    d->super.pop_clip = cap_pop_clip;
+    d->super.begin_mask = cap_begin_mask;
+    d->super.end_mask = cap_end_mask;
+    d->super.begin_group = cap_begin_group;
+    d->super.end_group = cap_end_group;
+    d->super.begin_tile = cap_begin_tile;
+    d->super.end_tile = cap_end_tile;
+    d->super.render_flags = cap_render_flags;
+    d->super.set_default_colorspaces = cap_set_default_colorspaces;
+    d->super.begin_layer = cap_begin_layer;
+    d->super.end_layer = cap_end_layer;
+    d->super.close_device = cap_close_device;
+    d->super.drop_device = cap_drop_device;
+    d->capture = capture.release();
+    return &d->super;
+}
+
+void cd_set_point_transform(fz_device* dev, fz_matrix ctm)
+{
+    Cap(dev)->pointCtm = ctm;
+    Cap(dev)->hasPointCtm = 1;
+}
+
+void cd_take_records(fz_device* dev, fz_graphic** graphics, cd_image** images)
+{
+    Cap(dev)->capture->Take(graphics, images);
+}
+
+}  // namespace nsCapture

@@ -1,0 +1,51 @@
+// Draw capture: wraps MuPDF's draw device on the capture raster. It paints
+// the page as usual and, in capture mode (g_drawText 0 or below), records
+// every filled or stroked path as shapes in page points and every image,
+// shading and tiling-pattern area in raster pixels; glyphs are then left out
+// of the raster. In draw-text mode it paints everything, text included, and
+// records nothing.
+//
+// It expects operations in raster pixels (the page capture's run device
+// scales them) and reads the painting-order number of each path from
+// g_currGraphicSeqNum. Image areas get local numbers 0, 1, 2 ... in
+// recording order; the page capture renumbers them after the page's last path.
+#pragma once
+
+#include "PdfLib/Capture/CaptureRecords.h"
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
+namespace nsCapture {
+
+// Creates the draw capture painting into `dest` (not owned; it must outlive
+// the device). Returns null when the devices cannot be created. Caller owns
+// the result (fz_close_device, then fz_drop_device).
+fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest);
+
+// Gives the transform from path space to page points of the very next fill
+// or stroke. Segment points are then taken from it directly instead of being
+// scaled back from raster pixels, which float rounding would put a step off
+// whole points.
+void cd_set_point_transform(fz_device* dev, fz_matrix ctm);
+
+// Hands the recorded shapes and image areas to the caller, who then owns
+// them; the device's lists are empty afterwards.
+void cd_take_records(fz_device* dev, fz_graphic** graphics, cd_image** images);
+
+// The rules of the capture that need no device, exposed for tests.
+namespace nsDrawDetail {
+// Blends a colour byte with white by an alpha byte, on the 0..255 scale.
+float BlendWithWhite(int c, int a);
+// The stroke width used for painting and recording under the transform.
+float StrokeWidth(float lineWidth, fz_matrix ctm);
+// The dash class 0..4 of a stroke under the transform.
+int DashKind(const float* dashes, int count, fz_matrix ctm);
+// Recomputes a shape's box (page points) from its segments.
+void CalculateGraphicBox(fz_graphic* g);
+// Turns thin rectangles into single lines and puts single-line boxes in order.
+void ValidateGraphic(fz_graphic* g);
+}  // namespace nsDrawDetail
+
+}  // namespace nsCapture
