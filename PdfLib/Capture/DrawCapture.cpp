@@ -182,6 +182,7 @@ public:
     bool RecordArea(int x, int y, int w, int h) noexcept;
 
     bool BeginTile() noexcept;
+    bool InTile() const { return !m_savedDrawText.empty(); }
     // Returns the g_drawText value saved at the tile's beginning; false when no tile is open.
     bool EndTile(int* saved) noexcept;
 
@@ -630,6 +631,13 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
     DrawCaptureDevice* d = Cap(dev);
     fz_matrix pointStore;
     const fz_matrix* pointCtm = TakePointCtm(d, &pointStore);
+    // Inside a pattern cell the draw device paints into a tile of its own,
+    // which the page's clip and raster box do not describe; nothing is
+    // recorded there, so the cell is only painted.
+    if (d->capture->InTile()) {
+        fz_fill_path(ctx, d->draw, path, even_odd, ctm, cs, color, alpha, cp);
+        return;
+    }
     fz_irect area = PaintedArea(ctx, d, path, nullptr, ctm);
     if (fz_is_empty_irect(area))
         return;
@@ -648,6 +656,10 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     DrawCaptureDevice* d = Cap(dev);
     fz_matrix pointStore;
     const fz_matrix* pointCtm = TakePointCtm(d, &pointStore);
+    if (d->capture->InTile()) {
+        fz_stroke_path(ctx, d->draw, path, stroke, ctm, cs, color, alpha, cp);
+        return;
+    }
     fz_irect area = PaintedArea(ctx, d, path, stroke, ctm);
     if (fz_is_empty_irect(area))
         return;
@@ -776,6 +788,10 @@ void cap_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_ma
 void cap_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix ctm, float alpha, fz_color_params cp)
 {
     DrawCaptureDevice* d = Cap(dev);
+    if (d->capture->InTile()) {
+        fz_fill_shade(ctx, d->draw, shd, ctm, alpha, cp);
+        return;
+    }
     fz_irect area = ShadeArea(ctx, d, shd, ctm);
     if (fz_is_empty_irect(area))
         return;

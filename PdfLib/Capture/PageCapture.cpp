@@ -2,6 +2,8 @@
 
 #include "PdfLib/Capture/DrawCapture.h"
 
+#include <cmath>
+
 namespace nsCapture {
 
 // ---- Result ----
@@ -402,6 +404,23 @@ fz_pixmap* NewRaster(fz_context* ctx, fz_rect bounds, fz_matrix scale)
     return pix;
 }
 
+// The raster resolution for a page: the asked one, lowered for pages so
+// large that their raster would pass kMaxRasterPixels. 0 for bounds that
+// are not finite.
+float RasterDpi(fz_rect bounds, float dpi, bool raster)
+{
+    double w = static_cast<double>(bounds.x1) - bounds.x0;
+    double h = static_cast<double>(bounds.y1) - bounds.y0;
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(dpi) || dpi <= 0)
+        return 0;
+    if (!raster)
+        return dpi;
+    double pixels = (w * dpi / 72) * (h * dpi / 72);
+    if (pixels > kMaxRasterPixels)
+        dpi = static_cast<float>(dpi * std::sqrt(kMaxRasterPixels / pixels));
+    return dpi;
+}
+
 }  // namespace
 
 // ---- Document capture ----
@@ -424,11 +443,17 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
     fz_page* page = LoadPage(m_ctx, m_doc, pageIndex, &bounds);
     if (!page)
         return kCannotLoadPage;
+    float dpi = RasterDpi(bounds, options.renderDpi, options.renderRaster);
+    if (dpi <= 0) {
+        fz_drop_page(m_ctx, page);
+        return kCannotLoadPage;
+    }
+    g_render_dpi = dpi;
     if (m_pdf)
         m_fonts.LoadPageFonts(m_pdf, pdf_page_from_fz_page(m_ctx, page));
 
     int rc = kCaptureOk;
-    float s = options.renderDpi / 72.0f;
+    float s = dpi / 72.0f;
     fz_matrix scale = fz_scale(s, s);
     fz_device* text = nullptr;
     fz_device* draw = nullptr;

@@ -8,7 +8,8 @@
 // records shapes and image areas and paints the capture raster.
 //
 // Process-wide state (CaptureRecords.h): the capture sets g_render_dpi and
-// g_drawText from the options, advances g_graphicSeqNum and resets
+// g_drawText from the options (g_render_dpi lower for huge pages, see
+// kMaxRasterPixels), advances g_graphicSeqNum and resets
 // g_currTextSeqNum. Only one capture may run at a time in the process.
 //
 // Typical use by the page reader:
@@ -34,6 +35,12 @@ extern "C" {
 }
 
 namespace nsCapture {
+
+// The largest capture raster, in pixels (192 MB of RGB). A page whose raster
+// at the asked resolution would be larger is captured at the highest
+// resolution that fits; g_render_dpi then holds that resolution, and image
+// areas are in pixels at it.
+constexpr double kMaxRasterPixels = 64.0e6;
 
 struct CCaptureOptions {
     // Resolution of the capture raster (g_render_dpi): 120 for page reads,

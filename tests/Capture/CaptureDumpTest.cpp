@@ -78,3 +78,17 @@ TEST(CCaptureDumpTest, FormatsNumbersShortestAndWithoutNegativeZero)
     EXPECT_EQ(FormatNumber(12), "12");
     EXPECT_EQ(FormatNumber(0.5), "0.5");
 }
+
+TEST(CCaptureDumpTest, ToolPrintsShapeAndImageRecords)
+{
+    int status = 0;
+    std::string out = RunTool(FixturePath("paths.pdf") + " --page 1 --capture", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("  graphic seq=0 rgb=0,0,254 bbox=50,148,150,150\n"
+                       "    segment line p0=50,150 p1=150,150 stroked rgb=0,0,254 width=2 dash=0 bbox=50,150,152,152\n"),
+              std::string::npos)
+        << out;
+    out = RunTool(FixturePath("images.pdf") + " --page 2 --capture", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("  image seq=0 bbox=0,100,36,166 w=36.666664 h=66.66666\n"), std::string::npos) << out;
+}

@@ -64,3 +64,86 @@ TEST(CDocumentCaptureTest, SetsResolutionAndCaptureModeFromOptions)
     EXPECT_FLOAT_EQ(g_render_dpi, 72);
     EXPECT_EQ(g_drawText, 0);
 }
+
+namespace {
+std::vector<const fz_graphic*> GraphicsOf(const CPageCaptureResult& r)
+{
+    std::vector<const fz_graphic*> out;
+    for (const fz_graphic* g = r.graphic_list; g; g = g->next)
+        out.push_back(g);
+    return out;
+}
+}  // namespace
+
+TEST(CDocumentCaptureTest, ShapesAndImagesCarryPaintingOrder)
+{
+    CFixtureDoc doc("order.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult page1(doc.ctx());
+    int n = g_graphicSeqNum;
+    ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), page1), kCaptureOk);
+    auto g = GraphicsOf(page1);
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(g[0]->seq_num, n);      // re f
+    EXPECT_EQ(g[1]->seq_num, n + 1);  // re B: one shape, filled and stroked
+    EXPECT_EQ(g[1]->filled, 1);
+    EXPECT_EQ(g[1]->lines->is_stroked, 1);
+    // The pattern-filled rectangle: the cell's path takes n + 2 (painted in
+    // the tile, not recorded), its stroke n + 3 of its own, and the tile area
+    // comes after the page's last path.
+    EXPECT_EQ(g[2]->seq_num, n + 3);
+    EXPECT_EQ(g[2]->filled, 0);
+    ASSERT_NE(page1.image_list, nullptr);
+    EXPECT_EQ(page1.image_list->seq_num, n + 4);
+
+    // An image painted before a path is numbered after it.
+    CPageCaptureResult page2(doc.ctx());
+    ASSERT_EQ(capture.CapturePage(1, CCaptureOptions(), page2), kCaptureOk);
+    auto g2 = GraphicsOf(page2);
+    ASSERT_EQ(g2.size(), 1u);
+    EXPECT_EQ(g2[0]->seq_num, n + 5);
+    ASSERT_NE(page2.image_list, nullptr);
+    EXPECT_EQ(page2.image_list->seq_num, n + 6);
+
+    // The next page goes on after the previous page's last image area.
+    CPageCaptureResult page3(doc.ctx());
+    ASSERT_EQ(capture.CapturePage(2, CCaptureOptions(), page3), kCaptureOk);
+    ASSERT_NE(page3.graphic_list, nullptr);
+    EXPECT_EQ(page3.graphic_list->seq_num, n + 7);
+}
+
+TEST(CDocumentCaptureTest, RasterCoversPageAtCaptureResolution)
+{
+    CFixtureDoc doc("order.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    ASSERT_EQ(capture.CapturePage(2, CCaptureOptions(), result), kCaptureOk);
+    ASSERT_NE(result.raster, nullptr);
+    EXPECT_EQ(fz_pixmap_width(doc.ctx(), result.raster), 334);
+    EXPECT_EQ(fz_pixmap_height(doc.ctx(), result.raster), 334);
+    EXPECT_EQ(fz_pixmap_components(doc.ctx(), result.raster), 3);
+    fz_pixmap* taken = result.TakeRaster();
+    EXPECT_EQ(result.raster, nullptr);
+    fz_drop_pixmap(doc.ctx(), taken);
+}
+
+TEST(CDocumentCaptureTest, HugePageIsRasterisedWithinBudgetAtLowerResolution)
+{
+    CFixtureDoc doc("huge-page.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), result), kCaptureOk);
+    ASSERT_NE(result.raster, nullptr);
+    double pixels = static_cast<double>(fz_pixmap_width(doc.ctx(), result.raster)) *
+                    fz_pixmap_height(doc.ctx(), result.raster);
+    EXPECT_LE(pixels, kMaxRasterPixels * 1.001);
+    EXPECT_LT(g_render_dpi, 120);
+    EXPECT_GT(g_render_dpi, 39);
+    // Shapes stay in page points.
+    ASSERT_NE(result.graphic_list, nullptr);
+    EXPECT_EQ(result.graphic_list->bbox[0], 99);
+    EXPECT_EQ(result.graphic_list->bbox[2], 1100);
+}

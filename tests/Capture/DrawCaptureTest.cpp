@@ -1,0 +1,360 @@
+#include "CaptureTestSupport.h"
+
+#include "PdfLib/Capture/DrawCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace nsCapture;
+using namespace nsCapture::nsDrawDetail;
+using namespace nsCaptureTest;
+
+namespace {
+
+// The capture of one page of a fixture, with the records in vectors.
+class CPageRecords {
+public:
+    CPageRecords(const char* fixture, int page, int drawText = 0)
+        : m_doc(fixture), m_capture(m_doc.ctx(), m_doc.doc()), m_result(m_doc.ctx())
+    {
+        CCaptureOptions options;
+        options.drawText = drawText;
+        rc = m_capture.CapturePage(page - 1, options, m_result);
+        for (fz_graphic* g = m_result.graphic_list; g; g = g->next)
+            graphics.push_back(g);
+        for (cd_image* i = m_result.image_list; i; i = i->next)
+            images.push_back(i);
+    }
+
+    static std::vector<const fz_line*> Lines(const fz_graphic* g)
+    {
+        std::vector<const fz_line*> out;
+        for (const fz_line* l = g->lines; l; l = l->next)
+            out.push_back(l);
+        return out;
+    }
+
+    fz_pixmap* raster() const { return m_result.raster; }
+    fz_context* ctx() const { return m_doc.ctx(); }
+    CDocumentCapture& capture() { return m_capture; }
+    CPageCaptureResult& result() { return m_result; }
+
+    int rc = 0;
+    std::vector<fz_graphic*> graphics;
+    std::vector<cd_image*> images;
+
+private:
+    CFixtureDoc m_doc;
+    CDocumentCapture m_capture;
+    CPageCaptureResult m_result;
+};
+
+bool AllWhite(fz_context* ctx, fz_pixmap* pix)
+{
+    const unsigned char* s = fz_pixmap_samples(ctx, pix);
+    size_t n = static_cast<size_t>(fz_pixmap_stride(ctx, pix)) * fz_pixmap_height(ctx, pix);
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] != 255)
+            return false;
+    return true;
+}
+
+void ExpectBox(const int* box, int x0, int y0, int x1, int y1)
+{
+    EXPECT_EQ(box[0], x0);
+    EXPECT_EQ(box[1], y0);
+    EXPECT_EQ(box[2], x1);
+    EXPECT_EQ(box[3], y1);
+}
+
+}  // namespace
+
+TEST(CDrawCaptureTest, BlendsColourBytesWithWhite)
+{
+    EXPECT_FLOAT_EQ(BlendWithWhite(0, 255), 0);
+    EXPECT_FLOAT_EQ(BlendWithWhite(255, 255), 254);
+    EXPECT_FLOAT_EQ(BlendWithWhite(0, 0), 255);
+    EXPECT_FLOAT_EQ(BlendWithWhite(100, 128), (99.0f * 128 + 127 * 255) / 255);
+}
+
+TEST(CDrawCaptureTest, HairlinesAreOnePixelWide)
+{
+    fz_matrix m = fz_scale(120.0f / 72, 120.0f / 72);
+    EXPECT_NEAR(StrokeWidth(0, m), 0.6f, 1e-5);
+    EXPECT_FLOAT_EQ(StrokeWidth(2, m), 2);
+    EXPECT_FLOAT_EQ(StrokeWidth(0, fz_scale(0, 0)), 0);
+}
+
+TEST(CDrawCaptureTest, ClassifiesDashLists)
+{
+    struct Case {
+        std::vector<float> dashes;
+        int kind;
+    };
+    const Case cases[] = {
+        {{}, 0},      {{3}, 3},          {{1}, 2},    {{9}, 4},       {{6, 2}, 1},
+        {{2, 2}, 2},  {{2, 1, 2, 1}, 2}, {{4, 1, 4}, 3}, {{1, 1, 1, 1, 1}, 3}, {{1, 1, 1, 1, 1, 1, 1, 1}, 0},
+        {{0.005f}, 0}, {{0.2f}, 0},      {{0.0005f, 0.5f}, 2},
+    };
+    fz_matrix m = fz_scale(120.0f / 72, -120.0f / 72);
+    for (const Case& c : cases)
+        EXPECT_EQ(DashKind(c.dashes.data(), static_cast<int>(c.dashes.size()), m), c.kind)
+            << "dash list of " << c.dashes.size() << " starting " << (c.dashes.empty() ? 0 : c.dashes[0]);
+}
+
+TEST(CDrawCaptureTest, ThinFilledRectangleBecomesOneLineOnItsLowerEdge)
+{
+    CPageRecords p("paths.pdf", 1);
+    ASSERT_EQ(p.rc, kCaptureOk);
+    ASSERT_EQ(p.graphics.size(), 1u);
+    const fz_graphic* g = p.graphics[0];
+    EXPECT_EQ(g->filled, 0);
+    EXPECT_EQ(g->closed, 0);
+    auto lines = CPageRecords::Lines(g);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0]->p0[1], 150);  // the larger y of 148..150
+    EXPECT_FLOAT_EQ(lines[0]->p1[0], 150);
+    EXPECT_FLOAT_EQ(lines[0]->width, 2);
+    EXPECT_EQ(lines[0]->is_stroked, 1);
+    EXPECT_FLOAT_EQ(lines[0]->rgb[2], 254);  // the fill colour
+    ExpectBox(g->bbox, 50, 148, 150, 150);
+}
+
+TEST(CDrawCaptureTest, FillAndStrokeGivesLineStrokeAttributes)
+{
+    CPageRecords p("paths.pdf", 2);
+    ASSERT_EQ(p.graphics.size(), 1u);
+    auto lines = CPageRecords::Lines(p.graphics[0]);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0]->rgb[0], 254);
+    EXPECT_FLOAT_EQ(lines[0]->rgb[2], 0);
+    EXPECT_FLOAT_EQ(lines[0]->width, 1.5f);
+    EXPECT_EQ(lines[0]->dash_kind, 3);
+}
+
+TEST(CDrawCaptureTest, DashedStrokeOfThinRectangleIsSolidLineOfItsThickness)
+{
+    CPageRecords p("paths.pdf", 3);
+    ASSERT_EQ(p.graphics.size(), 1u);
+    auto lines = CPageRecords::Lines(p.graphics[0]);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0]->width, 2);
+    EXPECT_EQ(lines[0]->dash_kind, 0);
+    EXPECT_FLOAT_EQ(lines[0]->rgb[0], 254);
+}
+
+TEST(CDrawCaptureTest, FilledOpenTriangleGetsClosingSegment)
+{
+    CPageRecords p("paths.pdf", 4);
+    ASSERT_EQ(p.graphics.size(), 1u);
+    const fz_graphic* g = p.graphics[0];
+    EXPECT_EQ(g->filled, 1);
+    EXPECT_EQ(g->closed, 0);
+    auto lines = CPageRecords::Lines(g);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FLOAT_EQ(lines[2]->p1[0], 10);
+    EXPECT_FLOAT_EQ(lines[2]->p1[1], 240);
+}
+
+TEST(CDrawCaptureTest, FilledSingleLineIsNotFilled)
+{
+    CPageRecords p("paths.pdf", 5);
+    ASSERT_EQ(p.graphics.size(), 1u);
+    EXPECT_EQ(p.graphics[0]->filled, 0);
+    EXPECT_EQ(CPageRecords::Lines(p.graphics[0]).size(), 1u);
+}
+
+TEST(CDrawCaptureTest, OnlyLastSubpathIsClosedForFill)
+{
+    CPageRecords p("paths.pdf", 6);
+    ASSERT_EQ(p.graphics.size(), 2u);
+    EXPECT_EQ(CPageRecords::Lines(p.graphics[0]).size(), 3u);
+    EXPECT_EQ(p.graphics[0]->filled, 1);
+    EXPECT_EQ(CPageRecords::Lines(p.graphics[1]).size(), 3u);
+    EXPECT_EQ(p.graphics[0]->seq_num, p.graphics[1]->seq_num);
+}
+
+TEST(CDrawCaptureTest, StrokeCompletesOnlyFirstShapeOfFilledPath)
+{
+    CPageRecords p("paths.pdf", 7);
+    ASSERT_EQ(p.graphics.size(), 2u);
+    for (const fz_line* l : CPageRecords::Lines(p.graphics[0]))
+        EXPECT_EQ(l->is_stroked, 1);
+    auto square = CPageRecords::Lines(p.graphics[1]);
+    ASSERT_EQ(square.size(), 4u);  // the rectangle's close is its fourth segment
+    for (const fz_line* l : square)
+        EXPECT_EQ(l->is_stroked, 0);
+}
+
+TEST(CDrawCaptureTest, ZeroWidthStrokeIsOnePixelWide)
+{
+    CPageRecords p("paths.pdf", 8);
+    ASSERT_EQ(p.graphics.size(), 1u);
+    EXPECT_NEAR(p.graphics[0]->lines->width, 0.6f, 1e-5);
+}
+
+TEST(CDrawCaptureTest, VerticalLineBoxHasHalfWidthOnEachSide)
+{
+    CPageRecords p("paths.pdf", 9);
+    ASSERT_EQ(p.graphics.size(), 1u);
+    ExpectBox(p.graphics[0]->bbox, 99, 49, 100, 200);
+}
+
+TEST(CDrawCaptureTest, DashListsOfStrokesAreClassified)
+{
+    CPageRecords p("paths.pdf", 10);
+    const int expected[] = {3, 2, 4, 1, 2, 2, 3, 0, 0};
+    ASSERT_EQ(p.graphics.size(), 9u);
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(p.graphics[i]->lines->dash_kind, expected[i]) << "line " << i;
+}
+
+TEST(CDrawCaptureTest, ShapesBeyondThePageKeepTheirPoints)
+{
+    // The background far beyond the page is recorded whole for the page
+    // model to reject; shapes past the edge keep their points for clamping.
+    CPageRecords bg("paths.pdf", 11);
+    ASSERT_EQ(bg.graphics.size(), 1u);
+    EXPECT_LT(bg.graphics[0]->bbox[0], -100);
+    EXPECT_GT(bg.graphics[0]->bbox[2] - bg.graphics[0]->bbox[0], 10000);
+    CPageRecords edge("paths.pdf", 12);
+    ASSERT_EQ(edge.graphics.size(), 2u);
+    EXPECT_EQ(edge.graphics[0]->bbox[2], 230);
+    EXPECT_EQ(CPageRecords::Lines(edge.graphics[1])[2]->is_curve, 1);
+}
+
+TEST(CDrawCaptureTest, PathOutsideItsClipIsNotRecorded)
+{
+    CPageRecords p("paths.pdf", 13);
+    ASSERT_EQ(p.rc, kCaptureOk);
+    EXPECT_TRUE(p.graphics.empty());
+}
+
+TEST(CDrawCaptureTest, DrawTextModeRecordsNothing)
+{
+    CPageRecords p("paths.pdf", 1, 1);
+    EXPECT_TRUE(p.graphics.empty());
+    CPageRecords i("images.pdf", 4, 1);
+    EXPECT_TRUE(i.images.empty());
+}
+
+TEST(CDrawCaptureTest, TinyImageIsSkippedAndThinImageKept)
+{
+    CPageRecords p("images.pdf", 1);
+    ASSERT_EQ(p.images.size(), 1u);
+    EXPECT_FLOAT_EQ(p.images[0]->w, 1);
+    EXPECT_FLOAT_EQ(p.images[0]->h, 50);
+}
+
+TEST(CDrawCaptureTest, ImagePastLeftEdgeStartsAtZero)
+{
+    CPageRecords p("images.pdf", 2);
+    ASSERT_EQ(p.images.size(), 1u);
+    EXPECT_EQ(p.images[0]->bbox[0], 0);
+    EXPECT_NEAR(p.images[0]->w, 40 * 120.0 / 72 - 30, 0.01);
+}
+
+TEST(CDrawCaptureTest, RotatedImageAreaIsBoxOfTurnedSquare)
+{
+    CPageRecords p("images.pdf", 3);
+    ASSERT_EQ(p.images.size(), 1u);
+    // A 40-point square turned by 45 degrees spans 40 * sqrt(2) points.
+    EXPECT_NEAR(p.images[0]->w, 56.5686 * 120 / 72, 0.05);
+    EXPECT_NEAR(p.images[0]->h, 56.5686 * 120 / 72, 0.05);
+}
+
+TEST(CDrawCaptureTest, ShadingThroughClipRecordsClipBoxAndClippedAwayNothing)
+{
+    CPageRecords p("images.pdf", 4);
+    ASSERT_EQ(p.images.size(), 1u);
+    // Clip 20..80 points, 120 dpi, y from the top of the 200-point page.
+    ExpectBox(p.images[0]->bbox, 33, 200, 134, 300);
+}
+
+TEST(CDrawCaptureTest, TilingPatternRecordsOneAreaAndPaintsCellText)
+{
+    CPageRecords p("images.pdf", 5);
+    EXPECT_TRUE(p.graphics.empty());
+    ASSERT_EQ(p.images.size(), 1u);
+    ExpectBox(p.images[0]->bbox, 33, 166, 234, 300);
+    EXPECT_EQ(g_drawText, 0);
+    // The cell is painted, text included.
+    ASSERT_NE(p.raster(), nullptr);
+    EXPECT_FALSE(AllWhite(p.ctx(), p.raster()));
+}
+
+TEST(CDrawCaptureTest, NestedPatternRecordsOuterAreaOnlyAndCaptureResumes)
+{
+    CPageRecords p("images.pdf", 6);
+    ASSERT_EQ(p.images.size(), 1u);
+    ExpectBox(p.images[0]->bbox, 33, 133, 200, 300);
+    // The path after the pattern is recorded again.
+    ASSERT_EQ(p.graphics.size(), 1u);
+    EXPECT_EQ(p.graphics[0]->bbox[0], 149);
+}
+
+TEST(CDrawCaptureTest, TileInDrawTextModeRecordsNothingAndKeepsMode)
+{
+    CPageRecords p("images.pdf", 5, 1);
+    EXPECT_TRUE(p.images.empty());
+    EXPECT_EQ(g_drawText, 1);
+    EXPECT_EQ(g_drawTile, 0);
+}
+
+TEST(CDrawCaptureTest, ColourType3GlyphIsPaintedInCaptureMode)
+{
+    CPageRecords p("images.pdf", 7);
+    ASSERT_NE(p.raster(), nullptr);
+    EXPECT_FALSE(AllWhite(p.ctx(), p.raster()));
+}
+
+namespace {
+// Writes the raster as PNG, reads it back and tells whether every pixel is white.
+bool PngAllWhite(fz_context* ctx, fz_pixmap* raster)
+{
+    char path[] = "/tmp/folvane-capture-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        return false;
+    close(fd);
+    bool white = false;
+    fz_pixmap* back = nullptr;
+    fz_image* image = nullptr;
+    fz_var(back);
+    fz_var(image);
+    fz_try(ctx)
+    {
+        fz_save_pixmap_as_png(ctx, raster, path);
+        image = fz_new_image_from_file(ctx, path);
+        back = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+    }
+    fz_catch(ctx)
+    {
+        back = nullptr;
+    }
+    std::remove(path);
+    if (back)
+        white = AllWhite(ctx, back);
+    fz_drop_pixmap(ctx, back);
+    fz_drop_image(ctx, image);
+    return white;
+}
+}  // namespace
+
+TEST(CDrawCaptureTest, TextOnlyPageRastersWhiteInCaptureModeAndShowsTextInDrawTextMode)
+{
+    CPageRecords capture("text-only.pdf", 1);
+    ASSERT_NE(capture.raster(), nullptr);
+    EXPECT_EQ(fz_pixmap_width(capture.ctx(), capture.raster()), 334);
+    EXPECT_TRUE(AllWhite(capture.ctx(), capture.raster()));
+    EXPECT_TRUE(PngAllWhite(capture.ctx(), capture.raster()));
+    EXPECT_TRUE(capture.graphics.empty());
+    EXPECT_TRUE(capture.images.empty());
+
+    CPageRecords drawn("text-only.pdf", 1, 1);
+    ASSERT_NE(drawn.raster(), nullptr);
+    EXPECT_FALSE(AllWhite(drawn.ctx(), drawn.raster()));
+    EXPECT_FALSE(PngAllWhite(drawn.ctx(), drawn.raster()));
+}
