@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "Common/CommonFunction.h"
+#include "PdfLib/Capture/PageCapture.h"
+#include "PdfLib/Fonts/FontMatcher.h"
 
 using namespace nsPDFData;
 
@@ -64,7 +66,9 @@ long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password
 
 CMuInterface::CMuInterface() : CMuInterface(true) {}
 
-CMuInterface::CMuInterface(bool createFontMatcher) : m_bCreateFontMatcher(createFontMatcher) {}
+CMuInterface::CMuInterface(bool createFontMatcher) {
+    if (createFontMatcher) m_pFontMatcher.reset(new CFontMatcher());
+}
 
 CMuInterface::~CMuInterface() {
     Close();
@@ -104,6 +108,8 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     // A second Open without Close would otherwise leak the first document.
     Close();
     WipeString(m_strPassword);
+    nsCapture::bCheck = 0;
+    nsCapture::hex = 0;
     m_strFilePath = path;
     m_strPassword = ChoosePassword(userPassword, ownerPassword);
 
@@ -115,7 +121,9 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     const std::string pathUtf8 = WideToUtf8(path);
     if (pathUtf8.empty()) return kDamagedFile;
     const char* password = PasswordFits(m_strPassword, kOpenPasswordMax) ? m_strPassword.c_str() : nullptr;
-    return OpenAndAuthenticate(m_pContext, pathUtf8.c_str(), password, &m_pDocument);
+    const long result = OpenAndAuthenticate(m_pContext, pathUtf8.c_str(), password, &m_pDocument);
+    if (result >= 0) m_pCapture.reset(new nsCapture::CDocumentCapture(m_pContext, &m_pDocument->super));
+    return result;
 }
 
 int CMuInterface::TryPassword(const std::wstring& path, const std::string& userPassword,
@@ -143,6 +151,7 @@ void CMuInterface::DeletePage(CTextPage* page) {
 }
 
 void CMuInterface::ReleaseDocument() {
+    m_pCapture.reset();  // holds font references of the document
     if (m_pContext) {
         pdf_drop_document(m_pContext, m_pDocument);
         fz_drop_context(m_pContext);
@@ -162,6 +171,50 @@ void CMuInterface::Close() {
     for (const std::string& file : m_lstJpgFiles) deleteFile(Utf8ToWide(file));
     m_lstJpgFiles.clear();
     m_imageFileCount = 0;
+}
+
+// --- Reading ----------------------------------------------------------------
+
+CTextPage* CMuInterface::Read(int page, bool detectTables) {
+    nsCapture::g_render_dpi = 120.0f;
+    nsCapture::g_drawText = 0;
+    if (m_bCanReleasePage)
+        DeletePage(m_pTextPage);
+    else if (m_pTextPage)
+        m_lstKeptPages.push_back(m_pTextPage);
+    m_pTextPage = new CTextPage();
+    m_pTextPage->m_pGetStringWidth = m_pGetStringWidth;
+    m_pTextPage->m_vecImageGrids = m_vecImageGrids;
+
+    // FIXME: the OCR road and the page-image road (output type 8) arrive
+    // with the OCR engine and the page renderer; until then they read
+    // nothing.
+    if (m_bUseOCR || m_fileType == ftImage || !m_pCapture || page < 1) {
+        DeletePage(m_pTextPage);
+        m_pTextPage = nullptr;
+        return nullptr;
+    }
+
+    nsCapture::CPageCaptureResult capture(m_pContext);
+    if (m_pCapture->CapturePage(page - 1, nsCapture::CCaptureOptions(), capture) != nsCapture::kCaptureOk) {
+        DeletePage(m_pTextPage);
+        m_pTextPage = nullptr;
+        return nullptr;
+    }
+    CTextPage* current = m_pTextPage;
+    // The library reports the bounds with origin (0, 0): the page box after
+    // the page's rotation.
+    current->m_layout.pos = CPoint{0, 0};
+    current->m_layout.siz = CSize{capture.bounds.x1 - capture.bounds.x0, capture.bounds.y1 - capture.bounds.y0};
+    if (capture.text_page) fz_set_text_page_for_table(m_pContext, capture.text_page.get(), current);
+    fz_set_page_graphic(capture.TakeGraphics(), current);
+    fz_set_page_image(capture.TakeImages(), current);
+
+    // FIXME: the layout stages of the output type (text lines, tables,
+    // graphics, links, grouping of words) and the cropping of the image areas
+    // from the capture raster join here as they land.
+    (void)detectTables;
+    return current;
 }
 
 // --- Grids ------------------------------------------------------------------

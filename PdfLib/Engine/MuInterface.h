@@ -31,6 +31,7 @@
 // reads.
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,25 @@ extern "C" {
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 }
+
+class CFontMatcher;
+namespace nsCapture {
+class CDocumentCapture;
+struct fz_text_page_s;
+struct fz_graphic;
+struct cd_image;
+}  // namespace nsCapture
+
+// Whether an area covers most of a rectangle: their common part is wider and
+// taller than 0 and than 2/3 of the rectangle's width and height.
+bool ContainLargeRect(const nsPDFData::CLayout& area, const nsPDFData::CLayout& rect);
+// Whether an area covers part of a rectangle: their common part is wider and
+// taller than 0, and either wider and taller than 6 points or than 2/3 of the
+// rectangle's width and height.
+bool ContainPartRect(const nsPDFData::CLayout& area, const nsPDFData::CLayout& rect);
+// The union of the rectangles of a line's words; the zero rectangle for a
+// line without words.
+nsPDFData::CLayout MergeWordRect(const nsPDFData::CTextLine* line);
 
 class CMuInterface {
 public:
@@ -89,6 +109,16 @@ public:
     nsPDFData::CTextPage* getTextPage() { return m_pTextPage; }
     bool IsOpen() const { return m_pDocument != nullptr; }
 
+    // --- Reading ---
+    // Reads page `page` (1-based) into a new page model and returns it, or
+    // null when the page cannot be loaded or run. The page stays owned by
+    // the instance (see Ownership). Call only on an open instance.
+    nsPDFData::CTextPage* Read(int page, bool detectTables);
+    // Whether Read runs the layout stages of the output type after capture
+    // (on by default; the dump tool turns it off to show the page as
+    // captured).
+    void setRunLayoutStages(bool run) { m_bRunLayoutStages = run; }
+
     // --- Grids lent by the caller for the next Read ---
     // A new empty grid; caller owns the result.
     static nsPDFData::CGrid* AllocGrid();
@@ -101,6 +131,35 @@ public:
     // The rotation of a text matrix in whole degrees, 0..359. A degenerate
     // matrix (no horizontal extent, or one that is not finite) gives 0.
     static void getMatrixRotateValue(const nsPDFData::CMatrix& matrix, int& degrees);
+
+    // --- Captured records into the page model ---
+    // Turns a text page into words grouped into lines, each wrapped in a block
+    // and a flow of its own, and text boxes for rotated text and drop
+    // capitals. The page's rectangle and image areas must be set.
+    void fz_set_text_page_for_table(fz_context* ctx, const nsCapture::fz_text_page_s* textPage,
+                                    nsPDFData::CTextPage* page);
+    // Converts a chain of shape records into the page's graphics, and frees
+    // the chain.
+    static void fz_set_page_graphic(nsCapture::fz_graphic* records, nsPDFData::CTextPage* page);
+    // Converts a chain of image records (capture-raster pixels) into the
+    // page's images, without pixels, and frees the chain.
+    void fz_set_page_image(nsCapture::cd_image* records, nsPDFData::CTextPage* page);
+    // Whether a graphic stays on the page; pulls a plain shape that reaches off
+    // the page back onto it.
+    static bool ValidGrap(nsPDFData::CGraphicsLine* graphic, const nsPDFData::CTextPage* page);
+    static bool ImageRectContainSpan(const std::vector<nsPDFData::CGrid*>& areas, float x0, float y0, float x1,
+                                     float y1);
+    static bool ImageRectContainLine(const std::vector<nsPDFData::CGrid*>& areas, const nsPDFData::CLayout& rect);
+    static bool ImageRectContainImage(const std::vector<nsPDFData::CGrid*>& areas, const nsPDFData::CLayout& rect);
+    // Whether the word repeats, in place, a word of the line.
+    static bool needDeleteWord(const nsPDFData::CTextLine* line, const nsPDFData::CTextWord* word);
+    // Whether the word continues the previous word's line: the gap between
+    // them is at most the previous word's font size and less than two of its
+    // spaces. False when the space cannot be measured.
+    bool needMergeWords(const nsPDFData::CTextWord* previous, const nsPDFData::CTextWord* word) const;
+    // The size at which the word's text fills its box width (recognised
+    // words); -1 when the text cannot be measured.
+    float getFontSize(const nsPDFData::CTextWord* word) const;
 
 private:
     // Deletes a page together with the table grids the layout stages listed
@@ -115,7 +174,9 @@ private:
     std::wstring m_strFilePath;
     std::string m_strPassword;
     nsPDFData::CTextPage* m_pTextPage = nullptr;  // owns
-    bool m_bCreateFontMatcher = true;
+    std::unique_ptr<CFontMatcher> m_pFontMatcher;  // owns
+    std::unique_ptr<nsCapture::CDocumentCapture> m_pCapture;  // the open document's capture
+    bool m_bRunLayoutStages = true;
     nsPDFData::EFileType m_fileType = nsPDFData::ftDocx;
     nsPDFData::EWordOption m_wordOption = nsPDFData::woFlow;
     std::vector<std::wstring> m_vecPageImageFiles;  // deleted by Close

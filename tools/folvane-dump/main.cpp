@@ -1,17 +1,33 @@
 // folvane-dump: prints what the engine sees of a PDF page, for debugging and
 // for tests.
 //
+//   folvane-dump FILE.pdf [--page N] [--type T] [--password-file FILE] [--before-layout]
 //   folvane-dump FILE.pdf --page N --capture [--chars] [--dpi D] [--draw-text] [--png OUT.png]
+//
+// The default mode reads the pages through the engine, as a conversion to
+// output type T (docx, doc, rtf, txt, pptx, xlsx, csv, pages, numbers, key,
+// epub, html; docx by default) would, and prints the page model as JSON:
+// flows, blocks, lines and words with font, size, colour and box, text
+// boxes, tables, graphics and images. Every page, or page N only.
+// --before-layout prints the pages as captured, before the layout stages.
+// The password is read from the first line of FILE: a command line is
+// visible to every user of the machine.
 //
 // The capture mode prints the capture records of page N (1-based): the text
 // spans with font, size, colour, matrix and sequence numbers, and the shape
 // and image records. --png writes the capture raster.
+#include "Common/CommonFunction.h"
+#include "Convert/PDFCreator.h"
 #include "PdfLib/Capture/CaptureDump.h"
 #include "PdfLib/Capture/PageCapture.h"
+#include "PdfLib/Engine/MuInterface.h"
+#include "PdfLib/Engine/PageModelJson.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 extern "C" {
@@ -20,12 +36,15 @@ extern "C" {
 
 namespace {
 
-enum class EMode { None, Capture };
+enum class EMode { Model, Capture };
 
 struct CArgs {
     std::string file;
-    int page = 1;
-    EMode mode = EMode::None;
+    int page = 0;  // 0: every page (page 1 in the capture mode)
+    EMode mode = EMode::Model;
+    nsPDFData::EFileType type = nsPDFData::ftDocx;
+    std::string passwordFile;
+    bool beforeLayout = false;
     bool chars = false;
     bool drawText = false;
     float dpi = 120.0f;
@@ -35,8 +54,44 @@ struct CArgs {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: folvane-dump FILE.pdf --page N --capture [--chars] [--dpi D] [--draw-text] "
+                 "usage: folvane-dump FILE.pdf [--page N] [--type T] [--password-file FILE] [--before-layout]\n"
+                 "       folvane-dump FILE.pdf --page N --capture [--chars] [--dpi D] [--draw-text] "
                  "[--png OUT.png]\n");
+}
+
+bool ParseType(const std::string& name, nsPDFData::EFileType& type)
+{
+    static const struct {
+        const char* name;
+        nsPDFData::EFileType type;
+    } kTypes[] = {
+        {"docx", nsPDFData::ftDocx}, {"pptx", nsPDFData::ftPptx},   {"xlsx", nsPDFData::ftXlsx},
+        {"csv", nsPDFData::ftCsv},   {"txt", nsPDFData::ftTxt},     {"epub", nsPDFData::ftEpub},
+        {"html", nsPDFData::ftHtml}, {"rtf", nsPDFData::ftRtf},     {"doc", nsPDFData::ftDoc},
+        {"pages", nsPDFData::ftPages}, {"numbers", nsPDFData::ftNumbers}, {"key", nsPDFData::ftKeynote},
+    };
+    for (const auto& t : kTypes) {
+        if (name == t.name) {
+            type = t.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first line of the file, without its line end. The password is never
+// echoed, not even in an error message.
+bool ReadPasswordFile(const std::string& path, std::string& password)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "folvane-dump: cannot read the password file\n");
+        return false;
+    }
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    return true;
 }
 
 bool ParseArgs(int argc, char** argv, CArgs& args)
@@ -61,6 +116,25 @@ bool ParseArgs(int argc, char** argv, CArgs& args)
                 return false;
             }
             args.page = static_cast<int>(n);
+        } else if (a == "--type") {
+            const char* v = value("--type");
+            if (!v)
+                return false;
+            if (!ParseType(v, args.type)) {
+                std::fprintf(stderr, "folvane-dump: unknown output type '%s'\n", v);
+                return false;
+            }
+        } else if (a == "--password-file") {
+            const char* v = value("--password-file");
+            if (!v)
+                return false;
+            args.passwordFile = v;
+        } else if (a == "--password") {
+            std::fprintf(stderr, "folvane-dump: give the password with --password-file FILE, never on the "
+                                 "command line\n");
+            return false;
+        } else if (a == "--before-layout") {
+            args.beforeLayout = true;
         } else if (a == "--capture") {
             args.mode = EMode::Capture;
         } else if (a == "--chars") {
@@ -93,11 +167,62 @@ bool ParseArgs(int argc, char** argv, CArgs& args)
             return false;
         }
     }
-    if (args.file.empty() || args.mode == EMode::None) {
+    if (args.file.empty()) {
         Usage();
         return false;
     }
     return true;
+}
+
+// The model mode: pages read through the engine, printed as JSON.
+int RunModelMode(const CArgs& args)
+{
+    std::string password;
+    if (!args.passwordFile.empty() && !ReadPasswordFile(args.passwordFile, password))
+        return 1;
+    CMuInterface engine;
+    engine.setType(args.type, nsPDFData::woFlow);
+    engine.SetGetStringWidthFunc(GetWidthOfString);
+    engine.setRunLayoutStages(!args.beforeLayout);
+    const std::wstring path = Utf8ToWide(args.file);
+    const long count = engine.Open(path, password, "");
+    std::fill(password.begin(), password.end(), '\0');
+    if (count < 0) {
+        const char* why = count == CMuInterface::kPasswordRefused ? "needs a password, or the password is wrong"
+                          : count == CMuInterface::kNoContext   ? "cannot initialise the PDF library"
+                                                                : "is damaged or unreadable";
+        std::fprintf(stderr, "folvane-dump: '%s' %s\n", args.file.c_str(), why);
+        return 1;
+    }
+    if (args.page > count) {
+        std::fprintf(stderr, "folvane-dump: '%s' has %ld pages\n", args.file.c_str(), count);
+        return 1;
+    }
+    // Spreadsheet types detect tables only with their detection method 1,
+    // which is the default.
+    const bool detectTables = true;
+    const int first = args.page > 0 ? args.page : 1;
+    const int last = args.page > 0 ? args.page : static_cast<int>(count);
+    std::string out = "{\"file\":" + JsonString(path) + ",\"pageCount\":" + std::to_string(count) + ",\"pages\":[";
+    int rc = 0;
+    bool firstPage = true;
+    for (int n = first; n <= last; ++n) {
+        nsPDFData::CTextPage* page = engine.Read(n, detectTables);
+        if (!page) {
+            std::fprintf(stderr, "folvane-dump: cannot read page %d\n", n);
+            rc = 1;
+            continue;
+        }
+        if (!firstPage)
+            out += ',';
+        firstPage = false;
+        AppendPageJson(*page, n, out);
+        out += '\n';
+    }
+    out += "]}\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    engine.Close();
+    return rc;
 }
 
 fz_document* OpenDocument(fz_context* ctx, const char* path)
@@ -170,6 +295,10 @@ int main(int argc, char** argv)
     CArgs args;
     if (!ParseArgs(argc, argv, args))
         return 2;
+    if (args.mode == EMode::Model)
+        return RunModelMode(args);
+    if (args.page == 0)
+        args.page = 1;
     fz_context* ctx = fz_new_context(nullptr, nullptr, 256u << 20);
     if (!ctx) {
         std::fprintf(stderr, "cannot initialise context\n");

@@ -1,0 +1,266 @@
+// Captured text into the page model: words, lines wrapped in blocks and
+// flows, and text boxes for rotated text and drop capitals.
+#include <cmath>
+#include <memory>
+
+#include "Common/CommonFunction.h"
+#include "PdfLib/Capture/CaptureText.h"
+#include "PdfLib/Engine/MuInterface.h"
+#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Fonts/FontMatcher.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+bool IsScalarValue(int u) { return u >= 0 && u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF); }
+
+bool IsFiniteBox(const fz_rect& r) {
+    return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+}
+
+// Snaps a size to halves: a fraction below 0.3 drops, below 0.8 gives a half,
+// above rounds up. Float arithmetic only, so no size can overflow an int.
+float SnapSize(float size) {
+    if (!std::isfinite(size) || size < 0) return 0;
+    const float whole = std::floor(size);
+    const float fraction = size - whole;
+    if (fraction < 0.3) return whole;
+    if (fraction < 0.8) return whole + 0.5f;
+    return whole + 1;
+}
+
+// A word colour component of the captured 0..1 fill colour. The clamp keeps
+// the "no colour" marker -2 of stroked, clipping and invisible text at 0, so
+// such text becomes black.
+double ClampComponent(double v) {
+    if (!(v > 0)) return 0;
+    return v > 255 ? 255 : v;
+}
+
+// Wraps a finished line into a block and a flow of its own and appends the
+// flow to the page; deletes a line without words.
+void FinishLine(CTextLine* line, CTextPage* page) {
+    if (line->m_lstTextWords.empty()) {
+        delete line;
+        return;
+    }
+    line->m_layout = MergeWordRect(line);
+    std::unique_ptr<CTextLine> block(new CTextLine(CTextBase::emBlock));
+    block->m_layout = line->m_layout;
+    block->m_lstChildren.push_back(line);
+    CTextLine* flow = new CTextLine(CTextBase::emFlow);
+    flow->m_layout = line->m_layout;
+    flow->m_lstChildren.push_back(block.release());
+    page->m_lstTexts.push_back(flow);
+}
+
+}  // namespace
+
+CLayout MergeWordRect(const CTextLine* line) {
+    CLayout result;
+    bool first = true;
+    float right = 0, bottom = 0;
+    for (const CTextBase* word : line->m_lstTextWords) {
+        const CLayout& r = word->m_layout;
+        if (first) {
+            result.pos = r.pos;
+            right = r.pos.x + r.siz.sx;
+            bottom = r.pos.y + r.siz.sy;
+            first = false;
+            continue;
+        }
+        result.pos.x = std::min(result.pos.x, r.pos.x);
+        result.pos.y = std::min(result.pos.y, r.pos.y);
+        right = std::max(right, r.pos.x + r.siz.sx);
+        bottom = std::max(bottom, r.pos.y + r.siz.sy);
+    }
+    if (!first) {
+        result.siz.sx = right - result.pos.x;
+        result.siz.sy = bottom - result.pos.y;
+    }
+    return result;
+}
+
+bool CMuInterface::needDeleteWord(const CTextLine* line, const CTextWord* word) {
+    for (const CTextBase* base : line->m_lstTextWords) {
+        const CTextWord* other = static_cast<const CTextWord*>(base);
+        if (other->m_text != word->m_text) continue;
+        const CLayout common = CommonRect(other->m_layout, word->m_layout);
+        if (common.siz.sx > word->m_layout.siz.sx / 2 && common.siz.sy > word->m_layout.siz.sy / 2) return true;
+    }
+    return false;
+}
+
+bool CMuInterface::needMergeWords(const CTextWord* previous, const CTextWord* word) const {
+    const float gap = word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
+    if (gap > previous->m_font.m_size) return false;
+    // Without a measuring function the space cannot be measured, which
+    // counts as a gap too wide.
+    if (!m_pGetStringWidth) return false;
+    float width = 0, height = 0;
+    if (!m_pGetStringWidth(L" ", previous->m_font.m_faceName, previous->m_font.m_size, previous->m_font.m_bBold,
+                           previous->m_font.m_bItalic, width, height))
+        return false;
+    return gap < 2 * width;
+}
+
+float CMuInterface::getFontSize(const CTextWord* word) const {
+    if (!m_pGetStringWidth) return -1;
+    const CFont& font = word->m_font;
+    const float target = word->m_layout.siz.sx;
+    const float start = font.m_size;
+    auto measure = [&](float size, float& width) {
+        float height = 0;
+        width = 0;
+        return m_pGetStringWidth(word->m_text, font.m_faceName, size, font.m_bBold, font.m_bItalic, width, height);
+    };
+    float width = 0;
+    if (!measure(start, width)) return -1;
+    // The searches step one point at a time between 6 and 72 points; the
+    // bound on the steps keeps a hostile starting size from looping for ages.
+    const int kMaxSteps = 2000;
+    if (width > target) {
+        float size = start;
+        for (int step = 0; step < kMaxSteps; ++step) {
+            const float tried = size - 1;
+            if (tried < 6) return start;
+            if (!measure(tried, width)) return size;
+            if (width <= target) return tried;
+            size = tried;
+        }
+        return start;
+    }
+    if (width == target) return start;
+    float size = start;
+    for (int step = 0; step < kMaxSteps; ++step) {
+        const float tried = size + 1;
+        if (!measure(tried, width) || width > target) return size;
+        if (tried > 72) return start;
+        size = tried;
+    }
+    return start;
+}
+
+void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::fz_text_page_s* textPage,
+                                              CTextPage* page) {
+    const float pageWidth = page->m_layout.siz.sx;
+    const float pageHeight = page->m_layout.siz.sy;
+    for (const nsCapture::fz_text_block& block : textPage->blocks) {
+        for (const nsCapture::fz_text_line_s& textLine : block.lines) {
+            CTextLine* line = new CTextLine(CTextBase::emLine);
+            line->m_seqNum = -1;
+            CTextLine* boxLine = nullptr;  // rotated text of this line; owned by its box
+            CTextBox* box = nullptr;
+            bool pairPending = true;
+            CTextWord* previous = nullptr;
+
+            for (const nsCapture::fz_text_span_s& span : textLine.spans) {
+                const fz_rect& r = span.bbox;
+                if (span.seq_num < 0 || !IsFiniteBox(r)) continue;
+                if (r.x1 < 0 || r.y1 < 0 || r.x0 > pageWidth || r.y0 > pageHeight) continue;
+                if (ImageRectContainSpan(page->m_vecImageGrids, r.x0, r.y0, r.x1, r.y1)) continue;
+
+                std::unique_ptr<CTextWord> word(new CTextWord());
+                for (const nsCapture::fz_text_char& ch : span.text) {
+                    if (!IsScalarValue(ch.ucs)) continue;
+                    word->m_text.push_back(ch.ucs == 0xAD ? L'-' : static_cast<wchar_t>(ch.ucs));
+                    word->m_vecCharSizes.push_back(CSize{ch.bbox.x1 - ch.bbox.x0, ch.bbox.y1 - ch.bbox.y0});
+                }
+                word->m_layout.pos = CPoint{r.x0, r.y0};
+                word->m_layout.siz = CSize{r.x1 - r.x0, r.y1 - r.y0};
+
+                const nsCapture::fz_text_style_s* style = span.style;
+                fz_font* font = style ? style->font : nullptr;
+                if (style) utf8string_to_wstring(style->font_info.base_font_name, word->m_font.m_faceName);
+
+                CMatrix matrix;
+                matrix.a = span.trm.a;
+                matrix.b = -span.trm.b;
+                matrix.c = -span.trm.c;
+                matrix.d = span.trm.d;
+                matrix.e = span.trm.e;
+                matrix.f = span.trm.f;
+                int angle = 0;
+                getMatrixRotateValue(matrix, angle);
+                const bool vertical = std::abs(angle - 90) < 10 || std::abs(angle - 270) < 10;
+
+                // A style made only by stroked, clipping or invisible text has
+                // a zero matrix, whose size falls back to the style size below.
+                float size = 0;
+                if (style) {
+                    size = std::fabs(vertical ? style->trm.c : style->trm.d);
+                    if (!(size >= 5 && size <= 100)) size = style->size;
+                }
+                word->m_font.m_size = SnapSize(size);
+
+                if (font) {
+                    const char* libraryName = fz_font_name(ctx, font);
+                    word->m_font.m_bBold = fz_font_is_bold(ctx, font) || FindBoldString(libraryName) ||
+                                           FindBoldString(style->font_info.base_font_name);
+                    word->m_font.m_bItalic = fz_font_is_italic(ctx, font) || FindItalicString(libraryName) ||
+                                             FindItalicString(style->font_info.base_font_name);
+                }
+                if (m_pFontMatcher) {
+                    CFont& f = word->m_font;
+                    m_pFontMatcher->GetMatchedFont(f.m_faceName, f.m_faceName, f.m_familyName, f.m_psName, f.m_bBold,
+                                                   f.m_bItalic, word->m_text);
+                }
+                if (style)
+                    word->m_color = CColor(ClampComponent(style->rgb[0]), ClampComponent(style->rgb[1]),
+                                           ClampComponent(style->rgb[2]), 255);
+                else
+                    word->m_color = CColor(0, 0, 0, 255);
+                word->m_seqNum = span.seq_num;
+                if (line->m_seqNum < 0) line->m_seqNum = span.seq_num;
+
+                if (vertical || boxLine) {
+                    // Rotated text takes the rest of the text-page line with it.
+                    if (!boxLine) {
+                        box = new CTextBox();
+                        box->m_matrix = matrix;
+                        boxLine = new CTextLine(CTextBase::emLine);
+                        box->m_pText = boxLine;
+                        page->m_vecTextBoxes.push_back(box);
+                    }
+                    boxLine->m_lstTextWords.push_back(word.release());
+                    continue;
+                }
+                if (line->m_lstTextWords.empty()) {
+                    previous = word.get();
+                    line->m_lstTextWords.push_back(word.release());
+                    continue;
+                }
+                if (needDeleteWord(line, word.get())) continue;  // an overprinted copy
+                if (pairPending) {
+                    pairPending = false;
+                    if (previous->m_layout.siz.sy > 2 * word->m_layout.siz.sy) {
+                        // A drop capital: the first word goes to a text box of its own.
+                        CTextBox* capital = new CTextBox();
+                        CTextLine* capitalLine = new CTextLine(CTextBase::emLine);
+                        capital->m_pText = capitalLine;
+                        capital->m_layout = previous->m_layout;
+                        capitalLine->m_layout = previous->m_layout;
+                        page->m_vecTextBoxes.push_back(capital);
+                        capitalLine->m_lstTextWords.swap(line->m_lstTextWords);
+                    } else if (!needMergeWords(previous, word.get())) {
+                        FinishLine(line, page);
+                        line = new CTextLine(CTextBase::emLine);
+                        line->m_seqNum = word->m_seqNum;
+                    }
+                } else if (!needMergeWords(previous, word.get())) {
+                    FinishLine(line, page);
+                    line = new CTextLine(CTextBase::emLine);
+                    line->m_seqNum = word->m_seqNum;
+                }
+                previous = word.get();
+                line->m_lstTextWords.push_back(word.release());
+            }
+            if (boxLine) {
+                boxLine->m_layout = MergeWordRect(boxLine);
+                box->m_layout = boxLine->m_layout;
+            }
+            FinishLine(line, page);
+        }
+    }
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "Convert/PDFCreator.h"
+#include "EngineTestSupport.h"
+#include "PdfLib/Engine/MuInterface.h"
+
+using namespace nsPDFData;
+
+TEST(CMuInterfaceReadTest, KeptPagesStayValidUntilClose) {
+    CMuInterface engine;
+    engine.SetGetStringWidthFunc(GetWidthOfString);
+    engine.setCanReleasePage(false);
+    ASSERT_EQ(4, engine.Open(EngineFixture("text.pdf"), "", ""));
+    std::vector<CTextPage*> pages;
+    for (int n = 1; n <= 4; ++n) {
+        CTextPage* page = engine.Read(n, true);
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(page, engine.getTextPage());
+        pages.push_back(page);
+    }
+    // Every page read since Open is still readable (ASan reports a use after free otherwise).
+    EXPECT_EQ(L"Inside", FlowWords(*pages[0])[0]->m_text);
+    EXPECT_EQ(L"It", FlowWords(*pages[1])[0]->m_text);
+    EXPECT_EQ(L"Small", FlowWords(*pages[3])[0]->m_text);
+    engine.Close();
+    EXPECT_EQ(nullptr, engine.getTextPage());
+}
+
+TEST(CMuInterfaceReadTest, PageOutsideTheDocumentReturnsNoneAndLeavesTheInstanceUsable) {
+    CMuInterface engine;
+    ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
+    EXPECT_EQ(nullptr, engine.Read(0, true));
+    EXPECT_EQ(nullptr, engine.Read(3, true));
+    EXPECT_EQ(nullptr, engine.getTextPage());
+    CTextPage* page = engine.Read(2, true);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(L"Page", FlowWords(*page)[0]->m_text);
+}
+
+TEST(CMuInterfaceReadTest, ReadWithoutAnOpenDocumentReturnsNone) {
+    CMuInterface engine;
+    EXPECT_EQ(nullptr, engine.Read(1, true));
+    EXPECT_EQ(-4, engine.Open(EngineFixture("aes256.pdf"), "", ""));
+    EXPECT_EQ(nullptr, engine.Read(1, true));
+}
+
+TEST(CMuInterfaceReadTest, PagesCarryTheCallbackAndTheLentImageAreas) {
+    CGrid area;
+    area.m_gridType = 2;
+    area.m_layout = CLayout{{0, 0}, {300, 300}};  // covers every word of the page
+    CMuInterface engine;
+    engine.SetGetStringWidthFunc(GetWidthOfString);
+    ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
+    engine.AddGrid(&area);
+    CTextPage* page = engine.Read(1, true);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(&GetWidthOfString, page->m_pGetStringWidth);
+    ASSERT_EQ(1u, page->m_vecImageGrids.size());
+    EXPECT_TRUE(page->m_lstTexts.empty());  // words under a user image area are dropped
+    engine.ClearGrids();
+    page = engine.Read(1, true);
+    EXPECT_TRUE(page->m_vecImageGrids.empty());
+    EXPECT_EQ(1u, page->m_lstTexts.size());
+}
+
+TEST(CMuInterfaceReadTest, TableGridsOfAPageAreDeletedWithIt) {
+    // The layout stages list the grids they build in the page; the engine
+    // owns them. LeakSanitizer reports the grid if nobody deletes it.
+    CMuInterface engine;
+    ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
+    CTextPage* page = engine.Read(1, true);
+    ASSERT_NE(nullptr, page);
+    page->m_vecTableGrids.push_back(CMuInterface::AllocGrid());
+    engine.setCanReleasePage(false);
+    page = engine.Read(2, true);  // the first page is kept
+    page->m_vecTableGrids.push_back(CMuInterface::AllocGrid());
+    engine.setCanReleasePage(true);
+    page = engine.Read(1, true);  // the second is released
+    page->m_vecTableGrids.push_back(CMuInterface::AllocGrid());
+    engine.Read(2, true);
+}
