@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, and runs every test; the driver's stress test
+# also runs under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 build="${FOLVANE_TEST_BUILD:-$root/build/test}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_SANITIZE=ON -DFOLVANE_TESTS=ON
 cmake --build "$build" -j"$(nproc)"
+
+# The driver's lost-wake-up stress test once more, under ThreadSanitizer, in a
+# build tree of its own; only that test is built there, to keep CI short.
+tsan="${FOLVANE_TSAN_BUILD:-$root/build/tsan}"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_TSAN=ON -DFOLVANE_TESTS=ON
+cmake --build "$tsan" -j"$(nproc)" --target DriverStressTests
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+(cd "$tsan" && ctest --output-on-failure -R '^ConvertModuleStressTest\.')
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"

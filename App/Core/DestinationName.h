@@ -1,0 +1,34 @@
+#pragma once
+// Where a conversion writes: the source's base name with the output type's
+// extension, beside the source or in one chosen folder, numbered "(1)", "(2)"
+// ... before the extension while the name is taken. Paths are wide strings of
+// code points, as the engine holds them; the file system sees them as UTF-8.
+
+#include <string>
+
+// The extension of an output type (nsPDFData::EFileType), with its dot:
+// ".docx", ".pptx", ".xlsx", ".txt", ".epub", ".rtf", ".doc", ".pages",
+// ".numbers", ".key"; empty for CSV, HTML and images, whose destination is a
+// folder, and for any other value.
+std::wstring getOutputFormat(int fileType);
+
+// The path without its last extension: "/x/a.b.pdf" gives "/x/a.b". A dot in
+// a folder name or at the start of the file name is no extension.
+std::wstring deletePathExtension(const std::wstring& path);
+// The last path component ("/x/a.pdf" gives "a.pdf").
+std::wstring lastPathComponent(const std::wstring& path);
+// The path without its last component ("/x/a.pdf" gives "/x"; "a.pdf" gives "").
+std::wstring deleteLastPathComponent(const std::wstring& path);
+
+// True when anything is at path: a file, a folder, or a link even when it
+// points nowhere.
+bool pathExists(const std::wstring& path);
+
+// The destination of sourcePath for fileType: with an empty outputFolder
+// beside the source, otherwise in that folder. When the first choice exists,
+// "%@(%d)%@" of base, k and extension for k = 1, 2, ...: the first free name.
+std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder);
+
+// Creates path as a folder with any missing parents (permissions 0777 less the
+// process's umask). True when it is a folder afterwards.
+bool createFolderWithParents(const std::wstring& path);

@@ -1,0 +1,290 @@
+#include "Convert/ConvertModule.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "Common/CommonFunction.h"
+#include "Platform/Notification.h"
+#include "Platform/PageImageEncoder.h"
+#include "Platform/TempFolder.h"
+
+using namespace nsPDFData;
+
+const char* const ConvertModule::kNotifyConvertState = "notifyConvertState";
+const char* const ConvertModule::kFileName = "FileName";
+const char* const ConvertModule::kType = "Type";
+const char* const ConvertModule::kIndex = "Index";
+const char* const ConvertModule::kValue = "Value";
+
+// --- The queue and the worker -------------------------------------------------
+
+ConvertModule::ConvertModule() : m_pfnConvertJob(&ConvertModule::Convert) {}
+
+ConvertModule::~ConvertModule() {
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_bQuit = true;
+        m_targets.clear();
+        m_wakeCond.notify_one();
+    }
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void ConvertModule::initModule(const std::wstring& resourcePath, Delegate* delegate) {
+    m_delegate = delegate;
+    m_resourcePath = resourcePath;
+    // FIXME: the engine takes the resource folder (its OCR data) and the
+    // measuring callback here once it is part of the build.
+    if (!m_worker.joinable()) m_worker = std::thread(&ConvertModule::ConvertFunction, this);
+}
+
+void ConvertModule::pushTargets(const std::vector<TargetObj>& jobs) {
+    if (jobs.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_cancelMutex);
+        m_bCancel = false;
+    }
+    // Queue and signal under the mutex the worker tests the queue with, so a
+    // worker between its test and its wait cannot miss the signal.
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_targets.assign(jobs.begin(), jobs.end());
+    m_wakeCond.notify_one();
+}
+
+void ConvertModule::ConvertFunction(ConvertModule* module) {
+    for (;;) {
+        TargetObj job;
+        {
+            std::unique_lock<std::mutex> lock(module->m_queueMutex);
+            // Re-tested after every wake-up: spurious wake-ups are harmless.
+            while (module->m_targets.empty() && !module->m_bQuit) module->m_wakeCond.wait(lock);
+            if (module->m_bQuit) return;
+            job = module->m_targets.front();
+            module->m_targets.erase(module->m_targets.begin());
+        }
+        EConvertRetType result = module->m_pfnConvertJob(job, module);
+        module->fileConvertedInfo(job.filePathName, result, 0.0f, job.index);
+    }
+}
+
+void ConvertModule::fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index) {
+    CNotificationInfo info;
+    info.Set(kFileName, WideToUtf8(file));
+    info.Set(kType, static_cast<int>(type));
+    info.Set(kIndex, index);
+    info.Set(kValue, static_cast<double>(value));
+    CNotificationCenter::defaultCenter()->postNotification(kNotifyConvertState, info);
+}
+
+bool ConvertModule::isCancelRequested() {
+    std::lock_guard<std::mutex> lock(m_cancelMutex);
+    return m_bCancel;
+}
+
+void ConvertModule::clearQueue() {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_targets.clear();
+}
+
+// --- Pieces of a job ------------------------------------------------------------
+
+namespace {
+
+bool DestinationIsFolder(int type) { return type == ftCsv || type == ftImage; }
+
+}  // namespace
+
+void ConvertModule::removeJobOutput(const TargetObj& job) {
+    if (job.destFilePathName.empty()) return;
+    if (DestinationIsFolder(job.destType))
+        deletePathDir(job.destFilePathName);
+    else
+        deleteFile(job.destFilePathName);
+}
+
+float ConvertModule::pageProgress(size_t position, size_t count, bool written) {
+    if (count == 0) return 0.0f;
+    float step = static_cast<float>(2 * position + (written ? 2 : 1));
+    return step / static_cast<float>(2 * count);
+}
+
+bool ConvertModule::pageShowsText(const CTextPage& page) {
+    for (const CTextBase* flow : page.m_lstTexts) {
+        const CTextLine* flowLine = dynamic_cast<const CTextLine*>(flow);
+        if (!flowLine) continue;
+        for (const CTextBase* block : flowLine->m_lstChildren) {
+            const CTextLine* blockLine = dynamic_cast<const CTextLine*>(block);
+            if (!blockLine) continue;
+            for (const CTextBase* child : blockLine->m_lstChildren) {
+                if (child->m_type != CTextBase::emTable) return true;
+                const CLogicTable* table = dynamic_cast<const CLogicTable*>(child);
+                if (!table) continue;
+                for (const CLogicUnitCell* cell : table->m_vecCells)
+                    if (cell && cell->m_pContent) return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::wstring ConvertModule::pageImagePath(const TargetObj& job, int k) {
+    static const wchar_t* const kExtensions[] = {L"png", L"jpg", L"gif", L"bmp", L"tiff"};
+    int format = (job.imageFormat >= 1 && job.imageFormat <= 5) ? job.imageFormat : 1;
+    return job.destFilePathName + L"/" + ConvertIntToWstring(k, 10) + L"." + kExtensions[format - 1];
+}
+
+// --- One job ----------------------------------------------------------------------
+//
+// The steps that need the PDF engine or a writer are the functions below; each
+// writer's issue adds its member to ConvertModule and its case here.
+
+namespace {
+
+// Prints one diagnostic line about the job on standard error.
+void Report(const ConvertModule::TargetObj& job, const std::string& message) {
+    std::fprintf(stderr, "folvane: %s: %s\n", WideToUtf8(job.filePathName).c_str(), message.c_str());
+}
+
+// Whether this build has a writer for the job's type (and the engine).
+bool WriterAvailable(const ConvertModule::TargetObj& job) {
+    switch (job.destType) {
+        // FIXME: ftDocx lands with the engine and the DOCX writer; ftImage
+        // with the page renderer (re-encoding below is ready).
+        default:
+            return false;
+    }
+}
+
+// Sets the engine up for the job and opens the document: the page count, or
+// -1 (no library context), -4 (password refused), -5 (any other error).
+int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
+    // FIXME: setType, setUseOCR, setOCRLanguage, SetGetStringWidthFunc and
+    // setImageDPI, then CMuInterface::Open.
+    return -5;
+}
+
+void CloseDocument(ConvertModule* module) {
+    // FIXME: CMuInterface::Close.
+}
+
+void InitWriter(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
+    // FIXME: the init call of the type's writer.
+}
+
+// Lends the page's grids and reads it; null when the engine failed.
+CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int page, bool detectTables,
+                    const std::wstring& tmp) {
+    // FIXME: setCanReleasePage, SetTempFilePath, the delegate's grids,
+    // table choice and rotation, ClearGrids, AddGrid, then CMuInterface::Read.
+    return nullptr;
+}
+
+// Re-encodes the rendered page image of image output. A page whose image
+// cannot be read or encoded gets no file; the job goes on.
+void WritePageImage(ConvertModule::TargetObj& job, CTextPage& page, int k) {
+    if (page.m_imagePath.empty()) return;
+    std::wstring destination = ConvertModule::pageImagePath(job, k);
+    if (!EncodePageImage(page.m_imagePath, job.imageFormat, job.imageQuality, destination))
+        Report(job, "page image " + std::to_string(k) + " could not be written");
+    deleteFile(page.m_imagePath);
+}
+
+void WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
+    switch (job.destType) {
+        case ftImage: WritePageImage(job, page, k); break;
+        default: break;  // FIXME: writePage of the type's writer
+    }
+}
+
+// The writer's finishing call; false when it could not write the output.
+bool FinishWriter(ConvertModule::TargetObj& job, ConvertModule* module) {
+    switch (job.destType) {
+        case ftEpub:
+        case ftHtml:
+        case ftImage:
+            return true;  // nothing to finish
+        default:
+            return false;  // FIXME: the finishing call of the type's writer
+    }
+}
+
+// The cancel check after reading, after writing and after finishing.
+bool CancelJob(ConvertModule::TargetObj& job, ConvertModule* module, bool documentOpen) {
+    if (!module->isCancelRequested()) return false;
+    module->clearQueue();
+    if (documentOpen) CloseDocument(module);
+    ConvertModule::removeJobOutput(job);
+    return true;
+}
+
+// A folder destination that a failed open leaves empty is removed again.
+void RemoveEmptyDestinationFolder(const ConvertModule::TargetObj& job) {
+    if (DestinationIsFolder(job.destType) && !job.destFilePathName.empty())
+        ::rmdir(WideToUtf8(job.destFilePathName).c_str());
+}
+
+}  // namespace
+
+ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertModule* module) {
+    if (!WriterAvailable(job)) {
+        Report(job, "output type not available in this build");
+        RemoveEmptyDestinationFolder(job);
+        return crtFailed;
+    }
+    std::wstring tmp = GetTemporaryFolder();
+    if (tmp.empty()) {
+        Report(job, "no temporary folder could be made");
+        RemoveEmptyDestinationFolder(job);
+        return crtFailed;
+    }
+    tmp += L"/";
+
+    const int type = job.destType;
+    const size_t n = job.pages.size();
+    // Image output has no text to look for; OCR jobs always find some.
+    bool looksScanned = !job.useOCR && type != ftImage;
+    const bool detectTables = (type == ftXlsx || type == ftCsv) ? job.excelOption.m_detectMethod == 1 : true;
+
+    int pageCount = OpenDocument(job, module);
+    std::cout << WideToUtf8(tmp) << std::endl;
+    InitWriter(job, module, static_cast<int>(n), tmp);
+    if (pageCount < 0) {
+        Report(job, pageCount == -4 ? "the password was refused" : "the document could not be opened");
+        CloseDocument(module);
+        RemoveEmptyDestinationFolder(job);
+        return crtFailed;
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        CTextPage* page = ReadPage(job, module, job.pages[i], detectTables, tmp);
+        if (!page) {
+            // Every writer needs the page; a document the library gives up on
+            // half-way is a failed job, and what it wrote so far goes.
+            Report(job, "page " + std::to_string(job.pages[i]) + " could not be read");
+            CloseDocument(module);
+            removeJobOutput(job);
+            return crtFailed;
+        }
+        if (looksScanned && pageShowsText(*page)) looksScanned = false;
+
+        module->fileConvertedInfo(job.filePathName, crtProgress, pageProgress(i, n, false), job.index);
+        if (CancelJob(job, module, true)) return crtCancelled;
+        WritePage(job, module, *page, static_cast<int>(i + 1));
+        module->fileConvertedInfo(job.filePathName, crtProgress, pageProgress(i, n, true), job.index);
+        if (CancelJob(job, module, true)) return crtCancelled;
+    }
+
+    bool written = FinishWriter(job, module);
+    CloseDocument(module);
+    if (CancelJob(job, module, false)) return crtCancelled;
+    if (!written) {
+        // A job whose output was not written did not convert.
+        Report(job, "the output could not be written");
+        removeJobOutput(job);
+        return crtFailed;
+    }
+    if (looksScanned) module->m_vecScannedFiles.push_back(job.filePathName);
+    return crtConverted;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The conversion driver: a queue of conversion jobs run one after another on
+// a single worker thread. Each job opens its PDF, reads every selected page,
+// hands it to the writer of the output type, finishes, and reports through
+// the notification "notifyConvertState" (posted on the worker thread):
+//   "FileName" the job's source path (UTF-8 string),
+//   "Type"     0 converted, 1 failed, 2 cancelled, 3 progress (integer),
+//   "Index"    the job's index (integer),
+//   "Value"    the progress fraction 0..1, 0 with a result (floating point).
+// A job posts progress twice per page, after reading it and after writing it,
+// and then exactly one result. A cancelled or failed job leaves no output.
+//
+// Threads: the front end (one thread) calls initModule, pushTargets, raises
+// m_bCancel under m_cancelMutex, and reads m_vecScannedFiles between batches;
+// everything else runs on the worker.
+
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Common/BaseData.h"
+
+// Options of Numbers output.
+struct NumbersOption {
+    bool bOnePageOneSheet = false;
+    int tableOption = 0;  // 0, 1 or 2
+    bool bConvertCellToNumber = false;
+    bool bReserveTextAttr = false;
+};
+
+class ConvertModule {
+public:
+    // The notification and its keys.
+    static const char* const kNotifyConvertState;  // "notifyConvertState"
+    static const char* const kFileName;            // "FileName"
+    static const char* const kType;                // "Type"
+    static const char* const kIndex;               // "Index"
+    static const char* const kValue;               // "Value"
+
+    enum EConvertRetType {
+        crtConverted = 0,
+        crtFailed = 1,
+        crtCancelled = 2,
+        crtProgress = 3,
+    };
+
+    // One conversion job. A new job has every field zero, false or empty,
+    // except imageDPI, which is -1; the front end fills what the type needs.
+    struct TargetObj {
+        std::wstring filePathName;      // source PDF; "FileName" of every report
+        std::wstring destFilePathName;  // a file, or a folder for CSV and image output
+        std::wstring destDirectory;     // destFilePathName without its last component
+        std::vector<int> pages;         // 1-based page numbers, in order
+        std::string userPassword;       // never printed or stored
+        std::string ownerPassword;
+        nsPDFData::EFileType destType = static_cast<nsPDFData::EFileType>(0);
+        nsPDFData::EWordOption wordOption = nsPDFData::woNone;
+        bool showPageNumber = false;  // page header lines in text output
+        int imageDPI = -1;
+        int imageFormat = 0;   // 1 PNG, 2 JPEG, 3 GIF, 4 BMP, 5 TIFF
+        int imageQuality = 0;  // 0..100
+        unsigned index = 0;    // 1-based position in the front end's list
+        nsPDFData::ExcelConvertOption excelOption;
+        bool pagesUseTextbox = false;
+        NumbersOption numbersOption;
+        bool useOCR = false;
+        std::string ocrLanguageCode;  // three letters, "eng", "deu" ...
+    };
+
+    // What a job asks the front end about its file (row = index - 1). The
+    // answers must not change while a batch runs; they are asked on the worker.
+    class Delegate {
+    public:
+        virtual ~Delegate() = default;
+        // The file's table grids and image areas, all pages; the file keeps them.
+        virtual std::list<nsPDFData::CGrid*> getGrids(int row) = 0;
+        // True: detect the page's tables; false: use its table grids.
+        virtual bool autoDetectTable(int row, long page) = 0;
+        // The extra rotation of the page image: 0, 90, 180 or 270.
+        virtual int getPageImageRotation(int page, int row) = 0;
+    };
+
+    // Runs one job and returns its result; Convert in production.
+    typedef EConvertRetType (*ConvertJobFunc)(TargetObj& job, ConvertModule* module);
+
+    ConvertModule();
+    // Lets the running job finish, drops the jobs still queued (they report
+    // nothing) and ends the worker thread.
+    ~ConvertModule();
+    ConvertModule(const ConvertModule&) = delete;
+    ConvertModule& operator=(const ConvertModule&) = delete;
+
+    // Keeps the resource folder (ending in "/") and the delegate, and starts
+    // the worker thread. Call once.
+    void initModule(const std::wstring& resourcePath, Delegate* delegate);
+    // Replaces the queued jobs by jobs and wakes the worker; lowers the cancel
+    // flag. An empty list changes nothing.
+    void pushTargets(const std::vector<TargetObj>& jobs);
+    // Runs one job on the worker thread.
+    static EConvertRetType Convert(TargetObj& job, ConvertModule* module);
+    // Posts one "notifyConvertState".
+    void fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index);
+
+    // For tests: the function that runs each job, set before initModule.
+    void setConvertJobFunc(ConvertJobFunc func) { m_pfnConvertJob = func; }
+
+    // Pieces of a job, shared by Convert and by stand-in jobs in tests.
+    // The cancel flag, read under m_cancelMutex.
+    bool isCancelRequested();
+    // Empties the queue, so that no further job of a cancelled batch runs.
+    void clearQueue();
+    // Removes what the job wrote: the destination folder with everything in
+    // it for CSV and image output, the destination file otherwise.
+    static void removeJobOutput(const TargetObj& job);
+    // The progress after reading (written false) or writing the page at
+    // 0-based position of count pages, in single precision.
+    static float pageProgress(size_t position, size_t count, bool written);
+    // Whether a page shows text: some flow has a block with a child that is
+    // no table, or is a table with at least one cell that has content.
+    static bool pageShowsText(const nsPDFData::CTextPage& page);
+    // Where image output puts page k: destFilePathName + "/k.png" etc.
+    static std::wstring pageImagePath(const TargetObj& job, int k);
+
+    std::vector<std::wstring> m_vecScannedFiles;  // sources whose converted pages showed no text
+    std::mutex m_queueMutex;                      // guards m_targets; the mutex of m_wakeCond
+    std::mutex m_cancelMutex;                     // guards m_bCancel
+    std::condition_variable m_wakeCond;
+    std::vector<TargetObj> m_targets;  // the queue, oldest first
+    std::wstring m_resourcePath;
+    bool m_bCancel = false;
+    Delegate* m_delegate = nullptr;  // not owned
+
+private:
+    static void ConvertFunction(ConvertModule* module);
+
+    ConvertJobFunc m_pfnConvertJob;
+    bool m_bQuit = false;  // guarded by m_queueMutex
+    std::thread m_worker;
+};

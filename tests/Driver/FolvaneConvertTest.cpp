@@ -1,0 +1,180 @@
+// The headless converter end to end: the built tool run on fixture PDFs.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "App/Core/DestinationName.h"
+#include "Common/CommonFunction.h"
+#include "TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the converter in folder with args; standard input is empty.
+ToolRun RunTool(const std::string& folder, const std::vector<std::string>& args) {
+    ToolRun run;
+    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A session of its own has no terminal, so a password is never prompted.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    std::vector<char*> argv;
+    std::string tool = FOLVANE_CONVERT_TOOL;
+    argv.push_back(&tool[0]);
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, tool.c_str(), &actions, &attributes, argv.data(), environ) == 0) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    ::unlink(outPath.c_str());
+    ::unlink(errPath.c_str());
+    return run;
+}
+
+bool Exists(const std::string& path) { return pathExists(Utf8ToWide(path)); }
+
+// Copies a fixture into folder under name.
+void CopyFixture(const std::string& fixture, const std::string& folder, const std::string& name) {
+    ASSERT_TRUE(copyFile(Utf8ToWide(std::string(FOLVANE_DRIVER_FIXTURES) + "/" + fixture),
+                         Utf8ToWide(folder + "/" + name)));
+}
+
+// The text of the Word document in a package.
+std::string DocumentXml(const std::string& docx) {
+    TempDir dir;
+    std::string command = "unzip -p '" + docx + "' word/document.xml > '" + dir.path() + "/document.xml'";
+    if (std::system(command.c_str()) != 0) return std::string();
+    return ReadAll(dir.path() + "/document.xml");
+}
+
+bool WriterMissing(const ToolRun& run) { return run.err.find("output type not available in this build") != std::string::npos; }
+
+}  // namespace
+
+TEST(FolvaneConvertTest, RefusesAnInvalidRangeBeforeConverting) {
+    TempDir dir;
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    for (const char* range : {"2-9", "3-1", "1, 2", "x"}) {
+        ToolRun run = RunTool(dir.path(), {"--pages", range, "five.pdf"});
+        EXPECT_EQ(run.exitCode, 2) << range;
+        EXPECT_NE(run.err.find("invalid page range \"" + std::string(range) + "\""), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("(5 pages)"), std::string::npos) << run.err;
+        EXPECT_FALSE(Exists(dir.path() + "/five.docx"));
+    }
+}
+
+TEST(FolvaneConvertTest, RefusesABadCommandLine) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"--type", "odt", "a.pdf"}, {"--quality", "101", "a.pdf"}, {"--lang", "xx", "a.pdf"}, {"--pages"},
+        {"--out", dir.path() + "/missing", "a.pdf"}};
+    for (const auto& args : cases) {
+        ToolRun run = RunTool(dir.path(), args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("folvane-convert:"), std::string::npos) << run.err;
+    }
+}
+
+TEST(FolvaneConvertTest, LockedFileWithoutPasswordIsSkipped) {
+    TempDir dir;
+    CopyFixture("locked.pdf", dir.path(), "locked.pdf");
+    ToolRun run = RunTool(dir.path(), {"locked.pdf"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("skipped: " + dir.path() + "/locked.pdf"), std::string::npos) << run.out;
+    EXPECT_FALSE(Exists(dir.path() + "/locked.docx"));
+}
+
+TEST(FolvaneConvertTest, WrongPasswordFailsAndWritesNothing) {
+    TempDir dir;
+    CopyFixture("locked.pdf", dir.path(), "locked.pdf");
+    ASSERT_TRUE(fileFromString(Utf8ToWide(dir.path() + "/pw"), L"not-it\n"));
+    ToolRun run = RunTool(dir.path(), {"--password-file", "pw", "locked.pdf"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("failed: " + dir.path() + "/locked.pdf"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("not-it"), std::string::npos);
+    EXPECT_EQ(run.err.find("not-it"), std::string::npos);
+    EXPECT_FALSE(Exists(dir.path() + "/locked.docx"));
+}
+
+TEST(FolvaneConvertTest, FailedImageJobLeavesNoEmptyFolder) {
+    TempDir dir;
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    ToolRun run = RunTool(dir.path(), {"--type", "png", "five.pdf"});
+    if (run.exitCode == 0) GTEST_SKIP() << "image output works in this build";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(Exists(dir.path() + "/five"));
+}
+
+TEST(FolvaneConvertTest, ConvertsBesideTheSourceAndNumbersTheSecondRun) {
+    TempDir dir;
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    ToolRun first = RunTool(dir.path(), {"five.pdf"});
+    if (WriterMissing(first)) GTEST_SKIP() << "Word output is not part of this build yet";
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("converted: " + dir.path() + "/five.pdf -> " + dir.path() + "/five.docx"),
+              std::string::npos)
+        << first.out;
+    ToolRun second = RunTool(dir.path(), {"five.pdf"});
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+    EXPECT_NE(second.out.find("-> " + dir.path() + "/five(1).docx"), std::string::npos) << second.out;
+    EXPECT_TRUE(Exists(dir.path() + "/five.docx"));
+    EXPECT_TRUE(Exists(dir.path() + "/five(1).docx"));
+}
+
+TEST(FolvaneConvertTest, RangeConvertsThosePagesOnly) {
+    TempDir dir;
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    ToolRun run = RunTool(dir.path(), {"--pages", "2-3", "five.pdf"});
+    if (WriterMissing(run)) GTEST_SKIP() << "Word output is not part of this build yet";
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::string xml = DocumentXml(dir.path() + "/five.docx");
+    EXPECT_NE(xml.find("page 2"), std::string::npos);
+    EXPECT_NE(xml.find("page 3"), std::string::npos);
+    EXPECT_EQ(xml.find("page 1 "), std::string::npos);
+    EXPECT_EQ(xml.find("page 4"), std::string::npos);
+    EXPECT_EQ(xml.find("page 5"), std::string::npos);
+}
+
+TEST(FolvaneConvertTest, CancelRemovesTheOutput) {
+    TempDir dir;
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    ToolRun run = RunTool(dir.path(), {"--cancel-after", "5", "five.pdf"});
+    if (WriterMissing(run)) GTEST_SKIP() << "Word output is not part of this build yet";
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    EXPECT_NE(run.out.find("cancelled: " + dir.path() + "/five.pdf"), std::string::npos) << run.out;
+    EXPECT_FALSE(Exists(dir.path() + "/five.docx"));
+}

@@ -1,0 +1,519 @@
+// folvane-convert: converts PDF files without a window. Each file becomes one
+// job built as the front end builds it (page range, destination name, the
+// defaults of a newly added file), queued on the conversion driver one at a
+// time; its progress and result are shown as they are reported.
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "App/Core/DestinationName.h"
+#include "App/Core/PageRange.h"
+#include "Common/CommonFunction.h"
+#include "Convert/ConvertModule.h"
+#include "PdfProbe.h"
+#include "Platform/Notification.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+const char* const kUsage =
+    "usage: folvane-convert [--type docx|doc|rtf|txt|pptx|xlsx|csv|png|jpeg|gif|bmp|tiff|pages|numbers|key]\n"
+    "                       [--pages RANGE] [--out DIR] [--word-option N] [--page-numbers]\n"
+    "                       [--dpi N] [--quality N] [--detect-method 1|2] [--one-sheet]\n"
+    "                       [--tables-only] [--retain-format] [--text-boxes] [--ocr] [--lang CODE]\n"
+    "                       [--password-file FILE] [--owner-password-file FILE] [--cancel-after N]\n"
+    "                       FILE.pdf...\n";
+
+enum EExit { exitOk = 0, exitFailed = 1, exitUsage = 2, exitCancelled = 3 };
+
+// The OCR languages the front end offers, in its order.
+const char* const kOcrLanguages[] = {"nld", "eng", "fra", "deu", "ita", "pol", "por", "rus", "spa", "swe"};
+
+// The options of a newly added file, then what the command line changes.
+struct FileOptions {
+    EFileType destType = ftDocx;
+    int imageFormat = 2;  // JPEG
+    EWordOption wordOption = woFlow;
+    bool showPageNumber = false;
+    int imageDPI = 96;
+    int imageQuality = 100;
+    ExcelConvertOption excelOption;  // detect method 2 unless asked
+    bool pagesUseTextbox = true;
+    NumbersOption numbersOption{true, 1, true, true};
+    bool useOCR = false;
+    std::string ocrLanguage = "eng";
+};
+
+struct Arguments {
+    FileOptions options;
+    std::string range = "All";
+    std::string outDir;
+    std::string passwordFile;
+    std::string ownerPasswordFile;
+    long cancelAfter = -1;
+    std::vector<std::string> files;
+};
+
+bool ParseInt(const std::string& text, long low, long high, long& value) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return value >= low && value <= high;
+}
+
+bool SetType(const std::string& name, FileOptions& options) {
+    static const std::map<std::string, std::pair<EFileType, int>> kTypes = {
+        {"docx", {ftDocx, 0}},   {"doc", {ftDoc, 0}},      {"rtf", {ftRtf, 0}},      {"txt", {ftTxt, 0}},
+        {"pptx", {ftPptx, 0}},   {"xlsx", {ftXlsx, 0}},    {"csv", {ftCsv, 0}},      {"png", {ftImage, 1}},
+        {"jpeg", {ftImage, 2}},  {"gif", {ftImage, 3}},    {"bmp", {ftImage, 4}},    {"tiff", {ftImage, 5}},
+        {"pages", {ftPages, 0}}, {"numbers", {ftNumbers, 0}}, {"key", {ftKeynote, 0}},
+    };
+    auto it = kTypes.find(name);
+    if (it == kTypes.end()) return false;
+    options.destType = it->second.first;
+    if (it->second.second) options.imageFormat = it->second.second;
+    return true;
+}
+
+// Returns false with a message for a bad command line.
+bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) {
+    args.options.excelOption.m_detectMethod = 2;
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (onlyFiles || arg.empty() || arg[0] != '-') {
+            args.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        static const char* const kWithValue[] = {"--type", "--pages", "--out", "--word-option", "--dpi", "--quality",
+                                                 "--detect-method", "--lang", "--password-file",
+                                                 "--owner-password-file", "--cancel-after"};
+        bool needsValue = std::find_if(std::begin(kWithValue), std::end(kWithValue),
+                                       [&](const char* name) { return arg == name; }) != std::end(kWithValue);
+        std::string value;
+        if (needsValue) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        long number = 0;
+        FileOptions& o = args.options;
+        if (arg == "--type") {
+            if (!SetType(value, o)) {
+                error = "unknown output type \"" + value + "\"";
+                return false;
+            }
+        } else if (arg == "--pages") {
+            args.range = value;
+        } else if (arg == "--out") {
+            args.outDir = value;
+        } else if (arg == "--word-option") {
+            if (!ParseInt(value, 1, 3, number)) {
+                error = "--word-option takes 1, 2 or 3";
+                return false;
+            }
+            o.wordOption = static_cast<EWordOption>(number);
+        } else if (arg == "--page-numbers") {
+            o.showPageNumber = true;
+        } else if (arg == "--dpi") {
+            if (!ParseInt(value, 1, 2400, number)) {
+                error = "--dpi takes a resolution from 1 to 2400";
+                return false;
+            }
+            o.imageDPI = static_cast<int>(number);
+        } else if (arg == "--quality") {
+            if (!ParseInt(value, 0, 100, number)) {
+                error = "--quality takes a percentage from 0 to 100";
+                return false;
+            }
+            o.imageQuality = static_cast<int>(number);
+        } else if (arg == "--detect-method") {
+            if (!ParseInt(value, 1, 2, number)) {
+                error = "--detect-method takes 1 (tables found on the page) or 2 (cells from text positions)";
+                return false;
+            }
+            o.excelOption.m_detectMethod = static_cast<int>(number);
+        } else if (arg == "--one-sheet") {
+            o.excelOption.m_bAllInOneSheet = true;
+        } else if (arg == "--tables-only") {
+            o.excelOption.m_bWriteTableOnly = true;
+        } else if (arg == "--retain-format") {
+            o.excelOption.m_bRetainAttr = true;
+        } else if (arg == "--text-boxes") {
+            o.pagesUseTextbox = true;
+        } else if (arg == "--ocr") {
+            o.useOCR = true;
+        } else if (arg == "--lang") {
+            if (std::find_if(std::begin(kOcrLanguages), std::end(kOcrLanguages),
+                             [&](const char* code) { return value == code; }) == std::end(kOcrLanguages)) {
+                error = "--lang takes one of nld eng fra deu ita pol por rus spa swe";
+                return false;
+            }
+            o.ocrLanguage = value;
+        } else if (arg == "--password-file") {
+            args.passwordFile = value;
+        } else if (arg == "--owner-password-file") {
+            args.ownerPasswordFile = value;
+        } else if (arg == "--cancel-after") {
+            if (!ParseInt(value, 0, 100000000, number)) {
+                error = "--cancel-after takes a number of progress reports";
+                return false;
+            }
+            args.cancelAfter = number;
+        } else if (arg == "--help" || arg == "-h") {
+            error.clear();
+            return false;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (args.files.empty()) {
+        error = "no PDF file given";
+        return false;
+    }
+    return true;
+}
+
+// The first line of a password file, without its line ending.
+bool ReadPasswordFile(const std::string& path, std::string& password) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    return !in.bad();
+}
+
+// Asks on the terminal without echo; false when there is no terminal.
+bool PromptPassword(const std::string& prompt, std::string& password) {
+    int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return false;
+    termios saved;
+    bool echoOff = ::tcgetattr(tty, &saved) == 0;
+    if (echoOff) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    ssize_t ignored = ::write(tty, prompt.data(), prompt.size());
+    (void)ignored;
+    password.clear();
+    char c;
+    bool ok = false;
+    while (::read(tty, &c, 1) == 1) {
+        if (c == '\n' || c == '\r') {
+            ok = true;
+            break;
+        }
+        password.push_back(c);
+    }
+    if (echoOff) ::tcsetattr(tty, TCSAFLUSH, &saved);
+    ignored = ::write(tty, "\n", 1);
+    ::close(tty);
+    return ok;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return path;
+        buffer.resize(buffer.size() * 2);
+    }
+    std::string cwd = buffer.data();
+    if (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
+    std::string rest = path;
+    while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
+    return (cwd == "/" ? "" : cwd) + "/" + rest;
+}
+
+std::string BaseName(const std::string& path) { return WideToUtf8(lastPathComponent(Utf8ToWide(path))); }
+
+// The front end's delegate answers: no grids, tables detected on every page,
+// no extra rotation.
+class HeadlessDelegate : public ConvertModule::Delegate {
+public:
+    std::list<CGrid*> getGrids(int) override { return {}; }
+    bool autoDetectTable(int, long) override { return true; }
+    int getPageImageRotation(int, int) override { return 0; }
+};
+
+// The driver's reports, handed from the worker to the main thread.
+struct Report {
+    int type;
+    unsigned index;
+    double value;
+};
+
+struct ReportQueue {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<Report> reports;
+};
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void OnInterrupt(int) { g_interrupted = true; }
+
+// Shows a job's progress: a bar redrawn in place on a terminal, one line per
+// report otherwise.
+class ProgressView {
+public:
+    ProgressView(bool terminal, std::string name) : m_terminal(terminal), m_name(std::move(name)) {}
+    void Show(double value) {
+        int percent = static_cast<int>(value * 100.0 + 0.5);
+        if (!m_terminal) {
+            std::printf("%s: %d%%\n", m_name.c_str(), percent);
+            std::fflush(stdout);
+            return;
+        }
+        const int width = 30;
+        int filled = static_cast<int>(value * width + 0.5);
+        std::string bar(static_cast<size_t>(filled), '#');
+        bar.append(static_cast<size_t>(width - filled), '-');
+        std::printf("\r%-32.32s [%s] %3d%%", m_name.c_str(), bar.c_str(), percent);
+        std::fflush(stdout);
+        m_drawn = true;
+    }
+    void End() {
+        if (m_terminal && m_drawn) std::printf("\n");
+        m_drawn = false;
+    }
+
+private:
+    bool m_terminal;
+    std::string m_name;
+    bool m_drawn = false;
+};
+
+struct PreparedFile {
+    std::string source;  // absolute, UTF-8
+    PdfProbe probe;
+    std::string userPassword;
+    std::string ownerPassword;
+    bool skipped = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    std::string error;
+    if (!ParseArguments(argc, argv, args, error)) {
+        if (error.empty()) {
+            std::fputs(kUsage, stdout);
+            return exitOk;
+        }
+        std::fprintf(stderr, "folvane-convert: %s\n%s", error.c_str(), kUsage);
+        return exitUsage;
+    }
+    const FileOptions& options = args.options;
+
+    std::string userPassword, ownerPassword;
+    if (!args.passwordFile.empty() && !ReadPasswordFile(args.passwordFile, userPassword)) {
+        std::fprintf(stderr, "folvane-convert: cannot read the password file %s\n", args.passwordFile.c_str());
+        return exitUsage;
+    }
+    if (!args.ownerPasswordFile.empty() && !ReadPasswordFile(args.ownerPasswordFile, ownerPassword)) {
+        std::fprintf(stderr, "folvane-convert: cannot read the password file %s\n", args.ownerPasswordFile.c_str());
+        return exitUsage;
+    }
+
+    std::wstring outputFolder;
+    if (!args.outDir.empty()) {
+        std::string out = AbsolutePath(args.outDir);
+        if (::access(out.c_str(), W_OK | X_OK) != 0) {
+            std::fprintf(stderr, "folvane-convert: the output folder %s is missing or not writable\n", out.c_str());
+            return exitUsage;
+        }
+        outputFolder = Utf8ToWide(out);
+    }
+
+    // Every file is looked at and its range checked before anything runs, as
+    // the window refuses to start a batch with an invalid range.
+    std::vector<PreparedFile> files;
+    for (const std::string& file : args.files) {
+        PreparedFile prepared;
+        prepared.source = AbsolutePath(file);
+        if (Utf8ToWide(prepared.source).empty()) {
+            std::fprintf(stderr, "folvane-convert: %s: the file name is not valid UTF-8\n", file.c_str());
+            return exitUsage;
+        }
+        prepared.userPassword = userPassword;
+        prepared.ownerPassword = ownerPassword;
+        prepared.probe = ProbePdf(prepared.source, userPassword, ownerPassword);
+        if (prepared.probe.state == PdfProbe::NeedsPassword && args.passwordFile.empty() &&
+            args.ownerPasswordFile.empty()) {
+            std::string password;
+            if (PromptPassword("Password for " + BaseName(prepared.source) + ": ", password) && !password.empty()) {
+                prepared.userPassword = password;
+                prepared.probe = ProbePdf(prepared.source, password, std::string());
+            }
+            std::fill(password.begin(), password.end(), '\0');
+        }
+        if (prepared.probe.state == PdfProbe::NeedsPassword) prepared.skipped = true;
+        // A locked file counts one page until a password opens it.
+        int pageCount = prepared.probe.state == PdfProbe::Opened ? prepared.probe.pageCount : 1;
+        if (prepared.probe.state != PdfProbe::Damaged && !isPageRangeValid(args.range, pageCount)) {
+            std::fprintf(stderr,
+                         "folvane-convert: invalid page range \"%s\" for %s (%d page%s): use All, or increasing "
+                         "pages and ranges such as 1,3-5,8, without blanks, within the page count\n",
+                         args.range.c_str(), prepared.source.c_str(), pageCount, pageCount == 1 ? "" : "s");
+            return exitUsage;
+        }
+        files.push_back(std::move(prepared));
+    }
+
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    HeadlessDelegate delegate;
+    ConvertModule module;
+    ReportQueue queue;
+    std::atomic<long> progressSeen{0};
+    const long cancelAfter = args.cancelAfter;
+    // Runs on the worker: it only hands the report over, except that a test
+    // cancel is raised here so that it lands at the job's very next check.
+    CNotificationObserver observer(
+        CNotificationCenter::defaultCenter(), ConvertModule::kNotifyConvertState,
+        [&](const std::string&, const CNotificationInfo& info) {
+            Report report{static_cast<int>(info.GetInt(ConvertModule::kType)),
+                          static_cast<unsigned>(info.GetInt(ConvertModule::kIndex)),
+                          info.GetDouble(ConvertModule::kValue)};
+            if (report.type == ConvertModule::crtProgress && cancelAfter >= 0 && ++progressSeen == cancelAfter) {
+                std::lock_guard<std::mutex> lock(module.m_cancelMutex);
+                module.m_bCancel = true;
+            }
+            std::lock_guard<std::mutex> lock(queue.mutex);
+            queue.reports.push_back(report);
+            queue.ready.notify_one();
+        });
+    module.initModule(Utf8ToWide(FOLVANE_RESOURCE_ROOT), &delegate);
+    module.m_vecScannedFiles.clear();
+
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+
+    int failed = 0;
+    bool cancelled = false;
+    for (size_t position = 0; position < files.size() && !cancelled; ++position) {
+        PreparedFile& file = files[position];
+        const unsigned index = static_cast<unsigned>(position + 1);
+        if (file.skipped) {
+            std::printf("skipped: %s (it needs a password: --password-file FILE)\n", file.source.c_str());
+            ++failed;
+            continue;
+        }
+        if (file.probe.state == PdfProbe::Damaged) {
+            std::printf("failed: %s (it cannot be read as a PDF)\n", file.source.c_str());
+            ++failed;
+            continue;
+        }
+
+        ConvertModule::TargetObj job;
+        job.filePathName = Utf8ToWide(file.source);
+        job.destFilePathName = makeDestinationPath(job.filePathName, options.destType, outputFolder);
+        job.destDirectory = deleteLastPathComponent(job.destFilePathName);
+        int pageCount = file.probe.state == PdfProbe::Opened ? file.probe.pageCount : 1;
+        getPagesIndex(args.range, pageCount, job.pages);
+        job.userPassword = file.userPassword;
+        job.ownerPassword = file.ownerPassword;
+        job.destType = options.destType;
+        const int type = options.destType;
+        if (type == ftDocx || type == ftRtf || type == ftDoc) job.wordOption = options.wordOption;
+        if (type == ftTxt) job.showPageNumber = options.showPageNumber;
+        if (type == ftImage) {
+            job.imageDPI = options.imageDPI;
+            job.imageFormat = options.imageFormat;
+            job.imageQuality = options.imageQuality;
+            if (!pathExists(job.destFilePathName)) createFolderWithParents(job.destFilePathName);
+        }
+        job.index = index;
+        if (type == ftXlsx || type == ftCsv) job.excelOption = options.excelOption;
+        if (type == ftPages) job.pagesUseTextbox = options.pagesUseTextbox;
+        if (type == ftNumbers) job.numbersOption = options.numbersOption;
+        if (type != ftImage && type != ftPages && type != ftNumbers && type != ftKeynote) {
+            job.useOCR = options.useOCR;
+            job.ocrLanguageCode = options.ocrLanguage;
+        }
+
+        ProgressView view(terminal, BaseName(file.source));
+        module.pushTargets({job});
+        std::fill(job.userPassword.begin(), job.userPassword.end(), '\0');
+        std::fill(job.ownerPassword.begin(), job.ownerPassword.end(), '\0');
+
+        int result = -1;
+        bool interruptSent = false;
+        while (result < 0) {
+            std::unique_lock<std::mutex> lock(queue.mutex);
+            queue.ready.wait_for(lock, std::chrono::milliseconds(100), [&] { return !queue.reports.empty(); });
+            if (g_interrupted && !interruptSent) {
+                lock.unlock();
+                std::lock_guard<std::mutex> cancelLock(module.m_cancelMutex);
+                module.m_bCancel = true;
+                interruptSent = true;
+                continue;
+            }
+            while (!queue.reports.empty() && result < 0) {
+                Report report = queue.reports.front();
+                queue.reports.pop_front();
+                if (report.index != index) continue;  // a report of an earlier job
+                if (report.type == ConvertModule::crtProgress)
+                    view.Show(report.value);
+                else
+                    result = report.type;
+            }
+        }
+        view.End();
+        const std::string dest = WideToUtf8(job.destFilePathName);
+        if (result == ConvertModule::crtConverted) {
+            std::printf("converted: %s -> %s\n", file.source.c_str(), dest.c_str());
+        } else if (result == ConvertModule::crtCancelled) {
+            std::printf("cancelled: %s\n", file.source.c_str());
+            cancelled = true;
+        } else {
+            std::printf("failed: %s\n", file.source.c_str());
+            ++failed;
+        }
+        std::fflush(stdout);
+    }
+
+    // The worker has posted its last result, so the list is ours to read.
+    if (!module.m_vecScannedFiles.empty()) {
+        std::printf("These documents look scanned (no text on any converted page); --ocr may help:\n");
+        for (const std::wstring& path : module.m_vecScannedFiles)
+            std::printf("    %s\n", WideToUtf8(lastPathComponent(path)).c_str());
+    }
+    for (PreparedFile& file : files) {
+        std::fill(file.userPassword.begin(), file.userPassword.end(), '\0');
+        std::fill(file.ownerPassword.begin(), file.ownerPassword.end(), '\0');
+    }
+    std::fill(userPassword.begin(), userPassword.end(), '\0');
+    std::fill(ownerPassword.begin(), ownerPassword.end(), '\0');
+    if (failed) return exitFailed;
+    return cancelled ? exitCancelled : exitOk;
+}
