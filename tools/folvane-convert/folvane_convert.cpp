@@ -500,6 +500,7 @@ int main(int argc, char** argv) {
             ++failed;
         }
         std::fflush(stdout);
+        if (g_interrupted) cancelled = true;  // start no further file
     }
 
     // The worker has posted its last result, so the list is ours to read.
