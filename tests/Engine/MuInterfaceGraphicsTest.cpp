@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 
+#include "EngineTestSupport.h"
 #include "PdfLib/Capture/CaptureRecords.h"
 #include "PdfLib/Engine/MuInterface.h"
 
@@ -195,4 +196,41 @@ TEST(CMuInterfaceContainTest, LargeAndPartialCover) {
     EXPECT_TRUE(ContainPartRect(area, bigImage));
     EXPECT_FALSE(ContainPartRect(area, corner));
     EXPECT_FALSE(CMuInterface::ImageRectContainImage({}, bigImage));
+}
+
+TEST(CMuInterfaceGraphicsReadTest, ReadsShapesAndImagesOfAPage) {
+    CMuInterface engine;
+    ASSERT_EQ(2, engine.Open(EngineFixture("graphics.pdf"), "", ""));
+    const CTextPage* page = engine.Read(1, true);
+    ASSERT_NE(nullptr, page);
+    // The background far beyond the page is gone; the hair line, the clipped
+    // rectangle and the curved shape stay, in painting order.
+    ASSERT_EQ(3u, page->m_vecGraphics.size());
+    const CGraphicsLine* hair = page->m_vecGraphics[0];
+    EXPECT_FALSE(hair->m_bFilled);
+    ASSERT_EQ(1u, hair->m_vecLines.size());
+    EXPECT_EQ(0.5f, hair->m_vecLines[0]->m_width);
+    EXPECT_EQ(255, hair->m_vecLines[0]->m_color.a);
+    const CGraphicsLine* clipped = page->m_vecGraphics[1];
+    EXPECT_EQ(250, clipped->m_layout.pos.x);
+    EXPECT_EQ(50, clipped->m_layout.siz.sx);
+    EXPECT_EQ(255, clipped->m_fillColor.a);
+    EXPECT_GT(clipped->m_fillColor.r, 250);
+    const CGraphicsLine* curved = page->m_vecGraphics[2];
+    EXPECT_EQ(4u, curved->m_vecLines.size());
+    EXPECT_GT(curved->m_layout.pos.x + curved->m_layout.siz.sx, 300);  // keeps its points
+    EXPECT_LT(hair->m_seqNum, clipped->m_seqNum);
+    EXPECT_LT(clipped->m_seqNum, curved->m_seqNum);
+    EXPECT_TRUE(page->m_lstImages.empty());
+
+    page = engine.Read(2, true);
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(1u, page->m_lstImages.size());
+    const CImage* image = page->m_lstImages.front();
+    // 100 points square at (50, 150) from the top, to the capture raster's pixel.
+    EXPECT_NEAR(50, image->m_layout.pos.x, 0.6);
+    EXPECT_NEAR(150, image->m_layout.pos.y, 0.6);
+    EXPECT_NEAR(100, image->m_layout.siz.sx, 0.6);
+    EXPECT_NEAR(100, image->m_layout.siz.sy, 0.6);
+    EXPECT_NEAR(500.0 / 3, image->m_width, 1);
 }
