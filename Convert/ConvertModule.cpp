@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Common/CommonFunction.h"
+#include "Convert/PDFCreator.h"
 #include "Platform/Notification.h"
 #include "Platform/PageImageEncoder.h"
 #include "Platform/TempFolder.h"
@@ -33,10 +34,12 @@ ConvertModule::~ConvertModule() {
 }
 
 void ConvertModule::initModule(const std::wstring& resourcePath, Delegate* delegate) {
+    // Made here, before the worker starts, so both threads find it built.
+    m_pdfCreator = PDFCreator::getInstance();
     m_delegate = delegate;
     m_resourcePath = resourcePath;
-    // FIXME: the engine takes the resource folder (its OCR data) and the
-    // measuring callback here once it is part of the build.
+    m_muInterface.SetDataPath(resourcePath);  // the OCR data lies under it
+    m_muInterface.SetGetStringWidthFunc(GetWidthOfString);
     if (!m_worker.joinable()) m_worker = std::thread(&ConvertModule::ConvertFunction, this);
 }
 
@@ -147,11 +150,15 @@ void Report(const ConvertModule::TargetObj& job, const std::string& message) {
     std::fprintf(stderr, "folvane: %s: %s\n", WideToUtf8(job.filePathName).c_str(), message.c_str());
 }
 
-// Whether this build has a writer for the job's type (and the engine).
+// Whether this build has what the job's type needs.
 bool WriterAvailable(const ConvertModule::TargetObj& job) {
     switch (job.destType) {
-        // FIXME: ftDocx lands with the engine and the DOCX writer; ftImage
-        // with the page renderer (re-encoding below is ready).
+        case ftEpub:
+        case ftHtml:
+            return true;  // no writer: the pages are read and nothing is written
+        // FIXME: ftDocx lands with the DOCX writer; ftImage with the page
+        // renderer (re-encoding below is ready); each other type with its
+        // writer.
         default:
             return false;
     }
@@ -160,25 +167,56 @@ bool WriterAvailable(const ConvertModule::TargetObj& job) {
 // Sets the engine up for the job and opens the document: the page count, or
 // -1 (no library context), -4 (password refused), -5 (any other error).
 int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
-    // FIXME: setType, setUseOCR, setOCRLanguage, SetGetStringWidthFunc and
-    // setImageDPI, then CMuInterface::Open.
-    return -5;
+    CMuInterface& engine = module->m_muInterface;
+    engine.setType(job.destType, job.wordOption);
+    engine.setUseOCR(job.useOCR);
+    if (job.useOCR) {
+        engine.setOCRLanguage(job.ocrLanguageCode);
+        engine.SetGetStringWidthFunc(GetBBoxOfString);
+    } else {
+        engine.SetGetStringWidthFunc(GetWidthOfString);
+    }
+    if (job.imageDPI > 0) engine.setImageDPI(job.imageDPI);
+    return static_cast<int>(engine.Open(job.filePathName, job.userPassword, job.ownerPassword));
 }
 
-void CloseDocument(ConvertModule* module) {
-    // FIXME: CMuInterface::Close.
-}
+void CloseDocument(ConvertModule* module) { module->m_muInterface.Close(); }
 
 void InitWriter(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
-    // FIXME: the init call of the type's writer.
+    // FIXME: the init call of the type's writer, with GetWidthOfString.
 }
 
 // Lends the page's grids and reads it; null when the engine failed.
 CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int page, bool detectTables,
                     const std::wstring& tmp) {
-    // FIXME: setCanReleasePage, SetTempFilePath, the delegate's grids,
-    // table choice and rotation, ClearGrids, AddGrid, then CMuInterface::Read.
-    return nullptr;
+    CMuInterface& engine = module->m_muInterface;
+    ConvertModule::Delegate* delegate = module->m_delegate;
+    const int type = job.destType;
+    const int row = static_cast<int>(job.index) - 1;
+    std::list<CGrid*> grids;
+    if (delegate) grids = delegate->getGrids(row);
+    if (job.useOCR) {
+        // The writers of these types refer to earlier pages until they finish.
+        engine.setCanReleasePage(!(type == ftXlsx || type == ftCsv || type == ftNumbers));
+        engine.ClearGrids();
+        for (CGrid* grid : grids)
+            if (grid && grid->m_pageNum == page) engine.AddGrid(grid);
+        engine.SetTempFilePath(tmp);
+        engine.setPageImageRotation(delegate ? delegate->getPageImageRotation(page, row) : 0);
+    } else {
+        engine.setCanReleasePage(!(type == ftXlsx || type == ftCsv));
+        if (type == ftImage || type == ftPages || type == ftNumbers || type == ftKeynote) engine.SetTempFilePath(tmp);
+        const bool autoDetect = delegate ? delegate->autoDetectTable(row, page) : true;
+        engine.setCustomizedTable(!autoDetect);
+        engine.ClearGrids();
+        // Image areas always; table grids where the user chose them.
+        for (CGrid* grid : grids)
+            if (grid && grid->m_pageNum == page && (grid->m_gridType == 2 || (grid->m_gridType == 1 && !autoDetect)))
+                engine.AddGrid(grid);
+    }
+    CTextPage* result = engine.Read(page, detectTables);
+    engine.ClearGrids();  // lent for this one read
+    return result;
 }
 
 // Re-encodes the rendered page image of image output. A page whose image
@@ -230,6 +268,12 @@ void RemoveEmptyDestinationFolder(const ConvertModule::TargetObj& job) {
 ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertModule* module) {
     if (!WriterAvailable(job)) {
         Report(job, "output type not available in this build");
+        RemoveEmptyDestinationFolder(job);
+        return crtFailed;
+    }
+    if (job.useOCR) {
+        // FIXME: the OCR road of the engine lands with its own issue.
+        Report(job, "OCR is not available in this build");
         RemoveEmptyDestinationFolder(job);
         return crtFailed;
     }

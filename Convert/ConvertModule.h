@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "PdfLib/Engine/MuInterface.h"
+
+class PDFCreator;
 
 // Options of Numbers output.
 struct NumbersOption {
@@ -132,6 +135,10 @@ public:
     std::wstring m_resourcePath;
     bool m_bCancel = false;
     Delegate* m_delegate = nullptr;  // not owned
+    CMuInterface m_muInterface;      // the engine of every job, used on the worker only
+    // FIXME: each writer's member joins here with its issue (m_docxWriter,
+    // m_docxWriterOld, m_rtfWriter, m_pptxWriter, ...).
+    PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:
     static void ConvertFunction(ConvertModule* module);

@@ -28,7 +28,7 @@
 #include "App/Core/PageRange.h"
 #include "Common/CommonFunction.h"
 #include "Convert/ConvertModule.h"
-#include "PdfProbe.h"
+#include "PdfLib/Engine/MuInterface.h"
 #include "Platform/Notification.h"
 
 using namespace nsPDFData;
@@ -311,6 +311,30 @@ private:
     std::string m_name;
     bool m_drawn = false;
 };
+
+// What the window learns when a file is added: does it need a password, and
+// how many pages has it.
+struct PdfProbe {
+    enum EState { Opened, NeedsPassword, PasswordRefused, Damaged };
+    EState state = Damaged;
+    int pageCount = 0;
+};
+
+PdfProbe ProbePdf(const std::string& path, const std::string& userPassword, const std::string& ownerPassword) {
+    // The window's own engine instance, without a font matcher: it only
+    // tests passwords.
+    static CMuInterface engine(false);
+    PdfProbe probe;
+    int result = engine.TryPassword(Utf8ToWide(path), userPassword, ownerPassword);
+    if (result >= 0) {
+        probe.state = PdfProbe::Opened;
+        probe.pageCount = result;
+    } else if (result == CMuInterface::kPasswordRefused) {
+        probe.state = (userPassword.empty() && ownerPassword.empty()) ? PdfProbe::NeedsPassword
+                                                                      : PdfProbe::PasswordRefused;
+    }
+    return probe;
+}
 
 struct PreparedFile {
     std::string source;  // absolute, UTF-8
