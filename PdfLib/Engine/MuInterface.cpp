@@ -7,6 +7,8 @@
 #include "Common/CommonFunction.h"
 #include "PdfLib/Capture/PageCapture.h"
 #include "PdfLib/Fonts/FontMatcher.h"
+#include "PdfLib/Images/XpdfImageExtract.h"
+#include "PdfLib/Images/XpdfImageOutputDev.h"
 
 using namespace nsPDFData;
 
@@ -90,6 +92,7 @@ void CMuInterface::setImageDPI(int dpi) { m_imageDPI = dpi; }
 void CMuInterface::setCanReleasePage(bool canRelease) { m_bCanReleasePage = canRelease; }
 
 void CMuInterface::SetTempFilePath(const std::wstring& folder) {
+    if (m_pImageOutputDev) m_pImageOutputDev->SetTempFilePath(folder);
     m_strTempPath = folder;
     m_strTempPathUtf8 = WideToUtf8(folder);
 }
@@ -163,13 +166,13 @@ void CMuInterface::ReleaseDocument() {
 void CMuInterface::Close() {
     DeletePage(m_pTextPage);
     m_pTextPage = nullptr;
+    m_pImageOutputDev.reset();
     for (CTextPage* page : m_lstKeptPages) DeletePage(page);
     m_lstKeptPages.clear();
     for (const std::wstring& file : m_vecPageImageFiles) deleteFile(file);
     m_vecPageImageFiles.clear();
     ReleaseDocument();
-    for (const std::string& file : m_lstJpgFiles) deleteFile(Utf8ToWide(file));
-    m_lstJpgFiles.clear();
+    DeleteImageFiles(m_lstJpgFiles);
     m_imageFileCount = 0;
 }
 
@@ -201,6 +204,8 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         m_pTextPage = nullptr;
         return nullptr;
     }
+    // The capture raster serves the image crops; the capture result still
+    // owns it and frees it when Read returns.
     CTextPage* current = m_pTextPage;
     // The library reports the bounds with origin (0, 0): the page box after
     // the page's rotation.
@@ -211,10 +216,42 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     fz_set_page_image(capture.TakeImages(), current);
 
     // FIXME: the layout stages of the output type (text lines, tables,
-    // graphics, links, grouping of words) and the cropping of the image areas
-    // from the capture raster join here as they land.
+    // graphics, links, grouping of words) join here when they land.
     (void)detectTables;
+
+    // The spreadsheet and plain-text writers take no pictures.
+    if (m_fileType != ftXlsx && m_fileType != ftCsv && m_fileType != ftTxt) CropImages(page, capture.raster);
+    if (page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc))
+        GetCoverImage(page);
     return current;
+}
+
+void CMuInterface::CropImages(int page, fz_pixmap* raster) {
+    CTextPage* current = m_pTextPage;
+    // The iWork writers copy image files; the others take the bytes.
+    const bool nameFiles = m_fileType == ftPages || m_fileType == ftNumbers || m_fileType == ftKeynote;
+    DivideImages(m_pContext, raster, current, nameFiles, m_strTempPathUtf8, nsCapture::g_render_dpi, m_lstJpgFiles,
+                 m_imageFileCount);
+    if (current->m_vecImageGrids.empty()) return;
+    // The user's image areas are cut from a second raster that shows the text.
+    nsCapture::CCaptureOptions options;
+    options.drawText = 1;
+    options.captureText = false;
+    options.numberPaths = false;
+    nsCapture::CPageCaptureResult withText(m_pContext);
+    if (m_pCapture->CapturePage(page - 1, options, withText) != nsCapture::kCaptureOk || !withText.raster) return;
+    DivideImagesWithText(m_pContext, withText.raster, current, nameFiles, m_strTempPathUtf8, nsCapture::g_render_dpi,
+                         m_lstJpgFiles, m_imageFileCount, nsCapture::g_graphicSeqNum);
+}
+
+void CMuInterface::GetCoverImage(int page) {
+    if (!m_pImageOutputDev) {
+        m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
+        if (!m_strTempPath.empty()) m_pImageOutputDev->SetTempFilePath(m_strTempPath);
+    }
+    int width = 0, height = 0;
+    const std::wstring path = m_pImageOutputDev->GetCoverImage(page, width, height);
+    if (m_pTextPage) m_pTextPage->m_imagePath = path;
 }
 
 // --- Grids ------------------------------------------------------------------

@@ -44,6 +44,7 @@ extern "C" {
 }
 
 class CFontMatcher;
+class CXpdfImageOutputDev;
 namespace nsCapture {
 class CDocumentCapture;
 struct fz_text_page_s;
@@ -167,6 +168,11 @@ private:
     static void DeletePage(nsPDFData::CTextPage* page);
     // Closes the document and frees the context.
     void ReleaseDocument();
+    // Gives the current page's images their JPEG data, cut from the capture
+    // raster, and adds the user's image areas, cut from a raster with text.
+    void CropImages(int page, fz_pixmap* raster);
+    // Renders the cover of the document into the current page's m_imagePath.
+    void GetCoverImage(int page);
     // The password Open and TryPassword use: the user password when it is not
     // empty, else the owner password.
     static const std::string& ChoosePassword(const std::string& userPassword, const std::string& ownerPassword);
@@ -174,6 +180,7 @@ private:
     std::wstring m_strFilePath;
     std::string m_strPassword;
     nsPDFData::CTextPage* m_pTextPage = nullptr;  // owns
+    std::unique_ptr<CXpdfImageOutputDev> m_pImageOutputDev;  // the page renderer; owns
     std::unique_ptr<CFontMatcher> m_pFontMatcher;  // owns
     std::unique_ptr<nsCapture::CDocumentCapture> m_pCapture;  // the open document's capture
     bool m_bRunLayoutStages = true;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 #include "Convert/PDFCreator.h"
 #include "EngineTestSupport.h"
 #include "PdfLib/Engine/MuInterface.h"
@@ -78,4 +81,90 @@ TEST(CMuInterfaceReadTest, TableGridsOfAPageAreDeletedWithIt) {
     page = engine.Read(1, true);  // the second is released
     page->m_vecTableGrids.push_back(CMuInterface::AllocGrid());
     engine.Read(2, true);
+}
+
+namespace {
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string MakeTempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/engine-read-XXXXXX";
+    return mkdtemp(&pattern[0]) ? pattern + "/" : std::string();
+}
+
+}  // namespace
+
+TEST(CMuInterfaceReadTest, ImagesGetJpegDataExceptForSpreadsheetAndTextOutput) {
+    struct Case {
+        EFileType type;
+        bool withData;
+    };
+    const Case cases[] = {{ftDocx, true}, {ftPptx, true}, {ftRtf, true}, {ftXlsx, false}, {ftCsv, false},
+                          {ftTxt, false}};
+    for (const Case& c : cases) {
+        CMuInterface engine;
+        engine.setType(c.type, woFlow);
+        ASSERT_EQ(2, engine.Open(EngineFixture("graphics.pdf"), "", ""));
+        CTextPage* page = engine.Read(2, true);
+        ASSERT_NE(nullptr, page);
+        ASSERT_EQ(1u, page->m_lstImages.size()) << c.type;
+        const CImage* image = page->m_lstImages.front();
+        EXPECT_EQ(c.withData, image->m_dataSize > 0 && image->m_pData != nullptr) << c.type;
+        EXPECT_TRUE(image->m_filePath.empty()) << c.type;
+    }
+}
+
+TEST(CMuInterfaceReadTest, FileCopyingOutputsGetNumberedFilesThatTheNextPageAndCloseDelete) {
+    const std::string folder = MakeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    CGrid area;
+    area.m_gridType = 2;
+    area.m_layout = CLayout{{10, 10}, {40, 40}};
+    CMuInterface engine;
+    engine.setType(ftPages, woFlow);
+    engine.SetTempFilePath(Utf8ToWide(folder));
+    ASSERT_EQ(2, engine.Open(EngineFixture("graphics.pdf"), "", ""));
+    engine.AddGrid(&area);
+    CTextPage* page = engine.Read(2, true);
+    ASSERT_NE(nullptr, page);
+    // The page's image is 1.jpg, the user's image area continues with 2.jpg.
+    ASSERT_EQ(2u, page->m_lstImages.size());
+    EXPECT_EQ(folder + "1.jpg", page->m_lstImages.front()->m_filePath);
+    EXPECT_EQ(folder + "2.jpg", page->m_lstImages.back()->m_filePath);
+    EXPECT_GT(page->m_lstImages.back()->m_dataSize, 0);
+    EXPECT_TRUE(FileExists(folder + "1.jpg"));
+    EXPECT_TRUE(FileExists(folder + "2.jpg"));
+    engine.ClearGrids();
+    page = engine.Read(1, true);  // no images: the previous files go, none come
+    ASSERT_NE(nullptr, page);
+    EXPECT_FALSE(FileExists(folder + "1.jpg"));
+    EXPECT_FALSE(FileExists(folder + "2.jpg"));
+    page = engine.Read(2, true);
+    EXPECT_TRUE(FileExists(folder + "1.jpg"));
+    engine.Close();
+    EXPECT_FALSE(FileExists(folder + "1.jpg"));
+    deletePathDir(Utf8ToWide(folder));
+}
+
+TEST(CMuInterfaceReadTest, FirstPageOfAWordJobCarriesTheCover) {
+    std::string cover;
+    {
+        CMuInterface engine;
+        engine.setType(ftDocx, woFlow);
+        ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
+        CTextPage* page = engine.Read(1, true);
+        ASSERT_NE(nullptr, page);
+        ASSERT_FALSE(page->m_imagePath.empty());
+        cover = WideToUtf8(page->m_imagePath);
+        EXPECT_TRUE(FileExists(cover));
+        page = engine.Read(2, true);
+        EXPECT_TRUE(page->m_imagePath.empty());
+        // The cover went with its page.
+        EXPECT_FALSE(FileExists(cover));
+    }
+    CMuInterface engine;
+    engine.setType(ftTxt, woFlow);
+    ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
+    EXPECT_TRUE(engine.Read(1, true)->m_imagePath.empty());
 }
