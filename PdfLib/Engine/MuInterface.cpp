@@ -230,8 +230,15 @@ void CMuInterface::CropImages(int page, fz_pixmap* raster) {
     CTextPage* current = m_pTextPage;
     // The iWork writers copy image files; the others take the bytes.
     const bool nameFiles = m_fileType == ftPages || m_fileType == ftNumbers || m_fileType == ftKeynote;
-    DivideImages(m_pContext, raster, current, nameFiles, m_strTempPathUtf8, nsCapture::g_render_dpi, m_lstJpgFiles,
-                 m_imageFileCount);
+    if (current->m_lstImages.empty()) {
+        // The same as cutting no images, without copying the raster into a
+        // crop source first: the previous page's files go, none come.
+        DeleteImageFiles(m_lstJpgFiles);
+        m_imageFileCount = 0;
+    } else {
+        DivideImages(m_pContext, raster, current, nameFiles, m_strTempPathUtf8, nsCapture::g_render_dpi,
+                     m_lstJpgFiles, m_imageFileCount);
+    }
     if (current->m_vecImageGrids.empty()) return;
     // The user's image areas are cut from a second raster that shows the text.
     nsCapture::CCaptureOptions options;
