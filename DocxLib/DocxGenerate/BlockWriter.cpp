@@ -1,0 +1,117 @@
+#include "DocxLib/DocxGenerate/BlockWriter.h"
+
+#include <cstdlib>
+
+#include "DocxLib/DocxGenerate/SectionWriter.h"
+
+using namespace nsPDFData;
+
+namespace nsDocxWriter {
+
+std::wstring CFlowWriter::writeFlow(const CTextLine& flow, bool continuous, bool inParagraph, int pageNumber,
+                                    CSize pageSize, RelationVector& relations) {
+    if (flow.m_lstChildren.empty()) return std::wstring();
+    const bool severalBlocks = flow.m_lstChildren.size() > 1;
+    std::wstring text;
+    bool first = true;
+    for (const CTextBase* child : flow.m_lstChildren) {
+        if (const auto* block = dynamic_cast<const CTextLine*>(child)) {
+            text += CBlockWriter::writeBlock(*block, severalBlocks, first, pageNumber, false, relations);
+        }
+        first = false;
+    }
+    return text + CSectionWriter::writeSection(pageSize, flow, continuous, inParagraph);
+}
+
+std::wstring CBlockWriter::writeBlock(const CTextLine& block, bool severalBlocks, bool firstBlock, int pageNumber,
+                                      bool inTextBox, RelationVector& relations) {
+    // A block without children writes nothing, as a flow without blocks does.
+    std::wstring text;
+    bool firstChild = true;
+    for (const CTextBase* node : block.m_lstChildren) {
+        const auto* child = dynamic_cast<const CTextLine*>(node);
+        if (child && child->m_bBlank) {
+            text += CSectionWriter::writeBlackSection(child->m_lineSpacing, child->m_leftIndent,
+                                                      firstChild && !firstBlock, false, pageNumber);
+        } else if (child) {
+            text += CSectionWriter::writeParagraphLines(child, firstChild && severalBlocks, firstBlock, false, false,
+                                                        pageNumber, inTextBox, relations);
+        }
+        firstChild = false;
+    }
+    return text;
+}
+
+std::wstring CBlockWriter::writeRotatedBlock(const CTextLine& block, bool firstBlock, int pageNumber, bool inTextBox,
+                                             RelationVector& relations) {
+    std::wstring text;
+    for (const CTextBase* node : block.m_lstChildren) {
+        if (const auto* child = dynamic_cast<const CTextLine*>(node)) {
+            text += CSectionWriter::writeRotatedParagraphLines(child, false, firstBlock, false, false, pageNumber,
+                                                               inTextBox, relations);
+        }
+    }
+    return text;
+}
+
+}  // namespace nsDocxWriter
+
+namespace {
+
+struct HighlightRange {
+    int rLow, rHigh, gLow, gHigh, bLow, bHigh;
+};
+
+bool InRange(int value, int low, int high) { return low <= value && value <= high; }
+
+bool InRanges(int r, int g, int b, const HighlightRange& range) {
+    return InRange(r, range.rLow, range.rHigh) && InRange(g, range.gLow, range.gHigh) &&
+           InRange(b, range.bLow, range.bHigh);
+}
+
+struct HighlightRow {
+    const wchar_t* name;
+    HighlightRange first;
+    HighlightRange second;  // kNone when the row has one test
+};
+
+const HighlightRange kNone = {-1, -2, -1, -2, -1, -2};
+
+// First match wins; the order is part of the mapping.
+const HighlightRow kHighlightRows[] = {
+    {L"darkCyan", {0, 55, 41, 199, 41, 199}, {20, 75, 31, 128, 31, 128}},
+    {L"cyan", {0, 220, 190, 255, 180, 255}, kNone},
+    {L"darkGreen", {0, 55, 41, 191, 0, 55}, {55, 90, 41, 191, 55, 100}},
+    {L"green", {0, 200, 170, 255, 0, 200}, kNone},
+    {L"darkMagenta", {41, 190, 0, 90, 41, 190}, kNone},
+    {L"magenta", {180, 255, 0, 220, 120, 255}, kNone},
+    {L"red", {200, 255, 0, 220, 0, 220}, kNone},
+    {L"darkRed", {41, 229, 0, 41, 0, 41}, kNone},
+    {L"yellow", {170, 255, 170, 255, 0, 190}, kNone},
+    {L"darkYellow", {46, 190, 46, 190, 0, 50}, {150, 190, 150, 190, 41, 149}},
+    {L"blue", {0, 180, 0, 180, 140, 255}, kNone},
+    {L"darkBlue", {0, 65, 0, 100, 41, 179}, kNone},
+};
+
+}  // namespace
+
+std::wstring CColorHelper::GetColor(double r, double g, double b) {
+    const int R = nsDocxWriter::TruncToInt(r);
+    const int G = nsDocxWriter::TruncToInt(g);
+    const int B = nsDocxWriter::TruncToInt(b);
+    // Near grey: red against green and green against blue, never red against blue.
+    if (std::abs(static_cast<long>(R) - G) <= 20 && std::abs(static_cast<long>(G) - B) <= 20) {
+        if (InRanges(R, G, B, {0, 40, 0, 40, 0, 40})) return L"black";
+        if (InRanges(R, G, B, {41, 151, 41, 151, 41, 151})) return L"darkGray";
+        if (InRanges(R, G, B, {150, 240, 150, 240, 150, 240})) return L"lightGray";
+    }
+    for (const HighlightRow& row : kHighlightRows) {
+        if (InRanges(R, G, B, row.first) || InRanges(R, G, B, row.second)) return row.name;
+    }
+    return L"yellow";
+}
+
+bool CColorHelper::IsInRGBArea(double value, int high, int low) {
+    const int v = nsDocxWriter::TruncToInt(value);
+    return low <= v && v <= high;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Between the page writer and the paragraph writer: a flow becomes a section
+// with one column per block, a block becomes its paragraphs (or blank gaps),
+// and highlight colours get Word's names.
+
+#include <string>
+
+#include "Common/BaseData.h"
+#include "DocxLib/DocxGenerate/DocxCommon.h"
+
+namespace nsDocxWriter {
+
+class CFlowWriter {
+public:
+    // The flow's blocks, then its section properties: continuous when the
+    // flow is not the first of its page, in a paragraph unless it is the
+    // document's last. A flow without blocks writes nothing.
+    static std::wstring writeFlow(const nsPDFData::CTextLine& flow, bool continuous, bool inParagraph, int pageNumber,
+                                  nsPDFData::CSize pageSize, RelationVector& relations);
+};
+
+class CBlockWriter {
+public:
+    // Each child as a paragraph or table, or as a blank gap. severalBlocks and
+    // firstBlock place the column break that starts every block after the
+    // flow's first.
+    static std::wstring writeBlock(const nsPDFData::CTextLine& block, bool severalBlocks, bool firstBlock,
+                                   int pageNumber, bool inTextBox, RelationVector& relations);
+    // The same for rotated text: every child, blank or not, as a paragraph.
+    static std::wstring writeRotatedBlock(const nsPDFData::CTextLine& block, bool firstBlock, int pageNumber,
+                                          bool inTextBox, RelationVector& relations);
+};
+
+}  // namespace nsDocxWriter
+
+// Maps a 0..255 colour to one of Word's highlight colour names.
+class CColorHelper {
+public:
+    CColorHelper() {}
+    ~CColorHelper() {}
+
+    std::wstring GetColor(double r, double g, double b);
+    // low <= value truncated <= high.
+    bool IsInRGBArea(double value, int high, int low);
+};

@@ -1,0 +1,190 @@
+#include "DocxLib/DocxGenerate/DocxWriter.h"
+
+#include <cassert>
+
+#include "Common/CommonFunction.h"
+#include "DocxLib/DocxGenerate/PageWriter.h"
+
+using namespace nsPDFData;
+
+namespace nsDocxWriter {
+
+bool CDocxWriter::m_bWritePageNumber = false;
+bool CDocxWriter::m_bUseLessWhitespace = false;
+
+namespace {
+
+const wchar_t kRelationshipTypes[] = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+// The fixed parts, by package path; "_rels/.rels" is stored in the resources
+// as "_rels/temp.rels". The thumbnail part waits for a JPEG rendering of the
+// first page, so the package has none yet.
+const wchar_t* const kFixedParts[] = {
+    L"docProps/app.xml",   L"docProps/core.xml",   L"word/theme/theme1.xml", L"word/fontTable.xml",
+    L"word/settings.xml",  L"word/styles.xml",     L"word/webSettings.xml",  L"[Content_Types].xml",
+};
+
+std::wstring WriteRelationship(const std::wstring& id, const std::wstring& type, const std::wstring& target,
+                               bool external) {
+    return L"\n\t<Relationship Id=\"" + id + L"\" Type=\"" + kRelationshipTypes + type + L"\" Target=\"" + target +
+           L"\"" + (external ? L" TargetMode=\"External\"" : L"") + L" />";
+}
+
+std::wstring MailTarget(const std::wstring& target) {
+    if (target.size() >= 8 && target.compare(0, 7, L"mailto:") == 0) return target;
+    return L"mailto:" + target;
+}
+
+}  // namespace
+
+// The ids rId4 and rId5 stay reserved but unused: the package holds no
+// footnotes or endnotes part, and a relationship to a missing part makes word
+// processors reject the file.
+std::wstring CDocxWriter::writeRelationships(const RelationVector& relations) {
+    std::wstring text =
+        L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?> "
+        L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    text += WriteRelationship(L"rId1", L"styles", L"styles.xml", false) + L" ";
+    text += WriteRelationship(L"rId2", L"settings", L"settings.xml", false);
+    text += WriteRelationship(L"rId3", L"webSettings", L"webSettings.xml", false);
+    text += WriteRelationship(L"rId6", L"theme", L"theme/theme1.xml", false) + L" ";
+    for (size_t i = 0; i < relations.size(); ++i) {
+        const std::wstring number = ConvertIntToWstring(static_cast<long>(i) + 7, 10);
+        const std::wstring id = L"rId" + number;
+        // Targets come from the PDF: escaped for a double-quoted attribute.
+        const std::wstring target = ConvertSpecialCharForAttribute(relations[i].second);
+        switch (relations[i].first) {
+            case 0: text += WriteRelationship(id, L"image", L"media/image/" + number + L".jpeg", false); break;
+            case 1: text += WriteRelationship(id, L"hyperlink", target, true); break;
+            case 2: text += WriteRelationship(id, L"hyperlink", MailTarget(target), true); break;
+            default: break;  // the entry keeps its number, later ones stay i + 7
+        }
+    }
+    return text + L"\n</Relationships>";
+}
+
+void CDocxWriter::initConvert(int pageCount, EFileType type, EWordOption option, const std::wstring& destination,
+                              const std::wstring& resources, const std::wstring& temporary, bool writePageNumbers,
+                              GetStringWidthFunc measure) {
+    m_pageCount = pageCount;
+    m_strBody.clear();
+    m_imageIndex = 0;
+    m_fileType = type;
+    m_wordOption = option;
+    m_bWritePageNumber = writePageNumbers;
+    m_vecRelations.clear();
+
+    ConvertData* settings = ConvertData::GetInstance();
+    settings->m_wordOption = option;
+    settings->m_pGetStringWidth = measure;
+
+    m_strOutputPath = destination;
+    m_strResourceDir = resources;
+    m_bPackageOk = !temporary.empty();
+    // Without a temporary folder there is nowhere safe to build the package.
+    m_strPackageDir = m_bPackageOk ? temporary + L"/VexlornPDFTempDir" : std::wstring();
+    if (!m_bPackageOk) return;
+
+    if (!deletePathDir(m_strPackageDir)) m_bPackageOk = false;
+    createSubDirs();
+    copyDocxFiles();
+}
+
+void CDocxWriter::createSubDirs() {
+    if (!CreatePathDir(m_strPackageDir)) m_bPackageOk = false;
+    for (const wchar_t* name : {L"_rels", L"docProps", L"word", L"word/_rels", L"word/theme", L"word/media",
+                                L"word/media/image"}) {
+        createSubDir(name);
+    }
+}
+
+void CDocxWriter::createSubDir(std::wstring name) {
+    if (!CreatePathDir(m_strPackageDir + L"/" + name)) m_bPackageOk = false;
+}
+
+void CDocxWriter::copyDocxFiles() {
+    const std::wstring source = m_strResourceDir + L"/Resource/DocxRes/";
+    if (!copyFile(source + L"_rels/temp.rels", m_strPackageDir + L"/_rels/.rels")) m_bPackageOk = false;
+    for (const wchar_t* part : kFixedParts) {
+        if (!copyFile(source + part, m_strPackageDir + L"/" + part)) m_bPackageOk = false;
+    }
+}
+
+bool CDocxWriter::createThumbnail(const CTextPage& page) {
+    // FIXME: the thumbnail part ("docProps/thumbnail.jpeg" with its package
+    // relationship) needs a JPEG rendering of the first page; the page image
+    // it would come from is not made yet, and copying other bytes under a
+    // JPEG name would give a broken part.
+    (void)page;
+    return true;
+}
+
+void CDocxWriter::writePage(const CTextPage& page, int position) {
+    switch (m_fileType) {
+        case ftDocx:
+            if (position == 1) createThumbnail(page);
+            m_strBody += CPageWriter::getPageString(page, m_vecRelations, m_strPackageDir, m_imageIndex,
+                                                    position == m_pageCount, position, m_wordOption);
+            break;
+        case ftTxt: m_strBody += CPageWriter::getPageTextString(page, position); break;
+        case ftImage: CPageWriter::getPageImages(page, m_strOutputPath, position); break;
+        default: assert(false); break;
+    }
+}
+
+void CDocxWriter::writeHeader() {
+    m_strBody =
+        L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        L"\n<w:document"
+        L" xmlns:ve=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+        L" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+        L" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+        L" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\""
+        L" xmlns:v=\"urn:schemas-microsoft-com:vml\""
+        L" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+        L" xmlns:w10=\"urn:schemas-microsoft-com:office:word\""
+        L" xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+        L" xmlns:wne=\"http://schemas.microsoft.com/office/word/2006/wordml\""
+        L" xml:space=\"preserve\">"
+        L"\n<w:body>" +
+        m_strBody + L"\n</w:body>" + L"\n</w:document>";
+}
+
+bool CDocxWriter::writeDocxFile(const std::wstring& destinationFolder) {
+    bool ok = true;
+    if (m_fileType == ftDocx) {
+        ok = m_bPackageOk;
+        writeHeader();
+        if (ok) ok = fileFromString(m_strPackageDir + L"/word/document.xml", m_strBody);
+        if (ok) ok = fileFromString(m_strPackageDir + L"/word/_rels/document.xml.rels",
+                                    writeRelationships(m_vecRelations));
+        if (ok) {
+            deleteDS_StoreFiles(m_strPackageDir);
+            // The archive is built aside and renamed into place, so a failure
+            // leaves nothing at the destination.
+            ok = writeZipFile(m_strPackageDir, m_strOutputPath, destinationFolder);
+        }
+    }
+    // No job leaves its working folder behind, whatever its type or result.
+    if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
+    return ok;
+}
+
+bool CDocxWriter::writeTxtFile(std::wstring&) {
+    if (m_strBody.empty()) return false;
+    return textfileFromString(m_strOutputPath, m_strBody);
+}
+
+void CDocxWriter::setUseLessWhitespace(bool on) { m_bUseLessWhitespace = on; }
+bool CDocxWriter::useLessWhitespace() { return m_bUseLessWhitespace; }
+void CDocxWriter::setWritePageNumber(bool on) { m_bWritePageNumber = on; }
+bool CDocxWriter::writePageNumber() { return m_bWritePageNumber; }
+
+void deleteDS_StoreFiles(std::wstring folder) {
+    for (const wchar_t* place : {L"", L"/_rels", L"/docProps", L"/word", L"/word/_rels", L"/word/media",
+                                 L"/word/theme"}) {
+        deleteFile(folder + place + L"/.DS_Store");
+    }
+}
+
+}  // namespace nsDocxWriter

@@ -1,0 +1,71 @@
+#pragma once
+// The Word package writer: turns a sequence of structured pages into one
+// ".docx". Per job: initConvert, setUseLessWhitespace, writePage once per
+// selected page, writeDocxFile. The package is built as a folder tree in
+// temporary folder + "/VexlornPDFTempDir" and archived at the end.
+
+#include <string>
+
+#include "Common/BaseData.h"
+#include "DocxLib/DocxGenerate/DocxCommon.h"
+
+namespace nsDocxWriter {
+
+class CDocxWriter {
+public:
+    // Starts a job: clears the document, rebuilds the working folder under
+    // temporary and copies the fixed parts from resources + "/Resource/DocxRes/".
+    // A failure here is kept and reported by writeDocxFile.
+    void initConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
+                     const std::wstring& destination, const std::wstring& resources, const std::wstring& temporary,
+                     bool writePageNumbers, GetStringWidthFunc measure);
+    // Appends one page; position is 1-based in the selection.
+    void writePage(const nsPDFData::CTextPage& page, int position);
+    // Writes the document and its relationships, archives the package into
+    // the destination given to initConvert and removes the working folder.
+    // False when any part of the package could not be made; the destination
+    // is then left as it was.
+    bool writeDocxFile(const std::wstring& destinationFolder);
+    // Plain-text output of the body (type 5); the argument is not read.
+    bool writeTxtFile(std::wstring& unused);
+
+    void createSubDirs();
+    void createSubDir(std::wstring name);
+    void copyDocxFiles();
+    bool createThumbnail(const nsPDFData::CTextPage& page);
+    void writeHeader();
+    // The text of "word/_rels/document.xml.rels": the fixed relationships,
+    // then entry i of the list as "rId" + (i + 7).
+    static std::wstring writeRelationships(const RelationVector& relations);
+
+    static void setUseLessWhitespace(bool on);
+    static bool useLessWhitespace();
+    static void setWritePageNumber(bool on);
+    static bool writePageNumber();
+
+    // The document text: the body while pages are written, the whole
+    // document after writeDocxFile.
+    const std::wstring& body() const { return m_strBody; }
+    const RelationVector& relations() const { return m_vecRelations; }
+    const std::wstring& packageDir() const { return m_strPackageDir; }
+
+private:
+    std::wstring m_strBody;
+    std::wstring m_strPackageDir;
+    std::wstring m_strResourceDir;
+    std::wstring m_strOutputPath;
+    int m_pageCount = 0;
+    nsPDFData::EFileType m_fileType = nsPDFData::ftDocx;
+    nsPDFData::EWordOption m_wordOption = nsPDFData::woFlow;
+    int m_imageIndex = 0;
+    RelationVector m_vecRelations;
+    bool m_bPackageOk = false;  // every folder and fixed part of the package was made
+
+    static bool m_bWritePageNumber;
+    static bool m_bUseLessWhitespace;
+};
+
+// Removes Finder metadata files from the package folders.
+void deleteDS_StoreFiles(std::wstring folder);
+
+}  // namespace nsDocxWriter

@@ -1,0 +1,215 @@
+#include "DocxLib/DocxGenerate/PageWriter.h"
+
+#include <algorithm>
+
+#include "Common/CommonFunction.h"
+#include "DocxLib/DocxGenerate/BlockWriter.h"
+#include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "DocxLib/DocxGenerate/SectionWriter.h"
+#include "DocxLib/DocxGenerate/TextboxWriter.h"
+
+using namespace nsPDFData;
+
+namespace nsDocxWriter {
+
+namespace {
+
+std::vector<const CTextLine*> Flows(const CTextPage& page) {
+    std::vector<const CTextLine*> flows;
+    for (const CTextBase* node : page.m_lstTexts) {
+        if (const auto* flow = dynamic_cast<const CTextLine*>(node)) flows.push_back(flow);
+    }
+    return flows;
+}
+
+// The rectangles of the lines, sections and tables inside every block.
+std::vector<CLayout> TextRects(const std::vector<const CTextLine*>& flows) {
+    std::vector<CLayout> rects;
+    for (const CTextLine* flow : flows) {
+        for (const CTextBase* block : flow->m_lstChildren) {
+            const auto* line = dynamic_cast<const CTextLine*>(block);
+            if (!line) continue;
+            for (const CTextBase* child : line->m_lstChildren) rects.push_back(child->m_layout);
+        }
+    }
+    return rects;
+}
+
+// Shapes, images and text boxes float on the page, but as run content they
+// cannot stand in the body directly: a word processor drops them there. They
+// go into the runs of one paragraph of 1 pt at the start of the page, which
+// also carries the page's bookmark when the page's sections do not.
+std::wstring WriteAnchorParagraph(const std::vector<std::wstring>& floating, bool bookmark, int pageNumber) {
+    if (floating.empty() && !bookmark) return std::wstring();
+    std::wstring text =
+        L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+        L"w:lineRule=\"exact\"/>\n\t\t</w:pPr>";
+    if (bookmark) {
+        const std::wstring id = ConvertIntToWstring(pageNumber - 1, 10);
+        text += L"\n\t\t<w:bookmarkStart w:id=\"" + id + L"\" w:name=\"PageMark" +
+                ConvertIntToWstring(pageNumber, 10) + L"\"/>\n\t\t<w:bookmarkEnd w:id=\"" + id + L"\"/>";
+    }
+    for (const std::wstring& fragment : floating) text += L"\n\t\t<w:r>" + fragment + L"\n\t\t</w:r>";
+    return text + L"\n\t</w:p>";
+}
+
+void AppendWords(const CTextLine& line, std::wstring& text) {
+    bool first = true;
+    for (const CTextBase* node : line.m_lstTextWords) {
+        const auto* word = dynamic_cast<const CTextWord*>(node);
+        if (!word) continue;
+        if (!first) text += L' ';
+        text += word->m_text;
+        first = false;
+    }
+}
+
+}  // namespace
+
+bool isCross(const CLayout& a, const CLayout& b) {
+    const float width = std::min(a.pos.x + a.siz.sx, b.pos.x + b.siz.sx) - std::max(a.pos.x, b.pos.x);
+    if (!(width > 0)) return false;
+    const float height = std::min(a.pos.y + a.siz.sy, b.pos.y + b.siz.sy) - std::max(a.pos.y, b.pos.y);
+    return height > 0;
+}
+
+bool isCrossText(const CLayout& r, const std::vector<CLayout>& list) {
+    for (const CLayout& e : list) {
+        if (isCross(r, e)) return true;
+    }
+    return false;
+}
+
+std::vector<GraphicsImageObject> CPageWriter::getDrawables(const CTextPage& page) {
+    std::vector<GraphicsImageObject> objects;
+    for (CGraphicsLine* shape : page.m_vecGraphics) {
+        GraphicsImageObject object;
+        object.m_bGraphic = true;
+        object.m_pGraphic = shape;
+        const bool whiteBackground = shape->m_bFilled && !shape->m_vecLines.empty() &&
+                                     !shape->m_vecLines.front()->m_bStroked &&
+                                     TruncToInt(shape->m_fillColor.r) == 255 &&
+                                     TruncToInt(shape->m_fillColor.g) == 255 &&
+                                     TruncToInt(shape->m_fillColor.b) == 255;
+        object.m_order = whiteBackground ? 1 : shape->m_seqNum;
+        objects.push_back(object);
+    }
+    for (CImage* image : page.m_lstImages) {
+        GraphicsImageObject object;
+        object.m_pImage = image;
+        object.m_order = image->m_seqNum;
+        objects.push_back(object);
+    }
+    std::sort(objects.begin(), objects.end(),
+              [](const GraphicsImageObject& a, const GraphicsImageObject& b) { return a.m_order < b.m_order; });
+    return objects;
+}
+
+bool CPageWriter::isBehindText(const GraphicsImageObject& object, EWordOption option,
+                               const std::vector<CLayout>& textRects) {
+    if (object.m_bGraphic) {
+        if (option == woTextBox && object.m_order == 1) return true;
+        return isCrossText(object.m_pGraphic->m_layout, textRects);
+    }
+    if (option == woTextBox) return true;
+    return isCrossText(object.m_pImage->m_layout, textRects);
+}
+
+std::wstring CPageWriter::getPageString(const CTextPage& page, RelationVector& relations,
+                                        const std::wstring& workingFolder, int& imageNumber, bool lastPage,
+                                        int pageNumber, EWordOption option) {
+    if (option == woBlack) return std::wstring();
+
+    const CLayout& box = page.m_contentBox;
+    const CSize pageSize = page.m_layout.siz;
+    CSectionWriter::setPageTextMargin(box.pos.x, box.pos.y, pageSize.sx - (box.siz.sx + box.pos.x),
+                                      pageSize.sy - (box.siz.sy + box.pos.y));
+
+    const std::vector<const CTextLine*> flows = Flows(page);
+    const std::vector<CLayout> textRects = TextRects(flows);
+
+    std::vector<std::wstring> floating;
+    for (const GraphicsImageObject& object : getDrawables(page)) {
+        const bool behindText = isBehindText(object, option, textRects);
+        if (object.m_bGraphic) {
+            // FIXME: shapes are not written yet; their fragment comes from
+            // CGraphWriter::writeGraph(*object.m_pGraphic, relations, behindText).
+        } else {
+            const int number = imageNumber++;
+            // FIXME: images are not written yet; their fragment comes from
+            // CImageWriter::writeImage(*object.m_pImage, number, relations,
+            // workingFolder, false, behindText).
+            (void)number;
+        }
+        (void)behindText;
+    }
+    (void)workingFolder;
+
+    for (const CTextBox* textBox : page.m_vecTextBoxes) {
+        if (textBox) floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber));
+    }
+
+    std::wstring flowText;
+    bool notFirst = false;
+    for (size_t k = 0; k < flows.size(); ++k) {
+        const CTextLine& flow = *flows[k];
+        if (option == woTextBox) {
+            for (const CTextBase* node : flow.m_lstChildren) {
+                if (const auto* child = dynamic_cast<const CTextLine*>(node)) {
+                    floating.push_back(
+                        CTextboxWriter::writeTextbox(relations, child->m_layout, pageNumber, *child, false));
+                }
+            }
+            continue;
+        }
+        if (option != woFlow) continue;
+        const bool notLastOfDocument = !lastPage || k + 1 != flows.size();
+        if (flow.m_bBlank) {
+            flowText += CSectionWriter::writeWhiteParagraph(flow.m_lineSpacing, flow.m_leftIndent, notFirst, false,
+                                                            pageSize, pageNumber);
+        } else {
+            flowText += CFlowWriter::writeFlow(flow, notFirst, notLastOfDocument, pageNumber, pageSize, relations);
+        }
+        notFirst = true;
+    }
+
+    // The closing section of writeGraphSect carries the bookmark itself.
+    const bool closingSection = option == woTextBox || (option == woFlow && flows.empty());
+    std::wstring text = WriteAnchorParagraph(floating, !closingSection && option == woFlow, pageNumber) + flowText;
+    if (closingSection) text += CSectionWriter::writeGraphSect(pageSize, !lastPage, pageNumber);
+    return text;
+}
+
+void CPageWriter::getPageImages(const CTextPage& page, const std::wstring& folder, int position) {
+    copyFile(page.m_imagePath, folder + L"/" + ConvertIntToWstring(position, 10) + L".jpeg");
+    deleteFile(page.m_imagePath);
+}
+
+std::wstring CPageWriter::getPageTextString(const CTextPage& page, int position) {
+    std::wstring text;
+    if (CDocxWriter::writePageNumber()) {
+        const std::wstring stars(28, L'*');
+        text += stars + L" Page " + ConvertIntToWstring(position, 10) + stars + L"\r\n";
+    }
+    for (const CTextLine* flow : Flows(page)) {
+        for (const CTextBase* blockNode : flow->m_lstChildren) {
+            const auto* block = dynamic_cast<const CTextLine*>(blockNode);
+            if (!block) continue;
+            for (auto it = block->m_lstChildren.begin(); it != block->m_lstChildren.end(); ++it) {
+                if (const auto* child = dynamic_cast<const CTextLine*>(*it)) AppendWords(*child, text);
+                if (std::next(it) != block->m_lstChildren.end()) text += L' ';
+            }
+            text += L"\r\n";
+        }
+        text += L"\r\n";
+    }
+    for (const CTextBox* textBox : page.m_vecTextBoxes) {
+        if (const auto* node = textBox ? dynamic_cast<const CTextLine*>(textBox->m_pText) : nullptr) {
+            AppendWords(*node, text);
+        }
+        text += L"\r\n";
+    }
+    return text;
+}
+
+}  // namespace nsDocxWriter

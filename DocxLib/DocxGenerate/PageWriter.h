@@ -1,0 +1,45 @@
+#pragma once
+// One structured page into its part of the document body: the page's
+// drawings and images in painting order, its rotated text boxes, its text
+// flows as sections, and where needed a closing section of its own.
+
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "DocxLib/DocxGenerate/DocxCommon.h"
+
+namespace nsDocxWriter {
+
+// One drawable of the page while its string is built.
+struct GraphicsImageObject {
+    int m_order = 0;  // sequence number, or 1 for a white background shape
+    bool m_bGraphic = false;
+    nsPDFData::CImage* m_pImage = nullptr;          // not owned
+    nsPDFData::CGraphicsLine* m_pGraphic = nullptr;  // not owned
+};
+
+class CPageWriter {
+public:
+    static std::wstring getPageString(const nsPDFData::CTextPage& page, RelationVector& relations,
+                                      const std::wstring& workingFolder, int& imageNumber, bool lastPage,
+                                      int pageNumber, nsPDFData::EWordOption option);
+    // Moves the page's rendering to folder + "/" + position + ".jpeg".
+    static void getPageImages(const nsPDFData::CTextPage& page, const std::wstring& folder, int position);
+    // The page as plain text: every block one line, every flow closed by an
+    // empty line, then one line per rotated text box.
+    static std::wstring getPageTextString(const nsPDFData::CTextPage& page, int position);
+
+    // The page's shapes and images, white background shapes first, then by
+    // sequence number.
+    static std::vector<GraphicsImageObject> getDrawables(const nsPDFData::CTextPage& page);
+    // Whether a drawable goes behind the text.
+    static bool isBehindText(const GraphicsImageObject& object, nsPDFData::EWordOption option,
+                             const std::vector<nsPDFData::CLayout>& textRects);
+};
+
+// Strict overlap: rectangles that only touch do not cross.
+bool isCross(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b);
+bool isCrossText(const nsPDFData::CLayout& r, const std::vector<nsPDFData::CLayout>& list);
+
+}  // namespace nsDocxWriter

@@ -1,0 +1,60 @@
+#pragma once
+// Sections, columns and paragraphs of the document body. A section's
+// properties follow its content: they stand in the last paragraph of the
+// section, or bare at the end of the body for the document's last section.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "DocxLib/DocxGenerate/DocxCommon.h"
+
+namespace nsDocxWriter {
+
+class CSectionWriter {
+public:
+    // The current page's margins in points, (horizontal, vertical): page
+    // margins and text margins, start (left, top) and end (right, bottom).
+    // Zero at start; only setPageTextMargin changes them; the table writer
+    // reads the left page margin.
+    static std::pair<float, float> m_pageMarginStart;
+    static std::pair<float, float> m_pageMarginEnd;
+    static std::pair<float, float> m_textMarginStart;
+    static std::pair<float, float> m_textMarginEnd;
+
+    // Section properties of a flow: page size, zero margins, continuous when
+    // asked, one column per block when there are two or more.
+    static std::wstring writeSection(nsPDFData::CSize pageSize, const nsPDFData::CTextLine& flow, bool continuous,
+                                     bool inParagraph);
+    // A paragraph with the page's bookmark, then the page's section properties.
+    static std::wstring writeGraphSect(nsPDFData::CSize pageSize, bool inParagraph, int pageNumber);
+    // The white space of a blank flow, closed by a section break with a left
+    // page margin. The fourth and sixth arguments do not change the output.
+    static std::wstring writeWhiteParagraph(float height, float left, bool continuous, bool unused,
+                                            nsPDFData::CSize pageSize, int unusedPage);
+    // One empty paragraph of exact height, optionally holding a column break.
+    // The last two arguments do not change the output.
+    static std::wstring writeBlackSection(float height, float leftIndent, bool columnBreak, bool unused,
+                                          int unusedPage);
+    static void setPageTextMargin(float left, float top, float right, float bottom);
+
+    // One section of a block: its paragraph, or the table it holds alone.
+    // The fourth and fifth arguments do not change the output.
+    static std::wstring writeParagraphLines(const nsPDFData::CTextLine* section, bool columnStart, bool firstBlock,
+                                            bool unused1, bool unused2, int pageNumber, bool inTextBox,
+                                            RelationVector& relations);
+    // The paragraph of a section of rotated text; never a table.
+    static std::wstring writeRotatedParagraphLines(const nsPDFData::CTextLine* section, bool columnStart,
+                                                   bool firstBlock, bool unused1, bool unused2, int pageNumber,
+                                                   bool inTextBox, RelationVector& relations);
+    // The runs of one line; every tab met adds its position (twips) to tabStops.
+    static std::wstring writeLineWords(const nsPDFData::CTextLine* line, std::vector<int>& tabStops,
+                                       RelationVector& relations);
+    // A table cell's content through the block writer; the four floats do
+    // not change the output.
+    static std::wstring writeLogicUnitCell(nsPDFData::CLogicUnitCell* cell, float x, float y, float width,
+                                           float height, int pageNumber, RelationVector& relations);
+};
+
+}  // namespace nsDocxWriter

@@ -1,0 +1,110 @@
+#include "DocxLib/DocxGenerate/TextboxWriter.h"
+
+#include "Common/CommonFunction.h"
+#include "DocxLib/DocxGenerate/BlockWriter.h"
+#include "DocxLib/DocxGenerate/SectionWriter.h"
+
+using namespace nsPDFData;
+
+namespace nsDocxWriter {
+
+namespace {
+
+const wchar_t kPictHead[] =
+    L"\n\t<w:pict>"
+    L"\n\t\t<w10:wrap type=\"none\"/>"
+    L"\n\t\t<v:shapetype id=\"_x0000_t202\" o:spt=\"202\" coordsize=\"21600,21600\" "
+    L"path=\"m,l,21600r21600,l21600,xe\">"
+    L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>"
+    L"\n\t\t\t<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
+    L"\n\t\t</v:shapetype>"
+    L"\n\t\t<v:shape style=\"position:absolute;margin-left:";
+
+const wchar_t kShapeStyleTail[] =
+    L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:0\" "
+    L"type=\"#_x0000_t202\" filled=\"f\" stroked=\"f\">";
+
+const wchar_t kPlainTextbox[] = L"\n\t\t\t<v:textbox inset=\"0,0,0,0\">";
+const wchar_t kUpwardTextbox[] =
+    L"\n\t\t\t<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\">";
+const wchar_t kDownwardTextbox[] = L"\n\t\t\t<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical\">";
+
+const wchar_t kPictTail[] =
+    L"\n\t\t\t\t</w:txbxContent>"
+    L"\n\t\t\t</v:textbox>"
+    L"\n\t\t</v:shape>"
+    L"\n\t</w:pict>";
+
+// A text box must hold at least one paragraph. A node without children (a
+// bare line, as the positioned layout leaves rotated text) gets one
+// paragraph of its own words; anything else that yields no paragraph gets an
+// empty one.
+std::wstring EnsureParagraph(const std::wstring& content, const CTextLine& node, RelationVector& relations) {
+    if (!content.empty()) return content;
+    if (!node.m_lstTextWords.empty()) {
+        std::vector<int> tabStops;
+        const std::wstring runs = CSectionWriter::writeLineWords(&node, tabStops, relations);
+        std::wstring tabs;
+        if (!tabStops.empty()) {
+            tabs = L"\n\t\t\t<w:tabs>";
+            for (int position : tabStops) {
+                tabs += L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\"" + ConvertLongToWstring(position, 10) + L"\"/>";
+            }
+            tabs += L"\n\t\t\t</w:tabs>";
+        }
+        return L"\n\t<w:p>\n\t\t<w:pPr>" + tabs + L"\n\t\t</w:pPr>" + runs + L"\n\t</w:p>";
+    }
+    return L"\n\t<w:p><w:pPr/></w:p>";
+}
+
+std::wstring AssembleTextbox(float x, float y, float width, float height, const wchar_t* textboxLine,
+                             const std::wstring& content) {
+    return kPictHead + ConvertFloatToWstring(x) + L"pt;margin-top:" + ConvertFloatToWstring(y) + L"pt;width:" +
+           ConvertFloatToWstring(width) + L"pt;height:" + ConvertFloatToWstring(height) + kShapeStyleTail +
+           textboxLine + L"\n\t\t\t\t<w:txbxContent>" + content + kPictTail;
+}
+
+// The shape paragraph formatting gives a table moved into a text box:
+// block, one section, one table.
+bool HoldsTableAlone(const CTextLine& node) {
+    if (node.m_lstChildren.size() != 1) return false;
+    const auto* child = dynamic_cast<const CTextLine*>(node.m_lstChildren.front());
+    return child && child->m_lstChildren.size() == 1 && child->m_lstChildren.front()->m_type == CTextBase::emTable;
+}
+
+}  // namespace
+
+std::wstring CTextboxWriter::writeTextbox(RelationVector& relations, const CLayout& box, int pageNumber,
+                                          const CTextLine& line, bool) {
+    float width = box.siz.sx * 1.2f;
+    float height = box.siz.sy * 1.1f;
+    if (HoldsTableAlone(line)) {
+        width = box.siz.sx;
+        height = box.siz.sy / 100 * 101;
+    }
+    const std::wstring content =
+        EnsureParagraph(CBlockWriter::writeBlock(line, false, true, pageNumber, true, relations), line, relations);
+    return AssembleTextbox(box.pos.x - 2, box.pos.y, width, height, kPlainTextbox, content);
+}
+
+std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, const CTextBox& box, int pageNumber) {
+    const auto* node = dynamic_cast<const CTextLine*>(box.m_pText);
+    if (!node) return std::wstring();
+    float angle = 0;
+    getMatrixRotateValue(box.m_matrix, angle);
+    const int degrees = TruncToInt(angle / 6.2831855f * 360.0f);
+    const wchar_t* textboxLine = nullptr;
+    if (degrees >= 269 && degrees <= 271) {
+        textboxLine = kUpwardTextbox;
+    } else if (degrees >= 89 && degrees <= 91) {
+        textboxLine = kDownwardTextbox;
+    } else {
+        return writeTextbox(relations, node->m_layout, pageNumber, *node, false);
+    }
+    const std::wstring content =
+        EnsureParagraph(CBlockWriter::writeRotatedBlock(*node, true, pageNumber, true, relations), *node, relations);
+    return AssembleTextbox(box.m_layout.pos.x, box.m_layout.pos.y, box.m_layout.siz.sx, box.m_layout.siz.sy * 1.1f,
+                           textboxLine, content);
+}
+
+}  // namespace nsDocxWriter

@@ -1,0 +1,26 @@
+#pragma once
+// Absolutely placed text boxes: a VML text box (shape type 202) placed in
+// points relative to the page, holding the paragraphs of a piece of the page.
+// The fragments are run content: the caller puts them inside a run.
+
+#include <string>
+
+#include "Common/BaseData.h"
+#include "DocxLib/DocxGenerate/DocxCommon.h"
+
+namespace nsDocxWriter {
+
+class CTextboxWriter {
+public:
+    // The node in a box at box, widened to 1.2 × 1.1 of it (a lone table
+    // keeps its width and gets 1.01 of its height). The last argument is not read.
+    static std::wstring writeTextbox(RelationVector& relations, const nsPDFData::CLayout& box, int pageNumber,
+                                     const nsPDFData::CTextLine& line, bool unused);
+    // One entry of the page's rotated-text list: text turned by about 90 or
+    // 270 degrees flows vertically in its box; any other angle is a plain box
+    // at the text node's own rectangle.
+    static std::wstring writeRotatedTextbox(RelationVector& relations, const nsPDFData::CTextBox& box,
+                                            int pageNumber);
+};
+
+}  // namespace nsDocxWriter

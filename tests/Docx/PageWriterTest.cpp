@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "DocxLib/DocxGenerate/PageWriter.h"
+#include "DocxLib/DocxGenerate/SectionWriter.h"
+#include "DocxTestPages.h"
+
+using namespace nsDocxWriter;
+using namespace nsPDFData;
+using docxtest::Count;
+using docxtest::Rect;
+
+namespace {
+
+class CPageWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ConvertData::GetInstance()->m_wordOption = woFlow; }
+    void TearDown() override {
+        ConvertData::GetInstance()->m_wordOption = woNone;
+        CSectionWriter::m_pageMarginStart = CSectionWriter::m_pageMarginEnd = std::make_pair(0.0f, 0.0f);
+        CSectionWriter::m_textMarginStart = CSectionWriter::m_textMarginEnd = std::make_pair(0.0f, 0.0f);
+        CDocxWriter::setWritePageNumber(false);
+    }
+    std::wstring Write(const CTextPage& page, bool lastPage, int pageNumber, EWordOption option = woFlow) {
+        return CPageWriter::getPageString(page, relations, L"/nonexistent", imageNumber, lastPage, pageNumber, option);
+    }
+    RelationVector relations;
+    int imageNumber = 0;
+};
+
+CTextLine* TextFlow(const std::wstring& text, float y = 100) {
+    return docxtest::Flow({docxtest::Block(
+        Rect(72, y, 468, 20), {docxtest::Section({docxtest::Line({docxtest::Word(text, L"Arial", 12, 0)})})})});
+}
+
+CGraphicsLine* Shape(int seqNum, CColor fill, bool stroked, const CLayout& layout) {
+    auto* shape = new CGraphicsLine;
+    shape->m_seqNum = seqNum;
+    shape->m_fillColor = fill;
+    shape->m_layout = layout;
+    auto* segment = new CLineObject;
+    segment->m_bStroked = stroked;
+    shape->m_vecLines.push_back(segment);
+    return shape;
+}
+
+TEST_F(CPageWriterTest, CrossesOnlyOnPositiveOverlap) {
+    EXPECT_FALSE(isCross(Rect(0, 0, 10, 10), Rect(10, 0, 5, 5)));
+    EXPECT_TRUE(isCross(Rect(0, 0, 10, 10), Rect(9.5f, 9.5f, 1, 1)));
+    EXPECT_FALSE(isCross(Rect(0, 0, 10, 10), Rect(0, 10, 10, 10)));
+    EXPECT_FALSE(isCross(Rect(0, 0, 10, 10), Rect(2, 2, 0, 5)));
+    EXPECT_TRUE(isCross(Rect(0, 0, 10, 10), Rect(0, 0, 10, 10)));
+    EXPECT_FALSE(isCrossText(Rect(0, 0, 10, 10), {}));
+    EXPECT_TRUE(isCrossText(Rect(0, 0, 10, 10), {Rect(50, 50, 1, 1), Rect(5, 5, 1, 1)}));
+}
+
+TEST_F(CPageWriterTest, OrdersWhiteBackgroundFirst) {
+    auto page = docxtest::Page({});
+    page->m_vecGraphics.push_back(Shape(40, CColor(255, 255, 255, 255), false, Rect(0, 0, 10, 10)));
+    page->m_vecGraphics.push_back(Shape(30, CColor(254.9, 255, 255, 255), false, Rect(0, 0, 10, 10)));
+    auto* segmentless = new CGraphicsLine;
+    segmentless->m_fillColor = CColor(255, 255, 255, 255);
+    segmentless->m_seqNum = 50;
+    page->m_vecGraphics.push_back(segmentless);
+    page->m_vecGraphics.push_back(Shape(20, CColor(255, 255, 255, 255), true, Rect(0, 0, 10, 10)));
+    auto* image = new CImage;
+    image->m_seqNum = 2;
+    page->m_lstImages.push_back(image);
+    const std::vector<GraphicsImageObject> objects = CPageWriter::getDrawables(*page);
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects[0].m_order, 1);
+    EXPECT_EQ(objects[0].m_pGraphic, page->m_vecGraphics[0]);
+    EXPECT_FALSE(objects[1].m_bGraphic);
+    EXPECT_EQ(objects[1].m_order, 2);
+    EXPECT_EQ(objects[2].m_order, 20);  // stroked: not a background
+    EXPECT_EQ(objects[3].m_order, 30);  // 254.9 truncates to 254
+    EXPECT_EQ(objects[4].m_order, 50);  // no segment
+}
+
+TEST_F(CPageWriterTest, DecidesWhatGoesBehindText) {
+    CGraphicsLine shape;
+    shape.m_layout = Rect(0, 0, 10, 10);
+    CImage image;
+    image.m_layout = Rect(200, 200, 10, 10);
+    const std::vector<CLayout> text = {Rect(10, 0, 50, 10)};
+    GraphicsImageObject background;
+    background.m_bGraphic = true;
+    background.m_pGraphic = &shape;
+    background.m_order = 1;
+    GraphicsImageObject picture;
+    picture.m_pImage = &image;
+    picture.m_order = 5;
+    EXPECT_TRUE(CPageWriter::isBehindText(background, woTextBox, text));
+    EXPECT_FALSE(CPageWriter::isBehindText(background, woFlow, text));  // only touches the text
+    shape.m_layout = Rect(0, 0, 10.5f, 10);
+    EXPECT_TRUE(CPageWriter::isBehindText(background, woFlow, text));
+    EXPECT_TRUE(CPageWriter::isBehindText(picture, woTextBox, text));
+    EXPECT_FALSE(CPageWriter::isBehindText(picture, woFlow, text));
+}
+
+TEST_F(CPageWriterTest, OptionTwoWritesNothingAndKeepsMargins) {
+    CSectionWriter::m_pageMarginStart.first = 12;
+    auto page = docxtest::Page({TextFlow(L"x")});
+    EXPECT_EQ(Write(*page, true, 1, woBlack), L"");
+    EXPECT_FLOAT_EQ(CSectionWriter::m_pageMarginStart.first, 12);
+}
+
+TEST_F(CPageWriterTest, SetsMarginsFromContentBox) {
+    auto page = docxtest::Page({TextFlow(L"x")});
+    Write(*page, true, 1);
+    EXPECT_FLOAT_EQ(CSectionWriter::m_textMarginStart.first, 5.9f);
+    EXPECT_FLOAT_EQ(CSectionWriter::m_pageMarginStart.first, static_cast<float>(72.0 - 5.9));
+    EXPECT_FLOAT_EQ(CSectionWriter::m_pageMarginStart.second, 72);
+    EXPECT_FLOAT_EQ(CSectionWriter::m_textMarginEnd.second, 72);
+}
+
+TEST_F(CPageWriterTest, FlowsOpenSectionsOnNewPageThenContinue) {
+    auto page = docxtest::Page({TextFlow(L"first", 100), TextFlow(L"second", 200), TextFlow(L"third", 300)});
+    const std::wstring last = Write(*page, true, 2);
+    EXPECT_EQ(Count(last, L"<w:sectPr>"), 3u);
+    EXPECT_EQ(Count(last, L"<w:type w:val=\"continuous\"/>"), 2u);
+    EXPECT_EQ(Count(last, L"<w:pPr>\n\t\t\t<w:sectPr>"), 2u);
+    EXPECT_TRUE(docxtest::EndsWith(last, L"\n\t\t\t</w:sectPr>"));
+    const std::wstring middle = Write(*page, false, 2);
+    EXPECT_EQ(Count(middle, L"<w:pPr>\n\t\t\t<w:sectPr>"), 3u);
+    EXPECT_LT(last.find(L"first"), last.find(L"second"));
+    EXPECT_LT(last.find(L"second"), last.find(L"third"));
+}
+
+TEST_F(CPageWriterTest, StartsPageWithItsBookmark) {
+    auto page = docxtest::Page({TextFlow(L"body")});
+    const std::wstring text = Write(*page, false, 3);
+    EXPECT_EQ(text.rfind(L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+                         L"w:lineRule=\"exact\"/>\n\t\t</w:pPr>"
+                         L"\n\t\t<w:bookmarkStart w:id=\"2\" w:name=\"PageMark3\"/>\n\t\t<w:bookmarkEnd w:id=\"2\"/>"
+                         L"\n\t</w:p>",
+                         0),
+              0u);
+    EXPECT_EQ(Count(text, L"PageMark3"), 1u);
+}
+
+TEST_F(CPageWriterTest, BlankFlowBecomesWhiteSpaceSection) {
+    CTextLine* blank = docxtest::Flow({});
+    blank->m_bBlank = true;
+    blank->m_lineSpacing = 30;
+    blank->m_leftIndent = 10;
+    auto page = docxtest::Page({TextFlow(L"a"), blank});
+    const std::wstring text = Write(*page, true, 1);
+    EXPECT_NE(text.find(L"w:line=\"600\" w:lineRule=\"exact\"/>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"w:left=\"200\" w:right=\"0\"/>\n\t\t\t</w:sectPr>\n\t\t</w:pPr>\n\t</w:p>"),
+              std::wstring::npos);
+    EXPECT_EQ(Count(text, L"<w:type w:val=\"continuous\"/>"), 1u);
+}
+
+TEST_F(CPageWriterTest, PageWithoutFlowsEndsItsOwnSection) {
+    auto page = docxtest::Page({});
+    const std::wstring text = Write(*page, false, 4);
+    EXPECT_EQ(text, CSectionWriter::writeGraphSect(CSize{612, 792}, true, 4));
+    EXPECT_EQ(Write(*page, true, 4), CSectionWriter::writeGraphSect(CSize{612, 792}, false, 4));
+}
+
+TEST_F(CPageWriterTest, FlowWithoutBlocksWritesNoSection) {
+    auto page = docxtest::Page({docxtest::Flow({})});
+    EXPECT_EQ(Count(Write(*page, true, 1), L"<w:sectPr>"), 0u);
+}
+
+// A text box standing directly in the body is dropped by word processors:
+// it must be run content.
+TEST_F(CPageWriterTest, PutsRotatedTextBoxesIntoAnchorParagraphRuns) {
+    auto page = docxtest::Page({TextFlow(L"body")});
+    auto* box = new CTextBox;
+    box->m_pText = docxtest::Block(Rect(20, 300, 12, 80), {docxtest::Section({docxtest::Line({docxtest::Word(L"side")})})});
+    box->m_layout = Rect(20, 300, 12, 80);
+    box->m_matrix.a = 0;
+    box->m_matrix.b = 1;
+    box->m_matrix.c = -1;
+    box->m_matrix.d = 0;
+    page->m_vecTextBoxes.push_back(box);
+    const std::wstring text = Write(*page, true, 1);
+    const size_t pict = text.find(L"<w:pict>");
+    ASSERT_NE(pict, std::wstring::npos);
+    EXPECT_NE(text.find(L"<w:bookmarkEnd w:id=\"0\"/>\n\t\t<w:r>\n\t<w:pict>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"</w:pict>\n\t\t</w:r>\n\t</w:p>"), std::wstring::npos);
+    EXPECT_LT(text.find(L"side"), text.find(L"body"));
+}
+
+TEST_F(CPageWriterTest, OptionThreeWritesEveryBlockAsTextBox) {
+    auto page = docxtest::Page({TextFlow(L"one", 100), TextFlow(L"two", 200)});
+    const std::wstring text = Write(*page, true, 1, woTextBox);
+    EXPECT_EQ(Count(text, L"<w:pict>"), 2u);
+    EXPECT_EQ(Count(text, L"<w:sectPr>"), 1u);
+    EXPECT_EQ(Count(text, L"PageMark1"), 1u);
+    EXPECT_LT(text.find(L"</w:pict>"), text.find(L"<w:bookmarkStart"));
+    EXPECT_EQ(text.find(L"<w:r>\n\t<w:pict>", 0) != std::wstring::npos, true);
+}
+
+TEST_F(CPageWriterTest, WritesPlainText) {
+    CDocxWriter::setWritePageNumber(true);
+    CTextLine* flow = docxtest::Flow({docxtest::Block(
+        Rect(0, 0, 10, 10), {docxtest::Line({docxtest::Word(L"one"), docxtest::Word(L"two")}),
+                             docxtest::Line({docxtest::Word(L"three")})})});
+    auto page = docxtest::Page({flow});
+    const std::wstring stars(28, L'*');
+    EXPECT_EQ(CPageWriter::getPageTextString(*page, 3), stars + L" Page 3" + stars + L"\r\none two three\r\n\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "DocxLib/DocxGenerate/TextboxWriter.h"
+#include "DocxTestPages.h"
+
+using namespace nsDocxWriter;
+using namespace nsPDFData;
+using docxtest::Count;
+using docxtest::Rect;
+
+namespace {
+
+class CTextboxWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ConvertData::GetInstance()->m_wordOption = woFlow; }
+    void TearDown() override { ConvertData::GetInstance()->m_wordOption = woNone; }
+    RelationVector relations;
+};
+
+// A block holding one section holding one line, as formatting leaves rotated text.
+CTextLine* WrappedLine(const CLayout& layout, const std::wstring& text) {
+    CTextLine* block = docxtest::Block(layout, {docxtest::Section({docxtest::Line({docxtest::Word(text, L"Arial", 12, 0)})})});
+    return block;
+}
+
+// A text matrix turned by degrees.
+CMatrix Turned(float degrees) {
+    const float radians = degrees / 180.0f * 3.14159265f;
+    CMatrix m;
+    m.a = std::cos(radians);
+    m.b = std::sin(radians);
+    m.c = -std::sin(radians);
+    m.d = std::cos(radians);
+    return m;
+}
+
+TEST_F(CTextboxWriterTest, WritesPlainTextBox) {
+    std::unique_ptr<CTextLine> node(WrappedLine(Rect(100, 200, 50, 20), L"Box"));
+    const std::wstring text = CTextboxWriter::writeTextbox(relations, node->m_layout, 1, *node, false);
+    EXPECT_EQ(text.rfind(L"\n\t<w:pict>"
+                         L"\n\t\t<w10:wrap type=\"none\"/>"
+                         L"\n\t\t<v:shapetype id=\"_x0000_t202\" o:spt=\"202\" coordsize=\"21600,21600\" "
+                         L"path=\"m,l,21600r21600,l21600,xe\">"
+                         L"\n\t\t\t<v:stroke joinstyle=\"miter\"/>"
+                         L"\n\t\t\t<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
+                         L"\n\t\t</v:shapetype>"
+                         L"\n\t\t<v:shape style=\"position:absolute;margin-left:98.000pt;margin-top:200.000pt;"
+                         L"width:60.000pt;height:22.000pt;mso-position-horizontal-relative:page;"
+                         L"mso-position-vertical-relative:page;z-index:0\" type=\"#_x0000_t202\" filled=\"f\" "
+                         L"stroked=\"f\">"
+                         L"\n\t\t\t<v:textbox inset=\"0,0,0,0\">"
+                         L"\n\t\t\t\t<w:txbxContent>"
+                         L"\n\t<w:p>",
+                         0),
+              0u);
+    EXPECT_NE(text.find(L"<w:t>Box</w:t>"), std::wstring::npos);
+    EXPECT_TRUE(docxtest::EndsWith(text, L"\n\t</w:p>\n\t\t\t\t</w:txbxContent>\n\t\t\t</v:textbox>\n\t\t</v:shape>\n\t</w:pict>"));
+    // The last argument changes nothing.
+    RelationVector other;
+    EXPECT_EQ(CTextboxWriter::writeTextbox(other, node->m_layout, 1, *node, true), text);
+}
+
+TEST_F(CTextboxWriterTest, BoxNearLeftEdgeGetsNegativeMargin) {
+    std::unique_ptr<CTextLine> node(WrappedLine(Rect(1, 10, 10, 10), L"x"));
+    EXPECT_NE(CTextboxWriter::writeTextbox(relations, node->m_layout, 1, *node, false).find(L"margin-left:-1.000pt;"),
+              std::wstring::npos);
+}
+
+TEST_F(CTextboxWriterTest, TableBoxKeepsWidthAndGrowsHeightByOnePercent) {
+    std::unique_ptr<CTextLine> node(docxtest::Block(Rect(10, 10, 100, 200), {}));
+    CTextLine* section = docxtest::Section({});
+    section->m_lstChildren.push_back(new CLogicTable({0, 10}, {0, 10}));
+    node->m_lstChildren.push_back(section);
+    const std::wstring text = CTextboxWriter::writeTextbox(relations, node->m_layout, 1, *node, false);
+    EXPECT_NE(text.find(L"width:100.000pt;height:202.000pt;"), std::wstring::npos);
+    // A box must hold a paragraph even while its table is not written.
+    EXPECT_NE(text.find(L"<w:txbxContent>\n\t<w:p><w:pPr/></w:p>"), std::wstring::npos);
+
+    std::unique_ptr<CTextLine> twoSections(docxtest::Block(
+        Rect(10, 10, 100, 200), {docxtest::Section({docxtest::Line({docxtest::Word(L"a")})}),
+                                 docxtest::Section({docxtest::Line({docxtest::Word(L"b")})})}));
+    EXPECT_NE(CTextboxWriter::writeTextbox(relations, twoSections->m_layout, 1, *twoSections, false)
+                  .find(L"width:120.000pt;height:220.000pt;"),
+              std::wstring::npos);
+}
+
+TEST_F(CTextboxWriterTest, PicksFlowByAngle) {
+    struct Case {
+        float degrees;
+        const wchar_t* textbox;
+    } cases[] = {
+        {90, L"style=\"layout-flow:vertical\">"},
+        {89.5f, L"style=\"layout-flow:vertical\">"},
+        {91.5f, L"style=\"layout-flow:vertical\">"},
+        {270, L"style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\">"},
+        {269.5f, L"style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\">"},
+        {271.5f, L"style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\">"},
+        {0, L"<v:textbox inset=\"0,0,0,0\">"},
+        {88.5f, L"<v:textbox inset=\"0,0,0,0\">"},
+        {92.5f, L"<v:textbox inset=\"0,0,0,0\">"},
+        {180, L"<v:textbox inset=\"0,0,0,0\">"},
+        {268.5f, L"<v:textbox inset=\"0,0,0,0\">"},
+        {272.5f, L"<v:textbox inset=\"0,0,0,0\">"},
+    };
+    for (const Case& c : cases) {
+        CTextBox box;
+        box.m_pText = WrappedLine(Rect(300, 400, 20, 100), L"up");
+        box.m_layout = Rect(50, 60, 30, 200);
+        box.m_matrix = Turned(c.degrees);
+        const std::wstring text = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
+        EXPECT_NE(text.find(c.textbox), std::wstring::npos) << c.degrees;
+        EXPECT_NE(text.find(L"<w:t>up</w:t>"), std::wstring::npos) << c.degrees;
+    }
+}
+
+TEST_F(CTextboxWriterTest, RotatedBoxUsesItsOwnRectangle) {
+    CTextBox box;
+    box.m_pText = WrappedLine(Rect(300, 400, 20, 100), L"up");
+    box.m_layout = Rect(50, 60, 30, 200);
+    box.m_matrix = Turned(90);
+    EXPECT_NE(CTextboxWriter::writeRotatedTextbox(relations, box, 1)
+                  .find(L"margin-left:50.000pt;margin-top:60.000pt;width:30.000pt;height:220.000pt;"),
+              std::wstring::npos);
+}
+
+TEST_F(CTextboxWriterTest, DropCapIsPlainBoxAtNodeRectangle) {
+    CTextBox box;
+    box.m_pText = WrappedLine(Rect(72, 100, 30, 40), L"D");
+    box.m_layout = Rect(0, 0, 5, 5);
+    const std::wstring text = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
+    EXPECT_NE(text.find(L"margin-left:70.000pt;margin-top:100.000pt;width:36.000pt;height:44.000pt;"),
+              std::wstring::npos);
+}
+
+TEST_F(CTextboxWriterTest, BareLineGetsParagraphOfItsWords) {
+    CTextBox box;
+    box.m_pText = docxtest::Line({docxtest::Word(L"bare", L"Arial", 12, 1), docxtest::Word(L"line", L"Arial", 12, 0)});
+    box.m_pText->m_layout = Rect(10, 10, 40, 12);
+    box.m_matrix = Turned(270);
+    box.m_layout = Rect(10, 10, 12, 40);
+    const std::wstring text = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
+    EXPECT_NE(text.find(L"<w:t>bare</w:t>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"<w:t>line</w:t>"), std::wstring::npos);
+    EXPECT_EQ(Count(text, L"<w:p>"), 1u);
+}
+
+TEST_F(CTextboxWriterTest, EveryBoxDeclaresShapeType) {
+    std::unique_ptr<CTextLine> node(WrappedLine(Rect(100, 200, 50, 20), L"Box"));
+    const std::wstring two = CTextboxWriter::writeTextbox(relations, node->m_layout, 1, *node, false) +
+                             CTextboxWriter::writeTextbox(relations, node->m_layout, 1, *node, false);
+    EXPECT_EQ(Count(two, L"<v:shapetype id=\"_x0000_t202\""), 2u);
+}
+
+}  // namespace
