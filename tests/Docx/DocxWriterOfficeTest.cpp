@@ -130,7 +130,9 @@ protected:
             {Paragraph({docxtest::Line({docxtest::Word(L"Visit"), web, docxtest::Word(L"or"), mail,
                                         docxtest::Word(L"or"), docxtest::Word(L"the"), jump})})})})});
         auto* box = new CTextBox;
-        box->m_pText = docxtest::Block(Rect(20, 300, 14, 120), {Paragraph({Words(L"Sideways note")}, 0)});
+        CTextLine* note = Paragraph({Words(L"Sideways note")}, 0);
+        note->m_leftIndent = 0;
+        box->m_pText = docxtest::Block(Rect(20, 300, 14, 120), {note});
         box->m_layout = Rect(20, 300, 14, 120);
         box->m_matrix.a = 0;
         box->m_matrix.b = -1;
