@@ -1,0 +1,12 @@
+#pragma once
+// The layout stages a page read runs after the captured text, graphics and
+// image rectangles have become the page model and before the page's image
+// areas are cut out. Which stages run depends on the output type.
+
+#include "Common/BaseData.h"
+
+// Runs the layout stages of the output type (nsPDFData::EFileType) on the
+// page in place. wordOption is the Word layout option (nsPDFData::EWordOption)
+// and matters only for the Word, RTF and Word 97 types; ocr selects the
+// stages of pages that came from recognition.
+void RunLayoutStages(nsPDFData::CTextPage* page, int outputType, int wordOption, bool ocr);

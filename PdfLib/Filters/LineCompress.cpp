@@ -1,0 +1,493 @@
+#include "PdfLib/Filters/LineCompress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Filters/TextTree.h"
+
+using nsPDFData::CTextBase;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextWord;
+using namespace nsTextTree;
+
+bool g_bUseCompress = true;
+
+namespace {
+
+float MeasuredWidth(CTextWord* w, GetStringWidthFunc measure) {
+    float width = 0, height = 0;
+    CalculateWordSize(w, width, height, measure);
+    return width;
+}
+
+float SpaceWidth(CTextWord* w, GetStringWidthFunc measure) {
+    float width = 0, height = 0;
+    CalculateWordSpaceSize(w, width, height, measure);
+    return width;
+}
+
+// a / b, 0 when b is not positive or the result is not finite.
+float Div(float a, float b) {
+    if (!(b > 0)) return 0;
+    float r = a / b;
+    return std::isfinite(r) ? r : 0;
+}
+
+// Whole twentieths of a point, truncated toward zero.
+float RoundDown20(float v) {
+    if (!std::isfinite(v)) return 0;
+    return std::trunc(v * 20) / 20;
+}
+
+// trunc(v) as an int, kept to a range where the conversion is defined. A
+// scale beyond it means the measurement is meaningless anyway.
+int TruncScale(float v) {
+    if (!std::isfinite(v)) return 100;
+    return static_cast<int>(std::trunc(std::max(-100000.0f, std::min(100000.0f, v))));
+}
+
+// Horizontal scales a writer can express: percent, at least 1.
+int ClampScale(int scale) { return std::max(1, std::min(1000, scale)); }
+
+std::vector<CTextWord*> Words(const CTextLine& line) {
+    std::vector<CTextWord*> words;
+    for (CTextBase* b : line.m_lstTextWords) {
+        if (CTextWord* w = AsWord(b)) words.push_back(w);
+    }
+    return words;
+}
+
+// How many spaces at the PDF's scale fit in a gap worth q spaces: the whole
+// number, plus one when the fraction (to two decimals) is above 0.70.
+int SpaceCountOf(float q) {
+    if (q >= 1000) return 1000;
+    if (q <= -1000) return -1000;
+    int whole = static_cast<int>(std::trunc(q));
+    int hundredths = static_cast<int>(std::trunc(100 * q)) % 100;
+    return whole + (hundredths > 70 ? 1 : 0);
+}
+
+// The spacing values once scale, letter (ac) and space (as) adjustments
+// are known; shared by the three writers of values below.
+struct Adjust {
+    int scale = 100;
+    float ac = 0;
+    float as = 0;
+};
+
+}  // namespace
+
+void addCompressedFontInfo(CTextWord* word, CompressedFontList& fonts) {
+    for (const auto& f : fonts) {
+        if (f.first == word->m_font.m_faceName && f.second == word->m_font.m_size) return;
+    }
+    fonts.emplace_back(word->m_font.m_faceName, word->m_font.m_size);
+}
+
+bool getShouldCompress(CTextWord* word, CompressedFontList& fonts) {
+    for (const auto& f : fonts) {
+        if (f.first == word->m_font.m_faceName && std::fabs(f.second - word->m_font.m_size) < 0.1f) return true;
+    }
+    return false;
+}
+
+float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, CompressedFontList& fonts,
+                               GetStringWidthFunc measure) {
+    hasTab = false;
+    if (IsTable(&line)) return 1;
+    std::vector<CTextWord*> words = Words(line);
+    if (words.empty()) return 1;
+    float wp = 0, wm = 0;
+    bool sameFont = true;
+    for (CTextWord* w : words) {
+        wp += w->m_layout.siz.sx;
+        wm += MeasuredWidth(w, measure);
+        if (w->m_font.m_faceName != words[0]->m_font.m_faceName || w->m_font.m_size != words[0]->m_font.m_size)
+            sameFont = false;
+    }
+    // Without a measured width the PDF's scale is taken as the fonts' own.
+    float r = wm > 0 ? wp / wm : 1;
+    float g = 0, s = 0;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        CTextWord* w = words[i];
+        CTextWord* v = words[i + 1];
+        float gap = v->m_layout.pos.x - Right(w);
+        float space = SpaceWidth(w, measure);
+        float unit = r * space;
+        // A space that measures nothing: any real gap counts as one space.
+        float q = unit > 0 ? gap / unit : (gap > 0 ? 1.0f : 0.0f);
+        if (!std::isfinite(q)) q = gap > 0 ? 1000.0f : 0.0f;
+        int m = SpaceCountOf(q);
+        if (m == 0 && q > 0.3f) {
+            w->m_spaceCount = 1;
+            s += space;
+            g += gap;
+        } else if (m == 0) {
+            // The words touch: their boundary moves to the middle of the gap
+            // or overlap, and nothing is written between them.
+            w->m_spaceCount = 0;
+            if (v->m_layout.pos.x < Right(w)) {
+                float d = Right(w) - v->m_layout.pos.x;
+                w->m_layout.siz.sx -= d / 2;
+                v->m_layout.pos.x += d / 2;
+                v->m_layout.siz.sx -= d / 2;
+                wp -= d;
+            } else {
+                float d = v->m_layout.pos.x - Right(w);
+                w->m_layout.siz.sx += d / 2;
+                v->m_layout.pos.x -= d / 2;
+                v->m_layout.siz.sx += d / 2;
+                wp += d;
+            }
+        } else if (m < 0) {
+            w->m_spaceCount = 0;
+        } else if (m <= 3) {
+            w->m_spaceCount = m;
+            s += m * space;
+            g += gap;
+        } else {
+            w->m_spaceCount = -1;
+            w->m_tabPos = v->m_layout.pos.x - tabOrigin;
+            hasTab = true;
+        }
+    }
+    line.m_bCompressGaps = sameFont;
+    float total = g + wp - 0.35f;
+    float need = wm + s;
+    float e = total - need;
+    if (!(need > 0)) {
+        line.m_bCompressLine = false;
+        return 1;
+    }
+    if (e > 0.3f * need || e < -0.3f * need) {
+        line.m_bCompressLine = true;
+        if (sameFont) addCompressedFontInfo(words[0], fonts);
+    } else {
+        line.m_bCompressLine = false;
+    }
+    return Div(total, need);
+}
+
+namespace {
+
+// Letter spacing: the letters' share of the adjustment, spread over the
+// characters in whole twentieths, the rounding carried to the next word.
+// Returns the carry left over for the spaces.
+float WriteLetters(const std::vector<CTextWord*>& words, const Adjust& adj, GetStringWidthFunc measure,
+                   int spaceTotal, bool correctBothWays, bool lineStyle) {
+    float carry = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        CTextWord* w = words[i];
+        w->m_scale = w->m_spaceScale = adj.scale;
+        if (adj.ac == 0) continue;
+        float n = static_cast<float>(w->m_text.size());
+        carry += MeasuredWidth(w, measure) * adj.ac;
+        if (n == 0) continue;
+        float v = RoundDown20(carry / n);
+        w->m_charSpacing = v;
+        carry -= n * v;
+        bool last = i + 1 == words.size();
+        if (!correctBothWays && last && adj.ac < 0 && spaceTotal == 0) {
+            w->m_charSpacing = v - 0.05f;
+        } else if (lineStyle && std::fabs(carry) > 0.025f * n && adj.ac < 0) {
+            w->m_charSpacing = v - 0.05f;
+            carry += 0.05f * n;
+        } else if (correctBothWays && std::fabs(carry) > 0.025f * n) {
+            if (adj.ac > 0) {
+                w->m_charSpacing = v + 0.05f;
+                carry -= 0.05f * n;
+            } else {
+                w->m_charSpacing = v - 0.05f;
+                carry += 0.05f * n;
+            }
+        }
+    }
+    return carry;
+}
+
+// Space spacing: what the letters left over plus the spaces' own share,
+// spread over the spaces of every word but the last.
+void WriteSpaces(const std::vector<CTextWord*>& words, const Adjust& adj, GetStringWidthFunc measure, float carry,
+                 int spaceTotal, CTextWord* lastSpaced, bool onlyWhenFarBelow) {
+    float per = spaceTotal > 0 ? carry / spaceTotal : 0;
+    float acc = 0;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        CTextWord* w = words[i];
+        int m = w->m_spaceCount;
+        if (m <= 0) continue;
+        acc += per * m + SpaceWidth(w, measure) * m * adj.as;
+        float v = RoundDown20(acc / m);
+        w->m_spaceSpacing = v;
+        acc -= m * v;
+        if (w == lastSpaced && adj.as < 0 && (!onlyWhenFarBelow || acc < -0.25f)) w->m_spaceSpacing = v - 0.05f;
+    }
+}
+
+}  // namespace
+
+bool calcLineCompress(float lineRight, const CTextLine& line, bool isLast, CompressedFontList& fonts, float origin,
+                      GetStringWidthFunc measure) {
+    if (IsTable(&line)) return true;
+    std::vector<CTextWord*> words = Words(line);
+    if (words.empty()) return true;
+    float wp = 0, wm = 0;
+    for (CTextWord* w : words) {
+        wp += w->m_layout.siz.sx;
+        wm += MeasuredWidth(w, measure);
+    }
+    float g = 0, s = 0, trailing = 0;
+    int n = 0;
+    bool hasTab = false;
+    CTextWord* lastSpaced = nullptr;
+    for (size_t i = 0; i < words.size(); ++i) {
+        CTextWord* w = words[i];
+        if (i + 1 == words.size()) {
+            if (isLast) {
+                w->m_spaceCount = 0;
+            } else {
+                w->m_spaceCount = 1;
+                trailing = SpaceWidth(w, measure);
+                s += trailing;
+                g += lineRight - Right(w);
+            }
+            continue;
+        }
+        float gap = words[i + 1]->m_layout.pos.x - Right(w);
+        int m = w->m_spaceCount;
+        if (m > 0) {
+            s += m * SpaceWidth(w, measure);
+            n += m;
+            g += gap;
+            lastSpaced = w;
+        } else if (m < 0) {
+            hasTab = true;
+        } else {
+            g += gap;
+        }
+    }
+    bool compress = false;
+    if (g_bUseCompress) {
+        if (line.m_bCompressLine) {
+            compress = true;
+        } else if (line.m_bCompressGaps) {
+            compress = getShouldCompress(words[0], fonts);
+        }
+    }
+    if (wp + g > line.m_layout.siz.sx) wp = line.m_layout.siz.sx - g;
+    float t = isLast ? 0.55f : 0.35f;
+    float avail = g + wp;
+    float need = wm + s;
+    float x = avail - need - t;
+    float spaces = s - trailing;
+    Adjust adj;
+    if (!(need > 0)) {
+        // Nothing measured: the words are written as they are.
+    } else if (compress) {
+        float rem;
+        if (x > 0) {
+            adj.scale = TruncScale(100 * (avail - t) / need);
+            rem = avail - adj.scale / 100.0f * need - t;
+        } else {
+            adj.scale = std::min(100, TruncScale(100 * (avail - t) / need) + 1);
+            rem = x + (100 - adj.scale) / 100.0f * need;
+        }
+        adj.scale = ClampScale(adj.scale);
+        if (n > 0) {
+            adj.as = Div(rem, spaces);
+        } else {
+            adj.ac = Div(rem, wm);
+        }
+    } else if (std::fabs(x) <= 0.3f * spaces) {
+        adj.as = Div(x, spaces);
+    } else {
+        adj.ac = adj.as = Div(x, wm + spaces);
+    }
+
+    if (hasTab) {
+        std::vector<CTextWord*> run;
+        for (CTextWord* w : words) {
+            if (w->m_spaceCount < 0) {
+                w->m_tabPos -= origin;
+                run.push_back(w);
+                calcWordsCompressBetweenTab(run, adj.scale, false, measure);
+                run.clear();
+            } else {
+                run.push_back(w);
+            }
+        }
+        if (!run.empty()) calcWordsCompressBetweenTab(run, adj.scale, true, measure);
+        return true;
+    }
+
+    if (adj.as != 0 && adj.ac == 0 && n > 0 && lastSpaced != nullptr) {
+        float total = adj.as * spaces;
+        int k = lastSpaced->m_spaceCount;
+        if (std::fabs(total) <= 0.3f * k * SpaceWidth(lastSpaced, measure)) {
+            // The whole difference fits into one gap: only that gap changes.
+            for (CTextWord* w : words) w->m_scale = w->m_spaceScale = adj.scale;
+            lastSpaced->m_spaceSpacing = RoundDown20(total / k) - (adj.as < 0 ? 0.1f : 0.0f);
+            return true;
+        }
+    }
+    float carry = WriteLetters(words, adj, measure, n, false, true);
+    if (adj.as != 0) WriteSpaces(words, adj, measure, carry, n, lastSpaced, false);
+    return true;
+}
+
+bool calcWordsCompressBetweenTab(std::vector<CTextWord*>& run, int scale, bool isLastRun, GetStringWidthFunc measure) {
+    if (run.empty()) return true;
+    float wp = 0, wm = 0, g = 0, s = 0;
+    int n = 0;
+    for (size_t i = 0; i < run.size(); ++i) {
+        CTextWord* w = run[i];
+        wp += w->m_layout.siz.sx;
+        wm += MeasuredWidth(w, measure);
+        if (i + 1 == run.size()) continue;
+        g += run[i + 1]->m_layout.pos.x - Right(w);
+        if (w->m_spaceCount > 0) {
+            s += w->m_spaceCount * SpaceWidth(w, measure);
+            n += w->m_spaceCount;
+        }
+    }
+    float t = isLastRun ? 0.55f : 0.0f;
+    float avail = g + wp;
+    float need = wm + s;
+    float x = avail - need - t;
+    Adjust adj;
+    adj.scale = scale;
+    if (!(need > 0)) {
+        // Nothing measured: no adjustment.
+    } else if (scale == 100) {
+        if (std::fabs(x) <= 0.3f * s) {
+            adj.as = Div(x, s);
+        } else {
+            adj.ac = adj.as = Div(x, wm + s);
+        }
+    } else {
+        x += (100 - scale) / 100.0f * need;
+        if (n > 0) {
+            adj.as = Div(x, s);
+        } else {
+            adj.ac = Div(x, wm);
+        }
+    }
+    // The last word before the run's last word that is followed by spaces.
+    CTextWord* lastSpaced = nullptr;
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+        if (run[i]->m_spaceCount > 0) lastSpaced = run[i];
+    }
+    if (adj.as != 0 && adj.ac == 0 && n > 0) {
+        CTextWord* k = run.back()->m_spaceCount > 0 ? run.back() : lastSpaced;
+        float total = adj.as * s;
+        if (k != nullptr && lastSpaced != nullptr &&
+            std::fabs(total) <= 0.3f * k->m_spaceCount * SpaceWidth(k, measure)) {
+            for (CTextWord* w : run) w->m_scale = w->m_spaceScale = adj.scale;
+            lastSpaced->m_spaceSpacing =
+                RoundDown20(total / lastSpaced->m_spaceCount) - (adj.as < 0 ? 0.05f : 0.0f);
+            return true;
+        }
+    }
+    float carry = WriteLetters(run, adj, measure, n, false, false);
+    if (adj.as != 0) WriteSpaces(run, adj, measure, carry, n, lastSpaced, true);
+    return true;
+}
+
+void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc measure) {
+    if (IsTable(&line)) return;
+    std::vector<CTextWord*> words = Words(line);
+    if (words.empty()) return;
+    const bool vertical = direction == 90 || direction == 270;
+    auto start = [&](const CTextBase* b) { return vertical ? b->m_layout.pos.y : b->m_layout.pos.x; };
+    auto extent = [&](const CTextBase* b) { return vertical ? b->m_layout.siz.sy : b->m_layout.siz.sx; };
+    float wp = 0, wm = 0;
+    for (CTextWord* w : words) {
+        wp += extent(w);
+        wm += MeasuredWidth(w, measure);
+    }
+    float r = wm > 0 ? wp / wm : 1;
+    float g = 0, s = 0;
+    int n = 0;
+    CTextWord* lastSpaced = nullptr;
+    for (size_t i = 0; i < words.size(); ++i) {
+        CTextWord* w = words[i];
+        if (i + 1 == words.size()) {
+            w->m_spaceCount = 0;
+            continue;
+        }
+        CTextWord* v = words[i + 1];
+        float gap;
+        if (vertical) {
+            gap = Top(v) - Bottom(w);
+            if (gap < 0) gap = Top(w) - Bottom(v);
+            if (!(gap > 0)) {
+                w->m_spaceCount = 0;
+                continue;
+            }
+        } else {
+            gap = Left(v) - Right(w);
+        }
+        float space = SpaceWidth(w, measure);
+        float unit = r * space;
+        float q = unit > 0 ? gap / unit : (gap > 0 ? 1.0f : 0.0f);
+        if (!std::isfinite(q)) q = gap > 0 ? 1000.0f : 0.0f;
+        int m = SpaceCountOf(q);
+        if (m == 0 && q > 0.3f) m = 1;
+        if (m <= 0) {
+            w->m_spaceCount = 0;
+            g += gap;
+        } else if (m <= 3) {
+            w->m_spaceCount = m;
+            s += m * space;
+            n += m;
+            g += gap;
+            lastSpaced = w;
+        } else {
+            w->m_spaceCount = -1;
+            w->m_tabPos = start(v) - start(&line);
+        }
+    }
+    float avail = g + wp;
+    float need = wm + s;
+    float x = avail - need - 0.55f;
+    Adjust adj;
+    if (!(need > 0)) {
+        // Nothing measured: no adjustment.
+    } else if (g_bUseCompress && std::fabs(x) > 0.3f * need) {
+        float rem;
+        if (x > 0) {
+            adj.scale = TruncScale(100 * avail / need);
+            rem = avail - adj.scale / 100.0f * need - 0.55f;
+        } else {
+            adj.scale = std::min(100, TruncScale(100 * (avail - 0.55f) / need) + 1);
+            rem = x + (100 - adj.scale) / 100.0f * need;
+        }
+        adj.scale = ClampScale(adj.scale);
+        if (n > 0) {
+            adj.as = Div(rem, s);
+        } else {
+            adj.ac = Div(rem, wm);
+        }
+    } else if (std::fabs(x) <= 0.3f * need) {
+        if (std::fabs(x) <= 0.3f * s) {
+            adj.as = Div(x, s);
+        } else {
+            adj.ac = adj.as = Div(x, need);
+        }
+    } else {
+        adj.ac = adj.as = Div(x, need);
+    }
+    bool concentrated = false;
+    if (adj.as != 0 && adj.ac == 0 && n > 0 && words.size() >= 2) {
+        CTextWord* k = words[words.size() - 2];
+        float total = adj.as * s;
+        if (k->m_spaceCount > 0 && lastSpaced != nullptr &&
+            std::fabs(total) <= 0.3f * k->m_spaceCount * SpaceWidth(k, measure)) {
+            lastSpaced->m_spaceSpacing =
+                RoundDown20(total / lastSpaced->m_spaceCount) - (adj.as < 0 ? 0.05f : 0.0f);
+            concentrated = true;
+        }
+    }
+    float carry = WriteLetters(words, adj, measure, n, true, false);
+    if (adj.as != 0 && !concentrated) WriteSpaces(words, adj, measure, carry, n, lastSpaced, true);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Line compression: how each word of a flowing line is to be written (space
+// characters or a tab after it, letter spacing, space spacing, horizontal
+// scale) so that text set in the installed fonts keeps the width the line had
+// on the PDF page. Nothing here changes text.
+//
+// Degenerate measurements (a zero measured width, a zero space width, a word
+// without characters) give the neutral result: scale 100 and no extra
+// spacing where the arithmetic would divide by zero.
+
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "Common/StringWidthFunc.h"
+
+// Fonts (face name, size) found to measure very differently from the PDF on
+// the current page.
+typedef std::list<std::pair<std::wstring, float>> CompressedFontList;
+
+// When off (Pages output) no horizontal scale is ever changed, only letter
+// and space spacing. Set by ParagraphFilter for every page.
+extern bool g_bUseCompress;
+
+// Counts the spaces between the line's words (or marks a tab), joins words
+// that touch, sets the line's compress flags and answers the ratio of the
+// line's PDF width to its measured width.
+float preCalculateLineCompress(nsPDFData::CTextLine& line, bool& hasTab, float tabOrigin, CompressedFontList& fonts,
+                               GetStringWidthFunc measure);
+// Writes the spacing and scale of every word of the line. origin is what tab
+// positions become relative to. Always true.
+bool calcLineCompress(float lineRight, const nsPDFData::CTextLine& line, bool isLast, CompressedFontList& fonts,
+                      float origin, GetStringWidthFunc measure);
+// The same for a run of words ending at a tab or at the line's end.
+bool calcWordsCompressBetweenTab(std::vector<nsPDFData::CTextWord*>& run, int scale, bool isLastRun,
+                                 GetStringWidthFunc measure);
+// The line of a text box, written in direction 0, 90 or 270 degrees.
+void calcTextboxCompress(nsPDFData::CTextLine& line, int direction, GetStringWidthFunc measure);
+
+void addCompressedFontInfo(nsPDFData::CTextWord* word, CompressedFontList& fonts);
+bool getShouldCompress(nsPDFData::CTextWord* word, CompressedFontList& fonts);

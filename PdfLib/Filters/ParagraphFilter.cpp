@@ -1,0 +1,533 @@
+#include "PdfLib/Filters/ParagraphFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "Common/CommonFunction.h"
+#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Filters/TextTree.h"
+
+using nsPDFData::CLayout;
+using nsPDFData::CLogicTable;
+using nsPDFData::CLogicUnitCell;
+using nsPDFData::CTextBase;
+using nsPDFData::CTextBox;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextLineCopy;
+using nsPDFData::CTextPage;
+using nsPDFData::CTextWord;
+using namespace nsTextTree;
+
+namespace {
+
+using NodeList = std::list<CTextBase*>;
+
+// No page is larger than 200 inches at user unit 1; a taller gap can only
+// come from a crafted page box and would otherwise make millions of blank
+// sections.
+constexpr float kMaxGap = 14400;
+
+float RoundDown20(float v) {
+    if (!std::isfinite(v)) return 0;
+    return std::trunc(v * 20) / 20;
+}
+
+// A new section of the same kind as the node being split: copies never
+// delete words they share.
+CTextLine* NewSection(const CTextLine* like) {
+    if (const auto* copy = dynamic_cast<const CTextLineCopy*>(like)) {
+        auto* section = new CTextLineCopy(CTextBase::emSection);
+        section->m_bOwnWords = copy->m_bOwnWords;
+        return section;
+    }
+    return new CTextLine(CTextBase::emSection);
+}
+
+bool StartsParagraph(wchar_t c) {
+    return c == L'&' || c == L'-' || c == L'.' || c == L'<' || c == L'>' || c == 0x2022;
+}
+
+float SpaceWidthOf(CTextWord* w, GetStringWidthFunc measure) {
+    float width = 0, height = 0;
+    CalculateWordSpaceSize(w, width, height, measure);
+    return width;
+}
+
+float MeasuredWidthOf(CTextWord* w, GetStringWidthFunc measure) {
+    float width = 0, height = 0;
+    CalculateWordSize(w, width, height, measure);
+    return width;
+}
+
+const std::wstring& FaceOf(const CTextWord* w) {
+    static const std::wstring none;
+    return w == nullptr ? none : w->m_font.m_faceName;
+}
+
+// A line whose box is much flatter than its text (a rendering artefact of
+// some producers) gets the text's height, or what room there is below it.
+void RepairFlatLine(std::vector<CTextLine*>& lines, size_t index, float followTop, GetStringWidthFunc measure) {
+    CTextLine* line = lines[index];
+    float h = getLineHeight(*line, measure);
+    if (!(Height(line) < 0.4f * h)) return;
+    float below = index + 1 < lines.size() ? Top(lines[index + 1]) : followTop;
+    float room = below - Top(line);
+    line->m_layout.siz.sy = room > h ? h : room - 1;
+    if (CTextWord* w = FirstWord(line)) w->m_layout.siz.sy = line->m_layout.siz.sy;
+}
+
+// The end (inclusive) of the paragraph that starts at line i, from gaps,
+// heights, indents, fonts and leading characters.
+size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, GetStringWidthFunc measure) {
+    CTextLine* first = lines[i];
+    size_t end = i;
+    if (IsTable(first)) return end;
+    double ratio0 = Ratio(Height(first), getLineHeight(*first, measure));
+    CTextLine* prev = first;
+    float refGap = 0;
+    for (size_t j = i + 1; j < lines.size(); ++j) {
+        CTextLine* q = lines[j];
+        if (IsTable(q)) break;
+        RepairFlatLine(lines, j, followTop, measure);
+        float gap = Top(q) - Bottom(prev);
+        float hq = Height(q), hp = Height(prev);
+        float small = std::min(hq, hp);
+        if (std::fabs(hq - hp) < 0.1f * hq) {
+            if (gap > 1.1f * small) break;
+        } else if (std::fabs(gap) > 0.3f * small) {
+            break;
+        }
+        if (followTop > 0) {
+            float below;
+            if (j + 1 < lines.size()) {
+                below = Top(lines[j + 1]) - Bottom(q);
+            } else {
+                below = followTop - Bottom(q);
+                if (below > gap) below = gap + 0.1f;
+            }
+            if (gap > below && std::fabs(std::fabs(gap) - std::fabs(below)) > 1 && gap > 1.1f * below) break;
+        }
+        if (prev == first) {
+            refGap = std::fabs(gap);
+        } else if (std::fabs(Left(prev) - Left(q)) > 2 ||
+                   (std::fabs(gap) > 0.3f * small && std::fabs(std::fabs(gap) - refGap) > 0.3f * refGap)) {
+            break;
+        }
+        if (FaceOf(FirstWord(q)) != FaceOf(LastWord(prev))) break;
+        if (std::fabs(ratio0 - Ratio(Height(q), getLineHeight(*q, measure))) > 0.3) break;
+        CTextWord* lead = FirstWord(q);
+        if (lead != nullptr && !lead->m_text.empty() && StartsParagraph(lead->m_text[0])) break;
+        end = j;
+        prev = q;
+    }
+    return end;
+}
+
+// Narrows a paragraph where a line's first word would have fit on the line
+// before it (the line break was not the layout's), and at tabs.
+size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, float rightLimit,
+                       CompressedFontList& fonts, GetStringWidthFunc measure) {
+    if (IsTable(lines[i])) return end;
+    bool tab = false;
+    preCalculateLineCompress(*lines[i], tab, 0, fonts, measure);
+    if (tab) return i;
+    float best = 10000, widest = 0;
+    for (size_t k = i; k < end; ++k) {
+        CTextLine* p = lines[k];
+        CTextLine* n = lines[k + 1];
+        CTextWord* pLast = LastWord(p);
+        CTextWord* nFirst = FirstWord(n);
+        CTextWord* nLast = LastWord(n);
+        if (pLast == nullptr || nFirst == nullptr) return k;
+        if ((!pLast->m_text.empty() && pLast->m_text.back() == 0x201C) ||
+            (!nFirst->m_text.empty() && nFirst->m_text.front() == 0x2026))
+            return k;
+        if (nFirst->m_text.size() >= 2) {
+            for (size_t c = 0; c + 1 < nFirst->m_text.size(); ++c) {
+                if (StartsParagraph(nFirst->m_text[c])) {
+                    end = k;
+                    break;
+                }
+            }
+        }
+        float s = SpaceWidthOf(pLast, measure);
+        float w = MeasuredWidthOf(nFirst, measure);
+        bool nTab = false;
+        float r = preCalculateLineCompress(*n, nTab, 0, fonts, measure);
+        float e = Right(pLast);
+        s = std::min(s, rightLimit - e);
+        float fit = e + s + r * w;
+        if (fit < best) {
+            best = fit;
+            if (widest > fit - 0.5f) return k;
+        }
+        if (k == i) widest = e + s;
+        float e2 = Right(nLast);
+        float s2 = std::min(SpaceWidthOf(nLast, measure), rightLimit - e2);
+        if (e2 + s2 > widest) {
+            if (e2 + s2 > best - 0.5f) return k;
+            widest = e2 + s2;
+        }
+        if (nTab) return k + 1;
+    }
+    return end;
+}
+
+void AddTabOffset(CTextLine* section, float offset) {
+    for (CTextBase* c : section->m_lstChildren) {
+        CTextLine* line = AsLine(c);
+        if (line == nullptr) continue;
+        for (CTextBase* b : line->m_lstTextWords) {
+            CTextWord* w = AsWord(b);
+            if (w != nullptr && w->m_spaceCount < 0) w->m_tabPos += offset;
+        }
+    }
+}
+
+void CompressSectionLines(CTextLine* section, float origin, CompressedFontList& fonts, GetStringWidthFunc measure) {
+    size_t count = section->m_lstChildren.size(), k = 0;
+    for (CTextBase* c : section->m_lstChildren) {
+        ++k;
+        CTextLine* line = AsLine(c);
+        if (line == nullptr || IsTable(line)) continue;
+        calcLineCompress(Right(line), *line, k == count, fonts, origin, measure);
+    }
+}
+
+}  // namespace
+
+float getLineHeight(const CTextLine& line, GetStringWidthFunc measure) {
+    if (IsTable(&line)) return Height(&line);
+    if (line.m_lstTextWords.empty()) return -1;
+    float h = 0;
+    for (CTextBase* w : line.m_lstTextWords) {
+        float width = 0, height = 0;
+        CalculateWordSize(w, width, height, measure);
+        h = std::max(h, height);
+    }
+    return h;
+}
+
+float getLineMaxFontSize(const CTextLine& line) {
+    float size = -1;
+    for (CTextBase* b : line.m_lstTextWords) {
+        if (const CTextWord* w = AsWord(b)) size = std::max(size, w->m_font.m_size);
+    }
+    return size;
+}
+
+float valueForTipOffset(float& value) {
+    float rounded = RoundDown20(value);
+    float cut = value - rounded;
+    value = rounded;
+    return cut;
+}
+
+float writeBlackSection(CTextLine* node, float gap, NodeList& list, NodeList::iterator position) {
+    gap = std::min(gap, kMaxGap);
+    auto blank = [&](float height) {
+        CTextLine* section = NewSection(node);
+        section->m_bBlank = true;
+        section->m_lineMode = nsPDFData::lmExact;
+        section->m_lineSpacing = height;
+        list.insert(position, section);
+    };
+    while (gap >= 20) {
+        blank(10);
+        gap -= 10;
+    }
+    float last = RoundDown20(gap);
+    blank(last);
+    return gap - last;
+}
+
+void linesToSection(CTextLine* block, float rightLimit, float followTop, CompressedFontList& fonts,
+                    GetStringWidthFunc measure) {
+    std::vector<CTextLine*> lines;
+    for (CTextBase* c : block->m_lstChildren) {
+        if (CTextLine* line = AsLine(c)) {
+            lines.push_back(line);
+        } else {
+            delete c;  // nothing but lines and tables lives in a block
+        }
+    }
+    block->m_lstChildren.clear();
+    size_t i = 0;
+    while (i < lines.size()) {
+        RepairFlatLine(lines, i, followTop, measure);
+        size_t end = ScanParagraph(lines, i, followTop, measure);
+        end = RefineParagraph(lines, i, end, rightLimit, fonts, measure);
+        CTextLine* section = NewSection(block);
+        for (size_t k = i; k <= end; ++k) section->m_lstChildren.push_back(lines[k]);
+        CombineSubRect(section);
+        block->m_lstChildren.push_back(section);
+        i = end + 1;
+    }
+}
+
+float calculateSectionFormat(CTextLine* section, NodeList& list, NodeList::iterator position, float origin,
+                             float prevBottom, float rightLimit, float nextTop, float& outRight, float& outBottom,
+                             float pageHeight, CompressedFontList& fonts, GetStringWidthFunc measure) {
+    outRight = outBottom = 0;
+    std::vector<CTextLine*> lines;
+    for (CTextBase* c : section->m_lstChildren) {
+        if (CTextLine* line = AsLine(c)) lines.push_back(line);
+    }
+    if (lines.empty()) {
+        outRight = origin;
+        outBottom = prevBottom;
+        return outBottom;
+    }
+    CTextLine* first = lines.front();
+    const float heightBefore = Height(first);
+    float gap = Top(first) - prevBottom;
+    float shift;
+    if (gap > 4) {
+        shift = writeBlackSection(section, gap, list, position);
+    } else if (gap < 0) {
+        section->m_layout.pos.y += -gap;
+        section->m_layout.siz.sy -= -gap;
+        shift = gap;
+    } else {
+        section->m_spaceBefore = RoundDown20(gap);
+        shift = gap - section->m_spaceBefore;
+    }
+    first->m_layout.pos.y -= shift;
+    first->m_layout.siz.sy += shift;
+
+    const size_t n = lines.size();
+    float averageGap = 0;
+    if (n >= 2) {
+        for (size_t k = 1; k < n; ++k) averageGap += Top(lines[k]) - Bottom(lines[k - 1]);
+        averageGap /= static_cast<float>(n - 1);
+    }
+    float extent = Bottom(lines.back()) - Top(first) + averageGap;
+    float room = std::min(nextTop - Top(first), extent);
+
+    if (n == 1) {
+        if (IsTable(first)) {
+            first->m_layout.siz.sy = heightBefore;
+            section->m_lineMode = nsPDFData::lmExact;
+            section->m_lineSpacing = Height(first) + shift;
+            outBottom = calculateTableFormat(static_cast<CLogicTable*>(first), fonts, measure);
+        } else {
+            float h = getLineHeight(*first, measure);
+            if (pageHeight > 0 && Bottom(first) > pageHeight - 1) first->m_layout.siz.sy = pageHeight - 1 - Top(first);
+            float b = Height(first);
+            if (std::fabs(b - h) < 0.1f) {
+                section->m_lineMode = nsPDFData::lmSingle;
+                section->m_lineSpacing = 12;
+                outBottom = Top(first) + h;
+            } else if (h > 0 && b < 0.8f * h) {
+                float factor = std::trunc(240 * b / h) / 240;
+                section->m_lineMode = nsPDFData::lmMultiple;
+                section->m_lineSpacing = 12 * factor;
+                outBottom = Top(first) + h * factor;
+            } else {
+                section->m_lineSpacing = RoundDown20(room);
+                section->m_lineMode = nsPDFData::lmExact;
+                outBottom = Top(first) + section->m_lineSpacing;
+            }
+        }
+        section->m_leftIndent = Left(first) - origin;
+        outRight = Right(first);
+        if (outRight > rightLimit) {
+            outRight = rightLimit;
+            first->m_layout.siz.sx = rightLimit - Left(first);
+        }
+        section->m_rightIndent = rightLimit - outRight;
+        return outBottom;
+    }
+
+    float sum = 0;
+    float leftmost = rightLimit;
+    std::vector<float> heights;
+    for (CTextLine* line : lines) {
+        float h = getLineHeight(*line, measure);
+        heights.push_back(h);
+        sum += h;
+        leftmost = std::min(leftmost, Left(line));
+    }
+    if (pageHeight > 0 && Top(first) + room > pageHeight - 1) room = pageHeight - 1 - Top(first);
+    if (room - sum > 0 && room - sum < 0.1f * n) {
+        section->m_lineMode = nsPDFData::lmSingle;
+        section->m_lineSpacing = 12;
+        outBottom = Top(first) + sum;
+    } else {
+        // Without measured heights the lines keep single spacing.
+        float factor = sum > 0 ? std::trunc(240 * room / sum) / 240 : 1;
+        if (!std::isfinite(factor)) factor = 1;
+        section->m_lineMode = nsPDFData::lmMultiple;
+        section->m_lineSpacing = 12 * factor;
+        float bottom = 0;
+        for (float h : heights) bottom += h * factor;
+        outBottom = Top(first) + bottom;
+    }
+    section->m_leftIndent = leftmost - origin;
+    for (size_t k = 0; k < n; ++k) {
+        CTextLine* line = lines[k];
+        if (k + 1 < n) {
+            if (CTextWord* last = LastWord(line)) line->m_layout.siz.sx += SpaceWidthOf(last, measure);
+        }
+        if (Right(line) > rightLimit) line->m_layout.siz.sx = rightLimit - Left(line);
+        outRight = k == 0 ? Right(line) : std::max(outRight, Right(line));
+    }
+    section->m_firstIndent = Left(lines[0]) - Left(lines[1]);
+    if (section->m_firstIndent < 0) section->m_leftIndent += -section->m_firstIndent;
+    section->m_rightIndent = rightLimit - outRight;
+    return outBottom;
+}
+
+float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStringWidthFunc measure) {
+    const int rows = static_cast<int>(table->m_vecRowPos.size());
+    const int cols = static_cast<int>(table->m_vecColPos.size());
+    for (CLogicUnitCell* cell : table->m_vecCells) {
+        if (cell == nullptr || cell->m_pContent == nullptr) continue;
+        CTextLine* content = AsLine(cell->m_pContent);
+        if (content == nullptr) continue;
+        // A cell outside the grid has no box to lay its text out in.
+        if (cell->m_firstCol < 1 || cell->m_firstRow < 1 || cell->m_lastCol >= cols || cell->m_lastRow >= rows ||
+            cell->m_lastCol < cell->m_firstCol - 1 || cell->m_lastRow < cell->m_firstRow - 1)
+            continue;
+        float left = table->m_vecColPos[cell->m_firstCol - 1] + cell->m_border.m_width[0];
+        float top = table->m_vecRowPos[cell->m_firstRow - 1] + cell->m_border.m_width[2];
+        float right = table->m_vecColPos[cell->m_lastCol];
+        float bottom = table->m_vecRowPos[cell->m_lastRow];
+        linesToSection(content, Right(content), bottom, fonts, measure);
+        float previous = top;
+        NodeList& sections = content->m_lstChildren;
+        for (auto it = sections.begin(); it != sections.end(); ++it) {
+            CTextLine* section = AsLine(*it);
+            if (section == nullptr || section->m_bBlank) continue;
+            auto next = std::next(it);
+            float followTop = next == sections.end() ? bottom : Top(*next);
+            float outRight = 0, outBottom = 0;
+            calculateSectionFormat(section, sections, it, left, previous, right, followTop, outRight, outBottom, -1,
+                                   fonts, measure);
+            previous = outBottom;
+            if (section->m_leftIndent > 0) AddTabOffset(section, section->m_leftIndent);
+        }
+        for (CTextBase* s : sections) {
+            CTextLine* section = AsLine(s);
+            if (section != nullptr) CompressSectionLines(section, Left(section), fonts, measure);
+        }
+    }
+    return Bottom(table);
+}
+
+void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringWidthFunc measure) {
+    CTextLine* text = AsLine(box->m_pText);
+    if (text == nullptr) return;
+    auto* section = new CTextLine(CTextBase::emSection);
+    section->m_lstChildren.push_back(text);
+    section->m_layout = text->m_layout;
+    auto* block = new CTextLine(CTextBase::emBlock);
+    block->m_lstChildren.push_back(section);
+    block->m_layout = text->m_layout;
+    box->m_pText = block;
+    if (IsTable(text)) {
+        section->m_lineMode = nsPDFData::lmExact;
+        section->m_lineSpacing = Height(text);
+        calculateTableFormat(static_cast<CLogicTable*>(text), fonts, measure);
+        return;
+    }
+    float h = getLineHeight(*text, measure);
+    float angle = 0;
+    getMatrixRotateValue(box->m_matrix, angle);
+    float a = 360 - std::trunc(angle * 360 / 6.2831855f);
+    int direction = 0;
+    if (std::fabs(a - 90) <= 1) {
+        direction = 90;
+    } else if (std::fabs(a - 270) <= 1) {
+        direction = 270;
+    }
+    float extent = (direction == 90 || direction == 270) ? Width(text) : Height(text);
+    if (extent - h < 0.1f || !(h > 0)) {
+        section->m_lineMode = nsPDFData::lmSingle;
+        section->m_lineSpacing = 12;
+    } else {
+        section->m_lineMode = nsPDFData::lmMultiple;
+        section->m_lineSpacing = extent / h * 12;
+    }
+    calcTextboxCompress(*text, direction, measure);
+}
+
+void ParagraphFilter(CTextPage* page, bool useCompress) {
+    g_bUseCompress = useCompress;
+    CompressedFontList fonts;
+    GetStringWidthFunc measure = page->m_pGetStringWidth;
+    const float pageWidth = page->m_layout.siz.sx;
+    const float pageHeight = page->m_layout.siz.sy;
+    NodeList& flows = page->m_lstTexts;
+    float prevBottom = 0;
+    for (auto fit = flows.begin(); fit != flows.end(); ++fit) {
+        CTextLine* flow = AsLine(*fit);
+        if (flow == nullptr || flow->m_type != CTextBase::emFlow) continue;
+        float startBottom = prevBottom;
+        float gap = Top(flow) - prevBottom;
+        if (gap > 4) startBottom = Top(flow) - writeBlackSection(flow, gap, flows, fit);
+        auto nextIt = std::next(fit);
+        float nextTop = nextIt == flows.end() ? pageHeight : Top(*nextIt);
+        float nextFlowTop = nextIt == flows.end() ? -1 : nextTop;
+        float flowRight = 0;
+        NodeList& blocks = flow->m_lstChildren;
+        const bool severalBlocks = blocks.size() >= 2;
+        for (auto bit = blocks.begin(); bit != blocks.end(); ++bit) {
+            CTextLine* block = AsLine(*bit);
+            if (block == nullptr) continue;
+            const bool firstBlock = bit == blocks.begin();
+            auto nextBlock = std::next(bit);
+            const bool lastBlock = nextBlock == blocks.end();
+            float origin = firstBlock ? 0 : Left(block);
+            float rightLimit = lastBlock ? pageWidth : Left(*nextBlock);
+            linesToSection(block, rightLimit, nextFlowTop, fonts, measure);
+            float previous = startBottom, widest = origin, lowest = startBottom;
+            NodeList& sections = block->m_lstChildren;
+            for (auto sit = sections.begin(); sit != sections.end(); ++sit) {
+                CTextLine* section = AsLine(*sit);
+                if (section == nullptr || section->m_bBlank) continue;
+                auto nextSection = std::next(sit);
+                float followTop = nextSection == sections.end() ? nextTop : Top(*nextSection);
+                float outRight = 0, outBottom = 0;
+                calculateSectionFormat(section, sections, sit, origin, previous, rightLimit, followTop, outRight,
+                                       outBottom, pageHeight, fonts, measure);
+                previous = outBottom;
+                widest = std::max(widest, outRight);
+                lowest = std::max(lowest, outBottom);
+            }
+            float shift = lastBlock ? 0 : rightLimit - widest;
+            for (CTextBase* s : sections) {
+                CTextLine* section = AsLine(s);
+                if (section == nullptr) continue;
+                if (severalBlocks) {
+                    section->m_rightIndent -= shift;
+                } else if (section->m_rightIndent < 0) {
+                    section->m_rightIndent = 0;
+                }
+                if (section->m_lstChildren.size() == 1) section->m_rightIndent = 0;
+            }
+            block->m_layout.pos.x = origin;
+            block->m_layout.siz.sx = (lastBlock ? pageWidth : widest) - origin;
+            block->m_layout.siz.sy = lowest - Top(block);
+            flowRight = std::max(flowRight, widest);
+            prevBottom = std::max(prevBottom, lowest);
+        }
+        flow->m_layout.siz.sx = flowRight - Left(flow);
+        flow->m_layout.siz.sy = prevBottom - Top(flow);
+    }
+    for (CTextBase* f : flows) {
+        CTextLine* flow = AsLine(f);
+        if (flow == nullptr || flow->m_type != CTextBase::emFlow) continue;
+        for (CTextBase* b : flow->m_lstChildren) {
+            CTextLine* block = AsLine(b);
+            if (block == nullptr) continue;
+            for (CTextBase* s : block->m_lstChildren) {
+                CTextLine* section = AsLine(s);
+                if (section != nullptr) CompressSectionLines(section, Left(block), fonts, measure);
+            }
+        }
+    }
+    for (CTextBox* box : page->m_vecTextBoxes) calculateTextboxFormat(box, fonts, measure);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Paragraph building, the last layout step for flowing documents: the lines
+// of every block become sections (one per paragraph) with their spacing and
+// indents, vertical gaps become blank sections of fixed height, table cells
+// and text boxes are formatted the same way, and every line is compressed to
+// keep its width on the page.
+
+#include <list>
+
+#include "Common/BaseData.h"
+#include "Common/StringWidthFunc.h"
+#include "PdfLib/Filters/LineCompress.h"
+
+// useCompress: horizontal scaling allowed (Word and RTF output), or only
+// letter and space spacing (Pages output).
+void ParagraphFilter(nsPDFData::CTextPage* page, bool useCompress);
+
+// The block's lines become paragraph sections. followTop: the top of what
+// follows the block (-1: nothing).
+void linesToSection(nsPDFData::CTextLine* block, float rightLimit, float followTop, CompressedFontList& fonts,
+                    GetStringWidthFunc measure);
+// Inserts blank sections standing for gap before position (the node's place
+// in list) and answers the part of the gap left over (under 0.05 pt).
+float writeBlackSection(nsPDFData::CTextLine* node, float gap, std::list<nsPDFData::CTextBase*>& list,
+                        std::list<nsPDFData::CTextBase*>::iterator position);
+// Gives one section its paragraph format; answers outBottom.
+float calculateSectionFormat(nsPDFData::CTextLine* section, std::list<nsPDFData::CTextBase*>& list,
+                             std::list<nsPDFData::CTextBase*>::iterator position, float origin, float prevBottom,
+                             float rightLimit, float nextTop, float& outRight, float& outBottom, float pageHeight,
+                             CompressedFontList& fonts, GetStringWidthFunc measure);
+// Formats the text of every cell; answers the table's bottom.
+float calculateTableFormat(nsPDFData::CLogicTable* table, CompressedFontList& fonts, GetStringWidthFunc measure);
+// Wraps the box's text in a block holding one section and formats it.
+void calculateTextboxFormat(nsPDFData::CTextBox* box, CompressedFontList& fonts, GetStringWidthFunc measure);
+// A table's height, else the largest measured height of the words; -1
+// without words.
+float getLineHeight(const nsPDFData::CTextLine& line, GetStringWidthFunc measure);
+// The largest font size of the line's words; -1 without words.
+float getLineMaxFontSize(const nsPDFData::CTextLine& line);
+// Rounds value down to whole twentieths of a point; answers the part cut off.
+float valueForTipOffset(float& value);
