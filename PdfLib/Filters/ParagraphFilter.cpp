@@ -72,9 +72,15 @@ void RepairFlatLine(std::vector<CTextLine*>& lines, size_t index, float followTo
     CTextLine* line = lines[index];
     float h = getLineHeight(*line, measure);
     if (!(Height(line) < 0.4f * h)) return;
-    float below = index + 1 < lines.size() ? Top(lines[index + 1]) : followTop;
-    float room = below - Top(line);
-    line->m_layout.siz.sy = room > h ? h : room - 1;
+    float height = h;
+    // Nothing below the last line (followTop -1): there is room for the
+    // whole text height, never a negative one.
+    if (index + 1 < lines.size() || followTop >= 0) {
+        float below = index + 1 < lines.size() ? Top(lines[index + 1]) : followTop;
+        float room = below - Top(line);
+        if (!(room > h)) height = room - 1;
+    }
+    line->m_layout.siz.sy = height;
     if (CTextWord* w = FirstWord(line)) w->m_layout.siz.sy = line->m_layout.siz.sy;
 }
 

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FilterTestSupport.h"
+#include "PdfLib/Filters/LineCompress.h"
+
+using namespace nsPDFData;
+using namespace filtertest;
+
+namespace {
+
+// Two words "aa" (measured 10 wide, a space 2.5) a gap apart, boxes as
+// measured, so that the PDF's scale is the fonts' own.
+CTextLine* TwoWords(float gap) {
+    return Line({MeasuredWord(L"aa", 72, 100), MeasuredWord(L"aa", 82 + gap, 100)});
+}
+
+// Three such words with equal gaps.
+CTextLine* ThreeWords(float gap) {
+    return Line({MeasuredWord(L"aa", 72, 100), MeasuredWord(L"aa", 82 + gap, 100),
+                 MeasuredWord(L"aa", 92 + 2 * gap, 100)});
+}
+
+class LineCompressTest : public testing::Test {
+protected:
+    void SetUp() override { g_bUseCompress = true; }
+    CompressedFontList fonts;
+};
+
+}  // namespace
+
+TEST_F(LineCompressTest, GapsBecomeSpacesOrTabs) {
+    struct {
+        float spaces;  // the gap in measured spaces
+        int count;
+    } cases[] = {{1.8f, 2}, {1.7f, 1}, {0.31f, 1}, {3.75f, -1}, {3.7f, 3}, {0.3f, 0}, {-0.5f, 0}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> line(TwoWords(c.spaces * 2.5f));
+        bool tab = false;
+        preCalculateLineCompress(*line, tab, 50, fonts, FakeMeasure);
+        EXPECT_EQ(WordAt(line.get(), 0)->m_spaceCount, c.count) << c.spaces;
+        EXPECT_EQ(tab, c.count < 0) << c.spaces;
+        if (c.count < 0) EXPECT_FLOAT_EQ(WordAt(line.get(), 0)->m_tabPos, 82 + 9.375f - 50);
+    }
+}
+
+TEST_F(LineCompressTest, TouchingWordsMeetInTheMiddle) {
+    std::unique_ptr<CTextLine> line(TwoWords(0.5f));
+    bool tab = false;
+    preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+    EXPECT_FLOAT_EQ(WordAt(line.get(), 0)->m_layout.siz.sx, 10.25f);
+    EXPECT_FLOAT_EQ(WordAt(line.get(), 1)->m_layout.pos.x, 82.25f);
+    EXPECT_FLOAT_EQ(WordAt(line.get(), 1)->m_layout.siz.sx, 10.25f);
+    std::unique_ptr<CTextLine> overlap(TwoWords(-0.5f));
+    preCalculateLineCompress(*overlap, tab, 0, fonts, FakeMeasure);
+    EXPECT_FLOAT_EQ(WordAt(overlap.get(), 0)->m_layout.siz.sx, 9.75f);
+    EXPECT_FLOAT_EQ(WordAt(overlap.get(), 1)->m_layout.pos.x, 81.75f);
+}
+
+TEST_F(LineCompressTest, CompressFlagAndFontList) {
+    // Measured 20 + 2.5, on the page 40 + 2.5: far beyond 30 %.
+    std::unique_ptr<CTextLine> wide(Line({Word(L"aa", 72, 100, 20, 12), Word(L"aa", 94.5f, 100, 20, 12)}));
+    bool tab = false;
+    float ratio = preCalculateLineCompress(*wide, tab, 0, fonts, FakeMeasure);
+    EXPECT_TRUE(wide->m_bCompressLine);
+    EXPECT_TRUE(wide->m_bCompressGaps);
+    EXPECT_NEAR(ratio, (40 + 2.5f - 0.35f) / 22.5f, 1e-5);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_TRUE(getShouldCompress(WordAt(wide.get(), 0), fonts));
+    // Mixed sizes never add to the list.
+    CompressedFontList other;
+    std::unique_ptr<CTextLine> mixed(Line({Word(L"aa", 72, 100, 20, 12, 10), Word(L"aa", 94.5f, 100, 20, 12, 11)}));
+    preCalculateLineCompress(*mixed, tab, 0, other, FakeMeasure);
+    EXPECT_TRUE(mixed->m_bCompressLine);
+    EXPECT_FALSE(mixed->m_bCompressGaps);
+    EXPECT_TRUE(other.empty());
+    // Within 30 % nothing is flagged.
+    std::unique_ptr<CTextLine> close(TwoWords(2.5f));
+    preCalculateLineCompress(*close, tab, 0, other, FakeMeasure);
+    EXPECT_FALSE(close->m_bCompressLine);
+}
+
+TEST_F(LineCompressTest, ScaleWidensAShortLineOnlyWithCompression) {
+    for (bool useCompress : {true, false}) {
+        g_bUseCompress = useCompress;
+        // 16 characters measure 80; the page gives 100.55 (100 plus the tolerance).
+        std::unique_ptr<CTextLine> line(Line({Word(L"aaaaaaaaaaaaaaaa", 72, 100, 100.55f, 12)}));
+        line->m_bCompressLine = true;
+        calcLineCompress(72 + 100.55f, *line, true, fonts, 72, FakeMeasure);
+        CTextWord* w = WordAt(line.get(), 0);
+        EXPECT_EQ(w->m_scale, useCompress ? 125 : 100);
+        EXPECT_EQ(w->m_spaceScale, w->m_scale);
+        if (!useCompress) EXPECT_GT(w->m_charSpacing, 1.2f);
+    }
+}
+
+TEST_F(LineCompressTest, LastLineGetsNoTrailingSpace) {
+    for (bool last : {true, false}) {
+        std::unique_ptr<CTextLine> line(TwoWords(2.5f));
+        bool tab = false;
+        preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+        calcLineCompress(300, *line, last, fonts, 72, FakeMeasure);
+        EXPECT_EQ(WordAt(line.get(), 1)->m_spaceCount, last ? 0 : 1);
+    }
+}
+
+TEST_F(LineCompressTest, SmallExcessGoesIntoTheLastSpacedWord) {
+    struct {
+        float gap;
+        float spacing;  // of the second word
+    } cases[] = {{2.5f, -0.65f}, {3, 0.45f}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> line(ThreeWords(c.gap));
+        bool tab = false;
+        preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+        calcLineCompress(200, *line, true, fonts, 72, FakeMeasure);
+        EXPECT_FLOAT_EQ(WordAt(line.get(), 0)->m_spaceSpacing, 0) << c.gap;
+        EXPECT_NEAR(WordAt(line.get(), 1)->m_spaceSpacing, c.spacing, 1e-5) << c.gap;
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(WordAt(line.get(), i)->m_charSpacing, 0);
+    }
+}
+
+TEST_F(LineCompressTest, LargerExcessIsSpreadOverAllSpaces) {
+    std::unique_ptr<CTextLine> line(ThreeWords(3.5f));
+    bool tab = false;
+    preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+    calcLineCompress(200, *line, true, fonts, 72, FakeMeasure);
+    float a = WordAt(line.get(), 0)->m_spaceSpacing, b = WordAt(line.get(), 1)->m_spaceSpacing;
+    EXPECT_NEAR(a, 0.7f, 1e-5);
+    // Whole twentieths of a point that add up to the excess of 1.45.
+    EXPECT_NEAR(a + b, 1.45f, 0.051f);
+    EXPECT_NEAR(b * 20, std::round(b * 20), 1e-3);
+}
+
+TEST_F(LineCompressTest, TabPositionsBecomeRelativeToTheOrigin) {
+    std::unique_ptr<CTextLine> line(Line({MeasuredWord(L"aa", 72, 100), MeasuredWord(L"bb", 150, 100),
+                                          MeasuredWord(L"cc", 162.5f, 100)}));
+    bool tab = false;
+    preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+    ASSERT_TRUE(tab);
+    calcLineCompress(200, *line, true, fonts, 72, FakeMeasure);
+    EXPECT_EQ(WordAt(line.get(), 0)->m_spaceCount, -1);
+    EXPECT_FLOAT_EQ(WordAt(line.get(), 0)->m_tabPos, 78);
+    EXPECT_EQ(WordAt(line.get(), 1)->m_spaceCount, 1);
+}
+
+TEST_F(LineCompressTest, ZeroMeasurementsGiveNeutralValues) {
+    // Empty texts and a zero-size font measure 0 wide with 0-wide spaces.
+    std::unique_ptr<CTextLine> line(
+        Line({Word(L"", 72, 100, 0, 0, 0), Word(L"", 72, 100, 0, 0, 0), Word(L"x", 80, 100, 10, 5, 0)}));
+    for (bool last : {true, false}) {
+        for (bool useCompress : {true, false}) {
+            g_bUseCompress = useCompress;
+            bool tab = false;
+            float ratio = preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+            EXPECT_TRUE(std::isfinite(ratio));
+            line->m_bCompressLine = true;
+            calcLineCompress(200, *line, last, fonts, 72, FakeMeasure);
+            for (int i = 0; i < 3; ++i) {
+                CTextWord* w = WordAt(line.get(), i);
+                EXPECT_EQ(w->m_scale, 100);
+                EXPECT_TRUE(std::isfinite(w->m_charSpacing));
+                EXPECT_TRUE(std::isfinite(w->m_spaceSpacing));
+            }
+            calcTextboxCompress(*line, 90, FakeMeasure);
+            EXPECT_TRUE(std::isfinite(WordAt(line.get(), 2)->m_charSpacing));
+        }
+    }
+}
+
+TEST_F(LineCompressTest, CompressedFontListMatchesWithinATenth) {
+    std::unique_ptr<CTextWord> w(Word(L"a", 0, 0, 1, 1, 10));
+    addCompressedFontInfo(w.get(), fonts);
+    addCompressedFontInfo(w.get(), fonts);
+    EXPECT_EQ(fonts.size(), 1u);
+    std::unique_ptr<CTextWord> near(Word(L"a", 0, 0, 1, 1, 10.09f)), far(Word(L"a", 0, 0, 1, 1, 10.1f));
+    EXPECT_TRUE(getShouldCompress(near.get(), fonts));
+    EXPECT_FALSE(getShouldCompress(far.get(), fonts));
+}
+
+TEST_F(LineCompressTest, TextboxLineCountsSpacesAlongItsDirection) {
+    // Words running down the page: gaps along y.
+    std::unique_ptr<CTextLine> line(Line({Word(L"aa", 100, 72, 12, 10), Word(L"aa", 100, 84.5f, 12, 10)}));
+    calcTextboxCompress(*line, 270, FakeMeasure);
+    EXPECT_EQ(WordAt(line.get(), 0)->m_spaceCount, 1);
+    EXPECT_EQ(WordAt(line.get(), 1)->m_spaceCount, 0);
+    EXPECT_EQ(WordAt(line.get(), 0)->m_scale, 100);
+}

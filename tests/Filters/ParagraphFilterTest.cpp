@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FilterTestSupport.h"
+#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Filters/ParagraphFilter.h"
+
+using namespace nsPDFData;
+using namespace filtertest;
+
+namespace {
+
+// A line of words of 4 characters (20 wide at size 10, 12 high) from left,
+// spread so that the last one ends at right.
+CTextLine* TextLine(float left, float right, float y, int words, const std::wstring& first = L"wwww") {
+    auto* line = new CTextLine(CTextBase::emLine);
+    float gap = words > 1 ? (right - left - 20.0f * words) / (words - 1) : 0;
+    for (int i = 0; i < words; ++i) {
+        line->m_lstTextWords.push_back(MeasuredWord(i == 0 ? first : L"wwww", left + i * (20 + gap), y));
+    }
+    CombineSubRect(line);
+    return line;
+}
+
+CTextPage* PageWith(std::initializer_list<CTextLine*> flows) {
+    auto* page = new CTextPage();
+    page->m_layout = Rect(0, 0, 612, 792);
+    page->m_pGetStringWidth = FakeMeasure;
+    for (CTextLine* f : flows) page->m_lstTexts.push_back(f);
+    return page;
+}
+
+CTextLine* OneBlockFlow(std::initializer_list<CTextLine*> lines) {
+    return Node(CTextBase::emFlow, {Node(CTextBase::emBlock, lines)});
+}
+
+// The i-th flow of the page, blank sections skipped.
+CTextLine* NthFlow(const CTextPage& page, int i) {
+    for (CTextBase* n : page.m_lstTexts) {
+        if (n->m_type == CTextBase::emFlow && i-- == 0) return static_cast<CTextLine*>(n);
+    }
+    return nullptr;
+}
+
+// The paragraph sections (blank ones skipped) of a block of flow i.
+std::vector<CTextLine*> Sections(const CTextPage& page, int i, int block = 0) {
+    std::vector<CTextLine*> v;
+    CTextLine* flow = NthFlow(page, i);
+    if (flow == nullptr || Child(flow, block) == nullptr) return v;
+    for (CTextBase* s : Child(flow, block)->m_lstChildren) {
+        auto* section = static_cast<CTextLine*>(s);
+        if (!section->m_bBlank) v.push_back(section);
+    }
+    return v;
+}
+
+std::vector<float> BlankHeights(const CTextPage& page) {
+    std::vector<float> v;
+    for (CTextBase* n : page.m_lstTexts) {
+        auto* line = static_cast<CTextLine*>(n);
+        if (line->m_bBlank) v.push_back(line->m_lineSpacing);
+    }
+    return v;
+}
+
+}  // namespace
+
+TEST(ParagraphFilterTest, BlankSectionsForGapsAboveFourPoints) {
+    struct {
+        float top;
+        std::vector<float> blanks;
+        float spaceBefore;
+    } cases[] = {{4, {}, 4}, {4.05f, {4.05f}, 0}, {25, {10, 15}, 0}, {3.37f, {}, 3.35f}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({TextLine(72, 300, c.top, 10)})}));
+        ParagraphFilter(page.get(), true);
+        std::vector<float> blanks = BlankHeights(*page);
+        ASSERT_EQ(blanks.size(), c.blanks.size()) << c.top;
+        for (size_t i = 0; i < blanks.size(); ++i) EXPECT_NEAR(blanks[i], c.blanks[i], 1e-4) << c.top;
+        ASSERT_EQ(Sections(*page, 0).size(), 1u);
+        EXPECT_NEAR(Sections(*page, 0)[0]->m_spaceBefore, c.spaceBefore, 1e-5) << c.top;
+    }
+}
+
+TEST(ParagraphFilterTest, WriteBlackSectionSplitsIntoTenPointPieces) {
+    std::list<CTextBase*> list;
+    auto* node = new CTextLine(CTextBase::emFlow);
+    list.push_back(node);
+    float left = writeBlackSection(node, 45.37f, list, std::prev(list.end()));
+    EXPECT_NEAR(left, 0.02f, 1e-4);
+    std::vector<float> heights;
+    for (CTextBase* n : list) {
+        auto* line = static_cast<CTextLine*>(n);
+        if (line->m_bBlank) {
+            heights.push_back(line->m_lineSpacing);
+            EXPECT_EQ(line->m_lineMode, lmExact);
+            EXPECT_TRUE(line->m_lstChildren.empty());
+        }
+    }
+    ASSERT_EQ(heights.size(), 4u);
+    EXPECT_NEAR(heights[3], 15.35f, 1e-4);
+    EXPECT_EQ(list.back(), node);
+    for (CTextBase* n : list) delete n;
+}
+
+TEST(ParagraphFilterTest, BlankSectionsOfACopyNeverOwnWords) {
+    std::list<CTextBase*> list;
+    auto* node = new CTextLineCopy(CTextBase::emSection);
+    list.push_back(node);
+    writeBlackSection(node, 10, list, std::prev(list.end()));
+    EXPECT_NE(dynamic_cast<CTextLineCopy*>(list.front()), nullptr);
+    EXPECT_FALSE(static_cast<CTextLineCopy*>(list.front())->m_bOwnWords);
+    for (CTextBase* n : list) delete n;
+}
+
+TEST(ParagraphFilterTest, HugePageEndsWithBoundedBlankSections) {
+    std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({TextLine(72, 300, 1e8f, 10)})}));
+    page->m_layout = Rect(0, 0, 1e8f, 2e8f);
+    ParagraphFilter(page.get(), true);
+    EXPECT_LE(BlankHeights(*page).size(), 1440u);
+}
+
+TEST(ParagraphFilterTest, JustifiedLinesFormOneParagraph) {
+    std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow(
+        {TextLine(72, 300, 100, 10), TextLine(72, 300, 114, 10), TextLine(72, 300, 128, 10), TextLine(72, 200, 142, 6)})}));
+    ParagraphFilter(page.get(), true);
+    std::vector<CTextLine*> sections = Sections(*page, 0);
+    ASSERT_EQ(sections.size(), 1u);
+    CTextLine* s = sections[0];
+    EXPECT_EQ(s->m_lstChildren.size(), 4u);
+    EXPECT_EQ(s->m_lineMode, lmMultiple);
+    EXPECT_NEAR(s->m_lineSpacing, 12 * std::trunc(240 * 56.0f / 48) / 240, 1e-4);
+    EXPECT_FLOAT_EQ(s->m_leftIndent, 72);
+    EXPECT_FLOAT_EQ(s->m_firstIndent, 0);
+}
+
+TEST(ParagraphFilterTest, LeadingCharactersStartParagraphs) {
+    struct {
+        const wchar_t* first;
+        size_t sections;
+    } cases[] = {{L"-ww", 2}, {L"\u2022ww", 2}, {L"1.2", 2}, {L"12.", 1}, {L"wwww", 1}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(
+            PageWith({OneBlockFlow({TextLine(72, 300, 100, 10), TextLine(72, 300, 114, 10, c.first)})}));
+        ParagraphFilter(page.get(), true);
+        EXPECT_EQ(Sections(*page, 0).size(), c.sections) << static_cast<int>(c.first[0]);
+    }
+}
+
+TEST(ParagraphFilterTest, ShortFirstLineStandsAlone) {
+    // The second line's first word would have fit after the first line.
+    std::unique_ptr<CTextPage> page(
+        PageWith({OneBlockFlow({TextLine(72, 200, 100, 5), TextLine(72, 300, 114, 10)})}));
+    ParagraphFilter(page.get(), true);
+    EXPECT_EQ(Sections(*page, 0).size(), 2u);
+}
+
+TEST(ParagraphFilterTest, GapsSplitParagraphs) {
+    struct {
+        float secondTop;
+        size_t sections;
+    } cases[] = {{125.2f, 1}, {125.3f, 2}};  // a gap of 13.2 = 1.1 line heights
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(
+            PageWith({OneBlockFlow({TextLine(72, 300, 100, 10), TextLine(72, 300, c.secondTop, 10)})}));
+        ParagraphFilter(page.get(), true);
+        EXPECT_EQ(Sections(*page, 0).size(), c.sections) << c.secondTop;
+    }
+}
+
+TEST(ParagraphFilterTest, OneLineSpacingModes) {
+    struct {
+        float height;  // of the line's box; the text measures 12
+        ELineMode mode;
+        float spacing;
+    } cases[] = {
+        {12.05f, lmSingle, 12},
+        {9, lmMultiple, 12 * std::trunc(240 * 9 / 12.0f) / 240},
+        {9.55f, lmMultiple, 12 * std::trunc(240 * 9.55f / 12) / 240},
+        {9.65f, lmExact, 9.65f},
+        {10, lmExact, 10},
+        {11.87f, lmExact, 11.85f},
+    };
+    for (const auto& c : cases) {
+        CTextLine* line = TextLine(72, 300, 100, 10);
+        for (CTextBase* w : line->m_lstTextWords) w->m_layout.siz.sy = c.height;
+        CombineSubRect(line);
+        std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({line})}));
+        ParagraphFilter(page.get(), true);
+        CTextLine* s = Sections(*page, 0).at(0);  // after the blank section for the 100-point gap
+        EXPECT_EQ(s->m_lineMode, c.mode) << c.height;
+        EXPECT_NEAR(s->m_lineSpacing, c.spacing, 1e-4) << c.height;
+        EXPECT_FLOAT_EQ(s->m_rightIndent, 0);
+    }
+}
+
+TEST(ParagraphFilterTest, FlatLineTakesItsTextHeight) {
+    CTextLine* line = TextLine(72, 300, 100, 10);
+    for (CTextBase* w : line->m_lstTextWords) w->m_layout.siz.sy = 4;  // under 40 % of 12
+    CombineSubRect(line);
+    std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({line})}));
+    ParagraphFilter(page.get(), true);
+    CTextLine* s = Sections(*page, 0).at(0);
+    EXPECT_EQ(s->m_lineMode, lmSingle);
+    EXPECT_FLOAT_EQ(WordAt(static_cast<CTextLine*>(s->m_lstChildren.front()), 0)->m_layout.siz.sy, 12);
+}
+
+TEST(ParagraphFilterTest, ColumnsMeasureRightIndentFromTheirWidestSection) {
+    auto* left = Node(CTextBase::emBlock, {TextLine(72, 250, 100, 8), TextLine(72, 240, 114, 8),
+                                           TextLine(72, 240, 140, 8), TextLine(72, 230, 154, 8)});
+    auto* right = Node(CTextBase::emBlock, {TextLine(320, 540, 100, 10), TextLine(320, 540, 114, 10)});
+    std::unique_ptr<CTextPage> page(PageWith({Node(CTextBase::emFlow, {left, right})}));
+    ParagraphFilter(page.get(), true);
+    CTextLine* block = Child(NthFlow(*page, 0), 0);
+    // Two sections of two lines; the first reaches 250 plus a space, the
+    // second 240 plus a space.
+    std::vector<CTextLine*> sections = Sections(*page, 0);
+    ASSERT_EQ(sections.size(), 2u);
+    // The widest section ends the column; the other ends 10 points short.
+    EXPECT_NEAR(sections[0]->m_rightIndent, 0, 1e-4);
+    EXPECT_NEAR(sections[1]->m_rightIndent, 252.5f - 242.5f, 1e-4);
+    EXPECT_FLOAT_EQ(block->m_layout.pos.x, 0);
+    EXPECT_FLOAT_EQ(block->m_layout.siz.sx, 252.5f);
+}
+
+TEST(ParagraphFilterTest, TableFormsItsOwnExactSection) {
+    auto* table = new CLogicTable({120, 180}, {72, 300});
+    auto* cell = new CLogicUnitCell();
+    cell->m_firstRow = cell->m_firstCol = cell->m_lastRow = cell->m_lastCol = 1;
+    cell->m_pContent = Node(CTextBase::emBlock, {TextLine(80, 200, 125, 5)});
+    table->m_vecCells.push_back(cell);
+    // A cell outside the grid is left alone.
+    auto* stray = new CLogicUnitCell();
+    stray->m_firstRow = stray->m_firstCol = stray->m_lastRow = stray->m_lastCol = 7;
+    stray->m_pContent = Node(CTextBase::emBlock, {TextLine(80, 200, 125, 5)});
+    table->m_vecCells.push_back(stray);
+    auto* block = new CTextLine(CTextBase::emBlock);
+    block->m_lstChildren.push_back(TextLine(72, 300, 100, 10));
+    block->m_lstChildren.push_back(table);
+    CombineSubRect(block);
+    std::unique_ptr<CTextPage> page(PageWith({Node(CTextBase::emFlow, {block})}));
+    ParagraphFilter(page.get(), true);
+    std::vector<CTextLine*> sections;
+    for (CTextBase* s : block->m_lstChildren) {
+        auto* section = static_cast<CTextLine*>(s);
+        if (!section->m_bBlank) sections.push_back(section);
+    }
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[1]->m_lstChildren.front(), table);
+    EXPECT_EQ(sections[1]->m_lineMode, lmExact);
+    EXPECT_NEAR(sections[1]->m_lineSpacing, 60, 1e-4);
+    auto* content = static_cast<CTextLine*>(cell->m_pContent);
+    EXPECT_EQ(content->m_lstChildren.back()->m_type, CTextBase::emSection);
+}
+
+TEST(ParagraphFilterTest, TextBoxTakesSpacingFromItsDirection) {
+    struct {
+        CMatrix matrix;
+        float spacing;
+    } cases[] = {
+        {{1, 0, 0, 1, 0, 0}, 12 * 24 / 12.0f},   // upright: the box height 24
+        {{0, -1, 1, 0, 0, 0}, 12 * 36 / 12.0f},  // turned: the box width 36
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(PageWith({}));
+        auto* box = new CTextBox();
+        auto* line = Line({MeasuredWord(L"ab", 100, 100), MeasuredWord(L"cd", 112.5f, 100)});
+        line->m_layout = Rect(100, 100, 36, 24);
+        box->m_pText = line;
+        box->m_matrix = c.matrix;
+        page->m_vecTextBoxes.push_back(box);
+        ParagraphFilter(page.get(), true);
+        auto* block = static_cast<CTextLine*>(box->m_pText);
+        ASSERT_EQ(block->m_type, CTextBase::emBlock);
+        CTextLine* section = Child(block, 0);
+        EXPECT_EQ(Child(section, 0), line);
+        EXPECT_EQ(section->m_lineMode, lmMultiple);
+        EXPECT_NEAR(section->m_lineSpacing, c.spacing, 1e-4);
+    }
+}
+
+TEST(ParagraphFilterTest, ZeroWidthWordsPage) {
+    auto* line1 = Line({Word(L"", 72, 100, 0, 0, 0), Word(L"", 72, 100, 0, 0, 0)});
+    auto* line2 = Line({Word(L"x", 72, 114, 0, 0, 0)});
+    auto* empty = new CTextLine(CTextBase::emLine);
+    std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({line1, line2, empty})}));
+    page->m_vecTextBoxes.push_back(new CTextBox());
+    ParagraphFilter(page.get(), true);
+    for (CTextBase* f : page->m_lstTexts) {
+        auto* flow = static_cast<CTextLine*>(f);
+        EXPECT_TRUE(std::isfinite(flow->m_layout.siz.sy));
+        EXPECT_TRUE(std::isfinite(flow->m_lineSpacing));
+    }
+}
+
+TEST(ParagraphFilterTest, FlatLastLineWithNothingBelowKeepsAPositiveHeight) {
+    CTextLine* line = TextLine(72, 300, 100, 10);
+    for (CTextBase* w : line->m_lstTextWords) w->m_layout.siz.sy = 2;
+    CombineSubRect(line);
+    std::list<CTextBase*> dummy;
+    std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {line}));
+    CompressedFontList fonts;
+    linesToSection(block.get(), 612, -1, fonts, FakeMeasure);
+    EXPECT_FLOAT_EQ(line->m_layout.siz.sy, 12);
+}
