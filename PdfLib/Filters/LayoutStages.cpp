@@ -1,7 +1,12 @@
 #include "PdfLib/Filters/LayoutStages.h"
 
+#include <vector>
+
 #include "PdfLib/Filters/ParagraphFilter.h"
 #include "PdfLib/Filters/TextFilter.h"
+#include "PdfLib/Graphics/GraphicsFilter.h"
+#include "PdfLib/Graphics/TextLineFilter.h"
+#include "PdfLib/Images/LinkFilter.h"
 
 using namespace nsPDFData;
 
@@ -31,25 +36,49 @@ void RunOcrStages(CTextPage* page, int outputType) {
 
 }  // namespace
 
-void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr) {
+// Every type with a writer but plain text takes text-line attributes and
+// tables.
+static bool TakesTextLines(int outputType) {
+    switch (outputType) {
+        case ftDocx:
+        case ftPptx:
+        case ftXlsx:
+        case ftCsv:
+        case ftRtf:
+        case ftDoc:
+        case ftPages:
+        case ftNumbers:
+        case ftKeynote:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, fz_context* ctx, fz_page* pdfPage) {
     if (page == nullptr) return;
     if (ocr) {
         RunOcrStages(page, outputType);
         return;
     }
 
-    // Stage 1, for every type but plain text (5) and the types without a
-    // writer (6, 7, 8): text-line attributes, then tables, then the clean-up
-    // of table graphics. FIXME: not built yet. Here go, in this order:
-    //   TextLineFilter(page, filledRects, false);
-    //   if detectTables: TableFilterCustomized(page, filledRects, grids, 0)
-    //                    when the user drew the tables, else TableFilter(page, filledRects);
-    //   ClearGraphicsLinesForTable(page->m_vecGraphics);
+    // Stage 1: text-line attributes, tables, clean-up of table graphics.
+    if (TakesTextLines(outputType)) {
+        // The page's filled rectangles, for cell shading; the shapes stay
+        // the page's.
+        std::vector<CGraphicsLine*> filledRects;
+        TextLineFilter(page, filledRects, false);
+        // FIXME: the table stage is not built yet. Here go, in this order:
+        //   when tables are to be detected: TableFilterCustomized(page,
+        //   filledRects, grids, 0) when the user drew the tables, else
+        //   TableFilter(page, filledRects);
+        //   then, whether or not tables were built,
+        //   ClearGraphicsLinesForTable(page->m_vecGraphics).
+    }
 
     // Stage 2, for every type: graphics and image clean-up, then links.
-    // FIXME: not built yet. Here go, in this order:
-    //   GraphicsFilter(page);
-    //   SetLinks(pdfPage, page);
+    GraphicsFilter(page);
+    if (ctx != nullptr && pdfPage != nullptr) SetLinks(ctx, pdfPage, page);
 
     // Stage 3: grouping of words by output type.
     switch (outputType) {

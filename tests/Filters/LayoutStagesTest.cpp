@@ -2,6 +2,7 @@
 
 #include "FilterTestSupport.h"
 #include "PdfLib/Filters/LayoutStages.h"
+#include "tests/Graphics/PageBuilder.h"
 
 using namespace nsPDFData;
 using namespace filtertest;
@@ -66,3 +67,13 @@ TEST(LayoutStagesTest, OcrPagesGetTheOcrGrouping) {
 }
 
 TEST(LayoutStagesTest, NullPageIsIgnored) { RunLayoutStages(nullptr, ftDocx, woFlow, false); }
+
+TEST(LayoutStagesTest, TextLineAttributesForEveryTypeButPlainText) {
+    for (int type : {ftDocx, ftPptx, ftPages, ftTxt}) {
+        std::unique_ptr<CTextPage> page(TwoLinePage());
+        CTextWord* word = WordAt(Child(Child(Flow(*page, 0), 0), 0), 0);  // "first": 72..97, 100..112
+        page->m_vecGraphics.push_back(testpage::HLine(72, 109, 97));
+        RunLayoutStages(page.get(), type, woFlow, false);
+        EXPECT_EQ(word->m_font.m_bUnderline, type != ftTxt) << type;
+    }
+}

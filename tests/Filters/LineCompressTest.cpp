@@ -41,7 +41,9 @@ TEST_F(LineCompressTest, GapsBecomeSpacesOrTabs) {
         preCalculateLineCompress(*line, tab, 50, fonts, FakeMeasure);
         EXPECT_EQ(WordAt(line.get(), 0)->m_spaceCount, c.count) << c.spaces;
         EXPECT_EQ(tab, c.count < 0) << c.spaces;
-        if (c.count < 0) EXPECT_FLOAT_EQ(WordAt(line.get(), 0)->m_tabPos, 82 + 9.375f - 50);
+        if (c.count < 0) {
+            EXPECT_FLOAT_EQ(WordAt(line.get(), 0)->m_tabPos, 82 + 9.375f - 50);
+        }
     }
 }
 
@@ -91,7 +93,9 @@ TEST_F(LineCompressTest, ScaleWidensAShortLineOnlyWithCompression) {
         CTextWord* w = WordAt(line.get(), 0);
         EXPECT_EQ(w->m_scale, useCompress ? 125 : 100);
         EXPECT_EQ(w->m_spaceScale, w->m_scale);
-        if (!useCompress) EXPECT_GT(w->m_charSpacing, 1.2f);
+        if (!useCompress) {
+            EXPECT_GT(w->m_charSpacing, 1.2f);
+        }
     }
 }
 

@@ -298,7 +298,6 @@ TEST(ParagraphFilterTest, FlatLastLineWithNothingBelowKeepsAPositiveHeight) {
     CTextLine* line = TextLine(72, 300, 100, 10);
     for (CTextBase* w : line->m_lstTextWords) w->m_layout.siz.sy = 2;
     CombineSubRect(line);
-    std::list<CTextBase*> dummy;
     std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {line}));
     CompressedFontList fonts;
     linesToSection(block.get(), 612, -1, fonts, FakeMeasure);

@@ -25,11 +25,6 @@ CTextLine* OneWordBlock(const std::wstring& text, float x, float y, float w, flo
     return Node(CTextBase::emBlock, {Line({Word(text, x, y, w, h, 10, seq)})});
 }
 
-std::vector<float> GutterLefts(const CTextLine* flow) {
-    std::vector<float> v;
-    for (const CLayout* g : flow->m_vecWhiteSpaces) v.push_back(g->pos.x);
-    return v;
-}
 
 }  // namespace
 
