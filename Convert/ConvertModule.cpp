@@ -153,12 +153,13 @@ void Report(const ConvertModule::TargetObj& job, const std::string& message) {
 // Whether this build has what the job's type needs.
 bool WriterAvailable(const ConvertModule::TargetObj& job) {
     switch (job.destType) {
+        case ftDocx:
+            return !job.useOCR;  // FIXME: Word from OCR pages has a writer of its own
         case ftEpub:
         case ftHtml:
             return true;  // no writer: the pages are read and nothing is written
-        // FIXME: ftDocx lands with the DOCX writer; ftImage with the page
-        // renderer (re-encoding below is ready); each other type with its
-        // writer.
+        // FIXME: ftImage lands with the page renderer (re-encoding below is
+        // ready); each other type with its writer.
         default:
             return false;
     }
@@ -182,8 +183,19 @@ int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
 
 void CloseDocument(ConvertModule* module) { module->m_muInterface.Close(); }
 
+// The init call of the type's writer; every writer measures with
+// GetWidthOfString, whatever the engine uses.
 void InitWriter(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
-    // FIXME: the init call of the type's writer, with GetWidthOfString.
+    const std::wstring& res = module->m_resourcePath;
+    switch (job.destType) {
+        case ftDocx:
+            module->m_docxWriter.initConvert(pageCount, ftDocx, job.wordOption, job.destFilePathName, res, tmp,
+                                             job.showPageNumber, GetWidthOfString);
+            nsDocxWriter::CDocxWriter::setUseLessWhitespace(job.useOCR);
+            break;
+        default:
+            break;
+    }
 }
 
 // Lends the page's grids and reads it; null when the engine failed.
@@ -231,20 +243,23 @@ void WritePageImage(ConvertModule::TargetObj& job, CTextPage& page, int k) {
 
 void WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
     switch (job.destType) {
+        case ftDocx: module->m_docxWriter.writePage(page, k); break;
         case ftImage: WritePageImage(job, page, k); break;
-        default: break;  // FIXME: writePage of the type's writer
+        default: break;
     }
 }
 
 // The writer's finishing call; false when it could not write the output.
 bool FinishWriter(ConvertModule::TargetObj& job, ConvertModule* module) {
     switch (job.destType) {
+        case ftDocx:
+            return module->m_docxWriter.writeDocxFile(job.destDirectory);
         case ftEpub:
         case ftHtml:
         case ftImage:
             return true;  // nothing to finish
         default:
-            return false;  // FIXME: the finishing call of the type's writer
+            return false;
     }
 }
 

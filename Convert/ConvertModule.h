@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
 
 class PDFCreator;
@@ -136,8 +137,9 @@ public:
     bool m_bCancel = false;
     Delegate* m_delegate = nullptr;  // not owned
     CMuInterface m_muInterface;      // the engine of every job, used on the worker only
-    // FIXME: each writer's member joins here with its issue (m_docxWriter,
-    // m_docxWriterOld, m_rtfWriter, m_pptxWriter, ...).
+    // One object of every writer, reused by every job; each writer's issue
+    // adds its member here (m_docxWriterOld, m_rtfWriter, m_pptxWriter, ...).
+    nsDocxWriter::CDocxWriter m_docxWriter;  // Word without OCR
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -7,7 +7,11 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
+#include "App/Core/DestinationName.h"
 #include "DriverTestSupport.h"
+#include "TempDir.h"
 
 using namespace nsPDFData;
 
@@ -60,6 +64,45 @@ TEST_F(ConvertJobTest, ReadsOnlyTheSelectedPages) {
     ASSERT_EQ(reports.size(), 5u);
     EXPECT_EQ(reports[3].value, 1.0);
     EXPECT_EQ(reports[4].type, ConvertModule::crtConverted);
+}
+
+namespace {
+
+// Records which pages the job asks about, and lends one image area.
+class RecordingDelegate : public ConvertModule::Delegate {
+public:
+    std::list<CGrid*> getGrids(int row) override {
+        rows.push_back(row);
+        return {&area};
+    }
+    bool autoDetectTable(int row, long page) override {
+        askedPages.push_back(static_cast<int>(page));
+        return true;
+    }
+    int getPageImageRotation(int, int) override { return 0; }
+
+    CGrid area;
+    std::vector<int> rows;
+    std::vector<int> askedPages;
+};
+
+}  // namespace
+
+TEST(ConvertJobDelegateTest, AsksAboutTheSelectedPagesOfItsRow) {
+    ReportRecorder recorder;
+    RecordingDelegate delegate;
+    delegate.area.m_gridType = 2;
+    delegate.area.m_pageNum = 3;
+    delegate.area.m_layout = CLayout{CPoint{0, 0}, CSize{100, 100}};
+    ConvertModule module;
+    module.initModule(L"/nonexistent/", &delegate);
+    testing::internal::CaptureStdout();
+    module.pushTargets({ReadOnlyJob("five-pages.pdf", {2, 3}, 4)});
+    ASSERT_TRUE(recorder.WaitForResults(1));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(recorder.Results().at(0).type, ConvertModule::crtConverted);
+    EXPECT_EQ(delegate.askedPages, (std::vector<int>{2, 3}));
+    EXPECT_EQ(delegate.rows, (std::vector<int>{3, 3}));
 }
 
 TEST_F(ConvertJobTest, WrongPasswordFailsWithoutReadingAPage) {
@@ -132,4 +175,83 @@ TEST_F(ConvertJobTest, EmptyPageListConvertsAndLooksScanned) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].type, ConvertModule::crtConverted);
     EXPECT_EQ(m_module.m_vecScannedFiles.size(), 1u);
+}
+
+// --- Word output -------------------------------------------------------------
+
+namespace {
+
+class ConvertWordJobTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_module.initModule(Utf8ToWide(FOLVANE_RESOURCE_ROOT), nullptr); }
+    ConvertModule::TargetObj WordJob(const std::wstring& dest, std::vector<int> pages) {
+        ConvertModule::TargetObj job = ReadOnlyJob("five-pages.pdf", std::move(pages));
+        job.destType = ftDocx;
+        job.wordOption = woFlow;
+        job.destFilePathName = dest;
+        job.destDirectory = dest.substr(0, dest.rfind(L'/'));
+        return job;
+    }
+    int Run(const ConvertModule::TargetObj& job) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        m_module.pushTargets({job});
+        EXPECT_TRUE(m_recorder.WaitForResults(1));
+        testing::internal::GetCapturedStdout();
+        m_stderr = testing::internal::GetCapturedStderr();
+        return m_recorder.Results().at(0).type;
+    }
+    TempDir m_dir;
+    ReportRecorder m_recorder;
+    ConvertModule m_module;
+    std::string m_stderr;
+};
+
+bool IsFile(const std::wstring& path) {
+    struct stat info;
+    return ::stat(WideToUtf8(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+}  // namespace
+
+TEST_F(ConvertWordJobTest, WritesThePackage) {
+    const std::wstring dest = m_dir.wpath() + L"/five.docx";
+    EXPECT_EQ(Run(WordJob(dest, {1, 2})), ConvertModule::crtConverted) << m_stderr;
+    EXPECT_TRUE(IsFile(dest));
+}
+
+TEST_F(ConvertWordJobTest, CancelAfterTheLastPageRemovesThePackage) {
+    // The last report is the second page's "written": the check after the
+    // finishing call sees the cancel and removes the finished package.
+    m_recorder.m_onReport = [this](const RecordedReport& r) {
+        if (r.type != ConvertModule::crtProgress || r.value != 1.0) return;
+        std::lock_guard<std::mutex> lock(m_module.m_cancelMutex);
+        m_module.m_bCancel = true;
+    };
+    const std::wstring dest = m_dir.wpath() + L"/five.docx";
+    EXPECT_EQ(Run(WordJob(dest, {1, 2})), ConvertModule::crtCancelled);
+    EXPECT_FALSE(pathExists(dest));
+}
+
+TEST_F(ConvertWordJobTest, UnwritableDestinationFailsTheJob) {
+    const std::wstring dest = m_dir.wpath() + L"/missing-folder/five.docx";
+    EXPECT_EQ(Run(WordJob(dest, {1})), ConvertModule::crtFailed);
+    EXPECT_NE(m_stderr.find("the output could not be written"), std::string::npos) << m_stderr;
+    EXPECT_FALSE(pathExists(dest));
+    EXPECT_TRUE(m_module.m_vecScannedFiles.empty());
+}
+
+TEST_F(ConvertWordJobTest, MissingFixedPartsFailTheJob) {
+    ConvertModule module;  // a resource folder without the Word parts
+    ReportRecorder recorder;
+    module.initModule(m_dir.wpath() + L"/", nullptr);
+    const std::wstring dest = m_dir.wpath() + L"/five.docx";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    module.pushTargets({WordJob(dest, {1})});
+    ASSERT_TRUE(recorder.WaitForResults(1));
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(recorder.Results().at(0).type, ConvertModule::crtFailed);
+    EXPECT_FALSE(pathExists(dest));
 }

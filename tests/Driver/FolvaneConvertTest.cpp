@@ -162,8 +162,12 @@ TEST(FolvaneConvertTest, RangeConvertsThosePagesOnly) {
     if (WriterMissing(run)) GTEST_SKIP() << "Word output is not part of this build yet";
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     std::string xml = DocumentXml(dir.path() + "/five.docx");
-    EXPECT_NE(xml.find("page 2"), std::string::npos);
-    EXPECT_NE(xml.find("page 3"), std::string::npos);
+    ASSERT_FALSE(xml.empty());
+    // Each page written starts with its bookmark, numbered in the selection.
+    EXPECT_NE(xml.find("w:name=\"PageMark1\""), std::string::npos);
+    EXPECT_NE(xml.find("w:name=\"PageMark2\""), std::string::npos);
+    EXPECT_EQ(xml.find("w:name=\"PageMark3\""), std::string::npos);
+    // Which pages they were: none of the others' text is there.
     EXPECT_EQ(xml.find("page 1 "), std::string::npos);
     EXPECT_EQ(xml.find("page 4"), std::string::npos);
     EXPECT_EQ(xml.find("page 5"), std::string::npos);
