@@ -156,7 +156,68 @@ public:
             Color(w.m_highlightColor);
         }
         Link(w.m_hyperLink);
+        Spacing(w);
         m_out += '}';
+    }
+
+    // What line compression decided for a word; only values that differ
+    // from a fresh word, so that captured pages print as before.
+    void Spacing(const CTextWord& w) {
+        if (w.m_spaceCount != 1) {
+            m_out += ',';
+            Key("spaces");
+            Int(w.m_spaceCount);
+        }
+        if (w.m_spaceCount < 0) {
+            m_out += ',';
+            Key("tab");
+            Num(w.m_tabPos);
+        }
+        if (w.m_charSpacing != 0) {
+            m_out += ',';
+            Key("charSpacing");
+            Num(w.m_charSpacing);
+        }
+        if (w.m_spaceSpacing != 0) {
+            m_out += ',';
+            Key("spaceSpacing");
+            Num(w.m_spaceSpacing);
+        }
+        if (w.m_scale != 100 || w.m_spaceScale != 100) {
+            m_out += ',';
+            Key("scale");
+            Int(w.m_scale);
+            m_out += ',';
+            Key("spaceScale");
+            Int(w.m_spaceScale);
+        }
+    }
+
+    // The paragraph format of a section.
+    void Paragraph(const CTextLine& s) {
+        m_out += ',';
+        if (s.m_bBlank) {
+            Key("blank");
+            Bool(true);
+            m_out += ',';
+        }
+        Key("spaceBefore");
+        Num(s.m_spaceBefore);
+        m_out += ',';
+        Key("leftIndent");
+        Num(s.m_leftIndent);
+        m_out += ',';
+        Key("rightIndent");
+        Num(s.m_rightIndent);
+        m_out += ',';
+        Key("firstIndent");
+        Num(s.m_firstIndent);
+        m_out += ',';
+        Key("lineMode");
+        Int(s.m_lineMode);
+        m_out += ',';
+        Key("lineSpacing");
+        Num(s.m_lineSpacing);
     }
 
     void Node(const CTextBase* node) {
@@ -179,6 +240,12 @@ public:
         m_out += ',';
         Key("seq");
         Int(line->m_seqNum);
+        if (node->m_type == CTextBase::emSection) Paragraph(*line);
+        if (node->m_type == CTextBase::emLine && line->m_bCompressLine) {
+            m_out += ',';
+            Key("compress");
+            Bool(true);
+        }
         if (const CLogicTable* table = dynamic_cast<const CLogicTable*>(node)) Table(*table);
         if (!line->m_lstTextWords.empty()) {
             m_out += ',';

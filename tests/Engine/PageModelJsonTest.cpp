@@ -53,3 +53,44 @@ TEST(PageModelJsonTest, StringsAndNumbersStayValidJson) {
     EXPECT_EQ("null", JsonNumber(std::numeric_limits<float>::infinity()));
     EXPECT_EQ("0.1", JsonNumber(0.1f));
 }
+
+TEST(PageModelJsonTest, WritesParagraphFormatAndCompression) {
+    CTextPage page;
+    CTextWord* word = new CTextWord();
+    word->m_text = L"a";
+    word->m_spaceCount = -1;
+    word->m_tabPos = 40;
+    word->m_charSpacing = 0.05f;
+    word->m_scale = word->m_spaceScale = 90;
+    CTextLine* line = new CTextLine(CTextBase::emLine);
+    line->m_bCompressLine = true;
+    line->m_lstTextWords.push_back(word);
+    CTextLine* section = new CTextLine(CTextBase::emSection);
+    section->m_spaceBefore = 2.5f;
+    section->m_leftIndent = 18;
+    section->m_firstIndent = -18;
+    section->m_lineMode = lmMultiple;
+    section->m_lineSpacing = 13.5f;
+    section->m_lstChildren.push_back(line);
+    CTextLine* blank = new CTextLine(CTextBase::emSection);
+    blank->m_bBlank = true;
+    blank->m_lineMode = lmExact;
+    blank->m_lineSpacing = 10;
+    page.m_lstTexts.push_back(blank);
+    page.m_lstTexts.push_back(section);
+
+    std::string out;
+    AppendPageJson(page, 1, out);
+    EXPECT_NE(out.find("{\"type\":\"section\",\"box\":[0,0,0,0],\"seq\":0,\"blank\":true,\"spaceBefore\":0,"
+                       "\"leftIndent\":0,\"rightIndent\":0,\"firstIndent\":0,\"lineMode\":2,\"lineSpacing\":10}"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"spaceBefore\":2.5,\"leftIndent\":18,\"rightIndent\":0,\"firstIndent\":-18,\"lineMode\":3,"
+                       "\"lineSpacing\":13.5,\"children\":[{\"type\":\"line\",\"box\":[0,0,0,0],\"seq\":0,"
+                       "\"compress\":true"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"spaces\":-1,\"tab\":40,\"charSpacing\":0.05,\"scale\":90,\"spaceScale\":90}"),
+              std::string::npos)
+        << out;
+}
