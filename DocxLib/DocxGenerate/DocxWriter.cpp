@@ -1,9 +1,12 @@
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 
 #include <cassert>
+#include <fstream>
+#include <sstream>
 
 #include "Common/CommonFunction.h"
 #include "DocxLib/DocxGenerate/PageWriter.h"
+#include "PdfLib/Images/XpdfImageOutputDev.h"
 
 using namespace nsPDFData;
 
@@ -17,8 +20,8 @@ namespace {
 const wchar_t kRelationshipTypes[] = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // The fixed parts, by package path; "_rels/.rels" is stored in the resources
-// as "_rels/temp.rels". The thumbnail part waits for a JPEG rendering of the
-// first page, so the package has none yet.
+// as "_rels/temp.rels". The thumbnail is no fixed part: it is made from the
+// first page's cover rendering when there is one.
 const wchar_t* const kFixedParts[] = {
     L"docProps/app.xml",   L"docProps/core.xml",   L"word/theme/theme1.xml", L"word/fontTable.xml",
     L"word/settings.xml",  L"word/styles.xml",     L"word/webSettings.xml",  L"[Content_Types].xml",
@@ -28,6 +31,22 @@ std::wstring WriteRelationship(const std::wstring& id, const std::wstring& type,
                                bool external) {
     return L"\n\t<Relationship Id=\"" + id + L"\" Type=\"" + kRelationshipTypes + type + L"\" Target=\"" + target +
            L"\"" + (external ? L" TargetMode=\"External\"" : L"") + L" />";
+}
+
+// Names the thumbnail in the package relationships copied from the resources.
+bool AddThumbnailRelationship(const std::wstring& packageDir) {
+    const std::wstring path = packageDir + L"/_rels/.rels";
+    std::ifstream in(WideToUtf8(path), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::wstring text = Utf8ToWide(bytes.str());
+    const size_t end = text.rfind(L"</Relationships>");
+    if (end == std::wstring::npos) return false;
+    text.insert(end,
+                L"\t<Relationship Id=\"rId4\" "
+                L"Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail\" "
+                L"Target=\"docProps/thumbnail.jpeg\"/>\n");
+    return fileFromString(path, text);
 }
 
 std::wstring MailTarget(const std::wstring& target) {
@@ -73,6 +92,7 @@ void CDocxWriter::initConvert(int pageCount, EFileType type, EWordOption option,
     m_wordOption = option;
     m_bWritePageNumber = writePageNumbers;
     m_vecRelations.clear();
+    m_bThumbnail = false;
 
     ConvertData* settings = ConvertData::GetInstance();
     settings->m_wordOption = option;
@@ -111,11 +131,15 @@ void CDocxWriter::copyDocxFiles() {
 }
 
 bool CDocxWriter::createThumbnail(const CTextPage& page) {
-    // FIXME: the thumbnail part ("docProps/thumbnail.jpeg" with its package
-    // relationship) needs a JPEG rendering of the first page; the page image
-    // it would come from is not made yet, and copying other bytes under a
-    // JPEG name would give a broken part.
-    (void)page;
+    // The cover rendering is a TIFF and the thumbnail part a JPEG, so the
+    // picture is re-encoded; without a readable rendering the package simply
+    // has no thumbnail.
+    std::string jpeg;
+    if (!m_bPackageOk || page.m_imagePath.empty() || !CXpdfImageOutputDev::ImageFileToJpeg(page.m_imagePath, jpeg)) {
+        return true;
+    }
+    m_bThumbnail = fileFromString(m_strPackageDir + L"/docProps/thumbnail.jpeg", jpeg.data(),
+                                  static_cast<unsigned long>(jpeg.size()));
     return true;
 }
 
@@ -155,6 +179,7 @@ bool CDocxWriter::writeDocxFile(const std::wstring& destinationFolder) {
     if (m_fileType == ftDocx) {
         ok = m_bPackageOk;
         writeHeader();
+        if (ok && m_bThumbnail) ok = AddThumbnailRelationship(m_strPackageDir);
         if (ok) ok = fileFromString(m_strPackageDir + L"/word/document.xml", m_strBody);
         if (ok) ok = fileFromString(m_strPackageDir + L"/word/_rels/document.xml.rels",
                                     writeRelationships(m_vecRelations));

@@ -32,6 +32,8 @@ public:
     void createSubDirs();
     void createSubDir(std::wstring name);
     void copyDocxFiles();
+    // The first page's cover rendering (m_imagePath) as the package's JPEG
+    // thumbnail. Always true: a page without a usable rendering gives none.
     bool createThumbnail(const nsPDFData::CTextPage& page);
     void writeHeader();
     // The text of "word/_rels/document.xml.rels": the fixed relationships,
@@ -60,6 +62,7 @@ private:
     int m_imageIndex = 0;
     RelationVector m_vecRelations;
     bool m_bPackageOk = false;  // every folder and fixed part of the package was made
+    bool m_bThumbnail = false;  // "docProps/thumbnail.jpeg" was written
 
     static bool m_bWritePageNumber;
     static bool m_bUseLessWhitespace;

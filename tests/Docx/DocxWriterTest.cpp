@@ -253,4 +253,53 @@ TEST_F(CDocxWriterTest, WritesPlainTextWithByteOrderMark) {
     EXPECT_FALSE(docxtest::Exists(WorkingFolder()));
 }
 
+// A small picture file as the engine leaves the cover rendering.
+std::wstring WriteCover(const std::wstring& folder) {
+    std::string ppm = "P6\n4 3\n255\n";
+    for (int i = 0; i < 12; ++i) ppm += std::string("\xC0\x20\x20", 3);
+    const std::wstring path = folder + L"/cover.ppm";
+    EXPECT_TRUE(fileFromString(path, ppm.data(), static_cast<unsigned long>(ppm.size())));
+    return path;
+}
+
+TEST_F(CDocxWriterTest, MakesJpegThumbnailFromFirstPageCover) {
+    Init(2, docxtest::SourceRoot());
+    auto first = docxtest::Page({});
+    first->m_imagePath = WriteCover(folder);
+    writer.writePage(*first, 1);
+    ASSERT_TRUE(writer.writeDocxFile(folder));
+    const std::wstring into = Unpack();
+    const std::string thumbnail = ReadAll(into + L"/docProps/thumbnail.jpeg");
+    ASSERT_GE(thumbnail.size(), 3u);
+    EXPECT_EQ(thumbnail.substr(0, 3), "\xFF\xD8\xFF");
+    const std::string rels = ReadAll(into + L"/_rels/.rels");
+    EXPECT_NE(rels.find("Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+                        "thumbnail\" Target=\"docProps/thumbnail.jpeg\"/>\n</Relationships>"),
+              std::string::npos);
+    EXPECT_EQ(Shell("xmllint --noout " + Quote(WideToUtf8(into + L"/_rels/.rels"))), 0);
+}
+
+TEST_F(CDocxWriterTest, WritesNoThumbnailWithoutUsableCover) {
+    struct Case {
+        int position;
+        bool picture;
+    } cases[] = {{2, true}, {1, false}};
+    for (const Case& c : cases) {
+        Init(2, docxtest::SourceRoot());
+        auto page = docxtest::Page({});
+        if (c.picture) {
+            page->m_imagePath = WriteCover(folder);
+        } else {
+            page->m_imagePath = folder + L"/not-a-picture.tif";
+            ASSERT_TRUE(fileFromString(page->m_imagePath, std::wstring(L"text")));
+        }
+        writer.writePage(*page, c.position);
+        ASSERT_TRUE(writer.writeDocxFile(folder));
+        std::string names;
+        ASSERT_EQ(Shell("unzip -Z1 " + Quote(WideToUtf8(output)), &names), 0);
+        EXPECT_EQ(names.find("thumbnail"), std::string::npos) << c.position;
+        EXPECT_EQ(Shell("unzip -p " + Quote(WideToUtf8(output)) + " _rels/.rels | grep -q thumbnail"), 1);
+    }
+}
+
 }  // namespace
