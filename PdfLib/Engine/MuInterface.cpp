@@ -6,6 +6,7 @@
 
 #include "Common/CommonFunction.h"
 #include "PdfLib/Capture/PageCapture.h"
+#include "PdfLib/Filters/LayoutStages.h"
 #include "PdfLib/Fonts/FontMatcher.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
@@ -29,6 +30,19 @@ void WipeString(std::string& text) {
 // holds no NUL byte, which would silently cut it short.
 bool PasswordFits(const std::string& password, size_t maxBytes) {
     return password.size() <= maxBytes && password.find('\0') == std::string::npos;
+}
+
+// The library page for the link stage; null when it cannot be loaded.
+fz_page* LoadLibraryPage(fz_context* ctx, fz_document* doc, int index) {
+    fz_page* page = nullptr;
+    fz_var(page);
+    fz_try(ctx) {
+        page = fz_load_page(ctx, doc, index);
+    }
+    fz_catch(ctx) {
+        page = nullptr;
+    }
+    return page;
 }
 
 fz_context* NewContext() {
@@ -215,9 +229,14 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     fz_set_page_graphic(capture.TakeGraphics(), current);
     fz_set_page_image(capture.TakeImages(), current);
 
-    // FIXME: the layout stages of the output type (text lines, tables,
-    // graphics, links, grouping of words) join here when they land.
-    (void)detectTables;
+    if (m_bRunLayoutStages) {
+        // FIXME: table building joins the stages with the table filter;
+        // detectTables, m_bCustomizedTable and the lent table grids are for it.
+        (void)detectTables;
+        fz_page* libraryPage = LoadLibraryPage(m_pContext, &m_pDocument->super, page - 1);
+        RunLayoutStages(current, m_fileType, m_wordOption, false, m_pContext, libraryPage);
+        fz_drop_page(m_pContext, libraryPage);
+    }
 
     // The spreadsheet and plain-text writers take no pictures.
     if (m_fileType != ftXlsx && m_fileType != ftCsv && m_fileType != ftTxt) CropImages(page, capture.raster);

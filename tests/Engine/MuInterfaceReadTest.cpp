@@ -53,6 +53,7 @@ TEST(CMuInterfaceReadTest, PagesCarryTheCallbackAndTheLentImageAreas) {
     area.m_layout = CLayout{{0, 0}, {300, 300}};  // covers every word of the page
     CMuInterface engine;
     engine.SetGetStringWidthFunc(GetWidthOfString);
+    engine.setRunLayoutStages(false);
     ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
     engine.AddGrid(&area);
     CTextPage* page = engine.Read(1, true);
@@ -167,4 +168,39 @@ TEST(CMuInterfaceReadTest, FirstPageOfAWordJobCarriesTheCover) {
     engine.setType(ftTxt, woFlow);
     ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
     EXPECT_TRUE(engine.Read(1, true)->m_imagePath.empty());
+}
+
+namespace {
+
+size_t CountType(const std::list<CTextBase*>& nodes, int type) {
+    size_t n = 0;
+    for (const CTextBase* node : nodes) n += node->m_type == type ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(CMuInterfaceReadTest, LayoutStagesRunByOutputTypeAndWordOption) {
+    struct Case {
+        EFileType type;
+        EWordOption option;
+        bool grouped;  // words regrouped: the page's two words share one flow
+    };
+    const Case cases[] = {{ftDocx, woFlow, true}, {ftDocx, woTextBox, false}, {ftTxt, woFlow, true},
+                          {ftPptx, woFlow, true}};
+    for (const Case& c : cases) {
+        CMuInterface engine;
+        engine.SetGetStringWidthFunc(GetWidthOfString);
+        engine.setType(c.type, c.option);
+        ASSERT_EQ(4, engine.Open(EngineFixture("text.pdf"), "", ""));
+        // Page 4: three words on three lines, each captured as a flow of its own.
+        CTextPage* page = engine.Read(4, true);
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ((std::vector<std::wstring>{L"Small", L"Middle", L"Large"}), Texts(FlowWords(*page)));
+        const size_t flows = CountType(page->m_lstTexts, CTextBase::emFlow);
+        if (c.grouped)
+            EXPECT_EQ(1u, flows) << c.type << " " << c.option;
+        else
+            EXPECT_EQ(3u, flows) << c.type << " " << c.option;
+    }
 }

@@ -13,7 +13,11 @@ namespace {
 
 class CMuInterfaceTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_engine.SetGetStringWidthFunc(GetWidthOfString); }
+    // The page as captured, before the layout stages regroup it.
+    void SetUp() override {
+        m_engine.SetGetStringWidthFunc(GetWidthOfString);
+        m_engine.setRunLayoutStages(false);
+    }
 
     CTextPage* ReadPage(const char* file, int page) {
         if (!m_engine.IsOpen() || m_file != file) {
