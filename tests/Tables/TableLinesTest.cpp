@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PdfLib/Tables/TableLines.h"
+#include "TableTestSupport.h"
+
+using namespace tabletest;
+using nsPDFData::CGrid;
+
+namespace {
+
+struct Lines {
+    std::list<CLineObject*> hori, vert;
+};
+
+Lines Extract(std::vector<CGraphicsLine*>& graphics) {
+    Lines lines;
+    std::list<nsPDFData::CImage*> images;
+    PreProcessLines(graphics, lines.hori, lines.vert, images);
+    return lines;
+}
+
+struct Graphics {
+    std::vector<CGraphicsLine*> items;
+    ~Graphics() {
+        for (auto* g : items) delete g;
+    }
+};
+
+}  // namespace
+
+TEST(TableLinesTest, SmallDrawnRectangleGivesNoRulingLines) {
+    Graphics small, wide;
+    small.items.push_back(StrokedRect(100, 100, 10, 10));
+    wide.items.push_back(StrokedRect(100, 100, 25, 10));
+    Lines a = Extract(small.items);
+    EXPECT_TRUE(a.hori.empty());
+    EXPECT_TRUE(a.vert.empty());
+    Lines b = Extract(wide.items);
+    EXPECT_EQ(b.hori.size(), 2u);
+    EXPECT_EQ(b.vert.size(), 2u);
+}
+
+TEST(TableLinesTest, ClassifiesSegmentsByDirection) {
+    struct Case {
+        float dx, dy;
+        int expected;  // 1 horizontal, 2 vertical, 0 dropped
+    } cases[] = {{2, 1, 1}, {1, 2, 2}, {2, 2, 2}, {5, 4, 0}, {40, 3, 1}, {3, 40, 2}};
+    for (const Case& c : cases) {
+        Graphics g;
+        // Long enough along the line to survive the length rule: the
+        // segment is stretched along x or y by a second collinear test.
+        g.items.push_back(Path({Segment(100, 100, 100 + c.dx, 100 + c.dy, 5)}));
+        Lines lines = Extract(g.items);
+        int got = !lines.hori.empty() ? 1 : (!lines.vert.empty() ? 2 : 0);
+        EXPECT_EQ(got, c.expected) << c.dx << "," << c.dy;
+    }
+}
+
+TEST(TableLinesTest, MergesCollinearPiecesWithinReach) {
+    for (float gap : {3.5f, 3.6f}) {
+        Graphics g;
+        // Rectangles: segment 0..20 (width 1 → 21 wide), next starts at 21 + gap.
+        g.items.push_back(Path({Segment(0, 50, 20, 50)}));
+        g.items.push_back(Path({Segment(21 + gap, 50, 60, 50)}));
+        Lines lines = Extract(g.items);
+        EXPECT_EQ(lines.hori.size(), gap <= 3.5f ? 1u : 2u) << gap;
+        if (gap <= 3.5f) {
+            CLineObject* head = lines.hori.front();
+            EXPECT_FLOAT_EQ(head->m_tableLine.m_layout.siz.sx, 61);
+            ASSERT_EQ(head->m_tableLine.m_vecSubLines.size(), 1u);
+            EXPECT_TRUE(head->m_tableLine.m_vecSubLines[0]->m_tableLine.m_bMerged);
+        }
+    }
+}
+
+TEST(TableLinesTest, DropsLinesSixPointsLongOrLess) {
+    Graphics g;
+    g.items.push_back(Path({Segment(0, 50, 5, 50)}));     // 5 + 1 = 6
+    g.items.push_back(Path({Segment(0, 80, 5.1f, 80)}));  // 6.1
+    Lines lines = Extract(g.items);
+    ASSERT_EQ(lines.hori.size(), 1u);
+    EXPECT_FLOAT_EQ(lines.hori.front()->m_tableLine.m_layout.pos.y, 80);
+}
+
+namespace {
+
+// Two horizontal and two vertical lines forming a frame, the second
+// horizontal one `gap` below the first vertical line's end.
+std::list<CGrid*> GridsOf(std::vector<CGraphicsLine*>& graphics) {
+    Lines lines = Extract(graphics);
+    std::list<CGrid*> grids;
+    std::list<nsPDFData::CImage*> images;
+    DivideLinesArea(grids, lines.hori, lines.vert, graphics, images);
+    return grids;
+}
+
+void FreeGrids(std::list<CGrid*>& grids) {
+    for (CGrid* g : grids) delete g;
+    grids.clear();
+}
+
+}  // namespace
+
+TEST(TableLinesTest, LinesCloserThanTwoShareAnArea) {
+    for (float gap : {1.9f, 2.0f}) {
+        Graphics g;
+        // A frame of three lines, and a fourth horizontal line below it.
+        g.items.push_back(Path({Segment(100, 100, 200, 100)}));
+        g.items.push_back(Path({Segment(100, 100, 100, 150)}));
+        g.items.push_back(Path({Segment(200, 100, 200, 150)}));
+        // The vertical lines' rectangles end at 151 (stroke width added).
+        g.items.push_back(Path({Segment(100, 151 + gap, 200, 151 + gap)}));
+        std::list<CGrid*> grids = GridsOf(g.items);
+        ASSERT_EQ(grids.size(), 1u);
+        EXPECT_EQ(grids.front()->m_lstRealHoriLines.size(), gap < 2 ? 2u : 1u) << gap;
+        FreeGrids(grids);
+    }
+}
+
+TEST(TableLinesTest, RejectsAreasWithoutBothDirectionsOrTooSmall) {
+    {
+        Graphics g;
+        g.items.push_back(Path({Segment(100, 100, 200, 100)}));
+        g.items.push_back(Path({Segment(100, 101, 200, 101)}));
+        std::list<CGrid*> grids = GridsOf(g.items);
+        EXPECT_TRUE(grids.empty());
+    }
+    for (float w : {18.9f, 19.0f}) {  // rectangle width w + 1 stroke
+        Graphics g;
+        g.items.push_back(Path({Segment(100, 100, 100 + w, 100)}));
+        g.items.push_back(Path({Segment(100, 100, 100, 150)}));
+        g.items.push_back(Path({Segment(100 + w, 100, 100 + w, 150)}));
+        std::list<CGrid*> grids = GridsOf(g.items);
+        EXPECT_EQ(grids.size(), w < 19 ? 0u : 1u) << w;
+        FreeGrids(grids);
+    }
+}
+
+TEST(TableLinesTest, CurveOrImageInsideTheAreaRejectsTheGrid) {
+    Graphics g;
+    g.items.push_back(StrokedRect(100, 100, 200, 100));
+    CLineObject* curve = Segment(150, 150, 160, 160);
+    curve->m_bCurve = true;
+    g.items.push_back(Path({curve}));
+    std::list<CGrid*> grids = GridsOf(g.items);
+    EXPECT_TRUE(grids.empty());
+
+    Graphics plain;
+    plain.items.push_back(StrokedRect(100, 100, 200, 100));
+    Lines lines = Extract(plain.items);
+    auto image = std::make_unique<nsPDFData::CImage>();
+    image->m_layout = Rect(120, 120, 20, 20);
+    std::list<nsPDFData::CImage*> images{image.get()};
+    std::list<CGrid*> withImage;
+    DivideLinesArea(withImage, lines.hori, lines.vert, plain.items, images);
+    EXPECT_TRUE(withImage.empty());
+}
+
+TEST(TableLinesTest, GridHasMadeUpBordersAndInteriorCopies) {
+    Graphics g;
+    // Thin lines, so that a line 3.4 from the border is not merged into it.
+    g.items.push_back(StrokedRect(100, 100, 200, 100, false, 0.25f));
+    g.items.push_back(Path({Segment(100, 150, 300, 150, 0.25f)}));        // interior row line
+    g.items.push_back(Path({Segment(103.4f, 100, 103.4f, 200, 0.25f)}));  // within 3.5 of the left border
+    std::list<CGrid*> grids = GridsOf(g.items);
+    ASSERT_EQ(grids.size(), 1u);
+    CGrid* grid = grids.front();
+    EXPECT_EQ(grid->m_lstHoriLines.size(), 3u);  // top, bottom, interior copy
+    EXPECT_EQ(grid->m_lstVertLines.size(), 2u);  // the near-border line gets no copy
+    EXPECT_EQ(grid->m_lstRealVertLines.size(), 3u);
+    EXPECT_EQ(grid->m_pTopLine, grid->m_lstHoriLines.front());
+    EXPECT_TRUE(grid->m_pLeftLine->m_bFake);
+    FreeGrids(grids);
+}
+
+TEST(TableLinesTest, AddDeleteRangeJoinsRangesWithinReach) {
+    CLineObject line;
+    AddDeleteRangeToLine(&line, 10, 20);
+    AddDeleteRangeToLine(&line, 40, 50);
+    ASSERT_EQ(line.m_lstDeletedRanges.size(), 2u);
+    AddDeleteRangeToLine(&line, 18, 42);
+    ASSERT_EQ(line.m_lstDeletedRanges.size(), 1u);
+    EXPECT_FLOAT_EQ(line.m_lstDeletedRanges.front().first, 10);
+    EXPECT_FLOAT_EQ(line.m_lstDeletedRanges.front().second, 50);
+    AddDeleteRangeToLine(&line, 70, 80);
+    AddDeleteRangeToLine(&line, 55, 60);
+    ASSERT_EQ(line.m_lstDeletedRanges.size(), 3u);
+    EXPECT_FLOAT_EQ(line.m_lstDeletedRanges.back().first, 70);
+}
+
+namespace {
+
+// Cuts [20, 60] out of a line from a to b along x (horizontal) or y.
+struct CutResult {
+    std::vector<std::pair<float, float>> spans;  // ends of every remaining piece, low to high
+};
+
+CutResult CutLine(float a, float b, bool horizontal) {
+    Graphics g;
+    CLineObject* s = horizontal ? Segment(a, 50, b, 50) : Segment(50, a, 50, b);
+    g.items.push_back(Path({s}));
+    std::list<CLineObject*> hori, vert;
+    std::list<nsPDFData::CImage*> images;
+    PreProcessLines(g.items, hori, vert, images);
+    MarkTableLineCustomized(s, horizontal ? Rect(20, 0, 40, 100) : Rect(0, 20, 100, 40));
+    ClearGraphicsLinesForTable(g.items);
+    CutResult result;
+    for (CGraphicsLine* graphic : g.items)
+        for (CLineObject* piece : graphic->m_vecLines) {
+            float p0 = horizontal ? piece->m_ptStart.x : piece->m_ptStart.y;
+            float p1 = horizontal ? piece->m_ptEnd.x : piece->m_ptEnd.y;
+            result.spans.emplace_back(std::min(p0, p1), std::max(p0, p1));
+            float box0 = horizontal ? piece->m_bbox.pos.x : piece->m_bbox.pos.y;
+            float boxLen = horizontal ? piece->m_bbox.siz.sx : piece->m_bbox.siz.sy;
+            EXPECT_FLOAT_EQ(box0, std::min(p0, p1));
+            EXPECT_FLOAT_EQ(boxLen, std::max(p0, p1) - std::min(p0, p1));
+        }
+    std::sort(result.spans.begin(), result.spans.end());
+    return result;
+}
+
+}  // namespace
+
+TEST(TableLinesTest, SplitsALineCrossingAUserGrid) {
+    for (bool horizontal : {true, false})
+        for (bool backwards : {false, true}) {
+            CutResult r = backwards ? CutLine(100, 0, horizontal) : CutLine(0, 100, horizontal);
+            ASSERT_EQ(r.spans.size(), 2u);
+            EXPECT_FLOAT_EQ(r.spans[0].first, 0);
+            EXPECT_FLOAT_EQ(r.spans[0].second, 20);
+            EXPECT_FLOAT_EQ(r.spans[1].first, 60);
+            EXPECT_FLOAT_EQ(r.spans[1].second, 100);
+        }
+}
+
+TEST(TableLinesTest, TrimsTheRightEndWhateverTheSegmentDirection) {
+    // A line running from inside the grid out past one side keeps only the
+    // outside piece, whichever way it was drawn.
+    for (bool horizontal : {true, false}) {
+        for (bool backwards : {false, true}) {
+            CutResult past = backwards ? CutLine(90, 30, horizontal) : CutLine(30, 90, horizontal);
+            ASSERT_EQ(past.spans.size(), 1u);
+            EXPECT_FLOAT_EQ(past.spans[0].first, 60) << horizontal << backwards;
+            EXPECT_FLOAT_EQ(past.spans[0].second, 90);
+            CutResult before = backwards ? CutLine(50, 0, horizontal) : CutLine(0, 50, horizontal);
+            ASSERT_EQ(before.spans.size(), 1u);
+            EXPECT_FLOAT_EQ(before.spans[0].first, 0) << horizontal << backwards;
+            EXPECT_FLOAT_EQ(before.spans[0].second, 20);
+        }
+    }
+}
+
+TEST(TableLinesTest, LineInsideAUserGridBecomesABorderAndLeaves) {
+    CutResult r = CutLine(25, 55, true);
+    EXPECT_TRUE(r.spans.empty());
+}
+
+TEST(TableLinesTest, ClearingRemovesAbsorbedGraphicsAndMarkedSegments) {
+    std::vector<CGraphicsLine*> graphics;
+    CGraphicsLine* absorbed = Path({Segment(0, 0, 50, 0)});
+    absorbed->m_bAbsorbed = true;
+    CGraphicsLine* rect = StrokedRect(100, 100, 100, 50);
+    CGraphicsLine* kept = Path({Segment(0, 300, 50, 300)});
+    graphics = {absorbed, rect, kept};
+    rect->m_vecLines[0]->m_bTableBorder = true;
+    rect->m_vecLines[1]->m_bTableBorder = true;
+    rect->m_vecLines[2]->m_bTableBorder = true;
+    ClearGraphicsLinesForTable(graphics);
+    ASSERT_EQ(graphics.size(), 2u);
+    EXPECT_EQ(graphics[0], rect);
+    EXPECT_EQ(rect->m_vecLines.size(), 1u);
+    EXPECT_FLOAT_EQ(rect->m_layout.siz.sx, 0);  // the box of the left side alone
+    EXPECT_FLOAT_EQ(rect->m_layout.siz.sy, 50);
+    EXPECT_EQ(graphics[1], kept);
+    for (auto* g : graphics) delete g;
+}
+
+TEST(TableLinesTest, MarkingReachesMergedPieces) {
+    Graphics g;
+    g.items.push_back(Path({Segment(0, 50, 40, 50)}));
+    g.items.push_back(Path({Segment(42, 50, 80, 50)}));
+    Lines lines = Extract(g.items);
+    ASSERT_EQ(lines.hori.size(), 1u);
+    MarkTableLine(lines.hori.front(), true);
+    ClearGraphicsLinesForTable(g.items);
+    EXPECT_TRUE(g.items.empty());
+}
+
+TEST(TableLinesTest, ThinFilledBarsAreRulingLines) {
+    Graphics g;
+    g.items.push_back(FilledRect(100, 100, 200, 0.5f, CColor(200, 0, 0, 255)));
+    g.items.push_back(FilledRect(100, 100, 0.5f, 100, CColor(200, 0, 0, 255)));
+    g.items.push_back(FilledRect(100, 120, 200, 40, CColor(200, 200, 200, 255)));  // a cell fill, no line
+    Lines lines = Extract(g.items);
+    ASSERT_EQ(lines.hori.size(), 1u);
+    ASSERT_EQ(lines.vert.size(), 1u);
+    CLineObject* bar = lines.hori.front();
+    EXPECT_FLOAT_EQ(bar->m_tableLine.m_layout.siz.sx, 200);
+    EXPECT_FLOAT_EQ(bar->m_width, 0.5f);
+    EXPECT_DOUBLE_EQ(bar->m_color.r, 200);
+    MarkTableLine(bar, true);
+    ClearGraphicsLinesForTable(g.items);
+    EXPECT_EQ(g.items.size(), 2u);  // the marked bar left as a whole
+}
+
+TEST(TableLinesTest, UserGridLinesClipPageLinesAtItsSides) {
+    CGrid grid;
+    grid.m_layout = Rect(100, 100, 200, 100);
+    std::list<CLineObject*> hori, vert;
+    CLineObject* across = Segment(50, 150, 350, 150);
+    across->m_tableLine.m_layout = Rect(50, 150, 300, 1);
+    across->m_tableLine.m_bHorizontal = true;
+    hori.push_back(across);
+    GetTableAreaLines(&grid, hori, vert);
+    EXPECT_EQ(grid.m_lstHoriLines.size(), 3u);
+    EXPECT_EQ(grid.m_lstVertLines.size(), 2u);
+    EXPECT_EQ(grid.m_lstRealHoriLines.size(), 1u);
+    CLineObject* copy = *std::next(grid.m_lstHoriLines.begin());
+    EXPECT_FLOAT_EQ(copy->m_tableLine.m_layout.pos.x, 100);
+    EXPECT_FLOAT_EQ(copy->m_tableLine.m_layout.siz.sx, 200);
+    delete across;
+}
