@@ -4,6 +4,7 @@
 
 #include "Common/CommonFunction.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
+#include "DocxLib/DocxGenerate/DocxTable.h"
 #include "DocxLib/DocxGenerate/WordWriter.h"
 
 using namespace nsPDFData;
@@ -173,13 +174,14 @@ std::wstring CSectionWriter::writeParagraphLines(const CTextLine* section, bool 
                                                  bool, int pageNumber, bool inTextBox, RelationVector& relations) {
     if (section->m_lstChildren.empty()) return std::wstring();
     if (section->m_lstChildren.size() == 1 && section->m_lstChildren.front()->m_type == CTextBase::emTable) {
-        // FIXME: tables are not written yet. Here a CDocxTable of the table's
-        // rows and columns receives every cell through SetLogicCellStrInVec,
-        // with writeLogicUnitCell as its content, and GetLogicTableStr(column
-        // positions, inTextBox) gives the text. Until then the table is left out.
-        (void)pageNumber;
-        (void)inTextBox;
-        return std::wstring();
+        const auto* table = static_cast<const CLogicTable*>(section->m_lstChildren.front());
+        const std::vector<float> colPos = table->m_vecColPos;
+        const std::vector<float> rowPos = table->m_vecRowPos;
+        CDocxTable writer(static_cast<int>(rowPos.size()) - 1, static_cast<int>(colPos.size()) - 1);
+        for (CLogicUnitCell* cell : table->m_vecCells)
+            writer.SetLogicCellStrInVec(cell, writeLogicUnitCell(cell, 0, 0, 0, 0, pageNumber, relations), colPos,
+                                        rowPos);
+        return writer.GetLogicTableStr(colPos, inTextBox);
     }
     return AssembleParagraph(*section, columnStart, firstBlock, relations);
 }

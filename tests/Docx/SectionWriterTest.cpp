@@ -211,6 +211,33 @@ TEST_F(CSectionWriterTest, TableBesideLineContributesNoRuns) {
     EXPECT_EQ(text.find(L"w:tbl"), std::wstring::npos);
 }
 
+TEST_F(CSectionWriterTest, SectionHoldingOnlyATableWritesTheTable) {
+    std::unique_ptr<CTextLine> section(docxtest::Section({}));
+    auto* table = new CLogicTable({100, 120, 140}, {72, 172, 272});
+    const int spans[][4] = {{1, 1, 1, 2}, {2, 1, 2, 1}, {2, 2, 2, 2}};
+    for (const auto& s : spans) {
+        auto* cell = new CLogicUnitCell();
+        cell->m_firstRow = s[0];
+        cell->m_firstCol = s[1];
+        cell->m_lastRow = s[2];
+        cell->m_lastCol = s[3];
+        table->m_vecCells.push_back(cell);
+    }
+    table->m_vecCells[0]->m_pContent = docxtest::Block(
+        Rect(80, 105, 30, 10),
+        {docxtest::Section({docxtest::Line({docxtest::Word(L"head", L"Arial", 10, 0)})})});
+    section->m_lstChildren.push_back(table);
+    const std::wstring text =
+        CSectionWriter::writeParagraphLines(section.get(), false, true, false, false, 1, false, relations);
+    EXPECT_EQ(text.rfind(L"<w:tbl><w:tblPr>", 0), 0u);
+    EXPECT_EQ(Count(text, L"<w:tr>"), 2u);
+    EXPECT_EQ(Count(text, L"<w:tc>"), 3u);
+    EXPECT_EQ(Count(text, L"<w:gridSpan w:val=\"2\"/>"), 1u);
+    EXPECT_NE(text.find(L"head"), std::wstring::npos);
+    // The empty cells still hold their one paragraph.
+    EXPECT_EQ(Count(text, L"<w:p><w:pPr/></w:p>"), 2u);
+}
+
 TEST_F(CSectionWriterTest, WritesCellContentThroughBlockWriter) {
     CLogicUnitCell empty;
     EXPECT_EQ(CSectionWriter::writeLogicUnitCell(&empty, 0, 0, 0, 0, 1, relations), L"<w:p><w:pPr/></w:p>");
