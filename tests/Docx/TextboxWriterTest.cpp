@@ -76,8 +76,9 @@ TEST_F(CTextboxWriterTest, TableBoxKeepsWidthAndGrowsHeightByOnePercent) {
     node->m_lstChildren.push_back(section);
     const std::wstring text = CTextboxWriter::writeTextbox(relations, node->m_layout, 1, *node, false);
     EXPECT_NE(text.find(L"width:100.000pt;height:202.000pt;"), std::wstring::npos);
-    // A box must hold a paragraph even while its table is not written.
-    EXPECT_NE(text.find(L"<w:txbxContent>\n\t<w:p><w:pPr/></w:p>"), std::wstring::npos);
+    // The box holds the table itself, without a text-box indent.
+    EXPECT_NE(text.find(L"<w:txbxContent><w:tbl><w:tblPr>"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"<w:tblInd"), std::wstring::npos);
 
     std::unique_ptr<CTextLine> twoSections(docxtest::Block(
         Rect(10, 10, 100, 200), {docxtest::Section({docxtest::Line({docxtest::Word(L"a")})}),
