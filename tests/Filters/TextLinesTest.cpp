@@ -307,3 +307,24 @@ TEST(TextLinesTest, WhiteSpaceListHelpers) {
     EXPECT_FLOAT_EQ(d[1]->siz.sx, 5);
     for (auto* v : {&a, &c, &d, &h}) ClearWhiteSpace(*v);
 }
+
+TEST(TextLinesTest, SubColumnSetsApartOnlyBeyondTwoAndAHalfTimesTheHeight) {
+    struct {
+        float tallHeight;
+        bool box;
+    } cases[] = {{25, false}, {25.1f, true}};
+    for (const auto& c : cases) {
+        CTextPage page;
+        // The small line lies wholly inside the tall one's band, well apart
+        // horizontally.
+        auto* block = Node(CTextBase::emBlock, {Line({Word(L"Tall", 72, 100, 30, c.tallHeight, 20)}),
+                                                Line({Word(L"small", 150, 110, 25, 10)})});
+        page.m_lstTexts.push_back(Node(CTextBase::emFlow, {block}));
+        SubColumnByYPos(&page);
+        EXPECT_EQ(page.m_vecTextBoxes.size(), c.box ? 1u : 0u) << c.tallHeight;
+        EXPECT_EQ(block->m_lstChildren.size(), 1u) << c.tallHeight;
+        if (!c.box) {
+            EXPECT_EQ(LineText(Child(block, 0)), L"Tall small");
+        }
+    }
+}
