@@ -15,6 +15,10 @@ namespace {
 // Recognised pages: their tables were built from the user's grids by the
 // OCR road itself; only the grouping differs.
 void RunOcrStages(CTextPage* page, int outputType) {
+    // FIXME: the table stage is not built yet. Here goes, for types 1, 2,
+    // 3, 4, 9, 10, 11, 12 and 13 when tables are to be detected and grids
+    // were lent: TableFilterCustomized(page, no filled rectangles, grids,
+    // page-image rotation).
     switch (outputType) {
         case ftDocx:
         case ftRtf:
