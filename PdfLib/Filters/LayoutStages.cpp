@@ -12,8 +12,8 @@ using namespace nsPDFData;
 
 namespace {
 
-// Recognised pages: their tables were built from the user's grids by the
-// OCR road itself; only the grouping differs.
+// Recognised pages take tables only from the user's grids, and grouping
+// that evens out the font sizes recognition estimates word by word.
 void RunOcrStages(CTextPage* page, int outputType) {
     // FIXME: the table stage is not built yet. Here goes, for types 1, 2,
     // 3, 4, 9, 10, 11, 12 and 13 when tables are to be detected and grids
