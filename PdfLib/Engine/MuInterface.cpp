@@ -230,11 +230,12 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     fz_set_page_image(capture.TakeImages(), current);
 
     if (m_bRunLayoutStages) {
-        // FIXME: table building joins the stages with the table filter;
-        // detectTables, m_bCustomizedTable and the lent table grids are for it.
-        (void)detectTables;
+        CTableStageOptions tables;
+        tables.detectTables = detectTables;
+        tables.customized = m_bCustomizedTable;
+        tables.userGrids = &m_vecTableGrids;
         fz_page* libraryPage = LoadLibraryPage(m_pContext, &m_pDocument->super, page - 1);
-        RunLayoutStages(current, m_fileType, m_wordOption, false, m_pContext, libraryPage);
+        RunLayoutStages(current, m_fileType, m_wordOption, false, m_pContext, libraryPage, tables);
         fz_drop_page(m_pContext, libraryPage);
     }
 

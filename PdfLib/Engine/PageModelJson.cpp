@@ -281,6 +281,36 @@ public:
         m_out += ']';
     }
 
+    // The sides that have a border, left, right, top, bottom: colour, dash
+    // kind and width.
+    void Borders(const CUnitCellBorderAttributes& border) {
+        static const char* const kSides[4] = {"left", "right", "top", "bottom"};
+        bool first = true;
+        for (int side = 0; side < 4; ++side) {
+            if (border.m_color[side].a == 0) continue;
+            if (first) {
+                m_out += ',';
+                Key("borders");
+                m_out += '{';
+            } else {
+                m_out += ',';
+            }
+            first = false;
+            Key(kSides[side]);
+            m_out += '{';
+            Key("color");
+            Color(border.m_color[side]);
+            m_out += ',';
+            Key("style");
+            Int(border.m_style[side]);
+            m_out += ',';
+            Key("width");
+            Num(border.m_width[side]);
+            m_out += '}';
+        }
+        if (!first) m_out += '}';
+    }
+
     void Table(const CLogicTable& table) {
         m_out += ',';
         Key("rows");
@@ -306,6 +336,12 @@ public:
             m_out += ',';
             Int(cell->m_lastCol);
             m_out += ']';
+            Borders(cell->m_border);
+            if (cell->m_fill.m_color.a != 0) {
+                m_out += ',';
+                Key("fill");
+                Color(cell->m_fill.m_color);
+            }
             if (cell->m_pContent) {
                 m_out += ',';
                 Key("content");

@@ -7,6 +7,8 @@
 #include "PdfLib/Graphics/GraphicsFilter.h"
 #include "PdfLib/Graphics/TextLineFilter.h"
 #include "PdfLib/Images/LinkFilter.h"
+#include "PdfLib/Tables/TableFilter.h"
+#include "PdfLib/Tables/TableLines.h"
 
 using namespace nsPDFData;
 
@@ -59,7 +61,8 @@ static bool TakesTextLines(int outputType) {
     }
 }
 
-void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, fz_context* ctx, fz_page* pdfPage) {
+void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, fz_context* ctx, fz_page* pdfPage,
+                     const CTableStageOptions& tables) {
     if (page == nullptr) return;
     if (ocr) {
         RunOcrStages(page, outputType);
@@ -72,12 +75,16 @@ void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, 
         // the page's.
         std::vector<CGraphicsLine*> filledRects;
         TextLineFilter(page, filledRects, false);
-        // FIXME: the table stage is not built yet. Here go, in this order:
-        //   when tables are to be detected: TableFilterCustomized(page,
-        //   filledRects, grids, 0) when the user drew the tables, else
-        //   TableFilter(page, filledRects);
-        //   then, whether or not tables were built,
-        //   ClearGraphicsLinesForTable(page->m_vecGraphics).
+        if (tables.detectTables) {
+            if (tables.customized) {
+                std::vector<CGrid*> none;
+                TableFilterCustomized(page, filledRects, tables.userGrids ? *tables.userGrids : none, 0);
+            } else {
+                TableFilter(page, filledRects);
+            }
+        }
+        // Absorbed decoration and fills leave the graphics even without tables.
+        ClearGraphicsLinesForTable(page->m_vecGraphics);
     }
 
     // Stage 2, for every type: graphics and image clean-up, then links.

@@ -3,16 +3,28 @@
 // image rectangles have become the page model and before the page's image
 // areas are cut out. Which stages run depends on the output type.
 
+#include <vector>
+
 #include "Common/BaseData.h"
 
 typedef struct fz_context fz_context;
 typedef struct fz_page fz_page;
+
+// What the table stage does: nothing unless detectTables is set; then it
+// builds the tables inside userGrids (lent, only read) when customized is
+// set, else it finds them from the page's ruling lines.
+struct CTableStageOptions {
+    bool detectTables = false;
+    bool customized = false;
+    std::vector<nsPDFData::CGrid*>* userGrids = nullptr;
+};
 
 // Runs the layout stages of the output type (nsPDFData::EFileType) on the
 // page in place. wordOption is the Word layout option (nsPDFData::EWordOption)
 // and matters only for the Word, RTF and Word 97 types; ocr selects the
 // stages of pages that came from recognition. ctx and pdfPage are the
 // library page the page was read from, for its links; without them no links
-// are assigned.
+// are assigned. tables says what the table stage does.
 void RunLayoutStages(nsPDFData::CTextPage* page, int outputType, int wordOption, bool ocr,
-                     fz_context* ctx = nullptr, fz_page* pdfPage = nullptr);
+                     fz_context* ctx = nullptr, fz_page* pdfPage = nullptr,
+                     const CTableStageOptions& tables = CTableStageOptions());
