@@ -12,15 +12,36 @@
 
 using namespace nsPDFData;
 
+// Every type with a writer but plain text takes text-line attributes and
+// tables.
+static bool TakesTextLines(int outputType) {
+    switch (outputType) {
+        case ftDocx:
+        case ftPptx:
+        case ftXlsx:
+        case ftCsv:
+        case ftRtf:
+        case ftDoc:
+        case ftPages:
+        case ftNumbers:
+        case ftKeynote:
+            return true;
+        default:
+            return false;
+    }
+}
+
 namespace {
 
 // Recognised pages take tables only from the user's grids, and grouping
 // that evens out the font sizes recognition estimates word by word.
-void RunOcrStages(CTextPage* page, int outputType) {
-    // FIXME: the table stage is not built yet. Here goes, for types 1, 2,
-    // 3, 4, 9, 10, 11, 12 and 13 when tables are to be detected and grids
-    // were lent: TableFilterCustomized(page, no filled rectangles, grids,
-    // page-image rotation).
+void RunOcrStages(CTextPage* page, int outputType, const CTableStageOptions& tables) {
+    // A recognised page has no drawn lines or fills: its tables come from
+    // the user's grids, drawn on the page image and turned back with it.
+    if (tables.detectTables && tables.userGrids && !tables.userGrids->empty() && TakesTextLines(outputType)) {
+        std::vector<CGraphicsLine*> noFilledRects;
+        TableFilterCustomized(page, noFilledRects, *tables.userGrids, tables.rotation);
+    }
     switch (outputType) {
         case ftDocx:
         case ftRtf:
@@ -42,30 +63,11 @@ void RunOcrStages(CTextPage* page, int outputType) {
 
 }  // namespace
 
-// Every type with a writer but plain text takes text-line attributes and
-// tables.
-static bool TakesTextLines(int outputType) {
-    switch (outputType) {
-        case ftDocx:
-        case ftPptx:
-        case ftXlsx:
-        case ftCsv:
-        case ftRtf:
-        case ftDoc:
-        case ftPages:
-        case ftNumbers:
-        case ftKeynote:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, fz_context* ctx, fz_page* pdfPage,
                      const CTableStageOptions& tables) {
     if (page == nullptr) return;
     if (ocr) {
-        RunOcrStages(page, outputType);
+        RunOcrStages(page, outputType, tables);
         return;
     }
 

@@ -12,11 +12,14 @@ typedef struct fz_page fz_page;
 
 // What the table stage does: nothing unless detectTables is set; then it
 // builds the tables inside userGrids (lent, only read) when customized is
-// set, else it finds them from the page's ruling lines.
+// set, else it finds them from the page's ruling lines. A recognised page
+// takes tables from userGrids only, turned by the page image's rotation
+// (degrees: 0, 90, 180, 270).
 struct CTableStageOptions {
     bool detectTables = false;
     bool customized = false;
     std::vector<nsPDFData::CGrid*>* userGrids = nullptr;
+    int rotation = 0;
 };
 
 // Runs the layout stages of the output type (nsPDFData::EFileType) on the

@@ -2,6 +2,7 @@
 
 #include "FilterTestSupport.h"
 #include "PdfLib/Filters/LayoutStages.h"
+#include "PdfLib/Tables/TableLines.h"
 #include "tests/Graphics/PageBuilder.h"
 
 using namespace nsPDFData;
@@ -75,5 +76,87 @@ TEST(LayoutStagesTest, TextLineAttributesForEveryTypeButPlainText) {
         page->m_vecGraphics.push_back(testpage::HLine(72, 109, 97));
         RunLayoutStages(page.get(), type, woFlow, false);
         EXPECT_EQ(word->m_font.m_bUnderline, type != ftTxt) << type;
+    }
+}
+
+namespace {
+
+// Two rows of two words inside a ruled 2 × 2 grid at (100, 100)-(300, 160).
+CTextPage* RuledPage() {
+    auto* page = new CTextPage();
+    page->m_layout = Rect(0, 0, 612, 792);
+    page->m_pGetStringWidth = FakeMeasure;
+    int seq = 1;
+    for (float y : {110.0f, 140.0f})
+        for (float x : {110.0f, 210.0f}) page->m_lstTexts.push_back(CapturedFlow({MeasuredWord(L"cell", x, y, 10, seq++)}));
+    for (float y : {100.0f, 130.0f, 160.0f}) page->m_vecGraphics.push_back(testpage::HLine(100, y, 300));
+    for (float x : {100.0f, 200.0f, 300.0f}) {
+        CGraphicsLine* v = testpage::HLine(x, 100, x);
+        v->m_vecLines[0]->m_ptEnd.y = 160;
+        v->m_vecLines[0]->m_bbox = Rect(x, 100, 0, 60);
+        v->m_layout = v->m_vecLines[0]->m_bbox;
+        page->m_vecGraphics.push_back(v);
+    }
+    return page;
+}
+
+size_t TablesBelow(const CTextBase* node) {
+    if (node->m_type == CTextBase::emTable) return 1;
+    const auto* line = dynamic_cast<const CTextLine*>(node);
+    size_t n = 0;
+    if (line)
+        for (const CTextBase* c : line->m_lstChildren) n += TablesBelow(c);
+    return n;
+}
+
+// Tables in the text tree, wherever the grouping put them.
+size_t TablesInTree(const CTextPage& page) {
+    size_t n = 0;
+    for (const CTextBase* f : page.m_lstTexts) n += TablesBelow(f);
+    return n;
+}
+
+}  // namespace
+
+TEST(LayoutStagesTest, TablesOnlyWhenAskedAndNotForPlainText) {
+    struct {
+        int type;
+        bool detect;
+        size_t tables;
+    } cases[] = {{ftDocx, true, 1}, {ftDocx, false, 0}, {ftPptx, true, 1}, {ftTxt, true, 0}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(RuledPage());
+        CTableStageOptions tables;
+        tables.detectTables = c.detect;
+        RunLayoutStages(page.get(), c.type, woFlow, false, nullptr, nullptr, tables);
+        EXPECT_EQ(TablesInTree(*page), c.tables) << c.type << " " << c.detect;
+        EXPECT_TRUE(page->m_vecTableGrids.empty());
+        // The ruling lines leave the drawing only with a table.
+        EXPECT_EQ(page->m_vecGraphics.empty(), c.tables == 1) << c.type << " " << c.detect;
+    }
+}
+
+TEST(LayoutStagesTest, UserGridsMakeTheTablesWhenChosen) {
+    // The user's grid as the preview leaves it: its frame lines.
+    CGrid user;
+    user.m_layout = Rect(100, 100, 200, 60);
+    std::list<CLineObject*> none;
+    GetTableAreaLines(&user, none, none);
+    std::vector<CGrid*> grids{&user};
+    for (bool ocr : {false, true}) {
+        std::unique_ptr<CTextPage> page(RuledPage());
+        if (ocr) {
+            for (CGraphicsLine* g : page->m_vecGraphics) delete g;
+            page->m_vecGraphics.clear();
+        }
+        CTableStageOptions tables;
+        tables.detectTables = true;
+        tables.customized = true;
+        tables.userGrids = &grids;
+        RunLayoutStages(page.get(), ftDocx, woFlow, ocr, nullptr, nullptr, tables);
+        EXPECT_EQ(TablesInTree(*page), 1u) << ocr;
+        // The user's grid is only read.
+        EXPECT_EQ(user.m_lstHoriLines.size(), 2u);
+        EXPECT_EQ(user.m_pLogicTable, nullptr);
     }
 }

@@ -63,8 +63,8 @@ std::string Describe(const std::vector<const CLogicTable*>& tables) {
                 if (cell->m_firstRow != r) continue;
                 std::wstring text;
                 Words(cell->m_pContent, text);
-                s << (first ? "" : ", ") << "[\"" << WideToUtf8(text) << "\", " << cell->m_lastCol - cell->m_firstCol + 1
-                  << ", " << cell->m_lastRow - cell->m_firstRow + 1 << "]";
+                s << (first ? "" : ", ") << "[\"" << WideToUtf8(text) << "\", "
+                  << cell->m_lastCol - cell->m_firstCol + 1 << ", " << cell->m_lastRow - cell->m_firstRow + 1 << "]";
                 first = false;
             }
             s << "]";
@@ -114,8 +114,8 @@ protected:
 }  // namespace
 
 TEST_F(TableFixturesTest, GraphicsThatDrewTheTablesAreGone) {
-    const char* names[] = {"ruled-3x3", "merged-styled", "filled-bars", "anticlockwise", "two-tables",
-                           "table-with-body", "page-break"};
+    const char* names[] = {"ruled-3x3",  "merged-styled",   "filled-bars", "anticlockwise",
+                           "two-tables", "table-with-body", "page-break"};
     for (const char* name : names) {
         Open(name);
         Read read = Page(1);
@@ -125,8 +125,8 @@ TEST_F(TableFixturesTest, GraphicsThatDrewTheTablesAreGone) {
 }
 
 TEST_F(TableFixturesTest, TablesMatchTheirExpectations) {
-    const char* names[] = {"ruled-3x3", "merged-styled", "filled-bars", "anticlockwise", "two-tables",
-                           "table-with-body", "underlines-only"};
+    const char* names[] = {"ruled-3x3",  "merged-styled",   "filled-bars",    "anticlockwise",
+                           "two-tables", "table-with-body", "underlines-only"};
     for (const char* name : names) {
         Open(name);
         Read read = Page(1);
