@@ -1,6 +1,8 @@
 #include "PdfLib/Images/LinkFilter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <cwctype>
 
 extern "C" {
@@ -170,10 +172,26 @@ void GetLinks(fz_context* ctx, CTextPage* page, fz_page* pdfPage, std::list<Zirv
     }
 }
 
-void SetLinks(fz_context* ctx, fz_page* pdfPage, CTextPage* page) {
+void SetLinks(fz_context* ctx, fz_page* pdfPage, CTextPage* page, const std::vector<int>* selection) {
     if (!page) return;
     std::list<ZirvoLink*> links;
     GetLinks(ctx, nullptr, pdfPage, links);
+    if (selection) {
+        for (auto it = links.begin(); it != links.end();) {
+            ZirvoLink* link = *it;
+            if (link->m_linkType == 3) {
+                const int target = std::wcstol(link->m_target.c_str(), nullptr, 10);
+                auto found = std::find(selection->begin(), selection->end(), target);
+                if (found == selection->end()) {
+                    delete link;
+                    it = links.erase(it);
+                    continue;
+                }
+                link->m_target = std::to_wstring(found - selection->begin() + 1);
+            }
+            ++it;
+        }
+    }
     for (ZirvoLink* link : links) {
         for (CTextBase* flowNode : page->m_lstTexts) {
             CTextLine* flow = dynamic_cast<CTextLine*>(flowNode);

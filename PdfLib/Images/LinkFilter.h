@@ -6,6 +6,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "Common/BaseData.h"
 
@@ -29,7 +30,14 @@ void GetLinks(fz_context* ctx, nsPDFData::CTextPage* page, fz_page* pdfPage, std
 
 // Gives each link to the words of the page's flows and text boxes that lie
 // within it; a link no word took goes to every image wholly inside it.
-void SetLinks(fz_context* ctx, fz_page* pdfPage, nsPDFData::CTextPage* page);
+//
+// selection, when given, lists the converted PDF pages (1-based) in the
+// order of the output. The writers name each page's bookmark after its
+// position in the output, so a jump to a selected page then targets that
+// position, and a jump to a page left out is dropped: its words stay plain
+// text instead of pointing at a bookmark that does not exist.
+void SetLinks(fz_context* ctx, fz_page* pdfPage, nsPDFData::CTextPage* page,
+              const std::vector<int>* selection = nullptr);
 
 // The target and type of a URI link: "mailto:" addresses become e-mail links
 // without the prefix; a web address without a scheme gets "http://".

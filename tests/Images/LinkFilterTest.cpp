@@ -136,3 +136,25 @@ TEST_F(CLinkFilterTest, PageWithoutLinksIsUnchanged) {
     SetLinks(ctx, nullptr, page.get());
     EXPECT_EQ(-1, word->m_hyperLink.m_linkType);
 }
+
+TEST_F(CLinkFilterTest, PageJumpsFollowTheSelection) {
+    struct Case {
+        std::vector<int> selection;
+        int backType;
+        const wchar_t* backTarget;
+        int firstType;
+    } cases[] = {
+        {{2, 3}, 3, L"1", -1},     // page 2 comes first; page 1 is left out
+        {{1, 2, 3}, 3, L"2", 3},   // every page, in order
+        {{3, 1}, -1, L"", 3},      // page 2 is left out
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CTextPage> page(new CTextPage);
+        CTextWord* back = AddWord(page.get(), 72, 80, 60, 14);
+        CTextWord* first = AddWord(page.get(), 72, 110, 60, 14);
+        SetLinks(ctx, Page(2), page.get(), &c.selection);
+        EXPECT_EQ(c.backType, back->m_hyperLink.m_linkType);
+        EXPECT_EQ(std::wstring(c.backTarget), back->m_hyperLink.m_target);
+        EXPECT_EQ(c.firstType, first->m_hyperLink.m_linkType);
+    }
+}
