@@ -20,12 +20,14 @@ std::wstring ImageData(const std::wstring& id) {
     return L"\n\t\t\t<v:imagedata r:id=\"rId" + id + L"\" o:title=\"\"/>";
 }
 
+// The picture frame is not stroked: the document defines no shape type, and
+// without one a reader would draw a border around every picture.
 std::wstring FloatingPicture(const CImage& image, const std::wstring& id, bool behindText) {
     const nsPDFData::CLayout& r = image.m_layout;
     return L"\n\t<w:pict>\n\t\t<v:shape style=\"position:absolute;margin-left:" + F(r.pos.x) + L"pt;margin-top:" +
            F(r.pos.y) + L"pt;width:" + F(r.siz.sx) + L"pt;height:" + F(r.siz.sy) +
            L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" +
-           (behindText ? L"-10" : L"0") + L"\" type=\"#_x0000_t75\">" + ImageData(id) +
+           (behindText ? L"-10" : L"0") + L"\" type=\"#_x0000_t75\" stroked=\"f\">" + ImageData(id) +
            L"\n\t\t</v:shape>\n\t</w:pict>";
 }
 
@@ -38,7 +40,8 @@ std::wstring InlinePicture(const CImage& image, const std::wstring& id) {
            L"<w:ind w:left=\"150\" w:right=\"-20\"/>" +
            runProperties + L"</w:pPr><w:r>" + runProperties + L"<w:pict>\n\t\t<v:shape style=\"width:" +
            F(image.m_width) + L"pt;height:" + F(image.m_height) +
-           L"pt;mso-position-horizontal-relative:char;mso-position-vertical-relative:line\" type=\"#_x0000_t75\">" +
+           L"pt;mso-position-horizontal-relative:char;mso-position-vertical-relative:line\" type=\"#_x0000_t75\" "
+           L"stroked=\"f\">" +
            ImageData(id) + L"\n\t\t</v:shape></w:pict></w:r><w:r>" + runProperties + L"</w:r></w:p>";
 }
 

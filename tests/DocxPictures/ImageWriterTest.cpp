@@ -48,7 +48,7 @@ TEST_F(CImageWriterTest, WritesThePictureAndItsMediaPart) {
     EXPECT_EQ(
         L"\n\t<w:pict>\n\t\t<v:shape style=\"position:absolute;margin-left:72.000pt;margin-top:100.500pt;"
         L"width:240.000pt;height:160.000pt;mso-position-horizontal-relative:page;"
-        L"mso-position-vertical-relative:page;z-index:0\" type=\"#_x0000_t75\">"
+        L"mso-position-vertical-relative:page;z-index:0\" type=\"#_x0000_t75\" stroked=\"f\">"
         L"\n\t\t\t<v:imagedata r:id=\"rId7\" o:title=\"\"/>\n\t\t</v:shape>\n\t</w:pict>",
         text);
     ASSERT_EQ(1u, relations.size());
