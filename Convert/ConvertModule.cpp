@@ -158,8 +158,9 @@ bool WriterAvailable(const ConvertModule::TargetObj& job) {
         case ftEpub:
         case ftHtml:
             return true;  // no writer: the pages are read and nothing is written
-        // FIXME: ftImage lands with the page renderer (re-encoding below is
-        // ready); each other type with its writer.
+        case ftImage:
+            return !job.useOCR;  // the engine renders each page; the job re-encodes it
+        // FIXME: each other type lands with its writer.
         default:
             return false;
     }

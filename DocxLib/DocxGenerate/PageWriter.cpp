@@ -5,6 +5,8 @@
 #include "Common/CommonFunction.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "DocxLib/DocxGenerate/GraphWriter.h"
+#include "DocxLib/DocxGenerate/ImageWriter.h"
 #include "DocxLib/DocxGenerate/SectionWriter.h"
 #include "DocxLib/DocxGenerate/TextboxWriter.h"
 
@@ -132,18 +134,15 @@ std::wstring CPageWriter::getPageString(const CTextPage& page, RelationVector& r
     for (const GraphicsImageObject& object : getDrawables(page)) {
         const bool behindText = isBehindText(object, option, textRects);
         if (object.m_bGraphic) {
-            // FIXME: shapes are not written yet; their fragment comes from
-            // CGraphWriter::writeGraph(*object.m_pGraphic, relations, behindText).
+            const std::wstring shape = CGraphWriter::writeGraph(*object.m_pGraphic, relations, behindText);
+            if (!shape.empty()) floating.push_back(shape);
         } else {
             const int number = imageNumber++;
-            // FIXME: images are not written yet; their fragment comes from
-            // CImageWriter::writeImage(*object.m_pImage, number, relations,
-            // workingFolder, false, behindText).
-            (void)number;
+            const std::wstring picture =
+                CImageWriter::writeImage(*object.m_pImage, number, relations, workingFolder, false, behindText);
+            if (!picture.empty()) floating.push_back(picture);
         }
-        (void)behindText;
     }
-    (void)workingFolder;
 
     for (const CTextBox* textBox : page.m_vecTextBoxes) {
         if (textBox) floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber));

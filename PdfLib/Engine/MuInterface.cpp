@@ -203,10 +203,21 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     m_pTextPage->m_pGetStringWidth = m_pGetStringWidth;
     m_pTextPage->m_vecImageGrids = m_vecImageGrids;
 
-    // FIXME: the OCR road and the page-image road (output type 8) arrive
-    // with the OCR engine and the page renderer; until then they read
+    if (!m_bUseOCR && m_fileType == ftImage && page >= 1) {
+        // The page-image road: the platform renderer draws the page into a
+        // file for the driver to re-encode; it needs no library context here.
+        if (!m_pImageOutputDev) m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
+        m_pImageOutputDev->SetTempFilePath(m_strTempPath);
+        m_pImageOutputDev->SetPageImageRotation(0);
+        int width = 0, height = 0;
+        m_pTextPage->m_imagePath = m_pImageOutputDev->Read(page, m_imageDPI, width, height, nullptr);
+        if (!m_pTextPage->m_imagePath.empty()) m_vecPageImageFiles.push_back(m_pTextPage->m_imagePath);
+        return m_pTextPage;
+    }
+
+    // FIXME: the OCR road arrives with the OCR engine; until then it reads
     // nothing.
-    if (m_bUseOCR || m_fileType == ftImage || !m_pCapture || page < 1) {
+    if (m_bUseOCR || !m_pCapture || page < 1) {
         DeletePage(m_pTextPage);
         m_pTextPage = nullptr;
         return nullptr;

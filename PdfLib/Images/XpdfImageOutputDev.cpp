@@ -1,5 +1,6 @@
 #include "PdfLib/Images/XpdfImageOutputDev.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,10 @@ CXpdfImageOutputDev::CXpdfImageOutputDev(const std::wstring& path, const std::st
     m_document.reset(new nsPlatform::CPdfRenderDocument(WideToUtf8(path), password));
 }
 
-CXpdfImageOutputDev::~CXpdfImageOutputDev() = default;
+CXpdfImageOutputDev::~CXpdfImageOutputDev() {
+    // The password leaves no copy in freed memory.
+    std::fill(m_password.begin(), m_password.end(), '\0');
+}
 
 int CXpdfImageOutputDev::GetPageCount() { return m_document ? m_document->GetPageCount() : 0; }
 
