@@ -179,6 +179,7 @@ int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
         engine.SetGetStringWidthFunc(GetWidthOfString);
     }
     if (job.imageDPI > 0) engine.setImageDPI(job.imageDPI);
+    engine.setPageSelection(job.pages);
     return static_cast<int>(engine.Open(job.filePathName, job.userPassword, job.ownerPassword));
 }
 

@@ -246,7 +246,8 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         tables.customized = m_bCustomizedTable;
         tables.userGrids = &m_vecTableGrids;
         fz_page* libraryPage = LoadLibraryPage(m_pContext, &m_pDocument->super, page - 1);
-        RunLayoutStages(current, m_fileType, m_wordOption, false, m_pContext, libraryPage, tables);
+        RunLayoutStages(current, m_fileType, m_wordOption, false, m_pContext, libraryPage, tables,
+                        m_vecPageSelection.empty() ? nullptr : &m_vecPageSelection);
         fz_drop_page(m_pContext, libraryPage);
     }
 

@@ -88,6 +88,10 @@ public:
     void setPageImageRotation(int degrees);
     void setCustomizedTable(bool customized);
     void setImageDPI(int dpi);
+    // The PDF pages (1-based) the job converts, in output order; page jumps
+    // then target positions in that order, and jumps to other pages are
+    // dropped. Empty: every jump keeps its PDF page number.
+    void setPageSelection(const std::vector<int>& pages) { m_vecPageSelection = pages; }
     // true: Read deletes the previous page; false: it is kept until Close.
     void setCanReleasePage(bool canRelease);
     // Folder for page images and cropped images; it ends with a separator.
@@ -189,6 +193,7 @@ private:
     std::vector<std::wstring> m_vecPageImageFiles;  // deleted by Close
     bool m_bCustomizedTable = false;
     int m_imageDPI = 0;
+    std::vector<int> m_vecPageSelection;
     fz_context* m_pContext = nullptr;    // owns
     pdf_document* m_pDocument = nullptr;  // owns
     bool m_bCanReleasePage = true;

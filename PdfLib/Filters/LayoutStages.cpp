@@ -64,7 +64,7 @@ void RunOcrStages(CTextPage* page, int outputType, const CTableStageOptions& tab
 }  // namespace
 
 void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, fz_context* ctx, fz_page* pdfPage,
-                     const CTableStageOptions& tables) {
+                     const CTableStageOptions& tables, const std::vector<int>* selection) {
     if (page == nullptr) return;
     if (ocr) {
         RunOcrStages(page, outputType, tables);
@@ -91,7 +91,7 @@ void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, 
 
     // Stage 2, for every type: graphics and image clean-up, then links.
     GraphicsFilter(page);
-    if (ctx != nullptr && pdfPage != nullptr) SetLinks(ctx, pdfPage, page);
+    if (ctx != nullptr && pdfPage != nullptr) SetLinks(ctx, pdfPage, page, selection);
 
     // Stage 3: grouping of words by output type.
     switch (outputType) {

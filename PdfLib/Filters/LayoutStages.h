@@ -27,7 +27,10 @@ struct CTableStageOptions {
 // and matters only for the Word, RTF and Word 97 types; ocr selects the
 // stages of pages that came from recognition. ctx and pdfPage are the
 // library page the page was read from, for its links; without them no links
-// are assigned. tables says what the table stage does.
+// are assigned. tables says what the table stage does. selection, when
+// given, lists the converted PDF pages in output order, so that page jumps
+// target the pages of the output.
 void RunLayoutStages(nsPDFData::CTextPage* page, int outputType, int wordOption, bool ocr,
                      fz_context* ctx = nullptr, fz_page* pdfPage = nullptr,
-                     const CTableStageOptions& tables = CTableStageOptions());
+                     const CTableStageOptions& tables = CTableStageOptions(),
+                     const std::vector<int>* selection = nullptr);
