@@ -243,7 +243,8 @@ TEST(ConvertModuleJobTest, RemovesTheOutputOfFileAndFolderTypes) {
 TEST(ConvertModuleJobTest, TypeWithoutWriterFailsAndLeavesNoEmptyFolder) {
     TempDir dir;
     ConvertModule module;
-    ConvertModule::TargetObj job = MakeJob(L"/docs/a.pdf", dir.wpath() + L"/a", 1, 1, ftImage);
+    // CSV output has a folder destination and no writer in this build yet.
+    ConvertModule::TargetObj job = MakeJob(L"/docs/a.pdf", dir.wpath() + L"/a", 1, 1, ftCsv);
     ASSERT_TRUE(createFolderWithParents(job.destFilePathName));
     testing::internal::CaptureStderr();
     EXPECT_EQ(ConvertModule::Convert(job, &module), ConvertModule::crtFailed);
