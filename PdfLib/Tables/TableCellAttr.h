@@ -35,8 +35,7 @@ int FindColorInTable(const std::vector<nsPDFData::CColor>& colours, nsPDFData::C
 
 // Gives a cell the borders of the drawn lines along its sides and, with a
 // shading map, the fill colour behind it; filled rectangles used as fill are
-// absorbed. mapHeight bounds reads of the map (0: derived from nothing, no
-// fill is read).
+// absorbed. Reads outside the mapWidth × mapHeight map count as no fill.
 void SetLogicUnitCellAttr(nsPDFData::CLogicTable* table, nsPDFData::CLogicUnitCell* cell, nsPDFData::CGrid* grid,
                           std::vector<nsPDFData::CGraphicsLine*>& filledRects, unsigned char* shadingMap,
                           const std::vector<nsPDFData::CColor>& colours, int mapWidth, int mapHeight);

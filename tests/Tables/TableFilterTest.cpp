@@ -334,3 +334,140 @@ TEST(TableFilterTest, RotatesAUserGridOntoThePage) {
     EXPECT_FLOAT_EQ(grid.m_layout.siz.sx, 50);
     EXPECT_FLOAT_EQ(grid.m_layout.siz.sy, 100);
 }
+
+namespace {
+
+size_t CountWords(const nsPDFData::CTextBase* node) {
+    if (!node) return 0;
+    if (node->m_type == nsPDFData::CTextBase::emWord) return 1;
+    auto* line = static_cast<const CTextLine*>(node);
+    size_t n = 0;
+    for (auto* w : line->m_lstTextWords) n += CountWords(w);
+    for (auto* c : line->m_lstChildren) n += CountWords(c);
+    return n;
+}
+
+// A small deterministic generator, so that every run builds the same pages.
+struct Random {
+    unsigned state;
+    explicit Random(unsigned seed) : state(seed * 2654435761u + 1) {}
+    unsigned Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    float Between(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() % 10001) / 10000.0f; }
+};
+
+}  // namespace
+
+TEST(TableFilterTest, NoWordIsLostOnJumbledPages) {
+    size_t tablesMade = 0;
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        Random rnd(seed);
+        Page page;
+        // Near-grid lines drawn either way, some too short, some bars.
+        const int lines = 4 + static_cast<int>(rnd.Next() % 16);
+        for (int i = 0; i < lines; ++i) {
+            float a = rnd.Between(50, 400), b = rnd.Between(50, 400), c = rnd.Between(80, 300);
+            switch (rnd.Next() % 5) {
+                case 0:
+                    page.m_vecGraphics.push_back(Path({Segment(a, c, b, c, rnd.Between(0.1f, 3))}, i));
+                    break;
+                case 1:
+                    page.m_vecGraphics.push_back(Path({Segment(c, a, c, b, rnd.Between(0.1f, 3))}, i));
+                    break;
+                case 2:
+                    page.m_vecGraphics.push_back(
+                        StrokedRect(a, c, rnd.Between(5, 200), rnd.Between(5, 100), rnd.Next() % 2 == 0));
+                    break;
+                case 3:
+                    page.m_vecGraphics.push_back(
+                        FilledRect(a, c, rnd.Between(5, 200), rnd.Between(0.2f, 4), CColor(10, 20, 30, 255), i));
+                    break;
+                default:
+                    page.m_vecGraphics.push_back(
+                        FilledRect(a, c, rnd.Between(1, 4), rnd.Between(5, 200), CColor(200, 200, 200, 255), i));
+                    break;
+            }
+        }
+        const int words = 1 + static_cast<int>(rnd.Next() % 30);
+        for (int i = 0; i < words; ++i) {
+            float x = rnd.Between(40, 420), y = rnd.Between(60, 420);
+            if (rnd.Next() % 3 == 0)
+                page.m_lstTexts.push_back(Flow({Word(L"a", x, y, rnd.Between(3, 80), rnd.Between(4, 14), i),
+                                                Word(L"b", x + 40, y, rnd.Between(3, 30), 10, i + 100)}));
+            else
+                page.m_lstTexts.push_back(Flow({Word(L"w", x, y, rnd.Between(3, 80), rnd.Between(4, 14), i)}));
+        }
+        size_t before = 0;
+        for (auto* f : page.m_lstTexts) before += CountWords(f);
+        std::vector<CGraphicsLine*> filled;
+        for (CGraphicsLine* g : page.m_vecGraphics)
+            if (g->m_bFilled) filled.push_back(g);
+        TableFilter(&page, filled);
+        size_t after = 0;
+        for (auto* f : page.m_lstTexts) after += CountWords(f);
+        for (CGrid* grid : page.m_vecTableGrids)
+            for (CLogicUnitCell* cell : grid->m_pLogicTable->m_vecCells) after += CountWords(cell->m_pContent);
+        EXPECT_EQ(after, before) << "seed " << seed;
+        tablesMade += page.m_vecTableGrids.size();
+        ClearGraphicsLinesForTable(page.m_vecGraphics);
+    }
+    // The pages are jumbled, not empty of tables.
+    EXPECT_GT(tablesMade, 10u);
+}
+
+TEST(TableFilterTest, NoWordIsLostInUserGridsOnJumbledPages) {
+    size_t tablesMade = 0;
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        Random rnd(seed);
+        Page page;
+        const int lines = 2 + static_cast<int>(rnd.Next() % 10);
+        for (int i = 0; i < lines; ++i) {
+            float a = rnd.Between(0, 500), b = rnd.Between(0, 500), c = rnd.Between(50, 400);
+            if (rnd.Next() % 2)
+                page.m_vecGraphics.push_back(Path({Segment(a, c, b, c)}, i));
+            else
+                page.m_vecGraphics.push_back(Path({Segment(c, a, c, b)}, i));
+        }
+        const int words = 1 + static_cast<int>(rnd.Next() % 20);
+        for (int i = 0; i < words; ++i)
+            page.m_lstTexts.push_back(
+                Flow({Word(L"w", rnd.Between(40, 420), rnd.Between(40, 420), rnd.Between(3, 60), 10, i)}));
+        size_t before = 0;
+        for (auto* f : page.m_lstTexts) before += CountWords(f);
+        // Grids as the preview leaves them: frame lines, copies of the page
+        // lines inside and the recorded page lines (here the page's own).
+        std::list<CLineObject*> hori, vert;
+        std::list<nsPDFData::CImage*> images;
+        PreProcessLines(page.m_vecGraphics, hori, vert, images);
+        std::vector<std::unique_ptr<CGrid>> owned;
+        std::vector<CGrid*> grids;
+        for (int g = 0; g < 2; ++g) {
+            owned.emplace_back(new CGrid());
+            owned.back()->m_layout =
+                Rect(rnd.Between(30, 300), rnd.Between(30, 300), rnd.Between(20, 250), rnd.Between(20, 250));
+            GetTableAreaLines(owned.back().get(), hori, vert);
+            grids.push_back(owned.back().get());
+        }
+        std::vector<CGraphicsLine*> filled;
+        TableFilterCustomized(&page, filled, grids, 0);
+        size_t after = 0;
+        for (auto* f : page.m_lstTexts) after += CountWords(f);
+        for (CGrid* grid : page.m_vecTableGrids)
+            for (CLogicUnitCell* cell : grid->m_pLogicTable->m_vecCells) after += CountWords(cell->m_pContent);
+        EXPECT_EQ(after, before) << "seed " << seed;
+        tablesMade += page.m_vecTableGrids.size();
+        // The user's grids keep no table and record lines that this page
+        // trims now: they are not read again.
+        for (CGrid* grid : grids) {
+            EXPECT_EQ(grid->m_pLogicTable, nullptr);
+            grid->m_lstRealHoriLines.clear();
+            grid->m_lstRealVertLines.clear();
+        }
+        ClearGraphicsLinesForTable(page.m_vecGraphics);
+    }
+    EXPECT_GT(tablesMade, 100u);
+}
