@@ -1,10 +1,10 @@
 #include "CaptureTestSupport.h"
 
 #include "PdfLib/Capture/CaptureDump.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 using namespace nsCapture;
@@ -14,19 +14,8 @@ namespace {
 // Runs the dump tool and returns its standard output; `status` gets the exit status.
 std::string RunTool(const std::string& args, int* status)
 {
-    std::string cmd = std::string(FOLVANE_DUMP_TOOL) + " " + args + " 2>/dev/null";
     std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        *status = -1;
-        return out;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    *status = testsupport::Shell(std::string(FOLVANE_DUMP_TOOL) + " " + args + " 2>/dev/null", &out);
     return out;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Platform/TempFolder.h"
+#include "tests/Support/TestSupport.h"
 
 using namespace nsPDFData;
 
@@ -20,10 +21,7 @@ CTextWord* MakeWord(const wchar_t* text) {
     return word;
 }
 
-bool Exists(const std::wstring& path) {
-    struct stat st;
-    return ::stat(WideToUtf8(path).c_str(), &st) == 0;
-}
+bool Exists(const std::wstring& path) { return testsupport::Exists(WideToUtf8(path)); }
 
 }  // namespace
 

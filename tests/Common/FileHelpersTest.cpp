@@ -13,6 +13,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Platform/TempFolder.h"
+#include "tests/Support/TestSupport.h"
 
 namespace {
 
@@ -23,33 +24,24 @@ std::string ReadAll(const std::wstring& path) {
     return ss.str();
 }
 
-bool Exists(const std::wstring& path) {
-    struct stat st;
-    return ::lstat(WideToUtf8(path).c_str(), &st) == 0;
-}
+bool Exists(const std::wstring& path) { return testsupport::Exists(WideToUtf8(path)); }
 
 bool IsDir(const std::wstring& path) {
     struct stat st;
     return ::stat(WideToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Lists an archive's entry names with unzip -Z1, an argument vector run
-// through the shell only with the path single-quoted.
+// Lists an archive's entry names with unzip -Z1, one per line.
 std::vector<std::string> ListArchive(const std::wstring& archive) {
-    std::string path = WideToUtf8(archive);
-    std::string quoted = "'";
-    for (char c : path) quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    quoted += "'";
+    std::string listing;
+    testsupport::Shell("unzip -Z1 " + testsupport::Quote(WideToUtf8(archive)) + " 2>/dev/null", &listing);
     std::vector<std::string> names;
-    FILE* pipe = ::popen(("unzip -Z1 " + quoted + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return names;
-    std::array<char, 512> line;
-    while (std::fgets(line.data(), line.size(), pipe)) {
-        std::string name(line.data());
-        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    std::istringstream in(listing);
+    std::string name;
+    while (std::getline(in, name)) {
+        if (!name.empty() && name.back() == '\r') name.pop_back();
         names.push_back(name);
     }
-    ::pclose(pipe);
     return names;
 }
 

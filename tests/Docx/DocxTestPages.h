@@ -2,11 +2,15 @@
 // Builders for pages, flows, blocks, sections, lines and words made in code.
 // Each returns a new node; the caller hands it to a parent or deletes it.
 
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "Common/BaseData.h"
+#include "Common/CommonFunction.h"
+#include "Platform/TempFolder.h"
+#include "tests/Support/TestSupport.h"
 
 namespace docxtest {
 
@@ -84,44 +88,10 @@ inline bool EndsWith(const std::wstring& text, const std::wstring& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-}  // namespace docxtest
+using testsupport::Quote;
+using testsupport::Shell;
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-
-#include "Common/CommonFunction.h"
-#include "Platform/TempFolder.h"
-
-namespace docxtest {
-
-inline std::string Quote(const std::string& path) {
-    std::string quoted = "'";
-    for (char c : path) quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs a shell command line built from quoted paths; returns its exit status
-// and puts standard output into output.
-inline int Shell(const std::string& command, std::string* output = nullptr) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        if (output) output->append(buffer.data(), n);
-    }
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline bool Exists(const std::wstring& path) {
-    struct stat st;
-    return ::lstat(WideToUtf8(path).c_str(), &st) == 0;
-}
+inline bool Exists(const std::wstring& path) { return testsupport::Exists(WideToUtf8(path)); }
 
 // A new folder inside the process's private temporary folder.
 inline std::wstring NewFolder(const std::string& name) {

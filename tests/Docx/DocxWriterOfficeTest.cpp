@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "DocxLib/DocxGenerate/DocxWriter.h"
@@ -19,25 +18,8 @@ using docxtest::Shell;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string Collapse(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-        if (blank) {
-            if (!out.empty() && out.back() != ' ') out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+using testsupport::Collapse;
+using testsupport::ReadAll;
 
 CTextWord* Styled(const std::wstring& text, const std::wstring& family, float size, CColor color, bool bold,
                   bool italic, int spaces) {
@@ -146,10 +128,7 @@ protected:
     // Converts the package with LibreOffice; the path of what it wrote.
     std::string Convert(const std::string& format) {
         const std::string dir = WideToUtf8(folder);
-        const std::string command = "TMPDIR=" + Quote(dir) + " timeout 300 soffice --headless -env:UserInstallation=file://" + dir +
-                                    "/profile --infilter=\"MS Word 2007 XML\" --convert-to " + format +
-                                    " --outdir " + Quote(dir + "/out") + " " + Quote(docx) + " >/dev/null 2>&1";
-        EXPECT_EQ(Shell(command), 0);
+        EXPECT_EQ(testsupport::ConvertInOffice({docx}, "MS Word 2007 XML", format, dir, dir + "/out"), 0);
         return dir + "/out/sample." + format;
     }
 

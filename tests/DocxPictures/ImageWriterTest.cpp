@@ -7,6 +7,7 @@
 #include "Common/CommonFunction.h"
 #include "DocxLib/DocxGenerate/ImageWriter.h"
 #include "Platform/TempFolder.h"
+#include "tests/Support/TestSupport.h"
 
 using namespace nsPDFData;
 using nsDocxWriter::CImageWriter;
@@ -29,10 +30,7 @@ protected:
         for (const wchar_t* sub : {L"", L"/word", L"/word/media", L"/word/media/image"}) CreatePathDir(folder + sub);
     }
     void TearDown() override { deletePathDir(folder); }
-    bool Exists(const std::wstring& path) {
-        struct stat st;
-        return ::stat(WideToUtf8(path).c_str(), &st) == 0;
-    }
+    bool Exists(const std::wstring& path) { return testsupport::Exists(WideToUtf8(path)); }
     std::wstring folder;
 };
 

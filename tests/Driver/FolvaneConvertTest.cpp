@@ -13,6 +13,7 @@
 #include "App/Core/DestinationName.h"
 #include "Common/CommonFunction.h"
 #include "TempDir.h"
+#include "tests/Support/TestSupport.h"
 
 extern char** environ;
 
@@ -75,10 +76,9 @@ void CopyFixture(const std::string& fixture, const std::string& folder, const st
 
 // The text of the Word document in a package.
 std::string DocumentXml(const std::string& docx) {
-    TempDir dir;
-    std::string command = "unzip -p '" + docx + "' word/document.xml > '" + dir.path() + "/document.xml'";
-    if (std::system(command.c_str()) != 0) return std::string();
-    return ReadAll(dir.path() + "/document.xml");
+    std::string text;
+    if (testsupport::Shell("unzip -p " + testsupport::Quote(docx) + " word/document.xml", &text) != 0) return std::string();
+    return text;
 }
 
 bool WriterMissing(const ToolRun& run) { return run.err.find("output type not available in this build") != std::string::npos; }
@@ -130,13 +130,14 @@ TEST(FolvaneConvertTest, WrongPasswordFailsAndWritesNothing) {
     EXPECT_FALSE(Exists(dir.path() + "/locked.docx"));
 }
 
+// Page images go into a folder named after the file; a file that cannot be
+// opened must not leave that folder behind, empty.
 TEST(FolvaneConvertTest, FailedImageJobLeavesNoEmptyFolder) {
     TempDir dir;
-    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
-    ToolRun run = RunTool(dir.path(), {"--type", "png", "five.pdf"});
-    if (run.exitCode == 0) GTEST_SKIP() << "image output works in this build";
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(Exists(dir.path() + "/five"));
+    CopyFixture("damaged.pdf", dir.path(), "broken.pdf");
+    ToolRun run = RunTool(dir.path(), {"--type", "png", "broken.pdf"});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_FALSE(Exists(dir.path() + "/broken"));
 }
 
 TEST(FolvaneConvertTest, ConvertsBesideTheSourceAndNumbersTheSecondRun) {

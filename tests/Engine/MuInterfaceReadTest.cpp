@@ -6,6 +6,7 @@
 #include "Convert/PDFCreator.h"
 #include "EngineTestSupport.h"
 #include "PdfLib/Engine/MuInterface.h"
+#include "tests/Support/TestSupport.h"
 
 using namespace nsPDFData;
 
@@ -86,7 +87,7 @@ TEST(CMuInterfaceReadTest, TableGridsOfAPageAreDeletedWithIt) {
 
 namespace {
 
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) { return testsupport::Exists(path); }
 
 std::string MakeTempFolder() {
     const char* base = std::getenv("TMPDIR");

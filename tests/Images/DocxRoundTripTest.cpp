@@ -2,40 +2,23 @@
 // opened again in LibreOffice: the rendered round trip must put ink where the
 // source has it, the package must hold exactly the pictures it refers to, and
 // the runs must carry their underline, strike, highlight and links.
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "Common/CommonFunction.h"
 #include "Platform/TempFolder.h"
 #include "tests/Images/InkMask.h"
+#include "tests/Support/TestSupport.h"
 
 namespace {
 
 const std::string kFixtures = FOLVANE_IMAGE_FIXTURES;
 
-std::string RunCommand(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
-    status = ::pclose(pipe);
-    return output;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
+using testsupport::Exists;
+using testsupport::Quote;
 
 class CDocxRoundTripTest : public ::testing::Test {
 protected:
@@ -49,9 +32,9 @@ protected:
     // when this build has no Word output yet.
     bool Convert(const std::string& name, const std::string& options = "") {
         int status = 0;
-        const std::string out = RunCommand(std::string("'") + FOLVANE_CONVERT_TOOL + "' --type docx " + options + " --out '" +
-                                        folder + "' '" + kFixtures + "/" + name + ".pdf'",
-                                    status);
+        const std::string out = testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type docx " + options + " --out " +
+                                               Quote(folder) + " " + Quote(kFixtures + "/" + name + ".pdf"),
+                                           status);
         if (out.find("not available in this build") != std::string::npos) return false;
         EXPECT_EQ(0, status) << out;
         EXPECT_TRUE(Exists(Docx(name))) << out;
@@ -60,7 +43,7 @@ protected:
     std::string Docx(const std::string& name) { return folder + "/" + name + ".docx"; }
     std::string Part(const std::string& name, const std::string& part) {
         int status = 0;
-        return RunCommand("unzip -p '" + Docx(name) + "' '" + part + "'", status);
+        return testsupport::Run("unzip -p " + Quote(Docx(name)) + " " + Quote(part), status);
     }
     // The text of the run holding the word text.
     std::string RunOf(const std::string& document, const std::string& text) {
@@ -70,12 +53,9 @@ protected:
         return document.substr(start, at - start);
     }
     void ExpectInkWhereTheSourceHasIt(const std::string& name) {
-        int status = 0;
-        const std::string out = RunCommand("cd '" + folder + "' && HOME='" + folder + "' soffice --headless --convert-to pdf --outdir '" +
-                                        folder + "' '" + Docx(name) + "'",
-                                    status);
+        testsupport::ConvertInOffice({Docx(name)}, "MS Word 2007 XML", "pdf", folder, folder);
         const std::string roundTrip = folder + "/" + name + ".pdf";
-        ASSERT_TRUE(Exists(roundTrip)) << "LibreOffice did not open " << name << ".docx: " << out;
+        ASSERT_TRUE(Exists(roundTrip)) << "LibreOffice did not open " << name << ".docx";
         const std::string a = inkmask::RenderPage(kFixtures + "/" + name + ".pdf", 1, 36, folder);
         const std::string b = inkmask::RenderPage(roundTrip, 1, 36, folder);
         inkmask::CMask source, back;
@@ -88,7 +68,7 @@ protected:
     // The media parts must be exactly the JPEGs the relationships name.
     void ExpectMediaMatchesRelationships(const std::string& name, size_t count) {
         int status = 0;
-        const std::string listing = RunCommand("unzip -Z1 '" + Docx(name) + "'", status);
+        const std::string listing = testsupport::Run("unzip -Z1 " + Quote(Docx(name)), status);
         std::set<std::string> media;
         for (size_t at = listing.find("word/media/image/"); at != std::string::npos;
              at = listing.find("word/media/image/", at + 1)) {

@@ -4,12 +4,12 @@
 // Pages are rasterised with pdftoppm and read with Leptonica; a mask cell is
 // inked when enough of its pixels are not near white.
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Platform/RenderPage.h"
+#include "tests/Support/TestSupport.h"
 
 namespace inkmask {
 
@@ -29,9 +29,9 @@ struct CMask {
 inline std::string RenderPage(const std::string& pdf, int page, int dpi, const std::string& folder) {
     const std::string prefix = folder + "/page" + std::to_string(page) + "-" + std::to_string(std::rand());
     const std::string command = "pdftoppm -q -png -singlefile -r " + std::to_string(dpi) + " -f " +
-                                std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' '" + prefix +
-                                "'";
-    if (std::system(command.c_str()) != 0) return std::string();
+                                std::to_string(page) + " -l " + std::to_string(page) + " " + testsupport::Quote(pdf) +
+                                " " + testsupport::Quote(prefix);
+    if (testsupport::Shell(command) != 0) return std::string();
     return prefix + ".png";
 }
 

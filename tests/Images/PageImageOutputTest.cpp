@@ -10,22 +10,9 @@
 #include "Common/CommonFunction.h"
 #include "Platform/RenderPage.h"
 #include "Platform/TempFolder.h"
+#include "tests/Support/TestSupport.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
-    status = ::pclose(pipe);
-    return output;
-}
 
 long FileSize(const std::string& path) {
     struct stat st;
@@ -45,7 +32,7 @@ protected:
         const std::string out = folder + "/" + into;
         CreatePathDir(Utf8ToWide(out));
         int status = 0;
-        const std::string text = RunCommand(std::string("'") + FOLVANE_CONVERT_TOOL + "' --type " + type + " " +
+        const std::string text = testsupport::Run(std::string("'") + FOLVANE_CONVERT_TOOL + "' --type " + type + " " +
                                                 options + " --out '" + out + "' '" FOLVANE_IMAGE_FIXTURES "/render.pdf'",
                                             status);
         if (text.find("not available in this build") != std::string::npos) return std::string();

@@ -2,20 +2,17 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "Common/CommonFunction.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
 #include "Platform/TempFolder.h"
+#include "tests/Support/TestSupport.h"
 
 using namespace nsPDFData;
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
+using testsupport::Exists;
 
 CImage* Image(float x, float y, float w, float h) {
     CImage* image = new CImage;
