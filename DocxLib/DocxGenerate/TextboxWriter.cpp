@@ -35,25 +35,36 @@ const wchar_t kPictTail[] =
     L"\n\t\t</v:shape>"
     L"\n\t</w:pict>";
 
-// A text box must hold at least one paragraph. A node without children (a
-// bare line, as the positioned layout leaves rotated text) gets one
-// paragraph of its own words; anything else that yields no paragraph gets an
-// empty one.
+// One paragraph of a bare line's words, with the tab stops they ask for.
+std::wstring LineParagraph(const CTextLine& line, RelationVector& relations) {
+    std::vector<int> tabStops;
+    const std::wstring runs = CSectionWriter::writeLineWords(&line, tabStops, relations);
+    std::wstring tabs;
+    if (!tabStops.empty()) {
+        tabs = L"\n\t\t\t<w:tabs>";
+        for (int position : tabStops) {
+            tabs += L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\"" + ConvertLongToWstring(position, 10) + L"\"/>";
+        }
+        tabs += L"\n\t\t\t</w:tabs>";
+    }
+    return L"\n\t<w:p>\n\t\t<w:pPr>" + tabs + L"\n\t\t</w:pPr>" + runs + L"\n\t</w:p>";
+}
+
+// A text box must hold at least one paragraph, and the words it was made
+// for. The block writer writes sections; text the layout left as bare lines
+// (rotated text, and every line of the positioned layout, whose blocks hold
+// lines rather than sections) gets one paragraph per line. Anything else that
+// yields no paragraph gets an empty one.
 std::wstring EnsureParagraph(const std::wstring& content, const CTextLine& node, RelationVector& relations) {
     if (!content.empty()) return content;
-    if (!node.m_lstTextWords.empty()) {
-        std::vector<int> tabStops;
-        const std::wstring runs = CSectionWriter::writeLineWords(&node, tabStops, relations);
-        std::wstring tabs;
-        if (!tabStops.empty()) {
-            tabs = L"\n\t\t\t<w:tabs>";
-            for (int position : tabStops) {
-                tabs += L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\"" + ConvertLongToWstring(position, 10) + L"\"/>";
-            }
-            tabs += L"\n\t\t\t</w:tabs>";
-        }
-        return L"\n\t<w:p>\n\t\t<w:pPr>" + tabs + L"\n\t\t</w:pPr>" + runs + L"\n\t</w:p>";
+    if (!node.m_lstTextWords.empty()) return LineParagraph(node, relations);
+    std::wstring paragraphs;
+    for (const CTextBase* child : node.m_lstChildren) {
+        const auto* line = dynamic_cast<const CTextLine*>(child);
+        if (line && line->m_type == CTextBase::emLine && !line->m_lstTextWords.empty())
+            paragraphs += LineParagraph(*line, relations);
     }
+    if (!paragraphs.empty()) return paragraphs;
     return L"\n\t<w:p><w:pPr/></w:p>";
 }
 

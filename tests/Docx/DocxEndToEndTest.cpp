@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ using testsupport::Shell;
 namespace {
 
 const std::string kFixtures = FOLVANE_DOCX_FIXTURES;
-const char* const kNames[] = {"plain", "columns", "headings", "links"};
+// Each fixture in the flowing layout, then in the positioned layout (every
+// line an absolutely placed text box).
+const char* const kCases[] = {"plain",           "columns",           "headings",           "links",
+                              "plain/positioned", "columns/positioned", "headings/positioned", "links/positioned"};
 
 // Each test converts its own fixture into a folder of its own (the tests
 // run as separate processes, in parallel).
@@ -30,10 +34,14 @@ protected:
         std::string pattern = WideToUtf8(GetTemporaryFolder()) + "/end-to-end-XXXXXX";
         ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
         folder = pattern;
-        name = GetParam();
+        const std::string& param = GetParam();
+        name = param.substr(0, param.find('/'));
+        positioned = param.find("/positioned") != std::string::npos;
         int status = 0;
-        const std::string output = testsupport::Run(
-            Quote(FOLVANE_CONVERT_TOOL) + " --type docx --out " + Quote(folder) + " " + Quote(Source()), status);
+        const std::string output =
+            testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type docx" + (positioned ? " --word-option 3" : "") +
+                                 " --out " + Quote(folder) + " " + Quote(Source()),
+                             status);
         ASSERT_EQ(status, 0) << output;
         ASSERT_TRUE(testsupport::Exists(Package())) << output;
     }
@@ -51,6 +59,7 @@ protected:
 
     std::string folder;
     std::string name;
+    bool positioned = false;
 };
 
 // The run (from its <w:r>) that writes text, or "" when no run does.
@@ -111,7 +120,27 @@ TEST_P(CDocxEndToEndTest, OfficePrintsTheSourceWordsInOrder) {
 TEST_P(CDocxEndToEndTest, KeepsTheSourceStructure) {
     const std::string document = Part("word/document.xml");
     ASSERT_FALSE(document.empty());
-    if (name == "plain") {
+    if (positioned) {
+        // One text box per source line, each holding that line's words.
+        const std::vector<std::string> lines = [&] {
+            std::vector<std::string> kept;
+            std::istringstream in(testsupport::PdfText(Source()));
+            std::string line;
+            while (std::getline(in, line))
+                if (!testsupport::Collapse(line).empty()) kept.push_back(testsupport::Collapse(line));
+            return kept;
+        }();
+        size_t boxes = 0;
+        for (size_t at = document.find("<w:txbxContent>"); at != std::string::npos;
+             at = document.find("<w:txbxContent>", at + 1)) {
+            const size_t end = document.find("</w:txbxContent>", at);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_NE(document.substr(at, end - at).find("<w:t>"), std::string::npos) << "an empty text box";
+            ++boxes;
+        }
+        EXPECT_EQ(boxes, lines.size());
+        EXPECT_EQ(document.find("<w:cols "), std::string::npos);
+    } else if (name == "plain") {
         // Three lines of the first paragraph in one Word paragraph; the next
         // paragraph on its own.
         const std::string first = ParagraphOf(document, "Paper");
@@ -165,7 +194,7 @@ TEST_P(CDocxEndToEndTest, KeepsTheSourceStructure) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, CDocxEndToEndTest, ::testing::ValuesIn(std::vector<std::string>(
-                                                          std::begin(kNames), std::end(kNames))));
+INSTANTIATE_TEST_SUITE_P(Fixtures, CDocxEndToEndTest,
+                         ::testing::ValuesIn(std::vector<std::string>(std::begin(kCases), std::end(kCases))));
 
 }  // namespace

@@ -148,6 +148,26 @@ TEST_F(CTextboxWriterTest, BareLineGetsParagraphOfItsWords) {
     EXPECT_EQ(Count(text, L"<w:p>"), 1u);
 }
 
+// The positioned layout leaves each line in a block of its own, with no
+// section between: the line's words must still fill the box.
+TEST_F(CTextboxWriterTest, BlockOfBareLinesGetsParagraphPerLine) {
+    std::unique_ptr<CTextLine> block(docxtest::Block(
+        Rect(72, 100, 200, 14),
+        {docxtest::Line({docxtest::Word(L"first", L"Arial", 12, 1), docxtest::Word(L"line", L"Arial", 12, 0)}),
+         docxtest::Line({docxtest::Word(L"second", L"Arial", 12, 0)})}));
+    const std::wstring text = CTextboxWriter::writeTextbox(relations, block->m_layout, 1, *block, false);
+    EXPECT_EQ(Count(text, L"<w:p>"), 2u) << text;
+    const size_t first = text.find(L"<w:t>first</w:t>");
+    const size_t blank = text.find(L"<w:t> </w:t>");
+    const size_t line = text.find(L"<w:t>line</w:t>");
+    const size_t second = text.find(L"<w:t>second</w:t>");
+    ASSERT_NE(first, std::wstring::npos);
+    EXPECT_LT(first, blank);
+    EXPECT_LT(blank, line);
+    EXPECT_LT(line, second);
+    EXPECT_LT(text.find(L"\n\t</w:p>", line), second);
+}
+
 TEST_F(CTextboxWriterTest, EveryBoxDeclaresShapeType) {
     std::unique_ptr<CTextLine> node(WrappedLine(Rect(100, 200, 50, 20), L"Box"));
     const std::wstring two = CTextboxWriter::writeTextbox(relations, node->m_layout, 1, *node, false) +
