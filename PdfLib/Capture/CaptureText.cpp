@@ -165,6 +165,7 @@ fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* 
     style->rgb[1] = rgb[1];
     style->rgb[2] = rgb[2];
     style->trm = StyleMatrix(ctm, span->trm);
+    style->device_trm = fz_concat(span->trm, ctm);
     fz_keep_font(ctx, span->font);
     style->next = m_sheet->styles;
     m_sheet->styles = style.release();
@@ -267,6 +268,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
                 m_curSpan = fz_text_span_s();
                 m_curSpan.style = style;
                 m_curSpan.trm = style->trm;
+                m_curSpan.device_trm = style->device_trm;
                 m_curLine = fz_text_line_s();
                 m_lastchar = 0x20;
             } else {
@@ -324,6 +326,7 @@ void CTextCapture::StartSpan(fz_text_style_s* style)
     m_curSpan = fz_text_span_s();
     m_curSpan.style = style;
     m_curSpan.trm = style->trm;
+    m_curSpan.device_trm = style->device_trm;
     style->is_new_object = 0;
 }
 
@@ -392,6 +395,7 @@ bool CTextCapture::FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm,
             bool created = false;
             fz_text_style_s* style = LookupStyle(ctx, span, ctm, rgb, &created);
             style->trm = StyleMatrix(ctm, span->trm);
+            style->device_trm = fz_concat(span->trm, ctm);
             Extract(ctx, span, style, ctm);
         }
         return true;

@@ -36,6 +36,10 @@ struct fz_text_style_s {
     int is_new_object = 0;
     double rgb[3] = {0, 0, 0};    // fill colour 0..1, or -2, 0, 0 for text without fill colour
     fz_matrix trm = {0, 0, 0, 0, 0, 0};  // text matrix of the last filled text of this style
+    // The same text matrix mapped into the page the usual way round (text
+    // matrix first, then the device transform): the direction the text runs
+    // on the page, also where the page itself is turned.
+    fz_matrix device_trm = {0, 0, 0, 0, 0, 0};
 };
 
 // The styles of one page. Owns them and their font references.
@@ -62,7 +66,8 @@ struct fz_text_span_s {
     fz_text_style_s* style = nullptr;  // not owned
     std::vector<float> char_width;
     std::vector<float> char_height;
-    fz_matrix trm = {0, 0, 0, 0, 0, 0};  // the style's trm when the span was started
+    fz_matrix trm = {0, 0, 0, 0, 0, 0};         // the style's trm when the span was started
+    fz_matrix device_trm = {0, 0, 0, 0, 0, 0};  // the style's device_trm then
 };
 
 struct fz_text_line_s {

@@ -174,11 +174,17 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 fz_font* font = style ? style->font : nullptr;
                 if (style) utf8string_to_wstring(style->font_info.base_font_name, word->m_font.m_faceName);
 
+                // The style matrix with b and c negated is the text's matrix
+                // on the page, but only while the page is not turned: its
+                // factors are taken the other way round. The device matrix is
+                // the same values on an upright page and the right direction
+                // on a turned one (text read down a page turned by 90 degrees
+                // would otherwise be written reading upward).
                 CMatrix matrix;
-                matrix.a = span.trm.a;
-                matrix.b = -span.trm.b;
-                matrix.c = -span.trm.c;
-                matrix.d = span.trm.d;
+                matrix.a = span.device_trm.a;
+                matrix.b = span.device_trm.b;
+                matrix.c = span.device_trm.c;
+                matrix.d = span.device_trm.d;
                 matrix.e = span.trm.e;
                 matrix.f = span.trm.f;
                 int angle = 0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,7 +26,8 @@ const std::string kFixtures = FOLVANE_DOCX_FIXTURES;
 // Each fixture in the flowing layout, then in the positioned layout (every
 // line an absolutely placed text box).
 const char* const kCases[] = {"plain",           "columns",           "headings",           "links",
-                              "plain/positioned", "columns/positioned", "headings/positioned", "links/positioned"};
+                              "rotated",         "turned",            "plain/positioned",   "columns/positioned",
+                              "headings/positioned", "links/positioned", "rotated/positioned", "turned/positioned"};
 
 // Each test converts its own fixture into a folder of its own (the tests
 // run as separate processes, in parallel).
@@ -61,6 +64,37 @@ protected:
     std::string name;
     bool positioned = false;
 };
+
+// Where pdftotext -bbox puts the first occurrence of each word (left, top).
+std::map<std::string, std::pair<double, double>> WordCorners(const std::string& pdf) {
+    std::string xml;
+    testsupport::Shell("pdftotext -q -bbox " + Quote(pdf) + " - 2>/dev/null", &xml);
+    std::map<std::string, std::pair<double, double>> corners;
+    for (size_t at = xml.find("<word "); at != std::string::npos; at = xml.find("<word ", at + 1)) {
+        const size_t open = xml.find('>', at);
+        const size_t close = xml.find("</word>", open);
+        if (open == std::string::npos || close == std::string::npos) break;
+        const std::string tag = xml.substr(at, open - at);
+        auto number = [&](const char* name) {
+            const size_t p = tag.find(name);
+            return p == std::string::npos ? 0.0 : std::atof(tag.c_str() + p + std::strlen(name));
+        };
+        corners.emplace(xml.substr(open + 1, close - open - 1),
+                        std::make_pair(number("xMin=\""), number("yMin=\"")));
+    }
+    return corners;
+}
+
+// The <v:textbox> tag of the text box that writes text, or "".
+std::string TextboxOf(const std::string& document, const std::string& text) {
+    const size_t at = document.find("<w:t>" + text + "</w:t>");
+    if (at == std::string::npos) return std::string();
+    const size_t start = document.rfind("<v:textbox", at);
+    if (start == std::string::npos) return std::string();
+    const size_t end = document.find("</v:textbox>", start);
+    if (end == std::string::npos || end < at) return std::string();  // not inside that box
+    return document.substr(start, document.find('>', start) + 1 - start);
+}
 
 // The run (from its <w:r>) that writes text, or "" when no run does.
 std::string RunOf(const std::string& document, const std::string& text) {
@@ -115,6 +149,28 @@ TEST_P(CDocxEndToEndTest, OfficePrintsTheSourceWordsInOrder) {
     ASSERT_FALSE(source.empty());
     EXPECT_EQ(testsupport::Words(source), testsupport::Words(printedText))
         << "source:\n" << source << "\nprinted:\n" << printedText;
+
+    // Turned text must run the way it runs in the source: from each first
+    // word to a later one the printout moves the same way across and down.
+    const std::vector<std::pair<std::string, std::string>> pairs =
+        name == "rotated"  ? std::vector<std::pair<std::string, std::string>>{{"Downward", "third"},
+                                                                              {"Upward", "gamma"},
+                                                                              {"Upright", "line"}}
+        : name == "turned" ? std::vector<std::pair<std::string, std::string>>{{"Turned", "first"},
+                                                                              {"first", "second"}}
+                           : std::vector<std::pair<std::string, std::string>>{};
+    if (pairs.empty()) return;
+    const auto from = WordCorners(Source());
+    const auto to = WordCorners(printed);
+    auto sign = [](double d) { return d > 5 ? 1 : d < -5 ? -1 : 0; };
+    for (const auto& pair : pairs) {
+        ASSERT_TRUE(from.count(pair.first) && from.count(pair.second) && to.count(pair.first) && to.count(pair.second))
+            << pair.first << " / " << pair.second;
+        const auto a = from.at(pair.first), b = from.at(pair.second);
+        const auto c = to.at(pair.first), d = to.at(pair.second);
+        EXPECT_EQ(sign(b.first - a.first), sign(d.first - c.first)) << pair.first << " to " << pair.second << " across";
+        EXPECT_EQ(sign(b.second - a.second), sign(d.second - c.second)) << pair.first << " to " << pair.second << " down";
+    }
 }
 
 TEST_P(CDocxEndToEndTest, KeepsTheSourceStructure) {
@@ -140,6 +196,19 @@ TEST_P(CDocxEndToEndTest, KeepsTheSourceStructure) {
         }
         EXPECT_EQ(boxes, lines.size());
         EXPECT_EQ(document.find("<w:cols "), std::string::npos);
+    } else if (name == "rotated" || name == "turned") {
+        // Text read down the page in a top-to-bottom box, read upward in a
+        // bottom-to-top one; upright text in a plain box or paragraph.
+        const std::string down = "<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical\">";
+        const std::string up =
+            "<v:textbox inset=\"0,0,0,0\" style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\">";
+        const std::vector<std::pair<std::string, std::string>> boxes =
+            name == "rotated" ? std::vector<std::pair<std::string, std::string>>{{"Downward", down}, {"Upward", up}}
+                              : std::vector<std::pair<std::string, std::string>>{{"first", down}, {"second", down}};
+        for (const auto& box : boxes) EXPECT_EQ(TextboxOf(document, box.first), box.second) << box.first;
+        if (name == "rotated") {
+            EXPECT_EQ(TextboxOf(document, "Upright").find("layout-flow"), std::string::npos);
+        }
     } else if (name == "plain") {
         // Three lines of the first paragraph in one Word paragraph; the next
         // paragraph on its own.

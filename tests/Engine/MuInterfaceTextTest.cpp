@@ -248,3 +248,28 @@ TEST_F(CMuInterfaceTextTest, SizeSearchFitsTheBoxWidth) {
     m_engine.SetGetStringWidthFunc(FailingMeasure);
     EXPECT_EQ(-1, m_engine.getFontSize(word.get()));
 }
+
+// Text read down the page keeps one matrix direction whether its own text
+// matrix turns it or the page is turned by 90 degrees: the writers take the
+// reading direction from it.
+TEST_F(CMuInterfaceTextTest, TextReadDownIsTheSameOnATurnedPage) {
+    struct Case {
+        const char* file;
+        const wchar_t* firstWord;
+    } cases[] = {{"../docx/rotated.pdf", L"Downward"}, {"../docx/turned.pdf", L"Turned"}};
+    for (const Case& c : cases) {
+        CTextPage* page = ReadPage(c.file, 1);
+        ASSERT_NE(nullptr, page) << c.file;
+        const CTextBox* box = nullptr;
+        for (const CTextBox* candidate : page->m_vecTextBoxes) {
+            const auto* line = dynamic_cast<const CTextLine*>(candidate->m_pText);
+            if (line && !line->m_lstTextWords.empty() &&
+                static_cast<const CTextWord*>(line->m_lstTextWords.front())->m_text == c.firstWord)
+                box = candidate;
+        }
+        ASSERT_NE(nullptr, box) << c.file;
+        float angle = -1;
+        getMatrixRotateValue(box->m_matrix, angle);
+        EXPECT_NEAR(1.5707964f, angle, 0.01f) << c.file;
+    }
+}
