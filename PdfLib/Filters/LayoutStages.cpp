@@ -77,7 +77,13 @@ void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, 
         // the page's.
         std::vector<CGraphicsLine*> filledRects;
         TextLineFilter(page, filledRects, false);
-        if (tables.detectTables) {
+        // The text-box layout places every captured line on its own and has
+        // no stage that would move a table into the text: a table built
+        // here would take its words away from the page and never be
+        // written. Its words stay lines, its rules stay drawings.
+        const bool positioned =
+            (outputType == ftDocx || outputType == ftRtf || outputType == ftDoc) && wordOption == woTextBox;
+        if (tables.detectTables && !positioned) {
             if (tables.customized) {
                 std::vector<CGrid*> none;
                 TableFilterCustomized(page, filledRects, tables.userGrids ? *tables.userGrids : none, 0);

@@ -413,6 +413,11 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStr
             calculateSectionFormat(section, sections, it, left, previous, right, followTop, outRight, outBottom, -1,
                                    fonts, measure);
             previous = outBottom;
+            // A one-line paragraph needs no right limit to break where the
+            // source breaks. In a cell the limit leaves the line no room
+            // beside the right border, so its last word wrapped, and rows of
+            // exact height hide the wrapped line.
+            if (section->m_lstChildren.size() == 1) section->m_rightIndent = 0;
             if (section->m_leftIndent > 0) AddTabOffset(section, section->m_leftIndent);
         }
         for (CTextBase* s : sections) {

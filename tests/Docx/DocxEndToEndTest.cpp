@@ -25,9 +25,20 @@ namespace {
 const std::string kFixtures = FOLVANE_DOCX_FIXTURES;
 // Each fixture in the flowing layout, then in the positioned layout (every
 // line an absolutely placed text box).
-const char* const kCases[] = {"plain",           "columns",           "headings",           "links",
-                              "rotated",         "turned",            "plain/positioned",   "columns/positioned",
-                              "headings/positioned", "links/positioned", "rotated/positioned", "turned/positioned"};
+const char* const kCases[] = {"plain",
+                              "columns",
+                              "headings",
+                              "links",
+                              "rotated",
+                              "turned",
+                              "cells",
+                              "plain/positioned",
+                              "columns/positioned",
+                              "headings/positioned",
+                              "links/positioned",
+                              "rotated/positioned",
+                              "turned/positioned",
+                              "cells/positioned"};
 
 // Each test converts its own fixture into a folder of its own (the tests
 // run as separate processes, in parallel).

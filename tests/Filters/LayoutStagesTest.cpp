@@ -109,6 +109,15 @@ size_t TablesBelow(const CTextBase* node) {
     return n;
 }
 
+// The words of a node and everything below it.
+size_t FlowWordCount(const CTextBase* node) {
+    const auto* line = dynamic_cast<const CTextLine*>(node);
+    if (!line) return 0;
+    size_t n = line->m_lstTextWords.size();
+    for (const CTextBase* c : line->m_lstChildren) n += FlowWordCount(c);
+    return n;
+}
+
 // Tables in the text tree, wherever the grouping put them.
 size_t TablesInTree(const CTextPage& page) {
     size_t n = 0;
@@ -119,20 +128,29 @@ size_t TablesInTree(const CTextPage& page) {
 }  // namespace
 
 TEST(LayoutStagesTest, TablesOnlyWhenAskedAndNotForPlainText) {
+    // The text-box layout of Word output writes no tables: its words stay
+    // on the page as lines.
     struct {
         int type;
+        EWordOption option;
         bool detect;
         size_t tables;
-    } cases[] = {{ftDocx, true, 1}, {ftDocx, false, 0}, {ftPptx, true, 1}, {ftTxt, true, 0}};
+    } cases[] = {{ftDocx, woFlow, true, 1}, {ftDocx, woFlow, false, 0}, {ftPptx, woFlow, true, 1},
+                 {ftTxt, woFlow, true, 0},  {ftDocx, woTextBox, true, 0}, {ftRtf, woTextBox, true, 0}};
     for (const auto& c : cases) {
         std::unique_ptr<CTextPage> page(RuledPage());
         CTableStageOptions tables;
         tables.detectTables = c.detect;
-        RunLayoutStages(page.get(), c.type, woFlow, false, nullptr, nullptr, tables);
-        EXPECT_EQ(TablesInTree(*page), c.tables) << c.type << " " << c.detect;
+        RunLayoutStages(page.get(), c.type, c.option, false, nullptr, nullptr, tables);
+        EXPECT_EQ(TablesInTree(*page), c.tables) << c.type << " " << c.option << " " << c.detect;
         EXPECT_TRUE(page->m_vecTableGrids.empty());
         // The ruling lines leave the drawing only with a table.
-        EXPECT_EQ(page->m_vecGraphics.empty(), c.tables == 1) << c.type << " " << c.detect;
+        EXPECT_EQ(page->m_vecGraphics.empty(), c.tables == 1) << c.type << " " << c.option << " " << c.detect;
+        if (c.option == woTextBox) {
+            size_t words = 0;
+            for (const CTextBase* flow : page->m_lstTexts) words += FlowWordCount(flow);
+            EXPECT_EQ(words, 4u) << c.type;
+        }
     }
 }
 

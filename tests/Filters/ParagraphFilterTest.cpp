@@ -254,6 +254,45 @@ TEST(ParagraphFilterTest, TableFormsItsOwnExactSection) {
     EXPECT_EQ(content->m_lstChildren.back()->m_type, CTextBase::emSection);
 }
 
+// Cell text keeps its right limit where it has lines to break, and loses it
+// on a single line, which could only wrap under the cell's right border.
+TEST(ParagraphFilterTest, OneLineCellParagraphHasNoRightIndent) {
+    auto* table = new CLogicTable({60, 120}, {72, 300, 400});
+    auto* single = new CLogicUnitCell();
+    single->m_firstRow = single->m_firstCol = single->m_lastRow = single->m_lastCol = 1;
+    single->m_border.m_width[0] = single->m_border.m_width[1] = 1;
+    single->m_pContent = Node(CTextBase::emBlock, {TextLine(80, 200, 70, 3)});
+    table->m_vecCells.push_back(single);
+    auto* several = new CLogicUnitCell();
+    several->m_firstRow = 1;
+    several->m_lastRow = 1;
+    several->m_firstCol = several->m_lastCol = 2;
+    several->m_pContent =
+        Node(CTextBase::emBlock, {TextLine(310, 380, 70, 3), TextLine(310, 380, 84, 3), TextLine(310, 350, 98, 2)});
+    table->m_vecCells.push_back(several);
+    auto* block = new CTextLine(CTextBase::emBlock);
+    block->m_lstChildren.push_back(table);
+    CombineSubRect(block);
+    std::unique_ptr<CTextPage> page(PageWith({Node(CTextBase::emFlow, {block})}));
+    ParagraphFilter(page.get(), true);
+    auto sectionsOf = [](CLogicUnitCell* cell) {
+        std::vector<CTextLine*> v;
+        for (CTextBase* s : static_cast<CTextLine*>(cell->m_pContent)->m_lstChildren) {
+            auto* section = static_cast<CTextLine*>(s);
+            if (!section->m_bBlank) v.push_back(section);
+        }
+        return v;
+    };
+    const std::vector<CTextLine*> one = sectionsOf(single);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0]->m_lstChildren.size(), 1u);
+    EXPECT_EQ(one[0]->m_rightIndent, 0);
+    const std::vector<CTextLine*> paragraph = sectionsOf(several);
+    ASSERT_EQ(paragraph.size(), 1u);
+    ASSERT_EQ(paragraph[0]->m_lstChildren.size(), 3u);
+    EXPECT_GT(paragraph[0]->m_rightIndent, 10);  // about 400 - 380, as measured
+}
+
 TEST(ParagraphFilterTest, TextBoxTakesSpacingFromItsDirection) {
     struct {
         CMatrix matrix;
