@@ -1,6 +1,7 @@
 #include "PdfLib/Capture/CaptureText.h"
 
 #include "PdfLib/Capture/CaptureRecords.h"
+#include "PdfLib/Capture/DeviceAlloc.h"
 
 #include <cmath>
 
@@ -133,6 +134,23 @@ fz_matrix StyleMatrix(fz_matrix t, fz_matrix m)
                      t.c * m.b + t.d * m.d, t.e * m.a + t.f * m.c + m.e, t.e * m.b + t.f * m.d + m.f};
 }
 
+// Both matrices a style keeps, from the text object drawn with it now.
+void SetStyleMatrices(fz_text_style_s* style, fz_matrix ctm, fz_matrix textMatrix)
+{
+    style->trm = StyleMatrix(ctm, textMatrix);
+    style->device_trm = fz_concat(textMatrix, ctm);
+}
+
+// A new, empty word of the style, with the style's matrices as they are now.
+fz_text_span_s SpanOf(fz_text_style_s* style)
+{
+    fz_text_span_s span;
+    span.style = style;
+    span.trm = style->trm;
+    span.device_trm = style->device_trm;
+    return span;
+}
+
 fz_matrix WithoutTranslation(fz_matrix m)
 {
     m.e = 0;
@@ -164,8 +182,7 @@ fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* 
     style->rgb[0] = rgb[0];
     style->rgb[1] = rgb[1];
     style->rgb[2] = rgb[2];
-    style->trm = StyleMatrix(ctm, span->trm);
-    style->device_trm = fz_concat(span->trm, ctm);
+    SetStyleMatrices(style.get(), ctm, span->trm);
     fz_keep_font(ctx, span->font);
     style->next = m_sheet->styles;
     m_sheet->styles = style.release();
@@ -265,10 +282,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             if (dist > lineThreshold) {
                 AppendSpan(m_curLine, m_curSpan);
                 InsertLine(m_curLine);
-                m_curSpan = fz_text_span_s();
-                m_curSpan.style = style;
-                m_curSpan.trm = style->trm;
-                m_curSpan.device_trm = style->device_trm;
+                m_curSpan = SpanOf(style);
                 m_curLine = fz_text_line_s();
                 m_lastchar = 0x20;
             } else {
@@ -323,10 +337,7 @@ void CTextCapture::AddChar(fz_text_style_s* style, int ucs, fz_rect box)
 void CTextCapture::StartSpan(fz_text_style_s* style)
 {
     AppendSpan(m_curLine, m_curSpan);
-    m_curSpan = fz_text_span_s();
-    m_curSpan.style = style;
-    m_curSpan.trm = style->trm;
-    m_curSpan.device_trm = style->device_trm;
+    m_curSpan = SpanOf(style);
     style->is_new_object = 0;
 }
 
@@ -394,8 +405,7 @@ bool CTextCapture::FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm,
         for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next) {
             bool created = false;
             fz_text_style_s* style = LookupStyle(ctx, span, ctm, rgb, &created);
-            style->trm = StyleMatrix(ctm, span->trm);
-            style->device_trm = fz_concat(span->trm, ctm);
+            SetStyleMatrices(style, ctm, span->trm);
             Extract(ctx, span, style, ctm);
         }
         return true;
@@ -508,17 +518,6 @@ void text_drop_device(fz_context*, fz_device* dev)
     tdev->capture = nullptr;
 }
 
-TextDevice* NewTextDeviceStruct(fz_context* ctx)
-{
-    TextDevice* dev = nullptr;
-    fz_var(dev);
-    fz_try(ctx)
-        dev = fz_new_derived_device(ctx, TextDevice);
-    fz_catch(ctx)
-        dev = nullptr;
-    return dev;
-}
-
 }  // namespace
 
 fz_device* fz_new_text_device(fz_context* ctx, fz_text_sheet* sheet, fz_text_page_s* page,
@@ -527,7 +526,7 @@ fz_device* fz_new_text_device(fz_context* ctx, fz_text_sheet* sheet, fz_text_pag
     // The capture object is made before the device so that a failed
     // allocation leaves nothing behind.
     std::unique_ptr<CTextCapture> capture(new CTextCapture(sheet, page, fonts));
-    TextDevice* dev = NewTextDeviceStruct(ctx);
+    TextDevice* dev = NewDerivedDevice<TextDevice>(ctx);
     if (!dev)
         return nullptr;
     dev->super.fill_text = text_fill_text;

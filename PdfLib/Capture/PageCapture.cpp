@@ -1,5 +1,6 @@
 #include "PdfLib/Capture/PageCapture.h"
 
+#include "PdfLib/Capture/DeviceAlloc.h"
 #include "PdfLib/Capture/DrawCapture.h"
 
 #include <cmath>
@@ -307,12 +308,7 @@ void run_end_layer(fz_context* ctx, fz_device* dev)
 
 RunDevice* NewRunDevice(fz_context* ctx)
 {
-    RunDevice* dev = nullptr;
-    fz_var(dev);
-    fz_try(ctx)
-        dev = fz_new_derived_device(ctx, RunDevice);
-    fz_catch(ctx)
-        dev = nullptr;
+    RunDevice* dev = NewDerivedDevice<RunDevice>(ctx);
     if (!dev)
         return nullptr;
     dev->super.fill_path = run_fill_path;

@@ -130,6 +130,24 @@ TEST(FolvaneConvertTest, WrongPasswordFailsAndWritesNothing) {
     EXPECT_FALSE(Exists(dir.path() + "/locked.docx"));
 }
 
+// A missing and a damaged file each fail with their own reason, before any
+// page range is checked against them; the good file still converts.
+TEST(FolvaneConvertTest, MissingAndDamagedFilesFailWithTheirReason) {
+    TempDir dir;
+    CopyFixture("damaged.pdf", dir.path(), "broken.pdf");
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    ToolRun run = RunTool(dir.path(), {"--pages", "2-3", "absent.pdf", "broken.pdf", "five.pdf"});
+    if (WriterMissing(run)) GTEST_SKIP() << "Word output is not part of this build yet";
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("failed: " + dir.path() + "/absent.pdf (there is no such file)"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("failed: " + dir.path() + "/broken.pdf (it cannot be read as a PDF)"), std::string::npos)
+        << run.out;
+    EXPECT_TRUE(Exists(dir.path() + "/five.docx")) << run.out << run.err;
+    EXPECT_FALSE(Exists(dir.path() + "/absent.docx"));
+    EXPECT_FALSE(Exists(dir.path() + "/broken.docx"));
+}
+
 // Page images go into a folder named after the file; a file that cannot be
 // opened must not leave that folder behind, empty.
 TEST(FolvaneConvertTest, FailedImageJobLeavesNoEmptyFolder) {

@@ -315,7 +315,7 @@ private:
 // What the window learns when a file is added: does it need a password, and
 // how many pages has it.
 struct PdfProbe {
-    enum EState { Opened, NeedsPassword, PasswordRefused, Damaged };
+    enum EState { Opened, NeedsPassword, PasswordRefused, Damaged, Missing };
     EState state = Damaged;
     int pageCount = 0;
 };
@@ -325,6 +325,10 @@ PdfProbe ProbePdf(const std::string& path, const std::string& userPassword, cons
     // tests passwords.
     static CMuInterface engine(false);
     PdfProbe probe;
+    if (!pathExists(Utf8ToWide(path))) {
+        probe.state = PdfProbe::Missing;
+        return probe;
+    }
     int result = engine.TryPassword(Utf8ToWide(path), userPassword, ownerPassword);
     if (result >= 0) {
         probe.state = PdfProbe::Opened;
@@ -404,7 +408,9 @@ int main(int argc, char** argv) {
         if (prepared.probe.state == PdfProbe::NeedsPassword) prepared.skipped = true;
         // A locked file counts one page until a password opens it.
         int pageCount = prepared.probe.state == PdfProbe::Opened ? prepared.probe.pageCount : 1;
-        if (prepared.probe.state != PdfProbe::Damaged && !isPageRangeValid(args.range, pageCount)) {
+        const bool unreadable =
+            prepared.probe.state == PdfProbe::Damaged || prepared.probe.state == PdfProbe::Missing;
+        if (!unreadable && !isPageRangeValid(args.range, pageCount)) {
             std::fprintf(stderr,
                          "folvane-convert: invalid page range \"%s\" for %s (%d page%s): use All, or increasing "
                          "pages and ranges such as 1,3-5,8, without blanks, within the page count\n",
@@ -449,6 +455,11 @@ int main(int argc, char** argv) {
         const unsigned index = static_cast<unsigned>(position + 1);
         if (file.skipped) {
             std::printf("skipped: %s (it needs a password: --password-file FILE)\n", file.source.c_str());
+            ++failed;
+            continue;
+        }
+        if (file.probe.state == PdfProbe::Missing) {
+            std::printf("failed: %s (there is no such file)\n", file.source.c_str());
             ++failed;
             continue;
         }
