@@ -509,6 +509,24 @@ int POUNDS_TO_T(float points) {
     return static_cast<int>(twips);
 }
 
+int TruncToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT_MAX;
+    if (value <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int ClampColorComponent(double value) {
+    const int component = TruncToInt(value);
+    if (component < 0) return 0;
+    if (component > 255) return 255;
+    return component;
+}
+
+bool HasJpeg(const nsPDFData::CImage& image) {
+    return image.m_pData && image.m_dataSize >= 4 && image.m_pData[0] == 0xFF && image.m_pData[1] == 0xD8;
+}
+
 bool IsFloatEqual(float a, float b) {
     const float diff = a - b;
     return std::fabs(diff) < 1e-13f;

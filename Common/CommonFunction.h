@@ -107,6 +107,15 @@ bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const
 // Points to twips: moved 0.0001 away from zero, times 20, truncated.
 int POUNDS_TO_T(float points);
 bool IsFloatEqual(float a, float b);
+// Truncates toward zero like a cast, but gives 0 for NaN and clamps values
+// past the int range, which a cast would leave undefined.
+int TruncToInt(double value);
+// A 0..255 colour component from a value already scaled to that range,
+// truncated; out-of-range input is clamped so a colour stays two hex digits.
+int ClampColorComponent(double value);
+// Whether the image holds JPEG data (it starts with the start-of-image marker);
+// the writers embed nothing else.
+bool HasJpeg(const nsPDFData::CImage& image);
 // The rotation angle of a text matrix in radians, in [0, 2π). A degenerate
 // matrix (no horizontal extent) gives 0, never NaN.
 void getMatrixRotateValue(const nsPDFData::CMatrix& matrix, float& angle);

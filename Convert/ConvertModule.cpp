@@ -7,8 +7,8 @@
 
 #include "Common/CommonFunction.h"
 #include "Convert/PDFCreator.h"
+#include "Convert/WriterRoad.h"
 #include "Platform/Notification.h"
-#include "Platform/PageImageEncoder.h"
 #include "Platform/TempFolder.h"
 
 using namespace nsPDFData;
@@ -150,22 +150,6 @@ void Report(const ConvertModule::TargetObj& job, const std::string& message) {
     std::fprintf(stderr, "folvane: %s: %s\n", WideToUtf8(job.filePathName).c_str(), message.c_str());
 }
 
-// Whether this build has what the job's type needs.
-bool WriterAvailable(const ConvertModule::TargetObj& job) {
-    switch (job.destType) {
-        case ftDocx:
-            return !job.useOCR;  // FIXME: Word from OCR pages has a writer of its own
-        case ftEpub:
-        case ftHtml:
-            return true;  // no writer: the pages are read and nothing is written
-        case ftImage:
-            return !job.useOCR;  // the engine renders each page; the job re-encodes it
-        // FIXME: each other type lands with its writer.
-        default:
-            return false;
-    }
-}
-
 // Sets the engine up for the job and opens the document: the page count, or
 // -1 (no library context), -4 (password refused), -5 (any other error).
 int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
@@ -184,21 +168,6 @@ int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
 }
 
 void CloseDocument(ConvertModule* module) { module->m_muInterface.Close(); }
-
-// The init call of the type's writer; every writer measures with
-// GetWidthOfString, whatever the engine uses.
-void InitWriter(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
-    const std::wstring& res = module->m_resourcePath;
-    switch (job.destType) {
-        case ftDocx:
-            module->m_docxWriter.initConvert(pageCount, ftDocx, job.wordOption, job.destFilePathName, res, tmp,
-                                             job.showPageNumber, GetWidthOfString);
-            nsDocxWriter::CDocxWriter::setUseLessWhitespace(job.useOCR);
-            break;
-        default:
-            break;
-    }
-}
 
 // Lends the page's grids and reads it; null when the engine failed.
 CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int page, bool detectTables,
@@ -233,43 +202,14 @@ CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int pa
     return result;
 }
 
-// Re-encodes the rendered page image of image output. A page whose image
-// cannot be read or encoded gets no file; the job goes on.
-void WritePageImage(ConvertModule::TargetObj& job, CTextPage& page, int k) {
-    if (page.m_imagePath.empty()) return;
-    std::wstring destination = ConvertModule::pageImagePath(job, k);
-    if (!EncodePageImage(page.m_imagePath, job.imageFormat, job.imageQuality, destination))
-        Report(job, "page image " + std::to_string(k) + " could not be written");
-    deleteFile(page.m_imagePath);
-}
-
-void WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
-    switch (job.destType) {
-        case ftDocx: module->m_docxWriter.writePage(page, k); break;
-        case ftImage: WritePageImage(job, page, k); break;
-        default: break;
-    }
-}
-
-// The writer's finishing call; false when it could not write the output.
-bool FinishWriter(ConvertModule::TargetObj& job, ConvertModule* module) {
-    switch (job.destType) {
-        case ftDocx:
-            return module->m_docxWriter.writeDocxFile(job.destDirectory);
-        case ftEpub:
-        case ftHtml:
-        case ftImage:
-            return true;  // nothing to finish
-        default:
-            return false;
-    }
-}
-
 // The cancel check after reading, after writing and after finishing.
-bool CancelJob(ConvertModule::TargetObj& job, ConvertModule* module, bool documentOpen) {
+bool CancelJob(ConvertModule::TargetObj& job, ConvertModule* module, const WriterRoad* road, bool documentOpen) {
     if (!module->isCancelRequested()) return false;
     module->clearQueue();
-    if (documentOpen) CloseDocument(module);
+    if (documentOpen) {
+        if (road->abandon) road->abandon(job, module);
+        CloseDocument(module);
+    }
     ConvertModule::removeJobOutput(job);
     return true;
 }
@@ -283,7 +223,8 @@ void RemoveEmptyDestinationFolder(const ConvertModule::TargetObj& job) {
 }  // namespace
 
 ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertModule* module) {
-    if (!WriterAvailable(job)) {
+    const WriterRoad* road = FindWriterRoad(job);
+    if (!road) {
         Report(job, "output type not available in this build");
         RemoveEmptyDestinationFolder(job);
         return crtFailed;
@@ -310,9 +251,11 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
 
     int pageCount = OpenDocument(job, module);
     std::cout << WideToUtf8(tmp) << std::endl;
-    InitWriter(job, module, static_cast<int>(n), tmp);
+    // The writer's init runs whether or not the document opened.
+    road->init(job, module, static_cast<int>(n), tmp);
     if (pageCount < 0) {
         Report(job, pageCount == -4 ? "the password was refused" : "the document could not be opened");
+        if (road->abandon) road->abandon(job, module);
         CloseDocument(module);
         RemoveEmptyDestinationFolder(job);
         return crtFailed;
@@ -324,6 +267,7 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
             // Every writer needs the page; a document the library gives up on
             // half-way is a failed job, and what it wrote so far goes.
             Report(job, "page " + std::to_string(job.pages[i]) + " could not be read");
+            if (road->abandon) road->abandon(job, module);
             CloseDocument(module);
             removeJobOutput(job);
             return crtFailed;
@@ -331,15 +275,15 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
         if (looksScanned && pageShowsText(*page)) looksScanned = false;
 
         module->fileConvertedInfo(job.filePathName, crtProgress, pageProgress(i, n, false), job.index);
-        if (CancelJob(job, module, true)) return crtCancelled;
-        WritePage(job, module, *page, static_cast<int>(i + 1));
+        if (CancelJob(job, module, road, true)) return crtCancelled;
+        road->writePage(job, module, *page, static_cast<int>(i + 1));
         module->fileConvertedInfo(job.filePathName, crtProgress, pageProgress(i, n, true), job.index);
-        if (CancelJob(job, module, true)) return crtCancelled;
+        if (CancelJob(job, module, road, true)) return crtCancelled;
     }
 
-    bool written = FinishWriter(job, module);
+    bool written = road->finish(job, module);
     CloseDocument(module);
-    if (CancelJob(job, module, false)) return crtCancelled;
+    if (CancelJob(job, module, road, false)) return crtCancelled;
     if (!written) {
         // A job whose output was not written did not convert.
         Report(job, "the output could not be written");

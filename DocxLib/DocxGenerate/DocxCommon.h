@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Common/CommonFunction.h"
+
 namespace nsDocxWriter {
 
 // The relationship list of "word/document.xml": (kind, target) pairs. Entry i
@@ -16,8 +18,7 @@ typedef std::vector<std::pair<unsigned long, std::wstring>> RelationVector;
 // The id the next entry appended to the list will have.
 std::wstring NextRelationId(const RelationVector& relations);
 
-// Truncates toward zero like a cast, but gives 0 for NaN and clamps values
-// past the int range, which a cast would leave undefined.
-int TruncToInt(double value);
+// The safe truncation lives in Common/ for every writer.
+using ::TruncToInt;
 
 }  // namespace nsDocxWriter

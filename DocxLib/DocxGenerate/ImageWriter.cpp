@@ -11,10 +11,6 @@ namespace {
 
 std::wstring F(float points) { return ConvertFloatToWstring(points); }
 
-// JPEG data starts with the start-of-image marker.
-bool HasJpeg(const CImage& image) {
-    return image.m_pData && image.m_dataSize >= 4 && image.m_pData[0] == 0xFF && image.m_pData[1] == 0xD8;
-}
 
 std::wstring ImageData(const std::wstring& id) {
     return L"\n\t\t\t<v:imagedata r:id=\"rId" + id + L"\" o:title=\"\"/>";

@@ -14,14 +14,7 @@ namespace {
 // The one highlight namer of the process; it has no state.
 CColorHelper colorHelper;
 
-// A 0..255 component; out-of-range input is clamped so that every colour
-// stays six hex digits.
-int ColorComponent(double value) {
-    const int component = TruncToInt(value);
-    if (component < 0) return 0;
-    if (component > 255) return 255;
-    return component;
-}
+int ColorComponent(double value) { return ClampColorComponent(value); }
 
 std::wstring WriteRFonts(const std::wstring& name) {
     // The name stands in double-quoted attributes, so quotes are escaped too.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "FilterTestSupport.h"
+#include "tests/Support/PageBuilders.h"
 #include "PdfLib/Filters/LayoutGeometry.h"
 
 using namespace nsPDFData;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Common/CommonFunction.h"
-#include "FilterTestSupport.h"
+#include "tests/Support/PageBuilders.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Filters/LayoutStages.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "FilterTestSupport.h"
+#include "tests/Support/PageBuilders.h"
 #include "PdfLib/Filters/LineCompress.h"
 
 using namespace nsPDFData;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "FilterTestSupport.h"
+#include "tests/Support/PageBuilders.h"
 #include "PdfLib/Filters/LayoutGeometry.h"
 #include "PdfLib/Filters/ParagraphFilter.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FilterTestSupport.h"
+#include "tests/Support/PageBuilders.h"
 #include "PdfLib/Filters/LayoutGeometry.h"
 #include "PdfLib/Filters/TextFilter.h"
 

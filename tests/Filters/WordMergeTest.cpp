@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FilterTestSupport.h"
+#include "tests/Support/PageBuilders.h"
 #include "PdfLib/Filters/WordMerge.h"
 
 using namespace nsPDFData;

@@ -1,4 +1,4 @@
-#include "FilterTestSupport.h"
+#include "tests/Support/PageBuilders.h"
 
 #include <iterator>
 

@@ -1,0 +1,35 @@
+#pragma once
+// The output roads of the driver: one entry per writer, found by the job's
+// type (and, where one type has two writers, by OCR or the detection method).
+// A job asks the table once; a type with no entry is not in this build.
+//
+// Adding a writer: give it a file in Convert/Roads/ defining its road, and
+// list the road in WriterRoad.cpp. Nothing else in the driver changes.
+
+#include <string>
+
+#include "Common/BaseData.h"
+#include "Convert/ConvertModule.h"
+
+struct WriterRoad {
+    const char* name;  // for diagnostics
+    // Whether this road writes the job.
+    bool (*takes)(const ConvertModule::TargetObj& job);
+    // Called once per job, whether or not the document opened; tmp ends in "/".
+    void (*init)(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp);
+    // The page at 1-based position k of the selection.
+    void (*writePage)(ConvertModule::TargetObj& job, ConvertModule* module, nsPDFData::CTextPage& page, int k);
+    // Writes the output after the last page; false when it could not.
+    bool (*finish)(ConvertModule::TargetObj& job, ConvertModule* module);
+    // Frees what the writer holds when the job stops early (a failed open, an
+    // unreadable page, a cancel); null when the next init does that anyway.
+    void (*abandon)(ConvertModule::TargetObj& job, ConvertModule* module);
+};
+
+// The road of the job, or null when this build has no writer for it.
+const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job);
+
+// The roads, one file each in Convert/Roads/.
+extern const WriterRoad kDocxRoad;
+extern const WriterRoad kPageImageRoad;
+extern const WriterRoad kReadOnlyRoad;
