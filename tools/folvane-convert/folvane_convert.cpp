@@ -194,6 +194,12 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             return false;
         }
     }
+    // The RTF writer reads flowing paragraphs only; the positioned layout
+    // would lose its text boxes there.
+    if ((args.options.destType == ftRtf || args.options.destType == ftDoc) && args.options.wordOption == woTextBox) {
+        error = "--word-option 3 (every block a text box) is not available for rtf and doc output";
+        return false;
+    }
     if (args.files.empty()) {
         error = "no PDF file given";
         return false;

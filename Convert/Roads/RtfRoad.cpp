@@ -1,0 +1,27 @@
+// Rich Text Format output, for both ".rtf" and ".doc" (the same bytes).
+#include "Convert/PDFCreator.h"
+#include "Convert/WriterRoad.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+bool Takes(const ConvertModule::TargetObj& job) { return (job.destType == ftRtf || job.destType == ftDoc) && !job.useOCR; }
+
+void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
+    module->m_rtfWriter.initConvert(pageCount, job.wordOption, job.destFilePathName, module->m_resourcePath, tmp,
+                                    GetWidthOfString);
+}
+
+void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+    module->m_rtfWriter.writePage(page, k);
+}
+
+bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {
+    return module->m_rtfWriter.writeRTFFile(job.destDirectory);
+}
+
+}  // namespace
+
+// A job that stops early leaves its buffer to the next initConvert.
+const WriterRoad kRtfRoad = {"rtf", Takes, Init, WritePage, Finish, nullptr};

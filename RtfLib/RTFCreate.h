@@ -1,0 +1,85 @@
+#pragma once
+// The control words of the RTF writer: section breaks and paper sizes, table
+// entries, columns, paragraph properties and character runs. A run writes
+// only what changed since the previous run of its line, and opens and closes
+// the link, underline, strike and highlight groups as the words go by; every
+// group opened in a line is closed within it.
+
+#include <memory>
+#include <string>
+
+// One run's character attributes.
+struct TextAttri {
+    int fontNo = 0;
+    std::wstring linkTarget;
+    int linkType = -1;
+    float fontSize = 0;
+    int colorNo = 0;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    bool link = false;
+    bool underline = false;
+    int strikeType = 0;
+    int underlineType = 0;
+    int underlineColorNo = 0;
+    bool highlight = false;
+    int highlightColorNo = 0;
+};
+
+// The inputs of one run, as the page writer passes them.
+struct RTFRunInput {
+    std::wstring text;  // escaped
+    int fontNo = 0;
+    float fontSize = 0;
+    int colorPos = 0;  // position in the colour table (the run writes it + 1)
+    bool bold = false, italic = false, underline = false, strike = false;
+    bool link = false;
+    int linkType = -1;
+    std::wstring linkTarget;
+    int wordCount = 1;
+    int underlineType = 0;
+    int underlineColorNo = 0;
+    int strikeType = 0;
+    bool highlight = false;
+    int highlightColorNo = 0;
+    int spaceCount = 0;
+    float tabPos = 0;
+    int scale = 100;
+    int spaceScale = 100;
+    float charSpacing = 0;
+    float spaceSpacing = 0;
+};
+
+class RTFCreate {
+public:
+    std::wstring CreateSectStr(bool unused, int pageNo, float width, float height);
+    std::wstring CreatePaperInfoStr(float width, float height);
+    std::wstring CreateFontTableStr(int fontNo, const std::wstring& name);
+    std::wstring CreateColorTableStr(double r, double g, double b, bool scale);
+    std::wstring CreateColumnsStr(int column, float width, bool withGap, float gap);
+    std::wstring CreateParagraphInfoStrWithoutEndParFlag(float spaceBefore, float spaceAfter, float leftIndent,
+                                                         float rightIndent, float firstIndent, float lineSpacing,
+                                                         int lineMode, bool inTable, float unused = 0);
+    std::wstring GetLineModeNameStr(int lineMode, float lineSpacing);
+    std::wstring CreateParagraphInfoEndFlagWithParaStr(const std::wstring& s) { return s + L"\\par"; }
+    std::wstring CreateEmptyLineStr(float spaceBefore, float spaceAfter, float leftIndent, float rightIndent,
+                                    float firstIndent, float lineSpacing, int lineMode, bool inTable,
+                                    float unused = 0);
+    std::wstring CreateTextStr(const RTFRunInput& run);
+    // Ends a line: the next run starts with a full set of properties.
+    void RealseStructTextAttri();
+
+    std::wstring CreateHyperLinkStr(const std::wstring& target, int linkType);
+    std::wstring CreateUnderLineStr(int type, int colorNo);
+    std::wstring CreateStrickOutStr(int type);
+    std::wstring CreateHighLightStr(int colorNo);
+    std::wstring CreateWordCompressAndTigtenStr(float spacing, int scale);
+    std::wstring CreateWordTabStr(float tabPos);
+    std::wstring CreateWordSpaceStr(int count, int scale, float spacing);
+
+private:
+    std::unique_ptr<TextAttri> m_pTextAttri;  // the previous run of the line
+    int m_nWordIndex = 1;
+    bool m_bNewTextAttri = false;
+};

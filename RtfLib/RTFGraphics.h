@@ -1,0 +1,45 @@
+#pragma once
+// Drawing objects: the page's vector graphics as freeform shapes (a vertex
+// list and path commands), and page-anchored frames that hold a picture or
+// the text of a text box. All shapes lie behind the text.
+
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+
+class RTFGraphics {
+public:
+    // The shapes of all graphics, in order; a graphic's position in the list
+    // is its stacking number.
+    std::wstring GetPageGraphicsElements(const std::vector<nsPDFData::CGraphicsLine*>& graphics);
+    // One frame holding content, 3 points wider and 6 taller than the box.
+    // A rotated frame within 1 degree of 90 or 270 gets a vertical text flow.
+    std::wstring GetImageFrameStr(float left, float top, float right, float bottom, const std::wstring& content,
+                                  bool rotated, int angle, int z);
+
+    static std::wstring CreateGraphicsElementsStr(const std::wstring& name, const std::wstring& value);
+    static std::wstring CreateGraphicsElementsStr(const std::wstring& name, long value);
+    std::wstring CreateGraphicsTitileStr(float left, float top, float right, float bottom, int id, int z);
+    std::wstring GetLineCommonElementsStr(float width, float height, float lineWidth, int dash, int fillValue,
+                                          int lineColorValue, bool stroked);
+    std::wstring GetSegmentInfoStr(int vertexCount, bool closed);
+    std::wstring GetVerticiesInfoStr(const std::vector<nsPDFData::CPoint>& points);
+    // Appends the samples of one segment (t = i/19, i = 1..19) relative to the
+    // graphic's corner.
+    void GetCurveLinePoints(const nsPDFData::CGraphicsLine* graphic, const nsPDFData::CLineObject& segment,
+                            std::vector<nsPDFData::CPoint>& points);
+    static bool IsGraphicalLinesConnect(const std::vector<nsPDFData::CLineObject*>& segments);
+    std::wstring GetGraphicalStr(const nsPDFData::CGraphicsLine* graphic, bool connected, int z);
+    std::wstring GetCLineObject(const nsPDFData::CGraphicsLine* graphic, int z);
+    std::wstring CreateImageFrameStr(float height, bool rotated, int angle);
+    // The colour as one integer: red in the low byte, blue in the third.
+    static int ColorValue(const nsPDFData::CColor& color);
+
+private:
+    // Ids run on through the document, so the same input gives the same file.
+    int NextShapeId();
+    int NextTextId();
+    int m_nextShapeId = 1;
+    int m_nextTextId = 1;
+};

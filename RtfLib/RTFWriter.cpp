@@ -1,0 +1,288 @@
+#include "RtfLib/RTFWriter.h"
+
+#include <cmath>
+
+#include "Common/CommonFunction.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+const CTextLine* AsNode(const CTextBase* base) { return dynamic_cast<const CTextLine*>(base); }
+
+}  // namespace
+
+void CRTFWriter::ReleaseHelpers() {
+    m_pRTFConvert.reset();
+    m_pRTFCreate.reset();
+    m_pRTFGraphics.reset();
+    m_pRTFImage.reset();
+    m_pRTFTextHelper.reset();
+    m_pRTFTable.reset();
+}
+
+RTFCreate& CRTFWriter::Create() {
+    if (!m_pRTFCreate) m_pRTFCreate.reset(new RTFCreate());
+    return *m_pRTFCreate;
+}
+
+void CRTFWriter::initConvert(int, EWordOption, const std::wstring& outputPath, const std::wstring&,
+                             const std::wstring&, GetStringWidthFunc callback) {
+    ReleaseHelpers();
+    m_strDocument.clear();
+    m_pRTFConvert.reset(new RTFConvert());
+    m_pRTFConvert->SetConvertFileName(outputPath);
+    m_pGetStringWidth = callback;
+    m_pageWidth = 0;
+    m_pageIndex = 0;
+    m_bMultiColumns = false;
+}
+
+bool CRTFWriter::writeRTFFile(const std::wstring&) {
+    bool ok = false;
+    if (m_pRTFConvert) {
+        ok = m_pRTFConvert->WriteInFile();
+        m_strDocument = m_pRTFConvert->CombineRTFStr();
+    }
+    ReleaseHelpers();
+    return ok;
+}
+
+bool CRTFWriter::HasSamePageInfo(const CTextPage& page, int pageNo) {
+    bool found = false;
+    m_pRTFConvert->GetPaperInfoInTblIndex(page.m_layout.siz.sx, page.m_layout.siz.sy, found);
+    if (pageNo == 1) m_pRTFConvert->SetPagerInfoStr(Create().CreatePaperInfoStr(page.m_layout.siz.sx, page.m_layout.siz.sy));
+    return found;
+}
+
+int CRTFWriter::GetFontTblIndex(const CTextWord& word) {
+    bool found = false;
+    const int index = m_pRTFConvert->GetFontNamesIndex(word.m_font.m_familyName, found);
+    if (!found) m_pRTFConvert->SetFontTableStr(Create().CreateFontTableStr(index, word.m_font.m_familyName));
+    return index;
+}
+
+int CRTFWriter::GetColorTblIndex(double r, double g, double b, bool scale) {
+    bool found = false;
+    const int index = m_pRTFConvert->GetColorInTblIndex(r, g, b, found, scale);
+    if (!found) m_pRTFConvert->SetColorTableStr(Create().CreateColorTableStr(r, g, b, scale));
+    return index;
+}
+
+std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
+    const CFont& font = word.m_font;
+    RTFRunInput run;
+    run.fontNo = GetFontTblIndex(word);
+    run.colorPos = GetColorTblIndex(word.m_color.r, word.m_color.g, word.m_color.b, true);
+    std::string escaped;
+    RTFTextHelper::TranslateRtfText(word.m_text, escaped);
+    run.text.assign(escaped.begin(), escaped.end());
+    const int highlight = GetColorTblIndex(word.m_highlightColor.r, word.m_highlightColor.g,
+                                           word.m_highlightColor.b, false);
+    const int underline = GetColorTblIndex(font.m_underlineColor.r, font.m_underlineColor.g,
+                                           font.m_underlineColor.b, false);
+    run.fontSize = font.m_size;
+    run.bold = font.m_bBold;
+    run.italic = font.m_bItalic;
+    run.underline = font.m_bUnderline;
+    run.strike = font.m_bStrike;
+    run.linkType = word.m_hyperLink.m_linkType;
+    run.link = run.linkType == 1 || run.linkType == 2;
+    run.linkTarget = word.m_hyperLink.m_target;
+    run.wordCount = wordCount;
+    run.underlineType = font.m_underlineType;
+    run.underlineColorNo = underline + 1;
+    run.strikeType = font.m_strikeType;
+    run.highlight = word.m_bHighlight;
+    run.highlightColorNo = highlight + 1;
+    run.spaceCount = word.m_spaceCount;
+    run.tabPos = word.m_tabPos;
+    run.scale = word.m_scale;
+    run.spaceScale = word.m_spaceScale;
+    run.charSpacing = word.m_charSpacing;
+    run.spaceSpacing = word.m_spaceSpacing;
+    return Create().CreateTextStr(run);
+}
+
+std::wstring CRTFWriter::GetPdfCurrentLineStr(const CTextLine& line) {
+    int count = 0;
+    for (const CTextBase* b : line.m_lstTextWords)
+        if (dynamic_cast<const CTextWord*>(b)) ++count;
+    std::wstring s;
+    for (const CTextBase* b : line.m_lstTextWords)
+        if (const auto* word = dynamic_cast<const CTextWord*>(b)) s += GetTextWordStr(*word, count);
+    Create().RealseStructTextAttri();
+    return s;
+}
+
+std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inTable, bool isLast,
+                                            bool relativeTables) {
+    std::wstring s = Create().CreateParagraphInfoStrWithoutEndParFlag(
+        paragraph.m_spaceBefore, paragraph.m_spaceAfter, paragraph.m_leftIndent, paragraph.m_rightIndent,
+        paragraph.m_firstIndent, paragraph.m_lineSpacing, paragraph.m_lineMode, inTable);
+    const auto& children = paragraph.m_lstChildren;
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        const CTextBase* child = *it;
+        if (child->m_type == CTextBase::emTable) {
+            if (const auto* table = dynamic_cast<const CLogicTable*>(child)) {
+                const float x = relativeTables ? table->m_layout.pos.x : 0;
+                const float y = relativeTables ? table->m_layout.pos.y : 0;
+                s += GetPDFTextTableStr(*table, relativeTables, x, y);
+                s += L"\\pard";
+            }
+            continue;
+        }
+        const CTextLine* line = AsNode(child);
+        if (!line) continue;
+        s += GetPdfCurrentLineStr(*line);
+        const bool lastChild = std::next(it) == children.end();
+        if (inTable ? !isLast : lastChild) s = Create().CreateParagraphInfoEndFlagWithParaStr(s);
+    }
+    return s;
+}
+
+std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& node, bool inTable, bool relativeTables) {
+    std::wstring s;
+    const auto& children = node.m_lstChildren;
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        const CTextLine* child = AsNode(*it);
+        if (!child) continue;
+        if (child->m_bBlank) {
+            s += Create().CreateEmptyLineStr(child->m_spaceBefore, child->m_spaceAfter, child->m_leftIndent,
+                                             child->m_rightIndent, child->m_firstIndent, child->m_lineSpacing,
+                                             child->m_lineMode, inTable);
+        } else {
+            s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables);
+        }
+    }
+    return s;
+}
+
+std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool relative, float x, float y) {
+    // A grid without two row and two column positions has no cell.
+    if (table.m_vecRowPos.size() < 2 || table.m_vecColPos.size() < 2) return L"\\pard";
+    m_pRTFTable.reset(new RTFTable());
+    m_pRTFTable->GetTableAllRowsStr(table, y, relative);
+    for (const CLogicUnitCell* cell : table.m_vecCells) {
+        if (!cell) continue;
+        const CUnitCellBorderAttributes& b = cell->m_border;
+        const int left = GetColorTblIndex(b.m_color[0].r, b.m_color[0].g, b.m_color[0].b, false);
+        const int top = GetColorTblIndex(b.m_color[2].r, b.m_color[2].g, b.m_color[2].b, false);
+        const int right = GetColorTblIndex(b.m_color[1].r, b.m_color[1].g, b.m_color[1].b, false);
+        const int bottom = GetColorTblIndex(b.m_color[3].r, b.m_color[3].g, b.m_color[3].b, false);
+        const CColor& f = cell->m_fill.m_color;
+        const int fill = GetColorTblIndex(f.r, f.g, f.b, false);
+        std::wstring text;
+        if (const CTextLine* content = AsNode(cell->m_pContent)) text = GetPdfTextSectionsStr(*content, true, relative);
+        m_pRTFTable->GetLogicCellStr(*cell, table.m_vecRowPos, table.m_vecColPos, table.m_layout.pos.x, text,
+                                     left + 1, top + 1, right + 1, bottom + 1, f.a, fill + 1, x);
+    }
+    std::wstring s = m_pRTFTable->GetTableStr(static_cast<int>(table.m_vecColPos.size()) - 1) + L"\\pard";
+    m_pRTFTable.reset();
+    return s;
+}
+
+std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
+    std::vector<const CTextLine*> blocks;
+    for (const CTextBase* b : flow.m_lstChildren)
+        if (const CTextLine* block = AsNode(b)) blocks.push_back(block);
+    const int count = static_cast<int>(blocks.size());
+    std::wstring s = RTFTextHelper::GetResetColumnAttributeStr(m_pageIndex, count, m_bMultiColumns, m_pageWidth);
+    std::wstring cols;
+    m_bMultiColumns = RTFTextHelper::HasMultiColumns(count, cols);
+    std::wstring text;
+    float prevRight = 0;
+    for (int j = 0; j < count; ++j) {
+        const CTextLine& block = *blocks[static_cast<size_t>(j)];
+        if (m_bMultiColumns)
+            cols += Create().CreateColumnsStr(j + 1, block.m_layout.siz.sx, true, block.m_layout.pos.x - prevRight);
+        text += GetPdfTextSectionsStr(block, false, false);
+        if (m_bMultiColumns && j + 1 < count) text += L"\\column";
+        prevRight = block.m_layout.pos.x + block.m_layout.siz.sx;
+    }
+    return s + cols + text;
+}
+
+std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, bool, int pageNo) {
+    std::wstring s;
+    bool firstFlow = true;
+    for (const CTextBase* base : page.m_lstTexts) {
+        const CTextLine* flow = AsNode(base);
+        if (!flow) continue;
+        s += firstFlow ? Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy)
+                       : std::wstring(L"\\sect\\sectd\\sbknone");
+        firstFlow = false;
+        if (flow->m_bBlank)
+            s += Create().CreateEmptyLineStr(flow->m_spaceBefore, flow->m_spaceAfter, flow->m_leftIndent,
+                                             flow->m_rightIndent, flow->m_firstIndent, flow->m_lineSpacing,
+                                             flow->m_lineMode, false);
+        else
+            s += GetPdfTextBlocksStr(*flow);
+    }
+    return s;
+}
+
+void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
+    if (!m_pRTFConvert) return;
+    std::wstring body, shapes, pictures, boxes;
+    if (!m_pRTFTextHelper) m_pRTFTextHelper.reset(new RTFTextHelper());
+    m_pageWidth = page.m_layout.siz.sx;
+    m_pageIndex = pageNo;
+    const bool known = HasSamePageInfo(page, pageNo);
+
+    if (!page.m_vecGraphics.empty()) {
+        if (!m_pRTFGraphics) m_pRTFGraphics.reset(new RTFGraphics());
+        shapes = m_pRTFGraphics->GetPageGraphicsElements(page.m_vecGraphics);
+    }
+
+    int n = static_cast<int>(page.m_vecGraphics.size());
+    if (!page.m_lstImages.empty()) {
+        if (!m_pRTFImage) m_pRTFImage.reset(new RTFImage());
+        if (!m_pRTFGraphics) m_pRTFGraphics.reset(new RTFGraphics());
+        for (const CImage* image : page.m_lstImages) {
+            // Only JPEG data can be embedded as a JPEG picture.
+            if (!image || !HasJpeg(*image)) continue;
+            const CLayout& r = image->m_layout;
+            pictures += m_pRTFGraphics->GetImageFrameStr(r.pos.x, r.pos.y, r.pos.x + r.siz.sx, r.pos.y + r.siz.sy,
+                                                         m_pRTFImage->GetImageObject(image), false, 0, n);
+            ++n;
+        }
+    }
+
+    if (!page.m_vecTextBoxes.empty()) {
+        if (!m_pRTFGraphics) m_pRTFGraphics.reset(new RTFGraphics());
+        for (size_t i = 0; i < page.m_vecTextBoxes.size(); ++i) {
+            const CTextBox* box = page.m_vecTextBoxes[i];
+            if (!box) continue;
+            float theta = 0;
+            getMatrixRotateValue(box->m_matrix, theta);
+            bool rotated = false;
+            int angle = 0;
+            if (theta > 0) {
+                rotated = true;
+                angle = 360 - TruncToInt(theta / 6.2831855f * 360.0f);
+            }
+            std::wstring content;
+            const CTextLine* text = AsNode(box->m_pText);
+            if (text && text->m_type == CTextBase::emBlock) content = GetPdfTextSectionsStr(*text, false, true);
+            const CLayout& r = box->m_layout;
+            boxes += m_pRTFGraphics->GetImageFrameStr(r.pos.x, r.pos.y, r.pos.x + r.siz.sx, r.pos.y + r.siz.sy,
+                                                      content, rotated, angle, n + static_cast<int>(i));
+        }
+    }
+
+    if (!page.m_lstTexts.empty()) {
+        body = GetPdfTextFlowsStr(page, known, pageNo);
+        const std::wstring mark = pageNo == 1 ? L"\\sbknone" : L"\\sbkpage";
+        const size_t at = body.find(mark);
+        if (at != std::wstring::npos) body.insert(at + mark.size(), shapes + pictures + boxes);
+    } else {
+        body = Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy);
+        if (page.m_vecGraphics.empty() && page.m_lstImages.empty() && page.m_vecTextBoxes.empty())
+            body += L"\\pard\\par";
+        else
+            body += shapes + pictures + boxes;
+    }
+    m_pRTFConvert->SetContentStr(body);
+    m_pRTFCreate.reset();
+}

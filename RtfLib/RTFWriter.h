@@ -1,0 +1,68 @@
+#pragma once
+// The RTF page writer of the ".rtf" and ".doc" types (both get the same
+// bytes). Per job: initConvert, writePage once per selected page,
+// writeRTFFile. Each page becomes sections: flows in newspaper columns,
+// paragraphs and styled runs with links; tables; graphics, pictures and
+// text boxes as page-anchored shapes behind the text.
+
+#include <memory>
+#include <string>
+
+#include "Common/BaseData.h"
+#include "RtfLib/RTFConvert.h"
+#include "RtfLib/RTFCreate.h"
+#include "RtfLib/RTFGraphics.h"
+#include "RtfLib/RTFImage.h"
+#include "RtfLib/RTFTable.h"
+#include "RtfLib/RTFTextHelper.h"
+
+class CRTFWriter {
+public:
+    CRTFWriter() = default;
+    ~CRTFWriter() { ReleaseHelpers(); }
+    CRTFWriter(const CRTFWriter&) = delete;
+    CRTFWriter& operator=(const CRTFWriter&) = delete;
+
+    // Starts a job writing to outputPath. Frees whatever a job that never
+    // finished left behind. The page count, option and folders are not read.
+    void initConvert(int pageCount, nsPDFData::EWordOption option, const std::wstring& outputPath,
+                     const std::wstring& resourceFolder, const std::wstring& tempFolder,
+                     GetStringWidthFunc callback);
+    // pageNo counts from 1 in the selection.
+    void writePage(const nsPDFData::CTextPage& page, int pageNo);
+    // Writes the file and frees the helpers. False when the file could not be
+    // written whole; nothing is left at the destination then. The argument is
+    // not read.
+    bool writeRTFFile(const std::wstring& destinationFolder);
+
+    // The finished document of the last writeRTFFile; for tests.
+    const std::string& document() const { return m_strDocument; }
+
+    bool HasSamePageInfo(const nsPDFData::CTextPage& page, int pageNo);
+    std::wstring GetPdfTextFlowsStr(const nsPDFData::CTextPage& page, bool unused, int pageNo);
+    std::wstring GetPdfTextBlocksStr(const nsPDFData::CTextLine& flow);
+    std::wstring GetPdfTextSectionsStr(const nsPDFData::CTextLine& node, bool inTable, bool relativeTables);
+    std::wstring GetPdfTextLinesStr(const nsPDFData::CTextLine& paragraph, bool inTable, bool isLast,
+                                    bool relativeTables);
+    std::wstring GetPdfCurrentLineStr(const nsPDFData::CTextLine& line);
+    std::wstring GetTextWordStr(const nsPDFData::CTextWord& word, int wordCount);
+    int GetFontTblIndex(const nsPDFData::CTextWord& word);
+    int GetColorTblIndex(double r, double g, double b, bool scale);
+    std::wstring GetPDFTextTableStr(const nsPDFData::CLogicTable& table, bool relative, float x, float y);
+
+private:
+    void ReleaseHelpers();
+    RTFCreate& Create();
+
+    float m_pageWidth = 0;
+    bool m_bMultiColumns = false;
+    int m_pageIndex = 0;
+    GetStringWidthFunc m_pGetStringWidth = nullptr;
+    std::unique_ptr<RTFConvert> m_pRTFConvert;
+    std::unique_ptr<RTFCreate> m_pRTFCreate;
+    std::unique_ptr<RTFGraphics> m_pRTFGraphics;
+    std::unique_ptr<RTFImage> m_pRTFImage;
+    std::unique_ptr<RTFTextHelper> m_pRTFTextHelper;
+    std::unique_ptr<RTFTable> m_pRTFTable;
+    std::string m_strDocument;
+};
