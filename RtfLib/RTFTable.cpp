@@ -52,7 +52,8 @@ std::wstring RTFTable::GetCellStr(const CLogicUnitCell& cell, float right, const
         int colorNo;
         bool lineFeed;
     };
-    const Side sides[] = {{0, L"\\clbrdrl\\", leftColorNo, true},
+    // The left side also starts on a line of its own.
+    const Side sides[] = {{0, L"\n\\clbrdrl\\", leftColorNo, true},
                           {2, L"\\clbrdrt\\", topColorNo, true},
                           {1, L"\\clbrdrr\\", rightColorNo, true},
                           {3, L"\\clbrdrb\\", bottomColorNo, false}};

@@ -1,0 +1,271 @@
+#include "RtfLib/RTFWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Common/CommonFunction.h"
+#include "tests/Driver/TempDir.h"
+#include "tests/Support/PageBuilders.h"
+#include "tests/Support/TestSupport.h"
+
+using namespace nsPDFData;
+using filtertest::Line;
+using filtertest::Node;
+
+namespace {
+
+// A word as the layout leaves it: Arial 12, black, no blank after it.
+CTextWord* Word(const std::wstring& text, float x = 72, float y = 72) {
+    CTextWord* word = filtertest::MeasuredWord(text, x, y, 12);
+    word->m_font.m_familyName = L"Arial";
+    word->m_spaceCount = 0;
+    return word;
+}
+
+CTextLine* Paragraph(std::initializer_list<CTextLine*> lines) { return Node(CTextBase::emSection, lines); }
+CTextLine* Block(std::initializer_list<CTextLine*> paragraphs) { return Node(CTextBase::emBlock, paragraphs); }
+CTextLine* Flow(std::initializer_list<CTextLine*> blocks) { return Node(CTextBase::emFlow, blocks); }
+
+CTextPage* Page(float w = 612, float h = 792) {
+    auto* page = new CTextPage();
+    page->m_layout.siz = {w, h};
+    return page;
+}
+
+CImage* Jpeg(float x, float y, float w, float h) {
+    auto* image = new CImage();
+    image->m_dataSize = 4;
+    image->m_pData = new unsigned char[4]{0xFF, 0xD8, 0xFF, 0xD9};
+    image->m_layout = filtertest::Rect(x, y, w, h);
+    return image;
+}
+
+CGraphicsLine* Rule(float x, float y) {
+    auto* g = new CGraphicsLine();
+    auto* s = new CLineObject();
+    s->m_ptStart = s->m_ptCtrl1 = s->m_ptCtrl2 = {x, y};
+    s->m_ptEnd = {x + 100, y};
+    s->m_bStroked = true;
+    g->m_vecLines.push_back(s);
+    g->m_bFilled = false;
+    g->m_layout = filtertest::Rect(x, y, 100, 1);
+    return g;
+}
+
+CTextBox* Box(CTextBase* text, float angle) {
+    auto* box = new CTextBox();
+    box->m_pText = text;
+    box->m_layout = filtertest::Rect(100, 100, 50, 20);
+    box->m_matrix.a = std::cos(angle);
+    box->m_matrix.b = std::sin(angle);
+    box->m_matrix.c = -std::sin(angle);
+    box->m_matrix.d = std::cos(angle);
+    return box;
+}
+
+// Writes the pages as one job and returns the document.
+std::string Job(std::initializer_list<CTextPage*> pages) {
+    TempDir dir;
+    CRTFWriter writer;
+    writer.initConvert(static_cast<int>(pages.size()), woFlow, Utf8ToWide(dir.path() + "/job.rtf"), L"", L"",
+                       filtertest::FakeMeasure);
+    int k = 0;
+    for (CTextPage* page : pages) writer.writePage(*page, ++k);
+    EXPECT_TRUE(writer.writeRTFFile(dir.wpath()));
+    for (CTextPage* page : pages) delete page;
+    const std::string file = testsupport::ReadAll(dir.path() + "/job.rtf");
+    EXPECT_EQ(file, writer.document());
+    return file;
+}
+
+// The content of the document: what follows the first page's paper size.
+std::string Content(const std::string& document) {
+    const size_t at = document.find("\\paperh");
+    const size_t blank = document.find(' ', at);
+    return document.substr(blank + 1, document.size() - blank - 2);
+}
+
+const char kStyleSheet[] =
+    "{\\stylesheet{\\sqformat\\spriority1 Normal}{\\s1\\sbasedon0\\sqformat\\spriority1 Body Text}"
+    "{\\s2\\sbasedon0\\sqformat\\spriority1 List Paragraph}{\\s3\\sbasedon0\\sqformat\\spriority1 Table Paragraph}}";
+
+}  // namespace
+
+TEST(CRTFWriterTest, WritesAOneWordDocumentByteForByte) {
+    CTextPage* page = Page();
+    page->m_lstTexts.push_back(Flow({Block({Paragraph({Line({Word(L"Hi")})})})}));
+    EXPECT_EQ(Job({page}), std::string("{\\rtf1\\ansi\\ansicpg936 {\\fonttbl {\\f0\\fnil\\fcharset0 Arial;}}") +
+                               kStyleSheet +
+                               "{\\colortbl ;\\red0\\green0\\blue0;}\\jexpand\\dntblnsbdb\\viewkind1"
+                               "\\margl0\\margr0\\margt0\\margb0\\paperw12240\\paperh15840 \\sectd\\sbknone\\pard"
+                               "\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 Hi\\par}");
+}
+
+TEST(CRTFWriterTest, PagesSectionsAndColumns) {
+    auto twoColumns = [] {
+        CTextLine* left = Block({Paragraph({Line({Word(L"L", 50)})})});
+        CTextLine* right = Block({Paragraph({Line({Word(L"R", 300)})})});
+        left->m_layout = filtertest::Rect(50, 72, 200, 20);
+        right->m_layout = filtertest::Rect(300, 72, 200, 20);
+        auto* flow = new CTextLine(CTextBase::emFlow);
+        flow->m_lstChildren = {left, right};
+        return flow;
+    };
+    const std::string run = "\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 ";
+    struct Case {
+        const char* name;
+        std::string expected;
+        std::string content;
+    };
+    std::vector<Case> cases;
+    {
+        CTextPage* first = Page();
+        CTextPage* second = Page();
+        cases.push_back({"empty pages", "\\sectd\\sbknone\\pard\\par\\sect\\sectd\\sbkpage\\paperw12240\\paperh15840\\pard\\par",
+                         Content(Job({first, second}))});
+    }
+    {
+        CTextPage* page = Page();
+        page->m_lstTexts.push_back(twoColumns());
+        CTextPage* next = Page(595, 842);
+        next->m_lstTexts.push_back(Flow({Block({Paragraph({Line({Word(L"A")})})})}));
+        next->m_lstTexts.push_back(Flow({Block({Paragraph({Line({Word(L"B")})})})}));
+        auto* blank = new CTextLine(CTextBase::emFlow);
+        blank->m_bBlank = true;
+        blank->m_spaceBefore = 6;
+        next->m_lstTexts.push_back(blank);
+        cases.push_back({"columns, then three flows with a reset",
+                         "\\sectd\\sbknone\\cols2\\colno1\\colw4000\\colsr1000\\colno2\\colw4000\\pard" + run +
+                             "L\\par\\column\\pard" + run + "R\\par" +
+                             "\\sect\\sectd\\sbkpage\\paperw11900\\paperh16840\\cols1\\colno1\\colw11900\\pard" + run +
+                             "A\\par\\sect\\sectd\\sbknone\\pard" + run +
+                             "B\\par\\sect\\sectd\\sbknone\\pard\\sb120\\par",
+                         Content(Job({page, next}))});
+    }
+    for (const Case& c : cases) EXPECT_EQ(c.content, c.expected) << c.name;
+}
+
+TEST(CRTFWriterTest, ShapesStandBehindTheBreakAndNumberOnFromTheGraphics) {
+    CTextPage* first = Page();
+    first->m_lstImages.push_back(Jpeg(10, 10, 100, 50));
+    auto* noJpeg = new CImage();
+    noJpeg->m_dataSize = 2;
+    noJpeg->m_pData = new unsigned char[2]{1, 2};
+    first->m_lstImages.push_back(noJpeg);
+    CTextPage* second = Page();
+    for (int i = 0; i < 3; ++i) second->m_vecGraphics.push_back(Rule(10, 100 + 10 * i));
+    second->m_lstImages.push_back(Jpeg(10, 10, 100, 50));
+    second->m_lstImages.push_back(Jpeg(10, 70, 100, 50));
+    second->m_vecTextBoxes.push_back(Box(Block({Paragraph({Line({Word(L"Up")})})}), 3.14159265f / 2));
+    second->m_vecTextBoxes.push_back(Box(Line({Word(L"Lost")}), 0));
+    second->m_lstTexts.push_back(Flow({Block({Paragraph({Line({Word(L"Text")})})})}));
+    const std::string content = Content(Job({first, second}));
+
+    // Page 1 has pictures and no text: its break, then the one JPEG frame.
+    EXPECT_EQ(content.rfind("\\sectd\\sbknone\n{\\shp{\\*\\shpinst", 0), 0u) << content.substr(0, 200);
+    const size_t page2 = content.find("\\sect\\sectd\\sbkpage");
+    ASSERT_NE(page2, std::string::npos);
+    EXPECT_EQ(content.substr(0, page2).find("{\\shp{"), content.substr(0, page2).rfind("{\\shp{"));
+    EXPECT_EQ(content.substr(0, page2).find("\\pard\\par"), std::string::npos);
+    // Page 2: the shapes between "\sbkpage" and "\paperw".
+    EXPECT_EQ(content.compare(page2, 26, "\\sect\\sectd\\sbkpage\n{\\shp "), 0) << content.substr(page2, 60);
+    const std::string rest = content.substr(page2);
+    const size_t paper = rest.find("\\paperw12240");
+    for (const char* z : {"\\shpz0\n", "\\shpz2\n", "\\shpz3\n", "\\shpz4\n", "\\shpz5\n", "\\shpz6\n"})
+        EXPECT_LT(rest.find(z), paper) << z;
+    // The upright text of a quarter-turned box reads top to bottom; a box
+    // whose text is no block is an empty frame.
+    const size_t up = rest.find("\\shpz5\n");
+    const size_t lost = rest.find("\\shpz6\n");
+    EXPECT_NE(rest.substr(up, lost - up).find("{\\sn txflTextFlow}{\\sv 3}"), std::string::npos);
+    EXPECT_NE(rest.substr(up, lost - up).find(" Up\\par}}}"), std::string::npos);
+    EXPECT_EQ(rest.find("Lost"), std::string::npos);
+    EXPECT_NE(rest.find("\\itap0 }}}", lost), std::string::npos);
+}
+
+TEST(CRTFWriterTest, TablesInFlowsAndCells) {
+    auto* table = new CLogicTable({100, 120, 140}, {72, 144, 216});
+    table->m_layout = filtertest::Rect(72, 100, 144, 40);
+    auto* cell = new CLogicUnitCell();
+    cell->m_firstRow = 1;
+    cell->m_lastRow = 2;
+    cell->m_firstCol = cell->m_lastCol = 1;
+    cell->m_border.m_color[2] = CColor(255, 0, 0, 255);
+    cell->m_border.m_width[2] = 1;
+    cell->m_pContent = Block({Paragraph({Line({Word(L"one")}), Line({Word(L"two")})}),
+                              Paragraph({Line({Word(L"three")})})});
+    table->m_vecCells.push_back(cell);
+    auto* outside = new CLogicUnitCell();
+    outside->m_firstRow = outside->m_lastRow = 3;
+    outside->m_firstCol = outside->m_lastCol = 1;
+    outside->m_pContent = Block({Paragraph({Line({Word(L"gone")})})});
+    table->m_vecCells.push_back(outside);
+    auto* flat = new CLogicTable({100}, {72, 144});
+
+    auto* paragraph = new CTextLine(CTextBase::emSection);
+    paragraph->m_lstChildren = {table, flat};
+    CTextPage* page = Page();
+    page->m_lstTexts.push_back(Flow({Block({paragraph})}));
+    const std::string document = Job({page});
+    const std::string content = Content(document);
+    const std::string run = "\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 ";
+    EXPECT_EQ(content,
+              "\\sectd\\sbknone\\pard"
+              "\n\\trowd\\irow0\\trgaph0\\trrh-400\\trql\\trleft1440"
+              "\n\\clvmgf\n\\clvertalt\\clbrdrt\\brdrs\\brdrcf2\\brdrw20\n\n\\cltxlrtb\\cellx2880 \\pard\\intbl" +
+                  run + "one\\par" + run + "two\\par\\pard\\intbl" + run + "three\\cell\\row" +
+                  "\n\\trowd\\irow1\\trgaph0\\trrh-400\\trql\\trleft1440"
+                  "\n\\clvmrg\n\\clvertalt\\clbrdrt\\brdrs\\brdrcf2\\brdrw20\n\n\\cltxlrtb\\cellx2880 \\pard\\intbl" +
+                  run + "one\\par" + run + "two\\par\\pard\\intbl" + run + "three\\cell\\row" +
+                  "\\pard\\pard\\pard\\pard");
+    EXPECT_NE(document.find("{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"), std::string::npos);
+}
+
+TEST(CRTFWriterTest, OutsideTextCannotInjectControlWords) {
+    CTextPage* page = Page();
+    CTextWord* word = Word(L"a{b}c\\par");
+    word->m_font.m_familyName = L"X;}{\\rtf1 Evil";
+    word->m_hyperLink.m_linkType = 1;
+    word->m_hyperLink.m_target = L"http://example.org/a}{b\\c\"d e";
+    CTextWord* greek = Word(L"\u03b1\U0001F600");
+    greek->m_font.m_familyName = L"\u03a6ont";
+    page->m_lstTexts.push_back(Flow({Block({Paragraph({Line({word}), Line({greek})})})}));
+    const std::string document = Job({page});
+    EXPECT_NE(document.find("{\\fonttbl {\\f0\\fnil\\fcharset0 X\\}\\{\\\\rtf1 Evil;}{\\f1\\fnil\\fcharset0 \\u934?ont;}}"),
+              std::string::npos)
+        << document;
+    EXPECT_NE(document.find("{\\field {\\fldinst { HYPERLINK \"http://example.org/a%7D%7Bb%5Cc%22d%20e\" }}"
+                            "{\\fldrslt \\charscalex100\\expnd0\\expndtw0 a\\{b\\}c\\\\par}}"),
+              std::string::npos)
+        << document;
+    EXPECT_NE(document.find(" \\u945?\\u-10179?\\u-8704?"), std::string::npos);
+    for (unsigned char c : document) ASSERT_LT(c, 0x80);
+    int depth = 0;
+    for (size_t i = 0; i < document.size(); ++i) {
+        if (document[i] == '\\') {
+            ++i;
+            continue;
+        }
+        depth += document[i] == '{' ? 1 : document[i] == '}' ? -1 : 0;
+        ASSERT_GT(depth, i + 1 < document.size() ? 0 : -1) << i;
+    }
+    EXPECT_EQ(depth, 0);
+}
+
+TEST(CRTFWriterTest, AnUnfinishedJobIsFreedByTheNext) {
+    TempDir dir;
+    CRTFWriter writer;
+    writer.initConvert(1, woFlow, Utf8ToWide(dir.path() + "/a.rtf"), L"", L"", filtertest::FakeMeasure);
+    CTextPage* page = Page();
+    page->m_vecGraphics.push_back(Rule(10, 10));
+    page->m_lstImages.push_back(Jpeg(10, 10, 10, 10));
+    writer.writePage(*page, 1);
+    delete page;
+    // No finish: the next job starts afresh (LeakSanitizer sees the rest).
+    writer.initConvert(1, woFlow, Utf8ToWide(dir.path() + "/b.rtf"), L"", L"", filtertest::FakeMeasure);
+    EXPECT_TRUE(writer.writeRTFFile(L""));
+    EXPECT_FALSE(testsupport::Exists(dir.path() + "/a.rtf"));
+    const std::string b = testsupport::ReadAll(dir.path() + "/b.rtf");
+    EXPECT_EQ(b.substr(b.size() - 12), "\\viewkind1 }");
+}
