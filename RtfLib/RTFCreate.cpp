@@ -1,12 +1,13 @@
 #include "RtfLib/RTFCreate.h"
 
 #include "Common/CommonFunction.h"
+#include "RtfLib/RTFNumber.h"
 #include "RtfLib/RTFTextHelper.h"
 
 namespace {
 
-std::wstring Twips(float points) { return std::to_wstring(POUNDS_TO_T(points)); }
-std::wstring Num(long value) { return std::to_wstring(value); }
+std::wstring Twips(float points) { return RtfNumber(POUNDS_TO_T(points)); }
+std::wstring Num(long value) { return RtfNumber(value); }
 
 // The four nested groups of a run, outermost first.
 enum { kLink, kUnderline, kStrike, kHighlight, kGroups };

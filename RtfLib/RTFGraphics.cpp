@@ -1,12 +1,13 @@
 #include "RtfLib/RTFGraphics.h"
 
 #include "Common/CommonFunction.h"
+#include "RtfLib/RTFNumber.h"
 
 using namespace nsPDFData;
 
 namespace {
 
-std::wstring Twips(float points) { return std::to_wstring(POUNDS_TO_T(points)); }
+std::wstring Twips(float points) { return RtfNumber(POUNDS_TO_T(points)); }
 
 // Samples per segment. The list of a path starts at its first point and each
 // segment adds the points up to and including its end, so that straight
@@ -48,13 +49,13 @@ std::wstring RTFGraphics::CreateGraphicsElementsStr(const std::wstring& name, co
 }
 
 std::wstring RTFGraphics::CreateGraphicsElementsStr(const std::wstring& name, long value) {
-    return CreateGraphicsElementsStr(name, std::to_wstring(value));
+    return CreateGraphicsElementsStr(name, RtfNumber(value));
 }
 
 std::wstring RTFGraphics::CreateGraphicsTitileStr(float left, float top, float right, float bottom, int id, int z) {
     return L"\\shpleft" + Twips(left) + L"\\shptop" + Twips(top) + L"\\shpright" + Twips(right) + L"\\shpbottom" +
-           Twips(bottom) + L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid" + std::to_wstring(id) + L"\\shpz" +
-           std::to_wstring(z) + L"\n\\shpbxpage\\shpbypage  ";
+           Twips(bottom) + L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid" + RtfNumber(id) + L"\\shpz" +
+           RtfNumber(z) + L"\n\\shpbxpage\\shpbypage  ";
 }
 
 std::wstring RTFGraphics::GetLineCommonElementsStr(float width, float height, float lineWidth, int dash,
@@ -82,7 +83,7 @@ std::wstring RTFGraphics::GetLineCommonElementsStr(float width, float height, fl
 }
 
 std::wstring RTFGraphics::GetSegmentInfoStr(int n, bool closed) {
-    std::wstring s = L"\n{\\sp{\\sn pSegmentInfo}{\\sv 2;" + std::to_wstring(2 * n + 1 + (closed ? 1 : 0)) +
+    std::wstring s = L"\n{\\sp{\\sn pSegmentInfo}{\\sv 2;" + RtfNumber(2 * n + 1 + (closed ? 1 : 0)) +
                      L";16384;";
     s.reserve(s.size() + static_cast<size_t>(n > 1 ? n - 1 : 0) * 8 + 24);
     for (int i = 1; i < n; ++i) s += L"45824;1;";
@@ -91,7 +92,7 @@ std::wstring RTFGraphics::GetSegmentInfoStr(int n, bool closed) {
 }
 
 std::wstring RTFGraphics::GetVerticiesInfoStr(const std::vector<CPoint>& points) {
-    std::wstring s = L"8;" + std::to_wstring(points.size()) + L";";
+    std::wstring s = L"8;" + RtfNumber(points.size()) + L";";
     s.reserve(s.size() + points.size() * 14);
     for (const CPoint& p : points) s += L"(" + Twips(p.x) + L"," + Twips(p.y) + L");";
     return CreateGraphicsElementsStr(L"pVerticies", s);

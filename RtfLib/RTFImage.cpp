@@ -1,11 +1,12 @@
 #include "RtfLib/RTFImage.h"
 
 #include "Common/CommonFunction.h"
+#include "RtfLib/RTFNumber.h"
 
 using namespace nsPDFData;
 
 std::wstring RTFImage::CreateImageElementStr(const std::wstring& name, int value) {
-    return L"\n{\\sp{\\sn " + name + L"}{\\sv " + std::to_wstring(value) + L"}}";
+    return L"\n{\\sp{\\sn " + name + L"}{\\sv " + RtfNumber(value) + L"}}";
 }
 
 std::wstring RTFImage::GetImagePicpropElementStr(int) {
@@ -16,7 +17,7 @@ std::wstring RTFImage::GetImagePicpropElementStr(int) {
 
 std::wstring RTFImage::GetImageInfoStr(float width, float height) {
     return L"\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\picwgoal" +
-           std::to_wstring(POUNDS_TO_T(width)) + L"\\pichgoal" + std::to_wstring(POUNDS_TO_T(height)) +
+           RtfNumber(POUNDS_TO_T(width)) + L"\\pichgoal" + RtfNumber(POUNDS_TO_T(height)) +
            L"\\jpegblip\n";
 }
 

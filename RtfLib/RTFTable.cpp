@@ -1,17 +1,18 @@
 #include "RtfLib/RTFTable.h"
 
 #include "Common/CommonFunction.h"
+#include "RtfLib/RTFNumber.h"
 
 using namespace nsPDFData;
 
 namespace {
 
-std::wstring Twips(float points) { return std::to_wstring(POUNDS_TO_T(points)); }
+std::wstring Twips(float points) { return RtfNumber(POUNDS_TO_T(points)); }
 
 }  // namespace
 
 std::wstring RTFTable::CreateRowsInfoStr(float height, int row, float left, bool relative) {
-    std::wstring s = L"\n\\trowd\\irow" + std::to_wstring(row) + L"\\trgaph0\\trrh-" + Twips(height) + L"\\trql";
+    std::wstring s = L"\n\\trowd\\irow" + RtfNumber(row) + L"\\trgaph0\\trrh-" + Twips(height) + L"\\trql";
     if (!relative) s += L"\\trleft" + Twips(left);
     return s;
 }
@@ -32,7 +33,7 @@ std::wstring RTFTable::GetMergerdCellFlagStr(bool merged, bool first) {
     return first ? L"\n\\clvmgf" : L"\n\\clvmrg";
 }
 
-std::wstring RTFTable::CreateCellFillColor(int colorNo) { return L"\n\\clcbpat" + std::to_wstring(colorNo); }
+std::wstring RTFTable::CreateCellFillColor(int colorNo) { return L"\n\\clcbpat" + RtfNumber(colorNo); }
 
 std::wstring RTFTable::CreateTextInCellStr(float right, const std::wstring& text) {
     return L"\n\\cltxlrtb\\cellx" + Twips(right) + L" " + text + L"\\cell";
@@ -60,7 +61,7 @@ std::wstring RTFTable::GetCellStr(const CLogicUnitCell& cell, float right, const
     for (const Side& side : sides) {
         if (b.m_color[side.index].a == 0) continue;
         s += side.word;
-        s += L"brdrs\\brdrcf" + std::to_wstring(side.colorNo) + L"\\brdrw" + Twips(b.m_width[side.index]);
+        s += L"brdrs\\brdrcf" + RtfNumber(side.colorNo) + L"\\brdrw" + Twips(b.m_width[side.index]);
         if (side.lineFeed) s += L"\n";
     }
     if (static_cast<float>(fillAlpha) != 0) s += CreateCellFillColor(fillColorNo);

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "Common/CommonFunction.h"
+#include "RtfLib/RTFNumber.h"
 
 namespace {
 
@@ -91,14 +92,14 @@ std::wstring RTFTextHelper::TranslateLinkTarget(const std::wstring& target) {
 
 bool RTFTextHelper::HasMultiColumns(int blocks, std::wstring& out) {
     if (blocks < 2) return false;
-    out = L"\\cols" + std::to_wstring(blocks);
+    out = L"\\cols" + RtfNumber(blocks);
     return true;
 }
 
 std::wstring RTFTextHelper::GetResetColumnAttributeStr(int pageNo, int blocks, bool& multiColumns, float pageWidth) {
     if (pageNo > 1 && multiColumns && blocks <= 1) {
         multiColumns = false;
-        return L"\\cols1\\colno1\\colw" + std::to_wstring(POUNDS_TO_T(pageWidth));
+        return L"\\cols1\\colno1\\colw" + RtfNumber(POUNDS_TO_T(pageWidth));
     }
     return std::wstring();
 }
