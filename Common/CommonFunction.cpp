@@ -546,3 +546,10 @@ void getMatrixRotateValue(const nsPDFData::CMatrix& m, float& angle) {
     if (!(value >= 0) || value >= 6.2831855f) value = 0;
     angle = value;
 }
+
+bool LogicCellInsideGrid(const nsPDFData::CLogicUnitCell& cell, int rows, int columns,
+                         const std::vector<float>& rowPos, const std::vector<float>& colPos) {
+    if (cell.m_firstRow < 1 || cell.m_lastRow > rows || cell.m_firstCol < 1 || cell.m_lastCol > columns) return false;
+    return cell.m_lastRow >= 0 && cell.m_lastCol >= 0 && static_cast<size_t>(cell.m_lastRow) < rowPos.size() &&
+           static_cast<size_t>(cell.m_lastCol) < colPos.size();
+}

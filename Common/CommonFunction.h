@@ -119,3 +119,9 @@ bool HasJpeg(const nsPDFData::CImage& image);
 // The rotation angle of a text matrix in radians, in [0, 2π). A degenerate
 // matrix (no horizontal extent) gives 0, never NaN.
 void getMatrixRotateValue(const nsPDFData::CMatrix& matrix, float& angle);
+// Whether a table cell lies inside a grid of rows x columns unit cells and
+// its last row and column index the position lists (rows + 1 and columns + 1
+// values): cell ranges index the writers' slots and positions, so a cell
+// outside is skipped rather than written past the end.
+bool LogicCellInsideGrid(const nsPDFData::CLogicUnitCell& cell, int rows, int columns,
+                         const std::vector<float>& rowPos, const std::vector<float>& colPos);

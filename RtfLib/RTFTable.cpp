@@ -68,16 +68,13 @@ std::wstring RTFTable::GetCellStr(const CLogicUnitCell& cell, float right, const
     return s + CreateTextInCellStr(right, text);
 }
 
-void RTFTable::GetLogicCellStr(const CLogicUnitCell& cell, std::vector<float>, std::vector<float> colPos, float,
+void RTFTable::GetLogicCellStr(const CLogicUnitCell& cell, std::vector<float> rowPos, std::vector<float> colPos, float,
                                const std::wstring& text, int leftColorNo, int topColorNo, int rightColorNo,
                                int bottomColorNo, double fillAlpha, int fillColorNo, float x) {
     const int rowSpan = cell.m_lastRow - cell.m_firstRow;
     const int colSpan = cell.m_lastCol - cell.m_firstCol;
     if (rowSpan < 0 || colSpan < 0) return;
-    // Cell ranges index the slots and the positions: a cell outside the grid
-    // is skipped rather than written past the end.
-    if (cell.m_firstRow < 1 || cell.m_lastRow > m_rows || cell.m_firstCol < 1 || cell.m_lastCol > m_columns) return;
-    if (static_cast<size_t>(cell.m_lastCol) >= colPos.size()) return;
+    if (!LogicCellInsideGrid(cell, m_rows, m_columns, rowPos, colPos)) return;
     const float right = colPos[static_cast<size_t>(cell.m_lastCol)] - x;
     for (int r = cell.m_firstRow; r <= cell.m_lastRow; ++r) {
         const size_t slot = static_cast<size_t>(r - 1) * static_cast<size_t>(m_columns) +

@@ -96,11 +96,7 @@ std::wstring CDocxTable::GetColumnPositionPropertiyStr(
 void CDocxTable::SetLogicCellStrInVec(const nsPDFData::CLogicUnitCell* cell, const std::wstring& content,
                                       const std::vector<float>& colPos, const std::vector<float>& rowPos) {
     if (!cell || cell->m_lastRow < cell->m_firstRow) return;
-    // Cell ranges index the slot and position vectors: a cell that does not
-    // lie inside the grid is not written rather than written past the end.
-    if (cell->m_firstRow < 1 || cell->m_lastRow > m_rows || cell->m_firstCol < 1 || cell->m_lastCol > m_columns) return;
-    if (static_cast<size_t>(cell->m_lastRow) >= rowPos.size() || static_cast<size_t>(cell->m_lastCol) >= colPos.size())
-        return;
+    if (!LogicCellInsideGrid(*cell, m_rows, m_columns, rowPos, colPos)) return;
     const bool verticalMerge = cell->m_firstRow < cell->m_lastRow;
     const bool horizontalMerge = cell->m_firstCol < cell->m_lastCol;
     const int span = cell->m_lastCol - cell->m_firstCol + 1;

@@ -162,7 +162,10 @@ TEST_P(CRtfEndToEndTest, OfficePrintsTheSourceWordsInOrder) {
         const std::vector<std::pair<int, int>> expected = {{612, 792}, {842, 595}};
         EXPECT_EQ(PageSizes(printed), expected);
     }
-    if (name == "pictures") EXPECT_EQ(ImageCount(printed), ImageCount(source));
+    if (name == "pictures") {
+        EXPECT_GT(ImageCount(source), 0u);
+        EXPECT_EQ(ImageCount(printed), ImageCount(source));
+    }
     if (name == "drawings" || name == "sizes" || name == "pictures") {
         for (int page = 1; page <= static_cast<int>(PageSizes(source).size()); ++page) {
             inkmask::CMask a, b;
