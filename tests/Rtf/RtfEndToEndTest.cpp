@@ -31,7 +31,10 @@ const char kFilter[] = "Rich Text Format";
 const char* const kCases[] = {"docx/plain",     "docx/columns",   "docx/headings",   "docx/links",
                               "docx/rotated",   "docx/turned",    "docx/cells",      "layout/two-columns",
                               "images/drawings", "images/pictures", "images/textattrs", "../Driver/fixtures/five-pages",
-                              "rtf/escapes",    "rtf/scripts",    "rtf/sizes"};
+                              "rtf/escapes",    "rtf/scripts",    "rtf/sizes",       "tables/ruled-3x3",
+                              "tables/merged-styled", "tables/filled-bars", "tables/anticlockwise",
+                              "tables/two-tables", "tables/table-with-body", "tables/page-break",
+                              "tables/underlines-only"};
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
