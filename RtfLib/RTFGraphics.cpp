@@ -64,7 +64,9 @@ std::wstring RTFGraphics::GetLineCommonElementsStr(float width, float height, fl
     s += CreateGraphicsElementsStr(L"geoBottom", POUNDS_TO_T(height));
     s += CreateGraphicsElementsStr(L"lineWidth", TruncToInt(lineWidth * 12700.0f));
     s += CreateGraphicsElementsStr(L"lineDashing", dash);
-    s += CreateGraphicsElementsStr(L"shapetype", 0L);
+    // Spelled as readers look it up: under another spelling the shape is
+    // taken for a rectangle and its vertices are ignored.
+    s += CreateGraphicsElementsStr(L"shapeType", 0L);
     s += CreateGraphicsElementsStr(L"rotation", 0L);
     s += CreateGraphicsElementsStr(L"shapePath", 4L);
     s += CreateGraphicsElementsStr(L"fFillOK", 1L);

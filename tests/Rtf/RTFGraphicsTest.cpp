@@ -81,6 +81,7 @@ TEST(RTFGraphicsTest, OneStraightStrokedSegment) {
     const auto shapes = page.Write();
     ASSERT_EQ(shapes.size(), 1u);
     const std::wstring& s = shapes[0];
+    EXPECT_EQ(Property(s, L"shapeType"), L"0");
     EXPECT_EQ(Property(s, L"lineWidth"), L"12700");
     EXPECT_EQ(Property(s, L"lineDashing"), L"0");
     EXPECT_EQ(Property(s, L"fFilled"), L"0");

@@ -175,8 +175,10 @@ TEST_P(CRtfEndToEndTest, OfficePrintsTheSourceWordsInOrder) {
             ASSERT_TRUE(inkmask::MakeMask(inkmask::RenderPage(source, page, 36, folder.path), 8, a));
             ASSERT_TRUE(inkmask::MakeMask(inkmask::RenderPage(printed, page, 36, folder.path), 8, b));
             EXPECT_EQ(a.columns, b.columns);
-            EXPECT_LT(inkmask::Missing(a, b), 0.12) << name << " page " << page << ": source ink missing";
-            EXPECT_LT(inkmask::Missing(b, a), 0.12) << name << " page " << page << ": ink the source has not";
+            // Tight bounds: a freeform read as its bounding rectangle adds
+            // only a few cells of ink.
+            EXPECT_LT(inkmask::Missing(a, b), 0.03) << name << " page " << page << ": source ink missing";
+            EXPECT_LT(inkmask::Missing(b, a), 0.03) << name << " page " << page << ": ink the source has not";
         }
     }
 
