@@ -31,5 +31,6 @@ const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job);
 
 // The roads, one file each in Convert/Roads/.
 extern const WriterRoad kDocxRoad;
+extern const WriterRoad kPptxRoad;
 extern const WriterRoad kPageImageRoad;
 extern const WriterRoad kReadOnlyRoad;
