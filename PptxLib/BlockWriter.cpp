@@ -1,5 +1,6 @@
 #include "PptxLib/BlockWriter.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Common/CommonFunction.h"
@@ -9,6 +10,14 @@
 using namespace nsPDFData;
 
 namespace PptxWriter {
+
+namespace {
+
+// Empty 10-pt paragraphs never need to reach past the tallest slide (4032
+// pt); a crafted page of 10^8 points would otherwise ask for millions.
+const int kMostBlankParagraphs = 404;
+
+}  // namespace
 
 std::wstring CBlockWriter::writeBlock(const CTextLine& block, float top, float left, SlideRelations& relations) {
     std::wstring text;
@@ -30,7 +39,7 @@ std::wstring CBlockWriter::writeBlock(const CTextLine& block, float top, float l
         const float gap = child->m_layout.pos.y - reference;
         float spacing;
         if (gap >= 0) {
-            const int blanks = TruncToInt(gap) / 10;
+            const int blanks = std::min(kMostBlankParagraphs, TruncToInt(gap) / 10);
             if (blanks > 0) text += CSectionWriter::writeBlackSection(10, blanks);
             spacing = (gap - 10.0f * blanks) + child->m_layout.siz.sy;
         } else {

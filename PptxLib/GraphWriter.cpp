@@ -91,8 +91,11 @@ std::wstring CGraphWriter::writeGraph(const CGraphicsLine& graphic, long shapeId
                                commands + (closed ? Row(8, L"<a:close />") : std::wstring()) + Row(7, L"</a:path>") +
                                Row(6, L"</a:pathLst>");
 
+    // A PDF fill closes every subpath by itself: a filled outline that does
+    // not return to its start is filled all the same (its stroke stays open).
+    const bool filled = closed || (graphic.m_bFilled && graphic.m_fillColor.a > 0);
     std::wstring fill;
-    if (closed) {
+    if (filled) {
         fill = Row(5, L"<a:solidFill>") + Row(6, L" <a:srgbClr val=\"" + ColourText(graphic.m_fillColor) + L"\">") +
                Row(7, L"<a:alpha val=\"" + OpacityText(graphic.m_fillColor.a) + L"\" />") + Row(6, L"</a:srgbClr>") +
                Row(5, L"</a:solidFill>");

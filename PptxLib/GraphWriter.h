@@ -2,7 +2,7 @@
 // One vector shape of a page as a freeform (p:sp with custom geometry): its
 // bounding box as frame, one path of lines and cubic curves, a guide pair and
 // a connection site per segment end, the first segment's outline, and a fill
-// when the outline returns to its start.
+// when the outline returns to its start or the shape is filled.
 
 #include <string>
 
