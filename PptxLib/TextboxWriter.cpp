@@ -36,6 +36,9 @@ std::wstring TextShape(long id, int angle, const std::wstring& x, const std::wst
     const std::wstring head = angle != 0 ? L"\n\t\t\t\t\t<a:xfrm rot=\"" +
                                                ConvertLongToWstring(static_cast<long>(360 - angle) * 60000, 10) + L"\">"
                                          : std::wstring(L"\n\t\t\t\t\t<a:xfrm>");
+    // The box is already the size of its text (no wrapping, no insets), so it
+    // asks for no autofit: LibreOffice reads autofit as "grow in height" and
+    // then wraps the lines at the box's width, breaking every long line.
     // A text body without a paragraph is not valid DrawingML.
     if (body.empty()) body = L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\"/>\n\t\t\t\t</a:p>";
     return L"\n\t\t\t<p:sp>" L"\n\t\t\t\t<p:nvSpPr>" L"\n\t\t\t\t\t<p:cNvPr id=\"" + number + L"\" name=\"TextBox " +
@@ -45,7 +48,7 @@ std::wstring TextShape(long id, int angle, const std::wstring& x, const std::wst
            L"\n\t\t\t\t\t<a:prstGeom prst=\"rect\">" + L"\n\t\t\t\t\t\t<a:avLst/>" + L"\n\t\t\t\t\t</a:prstGeom>" +
            L"\n\t\t\t\t\t<a:noFill/>" + L"\n\t\t\t\t</p:spPr>" + L"\n\t\t\t\t<p:txBody>" +
            L"\n\t\t\t\t\t<a:bodyPr wrap=\"none\" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" rtlCol=\"0\">" +
-           L"\n\t\t\t\t\t\t<a:spAutoFit/>" + L"\n\t\t\t\t\t</a:bodyPr>" + L"\n\t\t\t\t\t<a:lstStyle/>" + body +
+           L"\n\t\t\t\t\t</a:bodyPr>" + L"\n\t\t\t\t\t<a:lstStyle/>" + body +
            L"\n\t\t\t\t</p:txBody>" + L"\n\t\t\t</p:sp>";
 }
 

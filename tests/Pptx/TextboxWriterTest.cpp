@@ -51,12 +51,20 @@ TEST_F(CTextboxWriterTest, BlockBecomesAnUnfilledTextBoxAtItsRectangle) {
         L"x=\"914400\" y=\"1270000\"/>\n\t\t\t\t\t\t<a:ext cx=\"2540000\" cy=\"184150\"/>\n\t\t\t\t\t</a:xfrm>\n\t\t\t\t\t"
         L"<a:prstGeom prst=\"rect\">\n\t\t\t\t\t\t<a:avLst/>\n\t\t\t\t\t</a:prstGeom>\n\t\t\t\t\t<a:noFill/>\n\t\t\t\t"
         L"</p:spPr>\n\t\t\t\t<p:txBody>\n\t\t\t\t\t<a:bodyPr wrap=\"none\" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" "
-        L"rtlCol=\"0\">\n\t\t\t\t\t\t<a:spAutoFit/>\n\t\t\t\t\t</a:bodyPr>\n\t\t\t\t\t<a:lstStyle/>\n\t\t\t\t\t<a:p>";
+        L"rtlCol=\"0\">\n\t\t\t\t\t</a:bodyPr>\n\t\t\t\t\t<a:lstStyle/>\n\t\t\t\t\t<a:p>";
     EXPECT_EQ(shape.compare(0, head.size(), head), 0) << shape;
     const std::wstring tail = L"</a:r>\n\t\t\t\t</a:p>\n\t\t\t\t</p:txBody>\n\t\t\t</p:sp>";
     ASSERT_GT(shape.size(), tail.size());
     EXPECT_EQ(shape.substr(shape.size() - tail.size()), tail);
     EXPECT_NE(shape.find(L"<a:t>words</a:t>"), std::wstring::npos);
+}
+
+// Regression: with autofit LibreOffice wrapped long lines at the box width.
+TEST_F(CTextboxWriterTest, TextBoxesAskForNoAutofit) {
+    std::unique_ptr<CTextLine> line(Line({Word(L"long", 10, 10, 400, 12)}));
+    SlideRelations relations;
+    EXPECT_EQ(CTextboxWriter::writeTextbox(line->m_layout, *line, 4, relations, 1, 0).find(L"AutoFit"),
+              std::wstring::npos);
 }
 
 TEST_F(CTextboxWriterTest, EveryTextBodyHoldsAParagraph) {
