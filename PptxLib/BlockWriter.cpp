@@ -27,9 +27,12 @@ std::wstring CBlockWriter::writeBlock(const CTextLine& block, float top, float l
         const size_t index = i++;
         if (!node) continue;
         if (node->m_type == CTextBase::emTable) {
-            // A table child is the whole text of its block (the slide layout
-            // gives every table a block of its own).
-            text = writeTable(*static_cast<const CLogicTable*>(node), relations);
+            // A table child is the whole text of its block: the slide layout
+            // gives every table a block of its own, written as a frame.
+            // FIXME: a table beside other children would need a frame of its
+            // own; inside the text box it would make the slide unreadable, so
+            // such a table is left out.
+            if (block.m_lstChildren.size() == 1) text = writeTable(*static_cast<const CLogicTable*>(node), relations);
             continue;
         }
         const CTextLine* child = dynamic_cast<const CTextLine*>(node);

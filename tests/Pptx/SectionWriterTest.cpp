@@ -146,3 +146,16 @@ TEST_F(CSectionWriterTest, HugeGapsStayWithinTheTallestSlide) {
     ASSERT_EQ(spacings.size(), 406u);  // the first line, 404 empty paragraphs, the last line
     EXPECT_EQ(spacings.back(), L"158400");
 }
+
+// A table beside text would put a:tbl inside a text body, which no reader
+// accepts: the text stays, the table is left out.
+TEST_F(CSectionWriterTest, TableBesideTextKeepsTheTextBoxReadable) {
+    std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {Line({Word(L"before", 0, 0, 10, 12)})}));
+    block->m_lstChildren.push_back(new CLogicTable({0, 10}, {0, 10}));
+    block->m_lstChildren.push_back(Line({Word(L"after", 0, 20, 10, 12)}));
+    SlideRelations relations;
+    const std::wstring text = CBlockWriter::writeBlock(*block, 0, 0, relations);
+    EXPECT_EQ(text.find(L"<a:tbl>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"<a:t>before</a:t>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"<a:t>after</a:t>"), std::wstring::npos);
+}
