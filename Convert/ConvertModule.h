@@ -25,6 +25,7 @@
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "RtfLib/RTFWriter.h"
+#include "PptxLib/PptxWriter.h"
 
 class PDFCreator;
 
@@ -142,6 +143,7 @@ public:
     // adds its member here (m_docxWriterOld, m_rtfWriter, m_pptxWriter, ...).
     nsDocxWriter::CDocxWriter m_docxWriter;  // Word without OCR
     CRTFWriter m_rtfWriter;                  // RTF and Word 97-2004
+    PptxWriter::CPptxWriter m_pptxWriter;    // PowerPoint
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

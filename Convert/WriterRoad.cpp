@@ -5,6 +5,7 @@ namespace {
 // Tried in order; the first road that takes the job writes it.
 const WriterRoad* const kRoads[] = {
     &kDocxRoad,
+    &kPptxRoad,
     &kPageImageRoad,
     &kReadOnlyRoad,
     &kRtfRoad,

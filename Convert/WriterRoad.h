@@ -31,6 +31,7 @@ const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job);
 
 // The roads, one file each in Convert/Roads/.
 extern const WriterRoad kDocxRoad;
+extern const WriterRoad kPptxRoad;
 extern const WriterRoad kPageImageRoad;
 extern const WriterRoad kReadOnlyRoad;
 extern const WriterRoad kRtfRoad;

@@ -12,6 +12,7 @@
 #include "App/Core/DestinationName.h"
 #include "DriverTestSupport.h"
 #include "TempDir.h"
+#include "tests/Support/TestSupport.h"
 
 using namespace nsPDFData;
 
@@ -254,4 +255,45 @@ TEST_F(ConvertWordJobTest, MissingFixedPartsFailTheJob) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(recorder.Results().at(0).type, ConvertModule::crtFailed);
     EXPECT_FALSE(pathExists(dest));
+}
+
+// --- PowerPoint output ---------------------------------------------------------
+
+TEST_F(ConvertWordJobTest, PowerPointJobWritesOneSlidePerSelectedPage) {
+    ConvertModule::TargetObj job = WordJob(m_dir.wpath() + L"/five.pptx", {2, 3});
+    job.destType = ftPptx;
+    EXPECT_EQ(Run(job), ConvertModule::crtConverted) << m_stderr;
+    ASSERT_TRUE(IsFile(job.destFilePathName));
+    std::string list;
+    testsupport::Shell("unzip -Z1 " + testsupport::Quote(WideToUtf8(job.destFilePathName)) + " 'ppt/slides/*.xml'", &list);
+    EXPECT_EQ(list, "ppt/slides/slide1.xml\nppt/slides/slide2.xml\n");
+}
+
+TEST_F(ConvertWordJobTest, PowerPointFailuresLeaveNothing) {
+    const struct {
+        const char* name;
+        bool skeleton;
+        std::wstring dest;
+    } cases[] = {{"unwritable destination", true, m_dir.wpath() + L"/missing-folder/five.pptx"},
+                 {"missing skeleton", false, m_dir.wpath() + L"/five.pptx"}};
+    for (const auto& c : cases) {
+        ConvertModule module;
+        ReportRecorder recorder;
+        module.initModule(c.skeleton ? Utf8ToWide(FOLVANE_RESOURCE_ROOT) : m_dir.wpath() + L"/", nullptr);
+        ConvertModule::TargetObj job = WordJob(c.dest, {1});
+        job.destType = ftPptx;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        module.pushTargets({job});
+        ASSERT_TRUE(recorder.WaitForResults(1));
+        const std::string tmp = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(recorder.Results().at(0).type, ConvertModule::crtFailed) << c.name;
+        EXPECT_NE(err.find("the output could not be written"), std::string::npos) << c.name << err;
+        EXPECT_FALSE(pathExists(c.dest)) << c.name;
+        // The worker names its temporary folder first; the package's working
+        // folder in it is gone.
+        const std::string folder = tmp.substr(0, tmp.find('\n'));
+        EXPECT_FALSE(pathExists(Utf8ToWide(folder + "/VexlornPDFTempDir"))) << c.name;
+    }
 }

@@ -1,0 +1,27 @@
+// PowerPoint output: one slide per page.
+#include "Convert/PDFCreator.h"
+#include "Convert/WriterRoad.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPptx && !job.useOCR; }
+
+void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
+    module->m_pptxWriter.initConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp, GetWidthOfString);
+}
+
+void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+    module->m_pptxWriter.writePage(page, k);
+}
+
+bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {
+    return module->m_pptxWriter.createPptxFile(job.destDirectory);
+}
+
+void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_pptxWriter.abandon(); }
+
+}  // namespace
+
+const WriterRoad kPptxRoad = {"pptx", Takes, Init, WritePage, Finish, Abandon};

@@ -1,0 +1,125 @@
+#include "PptxLib/SectionWriter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Common/CommonFunction.h"
+#include "PptxLib/BlockWriter.h"
+#include "PptxLib/WordWriter.h"
+
+using namespace nsPDFData;
+
+namespace PptxWriter {
+
+namespace {
+
+// A gap never needs more blanks than this; a degenerate font size (a blank
+// of a thousandth of a point) would otherwise ask for millions.
+const int kMostBlanks = 1000;
+
+std::wstring Paragraph(const std::wstring& indent, int spacing, const std::wstring& runs) {
+    return L"\n\t\t\t\t\t<a:p>" L"\n\t\t\t\t\t\t<a:pPr indent=\"" + indent + L"\">" L"\n\t\t\t\t\t\t\t<a:lnSpc>" +
+           L"\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" + ConvertIntToWstring(spacing, 10) + L"\"/>" +
+           L"\n\t\t\t\t\t\t\t</a:lnSpc>" L"\n\t\t\t\t\t\t</a:pPr>" + runs + L"\n\t\t\t\t</a:p>";
+}
+
+// Line spacing in hundredths of a point: DrawingML takes 0 to 158400.
+int SpacingHundredths(float points) { return std::min(158400, std::max(0, TruncToInt(points * 100.0f))); }
+
+const CTextWord* AsWord(const CTextBase* node) {
+    return node && node->m_type == CTextBase::emWord ? static_cast<const CTextWord*>(node) : nullptr;
+}
+
+}  // namespace
+
+float CSectionWriter::BlankUnit(const CTextWord& word) {
+    GetStringWidthFunc measure = ConvertData::GetInstance()->m_pGetStringWidth;
+    float width = 0, height = 0;
+    if (measure && measure(L" ", word.m_font.m_faceName, word.m_font.m_size, word.m_font.m_bBold,
+                           word.m_font.m_bItalic, width, height) &&
+        !IsFloatEqual(width, 0.0f) && std::isfinite(width)) {
+        return 0.4f * width;
+    }
+    return 0.2f * word.m_font.m_size;
+}
+
+int CSectionWriter::BlankCount(float gap, float unit) {
+    if (!(unit > 0.0f)) return 0;  // a blank of no width: an empty run
+    int count = TruncToInt(std::max(0.0f, gap) / unit);
+    if (count == 2 || count == 3) count = 1;
+    else if (count >= 4) count /= 2;
+    return std::min(count, kMostBlanks);
+}
+
+std::wstring CSectionWriter::writeSection(float left, const CTextLine& section, float spacing,
+                                          SlideRelations& relations) {
+    std::wstring runs;
+    const CTextWord* previous = nullptr;
+    for (const CTextBase* node : section.m_lstTextWords) {
+        const CTextWord* word = AsWord(node);
+        if (!word) continue;
+        if (previous) {
+            const float gap = word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
+            runs += CWordWriter::letsGetNullString(*previous, BlankCount(gap, BlankUnit(*previous)));
+        }
+        runs += CWordWriter::letsGetWordDocxString(*word, relations);
+        previous = word;
+    }
+    const int value = spacing < 0 ? 200 : SpacingHundredths(spacing);
+    return Paragraph(POUNDS_TO_UNIT(section.m_layout.pos.x - left), value, runs);
+}
+
+std::wstring CSectionWriter::writeBlackSection(float height, int count) {
+    std::wstring text;
+    for (int k = 0; k < count; ++k) {
+        text += L"\n\t\t\t\t\t<a:p>" L"\n\t\t\t\t\t\t<a:pPr>" L"\n\t\t\t\t\t\t\t<a:lnSpc>"
+                L"\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" +
+                ConvertIntToWstring(SpacingHundredths(height), 10) +
+                L"\"/>" L"\n\t\t\t\t\t\t\t</a:lnSpc>" L"\n\t\t\t\t\t\t</a:pPr>"
+                L"\n\t\t\t\t\t<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>" L"\n\t\t\t\t</a:p>";
+    }
+    return text;
+}
+
+std::wstring CSectionWriter::writeRotateSection(const CTextLine& line, SlideRelations& relations, int angle) {
+    std::wstring runs;
+    const CTextWord* p = nullptr;
+    for (const CTextBase* node : line.m_lstTextWords) {
+        const CTextWord* w = AsWord(node);
+        if (!w) continue;
+        if (p) {
+            // The gap runs along the turned baseline.
+            const CLayout& a = p->m_layout;
+            const CLayout& b = w->m_layout;
+            int count = 1;
+            float distance = 0;
+            bool measured = true;
+            switch (angle) {
+                case 0: distance = b.pos.x - (a.pos.x + a.siz.sx); break;
+                case 90: distance = a.pos.y - (b.pos.y + b.siz.sy); break;
+                case 180: distance = a.pos.x - (b.pos.x + b.siz.sx); break;
+                case 270: distance = b.pos.y - (a.pos.y + a.siz.sy); break;
+                default: measured = false; break;
+            }
+            if (measured) {
+                const float unit = BlankUnit(*p);
+                count = unit > 0.0f ? std::min(kMostBlanks, TruncToInt(distance / unit)) : 0;
+            }
+            runs += CWordWriter::letsGetNullString(*p, count);
+        }
+        runs += CWordWriter::letsGetWordDocxString(*w, relations);
+        p = w;
+    }
+    const float extent = (angle == 90 || angle == 270) ? line.m_layout.siz.sx : line.m_layout.siz.sy;
+    return Paragraph(POUNDS_TO_UNIT(0), SpacingHundredths(extent), runs);
+}
+
+std::wstring CSectionWriter::writeLogicUnitCell(const CLogicUnitCell* cell, float left, float top, float, float,
+                                                SlideRelations& relations) {
+    const CTextLine* content =
+        cell && cell->m_pContent ? dynamic_cast<const CTextLine*>(cell->m_pContent) : nullptr;
+    if (!content) return L"<a:p><a:pPr/></a:p>";
+    return CBlockWriter::writeBlock(*content, top, left, relations);
+}
+
+}  // namespace PptxWriter

@@ -1,0 +1,34 @@
+#pragma once
+// One paragraph (a:p) per line of a slide text box: the line's offset from
+// the box's left edge as first-line indent, an exact line spacing, and the
+// gaps between words as runs of blanks measured in the words' own font.
+
+#include <string>
+
+#include "Common/BaseData.h"
+#include "PptxLib/CommFunction.h"
+
+namespace PptxWriter {
+
+class CSectionWriter {
+public:
+    // One paragraph; spacing in points (negative: the smallest spacing).
+    static std::wstring writeSection(float left, const nsPDFData::CTextLine& section, float spacing,
+                                     SlideRelations& relations);
+    // count empty paragraphs of the given exact height in points.
+    static std::wstring writeBlackSection(float height, int count);
+    // One paragraph of a turned line; angle in whole degrees.
+    static std::wstring writeRotateSection(const nsPDFData::CTextLine& line, SlideRelations& relations, int angle);
+    // The paragraphs of one table cell; left and top are the cell's inner
+    // edges. right and bottom are not read.
+    static std::wstring writeLogicUnitCell(const nsPDFData::CLogicUnitCell* cell, float left, float top, float right,
+                                           float bottom, SlideRelations& relations);
+
+    // The width one blank counts for after word: 0.4 x the measured blank,
+    // or 0.2 x the font size when measuring fails or gives 0.
+    static float BlankUnit(const nsPDFData::CTextWord& word);
+    // The number of blanks a gap becomes between two words of a line.
+    static int BlankCount(float gap, float unit);
+};
+
+}  // namespace PptxWriter

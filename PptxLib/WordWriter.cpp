@@ -1,0 +1,57 @@
+#include "PptxLib/WordWriter.h"
+
+#include <algorithm>
+
+#include "Common/CommonFunction.h"
+
+using namespace nsPDFData;
+
+namespace PptxWriter {
+
+namespace {
+
+// DrawingML accepts font sizes from 1 to 4000 points.
+int FontSizeHundredths(float size) { return std::min(400000, std::max(100, TruncToInt(size * 100.0f))); }
+
+}  // namespace
+
+std::wstring CWordWriter::Run(const std::wstring& properties, const std::wstring& text) {
+    return L"\n\t\t\t\t\t\t<a:r>" + properties + L"\n\t\t\t\t\t\t\t<a:t>" + text + L"</a:t>" + L"\n\t\t\t\t\t\t</a:r>";
+}
+
+std::wstring CWordWriter::RunProperties(const CTextWord& word, const std::wstring& click) {
+    const std::wstring colour = ConvertColorToWstring(ClampColorComponent(word.m_color.r * 255.0),
+                                                      ClampColorComponent(word.m_color.g * 255.0),
+                                                      ClampColorComponent(word.m_color.b * 255.0));
+    // The face name comes from the PDF and sits in a quoted attribute.
+    const std::wstring typeface = ConvertSpecialCharForAttribute(word.m_font.m_faceName);
+    return L"\n\t\t\t\t\t\t\t<a:rPr lang=\"en-US\" altLang=\"zh-CN\" sz=\"" +
+           ConvertIntToWstring(FontSizeHundredths(word.m_font.m_size), 10) + L"\" dirty=\"0\" smtClean=\"0\">" +
+           L"\n\t\t\t\t\t\t\t\t<a:solidFill>" + L"\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"" + colour + L"\"/>" +
+           L"\n\t\t\t\t\t\t\t\t</a:solidFill>" + L"\n\t\t\t\t\t\t\t\t<a:latin typeface=\"" + typeface +
+           L"\" charset=\"0\"/>" + L"\n\t\t\t\t\t\t\t\t<a:cs typeface=\"" + typeface + L"\" charset=\"0\"/>" + click +
+           L"\n\t\t\t\t\t\t\t</a:rPr>";
+}
+
+std::wstring CWordWriter::letsGetWordAttrString(const CTextWord& word, SlideRelations& relations) {
+    std::wstring click;
+    const long id = AppendLinkRelation(relations, word.m_hyperLink);
+    if (id > 0) {
+        click = L"\n\t\t\t\t\t\t\t\t<a:hlinkClick r:id=\"rId" + ConvertLongToWstring(id, 10) +
+                (word.m_hyperLink.m_linkType == 3 ? L"\" action=\"ppaction://hlinksldjump\"/>" : L"\"/>");
+    }
+    return RunProperties(word, click);
+}
+
+std::wstring CWordWriter::letsGetWordAttrString(const CTextWord& word) { return RunProperties(word, L""); }
+
+std::wstring CWordWriter::letsGetWordDocxString(const CTextWord& word, SlideRelations& relations) {
+    const std::wstring properties = letsGetWordAttrString(word, relations);
+    return Run(properties, ConvertSpecialChar(word.m_text));
+}
+
+std::wstring CWordWriter::letsGetNullString(const CTextWord& word, int count) {
+    return Run(letsGetWordAttrString(word), std::wstring(count > 0 ? static_cast<size_t>(count) : 0, L' '));
+}
+
+}  // namespace PptxWriter

@@ -1,0 +1,161 @@
+// Paragraphs of slide text boxes: vertical gaps, indents, blanks between
+// words, turned lines and table cells.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+
+#include "PptxLib/BlockWriter.h"
+#include "PptxLib/SectionWriter.h"
+#include "tests/Support/PageBuilders.h"
+
+using namespace PptxWriter;
+using namespace nsPDFData;
+using filtertest::Line;
+using filtertest::Node;
+using filtertest::Word;
+
+namespace {
+
+class CSectionWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ConvertData::GetInstance()->m_pGetStringWidth = filtertest::FakeMeasure; }
+    void TearDown() override { ConvertData::GetInstance()->m_pGetStringWidth = nullptr; }
+};
+
+// The blank runs' texts of a paragraph, in order.
+std::vector<size_t> BlankRuns(const std::wstring& paragraph) {
+    std::vector<size_t> blanks;
+    const std::wregex text(L"<a:t>( *)</a:t>");
+    for (std::wsregex_iterator it(paragraph.begin(), paragraph.end(), text), end; it != end; ++it)
+        blanks.push_back((*it)[1].length());
+    return blanks;
+}
+
+std::vector<std::wstring> Values(const std::wstring& text, const std::wstring& attribute) {
+    std::vector<std::wstring> values;
+    const std::wregex pattern(attribute + L"=\"(-?[0-9]+)\"");
+    for (std::wsregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) values.push_back((*it)[1]);
+    return values;
+}
+
+}  // namespace
+
+// FakeMeasure gives a blank 0.25 em, so at 10 pt the blank unit s is 1 pt.
+TEST_F(CSectionWriterTest, GapsBecomeBlanksInSteps) {
+    const struct {
+        float gap;
+        size_t blanks;
+    } cases[] = {{-3, 0}, {0.99f, 0}, {1, 1}, {3.9f, 1}, {4, 2}, {5.9f, 2}, {6, 3}, {7.9f, 3}, {20, 10}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> line(Line({Word(L"a", 0, 0, 10, 12), Word(L"b", 10 + c.gap, 0, 10, 12)}));
+        SlideRelations relations;
+        const std::wstring paragraph = CSectionWriter::writeSection(0, *line, 12, relations);
+        EXPECT_EQ(BlankRuns(paragraph), std::vector<size_t>{c.blanks}) << c.gap;
+    }
+}
+
+TEST_F(CSectionWriterTest, FailedMeasurementFallsBackToAFifthOfTheSize) {
+    CTextWord* first = Word(L"a", 0, 0, 10, 12);
+    first->m_font.m_faceName = L"Broken";  // s = 0.2 x 10 = 2
+    std::unique_ptr<CTextLine> line(Line({first, Word(L"b", 18, 0, 10, 12)}));
+    SlideRelations relations;
+    EXPECT_EQ(BlankRuns(CSectionWriter::writeSection(0, *line, 12, relations)), std::vector<size_t>{2});
+}
+
+TEST_F(CSectionWriterTest, ParagraphCarriesIndentAndExactSpacing) {
+    std::unique_ptr<CTextLine> line(Line({Word(L"a", 60, 0, 10, 12)}));
+    SlideRelations relations;
+    const std::wstring paragraph = CSectionWriter::writeSection(50, *line, 17.5f, relations);
+    const std::wstring head =
+        L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:pPr indent=\"127000\">\n\t\t\t\t\t\t\t<a:lnSpc>\n\t\t\t\t\t\t\t\t<a:spcPts "
+        L"val=\"1750\"/>\n\t\t\t\t\t\t\t</a:lnSpc>\n\t\t\t\t\t\t</a:pPr>\n\t\t\t\t\t\t<a:r>";
+    EXPECT_EQ(paragraph.compare(0, head.size(), head), 0) << paragraph;
+    EXPECT_EQ(paragraph.substr(paragraph.size() - 11), L"\n\t\t\t\t</a:p>");
+    EXPECT_EQ(Values(CSectionWriter::writeSection(60, *line, -1, relations), L"spcPts val"), std::vector<std::wstring>{L"200"});
+    EXPECT_EQ(Values(CSectionWriter::writeSection(60, *line, 0, relations), L"indent"), std::vector<std::wstring>{L"0"});
+}
+
+TEST_F(CSectionWriterTest, BlockSpacingReachesFromThePreviousBottom) {
+    const struct {
+        float firstTop;  // the box top is 100
+        std::vector<std::wstring> spacings;
+    } cases[] = {
+        // 25 pt below the top: two empty 10-pt paragraphs, then 5 + 12.
+        {125, {L"1000", L"1000", L"1700", L"1400"}},
+        {109.5f, {L"2150", L"1400"}},
+        {100, {L"1200", L"1400"}},
+    };
+    for (const auto& c : cases) {
+        // The second line starts 2 pt below the first one's bottom.
+        std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {Line({Word(L"a", 40, c.firstTop, 10, 12)}),
+                                                                  Line({Word(L"b", 50, c.firstTop + 14, 10, 12)})}));
+        SlideRelations relations;
+        const std::wstring text = CBlockWriter::writeBlock(*block, 100, 40, relations);
+        EXPECT_EQ(Values(text, L"spcPts val"), c.spacings) << c.firstTop;
+        EXPECT_EQ(Values(text, L"indent"), (std::vector<std::wstring>{L"0", L"127000"}));
+    }
+}
+
+TEST_F(CSectionWriterTest, ChildAboveThePreviousBottomGetsTheSmallestSpacing) {
+    std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {Line({Word(L"a", 0, 100, 10, 20)}),
+                                                              Line({Word(L"b", 0, 90, 10, 12)}),
+                                                              Line({Word(L"c", 0, 110, 10, 12)})}));
+    SlideRelations relations;
+    // b lies wholly above a's bottom (120): 200; c spans from b's bottom (102) to its own (122).
+    EXPECT_EQ(Values(CBlockWriter::writeBlock(*block, 100, 0, relations), L"spcPts val"),
+              (std::vector<std::wstring>{L"2000", L"200", L"2000"}));
+}
+
+TEST_F(CSectionWriterTest, TurnedLinesMeasureAlongTheirBaseline) {
+    const struct {
+        int angle;
+        CLayout first, second;
+        size_t blanks;
+    } cases[] = {
+        {0, filtertest::Rect(0, 0, 10, 12), filtertest::Rect(14, 0, 10, 12), 4},
+        {90, filtertest::Rect(0, 50, 12, 10), filtertest::Rect(0, 36, 12, 10), 4},
+        {180, filtertest::Rect(50, 0, 10, 12), filtertest::Rect(34, 0, 10, 12), 6},
+        {270, filtertest::Rect(0, 0, 12, 10), filtertest::Rect(0, 13, 12, 10), 3},
+        {45, filtertest::Rect(0, 0, 10, 10), filtertest::Rect(40, 40, 10, 10), 1},
+        {270, filtertest::Rect(0, 20, 12, 10), filtertest::Rect(0, 0, 12, 10), 0},
+    };
+    for (const auto& c : cases) {
+        CTextWord* a = Word(L"a", c.first.pos.x, c.first.pos.y, c.first.siz.sx, c.first.siz.sy);
+        CTextWord* b = Word(L"b", c.second.pos.x, c.second.pos.y, c.second.siz.sx, c.second.siz.sy);
+        std::unique_ptr<CTextLine> line(Line({a, b}));
+        SlideRelations relations;
+        const std::wstring paragraph = CBlockWriter::writeLine(*line, relations, c.angle);
+        EXPECT_EQ(BlankRuns(paragraph), std::vector<size_t>{c.blanks}) << c.angle;
+        EXPECT_EQ(Values(paragraph, L"indent"), std::vector<std::wstring>{L"0"});
+    }
+}
+
+TEST_F(CSectionWriterTest, CellWithoutContentIsOneEmptyParagraph) {
+    CLogicUnitCell cell;
+    SlideRelations relations;
+    EXPECT_EQ(CSectionWriter::writeLogicUnitCell(&cell, 0, 0, 0, 0, relations), L"<a:p><a:pPr/></a:p>");
+}
+
+// A crafted page 10^8 points high puts its lines that far apart.
+TEST_F(CSectionWriterTest, HugeGapsStayWithinTheTallestSlide) {
+    std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {Line({Word(L"top", 0, 0, 10, 12)}),
+                                                              Line({Word(L"bottom", 0, 99999900, 10, 12)})}));
+    SlideRelations relations;
+    const std::vector<std::wstring> spacings = Values(CBlockWriter::writeBlock(*block, 0, 0, relations), L"spcPts val");
+    ASSERT_EQ(spacings.size(), 406u);  // the first line, 404 empty paragraphs, the last line
+    EXPECT_EQ(spacings.back(), L"158400");
+}
+
+// A table beside text would put a:tbl inside a text body, which no reader
+// accepts: the text stays, the table is left out.
+TEST_F(CSectionWriterTest, TableBesideTextKeepsTheTextBoxReadable) {
+    std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {Line({Word(L"before", 0, 0, 10, 12)})}));
+    block->m_lstChildren.push_back(new CLogicTable({0, 10}, {0, 10}));
+    block->m_lstChildren.push_back(Line({Word(L"after", 0, 20, 10, 12)}));
+    SlideRelations relations;
+    const std::wstring text = CBlockWriter::writeBlock(*block, 0, 0, relations);
+    EXPECT_EQ(text.find(L"<a:tbl>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"<a:t>before</a:t>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"<a:t>after</a:t>"), std::wstring::npos);
+}
