@@ -706,7 +706,7 @@ void MainWindow::clickBtnOutputFolder(int item) {
 }
 
 void MainWindow::clickOpen() {
-    const QString folder = m_tfOutputFolder->text();
+    const QString folder = fromEngineString(m_batch.m_outputFolderPath);
     if (!folder.isEmpty() && QFileInfo::exists(folder)) {
         m_opener.openPath(folder);
         return;

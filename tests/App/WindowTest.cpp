@@ -120,6 +120,19 @@ protected:
 
 }  // namespace
 
+TEST(CTextBridgeTest, PathsSurviveTheRoundTripAndBadUnitsGiveEmptyText) {
+    const QString texts[] = {"", "/tmp/Zürich é.pdf", QString::fromUtf8("/docs/\u4e2d\u6587.pdf"),
+                             QString::fromUcs4(U"/x/\U0001F600.pdf")};
+    for (const QString& text : texts) EXPECT_EQ(fromEngineString(toEngineString(text)), text) << Utf8(text);
+    EXPECT_EQ(toEngineString(QString::fromUcs4(U"/x/\U0001F600")).size(), 4u);  // one unit per code point
+    EXPECT_TRUE(fromEngineString(std::wstring(L"a") + static_cast<wchar_t>(0xD800)).isEmpty());
+    EXPECT_TRUE(fromEngineString(std::wstring(L"a") + static_cast<wchar_t>(0x110000)).isEmpty());
+    const QString withNul = QString("ab") + QChar(0) + "cd";
+    EXPECT_EQ(toEngineString(withNul), L"ab");
+    EXPECT_EQ(toUtf8Bytes(withNul), "ab");
+    EXPECT_EQ(toUtf8Bytes(QString::fromUtf8("pässwörd")), "p\xc3\xa4ssw\xc3\xb6rd");
+}
+
 TEST(CLaunchTest, FirstRunOpensTheTutorialOnceAndEveryLaunchResetsTheFolder) {
     QSettings settings("Folvane", "folvane");
     settings.clear();
@@ -203,7 +216,9 @@ TEST_F(WindowTest, DamagedFileIsReportedOnceWithItsNameAsItIs) {
         out << in.rdbuf();
     }
     w.addFiles({Fixture("engine/plain.pdf"), damaged, Fixture("engine/rc4.pdf")}, -1);
-    w.acceptDrop({QFile::decodeName(QByteArray::fromStdString(rawName))}, -1);
+    // Qt cannot name it again (its bytes become U+FFFD), so the drop finds
+    // no such file and is refused instead of listing a file no job opens.
+    EXPECT_FALSE(w.acceptDrop({QFile::decodeName(QByteArray::fromStdString(rawName))}, -1));
     QTest::qWait(5);
     const QList<AlertDialog*> alerts = OpenAlerts(&w);
     ASSERT_EQ(alerts.size(), 1);
@@ -268,6 +283,8 @@ TEST_F(WindowTest, LockedFileUnlocksInTheSheetAndInTheOverlay) {
     EXPECT_FALSE(w.m_inputPasswordView->isVisible());
     EXPECT_FALSE(second->isLocked());
     EXPECT_EQ(second->pageCount(), 2);
+    // The library takes the owner password in the user try already.
+    EXPECT_EQ(second->userPassword(), "o");
     // The sheet never opens for a file that is not locked.
     w.clickedLock(1);
     EXPECT_FALSE(sheet->isVisible());
