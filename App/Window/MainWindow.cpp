@@ -71,20 +71,17 @@ MainWindow::MainWindow(QSettings& settings, Opener& opener, FilePicker& picker, 
     connect(&m_sheets, &SheetManager::changed, this, &MainWindow::menuStateChanged);
 
     // The worker only copies the report and queues it; the window is looked
-    // at on this thread, and only while it still exists.
-    QPointer<MainWindow> self(this);
+    // at on this thread.
+    m_reports->target = this;
+    std::shared_ptr<ReportQueue> reports = m_reports;
     m_observer = std::make_unique<CNotificationObserver>(
         CNotificationCenter::defaultCenter(), ConvertModule::kNotifyConvertState,
-        [self](const std::string&, const CNotificationInfo& info) {
-            const int type = static_cast<int>(info.GetInt(ConvertModule::kType, -1));
-            const long long index = info.GetInt(ConvertModule::kIndex, -1);
-            const double value = info.GetDouble(ConvertModule::kValue, 0);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, type, index, value] {
-                    if (self) self->handleReport(type, index, value);
-                },
-                Qt::QueuedConnection);
+        [reports](const std::string&, const CNotificationInfo& info) {
+            std::lock_guard<std::mutex> lock(reports->mutex);
+            reports->reports.push_back({static_cast<int>(info.GetInt(ConvertModule::kType, -1)),
+                                        info.GetInt(ConvertModule::kIndex, -1),
+                                        info.GetDouble(ConvertModule::kValue, 0)});
+            if (reports->target) QMetaObject::invokeMethod(reports->target.data(), "drainReports", Qt::QueuedConnection);
         });
 
     initOutputFolder();
@@ -99,6 +96,10 @@ MainWindow::MainWindow(QSettings& settings, Opener& opener, FilePicker& picker, 
 }
 
 MainWindow::~MainWindow() {
+    {
+        std::lock_guard<std::mutex> lock(m_reports->mutex);
+        m_reports->target = nullptr;
+    }
     // Views first, so nothing reads the records while they go; the driver's
     // worker ends with m_convertModule, before the records.
     m_tableview->setModel(nullptr);
@@ -248,10 +249,9 @@ void MainWindow::buildWindow() {
     connect(m_tableview->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { tableViewSelectionDidChange(); });
     connect(m_tableview->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        static Qt::SortOrder order = Qt::AscendingOrder;
         if (m_list.frozen()) return;
-        m_model->sort(column, order);
-        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_model->sort(column, m_sortOrder);
+        m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     });
     connect(m_wndInputPassword->m_btnOK, &QPushButton::clicked, this, [this] { clickInputPasswordOK(); });
     connect(m_wndInputPassword->m_btnCancel, &QPushButton::clicked, this, [this] { clickInputPasswordCancel(); });
@@ -902,6 +902,20 @@ void MainWindow::clickConvert() {
             break;
         }
         default: break;
+    }
+}
+
+void MainWindow::drainReports() {
+    for (;;) {
+        Report report;
+        {
+            std::lock_guard<std::mutex> lock(m_reports->mutex);
+            if (m_reports->reports.empty()) return;
+            report = m_reports->reports.front();
+            m_reports->reports.pop_front();
+        }
+        // Outside the lock: a result starts the next job, whose worker posts.
+        handleReport(report.type, report.index, report.value);
     }
 }
 

@@ -13,7 +13,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "App/Core/BatchRun.h"
 #include "App/Core/FileList.h"
@@ -99,6 +101,8 @@ public:
     void showSingleBadFile(const QString& path);
     void showBadFiles(const QStringList& paths);
     bool showRateWindow() { return true; }
+    // Hands the driver's queued reports to the batch, oldest first.
+    Q_INVOKABLE void drainReports();
 
     // The window's parts, for the application and the tests.
     FileTableView* m_tableview;
@@ -169,11 +173,26 @@ private:
     bool m_bFirstOpen = true;
     bool m_quitAfterRun = false;
     bool m_rangeAlertOpen = false;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;  // of the next header click
     PDFFileInfo* m_inputPasswordFileInfo = nullptr;
     // Declared before the driver, so the records outlive its worker.
     FileList m_list;
     CMuInterface m_muInterface;  // tries the passwords of added files
     ConvertModule m_convertModule;
     BatchRun m_batch{m_list, m_convertModule, *this};
+    // The driver's reports as its worker copied them. The worker adds and
+    // asks this thread to drain, under the mutex; the window clears target
+    // under the same mutex before it goes, so no post reaches a dead window.
+    struct Report {
+        int type;
+        long long index;
+        double value;
+    };
+    struct ReportQueue {
+        std::mutex mutex;
+        std::deque<Report> reports;
+        QPointer<MainWindow> target;
+    };
+    std::shared_ptr<ReportQueue> m_reports = std::make_shared<ReportQueue>();
     std::unique_ptr<CNotificationObserver> m_observer;
 };

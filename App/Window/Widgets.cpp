@@ -374,6 +374,7 @@ void PasswordOverlay::tryTyped() {
     if (text.isEmpty()) {
         m_warning->hide();
     } else if (tryPassword && tryPassword(text, m_fileInfo)) {
+        m_field->clear();  // the accepted password stays with the record only
         m_trying = false;
         return;
     } else {
