@@ -42,6 +42,24 @@ TEST(CFileRecordTest, NewRecordHasTheDefaultsOfEveryType) {
     EXPECT_TRUE(record.pagesUseTextbox());
 }
 
+TEST(CFileRecordTest, RangeTextReadsAllOrPart) {
+    const struct {
+        const char* text;
+        const char* kind;
+        std::vector<int> pages;
+    } cases[] = {{"All", "All", {1, 2, 3}}, {"aLl", "All", {1, 2, 3}}, {"", "Part", {1, 2, 3}},
+                 {"2-3", "Part", {2, 3}},   {" all", "Part", {}}};
+    for (const auto& c : cases) {
+        PDFFileInfo record;
+        record.setPageCount(3);
+        record.setConvertPages(c.text);
+        EXPECT_EQ(record.convertPages(), c.kind) << c.text;
+        std::vector<int> pages;
+        record.getConvertPagesIndex(pages);
+        EXPECT_EQ(pages, c.pages) << c.text;
+    }
+}
+
 TEST(CFileRecordTest, PageCountAppendsPageEntriesWithoutRemoving) {
     PDFFileInfo record;
     record.setPageCount(0);

@@ -133,6 +133,34 @@ TEST(CTextBridgeTest, PathsSurviveTheRoundTripAndBadUnitsGiveEmptyText) {
     EXPECT_EQ(toUtf8Bytes(QString::fromUtf8("pässwörd")), "p\xc3\xa4ssw\xc3\xb6rd");
 }
 
+TEST(CImageButtonTest, DerivesFadedStatesAndActsOnReleaseInside) {
+    QPixmap red(10, 10);
+    red.fill(Qt::red);
+    ImageButton button;
+    button.resize(10, 10);
+    button.setImage(red);
+    auto alpha = [&] { return button.shownImage().toImage().pixelColor(5, 5).alpha(); };
+    EXPECT_EQ(alpha(), 255);
+    button.setEnabled(false);
+    EXPECT_NEAR(alpha(), 102, 2);  // opacity 0.4
+    button.setEnabled(true);
+    int clicks = 0;
+    QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NEAR(alpha(), 178, 2);  // pressed: opacity 0.7
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(clicks, 1);  // released outside
+    // Without images: nothing shown, still a button; a missing image gives size 0.
+    ImageButton bare;
+    bare.setImage(QPixmap());
+    EXPECT_TRUE(bare.shownImage().isNull());
+    bare.skin("no-such-image");
+    EXPECT_EQ(bare.size(), QSize(0, 0));
+}
+
 TEST(CLaunchTest, FirstRunOpensTheTutorialOnceAndEveryLaunchResetsTheFolder) {
     QSettings settings("Folvane", "folvane");
     settings.clear();
