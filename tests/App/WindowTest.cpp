@@ -201,6 +201,9 @@ TEST(CLaunchTest, FirstRunOpensTheTutorialOnceAndEveryLaunchResetsTheFolder) {
     FolvaneAppDelegate second(settings, opener, picker);
     second.applicationDidFinishLaunching();
     EXPECT_EQ(opener.opened.size(), 1);  // no tutorial the second time
+    EXPECT_EQ(second.m_menuItemQuit->text(), "&Quit Folvane");
+    EXPECT_EQ(productTitle("Folvane Free and Folvane Free"), "Folvane and Folvane");
+    EXPECT_EQ(productTitle("About"), "About");
     EXPECT_EQ(second.window()->m_tfOutputFolder->text(), home + "/Documents");
     QFile::remove(folder);
 }
