@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test; the driver's stress test
-# also runs under ThreadSanitizer.
+# and the window's queued reports also run under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -10,12 +10,18 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVAN
 cmake --build "$build" -j"$(nproc)"
 
 # The driver's lost-wake-up stress test once more, under ThreadSanitizer, in a
-# build tree of its own; only that test is built there, to keep CI short.
+# build tree of its own; only the tests run there are built, to keep CI short.
 tsan="${FOLVANE_TSAN_BUILD:-$root/build/tsan}"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_TSAN=ON -DFOLVANE_TESTS=ON
-cmake --build "$tsan" -j"$(nproc)" --target DriverStressTests
+cmake --build "$tsan" -j"$(nproc)" --target DriverStressTests AppCoreTests AppWindowTests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 (cd "$tsan" && ctest --output-on-failure -R '^ConvertModuleStressTest\.')
+# The window's reports from the driver's worker, queued to the main thread:
+# the batch alone, then through the window (Qt is not built with the
+# sanitizer; its own allocations are excused by the suppressions file).
+(cd "$tsan" && ctest --output-on-failure -R '^BatchRunTest\.')
+(cd "$tsan" && TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$root/tests/App/qt-pool.tsan.supp" \
+  ctest --output-on-failure -R '^WindowTest\.(FullBatch|Cancel|Quitting)')
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -52,6 +52,11 @@ bool pathExists(const std::wstring& path) {
 }
 
 std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder) {
+    return makeDestinationPath(sourcePath, fileType, outputFolder, pathExists);
+}
+
+std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder,
+                                 const std::function<bool(const std::wstring&)>& exists) {
     std::wstring base;
     if (outputFolder.empty()) {
         base = deletePathExtension(sourcePath);
@@ -62,7 +67,7 @@ std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, c
     }
     const std::wstring extension = getOutputFormat(fileType);
     std::wstring destination = base + extension;
-    for (long k = 1; pathExists(destination); ++k)
+    for (long k = 1; exists(destination); ++k)
         destination = base + L"(" + ConvertLongToWstring(k, 10) + L")" + extension;
     return destination;
 }

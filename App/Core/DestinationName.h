@@ -4,6 +4,7 @@
 // ... before the extension while the name is taken. Paths are wide strings of
 // code points, as the engine holds them; the file system sees them as UTF-8.
 
+#include <functional>
 #include <string>
 
 // The extension of an output type (nsPDFData::EFileType), with its dot:
@@ -28,6 +29,9 @@ bool pathExists(const std::wstring& path);
 // beside the source, otherwise in that folder. When the first choice exists,
 // "%@(%d)%@" of base, k and extension for k = 1, 2, ...: the first free name.
 std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder);
+// The same with the test for a taken name given (pathExists above in use).
+std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder,
+                                 const std::function<bool(const std::wstring&)>& exists);
 
 // Creates path as a folder with any missing parents (permissions 0777 less the
 // process's umask). True when it is a folder afterwards.

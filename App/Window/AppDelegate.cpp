@@ -1,0 +1,85 @@
+#include "App/Window/AppDelegate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "App/Core/MenuRule.h"
+
+QString productTitle(QString title) { return title.replace("Folvane Free", "Folvane"); }
+
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(productTitle("About Folvane"));
+    auto* layout = new QVBoxLayout(this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(appImage("folvane"));  // absent image: an empty label
+    icon->setAlignment(Qt::AlignCenter);
+    auto* name = new QLabel("Folvane", this);
+    QFont font = name->font();
+    font.setPixelSize(18);
+    font.setBold(true);
+    name->setFont(font);
+    name->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    layout->addWidget(name);
+}
+
+FolvaneAppDelegate::FolvaneAppDelegate(QSettings& settings, Opener& opener, FilePicker& picker,
+                                       ConvertModule::ConvertJobFunc jobFunc)
+    : m_settings(settings), m_opener(opener), m_picker(picker), m_jobFunc(jobFunc) {}
+
+void FolvaneAppDelegate::applicationDidFinishLaunching() {
+    if (!m_settings.contains("CustomizeOutputDir")) m_opener.openUrl(QUrl(FOLVANE_TUTORIAL_PAGE));
+    m_settings.setValue("IsCustomizeOutputDir", false);
+    m_settings.setValue("CustomizeOutputDir", QString(""));
+    m_settings.sync();
+    m_mainWndCtrl = std::make_unique<MainWindow>(m_settings, m_opener, m_picker, m_jobFunc);
+    buildMenus();
+    connect(m_mainWndCtrl.get(), &MainWindow::menuStateChanged, this, &FolvaneAppDelegate::updateMenuItems);
+    updateMenuItems();
+    m_mainWndCtrl->show();
+    m_mainWndCtrl->raise();
+    m_mainWndCtrl->activateWindow();
+    if (QScreen* screen = m_mainWndCtrl->screen()) {
+        QRect frame = m_mainWndCtrl->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        m_mainWndCtrl->move(frame.topLeft());
+    }
+    m_mainWndCtrl->setWindowTitle("Folvane");
+}
+
+void FolvaneAppDelegate::buildMenus() {
+    MainWindow* window = m_mainWndCtrl.get();
+    QMenuBar* bar = window->menuBar();
+    QMenu* file = bar->addMenu("&File");
+    m_menuItemAdd = file->addAction("&Add Files...", window, [window] { window->clickAdd(); });
+    m_menuItemAdd->setShortcut(QKeySequence::Open);
+    m_menuItemConvert = file->addAction("&Convert", window, [window] { window->clickConvert(); });
+    m_menuItemCancel = file->addAction("C&ancel", window, [window] { window->clickConvert(); });
+    file->addSeparator();
+    m_menuItemQuit = file->addAction(productTitle("&Quit Folvane Free"), window, [window] { window->close(); });
+    m_menuItemQuit->setShortcut(QKeySequence::Quit);
+    QMenu* help = bar->addMenu("&Help");
+    help->addAction("Folvane &Help", window, [this] {
+        m_opener.openPath(appResourceFolder() + "/Brantis Help.pdf");
+    });
+    help->addAction("&Tutorial", window, [this] { m_opener.openUrl(QUrl(FOLVANE_TUTORIAL_PAGE)); });
+    help->addAction("&Product Page", window, [this] { m_opener.openUrl(QUrl(FOLVANE_PRODUCT_PAGE)); });
+    m_menuItemAbout = help->addAction(productTitle("&About Folvane Free"), window, [window] {
+        auto* about = new AboutWindow(window);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->open();
+    });
+}
+
+void FolvaneAppDelegate::updateMenuItems() {
+    if (!m_menuItemAdd || !m_mainWndCtrl) return;
+    const MenuItemsState state = menuItemsState(m_mainWndCtrl->isConverting(), m_mainWndCtrl->isFileListEmpty(),
+                                                m_mainWndCtrl->sheets().isOpen());
+    m_menuItemAdd->setEnabled(state.add);
+    m_menuItemConvert->setEnabled(state.convert);
+    m_menuItemCancel->setEnabled(state.cancel);
+}

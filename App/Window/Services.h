@@ -1,0 +1,77 @@
+#pragma once
+// The window's ties to the desktop, each behind a small class that tests
+// replace: opening documents, folders and web pages (never through a shell),
+// the file and folder panels, window-modal sheets with the one counter the
+// menu rule reads, alerts, and the text bridge between Qt strings and the
+// engine's strings.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <string>
+
+#include "App/Core/MenuRule.h"
+
+class QLabel;
+class QPushButton;
+
+// Engine strings hold one code point per unit, passwords UTF-8 bytes.
+std::wstring toEngineString(const QString& text);
+QString fromEngineString(const std::wstring& text);
+std::string toUtf8Bytes(const QString& text);
+
+// Opens documents, folders and web addresses with the desktop's default
+// application.
+class Opener {
+public:
+    virtual ~Opener() = default;
+    virtual void openUrl(const QUrl& url);
+    void openPath(const QString& path) { openUrl(QUrl::fromLocalFile(path)); }
+};
+
+// The panels that choose files and folders; an empty result is a cancel.
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+    // PDF files ("*.pdf *.PDF"), several at once, starting in folder.
+    virtual QStringList pickFiles(QWidget* parent, const QString& folder);
+    // One folder; its accept button reads "Save".
+    virtual QString pickFolder(QWidget* parent, const QString& folder);
+};
+
+// Every sheet of the window opens through here, window-modal and without
+// blocking, so that the menu rule sees one count of open sheets.
+class SheetManager : public QObject {
+    Q_OBJECT
+public:
+    // Opens dialog as a sheet; onEnd gets its result when it closes.
+    void begin(QDialog* dialog, std::function<void(int)> onEnd = nullptr);
+    bool isOpen() const { return m_rule.isOpen(); }
+signals:
+    void changed();
+
+private:
+    SheetRule m_rule;
+};
+
+// A message with an informative text, a default and an optional alternate
+// button, and an optional link below; result 1 default, 0 alternate.
+class AlertDialog : public QDialog {
+    Q_OBJECT
+public:
+    AlertDialog(QWidget* parent, const QString& message, const QString& informative, const QString& defaultButton,
+                const QString& alternateButton = QString(), const QString& linkText = QString(),
+                const QUrl& link = QUrl(), Opener* opener = nullptr);
+    QString message() const;
+    QString informativeText() const;
+    QPushButton* defaultButton() const { return m_default; }
+    QPushButton* alternateButton() const { return m_alternate; }
+
+private:
+    QLabel* m_message;
+    QLabel* m_informative;
+    QPushButton* m_default;
+    QPushButton* m_alternate = nullptr;
+};

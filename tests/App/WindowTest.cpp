@@ -1,0 +1,510 @@
+// The window driven offscreen: launches, drops, locks and passwords, the
+// page-range alert, option sheets, and batches through the real driver.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include "../Driver/TempDir.h"
+#include "App/Core/DestinationName.h"
+#include "App/Core/OutputTypes.h"
+#include "App/Window/AppDelegate.h"
+#include "App/Window/MainWindow.h"
+#include "Common/CommonFunction.h"
+#include "Convert/WriterRoad.h"
+
+namespace {
+
+QString Fixture(const char* path) { return QString(FOLVANE_FIXTURES_DIR) + "/" + path; }
+
+class RecordingOpener : public Opener {
+public:
+    void openUrl(const QUrl& url) override { opened << url; }
+    QList<QUrl> opened;
+};
+
+class RecordingPicker : public FilePicker {
+public:
+    QStringList pickFiles(QWidget*, const QString&) override { return files; }
+    QString pickFolder(QWidget*, const QString&) override {
+        ++folderPanels;
+        return folder;
+    }
+    QStringList files;
+    QString folder;
+    int folderPanels = 0;
+};
+
+bool WaitUntil(const std::function<bool()>& pred, int ms = 60000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > ms) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QList<AlertDialog*> OpenAlerts(QWidget* window) {
+    QList<AlertDialog*> open;
+    for (AlertDialog* alert : window->findChildren<AlertDialog*>())
+        if (alert->isVisible()) open << alert;
+    return open;
+}
+
+void CloseAlerts(QWidget* window) {
+    for (AlertDialog* alert : OpenAlerts(window)) alert->done(1);
+    QTest::qWait(1);
+}
+
+std::string Utf8(const QString& s) { return s.toStdString(); }
+
+bool Copy(const QString& from, const QString& to) {
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// A stand-in job that writes its destination at once and then, for the
+// second file, waits for the cancel flag before removing what it wrote.
+ConvertModule::EConvertRetType HeldJob(ConvertModule::TargetObj& job, ConvertModule* module) {
+    textfileFromString(job.destFilePathName, L"partial\n");
+    if (job.index == 2) {
+        while (!module->isCancelRequested()) QThread::msleep(5);
+        module->clearQueue();
+        ConvertModule::removeJobOutput(job);
+        return ConvertModule::crtCancelled;
+    }
+    return ConvertModule::crtConverted;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest() : m_settings(QString::fromStdString(m_dir.path()) + "/settings.ini", QSettings::IniFormat) {
+        m_out = QString::fromStdString(m_dir.path()) + "/out";
+        QDir().mkpath(m_out);
+        m_settings.setValue("CustomizeOutputDir", m_out);
+    }
+    MainWindow& Window(ConvertModule::ConvertJobFunc job = nullptr) {
+        m_window = std::make_unique<MainWindow>(m_settings, m_opener, m_picker, job);
+        m_window->show();
+        return *m_window;
+    }
+    QString Path(const QString& name) { return QString::fromStdString(m_dir.path()) + "/" + name; }
+    QString Copied(const char* fixture, const QString& name) {
+        EXPECT_TRUE(Copy(Fixture(fixture), Path(name)));
+        return Path(name);
+    }
+    std::vector<int> States() {
+        std::vector<int> states;
+        FileList& list = m_window->fileList();
+        for (size_t i = 0; i < list.size(); ++i) states.push_back(list.at(static_cast<int>(i))->stateIndex());
+        return states;
+    }
+
+    TempDir m_dir;
+    QSettings m_settings;
+    QString m_out;
+    RecordingOpener m_opener;
+    RecordingPicker m_picker;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+}  // namespace
+
+TEST(CTextBridgeTest, PathsSurviveTheRoundTripAndBadUnitsGiveEmptyText) {
+    const QString texts[] = {"", "/tmp/Zürich é.pdf", QString::fromUtf8("/docs/\u4e2d\u6587.pdf"),
+                             QString::fromUcs4(U"/x/\U0001F600.pdf")};
+    for (const QString& text : texts) EXPECT_EQ(fromEngineString(toEngineString(text)), text) << Utf8(text);
+    EXPECT_EQ(toEngineString(QString::fromUcs4(U"/x/\U0001F600")).size(), 4u);  // one unit per code point
+    EXPECT_TRUE(fromEngineString(std::wstring(L"a") + static_cast<wchar_t>(0xD800)).isEmpty());
+    EXPECT_TRUE(fromEngineString(std::wstring(L"a") + static_cast<wchar_t>(0x110000)).isEmpty());
+    const QString withNul = QString("ab") + QChar(0) + "cd";
+    EXPECT_EQ(toEngineString(withNul), L"ab");
+    EXPECT_EQ(toUtf8Bytes(withNul), "ab");
+    EXPECT_EQ(toUtf8Bytes(QString::fromUtf8("pässwörd")), "p\xc3\xa4ssw\xc3\xb6rd");
+}
+
+TEST(CImageButtonTest, DerivesFadedStatesAndActsOnReleaseInside) {
+    QPixmap red(10, 10);
+    red.fill(Qt::red);
+    ImageButton button;
+    button.resize(10, 10);
+    button.setImage(red);
+    auto alpha = [&] { return button.shownImage().toImage().pixelColor(5, 5).alpha(); };
+    EXPECT_EQ(alpha(), 255);
+    button.setEnabled(false);
+    EXPECT_NEAR(alpha(), 102, 2);  // opacity 0.4
+    button.setEnabled(true);
+    int clicks = 0;
+    QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NEAR(alpha(), 178, 2);  // pressed: opacity 0.7
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(clicks, 1);  // released outside
+    // Without images: nothing shown, still a button; a missing image gives size 0.
+    ImageButton bare;
+    bare.setImage(QPixmap());
+    EXPECT_TRUE(bare.shownImage().isNull());
+    bare.skin("no-such-image");
+    EXPECT_EQ(bare.size(), QSize(0, 0));
+}
+
+TEST(CLaunchTest, FirstRunOpensTheTutorialOnceAndEveryLaunchResetsTheFolder) {
+    QSettings settings("Folvane", "folvane");
+    settings.clear();
+    RecordingOpener opener;
+    RecordingPicker picker;
+    const QString home = QDir::homePath();
+    const QString folder = home + "/Documents/Folvane";
+    QDir(folder).removeRecursively();
+    {
+        FolvaneAppDelegate first(settings, opener, picker);
+        first.applicationDidFinishLaunching();
+        EXPECT_EQ(opener.opened.size(), 1);
+        EXPECT_EQ(first.window()->m_tfOutputFolder->text(), folder);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(settings.value("CustomizeOutputDir").toString(), folder);
+        EXPECT_TRUE(settings.value("IsCustomizeOutputDir").toBool());
+        // Empty list: only Add.
+        EXPECT_TRUE(first.m_menuItemAdd->isEnabled());
+        EXPECT_FALSE(first.m_menuItemConvert->isEnabled());
+        EXPECT_FALSE(first.m_menuItemCancel->isEnabled());
+        first.window()->addFiles({Fixture("engine/plain.pdf")}, -1);
+        EXPECT_TRUE(first.m_menuItemConvert->isEnabled());
+        // A sheet turns all three off until it ends.
+        first.window()->clickedLock(0);  // not locked: selects only
+        first.window()->showBadFiles({"/a.pdf"});
+        QTest::qWait(1);
+        EXPECT_FALSE(first.m_menuItemAdd->isEnabled());
+        CloseAlerts(first.window());
+        EXPECT_TRUE(first.m_menuItemAdd->isEnabled());
+    }
+    // A folder chosen in the last run lasts for that run only.
+    settings.setValue("CustomizeOutputDir", QString::fromStdString("/nonexistent/chosen"));
+    // A regular file where the default folder goes takes the fallback.
+    QDir(folder).removeRecursively();
+    QFile file(folder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FolvaneAppDelegate second(settings, opener, picker);
+    second.applicationDidFinishLaunching();
+    EXPECT_EQ(opener.opened.size(), 1);  // no tutorial the second time
+    EXPECT_EQ(second.m_menuItemQuit->text(), "&Quit Folvane");
+    EXPECT_EQ(productTitle("Folvane Free and Folvane Free"), "Folvane and Folvane");
+    EXPECT_EQ(productTitle("About"), "About");
+    EXPECT_EQ(second.window()->m_tfOutputFolder->text(), home + "/Documents");
+    QFile::remove(folder);
+}
+
+TEST_F(WindowTest, DropsGoAboveTheRowAndRefuseWhatIsNoPdf) {
+    MainWindow& w = Window();
+    const QString plain = Fixture("engine/plain.pdf");
+    ASSERT_TRUE(w.acceptDrop({Copied("engine/plain.pdf", "one.pdf"), Copied("engine/plain.pdf", "two.pdf")}, -1));
+    const QString capital = Copied("engine/plain.pdf", "Upper.PDF");
+    ASSERT_TRUE(w.acceptDrop({Copied("engine/plain.pdf", "x.pdf"), capital, Copied("engine/plain.pdf", "z.pdf")}, 1));
+    const char* order[] = {"one.pdf", "x.pdf", "Upper.PDF", "z.pdf", "two.pdf"};
+    FileList& list = w.fileList();
+    ASSERT_EQ(list.size(), 5u);
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(fromEngineString(list.at(row)->fileName()), order[row]);
+        EXPECT_EQ(list.at(row)->index(), static_cast<unsigned>(row + 1));
+    }
+    // The last added file is the selected and shown one.
+    EXPECT_EQ(w.selectedRow(), 3);
+    EXPECT_EQ(w.m_previewPath, Path("z.pdf"));
+
+    QFile text(Path("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    QDir().mkpath(Path("folder.pdf"));
+    const QStringList refused[] = {{Path("folder.pdf")}, {Path("notes.txt")}, {Path("missing.pdf")}, {}};
+    for (const QStringList& drop : refused) EXPECT_FALSE(w.acceptDrop(drop, 0)) << drop.join(",").toStdString();
+    EXPECT_EQ(list.size(), 5u);
+    QTest::qWait(1);
+    EXPECT_TRUE(OpenAlerts(&w).isEmpty());
+}
+
+TEST_F(WindowTest, DamagedFileIsReportedOnceWithItsNameAsItIs) {
+    MainWindow& w = Window();
+    const QString damaged = Copied("engine/truncated.pdf", "100%2 \"q\" $x.pdf");
+    // A name that is no UTF-8: nothing the batch could not open is listed.
+    const std::string rawName = m_dir.path() + "/bad-\xff\xfe.pdf";
+    {
+        std::ifstream in(Utf8(Fixture("engine/plain.pdf")), std::ios::binary);
+        std::ofstream out(rawName, std::ios::binary);
+        out << in.rdbuf();
+    }
+    w.addFiles({Fixture("engine/plain.pdf"), damaged, Fixture("engine/rc4.pdf")}, -1);
+    // Qt cannot name it again (its bytes become U+FFFD), so the drop finds
+    // no such file and is refused instead of listing a file no job opens.
+    EXPECT_FALSE(w.acceptDrop({QFile::decodeName(QByteArray::fromStdString(rawName))}, -1));
+    QTest::qWait(5);
+    const QList<AlertDialog*> alerts = OpenAlerts(&w);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->informativeText(), "    " + damaged);
+    for (size_t i = 0; i < w.fileList().size(); ++i)
+        EXPECT_TRUE(pathExists(w.fileList().at(static_cast<int>(i))->filePathName()));
+    EXPECT_EQ(fromEngineString(w.fileList().at(1)->fileName()), "rc4.pdf");
+    CloseAlerts(&w);
+    // The single-file text keeps percent signs and quotes too.
+    w.showSingleBadFile(damaged);
+    QTest::qWait(1);
+    ASSERT_EQ(OpenAlerts(&w).size(), 1);
+    EXPECT_EQ(OpenAlerts(&w)[0]->informativeText(), "File \" " + damaged + "\" is damaged!\r\n");
+    CloseAlerts(&w);
+}
+
+TEST_F(WindowTest, LockedFileUnlocksInTheSheetAndInTheOverlay) {
+    MainWindow& w = Window();
+    w.addFiles({Fixture("engine/rc4.pdf")}, -1);
+    PDFFileInfo* first = w.fileList().at(0);
+    EXPECT_TRUE(first->isLocked());
+    EXPECT_FALSE(w.m_model->data(w.m_model->index(0, 0), Qt::DecorationRole).value<QPixmap>().isNull());
+    EXPECT_TRUE(w.m_inputPasswordView->isVisible());
+    EXPECT_FALSE(w.m_pdfview->isVisible());
+    EXPECT_EQ(w.m_tfTotalPage->text(), "/ 1");
+    EXPECT_FALSE(w.m_btnZoomIn->isEnabled());
+    EXPECT_FALSE(w.m_btnZoomOut->isEnabled());
+
+    // The sheet: empty and wrong keep it open, the user password opens.
+    w.clickedLock(0);
+    PasswordSheet* sheet = w.m_wndInputPassword;
+    ASSERT_TRUE(sheet->isVisible());
+    w.clickInputPasswordOK();
+    EXPECT_TRUE(sheet->m_tfInvalid->isVisible());
+    sheet->m_tfInput->setText("wrong");
+    w.clickInputPasswordOK();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(first->isLocked());
+    sheet->m_tfInput->setText("u");
+    w.clickInputPasswordOK();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(first->userPassword(), "u");
+    EXPECT_EQ(first->pageCount(), 2);
+    EXPECT_EQ(w.m_tfTotalPage->text(), "/ 2");
+    EXPECT_TRUE(w.m_model->data(w.m_model->index(0, 0), Qt::DecorationRole).value<QPixmap>().isNull());
+    EXPECT_FALSE(w.m_inputPasswordView->isVisible());
+    EXPECT_TRUE(w.m_previewUnlocked);
+
+    // The overlay: a wrong password shows the warning, the owner's opens.
+    w.addFiles({Fixture("engine/rc4.pdf")}, -1);
+    PDFFileInfo* second = w.fileList().at(1);
+    ASSERT_TRUE(w.m_inputPasswordView->isVisible());
+    EndEditField* field = w.m_inputPasswordView->field();
+    field->setText("nope");
+    emit field->endEditing();
+    EXPECT_TRUE(w.m_inputPasswordView->warning()->isVisible());
+    field->setText("");
+    emit field->endEditing();
+    EXPECT_FALSE(w.m_inputPasswordView->warning()->isVisible());
+    field->setText("o");
+    emit field->endEditing();
+    EXPECT_FALSE(w.m_inputPasswordView->isVisible());
+    EXPECT_FALSE(second->isLocked());
+    EXPECT_EQ(second->pageCount(), 2);
+    // The library takes the owner password in the user try already.
+    EXPECT_EQ(second->userPassword(), "o");
+    // The sheet never opens for a file that is not locked.
+    w.clickedLock(1);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(WindowTest, InvalidRangeMarksAndAlertsOnceOnLeaving) {
+    MainWindow& w = Window();
+    w.addFiles({Fixture("engine/plain.pdf"), Fixture("engine/plain.pdf")}, -1);
+    w.selectRow(0);
+    QTest::keyClicks(w.m_tfConvertPages, "5-3");
+    EXPECT_TRUE(w.m_tfPageRangeValid->isVisible());
+    EXPECT_EQ(w.fileList().at(0)->convertRealPages(), "5-3");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w.m_tfConvertPages, &out);
+    QTest::keyClick(w.m_tfConvertPages, Qt::Key_Return);
+    QApplication::sendEvent(w.m_tfConvertPages, &out);
+    QTest::qWait(5);
+    ASSERT_EQ(OpenAlerts(&w).size(), 1);
+    // While the mark shows, the selection stays and Convert does not start.
+    OpenAlerts(&w)[0]->done(0);  // Cancel: back to the field, no new alert
+    QTest::qWait(5);
+    EXPECT_TRUE(OpenAlerts(&w).isEmpty());
+    w.clickConvert();
+    EXPECT_FALSE(w.isConverting());
+    ASSERT_EQ(OpenAlerts(&w).size(), 1);
+    OpenAlerts(&w)[0]->done(1);  // OK: all pages
+    QTest::qWait(1);
+    EXPECT_EQ(w.fileList().at(0)->convertRealPages(), "All");
+    EXPECT_FALSE(w.m_tfPageRangeValid->isVisible());
+    EXPECT_TRUE(w.m_tfConvertPages->text().isEmpty());
+}
+
+TEST_F(WindowTest, OptionSheetsStoreOnOkOnly) {
+    MainWindow& w = Window();
+    w.addFiles({Fixture("engine/plain.pdf")}, -1);
+    PDFFileInfo* record = w.fileList().at(0);
+    w.m_btnDestType->setCurrentText("Image");
+    w.clickBtnDestType();
+    EXPECT_EQ(record->destType(), 8);
+    EXPECT_FALSE(w.m_btnOption->isEnabled());
+    w.clickBtnOutputOption();
+    ImageOptionView* image = w.m_imageOptionView;
+    ASSERT_TRUE(image->isVisible());
+    const struct {
+        const char* dpi;
+        bool accepted;
+    } cases[] = {{"35", false}, {"3601", false}, {"abc", false}, {"36abc", true}};
+    for (const auto& c : cases) {
+        if (!image->isVisible()) w.clickBtnOutputOption();
+        image->dpiField()->setText(c.dpi);
+        image->formatBox()->setCurrentIndex(0);  // PNG hides the quality
+        EXPECT_FALSE(image->qualitySlider()->isVisible());
+        image->okButton()->click();
+        QTest::qWait(1);
+        EXPECT_EQ(image->isVisible(), !c.accepted) << c.dpi;
+        EXPECT_EQ(OpenAlerts(image).size(), c.accepted ? 0 : 1) << c.dpi;
+        CloseAlerts(image);
+    }
+    EXPECT_EQ(record->imageDPI(), 36);
+    EXPECT_EQ(record->imageFormat(), 1);
+    w.clickBtnOutputOption();
+    image->dpiField()->setText("600");
+    image->cancelButton()->click();
+    EXPECT_EQ(record->imageDPI(), 36);
+
+    w.m_btnDestType->setCurrentText("Excel Workbook (.xlsx)");
+    w.clickBtnDestType();
+    w.clickBtnOutputOption();
+    ASSERT_TRUE(w.m_excelOptionView->isVisible());
+    w.m_excelOptionView->detectMethodGroup()->button(0)->setChecked(true);
+    w.m_excelOptionView->cancelButton()->click();
+    EXPECT_EQ(record->excelOption().m_detectMethod, 2);
+    EXPECT_FALSE(m_settings.contains("Detect Method"));
+    w.clickBtnOutputOption();
+    w.m_excelOptionView->detectMethodGroup()->button(0)->setChecked(true);
+    w.m_excelOptionView->okButton()->click();
+    EXPECT_EQ(record->excelOption().m_detectMethod, 1);
+    EXPECT_EQ(m_settings.value("Detect Method").toInt(), 1);
+    // Switching away and back keeps the Excel options.
+    w.m_btnDestType->setCurrentText("Word Document (.docx)");
+    w.clickBtnDestType();
+    EXPECT_FALSE(w.m_btnOutputOption->isVisible());
+    EXPECT_EQ(record->excelOption().m_detectMethod, 1);
+}
+
+namespace {
+
+// A type this build has no writer for: the batch must show it failed.
+int MissingType() {
+    for (int type : {9, 10, 2, 3, 4, 5, 11, 12, 13}) {
+        ConvertModule::TargetObj job;
+        job.destType = static_cast<nsPDFData::EFileType>(type);
+        if (!FindWriterRoad(job)) return type;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, FullBatchConvertsIntoTheChosenFolderAndLinksTheResults) {
+    const int missing = MissingType();
+    ASSERT_NE(missing, 0);
+    MainWindow& w = Window();
+    w.addFiles({Fixture("docx/cells.pdf"), Fixture("tables/ruled-3x3.pdf"), Fixture("engine/plain.pdf")}, -1);
+    const int types[] = {1, 8, missing};
+    for (int row = 0; row < 3; ++row) {
+        w.selectRow(row);
+        w.m_btnDestType->setCurrentText(QString::fromStdString(outputTypeTitle(types[row])));
+        w.clickBtnDestType();
+    }
+    w.fileList().at(1)->setImageFormat(1);
+    for (int run = 0; run < 2; ++run) {
+        QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
+        EXPECT_TRUE(w.isConverting());
+        EXPECT_TRUE(w.m_btnCancel->isVisible());
+        EXPECT_FALSE(w.m_btnConvert->isVisible());
+        ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
+        EXPECT_EQ(States(), (std::vector<int>{6, 6, 7}));
+    }
+    EXPECT_TRUE(QFileInfo(m_out + "/cells.docx").isFile());
+    EXPECT_TRUE(QFileInfo(m_out + "/cells(1).docx").isFile());
+    EXPECT_TRUE(QFileInfo(m_out + "/ruled-3x3(1)/1.png").isFile());
+    EXPECT_TRUE(QFileInfo(m_out + "/ruled-3x3/1.png").isFile());
+    EXPECT_EQ(QDir(m_out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).filter("plain").size(), 0);
+    EXPECT_TRUE(w.m_btnConvert->isVisible());
+
+    // Converted state cells are links: blue, underlined, with the hand.
+    EXPECT_EQ(w.m_model->data(w.m_model->index(0, 3), Qt::DisplayRole).toString(), "cells(1).docx");
+    EXPECT_TRUE(w.m_model->data(w.m_model->index(0, 3), Qt::FontRole).value<QFont>().underline());
+    w.mouseOnItem(0, 3);
+    EXPECT_EQ(w.m_tableview->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    w.mouseOnItem(0, 1);
+    EXPECT_EQ(w.m_tableview->viewport()->cursor().shape(), Qt::ArrowCursor);
+    w.mouseOnItem(2, 3);  // failed: no link
+    EXPECT_EQ(w.m_tableview->viewport()->cursor().shape(), Qt::ArrowCursor);
+    w.clickedDest(0);
+    w.clickedDest(1);
+    w.clickedDest(2);
+    ASSERT_EQ(m_opener.opened.size(), 2);
+    EXPECT_EQ(m_opener.opened[0].toLocalFile(), m_out + "/cells(1).docx");
+    EXPECT_EQ(m_opener.opened[1].toLocalFile(), m_out + "/ruled-3x3(1)");
+}
+
+TEST_F(WindowTest, CancelDuringTheSecondOfThreeKeepsTheFirstAndLeavesNothingOfTheSecond) {
+    MainWindow& w = Window(&HeldJob);
+    w.addFiles({Copied("engine/plain.pdf", "a.pdf"), Fixture("engine/rc4.pdf"), Copied("engine/plain.pdf", "c.pdf")},
+               -1);
+    w.fileList().at(1)->setUserPassword("u");  // unlocked, so that it runs
+    QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return w.batch().convertIndex() == 2; }));
+    // Nothing the worker reads changes now.
+    EXPECT_FALSE(w.acceptDrop({Fixture("engine/plain.pdf")}, 0));
+    w.selectRow(0);
+    w.clickRemove();
+    w.clickClear();
+    w.m_model->sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(w.fileList().size(), 3u);
+    EXPECT_EQ(fromEngineString(w.fileList().at(0)->fileName()), "a.pdf");
+    EXPECT_FALSE(w.tryPassword("u", w.fileList().at(1)));
+    QTest::mouseClick(w.m_btnCancel, Qt::LeftButton);
+    QTest::mouseClick(w.m_btnCancel, Qt::LeftButton);  // the second click does nothing
+    ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
+    EXPECT_EQ(States(), (std::vector<int>{6, 1, 1}));
+    EXPECT_TRUE(QFileInfo(m_out + "/a.docx").isFile());
+    EXPECT_FALSE(QFileInfo::exists(m_out + "/rc4.docx"));
+    EXPECT_FALSE(QFileInfo::exists(m_out + "/c.docx"));
+}
+
+TEST_F(WindowTest, QuittingMidBatchCancelsWaitsAndThenCloses) {
+    MainWindow& w = Window(&HeldJob);
+    w.addFiles({Copied("engine/plain.pdf", "a.pdf"), Copied("engine/plain.pdf", "b.pdf")}, -1);
+    QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return w.batch().convertIndex() == 2; }));
+    w.close();
+    EXPECT_TRUE(w.isVisible());  // waits for the job's report first
+    ASSERT_TRUE(WaitUntil([&] { return !w.isVisible(); }));
+    EXPECT_FALSE(w.isConverting());
+    EXPECT_FALSE(QFileInfo::exists(m_out + "/b.docx"));
+}
+
+int main(int argc, char** argv) {
+    // A home of its own, so that the launch test's folders and settings stay
+    // inside the test; the settings' test mode does the same for QSettings.
+    TempDir home;
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home.path() + "/.config").c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
