@@ -23,6 +23,7 @@
 
 #include "Common/BaseData.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
 #include "PdfLib/Engine/MuInterface.h"
 
 class PDFCreator;
@@ -140,6 +141,7 @@ public:
     // One object of every writer, reused by every job; each writer's issue
     // adds its member here (m_docxWriterOld, m_rtfWriter, m_pptxWriter, ...).
     nsDocxWriter::CDocxWriter m_docxWriter;  // Word without OCR
+    nsDocxWriterOld::CDocxWriter m_docxWriterOld;  // Word with OCR, plain text
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -7,6 +7,8 @@ const WriterRoad* const kRoads[] = {
     &kDocxRoad,
     &kPageImageRoad,
     &kReadOnlyRoad,
+    &kOcrDocxRoad,
+    &kTxtRoad,
 };
 
 }  // namespace
