@@ -1,5 +1,6 @@
 #include "PdfLib/Engine/MuInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,16 +47,12 @@ fz_page* LoadLibraryPage(fz_context* ctx, fz_document* doc, int index) {
     return page;
 }
 
-// The resolution of the recognition raster: 288 dpi (4 pixels per point),
-// lowered for huge pages so that the raster stays within what the capture
-// allows (64 M pixels) and the recogniser can address (16-bit coordinates).
-int OcrResolution(fz_context* ctx, fz_document* doc, int index) {
-    constexpr int kDpi = 288;
-    constexpr double kMaxPixels = 64.0 * 1024 * 1024;
-    constexpr double kMaxSide = 32767;
+// The size of the page in points as the renderer draws it; zero when the
+// page cannot be loaded.
+fz_rect PageBounds(fz_context* ctx, fz_document* doc, int index) {
     fz_rect bounds = fz_empty_rect;
-    fz_var(bounds);
     fz_page* page = nullptr;
+    fz_var(bounds);
     fz_var(page);
     fz_try(ctx) {
         page = fz_load_page(ctx, doc, index);
@@ -65,18 +62,9 @@ int OcrResolution(fz_context* ctx, fz_document* doc, int index) {
         fz_drop_page(ctx, page);
     }
     fz_catch(ctx) {
-        return kDpi;
+        bounds = fz_empty_rect;
     }
-    const double w = bounds.x1 - bounds.x0;
-    const double h = bounds.y1 - bounds.y0;
-    if (!(w > 0) || !(h > 0)) return kDpi;
-    double dpi = kDpi;
-    const double pixelDpi = 72.0 * std::sqrt(kMaxPixels / (w * h));
-    if (pixelDpi < dpi) dpi = pixelDpi;
-    const double sideDpi = 72.0 * kMaxSide / std::max(w, h);
-    if (sideDpi < dpi) dpi = sideDpi;
-    const int result = static_cast<int>(dpi);
-    return result < 1 ? 1 : result;
+    return bounds;
 }
 
 // Whether the output type is recognised at all; the others keep no text.
@@ -313,6 +301,20 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     return current;
 }
 
+int CMuInterface::OcrRasterResolution(float width, float height) {
+    constexpr int kDpi = 288;
+    constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+    constexpr double kMaxSide = 32767;
+    const double w = width, h = height;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return kDpi;
+    double dpi = kDpi;
+    dpi = std::min(dpi, 72.0 * std::sqrt(kMaxPixels / (w * h)));
+    dpi = std::min(dpi, 72.0 * kMaxSide / std::max(w, h));
+    // Rounded down, so that the raster stays within both limits.
+    const int result = static_cast<int>(dpi);
+    return result < 1 ? 1 : result;
+}
+
 CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     if (!m_pContext || !m_pDocument || page < 1) {
         DeletePage(m_pTextPage);
@@ -322,7 +324,8 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     CTextPage* current = m_pTextPage;
     nsCapture::g_drawText = 1;  // the raster for recognition carries the text
     fz_document* doc = &m_pDocument->super;
-    const int dpi = OcrResolution(m_pContext, doc, page - 1);
+    const fz_rect bounds = PageBounds(m_pContext, doc, page - 1);
+    const int dpi = OcrRasterResolution(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
     if (!m_pImageOutputDev) m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
     m_pImageOutputDev->SetTempFilePath(m_strTempPath);
     m_pImageOutputDev->SetPageImageRotation(m_pageImageRotation);

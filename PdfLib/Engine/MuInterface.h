@@ -128,6 +128,10 @@ public:
     // null when the page cannot be loaded or run. The page stays owned by
     // the instance (see Ownership). Call only on an open instance.
     nsPDFData::CTextPage* Read(int page, bool detectTables);
+    // The resolution of the recognition raster of a page of width × height
+    // points: 288 dpi, lowered so that the raster stays within 64 M pixels
+    // and 32,767 pixels a side (the recogniser's coordinates are 16-bit).
+    static int OcrRasterResolution(float width, float height);
     // Whether Read runs the layout stages of the output type after capture
     // (on by default; the dump tool turns it off to show the page as
     // captured).

@@ -23,11 +23,12 @@ namespace {
 
 const char kDebianFolder[] = "/usr/share/tesseract-ocr/5/tessdata/";
 
-// The resolution the engine is told a 288-dpi image has. Its point sizes then
-// come out as pixels × 72 / 70; a quarter of that is the size that the size
-// rule below expects, whatever resolution the file itself states. A raster
-// drawn at a lower resolution is stated lower in proportion.
-constexpr float kStatedResolution = 70;
+// The size rule below reads point sizes as the engine reports them for an
+// image stated at 70 dpi: pixels × 72 / 70, a quarter of which is the size at
+// 288 dpi. The engine is told the raster's true resolution (layout analysis
+// needs it: at 70 dpi a capital an inch tall is no letter), and its point
+// sizes are brought back to that scale.
+constexpr float kSizeRuleResolution = 70;
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
@@ -59,6 +60,7 @@ void AddFlow(CTextLine* line, CTextPage* page) {
 // word more than four times as tall as the second is a drop capital and goes
 // into a text box of its own.
 void BuildPage(ResultIterator& it, float scale, CTextPage* page) {
+    const float dpi = 72.0f / scale;
     std::unique_ptr<CTextLine> line;
     bool pairTestPending = false;
     int counter = 0;
@@ -89,7 +91,8 @@ void BuildPage(ResultIterator& it, float scale, CTextPage* page) {
             // The language data in use carries no font names; such a word is
             // written in the serif face the Word road uses for all OCR text.
             word->m_font.m_faceName = fontName && *fontName ? Utf8ToWide(fontName) : L"Times New Roman";
-            word->m_font.m_size = static_cast<float>(std::max(5, pointSize / 4));
+            const int ruleSize = static_cast<int>(pointSize * dpi / kSizeRuleResolution + 0.5f);
+            word->m_font.m_size = static_cast<float>(std::max(5, ruleSize / 4));
             word->m_font.m_bItalic = italic || (fontName && FindItalicString(fontName));
             word->m_color = CColor{0, 0, 0, 255};
             word->m_seqNum = counter++;
@@ -231,8 +234,10 @@ bool COcrEngine::Recognise(const std::string& imagePath, float scale, bool forma
     // Fully automatic page segmentation without orientation detection.
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(pix.get());
-    const int stated = static_cast<int>(kStatedResolution * 0.25f / scale + 0.5f);
-    api.SetSourceResolution(stated < 1 ? 1 : stated);
+    // Whatever resolution the file states, the engine works with the one the
+    // raster was drawn at.
+    const int dpi = static_cast<int>(72.0f / scale + 0.5f);
+    api.SetSourceResolution(dpi < 1 ? 1 : dpi);
     bool ok = api.Recognize(nullptr) >= 0;
     if (ok) {
         std::unique_ptr<ResultIterator> it(api.GetIterator());
