@@ -380,6 +380,18 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
             }
         }
     }
+        // A drop capital keeps its recognised face, but the engine sizes every
+        // word by its text line: the capital would come out at body size.
+        for (CTextBox* box : current->m_vecTextBoxes) {
+            auto* line = box ? dynamic_cast<CTextLine*>(box->m_pText) : nullptr;
+            if (!line) continue;
+            for (CTextBase* wordNode : line->m_lstTextWords) {
+                auto* word = dynamic_cast<CTextWord*>(wordNode);
+                if (!word) continue;
+                const float size = getFontSize(word);
+                if (size > 0) word->m_font.m_size = size;
+            }
+        }
 
     if (m_bRunLayoutStages) {
         CTableStageOptions tables;

@@ -233,6 +233,8 @@ TEST_F(COcrReadTest, DropCapitalBecomesATextBox) {
     EXPECT_EQ(capital[0]->m_text, L"O");
     EXPECT_NEAR(capital[0]->m_layout.pos.x, 72, 3);
     EXPECT_GT(capital[0]->m_layout.siz.sy, 25);
+    // Written at the size of the letter, not of the line it stood in.
+    EXPECT_NEAR(capital[0]->m_font.m_size, 40, 4);
     // The line it stood in goes on with its second word.
     const std::vector<const CTextWord*> words = FlowWords(page);
     ASSERT_FALSE(words.empty());
