@@ -6,6 +6,8 @@
 
 #include <dirent.h>
 
+#include <leptonica/allheaders.h>
+
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -425,4 +427,35 @@ TEST(COcrEngineTest, RecognisedLineIsAsTallAsItsTallestWord) {
     EXPECT_FLOAT_EQ(r.siz.sy, 10);
     CTextLine empty(CTextBase::emLine);
     EXPECT_FLOAT_EQ(MergeWRect(&empty).siz.sx, 0);
+}
+
+// The size rule must not depend on the resolution an image file states: the
+// recogniser is told the resolution the raster was drawn at.
+TEST(COcrEngineTest, StatedResolutionDoesNotChangeTheSizes) {
+    const std::string folder = MakeFolder("ocr-dpi");
+    const std::string drawn = folder + "drawn.png";
+    ASSERT_EQ(std::system(("mutool draw -q -r 288 -c gray -o '" + drawn + "' '" + ocrtest::Fixture("scans.pdf") +
+                           "' 1 2>/dev/null")
+                              .c_str()),
+              0);
+    Pix* pix = pixRead(drawn.c_str());
+    ASSERT_NE(pix, nullptr);
+    std::vector<std::vector<float>> sizes;
+    for (int stated : {288, 72}) {
+        pixSetResolution(pix, stated, stated);
+        const std::string path = folder + std::to_string(stated) + ".png";
+        ASSERT_EQ(pixWrite(path.c_str(), pix, IFF_PNG), 0);
+        COcrEngine engine;
+        ASSERT_TRUE(engine.Prepare(COcrEngine::FindDataFolder("", "eng"), "eng"));
+        CTextPage page;
+        ASSERT_TRUE(engine.Recognise(path, 0.25f, false, &page));
+        sizes.emplace_back();
+        for (const CTextWord* w : FlowWords(page)) sizes.back().push_back(w->m_font.m_size);
+    }
+    pixDestroy(&pix);
+    ASSERT_GT(sizes[0].size(), 50u);
+    EXPECT_EQ(sizes[0], sizes[1]);
+    // The title's 24-point words: a quarter of the 70-dpi point size.
+    EXPECT_NEAR(sizes[0][0], 24, 4);
+    deletePathDir(Utf8ToWide(folder));
 }
