@@ -8,6 +8,7 @@
 #include "Common/CommonFunction.h"
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
+#include "PdfLib/Engine/OcrEngine.h"
 #include "Platform/Notification.h"
 #include "Platform/TempFolder.h"
 
@@ -229,9 +230,12 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
         RemoveEmptyDestinationFolder(job);
         return crtFailed;
     }
-    if (job.useOCR) {
-        // FIXME: the OCR road of the engine lands with its own issue.
-        Report(job, "OCR is not available in this build");
+    if (job.useOCR && module->m_muInterface.OcrDataFolder(job.ocrLanguageCode).empty()) {
+        // Without its language data every page would come out empty.
+        const std::string& code = job.ocrLanguageCode;
+        Report(job, COcrEngine::IsLanguage(code)
+                        ? "OCR language data for " + code + " is not installed (package tesseract-ocr-" + code + ")"
+                        : "unknown OCR language " + code);
         RemoveEmptyDestinationFolder(job);
         return crtFailed;
     }

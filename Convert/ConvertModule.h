@@ -23,6 +23,7 @@
 
 #include "Common/BaseData.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "RtfLib/RTFWriter.h"
 #include "PptxLib/PptxWriter.h"
@@ -144,6 +145,7 @@ public:
     nsDocxWriter::CDocxWriter m_docxWriter;  // Word without OCR
     CRTFWriter m_rtfWriter;                  // RTF and Word 97-2004
     PptxWriter::CPptxWriter m_pptxWriter;    // PowerPoint
+    nsDocxWriterOld::CDocxWriter m_docxWriterOld;  // Word with OCR, plain text
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -9,6 +9,8 @@ const WriterRoad* const kRoads[] = {
     &kPageImageRoad,
     &kReadOnlyRoad,
     &kRtfRoad,
+    &kOcrDocxRoad,
+    &kTxtRoad,
 };
 
 }  // namespace

@@ -35,3 +35,5 @@ extern const WriterRoad kPptxRoad;
 extern const WriterRoad kPageImageRoad;
 extern const WriterRoad kReadOnlyRoad;
 extern const WriterRoad kRtfRoad;
+extern const WriterRoad kOcrDocxRoad;
+extern const WriterRoad kTxtRoad;

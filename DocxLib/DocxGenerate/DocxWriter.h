@@ -40,6 +40,11 @@ public:
     // then entry i of the list as "rId" + (i + 7).
     static std::wstring writeRelationships(const RelationVector& relations);
 
+    // For the writer of recognised pages, which builds the pages itself:
+    // appends body content and sets the relationship list it refers to.
+    void writeBodyContent(const std::wstring& xml) { m_strBody += xml; }
+    void setRelations(const RelationVector& relations) { m_vecRelations = relations; }
+
     static void setUseLessWhitespace(bool on);
     static bool useLessWhitespace();
     static void setWritePageNumber(bool on);

@@ -3,12 +3,13 @@
 #include "Common/CommonFunction.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/SectionWriter.h"
+#include "DocxLib/DocxGenerate/TextboxFrame.h"
 
 using namespace nsPDFData;
 
 namespace nsDocxWriter {
 
-namespace {
+namespace textboxframe {
 
 const wchar_t kPictHead[] =
     L"\n\t<w:pict>"
@@ -83,7 +84,9 @@ bool HoldsTableAlone(const CTextLine& node) {
     return child && child->m_lstChildren.size() == 1 && child->m_lstChildren.front()->m_type == CTextBase::emTable;
 }
 
-}  // namespace
+}  // namespace textboxframe
+
+using namespace textboxframe;
 
 std::wstring CTextboxWriter::writeTextbox(RelationVector& relations, const CLayout& box, int pageNumber,
                                           const CTextLine& line, bool) {

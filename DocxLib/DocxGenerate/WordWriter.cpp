@@ -4,12 +4,13 @@
 
 #include "Common/CommonFunction.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
+#include "DocxLib/DocxGenerate/RunParts.h"
 
 using namespace nsPDFData;
 
 namespace nsDocxWriter {
 
-namespace {
+namespace runparts {
 
 // The one highlight namer of the process; it has no state.
 CColorHelper colorHelper;
@@ -97,7 +98,9 @@ std::wstring SharedGapAttributes(const CTextWord* before, const CTextWord* after
     return text;
 }
 
-}  // namespace
+}  // namespace runparts
+
+using namespace runparts;
 
 std::wstring CWordWriter::writeWordCharacters(const CTextWord* word, RelationVector& relations) {
     const std::wstring run = WordRun(*word, word->m_font.m_familyName, word->m_scale, WriteSpacing(word->m_charSpacing));

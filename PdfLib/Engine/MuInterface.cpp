@@ -1,11 +1,13 @@
 #include "PdfLib/Engine/MuInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Common/CommonFunction.h"
 #include "PdfLib/Capture/PageCapture.h"
+#include "PdfLib/Engine/OcrEngine.h"
 #include "PdfLib/Filters/LayoutStages.h"
 #include "PdfLib/Fonts/FontMatcher.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
@@ -43,6 +45,42 @@ fz_page* LoadLibraryPage(fz_context* ctx, fz_document* doc, int index) {
         page = nullptr;
     }
     return page;
+}
+
+// The size of the page in points as the renderer draws it; zero when the
+// page cannot be loaded.
+fz_rect PageBounds(fz_context* ctx, fz_document* doc, int index) {
+    fz_rect bounds = fz_empty_rect;
+    fz_page* page = nullptr;
+    fz_var(bounds);
+    fz_var(page);
+    fz_try(ctx) {
+        page = fz_load_page(ctx, doc, index);
+        bounds = fz_bound_page(ctx, page);
+    }
+    fz_always(ctx) {
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx) {
+        bounds = fz_empty_rect;
+    }
+    return bounds;
+}
+
+// Whether the output type is recognised at all; the others keep no text.
+bool RecognisesFor(EFileType type) {
+    switch (type) {
+        case ftDocx:
+        case ftPptx:
+        case ftXlsx:
+        case ftCsv:
+        case ftTxt:
+        case ftRtf:
+        case ftDoc:
+            return true;
+        default:
+            return false;
+    }
 }
 
 fz_context* NewContext() {
@@ -112,6 +150,10 @@ void CMuInterface::SetTempFilePath(const std::wstring& folder) {
 }
 
 void CMuInterface::SetDataPath(const std::wstring& folder) { m_strDataPath = WideToUtf8(folder); }
+
+std::string CMuInterface::OcrDataFolder(const std::string& code) const {
+    return COcrEngine::FindDataFolder(m_strDataPath, code);
+}
 
 void CMuInterface::SetGetStringWidthFunc(GetStringWidthFunc measure) { m_pGetStringWidth = measure; }
 
@@ -186,6 +228,8 @@ void CMuInterface::Close() {
     for (const std::wstring& file : m_vecPageImageFiles) deleteFile(file);
     m_vecPageImageFiles.clear();
     ReleaseDocument();
+    if (m_pOcr) m_pOcr->End();
+    m_pOcr.reset();
     DeleteImageFiles(m_lstJpgFiles);
     m_imageFileCount = 0;
 }
@@ -215,9 +259,8 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         return m_pTextPage;
     }
 
-    // FIXME: the OCR road arrives with the OCR engine; until then it reads
-    // nothing.
-    if (m_bUseOCR || !m_pCapture || page < 1) {
+    if (m_bUseOCR) return ReadWithOcr(page, detectTables);
+    if (!m_pCapture || page < 1) {
         DeletePage(m_pTextPage);
         m_pTextPage = nullptr;
         return nullptr;
@@ -255,6 +298,109 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     if (m_fileType != ftXlsx && m_fileType != ftCsv && m_fileType != ftTxt) CropImages(page, capture.raster);
     if (page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc))
         GetCoverImage(page);
+    return current;
+}
+
+int CMuInterface::OcrRasterResolution(float width, float height) {
+    constexpr int kDpi = 288;
+    constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+    constexpr double kMaxSide = 32767;
+    const double w = width, h = height;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return kDpi;
+    double dpi = kDpi;
+    dpi = std::min(dpi, 72.0 * std::sqrt(kMaxPixels / (w * h)));
+    dpi = std::min(dpi, 72.0 * kMaxSide / std::max(w, h));
+    // Rounded down, so that the raster stays within both limits.
+    const int result = static_cast<int>(dpi);
+    return result < 1 ? 1 : result;
+}
+
+CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
+    if (!m_pContext || !m_pDocument || page < 1) {
+        DeletePage(m_pTextPage);
+        m_pTextPage = nullptr;
+        return nullptr;
+    }
+    CTextPage* current = m_pTextPage;
+    nsCapture::g_drawText = 1;  // the raster for recognition carries the text
+    fz_document* doc = &m_pDocument->super;
+    const fz_rect bounds = PageBounds(m_pContext, doc, page - 1);
+    const int dpi = OcrRasterResolution(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+    if (!m_pImageOutputDev) m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
+    m_pImageOutputDev->SetTempFilePath(m_strTempPath);
+    m_pImageOutputDev->SetPageImageRotation(m_pageImageRotation);
+    int width = 0, height = 0;
+    current->m_imagePath = m_pImageOutputDev->Read(page, dpi, m_pContext, doc, width, height, current);
+    if (current->m_imagePath.empty()) {
+        DeletePage(m_pTextPage);
+        m_pTextPage = nullptr;
+        return nullptr;
+    }
+    current->m_layout.pos = CPoint{0, 0};
+    if (dpi == 288) {
+        current->m_layout.siz = CSize{static_cast<float>(width / 4), static_cast<float>(height / 4)};
+    } else {
+        current->m_layout.siz = CSize{width * 72.0f / dpi, height * 72.0f / dpi};
+    }
+
+    if (RecognisesFor(m_fileType)) {
+        if (!m_pOcr) m_pOcr.reset(new COcrEngine());
+        const std::string imagePath = WideToUtf8(current->m_imagePath);
+        const bool ready = m_pOcr->Prepare(OcrDataFolder(m_strOCRLanguage), m_strOCRLanguage);
+        // A page the recogniser fails on keeps its size, images and areas:
+        // only its words are lost, and the job goes on with the next page.
+        if (!ready || !m_pOcr->Recognise(imagePath, 72.0f / dpi, m_fileType == ftTxt, current)) {
+            std::fprintf(stderr, "folvane: %s: page %d: text recognition failed\n", WideToUtf8(m_strFilePath).c_str(),
+                         page);
+        }
+    }
+    // The raster is not needed after recognition, whatever its result.
+    deleteFile(current->m_imagePath);
+
+    if (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftRtf || m_fileType == ftDoc) {
+        // The Word-like outputs write recognised text in one serif face, at
+        // the size that makes each word fill its box.
+        for (CTextBase* flowNode : current->m_lstTexts) {
+            auto* flow = dynamic_cast<CTextLine*>(flowNode);
+            if (!flow) continue;
+            for (CTextBase* blockNode : flow->m_lstChildren) {
+                auto* block = dynamic_cast<CTextLine*>(blockNode);
+                if (!block) continue;
+                for (CTextBase* lineNode : block->m_lstChildren) {
+                    auto* line = dynamic_cast<CTextLine*>(lineNode);
+                    if (!line) continue;
+                    for (CTextBase* wordNode : line->m_lstTextWords) {
+                        auto* word = dynamic_cast<CTextWord*>(wordNode);
+                        if (!word) continue;
+                        word->m_font.m_faceName = L"Times New Roman";
+                        const float size = getFontSize(word);
+                        if (size > 0) word->m_font.m_size = size;
+                    }
+                }
+            }
+        }
+    }
+        // A drop capital keeps its recognised face, but the engine sizes every
+        // word by its text line: the capital would come out at body size.
+        for (CTextBox* box : current->m_vecTextBoxes) {
+            auto* line = box ? dynamic_cast<CTextLine*>(box->m_pText) : nullptr;
+            if (!line) continue;
+            for (CTextBase* wordNode : line->m_lstTextWords) {
+                auto* word = dynamic_cast<CTextWord*>(wordNode);
+                if (!word) continue;
+                const float size = getFontSize(word);
+                if (size > 0) word->m_font.m_size = size;
+            }
+        }
+
+    if (m_bRunLayoutStages) {
+        CTableStageOptions tables;
+        tables.detectTables = detectTables;
+        tables.customized = true;
+        tables.userGrids = &m_vecTableGrids;
+        tables.rotation = m_pageImageRotation;
+        RunLayoutStages(current, m_fileType, m_wordOption, true, nullptr, nullptr, tables);
+    }
     return current;
 }
 

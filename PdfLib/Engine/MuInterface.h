@@ -44,6 +44,7 @@ extern "C" {
 }
 
 class CFontMatcher;
+class COcrEngine;
 class CXpdfImageOutputDev;
 namespace nsCapture {
 class CDocumentCapture;
@@ -62,6 +63,11 @@ bool ContainPartRect(const nsPDFData::CLayout& area, const nsPDFData::CLayout& r
 // The union of the rectangles of a line's words; the zero rectangle for a
 // line without words.
 nsPDFData::CLayout MergeWordRect(const nsPDFData::CTextLine* line);
+// The rectangle of a recognised line: from the leftmost word's left edge to
+// the rightmost right edge, from the smallest top, as tall as its tallest
+// word (recognised boxes hug the ink, so a union would grow with descenders
+// of one word and ascenders of another). The zero rectangle without words.
+nsPDFData::CLayout MergeWRect(const nsPDFData::CTextLine* line);
 
 class CMuInterface {
 public:
@@ -97,6 +103,9 @@ public:
     // Folder for page images and cropped images; it ends with a separator.
     void SetTempFilePath(const std::wstring& folder);
     void SetDataPath(const std::wstring& folder);
+    // The folder holding the language data of code (see COcrEngine); empty
+    // when it is not installed or code is none of the ten languages.
+    std::string OcrDataFolder(const std::string& code) const;
     void SetGetStringWidthFunc(GetStringWidthFunc measure);
 
     // --- Document ---
@@ -119,6 +128,10 @@ public:
     // null when the page cannot be loaded or run. The page stays owned by
     // the instance (see Ownership). Call only on an open instance.
     nsPDFData::CTextPage* Read(int page, bool detectTables);
+    // The resolution of the recognition raster of a page of width × height
+    // points: 288 dpi, lowered so that the raster stays within 64 M pixels
+    // and 32,767 pixels a side (the recogniser's coordinates are 16-bit).
+    static int OcrRasterResolution(float width, float height);
     // Whether Read runs the layout stages of the output type after capture
     // (on by default; the dump tool turns it off to show the page as
     // captured).
@@ -177,6 +190,9 @@ private:
     void CropImages(int page, fz_pixmap* raster);
     // Renders the cover of the document into the current page's m_imagePath.
     void GetCoverImage(int page);
+    // The OCR road of Read: renders the page, recognises it into the current
+    // page and runs the recognised pages' layout stages.
+    nsPDFData::CTextPage* ReadWithOcr(int page, bool detectTables);
     // The password Open and TryPassword use: the user password when it is not
     // empty, else the owner password.
     static const std::string& ChoosePassword(const std::string& userPassword, const std::string& ownerPassword);
@@ -209,4 +225,5 @@ private:
     std::wstring m_strTempPath;
     std::string m_strTempPathUtf8;
     std::string m_strDataPath;  // UTF-8
+    std::unique_ptr<COcrEngine> m_pOcr;  // made on the first OCR page, ended by Close; owns
 };

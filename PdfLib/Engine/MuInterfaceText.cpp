@@ -82,6 +82,27 @@ CLayout MergeWordRect(const CTextLine* line) {
     return result;
 }
 
+CLayout MergeWRect(const CTextLine* line) {
+    CLayout result;
+    bool first = true;
+    float right = 0;
+    for (const CTextBase* word : line->m_lstTextWords) {
+        const CLayout& r = word->m_layout;
+        if (first) {
+            result = r;
+            right = r.pos.x + r.siz.sx;
+            first = false;
+            continue;
+        }
+        result.pos.x = std::min(result.pos.x, r.pos.x);
+        result.pos.y = std::min(result.pos.y, r.pos.y);
+        right = std::max(right, r.pos.x + r.siz.sx);
+        result.siz.sy = std::max(result.siz.sy, r.siz.sy);
+    }
+    if (!first) result.siz.sx = right - result.pos.x;
+    return result;
+}
+
 bool CMuInterface::needDeleteWord(const CTextLine* line, const CTextWord* word) {
     for (const CTextBase* base : line->m_lstTextWords) {
         const CTextWord* other = static_cast<const CTextWord*>(base);

@@ -1,0 +1,149 @@
+// The command-line converter on the recognition and plain-text roads: the
+// text file's exact bytes, page headers, recognised text, missing language
+// data, and Word documents of scans opened in LibreOffice.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Common/CommonFunction.h"
+#include "Platform/TempFolder.h"
+#include "tests/Ocr/OcrTestSupport.h"
+#include "tests/Support/TestSupport.h"
+
+using testsupport::Quote;
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kStars(28, '*');
+
+class COcrConvertTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = WideToUtf8(GetTemporaryFolder()) + "/ocr-convert-XXXXXX";
+        ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { testsupport::Shell("rm -rf " + Quote(folder)); }
+
+    // Runs the converter with OMP_THREAD_LIMIT=1 and the arguments; returns
+    // its exit status, with standard output and error in output.
+    int Convert(const std::string& arguments, const std::string& environment = "") {
+        output = testsupport::Run("env OMP_THREAD_LIMIT=1 " + environment + " " + Quote(FOLVANE_CONVERT_TOOL) +
+                                      " --out " + Quote(folder) + " " + arguments,
+                                  status);
+        return status;
+    }
+    std::string Out(const std::string& name) { return folder + "/" + name; }
+
+    std::string folder;
+    std::string output;
+    int status = 0;
+};
+
+#ifndef FOLVANE_OCR_OFFICE
+
+TEST_F(COcrConvertTest, TextFileHasTheMarkAndOneLinePerBlock) {
+    ASSERT_EQ(Convert("--type txt " + Quote(ocrtest::Fixture("text.pdf"))), 0) << output;
+    EXPECT_EQ(testsupport::ReadAll(Out("text.txt")),
+              kBom + "First line of text goes on here Another flow\r\n\r\nSecond page\r\n\r\nThird page\r\n\r\n");
+}
+
+TEST_F(COcrConvertTest, PageHeadersCountTheSelectedPages) {
+    ASSERT_EQ(Convert("--type txt --page-numbers --pages 2-3 " + Quote(ocrtest::Fixture("text.pdf"))), 0) << output;
+    EXPECT_EQ(testsupport::ReadAll(Out("text.txt")), kBom + kStars + " Page 1" + kStars + "\r\nSecond page\r\n\r\n" +
+                                                         kStars + " Page 2" + kStars + "\r\nThird page\r\n\r\n");
+}
+
+TEST_F(COcrConvertTest, PagesWithoutTextGiveTheMarkAloneAndConvert) {
+    // A scan read without recognition, and a blank scan read with it.
+    for (const char* options : {"--type txt --pages 1", "--type txt --ocr --lang eng --pages 4"}) {
+        ASSERT_EQ(Convert(std::string(options) + " " + Quote(ocrtest::Fixture("scans.pdf"))), 0) << output;
+        EXPECT_EQ(testsupport::ReadAll(Out("scans.txt")), kBom) << options;
+        testsupport::Shell("rm -f " + Quote(Out("scans.txt")));
+    }
+}
+
+TEST_F(COcrConvertTest, RecognisedTextKeepsTheEnginesParagraphs) {
+    ASSERT_EQ(Convert("--type txt --ocr --lang eng --pages 1 " + Quote(ocrtest::Fixture("scans.pdf"))), 0) << output;
+    const std::string text = testsupport::ReadAll(Out("scans.txt"));
+    ASSERT_EQ(text.compare(0, kBom.size(), kBom), 0);
+    // The title is a paragraph of its own, every line ends in CR LF, and a
+    // paragraph's lines are joined into one.
+    EXPECT_EQ(text.compare(kBom.size(), 24, "Annual Garden Report\r\n\r\n"), 0) << text;
+    for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) EXPECT_EQ(text[i - 1], '\r');
+    EXPECT_NE(text.find("plenty of rain. Most of the young"), std::string::npos) << text;
+    std::vector<std::string> source;
+    for (const ocrtest::SourceWord& w : ocrtest::SourceWords("scans", 1)) source.push_back(w.text);
+    EXPECT_GE(ocrtest::Recall(source, testsupport::Words(text)), 0.95) << text;
+}
+
+TEST_F(COcrConvertTest, MissingLanguageDataFailsTheJobBeforeItStarts) {
+    const std::string empty = folder + "/no-data";
+    ASSERT_EQ(testsupport::Shell("mkdir " + Quote(empty)), 0);
+    EXPECT_EQ(Convert("--ocr --lang swe " + Quote(ocrtest::Fixture("scans.pdf")), "TESSDATA_PREFIX=" + Quote(empty)), 1)
+        << output;
+    EXPECT_NE(output.find("OCR language data for swe is not installed (package tesseract-ocr-swe)"), std::string::npos)
+        << output;
+    EXPECT_FALSE(testsupport::Exists(Out("scans.docx")));
+    // No working folder was made: the job stops before the temporary folder's
+    // path is printed.
+    EXPECT_EQ(output.find("VexlornPDFTempDir"), std::string::npos);
+    EXPECT_EQ(output.find(WideToUtf8(GetTemporaryFolder()).substr(0, 5) + "/folvane-"), std::string::npos) << output;
+}
+
+#else  // the LibreOffice test, labelled "office"
+
+// Word documents of the English and German scans, checked as packages and
+// printed by LibreOffice (one run for both): one page per scanned page, and
+// each page's words read back.
+TEST_F(COcrConvertTest, WordDocumentsOfScansPrintTheirWordsPageByPage) {
+    struct Case {
+        const char* name;
+        const char* language;
+        int pages;
+    } cases[] = {{"scans", "eng", 5}, {"german", "deu", 1}};
+    std::vector<std::string> documents;
+    for (const Case& c : cases) {
+        ASSERT_EQ(Convert(std::string("--ocr --lang ") + c.language + " " + Quote(ocrtest::Fixture(std::string(c.name) + ".pdf"))),
+                  0)
+            << output;
+        const std::string docx = Out(std::string(c.name) + ".docx");
+        ASSERT_TRUE(testsupport::Exists(docx)) << output;
+        EXPECT_EQ(testsupport::Shell("unzip -tq " + Quote(docx) + " >/dev/null"), 0);
+        for (const char* part : {"word/document.xml", "word/_rels/document.xml.rels", "\\[Content_Types\\].xml"})
+            EXPECT_EQ(testsupport::Shell("unzip -p " + Quote(docx) + " " + Quote(part) + " | xmllint --noout -"), 0)
+                << c.name << " " << part;
+        documents.push_back(docx);
+    }
+    const std::string work = folder + "/office";
+    ASSERT_EQ(testsupport::Shell("mkdir " + Quote(work)), 0);
+    testsupport::ConvertInOffice(documents, "MS Word 2007 XML", "pdf", work, work);
+    for (const Case& c : cases) {
+        const std::string pdf = work + "/" + c.name + ".pdf";
+        ASSERT_TRUE(testsupport::Exists(pdf)) << c.name;
+        std::string info;
+        testsupport::Shell("pdfinfo " + Quote(pdf), &info);
+        const size_t at = info.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info;
+        EXPECT_EQ(std::atoi(info.c_str() + at + 6), c.pages) << c.name;
+        for (int page = 1; page <= c.pages; ++page) {
+            std::map<std::string, int> printed;
+            for (const std::string& w : testsupport::Words(testsupport::PdfText(pdf, page, page)))
+                ++printed[ocrtest::Bare(w)];
+            const std::vector<ocrtest::SourceWord> source = ocrtest::SourceWords(c.name, page);
+            int found = 0;
+            for (const ocrtest::SourceWord& w : source)
+                if (printed[ocrtest::Bare(w.text)]-- > 0) ++found;
+            if (!source.empty()) EXPECT_GE(found, static_cast<int>(source.size()) * 95 / 100) << c.name << " page " << page;
+        }
+    }
+}
+
+#endif
+
+}  // namespace
