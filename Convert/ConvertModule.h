@@ -25,6 +25,7 @@
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "XlsxLib/XlsxAndCsvFileConvert.h"
+#include "XlsxLib/XlsxGenerator.h"
 
 class PDFCreator;
 
@@ -142,6 +143,7 @@ public:
     // adds its member here (m_docxWriterOld, m_rtfWriter, m_pptxWriter, ...).
     nsDocxWriter::CDocxWriter m_docxWriter;  // Word without OCR
     CXlsxAndCsvFileConvert m_xlsxAndCsvConvert;  // Excel and CSV from detected tables
+    XlsxGenerator::XlsxGenerator m_xlsxGenerator;  // Excel and CSV from text positions
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -13,13 +13,13 @@ namespace {
 
 class XlsxDriverJobTest : public ::testing::Test {
 protected:
-    ConvertModule::TargetObj Job(EFileType type, const std::wstring& dest) {
+    ConvertModule::TargetObj Job(EFileType type, const std::wstring& dest, int method = 1) {
         ConvertModule::TargetObj job;
         job.filePathName = Utf8ToWide(std::string(FOLVANE_XLSX_FIXTURES) + "/three-pages.pdf");
         job.destType = type;
         job.pages = {1, 2, 3};
         job.index = 1;
-        job.excelOption.m_detectMethod = 1;
+        job.excelOption.m_detectMethod = method;
         job.destFilePathName = dest;
         job.destDirectory = dest.substr(0, dest.rfind(L'/'));
         return job;
@@ -38,6 +38,32 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(XlsxDriverJobTest, TextPositionJobsStartCleanAndACancelLeavesNoOutput) {
+    ReportRecorder recorder;
+    ConvertModule module;
+    module.initModule(Utf8ToWide(FOLVANE_RESOURCE_ROOT), nullptr);
+    const std::wstring first = m_dir.wpath() + L"/first.xlsx";
+    ConvertModule::TargetObj job = Job(ftXlsx, first, 2);
+    job.excelOption.m_bAllInOneSheet = true;
+    EXPECT_EQ(Run(module, recorder, job, 1), ConvertModule::crtConverted) << m_stderr;
+    const std::wstring second = m_dir.wpath() + L"/second.xlsx";
+    EXPECT_EQ(Run(module, recorder, Job(ftXlsx, second, 2), 2), ConvertModule::crtConverted) << m_stderr;
+    std::string strings;
+    testsupport::Shell("unzip -p " + testsupport::Quote(WideToUtf8(second)) + " xl/sharedStrings.xml", &strings);
+    // The second job's strings start from 0 again: three pages of five cells.
+    EXPECT_NE(strings.find("count=\"15\" uniqueCount=\"15\""), std::string::npos) << strings;
+
+    recorder.m_onReport = [&module](const RecordedReport& r) {
+        if (r.type != ConvertModule::crtProgress || r.value < 0.5) return;
+        std::lock_guard<std::mutex> lock(module.m_cancelMutex);
+        module.m_bCancel = true;
+    };
+    const std::wstring cancelled = m_dir.wpath() + L"/cancelled";
+    ASSERT_TRUE(CreatePathDir(cancelled));
+    EXPECT_EQ(Run(module, recorder, Job(ftCsv, cancelled, 2), 3), ConvertModule::crtCancelled);
+    EXPECT_FALSE(testsupport::Exists(WideToUtf8(cancelled)));
+}
 
 TEST_F(XlsxDriverJobTest, TwoJobsInOneProcessThenACancelLeavesNoOutput) {
     ReportRecorder recorder;

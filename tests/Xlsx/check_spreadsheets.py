@@ -14,6 +14,11 @@ checks every result against the fixture's expected grids:
 
   check_spreadsheets.py CONVERT_TOOL FIXTURE.pdf EXPECTED.json [TABLES.json]
 
+An EXPECTED file named *.positions.json checks the default method instead
+(cells rebuilt from text positions): plain, --retain-format, --one-sheet
+(the pages stacked, a blank row between; "stacked" in the file, or made from
+"sheets") and --pages 2-N; its CSV files must read to the very same grids.
+
 EXPECTED.json: {"sheets": [grid per page], "tables_only": [grid per page]};
 a grid is a list of rows, a cell a string (text) or a number. Without
 "tables_only", TABLES.json (the table fixtures' own tables) gives the stacked
@@ -166,6 +171,83 @@ def stacked(grids):
     return rows
 
 
+def convert(tool, kind, folder, options, pdf):
+    os.mkdir(folder)
+    run = subprocess.run([tool, "--type", kind, "--out", folder] + options + [pdf],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+    base = os.path.splitext(os.path.basename(pdf))[0]
+    result = os.path.join(folder, base + (".xlsx" if kind == "xlsx" else ""))
+    if run.returncode != 0 or not os.path.exists(result):
+        fail("%s %s: conversion failed: %s" % (kind, options, run.stdout.decode("utf-8", "replace")))
+        return None
+    return result
+
+
+def check_positions(tool, pdf, expected):
+    sheets = expected["sheets"]
+    stacked_rows = expected.get("stacked")
+    if stacked_rows is None:
+        stacked_rows = []
+        for k, grid in enumerate(sheets):
+            stacked_rows += grid
+            if k + 1 < len(sheets) and stacked_rows:
+                stacked_rows.append([])
+    named = lambda grids: [("Page%d" % (k + 1), g) for k, g in enumerate(grids)]
+    modes = {"plain": ([], named(sheets)), "retain": (["--retain-format"], named(sheets)),
+             "onesheet": (["--one-sheet"], [("Sheet1", stacked_rows)])}
+    if len(sheets) >= 2:
+        pages = "2" if len(sheets) == 2 else "2-%d" % len(sheets)
+        modes["later"] = (["--pages", pages], named(sheets[1:]))
+    base = os.path.splitext(os.path.basename(pdf))[0]
+    out = tempfile.mkdtemp(prefix="folvane-xlsx-")
+    try:
+        packages = []
+        for mode, (options, want) in modes.items():
+            source = convert(tool, "xlsx", os.path.join(out, mode), options, pdf)
+            if not source:
+                continue
+            package = os.path.join(out, "%s-%s.xlsx" % (base, mode))
+            os.rename(source, package)
+            got = package_grids(mode, package)
+            if [name for name, _ in got] != [name for name, _ in want]:
+                fail("%s: sheets %r" % (mode, [name for name, _ in got]))
+            for (name, grid), (_, wanted) in zip(got, want):
+                compare("%s %s" % (mode, name), wanted, grid)
+                check_types("%s %s" % (mode, name), wanted, grid)
+            if mode != "later":
+                packages.append((mode, package, want))
+        lo_out = os.path.join(out, "office")
+        os.mkdir(lo_out)
+        subprocess.run("cd %s && TMPDIR=%s timeout 300 soffice --headless --norestore "
+                       "-env:UserInstallation=file://%s/profile '--infilter=Calc MS Excel 2007 XML' "
+                       "--convert-to \"%s\" --outdir %s %s >/dev/null 2>&1"
+                       % (out, out, out, LO_FILTER, lo_out, " ".join(p for _, p, _ in packages)), shell=True)
+        for mode, package, want in packages:
+            stem = os.path.splitext(os.path.basename(package))[0]
+            for name, wanted in want:
+                path = os.path.join(lo_out, "%s-%s.csv" % (stem, name))
+                if not os.path.exists(path):
+                    fail("LibreOffice %s: no sheet %s" % (mode, name))
+                    continue
+                with open(path, encoding="utf-8", newline="") as f:
+                    compare("LibreOffice %s %s" % (mode, name), wanted, list(csv.reader(f)))
+        csv_modes = {"csv": ([], [("Page%d.csv" % (k + 1), g) for k, g in enumerate(sheets)]),
+                     "csvonesheet": (["--one-sheet"], [("sheet.csv", stacked_rows)])}
+        for mode, (options, want) in csv_modes.items():
+            result = convert(tool, "csv", os.path.join(out, mode), options, pdf)
+            if not result:
+                continue
+            if sorted(os.listdir(result)) != sorted(name for name, _ in want):
+                fail("%s: files %r" % (mode, sorted(os.listdir(result))))
+            for name, wanted in want:
+                path = os.path.join(result, name)
+                if os.path.exists(path):
+                    compare("%s %s" % (mode, name), wanted, read_csv(mode, path))
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+    return 1 if failures else 0
+
+
 def main():
     tool, pdf, expected_path = sys.argv[1:4]
     if not (shutil.which("soffice") or shutil.which("libreoffice")):
@@ -173,6 +255,8 @@ def main():
         return 77
     expected = json.load(open(expected_path, encoding="utf-8"))
     sheets = expected["sheets"]
+    if expected_path.endswith(".positions.json"):
+        return check_positions(tool, pdf, expected)
     if "tables_only" in expected:
         tables_only = expected["tables_only"]
         tables_stacked = stacked(tables_only)
