@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Pages per second of .xlsx and CSV output from detected tables, on a
-50-page statement of ruled tables written for the run (not committed).
+"""Pages per second of .xlsx and CSV output, from detected tables
+(--detect-method 1) and from text positions (2), on a 50-page statement of
+ruled tables written for the run (not committed).
 
   benchmark_tables.py CONVERT_TOOL   (use a release build for figures)
 """
@@ -22,17 +23,18 @@ def main():
         pdf = os.path.join(work, "statement.pdf")
         subprocess.run([sys.executable, os.path.join(HERE, "..", "fixtures", "xlsx", "make_fixtures.py"),
                         "--benchmark", pdf], check=True)
-        for kind in ("xlsx", "csv"):
+        for method, kind in (("1", "xlsx"), ("1", "csv"), ("2", "xlsx"), ("2", "csv")):
             best = None
             for run in range(3):
-                out = os.path.join(work, "%s-%d" % (kind, run))
+                out = os.path.join(work, "%s-%s-%d" % (method, kind, run))
                 os.mkdir(out)
                 start = time.monotonic()
-                subprocess.run([tool, "--type", kind, "--detect-method", "1", "--out", out, pdf], check=True,
+                subprocess.run([tool, "--type", kind, "--detect-method", method, "--out", out, pdf], check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 elapsed = time.monotonic() - start
                 best = elapsed if best is None else min(best, elapsed)
-            print("%s: %d pages in %.2f s, %.1f pages/s (best of 3)" % (kind, PAGES, best, PAGES / best))
+            print("method %s %s: %d pages in %.2f s, %.1f pages/s (best of 3)" % (method, kind, PAGES, best,
+                                                                               PAGES / best))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
