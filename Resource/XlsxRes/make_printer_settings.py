@@ -14,7 +14,7 @@ DMORIENT_PORTRAIT, DMPAPER_A4 = 1, 9
 
 def devmode():
     record = b"\0" * 64                                   # device name
-    record += struct.pack("<HHHH", 0x0401, 0, 220, 0)    # spec version, driver version, size, driver extra
+    record += struct.pack("<HHHH", 0x0401, 0, 220, 0)    # record version, driver version, size, driver extra
     record += struct.pack("<I", DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION)
     record += struct.pack("<8h", DMORIENT_PORTRAIT, DMPAPER_A4, 0, 0, 100, 1, 0, 200)
     record += struct.pack("<5h", 0, 0, 200, 0, 0)        # colour, duplex, y resolution, TrueType, collate
