@@ -194,7 +194,12 @@ bool fileFromString(const std::wstring& path, const char* data, unsigned long le
 bool csvfileFromString(const std::wstring& path, const std::wstring& text) {
     if (path.empty()) return false;
     std::string bytes;
-    WideStringToMultiBytesString(text, bytes);
+    // A character with no UTF-8 form is left out; it must not end the file.
+    bytes.reserve(text.size());
+    for (wchar_t ch : text) {
+        const unsigned long cp = static_cast<unsigned int>(ch);
+        if (IsScalarValue(cp)) AppendUtf8(cp, bytes);
+    }
     return WriteBytes(path, "wb", std::string(), bytes.data(), bytes.size());
 }
 

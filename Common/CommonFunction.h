@@ -48,8 +48,9 @@ bool fileFromString(const std::wstring& path, const char* data, unsigned long le
 inline bool fileFromString(const std::wstring& path, const unsigned char* data, unsigned long length) {
     return fileFromString(path, reinterpret_cast<const char*>(data), length);
 }
-// CSV text: UTF-8 without a byte-order mark, line feeds unchanged. An empty
-// path returns false; an empty text gives an empty file.
+// CSV text: UTF-8 without a byte-order mark, line feeds unchanged; a character
+// with no UTF-8 form is left out. An empty path returns false; an empty text
+// gives an empty file.
 bool csvfileFromString(const std::wstring& path, const std::wstring& text);
 // Appends a UTF-8 byte-order mark and the text, creating the file if needed.
 bool textfileFromString(const std::wstring& path, const std::wstring& text);

@@ -27,6 +27,8 @@
 #include "PdfLib/Engine/MuInterface.h"
 #include "RtfLib/RTFWriter.h"
 #include "PptxLib/PptxWriter.h"
+#include "XlsxLib/XlsxAndCsvFileConvert.h"
+#include "XlsxLib/XlsxGenerator.h"
 
 class PDFCreator;
 
@@ -146,6 +148,8 @@ public:
     CRTFWriter m_rtfWriter;                  // RTF and Word 97-2004
     PptxWriter::CPptxWriter m_pptxWriter;    // PowerPoint
     nsDocxWriterOld::CDocxWriter m_docxWriterOld;  // Word with OCR, plain text
+    CXlsxAndCsvFileConvert m_xlsxAndCsvConvert;  // Excel and CSV from detected tables
+    XlsxGenerator::XlsxGenerator m_xlsxGenerator;  // Excel and CSV from text positions
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -11,6 +11,8 @@ const WriterRoad* const kRoads[] = {
     &kRtfRoad,
     &kOcrDocxRoad,
     &kTxtRoad,
+    &kXlsxTablesRoad,
+    &kXlsxTextRoad,
 };
 
 }  // namespace

@@ -37,3 +37,5 @@ extern const WriterRoad kReadOnlyRoad;
 extern const WriterRoad kRtfRoad;
 extern const WriterRoad kOcrDocxRoad;
 extern const WriterRoad kTxtRoad;
+extern const WriterRoad kXlsxTablesRoad;
+extern const WriterRoad kXlsxTextRoad;

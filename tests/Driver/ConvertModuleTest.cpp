@@ -243,8 +243,9 @@ TEST(ConvertModuleJobTest, RemovesTheOutputOfFileAndFolderTypes) {
 TEST(ConvertModuleJobTest, TypeWithoutWriterFailsAndLeavesNoEmptyFolder) {
     TempDir dir;
     ConvertModule module;
-    // CSV output has a folder destination and no writer in this build yet.
+    // CSV output has a folder destination; with OCR it has no writer in this build yet.
     ConvertModule::TargetObj job = MakeJob(L"/docs/a.pdf", dir.wpath() + L"/a", 1, 1, ftCsv);
+    job.useOCR = true;
     ASSERT_TRUE(createFolderWithParents(job.destFilePathName));
     testing::internal::CaptureStderr();
     EXPECT_EQ(ConvertModule::Convert(job, &module), ConvertModule::crtFailed);

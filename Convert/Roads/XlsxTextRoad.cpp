@@ -1,0 +1,31 @@
+// Excel and CSV output with cells rebuilt from text positions (the default).
+#include "Convert/PDFCreator.h"
+#include "Convert/WriterRoad.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+bool Takes(const ConvertModule::TargetObj& job) {
+    return (job.destType == ftXlsx || job.destType == ftCsv) && !job.useOCR && job.excelOption.m_detectMethod != 1;
+}
+
+void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
+    module->m_xlsxGenerator.letsInitialConvert(pageCount, job.destType, job.excelOption, job.destFilePathName,
+                                               module->m_resourcePath, tmp, GetWidthOfString);
+}
+
+void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+    module->m_xlsxGenerator.writePage(page, k);
+}
+
+// Runs before the document closes: stacked cells point into the pages.
+bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {
+    return module->m_xlsxGenerator.letsGenerateXlsxFile(job.destDirectory);
+}
+
+void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_xlsxGenerator.abandon(); }
+
+}  // namespace
+
+const WriterRoad kXlsxTextRoad = {"xlsx/csv from text positions", Takes, Init, WritePage, Finish, Abandon};

@@ -1,0 +1,483 @@
+#include "XlsxLib/XlsxGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Common/CommonFunction.h"
+#include "XlsxLib/XlsxHelper.h"
+#include "XlsxLib/XlsxSheetCreate.h"
+#include "XlsxLib/XlsxTextHelper.h"
+
+using namespace nsPDFData;
+
+namespace XlsxGenerator {
+
+namespace {
+
+std::wstring Int(long value) { return ConvertIntToWstring(value, 10); }
+
+const wchar_t kDeclaration[] = L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+
+const CTextWord* FirstWord(const CTextLine& line) {
+    for (const CTextBase* base : line.m_lstTextWords)
+        if (const CTextWord* word = dynamic_cast<const CTextWord*>(base)) return word;
+    return nullptr;
+}
+
+// The lines of a text node: its child lines, or the node itself.
+template <typename Visit>
+void ForEachChildLine(const CTextLine& node, Visit visit) {
+    for (const CTextBase* child : node.m_lstChildren)
+        if (const CTextLine* line = dynamic_cast<const CTextLine*>(child)) visit(*line);
+}
+
+// Line feeds before a line of a cell: one per 10 points below the reference.
+int LineFeeds(float top, float reference) {
+    const float dy = top - reference;
+    if (!(dy >= 0)) return 0;
+    return TruncToInt(dy / 10.0f);
+}
+
+}  // namespace
+
+// --- Cell text ------------------------------------------------------------------------
+
+namespace SharedTextGenerator {
+
+int BlankCount(const XlsxSetting& setting, const CTextWord& word, float previousEnd) {
+    float width = 0, height = 0;
+    bool measured = false;
+    if (setting.m_pMeasure)
+        measured = setting.m_pMeasure(L" ", word.m_font.m_faceName, word.m_font.m_size, word.m_font.m_bBold,
+                                      word.m_font.m_bItalic, width, height);
+    const double gap = std::max(0.0f, word.m_layout.pos.x - previousEnd);
+    double unit = width * 0.8;
+    if (!measured || !std::isfinite(width) || IsFloatEqual(width, 0)) unit = word.m_font.m_size * 0.2;
+    // A unit of 0 (a size of 0) gives no blanks rather than a division by zero.
+    if (!(unit > 0) || !std::isfinite(gap)) return 0;
+    return TruncToInt(gap / unit);
+}
+
+std::wstring letsGetWordString(const XlsxSetting& setting, const CTextWord& word, int blanks) {
+    const std::wstring text = std::wstring(static_cast<size_t>(std::max(0, blanks)), L' ') + ConvertSpecialChar(word.m_text);
+    const std::wstring font = L"<rFont val=\"" + ConvertSpecialCharForAttribute(word.m_font.m_faceName) + L"\"/>";
+    std::wstring run = L"\n\t\t<r>\n\t\t\t<rPr>";
+    if (setting.m_iRetainAttr == 1) {
+        if (word.m_font.m_bBold) run += L"\n\t\t\t\t<b/>";
+        if (word.m_font.m_bItalic) run += L"\n\t\t\t\t<i/>";
+        if (word.m_font.m_bUnderline) run += L"\n\t\t\t\t<u/>";
+        run += L"\n\t\t\t\t<sz val=\"" + Int(CXlsxTextHelper::RunSize(word.m_font.m_size)) + L"\"/>";
+        run += L"\n\t\t\t\t<color rgb=\"FF" +
+               ConvertColorToWstring(ClampColorComponent(word.m_color.r * 255.0),
+                                     ClampColorComponent(word.m_color.g * 255.0),
+                                     ClampColorComponent(word.m_color.b * 255.0)) +
+               L"\"/>";
+    }
+    return run + font + L"\n\t\t\t</rPr>\n\t\t\t<t xml:space=\"preserve\">" + text + L"</t>\n\t\t</r>";
+}
+
+std::wstring letsGetNormalPaString(const XlsxSetting& setting, float left, const CTextLine& line) {
+    std::wstring runs;
+    float previousEnd = left;
+    for (const CTextBase* base : line.m_lstTextWords) {
+        const CTextWord* word = dynamic_cast<const CTextWord*>(base);
+        if (!word) continue;
+        runs += letsGetWordString(setting, *word, BlankCount(setting, *word, previousEnd));
+        previousEnd = word->m_layout.pos.x + word->m_layout.siz.sx;
+    }
+    return runs;
+}
+
+std::wstring letsGetNullPaString(float size, int lineFeeds, const CTextLine& line) {
+    const CTextWord* first = FirstWord(line);
+    return L"\n\t\t<r>\n\t\t\t<rPr>\n\t\t\t\t<sz val=\"" + Int(CXlsxTextHelper::RunSize(size)) +
+           L"\"/>\n\t\t\t\t<color rgb=\"FF000000\"/><rFont val=\"" +
+           (first ? ConvertSpecialCharForAttribute(first->m_font.m_faceName) : std::wstring()) +
+           L"\"/>\n\t\t\t</rPr>\n\t\t\t<t xml:space=\"preserve\">" +
+           std::wstring(static_cast<size_t>(std::max(0, lineFeeds)), L'\n') + L"</t>\n\t\t</r>";
+}
+
+std::wstring letsGetSiString(const XlsxSetting& setting, long& count, float left, float top, const CTextLine& text) {
+    ++count;
+    std::wstring runs;
+    if (!text.m_lstChildren.empty()) {
+        float reference = top;
+        bool first = true;
+        ForEachChildLine(text, [&](const CTextLine& line) {
+            const int n = LineFeeds(line.m_layout.pos.y, reference);
+            if (n >= 1) runs += letsGetNullPaString(10, first ? n : n + 1, line);
+            runs += letsGetNormalPaString(setting, left, line);
+            reference = line.m_layout.pos.y + line.m_layout.siz.sy;
+            first = false;
+        });
+    } else {
+        runs = letsGetNormalPaString(setting, text.m_layout.pos.x, text);
+    }
+    return L"\n\t<si>" + runs + L"\n\t</si>";
+}
+
+std::wstring letsGetCsvWordString(const CTextWord& word) {
+    std::wstring text;
+    for (wchar_t ch : word.m_text) {
+        if (ch == L'\0') break;
+        if (ch == L'"') text += L'"';
+        text += ch;
+    }
+    return text;
+}
+
+std::wstring letsGetCsvNormalPaString(const XlsxSetting& setting, float left, const CTextLine& line) {
+    std::wstring text;
+    float previousEnd = left;
+    for (const CTextBase* base : line.m_lstTextWords) {
+        const CTextWord* word = dynamic_cast<const CTextWord*>(base);
+        if (!word) continue;
+        if (BlankCount(setting, *word, previousEnd) >= 1) text += L' ';
+        text += letsGetCsvWordString(*word);
+        previousEnd = word->m_layout.pos.x + word->m_layout.siz.sx;
+    }
+    return text;
+}
+
+std::wstring letsGetCellCsvText(const XlsxSetting& setting, float left, float top, const CShowCell& cell) {
+    std::wstring text;
+    if (cell.m_pText && !cell.m_pText->m_lstChildren.empty()) {
+        float reference = top;
+        ForEachChildLine(*cell.m_pText, [&](const CTextLine& line) {
+            if (LineFeeds(line.m_layout.pos.y, reference) >= 1) text += L'\n';
+            text += letsGetCsvNormalPaString(setting, left, line);
+            reference = line.m_layout.pos.y + line.m_layout.siz.sy;
+        });
+    } else if (cell.m_pText) {
+        text = letsGetCsvNormalPaString(setting, left, *cell.m_pText);
+    }
+    return L"\"" + text + L"\"";
+}
+
+}  // namespace SharedTextGenerator
+
+// --- Job ------------------------------------------------------------------------------------
+
+void XlsxGenerator::letsInitialConvert(int pageCount, EFileType fileType, ExcelConvertOption option,
+                                       const std::wstring& outPath, const std::wstring& resourceRoot,
+                                       const std::wstring& tempDir, GetStringWidthFunc measure) {
+    // A cancelled job left its tables, pieces and folder; they go now.
+    abandon();
+    ConvertData::GetInstance()->m_pGetStringWidth = measure;
+    m_iPageCount = pageCount;
+    m_setting.m_fileType = fileType;
+    m_setting.m_iAllInOneSheet = option.m_bAllInOneSheet ? 1 : 0;
+    m_setting.m_iSheetPerPage = 1 - m_setting.m_iAllInOneSheet;
+    m_setting.m_iRetainAttr = option.m_bRetainAttr ? 1 : 0;
+    m_setting.m_wstrOutputPath = outPath;
+    m_setting.m_pMeasure = measure;
+    m_wstrOutputPath = outPath;
+    m_lStringCount = 0;
+    m_bDefaultFormatUsed = false;
+    m_vecSheets.clear();
+    m_vecPageTables.clear();
+    m_wstrResourceDir = resourceRoot;
+    m_wstrSharedStrings.clear();
+    m_bOk = true;
+    m_bAllInOneWritten = false;
+    m_iPagesWritten = 0;
+    m_wstrPackageDir.clear();
+    if (fileType != ftXlsx) {
+        m_bOk = CreatePathDir(outPath);
+        return;
+    }
+    CXlsxHelper helper;
+    m_bOk = helper.InitialXlsxDir(tempDir, resourceRoot);
+    m_wstrPackageDir = helper.GetPackageDir();
+}
+
+void XlsxGenerator::writePage(const CTextPage& page, int pageNo) {
+    ++m_iPagesWritten;
+    std::vector<TableGetAttr> areas(1);
+    areas[0].m_area = page.m_layout;
+    if (m_setting.m_iAllInOneSheet != 1) {
+        std::vector<CTable*> tables;
+        letsGetTablesFromTableBaseTextLayout(page, areas, tables, m_store);
+        if (m_setting.m_fileType == ftXlsx) {
+            m_vecSheets.emplace_back(pageNo, 1);
+            if (!WriteSheet(*tables.front(), static_cast<int>(m_vecSheets.size()), false)) m_bOk = false;
+        } else if (!WriteCsv(*tables.front(), pageNo)) {
+            m_bOk = false;
+        }
+        return;
+    }
+    letsGetTablesFromTableBaseTextLayout(page, areas, m_vecPageTables, m_store);
+    if (pageNo != m_iPageCount) return;
+    std::unique_ptr<CTable> combined(new CTable);
+    letsCombineTablesToOneTable(m_vecPageTables, *combined);
+    CTable& table = *combined;
+    m_store.m_vecTables.push_back(std::move(combined));
+    // Stacked cells measure from their own text: the stacked grid's positions
+    // are synthetic and would put the text far below its row.
+    const bool ok = m_setting.m_fileType == ftXlsx ? WriteSheet(table, 1, true) : WriteCsv(table, pageNo);
+    if (!ok) m_bOk = false;
+    m_bAllInOneWritten = true;
+}
+
+bool XlsxGenerator::WriteSheet(CTable& table, int sheetNo, bool ownPositions) {
+    const std::wstring sheet = letsGetSingleTableStr(table, ownPositions);
+    if (m_wstrPackageDir.empty()) return false;
+    const std::wstring rels = std::wstring(kDeclaration) +
+                              L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                              L"\n\t<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                              L"2006/relationships/printerSettings\" Target=\"../printerSettings/printerSettings1.bin\"/>"
+                              L"\n</Relationships>";
+    bool ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/sheet" + Int(sheetNo) + L".xml", sheet);
+    ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/_rels/sheet" + Int(sheetNo) + L".xml.rels", rels) && ok;
+    return ok;
+}
+
+std::wstring XlsxGenerator::letsGetSingleTableStr(CTable& table, bool ownPositions) {
+    std::wstring text = std::wstring(kDeclaration) +
+                        L"\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        L"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+    const int columns = static_cast<int>(table.m_vecColPos.size()) - 1;
+    const int rows = static_cast<int>(table.m_vecGrid.size());
+    if (table.m_vecShowCells.empty() || columns < 1) {
+        text += L"\n\t<dimension ref=\"A1\"/>\n\t<sheetViews>\n\t\t<sheetView workbookViewId=\"0\"/>\n\t</sheetViews>"
+                L"\n\t<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>";
+    } else {
+        text += L"\n\t<dimension ref=\"A1:" + CXlsxSheetCreate::ConvertColumnNameToExcel(columns - 1) + Int(rows) +
+                L"\"/>\n\t<sheetViews>\n\t\t<sheetView tabSelected=\"1\" workbookViewId=\"0\">"
+                L"\n\t\t\t<selection activeCell=\"A1\" sqref=\"A1\"/>\n\t\t</sheetView>\n\t</sheetViews>"
+                L"\n\t<sheetFormatPr defaultRowHeight=\"13.5\"/>\n\t<cols>";
+        for (int j = 0; j < columns; ++j) {
+            float widest = 0;
+            for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
+                const CExcelCell& cell = row[j];
+                if (cell.m_bCovered || cell.m_lShowIndex < 1) continue;
+                widest = std::max(widest, table.m_vecShowCells[cell.m_lShowIndex - 1]->m_pText->m_layout.siz.sx);
+            }
+            float width = widest / 7.0f;
+            if (!(width >= 8.38f)) width = 8.38f;
+            if (j == columns - 1)
+                width *= 1.2f;
+            else if (width > 25.14f)
+                width = 25.14f;
+            text += L"\n\t\t<col min=\"" + Int(j + 1) + L"\" max=\"" + Int(j + 1) + L"\" width=\"" +
+                    ConvertFloatToWstring(width) + L"\" customWidth=\"1\"/>";
+        }
+        text += L"\n\t</cols>\n\t<sheetData>";
+        for (int r = 0; r < rows; ++r) {
+            const std::vector<CExcelCell>& row = table.m_vecGrid[r];
+            float tallest = 0;
+            for (const CExcelCell& cell : row)
+                if (!cell.m_bCovered && cell.m_lShowIndex >= 1)
+                    tallest = std::max(tallest, table.m_vecShowCells[cell.m_lShowIndex - 1]->m_pText->m_layout.siz.sy);
+            const float height = std::min(27.0f, std::max(13.5f, tallest));
+            text += L"\n\t\t<row r=\"" + Int(r + 1) + L"\" spans=\"1:" + Int(columns) + L"\" ht=\"" +
+                    ConvertFloatToWstring(height) + L"\" customHeight=\"1\">";
+            for (int j = 0; j < columns; ++j) {
+                const CExcelCell& grid = row[j];
+                const std::wstring ref = CXlsxSheetCreate::ConvertColumnNameToExcel(j) + Int(r + 1);
+                if (grid.m_bCovered) continue;
+                if (grid.m_lShowIndex == -1) {
+                    text += L"\n\t\t\t<c r=\"" + ref + L"\" s=\"1\"/>";
+                    continue;
+                }
+                if (grid.m_lShowIndex < 1) {
+                    text += L"\n\t\t\t<c r=\"" + ref + L"\" s=\"0\"/>";
+                    continue;
+                }
+                const CShowCell& cell = *table.m_vecShowCells[grid.m_lShowIndex - 1];
+                m_bDefaultFormatUsed = true;
+                std::wstring type = L" t=\"s\"";
+                std::wstring number;
+                // Only a text node of exactly one word can be a number.
+                if (cell.m_pText->m_lstTextWords.size() == 1) {
+                    if (CTextWord* word = dynamic_cast<CTextWord*>(cell.m_pText->m_lstTextWords.front())) {
+                        if (CXlsxTextHelper::isFloathString(word->m_text)) {
+                            type.clear();
+                            number = word->m_text;
+                        }
+                    }
+                }
+                const float left = ownPositions ? cell.m_pText->m_layout.pos.x : table.m_vecColPos[j];
+                const float top = ownPositions ? cell.m_pText->m_layout.pos.y
+                                               : (table.m_vecRowPos.size() > static_cast<size_t>(r) ? table.m_vecRowPos[r] : 0);
+                m_wstrSharedStrings += SharedTextGenerator::letsGetSiString(m_setting, m_lStringCount, left, top, *cell.m_pText);
+                const std::wstring value = type.empty() ? number : Int(m_lStringCount - 1);
+                text += L"\n\t\t\t<c r=\"" + ref + L"\" s=\"2\"" + type + L">\n\t\t\t\t<v>" + value + L"</v>\n\t\t\t</c>";
+            }
+            text += L"\n\t\t</row>";
+        }
+        text += L"\n\t</sheetData>";
+    }
+    text += L"\n\t<phoneticPr fontId=\"1\" type=\"noConversion\"/>"
+            L"\n\t<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+            L"\n\t<pageSetup paperSize=\"9\" orientation=\"portrait\" horizontalDpi=\"200\" verticalDpi=\"200\" "
+            L"r:id=\"rId1\"/>\n</worksheet>";
+    return text;
+}
+
+std::wstring XlsxGenerator::letsGetSingleTableCsvStr(const CTable& table) const {
+    if (table.m_vecShowCells.empty()) return L"\"\"";
+    std::wstring text;
+    for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
+        for (const CExcelCell& grid : row) {
+            if (grid.m_lShowIndex >= 1) {
+                const CShowCell& cell = *table.m_vecShowCells[grid.m_lShowIndex - 1];
+                text += SharedTextGenerator::letsGetCellCsvText(m_setting, cell.m_pText->m_layout.pos.x,
+                                                                cell.m_pText->m_layout.pos.y, cell);
+            }
+            text += L",";
+        }
+        text += L"\n";
+    }
+    return text;
+}
+
+bool XlsxGenerator::WriteCsv(const CTable& table, int pageNo) {
+    const std::wstring name = m_setting.m_iAllInOneSheet == 1 ? std::wstring(L"sheet.csv") : L"Page" + Int(pageNo) + L".csv";
+    return csvfileFromString(m_setting.m_wstrOutputPath + L"/" + name, letsGetSingleTableCsvStr(table));
+}
+
+int XlsxGenerator::SheetCount() const {
+    return m_setting.m_iAllInOneSheet == 1 ? 1 : static_cast<int>(m_vecSheets.size());
+}
+
+std::wstring XlsxGenerator::ContentTypesXml() const {
+    const std::wstring ct = L"application/vnd.openxmlformats-officedocument.";
+    std::wstring text = std::wstring(kDeclaration) +
+                        L"\n<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                        L"\n\t<Default Extension=\"bin\" ContentType=\"" + ct + L"spreadsheetml.printerSettings\"/>"
+                        L"\n\t<Override PartName=\"/xl/theme/theme1.xml\" ContentType=\"" + ct + L"theme+xml\"/>"
+                        L"\n\t<Override PartName=\"/xl/styles.xml\" ContentType=\"" + ct + L"spreadsheetml.styles+xml\"/>"
+                        L"\n\t<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                        L"\n\t<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                        L"\n\t<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct + L"spreadsheetml.sheet.main+xml\"/>"
+                        L"\n\t<Override PartName=\"/docProps/app.xml\" ContentType=\"" + ct + L"extended-properties+xml\"/>";
+    for (int k = 1; k <= SheetCount(); ++k)
+        text += L"\n\t<Override PartName=\"/xl/worksheets/sheet" + Int(k) + L".xml\" ContentType=\"" + ct +
+                L"spreadsheetml.worksheet+xml\"/>";
+    return text + L"\n\t<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + ct +
+           L"spreadsheetml.sharedStrings+xml\"/>"
+           L"\n\t<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+           L"\n</Types>";
+}
+
+std::wstring XlsxGenerator::AppXml() const {
+    const int s = SheetCount();
+    std::wstring text = std::wstring(kDeclaration) +
+                        L"\n<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+                        L"xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+                        L"\n\t<Application>Microsoft Excel</Application>\n\t<DocSecurity>0</DocSecurity>"
+                        L"\n\t<ScaleCrop>false</ScaleCrop>\n\t<HeadingPairs>\n\t\t<vt:vector size=\"2\" baseType=\"variant\">"
+                        L"\n\t\t\t<vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant>\n\t\t\t<vt:variant>\n\t\t\t\t<vt:i4>" +
+                        Int(s) +
+                        L"</vt:i4>\n\t\t\t</vt:variant>\n\t\t</vt:vector>\n\t</HeadingPairs>\n\t<TitlesOfParts>"
+                        L"\n\t\t<vt:vector size=\"" + Int(s) + L"\" baseType=\"lpstr\">";
+    if (m_setting.m_iAllInOneSheet == 1)
+        text += L"\n\t\t\t<vt:lpstr>Sheet1</vt:lpstr>";
+    else
+        for (const auto& sheet : m_vecSheets) text += L"\n\t\t\t<vt:lpstr>Page" + Int(sheet.first) + L"</vt:lpstr>";
+    return text + L"\n\t\t</vt:vector>\n\t</TitlesOfParts>\n\t<Company></Company>\n\t<LinksUpToDate>false</LinksUpToDate>"
+                  L"\n\t<SharedDoc>false</SharedDoc>\n\t<HyperlinksChanged>false</HyperlinksChanged>"
+                  L"\n\t<AppVersion>12.0000</AppVersion>\n</Properties>";
+}
+
+std::wstring XlsxGenerator::WorkBookXmlRel() const {
+    const std::wstring type = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    auto rel = [&type](long id, const wchar_t* kind, const std::wstring& target) {
+        return L"\n\t<Relationship Id=\"rId" + Int(id) + L"\" Type=\"" + type + kind + L"\" Target=\"" + target + L"\"/>";
+    };
+    std::wstring text = std::wstring(kDeclaration) +
+                        L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const int s = SheetCount();
+    if (m_setting.m_iAllInOneSheet == 1) {
+        text += rel(1, L"worksheet", L"worksheets/sheet1.xml");
+    } else {
+        for (int k = s; k >= 1; --k) text += rel(k, L"worksheet", L"worksheets/Sheet" + Int(k) + L".xml");
+    }
+    text += rel(s + 3, L"sharedStrings", L"sharedStrings.xml") + rel(s + 2, L"styles", L"styles.xml") +
+            rel(s + 1, L"theme", L"theme/theme1.xml");
+    return text + L"\n</Relationships>";
+}
+
+std::wstring XlsxGenerator::WorkBookXml() const {
+    std::wstring text = std::wstring(kDeclaration) +
+                        L"\n<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        L"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                        L"\n\t<fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4505\"/>"
+                        L"\n\t<workbookPr filterPrivacy=\"1\" defaultThemeVersion=\"124226\"/>"
+                        L"\n\t<bookViews><workbookView xWindow=\"0\" yWindow=\"90\" windowWidth=\"19200\" "
+                        L"windowHeight=\"11640\"/></bookViews>\n\t<sheets>";
+    if (m_setting.m_iAllInOneSheet == 1) {
+        text += L"\n\t\t<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/>";
+    } else {
+        for (size_t k = 0; k < m_vecSheets.size(); ++k)
+            text += L"\n\t\t<sheet name=\"Page" + Int(m_vecSheets[k].first) + L"\" sheetId=\"" + Int(k + 1) +
+                    L"\" r:id=\"rId" + Int(k + 1) + L"\"/>";
+    }
+    return text + L"\n\t</sheets>\n\t<calcPr calcId=\"125725\"/>\n</workbook>";
+}
+
+std::wstring XlsxGenerator::StylesXml() const {
+    // Every rebuilt cell has the default format: no fill, four thin black
+    // sides, left and top aligned; it is cell style 2 once a text cell uses it.
+    std::wstring text = std::wstring(kDeclaration) +
+                        L"\n<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                        L"\n\t<fonts count=\"1\">\n\t\t<font>\n\t\t\t<sz val=\"10\"/>\n\t\t\t<name val=\"Verdana\"/>"
+                        L"\n\t\t</font>\n\t</fonts>\n\t<fills count=\"2\">"
+                        L"\n\t\t<fill><patternFill patternType=\"none\"/></fill>"
+                        L"\n\t\t<fill><patternFill patternType=\"gray125\"/></fill>\n\t</fills>\n\t<borders count=\"2\">"
+                        L"\n\t\t<border>\n\t\t\t<left/>\n\t\t\t<right/>\n\t\t\t<top/>\n\t\t\t<bottom/>\n\t\t</border>"
+                        L"\n\t\t<border>\n\t\t\t<left style=\"thin\"><color rgb=\"FF000000\"/></left>"
+                        L"\n\t\t\t<right style=\"thin\"><color rgb=\"FF000000\"/></right>"
+                        L"\n\t\t\t<top style=\"thin\"><color rgb=\"FF000000\"/></top>"
+                        L"\n\t\t\t<bottom style=\"thin\"><color rgb=\"FF000000\"/></bottom>\n\t\t</border>\n\t</borders>"
+                        L"\n\t<cellStyleXfs count=\"2\">"
+                        L"\n\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"><alignment vertical=\"center\"/></xf>"
+                        L"\n\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"0\" "
+                        L"applyFill=\"0\" applyBorder=\"0\" applyAlignment=\"0\" applyProtection=\"0\"><alignment "
+                        L"vertical=\"top\"/><protection locked=\"0\"/></xf>\n\t</cellStyleXfs>\n\t<cellXfs count=\"" +
+                        Int(m_bDefaultFormatUsed ? 3 : 2) +
+                        L"\">\n\t\t<xf fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\">\n\t\t\t<alignment "
+                        L"vertical=\"center\" />\n\t\t</xf>\n\t\t<xf fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\">"
+                        L"\n\t\t\t<alignment vertical=\"center\" />\n\t\t</xf>";
+    if (m_bDefaultFormatUsed)
+        text += L"\n\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"1\" "
+                L"applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\"/></xf>";
+    return text + L"\n\t</cellXfs>\n\t<dxfs count=\"0\"/>\n\t<tableStyles count=\"0\" "
+                  L"defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/>\n</styleSheet>";
+}
+
+std::wstring XlsxGenerator::SharedStringsXml() const {
+    return std::wstring(kDeclaration) + L"<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+           Int(m_lStringCount) + L"\" uniqueCount=\"" + Int(m_lStringCount) + L"\">" + m_wstrSharedStrings + L"\n</sst>";
+}
+
+bool XlsxGenerator::letsGenerateXlsxFile(const std::wstring& destDir) {
+    bool ok = m_bOk && m_iPageCount >= 1 && m_iPagesWritten == m_iPageCount;
+    // Every sheet the job declared must exist.
+    if (m_setting.m_iAllInOneSheet == 1 ? !m_bAllInOneWritten : static_cast<int>(m_iPagesWritten) != m_iPageCount)
+        ok = false;
+    if (m_setting.m_fileType == ftXlsx) {
+        if (ok) {
+            const std::wstring& dir = m_wstrPackageDir;
+            ok = fileFromString(dir + L"/[Content_Types].xml", ContentTypesXml());
+            ok = fileFromString(dir + L"/docProps/app.xml", AppXml()) && ok;
+            ok = fileFromString(dir + L"/xl/_rels/workbook.xml.rels", WorkBookXmlRel()) && ok;
+            ok = fileFromString(dir + L"/xl/workbook.xml", WorkBookXml()) && ok;
+            ok = fileFromString(dir + L"/xl/styles.xml", StylesXml()) && ok;
+            ok = fileFromString(dir + L"/xl/sharedStrings.xml", SharedStringsXml()) && ok;
+        }
+        if (ok) ok = writeZipFile(m_wstrPackageDir, m_wstrOutputPath, destDir);
+    }
+    abandon();
+    return ok;
+}
+
+void XlsxGenerator::abandon() {
+    m_vecPageTables.clear();
+    m_store.Clear();
+    if (!m_wstrPackageDir.empty()) deletePathDir(m_wstrPackageDir);
+    m_wstrPackageDir.clear();
+}
+
+}  // namespace XlsxGenerator

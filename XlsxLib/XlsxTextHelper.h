@@ -1,0 +1,55 @@
+#pragma once
+// The rich-text runs of a worksheet cell (one run per word, with the blanks
+// its position asks for) and the number test both spreadsheet writers share.
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "XlsxLib/XlsxSheetCreate.h"
+#include "XlsxLib/XmlHelper.h"
+
+class CXlsxTextHelper {
+public:
+    CXlsxTextHelper(GetStringWidthFunc measure, bool cellLineBreak, bool leadingSpace);
+
+    // The word's run with the blanks before it. previousEnd is where the
+    // previous word ended (the line's start for a first word); gap receives
+    // the distance to the word whenever blanks are computed for it.
+    std::wstring GetTextWordsStr(const nsPDFData::CTextWord* word, const nsPDFData::CTextWord* previous,
+                                 float previousEnd, bool spaceFlag, float& gap, bool retainAttr, bool firstInLine,
+                                 bool moreLinesFollow, bool lastInLine) const;
+    // gap / blankWidth blanks, at least one; none for a gap of 0 or more when
+    // the blank could not be measured.
+    static std::wstring GetSpaceStr(float wordLeft, float previousEnd, float blankWidth, float& gap);
+    std::wstring CreateSharedStringElementWStr(const std::wstring& faceName, float size, bool bold, bool italic,
+                                               bool underline, int underlineType, bool strike,
+                                               const std::wstring& text, float red, float green, float blue,
+                                               bool retainAttr, bool moreLinesFollow, bool lastInLine) const;
+    bool GetWordWidAndHei(const nsPDFData::CTextWord* word, float& width, float& height, bool blank) const;
+    bool GetFontWidthFunc(const std::wstring& text, const std::wstring& face, float size, bool bold, bool italic,
+                          float& width, float& height) const;
+    // In a table cell of several lines, every line after the first.
+    static bool IsAddPar(bool inTable, const nsPDFData::CTextLine* block,
+                         std::list<nsPDFData::CTextBase*>::const_iterator position);
+    static bool IsFirstWord(bool inTable, const nsPDFData::CTextLine* block,
+                            std::list<nsPDFData::CTextBase*>::const_iterator position, const nsPDFData::CTextLine* line,
+                            std::list<nsPDFData::CTextBase*>::const_iterator word);
+    static bool IsExistHyperLinkEle(const std::wstring& cell, const std::vector<XlsxHyperLink>& links);
+
+    // At least one character, all of them ASCII digits.
+    static bool isNumberString(std::wstring text);
+    // A decimal number with an optional sign; when it is one, text becomes its
+    // normal form ("+7" 7, ".5" 0.5, "-.25" -0.25).
+    static bool isFloathString(std::wstring& text);
+
+    // A run's size: the word's size truncated, kept to what Office accepts.
+    static int RunSize(float size);
+
+private:
+    CXmlHelper m_xml;
+    GetStringWidthFunc m_pGetStringWidth;
+    bool m_bCellLineBreak;
+    bool m_bLeadingSpace;
+};

@@ -1,0 +1,363 @@
+#include "XlsxLib/XlsxWriter.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "Common/CommonFunction.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+// The relationship target of a word's link, or empty for none. A page jump
+// has no target a workbook could follow ("4" would name a file).
+std::wstring LinkTarget(const CHyperLink& link) {
+    if (link.m_target.empty() || link.m_linkType == 3) return std::wstring();
+    if (link.m_linkType == 2 && link.m_target.compare(0, 7, L"mailto:") != 0) return L"mailto:" + link.m_target;
+    return link.m_target;
+}
+
+bool ValidCell(const CLogicUnitCell* cell, int rows, int columns) {
+    return cell && cell->m_firstRow >= 1 && cell->m_firstCol >= 1 && cell->m_lastRow >= cell->m_firstRow &&
+           cell->m_lastCol >= cell->m_firstCol && cell->m_lastRow <= rows && cell->m_lastCol <= columns;
+}
+
+}  // namespace
+
+// --- Table helper -------------------------------------------------------------------
+
+CXlsxTableHelper::CXlsxTableHelper(int rowBase, int cellCount, CXlsxStyleFileHelper* styles)
+    : m_pStyleFileHelper(styles), m_vecCellInfos(static_cast<size_t>(cellCount)), m_nRowBase(rowBase) {}
+
+bool CXlsxTableHelper::IsMergeCell(const CLogicUnitCell* cell) {
+    return cell->m_lastCol > cell->m_firstCol || cell->m_lastRow > cell->m_firstRow;
+}
+
+void CXlsxTableHelper::SetRowInfoInVec(const std::vector<float>& rowPos) {
+    const int rows = static_cast<int>(rowPos.size()) - 1;
+    const int columns = rows > 0 ? static_cast<int>(m_vecCellInfos.size()) / rows : 0;
+    for (int i = 1; i <= rows; ++i)
+        m_vecRowInfos.push_back(m_sheetCreate.CreateRowInfoWStr(m_nRowBase + i, columns, rowPos[i] - rowPos[i - 1] + 5.0f));
+}
+
+void CXlsxTableHelper::SetLogicCellInVec(const CLogicUnitCell* cell, int columns, int sharedIndex, bool merged,
+                                         bool wrap, int fontIndex, const std::wstring& alignment, bool retainAttr,
+                                         bool number, const std::wstring& numberText) {
+    if (cell->m_lastRow < cell->m_firstRow) return;
+    const int style = GetLogicCellStyleIndex(cell, wrap, fontIndex, alignment, retainAttr);
+    for (int r = cell->m_firstRow; r <= cell->m_lastRow; ++r) {
+        for (int col = cell->m_firstCol; col <= cell->m_lastCol; ++col) {
+            const bool topLeft = r == cell->m_firstRow && col == cell->m_firstCol;
+            const int value = (topLeft || !merged) ? sharedIndex : -1;
+            const size_t slot = static_cast<size_t>(r - 1) * columns + (col - 1);
+            if (slot < m_vecCellInfos.size())
+                m_vecCellInfos[slot] = m_sheetCreate.CreateColInfoWStr(m_nRowBase + r, col, style, value, number, numberText);
+        }
+    }
+}
+
+int CXlsxTableHelper::GetLogicCellStyleIndex(const CLogicUnitCell* cell, bool wrap, int fontIndex,
+                                             const std::wstring& alignment, bool retainAttr) {
+    int border = 1, fill = 0;
+    if (retainAttr) {
+        m_pStyleFileHelper->SetBorderInfoWStr(cell->m_border, border);
+        m_pStyleFileHelper->SetFillElementsWStr(cell->m_fill, fill);
+    }
+    int index = 0;
+    m_pStyleFileHelper->SetCellXfsNodeInfoWStr(index, border, fill, L"center", alignment, wrap, fontIndex);
+    return index;
+}
+
+std::wstring CXlsxTableHelper::GetMergeInfoWStr(bool merged, int firstCol, int lastCol, int firstRow,
+                                                int lastRow) const {
+    if (!merged) return std::wstring();
+    return m_sheetCreate.CreateMergeInfoWStr(CXlsxSheetCreate::GetCellName(firstCol, firstRow),
+                                             CXlsxSheetCreate::GetCellName(lastCol, lastRow));
+}
+
+std::wstring CXlsxTableHelper::GetTableInfoWStr(int columns) const {
+    std::wstring text;
+    for (size_t i = 0; i < m_vecRowInfos.size(); ++i) {
+        std::wstring cells;
+        for (int c = 0; c < columns; ++c) cells += m_vecCellInfos[i * columns + c];
+        text += m_sheetCreate.GetRowAndColInfoWStr(m_vecRowInfos[i], cells);
+    }
+    return text;
+}
+
+void CXlsxTableHelper::SetColMaxWidthInVec(std::vector<float>& widths, const std::vector<float>& colPos) {
+    const size_t columns = colPos.size() - 1;
+    for (size_t c = 0; c < columns; ++c) {
+        const float width = colPos[c + 1] - colPos[c];
+        if (c >= widths.size())
+            widths.push_back(width);
+        else if (width > widths[c])
+            widths[c] = width;
+    }
+}
+
+void CXlsxTableHelper::GetColumnStartPosXandEndPosX(float& start, float& end, int first, int last,
+                                                    const std::vector<float>& colPos) {
+    start = colPos[first];
+    end = colPos[last + 1];
+}
+
+float CXlsxTableHelper::GetColumnWid(bool merged, int first, int last, const std::vector<float>& widths) {
+    if (!merged) return widths[first];
+    float sum = 0;
+    for (int c = first; c <= last; ++c) sum += widths[c];
+    return sum;
+}
+
+// --- Worksheet builder ----------------------------------------------------------------
+
+CXlsxWriter::CXlsxWriter(int pageCount, const std::wstring& tempDir, const std::wstring& resourceDir,
+                         const std::wstring& outputPath, GetStringWidthFunc measure, bool allInOneSheet,
+                         bool oneSheetPerPage, bool retainAttr, bool writeAllText, bool cellLineBreak,
+                         bool leadingSpace, int cellAlignment)
+    : m_pGetStringWidth(measure),
+      m_bAllInOneSheet(allInOneSheet),
+      m_bOneSheetPerPage(oneSheetPerPage),
+      m_bRetainAttr(retainAttr),
+      m_bWriteAllText(writeAllText),
+      m_bCellLineBreak(cellLineBreak),
+      m_bLeadingSpace(leadingSpace),
+      m_nCellAlignment(cellAlignment),
+      m_nPageCount(pageCount),
+      m_strOutputPath(outputPath) {
+    m_bOk = m_xlsxHelper.InitialXlsxDir(tempDir, resourceDir);
+    m_pStyleFileHelper.reset(new CXlsxStyleFileHelper());
+    m_pFileCreater.reset(
+        new CXlsxFileCreater(m_xlsxHelper.GetPackageDir(), pageCount, allInOneSheet, oneSheetPerPage));
+    m_pTextHelper.reset(new CXlsxTextHelper(measure, cellLineBreak, leadingSpace));
+}
+
+std::wstring CXlsxWriter::SpacerRow() const { return m_sheetCreate.CreateRowInfoWStr(m_nRowCount + 1, 1, 13); }
+
+void CXlsxWriter::WritePage(const CTextPage& page, int pageNo) {
+    ++m_nPagesWritten;
+    for (const CTextBase* flow : page.m_lstTexts) {
+        if (const CTextLine* flowLine = dynamic_cast<const CTextLine*>(flow)) GetPdfBlocks(flowLine);
+        m_vecNumberIndexes.clear();
+        m_vecNumberWords.clear();
+    }
+    if (m_bOneSheetPerPage) {
+        WriteSheet(pageNo);
+        ResetSheet();
+    } else if (pageNo == m_nPageCount) {
+        WriteSheet(1);
+    }
+}
+
+void CXlsxWriter::WriteSheet(int sheetNo) {
+    if (!m_pFileCreater->CreateSheetFile(GetCurrentWorkSheetDataStr(), sheetNo)) m_bOk = false;
+    if (!m_pFileCreater->CreateSheetXmlRelFile(GetCurrentWorkSheetXmlStr(), sheetNo)) m_bOk = false;
+    ++m_nSheetsWritten;
+}
+
+void CXlsxWriter::ResetSheet() {
+    m_strSheetData.clear();
+    m_strMergeCells.clear();
+    m_nRowCount = 0;
+    m_nMergeCount = 0;
+    m_vecHyperLinks.clear();
+    m_vecColWidths.clear();
+}
+
+void CXlsxWriter::GetPdfBlocks(const CTextLine* flow) {
+    for (const CTextBase* child : flow->m_lstChildren) {
+        const CTextLine* block = dynamic_cast<const CTextLine*>(child);
+        if (!block) continue;
+        int fontIndex = 0;
+        GetPdfLines(block, false, fontIndex, block->m_layout.pos.x, false);
+    }
+}
+
+std::wstring CXlsxWriter::GetPdfLines(const CTextLine* block, bool inCell, int& fontIndex, float startX,
+                                      bool multiLine) {
+    std::wstring result;
+    bool tableSeen = false;
+    for (auto it = block->m_lstChildren.begin(); it != block->m_lstChildren.end(); ++it) {
+        const CTextBase* child = *it;
+        if (child->m_type == CTextBase::emTable) {
+            // A table inside a cell has no place of its own in the grid.
+            if (inCell) continue;
+            if (const CLogicTable* table = dynamic_cast<const CLogicTable*>(child)) GetLogicTable(table);
+            m_strSheetData += SpacerRow();
+            ++m_nRowCount;
+            tableSeen = true;
+            continue;
+        }
+        const CTextLine* line = dynamic_cast<const CTextLine*>(child);
+        if (!line) continue;
+        const bool continuation = CXlsxTextHelper::IsAddPar(inCell, block, it);
+        if (!inCell) {
+            if (!m_bWriteAllText) continue;
+            m_strCellName = CXlsxSheetCreate::GetCellName(1, m_nRowCount + 1);
+            const std::wstring runs = GetPdfWords(line, it, block, false, continuation, fontIndex, startX, false);
+            m_pFileCreater->CreateSharedStringSiWStr(runs);
+            ++m_nSharedStringCount;
+            int style = 0;
+            m_pStyleFileHelper->SetCellXfsNodeInfoWStr(style, 0, 0, L"center", L"left", false, fontIndex);
+            const std::wstring row = m_sheetCreate.CreateRowInfoWStr(m_nRowCount + 1, 1, m_fRowHeight);
+            std::wstring numberText;
+            const bool number = IsCurWordIsNumber(m_nSharedStringCount - 1, numberText);
+            const std::wstring cell =
+                m_sheetCreate.CreateColInfoWStr(m_nRowCount + 1, 1, style, m_nSharedStringCount - 1, number, numberText);
+            m_strSheetData += m_sheetCreate.GetRowAndColInfoWStr(row, cell);
+            ++m_nRowCount;
+            m_fRowHeight = 0;
+        } else {
+            const bool breakAfter = multiLine && std::next(it) != block->m_lstChildren.end();
+            result += GetPdfWords(line, it, block, true, continuation, fontIndex, startX, breakAfter);
+        }
+    }
+    if (!tableSeen && !inCell && m_bWriteAllText) {
+        m_strSheetData += SpacerRow();
+        ++m_nRowCount;
+    }
+    return result;
+}
+
+std::wstring CXlsxWriter::GetPdfWords(const CTextLine* line, std::list<CTextBase*>::const_iterator position,
+                                      const CTextLine* block, bool inCell, bool continuation, int& fontIndex,
+                                      float startX, bool breakAfter) {
+    std::wstring result;
+    if (line->m_lstTextWords.empty()) return result;
+    const CTextWord* previous = dynamic_cast<const CTextWord*>(line->m_lstTextWords.front());
+    float x = startX;
+    bool linkDone = false;
+    const bool numberAllowed = !inCell || block->m_lstChildren.size() == 1;
+    for (auto wit = line->m_lstTextWords.begin(); wit != line->m_lstTextWords.end(); ++wit) {
+        CTextWord* word = dynamic_cast<CTextWord*>(*wit);
+        if (!word) continue;
+        if (!previous) previous = word;
+        const bool first = wit == line->m_lstTextWords.begin();
+        const bool last = std::next(wit) == line->m_lstTextWords.end();
+        const bool spaceFlag = first && inCell && continuation && !m_bCellLineBreak;
+        // The number test may put the word's own text into its normal form.
+        if (numberAllowed && IsCanSetNumberWord(line) && CXlsxTextHelper::isFloathString(word->m_text))
+            SetNumberWordsToVector(m_nSharedStringCount, word->m_text);
+        float gap = 0;
+        result += m_pTextHelper->GetTextWordsStr(word, previous, x, spaceFlag, gap, m_bRetainAttr, first, breakAfter,
+                                                 last);
+        if (CXlsxTextHelper::IsFirstWord(inCell, block, position, line, wit))
+            m_pStyleFileHelper->SetFontNodeInfoWStr(
+                word->m_font.m_faceName, m_bRetainAttr ? CXlsxTextHelper::RunSize(word->m_font.m_size) : 10, fontIndex);
+        float width = 0, height = 0;
+        if (m_bRetainAttr)
+            m_pTextHelper->GetWordWidAndHei(word, width, height, false);
+        else
+            m_pTextHelper->GetFontWidthFunc(word->m_text, word->m_font.m_faceName, 10.0f, word->m_font.m_bBold,
+                                            word->m_font.m_bItalic, width, height);
+        if (!inCell) {
+            const float rowHeight = std::max(height, line->m_layout.siz.sy);
+            if (rowHeight > m_fRowHeight) m_fRowHeight = rowHeight;
+        }
+        x = word->m_layout.pos.x + width;
+        const std::wstring target = LinkTarget(word->m_hyperLink);
+        if (!target.empty() && !linkDone && m_bRetainAttr) {
+            linkDone = true;
+            if (!CXlsxTextHelper::IsExistHyperLinkEle(m_strCellName, m_vecHyperLinks))
+                m_vecHyperLinks.emplace_back(m_strCellName, target);
+        }
+        if (inCell) m_fCellTextWidth += width + gap;
+        previous = word;
+    }
+    return result;
+}
+
+void CXlsxWriter::GetLogicTable(const CLogicTable* table) {
+    if (table->m_vecRowPos.size() < 2 || table->m_vecColPos.size() < 2) return;
+    const int rows = static_cast<int>(table->m_vecRowPos.size()) - 1;
+    const int columns = static_cast<int>(table->m_vecColPos.size()) - 1;
+    const int base = m_nRowCount;
+    m_pTableHelper.reset(new CXlsxTableHelper(base, rows * columns, m_pStyleFileHelper.get()));
+    CXlsxTableHelper::SetColMaxWidthInVec(m_vecColWidths, table->m_vecColPos);
+    m_pTableHelper->SetRowInfoInVec(table->m_vecRowPos);
+    const std::wstring alignment = m_nCellAlignment == 2 ? L"center" : m_nCellAlignment == 1 ? L"left" : L"right";
+    for (const CLogicUnitCell* cell : table->m_vecCells) {
+        // A cell outside the grid has no place in the sheet.
+        if (!ValidCell(cell, rows, columns)) continue;
+        const bool merged = CXlsxTableHelper::IsMergeCell(cell);
+        if (merged) {
+            ++m_nMergeCount;
+            m_strMergeCells += m_pTableHelper->GetMergeInfoWStr(true, cell->m_firstCol, cell->m_lastCol,
+                                                                base + cell->m_firstRow, base + cell->m_lastRow);
+        }
+        m_strCellName = CXlsxSheetCreate::GetCellName(cell->m_firstCol, base + cell->m_firstRow);
+        int fontIndex = 0;
+        int sharedIndex = -1;
+        bool wrap = false;
+        const CTextLine* content = dynamic_cast<const CTextLine*>(cell->m_pContent);
+        if (content) {
+            float start = 0, end = 0;
+            CXlsxTableHelper::GetColumnStartPosXandEndPosX(start, end, cell->m_firstCol - 1, cell->m_lastCol - 1,
+                                                           table->m_vecColPos);
+            const bool multiLine = content->m_lstChildren.size() > 1;
+            const std::wstring text = GetPdfLines(content, true, fontIndex, start, multiLine);
+            const float width =
+                CXlsxTableHelper::GetColumnWid(merged, cell->m_firstCol - 1, cell->m_lastCol - 1, m_vecColWidths);
+            wrap = multiLine || m_fCellTextWidth >= width;
+            sharedIndex = m_nSharedStringCount++;
+            m_pFileCreater->CreateSharedStringSiWStr(text);
+        }
+        std::wstring numberText;
+        const bool number = IsCurWordIsNumber(sharedIndex, numberText);
+        m_pTableHelper->SetLogicCellInVec(cell, columns, sharedIndex, merged, wrap, fontIndex, alignment, m_bRetainAttr,
+                                          number, numberText);
+        m_fCellTextWidth = 0;
+    }
+    m_nRowCount += rows;
+    m_strSheetData += m_pTableHelper->GetTableInfoWStr(columns);
+    m_pTableHelper.reset();
+}
+
+std::wstring CXlsxWriter::GetCurrentWorkSheetDataStr() const {
+    const std::wstring lastCell =
+        m_vecColWidths.empty() ? std::wstring()
+                               : CXlsxSheetCreate::GetCellName(static_cast<int>(m_vecColWidths.size()), m_nRowCount);
+    std::wstring text = m_sheetCreate.GetDimensionInfoWStr(lastCell) +
+                        m_sheetCreate.GetDefaultSheetsViewWStr(!m_strSheetData.empty()) +
+                        m_sheetCreate.GetDefaultSheetFormatPr() + m_sheetCreate.GetColumnsTitleNodesWStr(m_vecColWidths) +
+                        m_sheetCreate.GetSheetDataStr(m_strSheetData);
+    if (m_nMergeCount > 0) text += m_sheetCreate.GetMergeNodesWStr(m_nMergeCount, m_strMergeCells);
+    text += m_sheetCreate.GetDefaultPhoneticPrWStr() + m_sheetCreate.GetHyperLinksInfoWStr(m_vecHyperLinks) +
+            m_sheetCreate.GetDefaultPageInfoWStr(static_cast<int>(m_vecHyperLinks.size()));
+    return text;
+}
+
+std::wstring CXlsxWriter::GetCurrentWorkSheetXmlStr() const { return m_sheetCreate.GetSheetXmlRelWStr(m_vecHyperLinks); }
+
+bool CXlsxWriter::IsCanSetNumberWord(const CTextLine* line) { return line->m_lstTextWords.size() == 1; }
+
+void CXlsxWriter::SetNumberWordsToVector(int index, const std::wstring& text) {
+    m_vecNumberIndexes.push_back(index);
+    m_vecNumberWords.push_back(text);
+}
+
+bool CXlsxWriter::IsCurWordIsNumber(int index, std::wstring& text) const {
+    if (m_vecNumberIndexes.empty() || index == -1) return false;
+    for (size_t i = 0; i < m_vecNumberIndexes.size(); ++i) {
+        if (m_vecNumberIndexes[i] == index) {
+            text = m_vecNumberWords[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CXlsxWriter::WriteExcelFile(const std::wstring& destDir) {
+    bool ok = m_bOk;
+    // Every sheet the workbook declares must exist.
+    const int declared = m_pFileCreater->SheetCount();
+    if (m_nPageCount < 1 || m_nPagesWritten != m_nPageCount || m_nSheetsWritten != declared) ok = false;
+    if (ok)
+        ok = m_pFileCreater->CreateAllFile(m_pStyleFileHelper->GetStyleFillDataWStr(), m_nSharedStringCount,
+                                           m_nSharedStringCount);
+    if (ok) return m_xlsxHelper.CreateXlsxFile(m_xlsxHelper.GetPackageDir(), m_strOutputPath, destDir);
+    m_xlsxHelper.RemovePackageDir();
+    return false;
+}
+
+void CXlsxWriter::Abandon() { m_xlsxHelper.RemovePackageDir(); }

@@ -1,0 +1,156 @@
+#include "XlsxLib/TextTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/Support/PageBuilders.h"
+
+using namespace nsPDFData;
+using namespace XlsxGenerator;
+using filtertest::Rect;
+using filtertest::Word;
+
+namespace {
+
+std::vector<TableGetAttr> PageArea() {
+    std::vector<TableGetAttr> areas(1);
+    areas[0].m_area = Rect(0, 0, 612, 792);
+    return areas;
+}
+
+// A page of one flow and one block holding the lines.
+std::unique_ptr<CTextPage> Page(std::initializer_list<CTextLine*> lines) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    page->m_layout = Rect(0, 0, 612, 792);
+    page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {filtertest::Node(CTextBase::emBlock, lines)}));
+    return page;
+}
+
+CTextLine* OneWord(const wchar_t* text, float x, float y, float w, float h = 10) {
+    return filtertest::Line({Word(text, x, y, w, h)});
+}
+
+// The table rebuilt from the page, kept by store.
+CTable* Rebuild(const CTextPage& page, TableStore& store) {
+    std::vector<CTable*> tables;
+    letsGetTablesFromTableBaseTextLayout(page, PageArea(), tables, store);
+    return tables.front();
+}
+
+}  // namespace
+
+TEST(TextTableTest, LinesSplitWhereAWordStartsMoreThanEightTenthsOfItsSizeAway) {
+    const struct {
+        std::vector<float> gaps;  // before words 2, 3, ...
+        size_t pieces;
+    } cases[] = {{{8}, 1}, {{8.01f}, 2}, {{2, 9}, 2}, {{9, 9}, 3}, {{}, 1}};
+    for (const auto& c : cases) {
+        float x = 0;
+        std::unique_ptr<CTextLine> line(new CTextLine(CTextBase::emLine));
+        line->m_lstTextWords.push_back(Word(L"w", x, 100, 20, 10));
+        for (float gap : c.gaps) {
+            x += 20 + gap;
+            line->m_lstTextWords.push_back(Word(L"w", x, 100, 20, 10));
+        }
+        line->m_layout = Rect(0, 100, x + 20, 10);
+        std::vector<std::vector<CSortCell>> lists(1);
+        TableStore store;
+        sortTextLineBaseRectLayout(line.get(), PageArea(), lists, store);
+        ASSERT_EQ(lists[0].size(), c.pieces);
+        // An unsplit line is its own piece and no copy is made.
+        EXPECT_EQ(store.m_vecTextLines.size(), c.pieces == 1 ? 0u : c.pieces);
+        if (c.pieces == 1) EXPECT_EQ(lists[0][0].m_pText, line.get());
+    }
+}
+
+TEST(TextTableTest, PiecesKeepTheirWordsAndLeaveThemToThePage) {
+    std::unique_ptr<CTextLine> line(filtertest::Line({Word(L"a", 0, 100, 10, 10), Word(L"b", 50, 100, 10, 10)}));
+    {
+        TableStore store;
+        std::vector<std::vector<CSortCell>> lists(1);
+        sortTextLineBaseRectLayout(line.get(), PageArea(), lists, store);
+        ASSERT_EQ(store.m_vecTextLines.size(), 2u);
+        EXPECT_EQ(store.m_vecTextLines[1]->m_lstTextWords.front(), line->m_lstTextWords.back());
+        EXPECT_FLOAT_EQ(store.m_vecTextLines[1]->m_layout.pos.x, 50);
+    }
+    // The pieces are gone; the words are still the line's, once.
+    EXPECT_EQ(static_cast<CTextWord*>(line->m_lstTextWords.back())->m_text, L"b");
+}
+
+TEST(TextTableTest, MoreThanSixtyPercentInsideTheArea) {
+    const CLayout piece = Rect(0, 0, 100, 10);
+    EXPECT_FALSE(ifExcelRectsIntersect(piece, Rect(40, -100, 1000, 1000)));  // 60 %
+    EXPECT_TRUE(ifExcelRectsIntersect(piece, Rect(39, -100, 1000, 1000)));   // 61 %
+    EXPECT_FALSE(ifExcelRectsIntersect(piece, Rect(0, 0, 0.5f, 1000)));      // an area under a point wide
+    EXPECT_FALSE(ifExcelRectsIntersect(Rect(0, 0, 0, 10), Rect(-10, -10, 100, 100)));
+}
+
+TEST(TextTableTest, RowsAndColumnsByCase) {
+    const struct {
+        const char* name;
+        std::vector<CLayout> pieces;
+        size_t rows, columns;
+    } cases[] = {
+        // The later piece's top is exactly 0.1 of the first's height above its bottom: a row of its own.
+        {"row join is strict", {Rect(0, 100, 50, 10), Rect(200, 109, 50, 10)}, 2, 2},
+        {"row join just inside", {Rect(0, 100, 50, 10), Rect(200, 108.9f, 50, 10)}, 1, 2},
+        // Overlapping pieces one above the other go to separate rows.
+        {"stacked pieces", {Rect(0, 100, 50, 10), Rect(10, 105, 50, 10)}, 2, 1},
+        {"side by side", {Rect(0, 100, 50, 10), Rect(60, 100, 50, 10)}, 1, 2},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(new CTextPage);
+        page->m_layout = Rect(0, 0, 612, 792);
+        auto* block = new CTextLine(CTextBase::emBlock);
+        for (const CLayout& r : c.pieces) block->m_lstChildren.push_back(OneWord(L"t", r.pos.x, r.pos.y, r.siz.sx, r.siz.sy));
+        page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {block}));
+        TableStore store;
+        CTable* table = Rebuild(*page, store);
+        EXPECT_EQ(table->m_vecGrid.size(), c.rows) << c.name;
+        EXPECT_EQ(table->m_vecColPos.size(), c.columns + 1) << c.name;
+        EXPECT_EQ(table->m_vecShowCells.size(), c.pieces.size()) << c.name;
+    }
+}
+
+TEST(TextTableTest, AHeadingJoinsTheFirstReachingColumnWithoutWideningIt) {
+    auto page = Page({OneWord(L"Heading", 0, 80, 150), OneWord(L"c1", 0, 100, 30), OneWord(L"c2", 100, 100, 30),
+                      OneWord(L"d1", 0, 114, 30), OneWord(L"d2", 100, 114, 30)});
+    TableStore store;
+    CTable* table = Rebuild(*page, store);
+    ASSERT_EQ(table->m_vecGrid.size(), 3u);
+    EXPECT_EQ(table->m_vecColPos, (std::vector<float>{0, 30, 130}));
+    const CShowCell& heading = *table->m_vecShowCells[table->m_vecGrid[0][0].m_lShowIndex - 1];
+    EXPECT_EQ(static_cast<CTextWord*>(heading.m_pText->m_lstTextWords.front())->m_text, L"Heading");
+    EXPECT_EQ(table->m_vecGrid[0][1].m_lShowIndex, -1);
+    EXPECT_EQ(table->m_vecRowPos, (std::vector<float>{80, 90, 110, 124}));
+}
+
+TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
+    auto first = Page({OneWord(L"a", 0, 100, 20), OneWord(L"b", 50, 100, 30), OneWord(L"c", 100, 100, 40),
+                       OneWord(L"d", 0, 114, 20)});
+    auto second = Page({OneWord(L"x", 0, 100, 60), OneWord(L"y", 80, 100, 20)});
+    CTextPage empty;
+    empty.m_layout = Rect(0, 0, 612, 792);
+    TableStore store;
+    std::vector<CTable*> tables;
+    letsGetTablesFromTableBaseTextLayout(empty, PageArea(), tables, store);
+    letsGetTablesFromTableBaseTextLayout(*first, PageArea(), tables, store);
+    letsGetTablesFromTableBaseTextLayout(*second, PageArea(), tables, store);
+    ASSERT_EQ(tables[1]->m_vecShowCells.size(), 4u);
+    CTable out;
+    letsCombineTablesToOneTable(tables, out);
+    // The empty first page adds no blank row; then 2 rows, a blank row, 1 row.
+    ASSERT_EQ(out.m_vecGrid.size(), 4u);
+    ASSERT_EQ(out.m_vecRowPos.size(), 4u);
+    EXPECT_FLOAT_EQ(out.m_vecRowPos[0], 0);
+    EXPECT_FLOAT_EQ(out.m_vecRowPos[3], static_cast<float>(static_cast<float>(static_cast<float>(0 + 8.38) + 8.38) + 8.38));
+    for (const CExcelCell& cell : out.m_vecGrid[2]) EXPECT_EQ(cell.m_lShowIndex, -2);
+    EXPECT_EQ(out.m_vecGrid[1][1].m_lShowIndex, -1);  // the first page's own empty position
+    EXPECT_EQ(out.m_vecGrid[3][2].m_lShowIndex, -2);  // the column the second page lacks
+    EXPECT_GT(out.m_vecGrid[3][0].m_lShowIndex, 4);
+    EXPECT_EQ(out.m_vecShowCells.size(), 6u);
+    EXPECT_EQ(out.m_vecShowCells[4]->m_startNum.m_lRow, 4);
+    // Each column index gets its widest width: (20, 60, 60) against (60, 40).
+    EXPECT_EQ(out.m_vecColPos, (std::vector<float>{0, 60, 120, 180}));
+}

@@ -1,0 +1,223 @@
+#include "XlsxLib/XlsxGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/Support/PageBuilders.h"
+
+using namespace nsPDFData;
+using namespace XlsxGenerator;
+using filtertest::Rect;
+using filtertest::Word;
+
+namespace {
+
+std::unique_ptr<CTextPage> Page(std::initializer_list<CTextLine*> lines) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    page->m_layout = Rect(0, 0, 612, 792);
+    if (lines.size() > 0)
+        page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {filtertest::Node(CTextBase::emBlock, lines)}));
+    return page;
+}
+
+CTextLine* OneWord(const wchar_t* text, float x, float y, float w = 20, float h = 10) {
+    return filtertest::Line({Word(text, x, y, w, h)});
+}
+
+CTable* Rebuild(const CTextPage& page, TableStore& store) {
+    std::vector<TableGetAttr> areas(1);
+    areas[0].m_area = page.m_layout;
+    std::vector<CTable*> tables;
+    letsGetTablesFromTableBaseTextLayout(page, areas, tables, store);
+    return tables.front();
+}
+
+// A generator whose job has no package folder: parts are built, not written.
+std::unique_ptr<XlsxGenerator::XlsxGenerator> Generator(bool allInOne = false, bool retain = false) {
+    std::unique_ptr<XlsxGenerator::XlsxGenerator> generator(new XlsxGenerator::XlsxGenerator);
+    ExcelConvertOption option;
+    option.m_detectMethod = 2;
+    option.m_bAllInOneSheet = allInOne;
+    option.m_bRetainAttr = retain;
+    generator->letsInitialConvert(3, ftXlsx, option, L"", L"", L"", filtertest::FakeMeasure);
+    return generator;
+}
+
+bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+}  // namespace
+
+TEST(XlsxGeneratorTest, TableWithoutTextIsTheEmptyWorksheet) {
+    auto generator = Generator();
+    CTable empty;
+    EXPECT_EQ(generator->letsGetSingleTableStr(empty, false),
+              L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+              L"\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+              L"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+              L"\n\t<dimension ref=\"A1\"/>\n\t<sheetViews>\n\t\t<sheetView workbookViewId=\"0\"/>\n\t</sheetViews>"
+              L"\n\t<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>"
+              L"\n\t<phoneticPr fontId=\"1\" type=\"noConversion\"/>"
+              L"\n\t<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+              L"\n\t<pageSetup paperSize=\"9\" orientation=\"portrait\" horizontalDpi=\"200\" verticalDpi=\"200\" "
+              L"r:id=\"rId1\"/>\n</worksheet>");
+    EXPECT_EQ(generator->letsGetSingleTableCsvStr(empty), L"\"\"");
+}
+
+TEST(XlsxGeneratorTest, SheetOfATwoByThreeTable) {
+    auto generator = Generator();
+    // Widths 35, 210 and 210 points; heights 10 and 40.
+    auto page = Page({OneWord(L"3.50", 0, 100, 35, 10), OneWord(L"b", 100, 100, 210, 10),
+                      OneWord(L"c", 400, 100, 210, 10), OneWord(L"d", 0, 120, 35, 40), OneWord(L"e", 100, 120, 20, 20),
+                      OneWord(L"f", 400, 120, 20, 20)});
+    TableStore store;
+    CTable* table = Rebuild(*page, store);
+    const std::wstring sheet = generator->letsGetSingleTableStr(*table, false);
+    EXPECT_TRUE(Has(sheet, L"<dimension ref=\"A1:C2\"/>")) << sheet;
+    EXPECT_TRUE(Has(sheet, L"<row r=\"1\" spans=\"1:3\" ht=\"13.500\" customHeight=\"1\">"));
+    EXPECT_TRUE(Has(sheet, L"<row r=\"2\" spans=\"1:3\" ht=\"27.000\" customHeight=\"1\">"));
+    // 35 / 7 is under the floor; 210 / 7 is over the cap, and the last column gets a fifth more.
+    EXPECT_TRUE(Has(sheet, L"<col min=\"1\" max=\"1\" width=\"8.380\" customWidth=\"1\"/>"));
+    EXPECT_TRUE(Has(sheet, L"<col min=\"2\" max=\"2\" width=\"25.139\" customWidth=\"1\"/>"));
+    EXPECT_TRUE(Has(sheet, L"<col min=\"3\" max=\"3\" width=\"36.000\" customWidth=\"1\"/>"));
+    // A lone number word is a value; its shared string is still made.
+    EXPECT_TRUE(Has(sheet, L"<c r=\"A1\" s=\"2\">\n\t\t\t\t<v>3.50</v>")) << sheet;
+    EXPECT_TRUE(Has(sheet, L"<c r=\"B1\" s=\"2\" t=\"s\">\n\t\t\t\t<v>1</v>"));
+    EXPECT_EQ(generator->StringCount(), 6);
+    EXPECT_TRUE(Has(generator->StylesXml(), L"<cellXfs count=\"3\">"));
+    EXPECT_TRUE(Has(generator->StylesXml(), L"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" "
+                                            L"applyBorder=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\" "
+                                            L"vertical=\"top\"/></xf>"));
+}
+
+TEST(XlsxGeneratorTest, RowHeightsStayBetween13And27) {
+    const struct {
+        float height;
+        const wchar_t* text;
+    } cases[] = {{10, L"ht=\"13.500\""}, {20, L"ht=\"20.000\""}, {40, L"ht=\"27.000\""}};
+    for (const auto& c : cases) {
+        auto generator = Generator();
+        auto page = Page({OneWord(L"x", 0, 100, 20, c.height)});
+        TableStore store;
+        EXPECT_TRUE(Has(generator->letsGetSingleTableStr(*Rebuild(*page, store), false), c.text)) << c.height;
+    }
+}
+
+TEST(XlsxGeneratorTest, CsvFieldsAreQuotedAndEveryPositionEndsWithAComma) {
+    auto generator = Generator();
+    auto page = Page({OneWord(L"one", 0, 100), OneWord(L"two", 100, 100), OneWord(L"three", 0, 114)});
+    TableStore store;
+    EXPECT_EQ(generator->letsGetSingleTableCsvStr(*Rebuild(*page, store)), L"\"one\",\"two\",\n\"three\",,\n");
+    auto quoted = Page({OneWord(L"say \"hi\"", 0, 100)});
+    EXPECT_EQ(generator->letsGetSingleTableCsvStr(*Rebuild(*quoted, store)), L"\"say \"\"hi\"\"\",\n");
+}
+
+TEST(XlsxGeneratorTest, RelationshipIdsPerPageAndAllInOne) {
+    auto perPage = Generator();
+    CTextPage empty;
+    for (int k = 1; k <= 3; ++k) perPage->writePage(empty, k);
+    const std::wstring rels = perPage->WorkBookXmlRel();
+    const size_t r3 = rels.find(L"Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                                L"worksheet\" Target=\"worksheets/Sheet3.xml\"");
+    const size_t r1 = rels.find(L"Id=\"rId1\""), r6 = rels.find(L"Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/"
+                                                                L"officeDocument/2006/relationships/sharedStrings\"");
+    const size_t r4 = rels.find(L"Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                L"relationships/theme\"");
+    EXPECT_TRUE(r3 < r1 && r1 < r6 && r6 < r4) << rels;
+    EXPECT_TRUE(Has(perPage->WorkBookXml(), L"<sheet name=\"Page3\" sheetId=\"3\" r:id=\"rId3\"/>"));
+    // No package folder: the job cannot succeed.
+    EXPECT_FALSE(perPage->letsGenerateXlsxFile(L""));
+
+    auto allInOne = Generator(true);
+    for (int k = 1; k <= 3; ++k) allInOne->writePage(empty, k);
+    const std::wstring one = allInOne->WorkBookXmlRel();
+    const size_t s1 = one.find(L"Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                               L"worksheet\" Target=\"worksheets/sheet1.xml\"");
+    EXPECT_TRUE(s1 < one.find(L"Id=\"rId4\"") && one.find(L"Id=\"rId4\"") < one.find(L"Id=\"rId3\"") &&
+                one.find(L"Id=\"rId3\"") < one.find(L"Id=\"rId2\""))
+        << one;
+    EXPECT_TRUE(Has(allInOne->AppXml(), L"<vt:lpstr>Sheet1</vt:lpstr>"));
+    // A job without a text cell has only the two fixed cell formats.
+    EXPECT_TRUE(Has(allInOne->StylesXml(), L"<cellXfs count=\"2\">"));
+}
+
+TEST(XlsxGeneratorTest, BlanksAreGapsInUnitsOfEightTenthsOfABlank) {
+    XlsxSetting setting;
+    setting.m_pMeasure = filtertest::FakeMeasure;  // a blank of size 10 measures 2.5 pt
+    const struct {
+        float gap;
+        const wchar_t* font;
+        float size;
+        int blanks;
+    } cases[] = {{4, L"Body", 10, 2}, {1.9f, L"Body", 10, 0}, {-3, L"Body", 10, 0},
+                 // Unmeasurable blank: 0.2 of the size; a size of 0 gives none.
+                 {4, L"Broken", 10, 2}, {4, L"Broken", 0, 0}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextWord> word(Word(L"w", 10 + c.gap, 0, 5, 10, c.size));
+        word->m_font.m_faceName = c.font;
+        EXPECT_EQ(SharedTextGenerator::BlankCount(setting, *word, 10), c.blanks) << c.gap << " " << c.font;
+    }
+}
+
+TEST(XlsxGeneratorTest, LinesOfACellBecomeLineFeedRuns) {
+    XlsxSetting setting;
+    setting.m_pMeasure = filtertest::FakeMeasure;
+    // Lines 25 pt apart; the first 12 pt below the row top.
+    std::unique_ptr<CTextLine> block(filtertest::Node(
+        CTextBase::emSection, {filtertest::Line({Word(L"a", 0, 100, 5, 10)}), filtertest::Line({Word(L"b", 0, 135, 5, 10)})}));
+    long count = 0;
+    const std::wstring item = SharedTextGenerator::letsGetSiString(setting, count, 0, 88, *block);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(Has(item, L"<t xml:space=\"preserve\">\n</t>")) << item;
+    EXPECT_TRUE(Has(item, L"<t xml:space=\"preserve\">\n\n\n</t>")) << item;
+    const CShowCell cell{block.get(), {}, {}};
+    EXPECT_EQ(SharedTextGenerator::letsGetCellCsvText(setting, 0, 88, cell), L"\"\na\nb\"");
+}
+
+TEST(XlsxGeneratorTest, RunsWithAndWithoutRetainedAttributes) {
+    XlsxSetting setting;
+    std::unique_ptr<CTextWord> word(Word(L"a<b", 0, 0, 5, 10, 0.6f));
+    word->m_font.m_faceName = L"F&\"G\"";
+    word->m_font.m_bBold = true;
+    word->m_font.m_bUnderline = true;
+    word->m_color = CColor(0.5, 0, 1, 1);
+    EXPECT_EQ(SharedTextGenerator::letsGetWordString(setting, *word, 1),
+              L"\n\t\t<r>\n\t\t\t<rPr><rFont val=\"F&amp;&quot;G&quot;\"/>\n\t\t\t</rPr>"
+              L"\n\t\t\t<t xml:space=\"preserve\"> a&lt;b</t>\n\t\t</r>");
+    setting.m_iRetainAttr = 1;
+    EXPECT_EQ(SharedTextGenerator::letsGetWordString(setting, *word, 0),
+              L"\n\t\t<r>\n\t\t\t<rPr>\n\t\t\t\t<b/>\n\t\t\t\t<u/>\n\t\t\t\t<sz val=\"1\"/>\n\t\t\t\t<color rgb=\"FF7f00ff\"/>"
+              L"<rFont val=\"F&amp;&quot;G&quot;\"/>\n\t\t\t</rPr>\n\t\t\t<t xml:space=\"preserve\">a&lt;b</t>\n\t\t</r>");
+    word->m_color = CColor(7, -2, 1, 1);
+    EXPECT_TRUE(Has(SharedTextGenerator::letsGetWordString(setting, *word, 0), L"<color rgb=\"FFff00ff\"/>"));
+}
+
+TEST(XlsxGeneratorTest, StackedCellsMeasureFromTheirOwnText) {
+    auto generator = Generator(true);
+    // Three pages stacked into one sheet; the cells sit far below the
+    // synthetic row tops of the stacked grid.
+    auto first = Page({filtertest::Node(CTextBase::emSection, {filtertest::Line({Word(L"top", 300, 400, 20, 10)}),
+                                                              filtertest::Line({Word(L"more", 300, 412, 20, 10)})})});
+    auto second = Page({OneWord(L"next", 300, 700)});
+    CTextPage empty;
+    empty.m_layout = Rect(0, 0, 612, 792);
+    generator->writePage(*first, 1);
+    generator->writePage(empty, 2);
+    generator->writePage(*second, 3);
+    EXPECT_FALSE(generator->letsGenerateXlsxFile(L""));  // no package folder
+    // Measured from the stacked grid's row top (0) the section's first line
+    // would get 40 line feeds and its word blanks from the column's left.
+    auto check = Generator(true);
+    TableStore store;
+    std::vector<CTable*> tables;
+    std::vector<TableGetAttr> areas(1);
+    areas[0].m_area = first->m_layout;
+    letsGetTablesFromTableBaseTextLayout(*first, areas, tables, store);
+    letsGetTablesFromTableBaseTextLayout(*second, areas, tables, store);
+    CTable stacked;
+    letsCombineTablesToOneTable(tables, stacked);
+    check->letsGetSingleTableStr(stacked, true);
+    const std::wstring strings = check->SharedStringsXml();
+    EXPECT_TRUE(Has(strings, L"<t xml:space=\"preserve\">top</t>")) << strings;
+    EXPECT_FALSE(Has(strings, L"<t xml:space=\"preserve\">\n")) << strings;
+}

@@ -1,0 +1,102 @@
+#include "XlsxLib/XlsxTextHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/Support/PageBuilders.h"
+
+using namespace nsPDFData;
+using filtertest::FakeMeasure;
+
+TEST(CXlsxTextHelperTest, NumberTestAcceptsDecimalsAndNormalisesThem) {
+    const struct {
+        const wchar_t* text;
+        bool number;
+        const wchar_t* after;
+    } cases[] = {{L"12.50", true, L"12.50"},   {L"+7", true, L"7"},       {L".5", true, L"0.5"},
+                 {L"-.25", true, L"-0.25"},    {L"-3", true, L"-3"},      {L"007", true, L"007"},
+                 {L"5.", false, L"5."},        {L"1,000", false, L"1,000"}, {L"1,234.50", false, L"1,234.50"},
+                 {L"1.2.3", false, L"1.2.3"},  {L"+", false, L"+"},       {L"...", false, L"..."},
+                 {L"", false, L""},            {L"12%", false, L"12%"},   {L"2024-05-01", false, L"2024-05-01"},
+                 {L"\u0661", false, L"\u0661"}, {L"1e5", false, L"1e5"}};
+    for (const auto& c : cases) {
+        std::wstring text = c.text;
+        EXPECT_EQ(CXlsxTextHelper::isFloathString(text), c.number) << c.text;
+        EXPECT_EQ(text, c.after) << c.text;
+    }
+}
+
+TEST(CXlsxTextHelperTest, BlanksFollowTheGapInBlankWidths) {
+    const struct {
+        float gap, blank;
+        size_t blanks;
+    } cases[] = {{-1, 2, 1}, {0, 2, 1}, {1.9f, 2, 1}, {2, 2, 1}, {5.98f, 2, 2}, {6, 2, 3},
+                 // An unmeasurable blank: no division, no blank unless the words overlap.
+                 {0, 0, 0}, {50, 0, 0}, {-1, 0, 1}};
+    for (const auto& c : cases) {
+        float gap = 0;
+        EXPECT_EQ(CXlsxTextHelper::GetSpaceStr(10 + c.gap, 10, c.blank, gap).size(), c.blanks) << c.gap;
+        EXPECT_FLOAT_EQ(gap, c.gap);
+    }
+}
+
+TEST(CXlsxTextHelperTest, NetSalesRunsKeepEachWordsAttributes) {
+    CXlsxTextHelper helper(FakeMeasure, true, false);
+    // A blank of Arial 11.5 measures 2.875 pt: a 7 pt gap is two blanks.
+    std::unique_ptr<CTextWord> net(filtertest::Word(L"Net", 10, 0, 17.25f, 12, 11.5f));
+    net->m_font.m_faceName = L"Arial";
+    net->m_font.m_bBold = true;
+    std::unique_ptr<CTextWord> sales(filtertest::Word(L"sales", 34.25f, 0, 28.75f, 12, 11.5f));
+    sales->m_font.m_faceName = L"Arial";
+    sales->m_font.m_bItalic = true;
+    sales->m_color = CColor(1, 0, 0, 1);
+    float gap = 0;
+    const std::wstring runs = helper.GetTextWordsStr(net.get(), net.get(), 10, false, gap, true, true, false, false) +
+                              helper.GetTextWordsStr(sales.get(), net.get(), 27.25f, false, gap, true, false, false, true);
+    EXPECT_EQ(runs,
+              L"<r><rPr><b/><sz val=\"11\"/><color rgb=\"FF000000\"/><rFont val=\"Arial\"/></rPr>"
+              L"<t xml:space=\"preserve\">Net</t></r>"
+              L"<r><rPr><i/><sz val=\"11\"/><color rgb=\"FFFF0000\"/><rFont val=\"Arial\"/></rPr>"
+              L"<t xml:space=\"preserve\">  sales</t></r>");
+    EXPECT_FLOAT_EQ(gap, 7);
+}
+
+TEST(CXlsxTextHelperTest, RunPropertiesAreSafeForOffice) {
+    CXlsxTextHelper helper(FakeMeasure, true, false);
+    const struct {
+        float size;
+        float r, g, b;
+        bool retain;
+        const wchar_t* expected;
+    } cases[] = {
+        {11.9f, 0.5f, 0, 1, true, L"<sz val=\"11\"/><color rgb=\"FF7F00FF\"/>"},
+        // Sizes Office would reject are kept to 1..409; colours to 0..255.
+        {0.6f, 2, -1, 0, true, L"<sz val=\"1\"/><color rgb=\"FFFF0000\"/>"},
+        {1000, 1, 1, 1, true, L"<sz val=\"409\"/><color rgb=\"FFFFFFFF\"/>"},
+        {0.6f, 1, 1, 1, false, L"<sz val=\"10\"/><color rgb=\"FF000000\"/>"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring run = helper.CreateSharedStringElementWStr(L"A&\"B", c.size, true, false, true, 2, true,
+                                                                      L"x", c.r, c.g, c.b, c.retain, false, true);
+        EXPECT_NE(run.find(c.expected), std::wstring::npos) << run;
+        EXPECT_NE(run.find(L"<rFont val=\"A&amp;&quot;B\"/>"), std::wstring::npos) << run;
+        EXPECT_EQ(run.find(L"<u val=\"double\"/><strike/>") != std::wstring::npos, c.retain) << run;
+    }
+}
+
+TEST(CXlsxTextHelperTest, LineBreakEndsEveryCellLineButTheLast) {
+    CXlsxTextHelper on(FakeMeasure, true, false);
+    CXlsxTextHelper off(FakeMeasure, false, false);
+    const std::wstring withBreak = on.CreateSharedStringElementWStr(L"F", 10, false, false, false, 0, false, L"a", 0,
+                                                                    0, 0, false, true, true);
+    EXPECT_NE(withBreak.find(L">a\r\n</t>"), std::wstring::npos);
+    EXPECT_EQ(on.CreateSharedStringElementWStr(L"F", 10, false, false, false, 0, false, L"a", 0, 0, 0, false, false,
+                                               true)
+                  .find(L"\r\n"),
+              std::wstring::npos);
+    EXPECT_EQ(off.CreateSharedStringElementWStr(L"F", 10, false, false, false, 0, false, L"a", 0, 0, 0, false, true,
+                                                true)
+                  .find(L"\r\n"),
+              std::wstring::npos);
+}
