@@ -267,3 +267,31 @@ TEST(CTextCaptureGapTest, StandInFontsMeasureByThePdfWidths)
             EXPECT_NEAR(width, 0.525f * 8, 0.01f);
     EXPECT_TRUE(LineTexts(*result.text_page)[2] == U"for (int i = 0; i < 10; ++i)");
 }
+
+// One font says fixed pitch in its flags, the other only has equal widths;
+// the proportional fonts of the gap fixture (one of them with equal letter
+// widths but a narrower space) are neither.
+TEST(CTextCaptureGapTest, FixedPitchFontsAreKnownByFlagOrEqualWidths)
+{
+    struct {
+        const char* fixture;
+        int fixedPitch;
+    } cases[] = {{"fixed-pitch.pdf", 1}, {"gaps.pdf", 0}};
+    for (const auto& c : cases) {
+        CFixtureDoc doc(std::string("../text/") + c.fixture);
+        ASSERT_TRUE(doc.ok());
+        CDocumentCapture capture(doc.ctx(), doc.doc());
+        CPageCaptureResult result(doc.ctx());
+        CCaptureOptions options;
+        options.renderRaster = false;
+        ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+        ASSERT_TRUE(result.text_page);
+        int styles = 0;
+        for (const fz_text_span_s* span : AllSpans(*result.text_page)) {
+            EXPECT_EQ(span->style->font_info.fixed_pitch, c.fixedPitch) << c.fixture << " "
+                                                                        << span->style->font_info.base_font_name;
+            ++styles;
+        }
+        EXPECT_GT(styles, 0);
+    }
+}
