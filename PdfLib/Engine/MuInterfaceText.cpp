@@ -6,7 +6,7 @@
 #include "Common/CommonFunction.h"
 #include "PdfLib/Capture/CaptureText.h"
 #include "PdfLib/Engine/MuInterface.h"
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Fonts/FontMatcher.h"
 
 using namespace nsPDFData;
