@@ -12,7 +12,7 @@
 
 #include "App/Core/DestinationName.h"
 #include "Common/CommonFunction.h"
-#include "TempDir.h"
+#include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
 
 extern char** environ;
@@ -24,13 +24,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the converter in folder with args; standard input is empty.
 ToolRun RunTool(const std::string& folder, const std::vector<std::string>& args) {
@@ -59,8 +52,8 @@ ToolRun RunTool(const std::string& folder, const std::vector<std::string>& args)
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
+    run.out = testsupport::ReadAll(outPath);
+    run.err = testsupport::ReadAll(errPath);
     ::unlink(outPath.c_str());
     ::unlink(errPath.c_str());
     return run;
