@@ -454,6 +454,7 @@ void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
     if (raw->simple && desc->cid_to_ucs && desc->cid_to_ucs_len > 0)
         info.guessed_codes = RewriteCodeTable(desc->cid_to_ucs, desc->cid_to_ucs_len, raw->names, raw->type3 != 0);
     info.fixed_pitch = IsFixedPitchFont(desc) ? 1 : 0;
+    info.stand_in = (!desc->is_embedded && !raw->type3) ? 1 : 0;
     m_fonts[desc->font] = info;
 }
 

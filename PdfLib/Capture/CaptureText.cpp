@@ -126,8 +126,8 @@ private:
                                  bool* created);
     void Extract(fz_context* ctx, const fz_text_span* span, fz_text_style_s* style, fz_matrix ctm);
     void FontExtent(fz_context* ctx, fz_font* font, bool guessed, float* ascender, float* descender);
-    float Advance(fz_context* ctx, fz_font* font, int gid);
-    float SpaceAdvance(fz_context* ctx, fz_font* font);
+    float Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWidths);
+    float SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths);
     void AddChar(fz_text_style_s* style, int ucs, fz_rect box);
     void AddCharImp(fz_text_style_s* style, int ucs, fz_rect box);
     void StartSpan(fz_text_style_s* style);
@@ -195,7 +195,7 @@ fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* 
         if (const CCaptureFontInfo* info = m_fonts->Find(span->font))
             style->font_info = *info;
     style->size = size;
-    style->space_advance = SpaceAdvance(ctx, span->font);
+    style->space_advance = SpaceAdvance(ctx, span->font, style->font_info.stand_in != 0);
     style->wmode = wmode;
     style->rgb[0] = rgb[0];
     style->rgb[1] = rgb[1];
@@ -239,7 +239,7 @@ void CTextCapture::FontExtent(fz_context* ctx, fz_font* font, bool guessed, floa
     }
 }
 
-float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid)
+float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWidths)
 {
     if (gid < 0)
         return 0;
@@ -247,7 +247,9 @@ float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid)
     // The interpreter places glyphs by the widths the PDF gives; a font the
     // PDF does not carry is drawn with a stand-in whose own advances differ,
     // and they would misplace every glyph end and the gaps between words.
-    if (face && font->width_table)
+    // An embedded font's own advances are kept: its width table takes the
+    // widest of all codes that share a glyph, unused codes included.
+    if (face && pdfWidths && font->width_table)
         return (gid < font->width_count ? font->width_table[gid] : font->width_default) / 1000.0f;
     if (face) {
         FT_Fixed adv = 0;
@@ -265,13 +267,13 @@ float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid)
     return 0;
 }
 
-float CTextCapture::SpaceAdvance(fz_context* ctx, fz_font* font)
+float CTextCapture::SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths)
 {
     // Type 3 glyphs are found by code, not by character.
     if (!font->ft_face)
         return 0;
     int gid = fz_encode_character(ctx, font, 0x20);
-    return gid > 0 ? Advance(ctx, font, gid) : 0;
+    return gid > 0 ? Advance(ctx, font, gid, pdfWidths) : 0;
 }
 
 void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_style_s* style, fz_matrix ctm)
@@ -284,6 +286,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             guessed = info->guessed_codes != 0;
     float asc = 1, desc = 0;
     FontExtent(ctx, span->font, guessed, &asc, &desc);
+    const bool pdfWidths = style->font_info.stand_in != 0;
 
     fz_matrix m0 = WithoutTranslation(span->trm);
     fz_matrix t0 = fz_concat(m0, ctm);
@@ -326,7 +329,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             }
         }
 
-        float adv = Advance(ctx, span->font, item.gid);
+        float adv = Advance(ctx, span->font, item.gid, pdfWidths);
         fz_rect box = TransformBox(fz_rect{0, desc, adv, asc}, t);
         m_point = fz_point{origin.x + dir.x * adv, origin.y + dir.y * adv};
 
