@@ -412,7 +412,9 @@ bool IsFixedPitchFont(const pdf_font_desc* desc)
         return false;
     if (desc->flags & PDF_FD_FIXED_PITCH)
         return true;
-    // Unused codes of a Widths array read as 0 and say nothing.
+    // Unused codes of a Widths array read as 0 and say nothing; nor do the
+    // digits and the space, which share one width in nearly every face (a
+    // subset that only sets page numbers is no monospace font).
     int width = 0;
     long glyphs = 0;
     for (int i = 0; i < desc->hmtx_len; ++i) {
@@ -422,7 +424,9 @@ bool IsFixedPitchFont(const pdf_font_desc* desc)
         if (width != 0 && run.w != width)
             return false;
         width = run.w;
-        glyphs += static_cast<long>(run.hi) - run.lo + 1;
+        for (int code = run.lo; code <= run.hi; ++code)
+            if (code != ' ' && (code < '0' || code > '9'))
+                ++glyphs;
     }
     return glyphs >= 3;
 }

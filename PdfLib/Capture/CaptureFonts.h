@@ -27,7 +27,8 @@ struct CCaptureFontInfo {
 };
 
 // True when the font says it is fixed pitch (descriptor flag bit 1), or when
-// it gives at least three glyphs a width and all those widths are equal.
+// it gives at least three glyphs other than digits and the space a width and
+// all its widths are equal.
 bool IsFixedPitchFont(const pdf_font_desc* desc);
 
 // Applies the glyph-name guessing rules to one name, with the document's

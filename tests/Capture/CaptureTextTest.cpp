@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <string>
 
 using namespace nsCapture;
 using namespace nsCaptureTest;
@@ -262,23 +266,25 @@ TEST(CTextCaptureGapTest, StandInFontsMeasureByThePdfWidths)
     ASSERT_TRUE(result.text_page);
     auto spans = AllSpans(*result.text_page);
     ASSERT_FALSE(spans.empty());
-    for (const fz_text_span_s* span : spans)
+    for (const fz_text_span_s* span : spans) {
+        // The page number's face is the proportional one.
+        const bool figures = std::string(span->style->font_info.base_font_name) == "GHIJKL+Sabon";
         for (float width : span->char_width)
-            EXPECT_NEAR(width, 0.525f * 8, 0.01f);
-    EXPECT_TRUE(LineTexts(*result.text_page)[2] == U"for (int i = 0; i < 10; ++i)");
+            EXPECT_NEAR(width, figures ? 0.556f * 10 : 0.525f * 8, 0.01f);
+    }
+    const std::vector<std::u32string> lines = LineTexts(*result.text_page);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), U"for (int i = 0; i < 10; ++i)"), 2);
 }
 
-// One font says fixed pitch in its flags, the other only has equal widths;
-// the proportional fonts of the gap fixture (one of them with equal letter
-// widths but a narrower space) are neither.
+// One font says fixed pitch in its flags, another only has equal widths;
+// a subset of equal-width digits, and the proportional fonts of the gap
+// fixture (one with equal letter widths but a narrower space), are not.
 TEST(CTextCaptureGapTest, FixedPitchFontsAreKnownByFlagOrEqualWidths)
 {
-    struct {
-        const char* fixture;
-        int fixedPitch;
-    } cases[] = {{"fixed-pitch.pdf", 1}, {"gaps.pdf", 0}};
-    for (const auto& c : cases) {
-        CFixtureDoc doc(std::string("../text/") + c.fixture);
+    const std::map<std::string, int> expected = {
+        {"CMTT8", 1}, {"ABCDEF+Kodemono", 1}, {"GHIJKL+Sabon", 0}, {"Helvetica", 0}, {"Times-Roman", 0}};
+    for (const char* fixture : {"fixed-pitch.pdf", "gaps.pdf"}) {
+        CFixtureDoc doc(std::string("../text/") + fixture);
         ASSERT_TRUE(doc.ok());
         CDocumentCapture capture(doc.ctx(), doc.doc());
         CPageCaptureResult result(doc.ctx());
@@ -286,12 +292,13 @@ TEST(CTextCaptureGapTest, FixedPitchFontsAreKnownByFlagOrEqualWidths)
         options.renderRaster = false;
         ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
         ASSERT_TRUE(result.text_page);
-        int styles = 0;
+        std::set<std::string> seen;
         for (const fz_text_span_s* span : AllSpans(*result.text_page)) {
-            EXPECT_EQ(span->style->font_info.fixed_pitch, c.fixedPitch) << c.fixture << " "
-                                                                        << span->style->font_info.base_font_name;
-            ++styles;
+            const std::string name = span->style->font_info.base_font_name;
+            ASSERT_EQ(expected.count(name), 1u) << name;
+            EXPECT_EQ(span->style->font_info.fixed_pitch, expected.at(name)) << name;
+            seen.insert(name);
         }
-        EXPECT_GT(styles, 0);
+        EXPECT_EQ(seen.size(), std::string(fixture) == "gaps.pdf" ? 2u : 3u) << fixture;
     }
 }

@@ -133,16 +133,24 @@ TEST_F(CTextRoadOfficeTest, PositionalGapsStayWordGaps) {
 TEST_F(CTextRoadOfficeTest, FixedPitchListingComesOutInCourierNewWithoutLetterSpacing) {
     ASSERT_NO_FATAL_FAILURE(Prepare("fixed-pitch"));
     const std::string xml = DocumentXml("fixed-pitch");
-    static const std::regex fonts("w:ascii=\"([^\"]*)\"");
-    int runs = 0;
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), fonts); it != std::sregex_iterator(); ++it, ++runs)
-        EXPECT_EQ((*it)[1], "Courier New");
-    EXPECT_GT(runs, 0);
-    // The PDF's glyphs are narrower than Courier New's: spacing may only
-    // take away.
+    static const std::regex run("<w:r>([\\s\\S]*?)</w:r>");
+    static const std::regex font("w:ascii=\"([^\"]*)\"");
     static const std::regex spacing("<w:spacing w:val=\"(-?[0-9]+)\"");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), spacing); it != std::sregex_iterator(); ++it)
-        EXPECT_LE(std::atoi((*it)[1].str().c_str()), 0);
+    int runs = 0, courier = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1];
+        std::smatch m;
+        if (!std::regex_search(body, m, font)) continue;
+        ++runs;
+        if (m[1] != "Courier New") continue;
+        ++courier;
+        // The PDF's glyphs are narrower than Courier New's: spacing may
+        // only take away.
+        if (std::regex_search(body, m, spacing)) EXPECT_LE(std::atoi(m[1].str().c_str()), 0) << body;
+    }
+    // Every run but the page number's ("2026", in a proportional face).
+    EXPECT_EQ(courier, runs - 1);
+    EXPECT_GT(courier, 0);
     const std::vector<std::string> source = Words(testsupport::PdfText(Source("fixed-pitch")));
     EXPECT_EQ(Words(DocumentText(xml)), source);
     // The listing's lines become flowing paragraphs, which LibreOffice may
@@ -150,7 +158,8 @@ TEST_F(CTextRoadOfficeTest, FixedPitchListingComesOutInCourierNewWithoutLetterSp
     EXPECT_EQ(WithoutBlanks(PrintedWords("fixed-pitch")), WithoutBlanks(source));
 }
 
-// pdftotext has no CJK tables here, so the source lines are the fixture
+// pdftotext reads CJK fonts only with poppler-data, which the tests do not
+// need, so the source lines are the fixture
 // script's; at 12 points and 1000 units a character each, a line is 12
 // points a character wide.
 TEST_F(CTextRoadOfficeTest, CjkLinesKeepTheirWordsAndWidth) {
