@@ -277,7 +277,6 @@ void Escape(const std::wstring& text, std::wstring& out, bool attribute) {
             case L'&': out += L"&amp;"; break;
             case L'<': out += L"&lt;"; break;
             case L'>': out += L"&gt;"; break;
-            case 0x2022: out += L"&#183;"; break;
             case L'"':
                 if (attribute) {
                     out += L"&quot;";

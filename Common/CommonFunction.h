@@ -67,8 +67,8 @@ std::wstring ConvertIntToWstring(long value, unsigned short base);
 std::wstring ConvertFloatToWstring(float value);
 // Six lower-case hex digits for 0..255 components; negatives count as 0.
 std::wstring ConvertColorToWstring(int r, int g, int b);
-// Escapes text for XML element content: & < > and U+2022 (written as the
-// middle dot, "&#183;"). Reads up to the first NUL. Characters that XML 1.0
+// Escapes text for XML element content: & < >. Every other character, the
+// bullet U+2022 included, stays itself. Reads up to the first NUL. Characters that XML 1.0
 // forbids (C0 controls other than tab, LF and CR; U+FFFE, U+FFFF; surrogates;
 // values past U+10FFFF) are dropped, since one of them makes the whole part
 // unreadable.

@@ -1,7 +1,6 @@
 #include "Convert/ConvertModule.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include <unistd.h>
 
@@ -254,7 +253,6 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     const bool detectTables = (type == ftXlsx || type == ftCsv) ? job.excelOption.m_detectMethod == 1 : true;
 
     int pageCount = OpenDocument(job, module);
-    std::cout << WideToUtf8(tmp) << std::endl;
     // The writer's init runs whether or not the document opened.
     road->init(job, module, static_cast<int>(n), tmp);
     if (pageCount < 0) {

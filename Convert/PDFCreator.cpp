@@ -57,6 +57,70 @@ bool FitsFloat(double value) { return std::isfinite(value) && std::fabs(value) <
 // An advance that truncates to a 32-bit integer without overflowing.
 bool FitsInt32(double advance) { return advance > -2147483649.0 && advance < 2147483648.0; }
 
+// Han, kana, Hangul and their punctuation and full-width forms.
+bool IsCjk(uint32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// The installed face CJK characters are measured in when the named font has
+// no glyph for them, as a word processor substitutes one to show them; null
+// when none is installed.
+const nsPlatform::CFontFace* CjkFace()
+{
+    static const nsPlatform::CFontFace* const face = []() -> const nsPlatform::CFontFace* {
+        const nsPlatform::CFontFace* found = nsPlatform::CFontService::Instance().Open(L"WenQuanYi Zen Hei", false, false);
+        // The service answers an unknown name with its best match: only a
+        // face that really has the ideographs will do.
+        if (!found)
+            return nullptr;
+        const char16_t probe = 0x6587;
+        uint32_t glyph = 0;
+        found->GlyphsForCharacters(&probe, 1, &glyph);
+        return glyph != 0 ? found : nullptr;
+    }();
+    return face;
+}
+
+// Glyph advances of the text in the face, with the CJK characters the face
+// lacks taken from the CJK face. units and glyphs are of the same length.
+void Advances(const nsPlatform::CFontFace* face, const std::u16string& units, const std::vector<uint32_t>& glyphs,
+              double size, std::vector<double>& advances)
+{
+    advances.resize(glyphs.size());
+    const nsPlatform::CFontFace* cjk = nullptr;
+    bool cjkLooked = false;
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+    {
+        advances[i] = face->Advance(glyphs[i], size);
+        if (glyphs[i] != 0)
+            continue;
+        uint32_t c = units[i];
+        std::size_t count = 1;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            count = 2;
+        }
+        if (!IsCjk(c))
+            continue;
+        if (!cjkLooked)
+        {
+            cjk = CjkFace();
+            cjkLooked = true;
+        }
+        if (!cjk || cjk == face)
+            continue;
+        uint32_t substitute[2] = {0, 0};
+        cjk->GlyphsForCharacters(&units[i], count, substitute);
+        if (substitute[0] != 0)
+            advances[i] = cjk->Advance(substitute[0], size);
+    }
+}
+
 } // namespace
 
 PDFCreator* PDFCreator::getInstance()
@@ -100,12 +164,13 @@ PDFCreator::TextSize PDFCreator::Measure(const std::wstring& fontName, float fon
     face->GlyphsForCharacters(units.data(), units.size(), glyphs.data());
 
     const double size = fontSize;
+    thread_local std::vector<double> advances;
+    Advances(face, units, glyphs, size, advances);
     if (wholeAdvances)
     {
         int64_t sum = 0;
-        for (uint32_t glyph : glyphs)
+        for (double advance : advances)
         {
-            const double advance = face->Advance(glyph, size);
             // A size so large that a glyph is wider than any whole number of
             // points can say has no sensible truncated width.
             if (!FitsInt32(advance))
@@ -118,8 +183,8 @@ PDFCreator::TextSize PDFCreator::Measure(const std::wstring& fontName, float fon
     else
     {
         double sum = 0;
-        for (uint32_t glyph : glyphs)
-            sum += face->Advance(glyph, size);
+        for (double advance : advances)
+            sum += advance;
         result.width = sum;
         result.height = (face->Ascent(size) + face->Descent(size)) + face->Leading(size);
     }

@@ -16,7 +16,9 @@
 //
 // A font name the system does not have measures with a metric-compatible or
 // best-matching installed font (see Platform/FontService.h), never as 0 x 0
-// merely because the font is missing.
+// merely because the font is missing. CJK characters the measuring font has
+// no glyph for measure in the installed CJK font (WenQuanYi Zen Hei), not as
+// missing-glyph boxes.
 //
 // Thread safety: all of it may be used from the worker and the main thread at
 // once. Opened faces and their advances are cached process-wide; the cache

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The conversion command: installs what is missing, builds the release build
+# The conversion command: installs what converting needs (the test tools come
+# with scripts/test.sh), builds the release build
 # (build/release) and runs folvane-convert with the given arguments. Given no
 # PDF file, it converts the bundled samples/sample.pdf into ./out/ (Word
 # unless --type says otherwise).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/install-deps.sh" >&2
+bash "$root/scripts/install-deps.sh" --convert >&2
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLVANE_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target folvane-convert >/dev/null

@@ -406,6 +406,31 @@ void CCaptureFontTable::LoadPageFonts(pdf_document* doc, pdf_page* page)
         AddFont(doc, ref.rdb, ref.dict);
 }
 
+bool IsFixedPitchFont(const pdf_font_desc* desc)
+{
+    if (!desc)
+        return false;
+    if (desc->flags & PDF_FD_FIXED_PITCH)
+        return true;
+    // Unused codes of a Widths array read as 0 and say nothing; nor do the
+    // digits and the space, which share one width in nearly every face (a
+    // subset that only sets page numbers is no monospace font).
+    int width = 0;
+    long glyphs = 0;
+    for (int i = 0; i < desc->hmtx_len; ++i) {
+        const pdf_hmtx& run = desc->hmtx[i];
+        if (run.w <= 0)
+            continue;
+        if (width != 0 && run.w != width)
+            return false;
+        width = run.w;
+        for (int code = run.lo; code <= run.hi; ++code)
+            if (code != ' ' && (code < '0' || code > '9'))
+                ++glyphs;
+    }
+    return glyphs >= 3;
+}
+
 void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
 {
     // Indirect font dictionaries are remembered by object number; the
@@ -432,6 +457,8 @@ void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
     std::memcpy(info.base_font_name, raw->base_font_name, sizeof info.base_font_name);
     if (raw->simple && desc->cid_to_ucs && desc->cid_to_ucs_len > 0)
         info.guessed_codes = RewriteCodeTable(desc->cid_to_ucs, desc->cid_to_ucs_len, raw->names, raw->type3 != 0);
+    info.fixed_pitch = IsFixedPitchFont(desc) ? 1 : 0;
+    info.stand_in = (!desc->is_embedded && !raw->type3) ? 1 : 0;
     m_fonts[desc->font] = info;
 }
 

@@ -22,7 +22,14 @@ namespace nsCapture {
 struct CCaptureFontInfo {
     char base_font_name[32] = {0};  // BaseFont as written, at most 31 bytes
     int guessed_codes = 0;          // 1 when a code's Unicode value was guessed from its glyph name
+    int fixed_pitch = 0;            // 1 when the descriptor says fixed pitch or every glyph width is the same
+    int stand_in = 0;               // 1 when the PDF does not carry the font's glyphs: a stand-in font draws them
 };
+
+// True when the font says it is fixed pitch (descriptor flag bit 1), or when
+// it gives at least three glyphs other than digits and the space a width and
+// all its widths are equal.
+bool IsFixedPitchFont(const pdf_font_desc* desc);
 
 // Applies the glyph-name guessing rules to one name, with the document's
 // hexadecimal decision. Returns the value, or -1 when no rule gives one

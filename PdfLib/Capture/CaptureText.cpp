@@ -30,6 +30,22 @@ double BlendWithWhite(int c, int a)
     return static_cast<float>(v) / 255.0f / 255.0f;
 }
 
+float WordGapThreshold(float spaceAdvance)
+{
+    // Justified text and text positioned glyph by glyph (TJ offsets, TeX
+    // output) draw no space characters: its word gaps are only moves, and
+    // they shrink to about half a space. Kerning moves a letter by up to a
+    // tenth of an em either way. Half the font's own space tells the two
+    // apart, kept between the two so that an odd space glyph (a wide
+    // monospace one, a missing or zero one) cannot swallow gaps or split
+    // kerned words.
+    const float kKernLimit = 0.11f;
+    const float kNarrowGap = 0.14f;
+    const float kUsualSpace = 0.25f;
+    float half = (spaceAdvance > 0 ? spaceAdvance : kUsualSpace) / 2;
+    return std::fmin(std::fmax(half, kKernLimit), kNarrowGap);
+}
+
 }  // namespace nsTextDetail
 
 using nsTextDetail::UnionBox;
@@ -110,7 +126,8 @@ private:
                                  bool* created);
     void Extract(fz_context* ctx, const fz_text_span* span, fz_text_style_s* style, fz_matrix ctm);
     void FontExtent(fz_context* ctx, fz_font* font, bool guessed, float* ascender, float* descender);
-    float Advance(fz_context* ctx, fz_font* font, int gid);
+    float Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWidths);
+    float SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths);
     void AddChar(fz_text_style_s* style, int ucs, fz_rect box);
     void AddCharImp(fz_text_style_s* style, int ucs, fz_rect box);
     void StartSpan(fz_text_style_s* style);
@@ -178,6 +195,7 @@ fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* 
         if (const CCaptureFontInfo* info = m_fonts->Find(span->font))
             style->font_info = *info;
     style->size = size;
+    style->space_advance = SpaceAdvance(ctx, span->font, style->font_info.stand_in != 0);
     style->wmode = wmode;
     style->rgb[0] = rgb[0];
     style->rgb[1] = rgb[1];
@@ -221,11 +239,18 @@ void CTextCapture::FontExtent(fz_context* ctx, fz_font* font, bool guessed, floa
     }
 }
 
-float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid)
+float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWidths)
 {
     if (gid < 0)
         return 0;
     FT_Face face = static_cast<FT_Face>(font->ft_face);
+    // The interpreter places glyphs by the widths the PDF gives; a font the
+    // PDF does not carry is drawn with a stand-in whose own advances differ,
+    // and they would misplace every glyph end and the gaps between words.
+    // An embedded font's own advances are kept: its width table takes the
+    // widest of all codes that share a glyph, unused codes included.
+    if (face && pdfWidths && font->width_table)
+        return (gid < font->width_count ? font->width_table[gid] : font->width_default) / 1000.0f;
     if (face) {
         FT_Fixed adv = 0;
         fz_lock(ctx, FZ_LOCK_FREETYPE);
@@ -242,6 +267,15 @@ float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid)
     return 0;
 }
 
+float CTextCapture::SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths)
+{
+    // Type 3 glyphs are found by code, not by character.
+    if (!font->ft_face)
+        return 0;
+    int gid = fz_encode_character(ctx, font, 0x20);
+    return gid > 0 ? Advance(ctx, font, gid, pdfWidths) : 0;
+}
+
 void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_style_s* style, fz_matrix ctm)
 {
     if (span->len <= 0)
@@ -252,6 +286,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             guessed = info->guessed_codes != 0;
     float asc = 1, desc = 0;
     FontExtent(ctx, span->font, guessed, &asc, &desc);
+    const bool pdfWidths = style->font_info.stand_in != 0;
 
     fz_matrix m0 = WithoutTranslation(span->trm);
     fz_matrix t0 = fz_concat(m0, ctm);
@@ -263,7 +298,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
     // has one) has no writing direction; no gap then counts as a space.
     fz_point ndir = dirLen > 0 ? fz_point{dir.x / dirLen, dir.y / dirLen} : fz_point{0, 0};
     float lineThreshold = 0.9f * size;
-    float spaceThreshold = 0.2f * size;
+    float spaceThreshold = nsTextDetail::WordGapThreshold(style->space_advance) * size;
 
     for (int i = 0; i < span->len; ++i) {
         const fz_text_item& item = span->items[i];
@@ -294,7 +329,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             }
         }
 
-        float adv = Advance(ctx, span->font, item.gid);
+        float adv = Advance(ctx, span->font, item.gid, pdfWidths);
         fz_rect box = TransformBox(fz_rect{0, desc, adv, asc}, t);
         m_point = fz_point{origin.x + dir.x * adv, origin.y + dir.y * adv};
 

@@ -34,6 +34,7 @@ struct fz_text_style_s {
     int wmode = 0;
     int script = 0;
     int is_new_object = 0;
+    float space_advance = 0;      // advance of the font's space in em; 0 when the font has none
     double rgb[3] = {0, 0, 0};    // fill colour 0..1, or -2, 0, 0 for text without fill colour
     fz_matrix trm = {0, 0, 0, 0, 0, 0};  // text matrix of the last filled text of this style
     // The same text matrix mapped into the page the usual way round (text
@@ -102,6 +103,10 @@ namespace nsTextDetail {
 fz_rect UnionBox(fz_rect a, fz_rect b);
 // Blends a colour byte with white by an alpha byte; result on the 0..1 scale.
 double BlendWithWhite(int c, int a);
+// The smallest gap along the writing direction, in em, that reads as a word
+// gap, for a font whose space advances spaceAdvance em (0: the font has no
+// space glyph).
+float WordGapThreshold(float spaceAdvance);
 }  // namespace nsTextDetail
 
 }  // namespace nsCapture

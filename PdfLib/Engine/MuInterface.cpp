@@ -8,7 +8,7 @@
 #include "Common/CommonFunction.h"
 #include "PdfLib/Capture/PageCapture.h"
 #include "PdfLib/Engine/OcrEngine.h"
-#include "PdfLib/Filters/LayoutStages.h"
+#include "PdfLib/Layout/LayoutStages.h"
 #include "PdfLib/Fonts/FontMatcher.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"

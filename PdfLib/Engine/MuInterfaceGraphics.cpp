@@ -5,7 +5,7 @@
 
 #include "PdfLib/Capture/CaptureRecords.h"
 #include "PdfLib/Engine/MuInterface.h"
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 
 using namespace nsPDFData;
 

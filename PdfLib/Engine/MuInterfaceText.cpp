@@ -6,7 +6,7 @@
 #include "Common/CommonFunction.h"
 #include "PdfLib/Capture/CaptureText.h"
 #include "PdfLib/Engine/MuInterface.h"
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Fonts/FontMatcher.h"
 
 using namespace nsPDFData;
@@ -230,8 +230,9 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 }
                 if (m_pFontMatcher) {
                     CFont& f = word->m_font;
+                    const bool fixedPitch = style && style->font_info.fixed_pitch != 0;
                     m_pFontMatcher->GetMatchedFont(f.m_faceName, f.m_faceName, f.m_familyName, f.m_psName, f.m_bBold,
-                                                   f.m_bItalic, word->m_text);
+                                                   f.m_bItalic, word->m_text, fixedPitch);
                 }
                 if (style)
                     word->m_color = CColor(ClampComponent(style->rgb[0]), ClampComponent(style->rgb[1]),

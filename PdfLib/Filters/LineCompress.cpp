@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using nsPDFData::CTextBase;

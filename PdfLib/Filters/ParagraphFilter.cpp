@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Common/CommonFunction.h"
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using nsPDFData::CLayout;

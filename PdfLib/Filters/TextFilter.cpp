@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextLines.h"
 #include "PdfLib/Filters/TextTree.h"
 #include "PdfLib/Filters/WordMerge.h"

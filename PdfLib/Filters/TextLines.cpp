@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextTree.h"
 #include "PdfLib/Filters/WordMerge.h"
 

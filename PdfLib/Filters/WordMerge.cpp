@@ -4,7 +4,7 @@
 #include <list>
 #include <string>
 
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextLines.h"
 #include "PdfLib/Filters/TextTree.h"
 

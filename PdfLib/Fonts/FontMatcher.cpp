@@ -11,7 +11,8 @@ CFontMatcher::CFontMatcher()
       // Arial's PostScript name, not Arial Unicode MS's: kept as the writers
       // have always named it.
       m_cjkPsName(L"ArialMT"),
-      m_cjkFace(L"Arial Unicode MS")
+      m_cjkFace(L"Arial Unicode MS"),
+      m_monoPsName(L"CourierNewPSMT")
 {
     m_fontTable.reserve(kFontTableRows);
     for (const auto& row : FontTable)
@@ -26,8 +27,82 @@ std::wstring CFontMatcher::GetRealFontName(const std::wstring& name)
     return name;
 }
 
+namespace
+{
+
+// Face, family and PostScript name of a table row for the asked style,
+// clearing bold or italic when the row has no such face.
+void ApplyRow(const CFontMatcher::CFontTableItem& row, std::wstring& face, std::wstring& family,
+              std::wstring& psName, bool& bold, bool& italic)
+{
+    face.clear();
+    family = row.m_familyName;
+    psName = row.m_psName;
+    if (bold && italic)
+    {
+        if (!row.m_boldItalicFace.empty())
+            face = row.m_boldItalicFace;
+        else
+        {
+            face = row.m_regularFace;
+            bold = false;
+            italic = false;
+        }
+    }
+    else if (bold)
+    {
+        if (!row.m_boldFace.empty())
+            face = row.m_boldFace;
+        else
+        {
+            face = row.m_regularFace;
+            bold = false;
+        }
+    }
+    else if (italic)
+    {
+        if (!row.m_italicFace.empty())
+            face = row.m_italicFace;
+        else
+        {
+            face = row.m_regularFace;
+            italic = false;
+        }
+    }
+    else
+        face = row.m_regularFace;
+
+    // A family without a regular face: take the first face it has and
+    // make the flags say which one it is.
+    if (face.empty())
+    {
+        const struct
+        {
+            const std::wstring* face;
+            bool bold;
+            bool italic;
+        } order[] = {{&row.m_regularFace, false, false},
+                     {&row.m_boldFace, true, false},
+                     {&row.m_italicFace, false, true},
+                     {&row.m_boldItalicFace, true, true}};
+        for (const auto& candidate : order)
+        {
+            if (!candidate.face->empty())
+            {
+                face = *candidate.face;
+                bold = candidate.bold;
+                italic = candidate.italic;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool CFontMatcher::GetMatchedFont(const std::wstring& pdfName, std::wstring& face, std::wstring& family,
-                                  std::wstring& psName, bool& bold, bool& italic, const std::wstring& text) const
+                                  std::wstring& psName, bool& bold, bool& italic, const std::wstring& text,
+                                  bool fixedPitch) const
 {
     // A copy first: the caller passes the same string as pdfName and face.
     const std::wstring name = GetRealFontName(pdfName);
@@ -43,67 +118,7 @@ bool CFontMatcher::GetMatchedFont(const std::wstring& pdfName, std::wstring& fac
 
     if (match)
     {
-        face.clear();
-        family = match->m_familyName;
-        psName = match->m_psName;
-        if (bold && italic)
-        {
-            if (!match->m_boldItalicFace.empty())
-                face = match->m_boldItalicFace;
-            else
-            {
-                face = match->m_regularFace;
-                bold = false;
-                italic = false;
-            }
-        }
-        else if (bold)
-        {
-            if (!match->m_boldFace.empty())
-                face = match->m_boldFace;
-            else
-            {
-                face = match->m_regularFace;
-                bold = false;
-            }
-        }
-        else if (italic)
-        {
-            if (!match->m_italicFace.empty())
-                face = match->m_italicFace;
-            else
-            {
-                face = match->m_regularFace;
-                italic = false;
-            }
-        }
-        else
-            face = match->m_regularFace;
-
-        // A family without a regular face: take the first face it has and
-        // make the flags say which one it is.
-        if (face.empty())
-        {
-            const struct
-            {
-                const std::wstring* face;
-                bool bold;
-                bool italic;
-            } order[] = {{&match->m_regularFace, false, false},
-                         {&match->m_boldFace, true, false},
-                         {&match->m_italicFace, false, true},
-                         {&match->m_boldItalicFace, true, true}};
-            for (const auto& candidate : order)
-            {
-                if (!candidate.face->empty())
-                {
-                    face = *candidate.face;
-                    bold = candidate.bold;
-                    italic = candidate.italic;
-                    break;
-                }
-            }
-        }
+        ApplyRow(*match, face, family, psName, bold, italic);
         return true;
     }
 
@@ -122,6 +137,18 @@ bool CFontMatcher::GetMatchedFont(const std::wstring& pdfName, std::wstring& fac
         psName = m_cjkPsName;
         face = m_cjkFace;
         return false;
+    }
+    // Code listings and aligned columns only stay aligned in a monospace face.
+    if (fixedPitch)
+    {
+        for (const CFontTableItem& row : m_fontTable)
+        {
+            if (row.m_psName == m_monoPsName)
+            {
+                ApplyRow(row, face, family, psName, bold, italic);
+                return false;
+            }
+        }
     }
     family = m_defaultFamily;
     psName = m_defaultPsName;

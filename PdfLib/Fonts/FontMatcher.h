@@ -2,8 +2,9 @@
 // Maps the font names a PDF uses (PostScript-style, often behind a subset
 // prefix such as "ABCDEF+") to a family, PostScript name and face name that a
 // word processor has, adjusting the bold and italic flags to the faces that
-// family really has. Names no row knows fall back to Times New Roman, or to
-// Arial Unicode MS for text with CJK characters.
+// family really has. Names no row knows fall back to Times New Roman, to
+// Courier New for a fixed-pitch font, or to Arial Unicode MS for text with
+// CJK characters.
 
 #include <string>
 #include <vector>
@@ -37,9 +38,10 @@ public:
     // Sets face, family and psName for the PDF font name and the word's text,
     // and clears bold or italic when the family has no such face. True when a
     // table row matched, false when a fallback font was given. pdfName and
-    // face may be the same string.
+    // face may be the same string. fixedPitch says the PDF font is fixed
+    // pitch; it only chooses the fallback.
     bool GetMatchedFont(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName,
-                        bool& bold, bool& italic, const std::wstring& text) const;
+                        bool& bold, bool& italic, const std::wstring& text, bool fixedPitch = false) const;
 
     const std::vector<CFontTableItem>& getFontTable() const { return m_fontTable; }
 
@@ -56,4 +58,6 @@ private:
     std::wstring m_cjkFamily;
     std::wstring m_cjkPsName;
     std::wstring m_cjkFace;
+    // Fixed-pitch text without a match: this row of the table.
+    std::wstring m_monoPsName;
 };

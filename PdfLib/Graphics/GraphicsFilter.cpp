@@ -5,7 +5,7 @@
 #include <list>
 #include <vector>
 
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 
 using nsPDFData::CGraphicsLine;
 using nsPDFData::CImage;

@@ -16,10 +16,6 @@
 // (none when linesOnly is set), sorted by top. The shapes stay the page's.
 void TextLineFilter(nsPDFData::CTextPage* page, std::vector<nsPDFData::CGraphicsLine*>& rectangles, bool linesOnly);
 
-// A closed shape of four or five straight segments whose opposite sides
-// match within 3 points and whose sides are thin: a drawn rectangle.
-bool IsRectangle(nsPDFData::CGraphicsLine* shape);
-
 // The steps of the filter.
 void GetTextAttrGraphics(nsPDFData::CTextPage* page, std::list<nsPDFData::CGraphicsLine*>& lines,
                          std::vector<nsPDFData::CGraphicsLine*>& rectangles, bool linesOnly);

@@ -10,7 +10,7 @@ extern "C" {
 }
 
 #include "Common/CommonFunction.h"
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 
 using nsPDFData::CImage;
 using nsPDFData::CLayout;

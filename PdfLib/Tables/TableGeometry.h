@@ -1,8 +1,7 @@
 #pragma once
 // The shared layout helpers the table builder relies on: rectangle
-// arithmetic, ordering and text-subtree rectangles, the white-space tools,
-// and the drawn-rectangle test of the text-line filter.
+// arithmetic, the drawn-rectangle test, ordering and text-subtree
+// rectangles, and the white-space tools.
 
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextLines.h"
-#include "PdfLib/Graphics/TextLineFilter.h"

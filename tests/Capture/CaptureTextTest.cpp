@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <string>
 
 using namespace nsCapture;
 using namespace nsCaptureTest;
@@ -190,4 +194,111 @@ TEST_F(CTextCaptureTest, NumberingRestartsOnEveryPage)
     auto second = Capture(2);
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(second[0]->seq_num, 0);
+}
+
+namespace {
+
+// The numbered spans of each captured line joined by one blank, one text per
+// line in capture order.
+std::vector<std::u32string> LineTexts(const fz_text_page_s& page)
+{
+    std::vector<std::u32string> lines;
+    for (const fz_text_block& block : page.blocks)
+        for (const fz_text_line_s& line : block.lines) {
+            std::u32string text;
+            for (const fz_text_span_s& span : line.spans) {
+                if (span.seq_num < 0)
+                    continue;
+                if (!text.empty())
+                    text += U' ';
+                text += SpanText(span);
+            }
+            lines.push_back(text);
+        }
+    return lines;
+}
+
+std::vector<std::u32string> CaptureLines(const char* fixture)
+{
+    CFixtureDoc doc(std::string("../text/") + fixture);
+    EXPECT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    CCaptureOptions options;
+    options.renderRaster = false;
+    EXPECT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+    return result.text_page ? LineTexts(*result.text_page) : std::vector<std::u32string>();
+}
+
+}  // namespace
+
+// The fixture's lines hold no space character: justified gaps of 0.15 to
+// 0.33 em are glyph moves only, and so are kerns of up to 0.1 em inside words.
+TEST(CTextCaptureGapTest, PositionalGapsAreWordGapsAndKernsAreNot)
+{
+    const std::u32string expected[] = {
+        U"Longum iter est per praecepta,",
+        U"breve et efficax per exempla!",
+        U"WAVEs Today",
+        U"по старой латинской поговорке:",
+        U"длинный путь на ставлений",
+        U"μακρά η οδός των παραγγελμάτων",
+        U"σύντομη και αποτελεσματική",
+    };
+    std::vector<std::u32string> lines = CaptureLines("gaps.pdf");
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i] == expected[i]) << "line " << i;
+}
+
+// The fonts are not embedded, so glyphs come from stand-ins wider than the
+// PDF's 525-unit widths; the boxes follow the PDF, and the listing keeps its
+// words whole.
+TEST(CTextCaptureGapTest, StandInFontsMeasureByThePdfWidths)
+{
+    CFixtureDoc doc("../text/fixed-pitch.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    CCaptureOptions options;
+    options.renderRaster = false;
+    ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+    ASSERT_TRUE(result.text_page);
+    auto spans = AllSpans(*result.text_page);
+    ASSERT_FALSE(spans.empty());
+    for (const fz_text_span_s* span : spans) {
+        // The page number's face is the proportional one.
+        const bool figures = std::string(span->style->font_info.base_font_name) == "GHIJKL+Sabon";
+        for (float width : span->char_width)
+            EXPECT_NEAR(width, figures ? 0.556f * 10 : 0.525f * 8, 0.01f);
+    }
+    const std::vector<std::u32string> lines = LineTexts(*result.text_page);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), U"for (int i = 0; i < 10; ++i)"), 2);
+}
+
+// One font says fixed pitch in its flags, another only has equal widths;
+// a subset of equal-width digits, and the proportional fonts of the gap
+// fixture (one with equal letter widths but a narrower space), are not.
+TEST(CTextCaptureGapTest, FixedPitchFontsAreKnownByFlagOrEqualWidths)
+{
+    const std::map<std::string, int> expected = {
+        {"CMTT8", 1}, {"ABCDEF+Kodemono", 1}, {"GHIJKL+Sabon", 0}, {"Helvetica", 0}, {"Times-Roman", 0}};
+    for (const char* fixture : {"fixed-pitch.pdf", "gaps.pdf"}) {
+        CFixtureDoc doc(std::string("../text/") + fixture);
+        ASSERT_TRUE(doc.ok());
+        CDocumentCapture capture(doc.ctx(), doc.doc());
+        CPageCaptureResult result(doc.ctx());
+        CCaptureOptions options;
+        options.renderRaster = false;
+        ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+        ASSERT_TRUE(result.text_page);
+        std::set<std::string> seen;
+        for (const fz_text_span_s* span : AllSpans(*result.text_page)) {
+            const std::string name = span->style->font_info.base_font_name;
+            ASSERT_EQ(expected.count(name), 1u) << name;
+            EXPECT_EQ(span->style->font_info.fixed_pitch, expected.at(name)) << name;
+            seen.insert(name);
+        }
+        EXPECT_EQ(seen.size(), std::string(fixture) == "gaps.pdf" ? 2u : 3u) << fixture;
+    }
 }

@@ -53,7 +53,7 @@ TEST(FormattingTest, SpecialCharEscapesAndDropsForbiddenCharacters) {
     } cases[] = {
         {L"", L"", L""},
         {L"a<b & c>d", L"a&lt;b &amp; c&gt;d", L"a&lt;b &amp; c&gt;d"},
-        {L"\u2022 item", L"&#183; item", L"&#183; item"},
+        {L"\u2022 item \u00B7", L"\u2022 item \u00B7", L"\u2022 item \u00B7"},
         {L"say \"hi\" 'x'", L"say \"hi\" 'x'", L"say &quot;hi&quot; 'x'"},
         {L"tab\there\nline\r", L"tab\there\nline\r", L"tab\there\nline\r"},
         {L"a\x01" L"b\x1F" L"c\x0B", L"abc", L"abc"},

@@ -16,12 +16,7 @@ using docxtest::Shell;
 
 namespace {
 
-std::string ReadAll(const std::wstring& path) {
-    std::ifstream in(WideToUtf8(path), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadAll(const std::wstring& path) { return testsupport::ReadAll(WideToUtf8(path)); }
 
 class CDocxWriterTest : public ::testing::Test {
 protected:

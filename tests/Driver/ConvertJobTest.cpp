@@ -11,7 +11,7 @@
 
 #include "App/Core/DestinationName.h"
 #include "DriverTestSupport.h"
-#include "TempDir.h"
+#include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
 
 using namespace nsPDFData;

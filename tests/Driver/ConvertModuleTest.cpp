@@ -7,7 +7,7 @@
 
 #include "App/Core/DestinationName.h"
 #include "DriverTestSupport.h"
-#include "TempDir.h"
+#include "tests/Support/TempDir.h"
 
 using namespace nsPDFData;
 

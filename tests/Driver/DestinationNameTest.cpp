@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "Common/CommonFunction.h"
-#include "TempDir.h"
+#include "tests/Support/TempDir.h"
 
 TEST(DestinationNameTest, ExtensionsOfTheOutputTypes) {
     const struct {

@@ -12,7 +12,7 @@
 
 #include "App/Core/DestinationName.h"
 #include "Common/CommonFunction.h"
-#include "TempDir.h"
+#include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
 
 extern char** environ;
@@ -24,13 +24,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the converter in folder with args; standard input is empty.
 ToolRun RunTool(const std::string& folder, const std::vector<std::string>& args) {
@@ -59,8 +52,8 @@ ToolRun RunTool(const std::string& folder, const std::vector<std::string>& args)
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
+    run.out = testsupport::ReadAll(outPath);
+    run.err = testsupport::ReadAll(errPath);
     ::unlink(outPath.c_str());
     ::unlink(errPath.c_str());
     return run;
@@ -101,12 +94,34 @@ TEST(FolvaneConvertTest, RefusesABadCommandLine) {
     TempDir dir;
     const std::vector<std::vector<std::string>> cases = {
         {}, {"--type", "odt", "a.pdf"}, {"--quality", "101", "a.pdf"}, {"--lang", "xx", "a.pdf"}, {"--pages"},
-        {"--out", dir.path() + "/missing", "a.pdf"}};
+        {"--out", dir.path() + "/plain-file/out", "a.pdf"}};
+    // A folder cannot be made below a file.
+    ASSERT_TRUE(fileFromString(Utf8ToWide(dir.path() + "/plain-file"), L"x"));
     for (const auto& args : cases) {
         ToolRun run = RunTool(dir.path(), args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find("folvane-convert:"), std::string::npos) << run.err;
     }
+}
+
+// An output folder that does not exist is made, parents included, and
+// standard output carries the results only: no working folder of the job.
+TEST(FolvaneConvertTest, MakesTheOutputFolderAndPrintsOnlyResults) {
+    TempDir dir;
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    ToolRun run = RunTool(dir.path(), {"--out", "new/deeper", "five.pdf"});
+    if (WriterMissing(run)) GTEST_SKIP() << "Word output is not part of this build yet";
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Exists(dir.path() + "/new/deeper/five.docx"));
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const bool progress = line.compare(0, 10, "five.pdf: ") == 0;
+        const bool result = line.compare(0, 11, "converted: ") == 0;
+        EXPECT_TRUE(progress || result) << line;
+    }
+    EXPECT_NE(run.out.find("converted: " + dir.path() + "/five.pdf -> " + dir.path() + "/new/deeper/five.docx"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(FolvaneConvertTest, LockedFileWithoutPasswordIsSkipped) {

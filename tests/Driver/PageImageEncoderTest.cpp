@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "Common/CommonFunction.h"
-#include "TempDir.h"
+#include "tests/Support/TempDir.h"
 
 namespace {
 

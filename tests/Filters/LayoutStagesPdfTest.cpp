@@ -7,7 +7,7 @@
 #include "Common/CommonFunction.h"
 #include "tests/Support/PageBuilders.h"
 #include "PdfLib/Engine/MuInterface.h"
-#include "PdfLib/Filters/LayoutStages.h"
+#include "PdfLib/Layout/LayoutStages.h"
 
 using namespace nsPDFData;
 using namespace filtertest;

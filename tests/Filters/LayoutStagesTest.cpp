@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Support/PageBuilders.h"
-#include "PdfLib/Filters/LayoutStages.h"
+#include "PdfLib/Layout/LayoutStages.h"
 #include "PdfLib/Tables/TableLines.h"
 #include "tests/Graphics/PageBuilder.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "tests/Support/PageBuilders.h"
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/ParagraphFilter.h"
 
 using namespace nsPDFData;

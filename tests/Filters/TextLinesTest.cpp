@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Support/PageBuilders.h"
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextLines.h"
 
 using namespace nsPDFData;

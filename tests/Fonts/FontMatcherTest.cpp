@@ -19,6 +19,7 @@ struct MatchCase
     std::wstring psName;
     bool boldAfter;
     bool italicAfter;
+    bool fixedPitch = false;
 };
 
 void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
@@ -36,7 +37,8 @@ TEST_P(CFontMatcherTest, MatchesFamilyFaceAndFlags)
     std::wstring psName = L"stale name";
     bool bold = c.bold;
     bool italic = c.italic;
-    EXPECT_EQ(c.matched, matcher.GetMatchedFont(c.pdfName, face, family, psName, bold, italic, c.text));
+    EXPECT_EQ(c.matched, matcher.GetMatchedFont(c.pdfName, face, family, psName, bold, italic, c.text,
+                                                   c.fixedPitch));
     EXPECT_EQ(c.face, face);
     EXPECT_EQ(c.family, family);
     EXPECT_EQ(c.psName, psName);
@@ -47,6 +49,18 @@ TEST_P(CFontMatcherTest, MatchesFamilyFaceAndFlags)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CFontMatcherTest,
     ::testing::Values(
+        // A fixed-pitch font without a row falls back to a monospace face;
+        // one with a row, and CJK text, keep what they had.
+        MatchCase{"FixedPitchWithoutRow", L"CMTT8", false, false, L"int", false, L"Courier New", L"Courier New",
+                  L"CourierNewPSMT", false, false, true},
+        MatchCase{"FixedPitchBoldSubset", L"ABCDEF+Kodemono-Bold", true, false, L"x", false, L"Courier New Bold",
+                  L"Courier New", L"CourierNewPSMT", true, false, true},
+        MatchCase{"FixedPitchWithRow", L"ArialMT", false, false, L"x", true, L"Arial", L"Arial", L"ArialMT", false,
+                  false, true},
+        MatchCase{"FixedPitchCjkText", L"MSGothic", false, false, L"\u6587\u5b57", false, L"Arial Unicode MS",
+                  L"Arial Unicode MS", L"ArialMT", false, false, true},
+        MatchCase{"ProportionalWithoutRow", L"CMR10", false, false, L"x", false, L"Times New Roman",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, false, false},
         // Subset prefix removed, then key 2 "Arial" found.
         MatchCase{"SubsetPrefixBold", L"ABCDEF+Arial-BoldMT", true, false, L"Hello", true, L"Arial Bold", L"Arial",
                   L"ArialMT", true, false},

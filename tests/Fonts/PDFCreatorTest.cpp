@@ -281,3 +281,36 @@ TEST(PDFCreatorTest, ConcurrentMeasurementsAgreeWithSerialOnes)
     for (const auto& result : results)
         EXPECT_EQ(serial, result);
 }
+
+// No Latin font has ideographs or kana: measured as missing-glyph boxes they
+// came out 0.6 em wide, and CJK lines were compressed or spaced wrongly. They
+// measure in the CJK font, about an em each, instead; the rest of the text keeps
+// the named font.
+TEST(PDFCreatorTest, CjkCharactersMeasureInTheCjkFont)
+{
+    struct
+    {
+        std::wstring font;
+        std::wstring cjk;
+        double ems;
+    } cases[] = {
+        {L"Arial Unicode MS", L"\u6587\u5b57\u8bc6\u522b", 4},     // Chinese
+        {L"Times New Roman", L"\u3072\u3089\u304c\u306a", 4},      // hiragana
+        {L"Liberation Sans", L"\u30ab\u30bf\u30ab\u30ca\u3002", 5}, // katakana and a full stop
+        {L"Courier New", L"\ud55c\uad6d\uc5b4", 3},                // Hangul
+    };
+    for (const auto& c : cases)
+    {
+        const double latin = PDFCreator::getInstance()->getTextSize(c.font, 12, false, false, L"ab").width;
+        const double mixed = PDFCreator::getInstance()->getTextSize(c.font, 12, false, false, L"ab" + c.cjk).width;
+        const double own = PDFCreator::getInstance()->getTextSize(L"WenQuanYi Zen Hei", 12, false, false, c.cjk).width;
+        EXPECT_NEAR(mixed - latin, own, 0.001) << c.cjk.size();
+        EXPECT_GE(own, 0.99 * c.ems * 12);
+        EXPECT_LE(own, 1.03 * c.ems * 12);
+        EXPECT_EQ(PDFCreator::getInstance()->getTextBBoxSize(L"WenQuanYi Zen Hei", 12, false, false, c.cjk).width,
+                  PDFCreator::getInstance()->getTextBBoxSize(c.font, 12, false, false, c.cjk).width);
+    }
+    // A character outside the CJK ranges stays a missing-glyph box.
+    EXPECT_EQ(Width(std::wstring(1, wchar_t(0xE000)), L"Liberation Sans", 12).width,
+              Width(std::wstring(1, wchar_t(0xE001)), L"Liberation Sans", 12).width);
+}

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 
 using namespace nsPDFData;
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -259,6 +260,18 @@ std::string AbsolutePath(const std::string& path) {
     return (cwd == "/" ? "" : cwd) + "/" + rest;
 }
 
+// Makes the folder and every missing folder above it, as office suites do
+// for their output folder. True when it is a folder afterwards.
+bool MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string BaseName(const std::string& path) { return WideToUtf8(lastPathComponent(Utf8ToWide(path))); }
 
 // The front end's delegate answers: no grids, tables detected on every page,
@@ -382,8 +395,9 @@ int main(int argc, char** argv) {
     std::wstring outputFolder;
     if (!args.outDir.empty()) {
         std::string out = AbsolutePath(args.outDir);
-        if (::access(out.c_str(), W_OK | X_OK) != 0) {
-            std::fprintf(stderr, "folvane-convert: the output folder %s is missing or not writable\n", out.c_str());
+        if (!MakeFolders(out) || ::access(out.c_str(), W_OK | X_OK) != 0) {
+            std::fprintf(stderr, "folvane-convert: the output folder %s cannot be made or is not writable\n",
+                         out.c_str());
             return exitUsage;
         }
         outputFolder = Utf8ToWide(out);

@@ -9,7 +9,8 @@
 class TempDir {
 public:
     TempDir() {
-        std::string templ = "/tmp/folvane-test-XXXXXX";
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/folvane-test-XXXXXX";
         if (::mkdtemp(&templ[0])) m_path = templ;
     }
     ~TempDir() {

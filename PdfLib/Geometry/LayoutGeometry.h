@@ -1,7 +1,7 @@
 #pragma once
-// Rectangle arithmetic, ordering predicates and cached word measurement that
-// every layout filter, the table builder, link attachment and page capture
-// share. Their exact comparisons (strict or not, which edge, tolerances) are
+// Rectangle arithmetic, the drawn-rectangle test, ordering predicates and
+// cached word measurement that every layout filter, the graphics filters,
+// the table builder, link attachment and page capture share. Their exact comparisons (strict or not, which edge, tolerances) are
 // relied on by all of them, so change none without checking every caller.
 //
 // All arithmetic is single precision. Rectangles are top-left corner plus
@@ -29,6 +29,12 @@ bool ContainRectOffset(const nsPDFData::CLayout& outer, const nsPDFData::CLayout
 // True when inner lies horizontally inside outer and at least 90 % of its
 // height is covered by outer.
 bool ContainRectOffset(const nsPDFData::CLayout& outer, const nsPDFData::CLayout& inner);
+
+// --- Drawn shapes ---------------------------------------------------------
+
+// A closed shape of four or five straight segments whose opposite sides
+// match within 3 points and whose sides are thin: a drawn rectangle.
+bool IsRectangle(nsPDFData::CGraphicsLine* shape);
 
 // --- Ordering predicates (strict less-than; sort with stable sorts) -------
 

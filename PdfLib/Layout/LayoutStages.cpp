@@ -1,4 +1,4 @@
-#include "PdfLib/Filters/LayoutStages.h"
+#include "PdfLib/Layout/LayoutStages.h"
 
 #include <vector>
 

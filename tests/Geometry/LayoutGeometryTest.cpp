@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "tests/Support/PageBuilders.h"
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 
 using namespace nsPDFData;
 using namespace filtertest;

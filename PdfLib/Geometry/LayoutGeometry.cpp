@@ -1,6 +1,7 @@
-#include "PdfLib/Filters/LayoutGeometry.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 
 using nsPDFData::CGraphicsLine;
 using nsPDFData::CLayout;
+using nsPDFData::CLineObject;
 using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextWord;
@@ -242,4 +244,36 @@ CLayout CombineSubRect(CTextLine* node) {
     }
     node->m_layout = running;
     return running;
+}
+
+// --- Drawn shapes ------------------------------------------------------------
+
+namespace {
+
+float Left(const CLayout& r) { return r.pos.x; }
+float Top(const CLayout& r) { return r.pos.y; }
+float Width(const CLayout& r) { return r.siz.sx; }
+float Height(const CLayout& r) { return r.siz.sy; }
+
+}  // namespace
+
+bool IsRectangle(CGraphicsLine* shape) {
+    const std::vector<CLineObject*>& s = shape->m_vecLines;
+    if (s.size() != 4 && s.size() != 5) return false;
+    if (Width(shape->m_layout) < 6 && Height(shape->m_layout) < 6) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (s[i]->m_bCurve) return false;
+    }
+    const CLayout& b0 = s[0]->m_bbox;
+    const CLayout& b1 = s[1]->m_bbox;
+    const CLayout& b2 = s[2]->m_bbox;
+    const CLayout& b3 = s[3]->m_bbox;
+    if (Width(b0) > Height(b0)) {
+        return std::fabs(Width(b0) - Width(b2)) <= 3 && std::fabs(Height(b1) - Height(b3)) <= 3 && Height(b0) <= 3 &&
+               Height(b2) <= 3 && Width(b1) <= 3 && Width(b3) <= 3 &&
+               std::fabs(static_cast<double>(std::fabs(Top(b0) - Top(b2))) - Height(b1)) <= 3;
+    }
+    return std::fabs(Height(b0) - Height(b2)) <= 3 && std::fabs(Width(b1) - Width(b3)) <= 3 && Width(b0) <= 3 &&
+           Width(b2) <= 3 && Height(b1) <= 3 && Height(b3) <= 3 &&
+           std::fabs(static_cast<double>(std::fabs(Left(b0) - Left(b2))) - Width(b1)) <= 3;
 }
