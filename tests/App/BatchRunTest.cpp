@@ -13,7 +13,7 @@
 #include <set>
 #include <thread>
 
-#include "../Driver/TempDir.h"
+#include "tests/Support/TempDir.h"
 #include "App/Core/BatchRun.h"
 #include "App/Core/DestinationName.h"
 #include "App/Core/Texts.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "../Driver/TempDir.h"
+#include "tests/Support/TempDir.h"
 #include "App/Core/DestinationName.h"
 #include "App/Core/OutputTypes.h"
 #include "App/Window/AppDelegate.h"

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "Common/CommonFunction.h"
-#include "tests/Driver/TempDir.h"
+#include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
-#include "tests/Driver/TempDir.h"
+#include "tests/Support/TempDir.h"
 #include "tests/Support/PageBuilders.h"
 #include "tests/Support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 
 #include "Convert/ConvertModule.h"
 #include "tests/Driver/DriverTestSupport.h"
-#include "tests/Driver/TempDir.h"
+#include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
 
 using namespace nsPDFData;
