@@ -23,6 +23,7 @@
 
 #include "Common/BaseData.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "PagesLib/PagesGenerate/PagesWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
 
 class PDFCreator;
@@ -140,6 +141,7 @@ public:
     // One object of every writer, reused by every job; each writer's issue
     // adds its member here (m_docxWriterOld, m_rtfWriter, m_pptxWriter, ...).
     nsDocxWriter::CDocxWriter m_docxWriter;  // Word without OCR
+    nsPagesWriter::CPagesWriter m_pagesWriter;  // Pages without OCR
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

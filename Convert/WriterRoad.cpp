@@ -7,6 +7,7 @@ const WriterRoad* const kRoads[] = {
     &kDocxRoad,
     &kPageImageRoad,
     &kReadOnlyRoad,
+    &kPagesRoad,
 };
 
 }  // namespace

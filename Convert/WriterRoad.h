@@ -33,3 +33,4 @@ const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job);
 extern const WriterRoad kDocxRoad;
 extern const WriterRoad kPageImageRoad;
 extern const WriterRoad kReadOnlyRoad;
+extern const WriterRoad kPagesRoad;
