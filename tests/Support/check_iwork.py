@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Checks the main XML part of an iWork '09 package (Pages, Numbers, Keynote).
 
-  check_iwork.py PACKAGE [MAIN]
+  check_iwork.py [--main NAME] PACKAGE...
 
-MAIN is the part's name in the package ("index.xml" by default; Keynote
+NAME is the part's name in each package ("index.xml" by default; Keynote
 "index.apxl"). Checked: the root is an iWork document root in its
 namespace and carries the version 92008102400; every sfa:ID is defined
 once; every sfa:IDREF names an identifier defined earlier in the text;
 every sf:parent-ident names a style identifier of the document; every
 style reference (sf:style, sf:layoutstyle, a cell's sf:s) names a defined
 identifier or style. Exit status 0 when all hold, 1 with one line per
-fault, 2 when the part cannot be read.
+fault (prefixed with the package), 2 when a part cannot be read.
 """
+import io
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
@@ -27,23 +28,14 @@ VERSION = "92008102400"
 CELLS = {"{%s}t" % SF, "{%s}g" % SF, "{%s}s" % SF, "{%s}n" % SF, "{%s}d" % SF, "{%s}du" % SF, "{%s}b" % SF}
 
 
-def main():
-    if len(sys.argv) not in (2, 3):
-        print(__doc__, file=sys.stderr)
-        return 2
-    name = sys.argv[2] if len(sys.argv) == 3 else "index.xml"
-    try:
-        with zipfile.ZipFile(sys.argv[1]) as package:
-            data = package.read(name)
-    except (OSError, KeyError, zipfile.BadZipFile) as error:
-        print("cannot read %s: %s" % (name, error), file=sys.stderr)
-        return 2
+def check(data):
+    """The faults of one main part; None when it is not well formed."""
     faults = []
     ids, idents = set(), set()
     parents, references = [], []
     root = None
     try:
-        for event, element in ET.iterparse(__import__("io").BytesIO(data), events=("start",)):
+        for _, element in ET.iterparse(io.BytesIO(data), events=("start",)):
             if root is None:
                 root = element
             a = element.attrib
@@ -66,7 +58,7 @@ def main():
                 references.append(a["{%s}s" % SF])
     except ET.ParseError as error:
         print("not well formed: %s" % error, file=sys.stderr)
-        return 2
+        return None
     if root.tag not in ROOTS:
         faults.append("root %s is no iWork document root" % root.tag)
     versions = [v for k, v in root.attrib.items() if k.endswith("}version")]
@@ -78,9 +70,33 @@ def main():
     for reference in references:
         if reference not in ids and reference not in idents:
             faults.append("style %s is not defined" % reference)
-    for fault in sorted(set(faults)):
-        print(fault)
-    return 1 if faults else 0
+    return sorted(set(faults))
+
+
+def main():
+    args = sys.argv[1:]
+    name = "index.xml"
+    if len(args) >= 2 and args[0] == "--main":
+        name, args = args[1], args[2:]
+    if not args:
+        print(__doc__, file=sys.stderr)
+        return 2
+    status = 0
+    for package in args:
+        try:
+            with zipfile.ZipFile(package) as archive:
+                data = archive.read(name)
+        except (OSError, KeyError, zipfile.BadZipFile) as error:
+            print("%s: cannot read %s: %s" % (package, name, error), file=sys.stderr)
+            return 2
+        faults = check(data)
+        if faults is None:
+            return 2
+        for fault in faults:
+            print("%s: %s" % (package, fault))
+        if faults:
+            status = 1
+    return status
 
 
 if __name__ == "__main__":
