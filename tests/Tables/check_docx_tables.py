@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Checks the tables of a .docx as LibreOffice reads them.
 
-  check_docx_tables.py DOCX EXPECTED.json
+  check_docx_tables.py DOCX EXPECTED.json [FILTER]
 
 LibreOffice (headless, with a profile of its own in a temporary folder, the
-Word 2007 import filter forced) converts the document to HTML; the tables of
+import filter FILTER forced, by default the Word 2007 one) converts the document to HTML; the tables of
 the HTML are compared with the expectation: a list of tables, each a list of
 rows, each a list of cells [text, colspan, rowspan]. Cell text is compared
 with runs of white space made single and trimmed. Exit status 0 when all
@@ -49,14 +49,14 @@ class Tables(html.parser.HTMLParser):
             self.cell[0] += data + " "
 
 
-def convert(docx, workdir):
+def convert(docx, workdir, infilter="MS Word 2007 XML"):
     office = shutil.which("soffice") or shutil.which("libreoffice")
     if not office:
         print("LibreOffice not found", file=sys.stderr)
         return None
     profile = "file://" + os.path.join(workdir, "profile")
     cmd = [office, "-env:UserInstallation=" + profile, "--headless", "--norestore",
-           "--infilter=MS Word 2007 XML", "--convert-to", "html", "--outdir", workdir, docx]
+           "--infilter=" + infilter, "--convert-to", "html", "--outdir", workdir, docx]
     try:
         subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=180, check=False)
     except subprocess.TimeoutExpired:
@@ -67,15 +67,16 @@ def convert(docx, workdir):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         return 2
     docx, expected_path = sys.argv[1], sys.argv[2]
+    infilter = sys.argv[3] if len(sys.argv) == 4 else "MS Word 2007 XML"
     with open(expected_path, encoding="utf-8") as f:
         expected = json.load(f)
     workdir = tempfile.mkdtemp(prefix="folvane-lo-")
     try:
-        out = convert(os.path.abspath(docx), workdir)
+        out = convert(os.path.abspath(docx), workdir, infilter)
         if not out:
             print("conversion failed", file=sys.stderr)
             return 2
