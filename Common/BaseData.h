@@ -328,6 +328,21 @@ public:
     CHyperLink m_hyperLink;
 };
 
+// The character formatting of one word, as a style builder records it.
+struct CharacterInfo {
+    std::wstring m_fontName;
+    float m_fontSize = 0;
+    bool m_bBold = false;
+    bool m_bItalic = false;
+    bool m_bStrike = false;
+    bool m_bUnderline = false;
+    CColor m_underlineColor;
+    CColor m_color;  // the text colour, 0..1
+    int m_underlineType = 0;
+    int m_strikeType = 0;
+    CColor m_highlightColor;  // 0..255
+};
+
 // A table: a node of type 3 with its grid positions and merged cells.
 class CLogicTable : public CTextLine {
 public:

@@ -24,6 +24,7 @@
 #include "Common/BaseData.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
+#include "PagesLib/PagesGenerate/PagesWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "RtfLib/RTFWriter.h"
 #include "PptxLib/PptxWriter.h"
@@ -150,6 +151,7 @@ public:
     nsDocxWriterOld::CDocxWriter m_docxWriterOld;  // Word with OCR, plain text
     CXlsxAndCsvFileConvert m_xlsxAndCsvConvert;  // Excel and CSV from detected tables
     XlsxGenerator::XlsxGenerator m_xlsxGenerator;  // Excel and CSV from text positions
+    nsPagesWriter::CPagesWriter m_pagesWriter;  // Pages without OCR
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -13,6 +13,7 @@ const WriterRoad* const kRoads[] = {
     &kTxtRoad,
     &kXlsxTablesRoad,
     &kXlsxTextRoad,
+    &kPagesRoad,
 };
 
 }  // namespace

@@ -39,3 +39,4 @@ extern const WriterRoad kOcrDocxRoad;
 extern const WriterRoad kTxtRoad;
 extern const WriterRoad kXlsxTablesRoad;
 extern const WriterRoad kXlsxTextRoad;
+extern const WriterRoad kPagesRoad;

@@ -40,7 +40,7 @@ const char* const kUsage =
     "usage: folvane-convert [--type docx|doc|rtf|txt|pptx|xlsx|csv|png|jpeg|gif|bmp|tiff|pages|numbers|key]\n"
     "                       [--pages RANGE] [--out DIR] [--word-option N] [--page-numbers]\n"
     "                       [--dpi N] [--quality N] [--detect-method 1|2] [--one-sheet]\n"
-    "                       [--tables-only] [--retain-format] [--text-boxes] [--ocr] [--lang CODE]\n"
+    "                       [--tables-only] [--retain-format] [--text-boxes] [--flowing-text] [--ocr] [--lang CODE]\n"
     "                       [--password-file FILE] [--owner-password-file FILE] [--cancel-after N]\n"
     "                       FILE.pdf...\n";
 
@@ -168,6 +168,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             o.excelOption.m_bRetainAttr = true;
         } else if (arg == "--text-boxes") {
             o.pagesUseTextbox = true;
+        } else if (arg == "--flowing-text") {
+            o.pagesUseTextbox = false;
         } else if (arg == "--ocr") {
             o.useOCR = true;
         } else if (arg == "--lang") {

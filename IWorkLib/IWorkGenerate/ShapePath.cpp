@@ -1,0 +1,60 @@
+#include "IWorkLib/IWorkGenerate/ShapePath.h"
+
+#include "IWorkLib/IWorkGenerate/XmlHelper.h"
+
+namespace nsIWork {
+
+namespace {
+
+struct Origin {
+    float x, y;
+};
+
+std::wstring X(const nsPDFData::CPoint& p, Origin o) { return CXmlHelper::ConvertValueToWStrByWStream(p.x - o.x); }
+std::wstring Y(const nsPDFData::CPoint& p, Origin o) { return CXmlHelper::ConvertValueToWStrByWStream(p.y - o.y); }
+
+std::wstring Point(const nsPDFData::CPoint& p, Origin o) { return X(p, o) + L" " + Y(p, o); }
+
+// Every number of a curve is followed by one blank.
+std::wstring CurveNumbers(const nsPDFData::CLineObject& s, Origin o) {
+    std::wstring text;
+    for (const nsPDFData::CPoint* p : {&s.m_ptCtrl1, &s.m_ptCtrl2, &s.m_ptEnd}) text += X(*p, o) + L" " + Y(*p, o) + L" ";
+    return text;
+}
+
+}  // namespace
+
+bool CShapePath::IsShouldCreateGraphicObj(const nsPDFData::CGraphicsLine& shape) const {
+    if (shape.m_vecLines.empty()) return false;
+    const nsPDFData::CColor& fill = shape.m_fillColor;
+    const bool nearWhite = fill.r >= 250 && fill.g >= 250 && fill.b > 250;
+    if (shape.m_bFilled && !nearWhite && fill.a != 0) return true;
+    for (const nsPDFData::CLineObject* segment : shape.m_vecLines)
+        if (segment && segment->m_color.a != 0) return true;
+    return false;
+}
+
+std::wstring CShapePath::GetGraphicsPath(const nsPDFData::CGraphicsLine& shape) const {
+    const Origin o{shape.m_layout.pos.x, shape.m_layout.pos.y};
+    const auto& lines = shape.m_vecLines;
+    if (lines.empty()) return std::wstring();
+    if (lines.size() == 1) {
+        const nsPDFData::CLineObject& s = *lines.front();
+        if (s.m_bCurve) return L"M " + X(s.m_ptStart, o) + L" " + Y(s.m_ptStart, o) + L" C " + CurveNumbers(s, o);
+        return L"M " + Point(s.m_ptStart, o) + L" L " + Point(s.m_ptEnd, o);
+    }
+    std::wstring path = L"M " + Point(lines.front()->m_ptStart, o);
+    bool anyCurve = false;
+    for (const nsPDFData::CLineObject* s : lines) {
+        if (s->m_bCurve) {
+            anyCurve = true;
+            path += L"C " + CurveNumbers(*s, o);
+        } else {
+            path += L" L " + Point(s->m_ptEnd, o) + L" ";
+        }
+    }
+    if (!anyCurve) path += L"Z M " + Point(lines.back()->m_ptStart, o);
+    return path;
+}
+
+}  // namespace nsIWork

@@ -1,0 +1,21 @@
+#pragma once
+// Which vector shapes are written, and the path text of a shape's bezier, in
+// coordinates relative to the shape's bounding box.
+
+#include <string>
+
+#include "Common/BaseData.h"
+
+namespace nsIWork {
+
+class CShapePath {
+public:
+    // A visible fill (not near-white, alpha not 0) or any stroked segment;
+    // a shape without segments has nothing to draw.
+    bool IsShouldCreateGraphicObj(const nsPDFData::CGraphicsLine& shape) const;
+    // Moves, lines and cubic curves; a polyline without curves closes with
+    // "Z M" at its last segment's start.
+    std::wstring GetGraphicsPath(const nsPDFData::CGraphicsLine& shape) const;
+};
+
+}  // namespace nsIWork

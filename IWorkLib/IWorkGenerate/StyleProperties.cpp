@@ -1,0 +1,152 @@
+#include "IWorkLib/IWorkGenerate/StyleProperties.h"
+
+namespace nsIWork {
+
+std::wstring CStyleProperties::CreateNumberStr(const std::wstring& number, const std::wstring& type) const {
+    return m_xml.GetNodeWithAttriWStr(true, L"sf:number", L"sfa:number", number, L"sfa:type", type);
+}
+
+std::wstring CStyleProperties::CreateStringStr(const std::wstring& text) const {
+    return m_xml.GetNodeWithAttriWStr(true, L"sf:string", L"sfa:string", text);
+}
+
+std::wstring CStyleProperties::CreateNullStr() const { return m_xml.CreateSubNodeWStr(L"sf:null"); }
+
+std::wstring CStyleProperties::CreateOpacityStr(const std::wstring& number, const std::wstring& type) const {
+    return m_xml.GetNodeWithContentWStr(L"sf:opacity", CreateNumberStr(number, type));
+}
+
+std::wstring CStyleProperties::CreateBoldOrItalicOrStrikeOrUnderLineStr(const std::wstring& element,
+                                                                        const std::wstring& number,
+                                                                        const std::wstring& type) const {
+    return m_xml.GetNodeWithContentWStr(element, CreateNumberStr(number, type));
+}
+
+std::wstring CStyleProperties::CreateFontName(const std::wstring& fontName) const {
+    return m_xml.GetNodeWithContentWStr(L"sf:fontName", CreateStringStr(fontName));
+}
+
+std::wstring CStyleProperties::CreateFontSize(const std::wstring& number, const std::wstring& type) const {
+    return m_xml.GetNodeWithContentWStr(L"sf:fontSize", CreateNumberStr(number, type));
+}
+
+std::wstring CStyleProperties::CreateIndentStr(float value, const std::wstring& type,
+                                               const std::wstring& element) const {
+    return m_xml.GetNodeWithContentWStr(element, CreateNumberStr(CXmlHelper::ConvertValueToWStrByWStream(value), type));
+}
+
+std::wstring CStyleProperties::CreateLineSpacingStr(const std::wstring& amount, const std::wstring& mode) const {
+    return m_xml.GetNodeWithContentWStr(
+        L"sf:lineSpacing", m_xml.GetNodeWithAttriWStr(true, L"sf:linespacing", L"sf:amt", amount, L"sf:mode", mode));
+}
+
+std::wstring CStyleProperties::CreateColorStr(const std::wstring& colorType, const std::wstring& r,
+                                              const std::wstring& g, const std::wstring& b,
+                                              const std::wstring& a) const {
+    const std::wstring names[] = {L"xsi:type", L"sfa:r", L"sfa:g", L"sfa:b", L"sfa:a"};
+    const std::wstring values[] = {colorType, r, g, b, a};
+    return m_xml.GetNodeWithAttriWStr(true, 5, L"sf:color", names, values);
+}
+
+std::wstring CStyleProperties::CreateWhiteColorStr(const std::wstring& w, const std::wstring& a) const {
+    return m_xml.GetNodeWithAttriWStr(true, L"sf:color", L"xsi:type", L"sfa:calibrated-white-color-type", L"sfa:w", w,
+                                      L"sfa:a", a);
+}
+
+std::wstring CStyleProperties::CreateFillColorStr(const std::wstring& colorType, const std::wstring& r,
+                                                  const std::wstring& g, const std::wstring& b,
+                                                  const std::wstring& a) const {
+    return m_xml.GetNodeWithContentWStr(L"sf:fill", CreateColorStr(colorType, r, g, b, a));
+}
+
+std::wstring CStyleProperties::CreateFontColor(const std::wstring& colorType, const std::wstring& r,
+                                               const std::wstring& g, const std::wstring& b,
+                                               const std::wstring& a) const {
+    return m_xml.GetNodeWithContentWStr(L"sf:fontColor", CreateColorStr(colorType, r, g, b, a));
+}
+
+std::wstring CStyleProperties::CreateFontColor(const std::wstring& colorType, float r, float g, float b,
+                                               float a) const {
+    return CreateFontColor(colorType, CXmlHelper::ConvertValueToWStrByWStream(r),
+                           CXmlHelper::ConvertValueToWStrByWStream(g), CXmlHelper::ConvertValueToWStrByWStream(b),
+                           (a == 255 || a == 1) ? L"1" : L"0");
+}
+
+std::wstring CStyleProperties::CreatePatternStr(const std::wstring& phase, const std::wstring& type) const {
+    std::wstring outer = m_xml.GetNodeWithAttriWStr(false, L"sf:pattern", L"sf:phase", phase, L"sf:type", type);
+    m_xml.CombineWStr(outer, m_xml.CreateSubNodeWStr(L"sf:pattern"), L"</");
+    return outer;
+}
+
+std::wstring CStyleProperties::CreatePatternStr(const std::wstring& phase, const std::wstring& type,
+                                                const std::wstring& content) const {
+    std::wstring outer = m_xml.GetNodeWithAttriWStr(false, L"sf:pattern", L"sf:phase", phase, L"sf:type", type);
+    m_xml.CombineWStr(outer, m_xml.GetNodeWithContentWStr(L"sf:pattern", content), L"</");
+    return outer;
+}
+
+std::wstring CStyleProperties::CreateStrokeStr(const std::wstring& miterLimit, const std::wstring& width,
+                                               const std::wstring& cap, const std::wstring& join) const {
+    const std::wstring names[] = {L"sf:miter-limit", L"sf:width", L"sf:cap", L"sf:join"};
+    const std::wstring values[] = {miterLimit, width, cap, join};
+    return m_xml.GetNodeWithAttriWStr(false, 4, L"sf:stroke", names, values);
+}
+
+std::wstring CStyleProperties::CreateExternalTextWrapStr(const std::wstring& wrapStyle,
+                                                         const std::wstring& floatingEnabled,
+                                                         const std::wstring& direction,
+                                                         const std::wstring& attachment,
+                                                         const std::wstring& floatingType,
+                                                         const std::wstring& margin,
+                                                         const std::wstring& alphaThreshold) const {
+    const std::wstring names[] = {L"sf:wrap-style",          L"sf:floating-wrap-enabled", L"sf:direction",
+                                  L"sf:attachment-wrap-type", L"sf:floating-wrap-type",    L"sf:margin",
+                                  L"sf:alpha-threshold"};
+    const std::wstring values[] = {wrapStyle, floatingEnabled, direction, attachment, floatingType, margin,
+                                   alphaThreshold};
+    return m_xml.GetNodeWithContentWStr(L"sf:externalTextWrap",
+                                        m_xml.GetNodeWithAttriWStr(true, 7, L"sf:external-text-wrap", names, values));
+}
+
+std::wstring CStyleProperties::CreatePaddingStr(const std::wstring& top, const std::wstring& left,
+                                                const std::wstring& bottom, const std::wstring& right) const {
+    const std::wstring names[] = {L"sf:top", L"sf:left", L"sf:bottom", L"sf:right"};
+    const std::wstring values[] = {top, left, bottom, right};
+    return m_xml.GetNodeWithContentWStr(L"sf:padding", m_xml.GetNodeWithAttriWStr(true, 4, L"sf:padding", names, values));
+}
+
+std::wstring CStyleProperties::CreatePropertyMapStr(const std::wstring& content) const {
+    if (content.empty()) return m_xml.CreateSubNodeWStr(L"sf:property-map");
+    return m_xml.GetNodeWithContentWStr(L"sf:property-map", content);
+}
+
+std::wstring CStyleProperties::CreateStrikeWidthStr(const std::wstring& content) const {
+    if (content.empty()) return m_xml.CreateSubNodeWStr(L"sf:strikethruWidth");
+    return m_xml.GetNodeWithContentWStr(L"sf:strikethruWidth", content);
+}
+
+std::wstring CStyleProperties::CreateUnderLineWidthStr(const std::wstring& content) const {
+    if (content.empty()) return m_xml.CreateSubNodeWStr(L"sf:underlineWidth");
+    return m_xml.GetNodeWithContentWStr(L"sf:underlineWidth", content);
+}
+
+std::wstring CStyleProperties::CreateStrikeColorStr(const std::wstring& content) const {
+    return m_xml.GetNodeWithContentWStr(L"sf:strikethruColor", content.empty() ? CreateNullStr() : content);
+}
+
+std::wstring CStyleProperties::CreateUnderLineColorStr(const std::wstring& content) const {
+    return m_xml.GetNodeWithContentWStr(L"sf:underlineColor", content.empty() ? CreateNullStr() : content);
+}
+
+std::wstring CStyleProperties::CreateStyleStr(const std::wstring& element, const std::wstring& parent,
+                                              const std::wstring& id, const std::wstring& properties) const {
+    std::wstring style = m_xml.GetNodeWithAttriWStr(false, element, L"sf:parent-ident", parent, L"sfa:ID", id);
+    m_xml.CombineWStr(style, CreatePropertyMapStr(properties), L"</");
+    return style;
+}
+
+std::wstring CStyleProperties::CreateRefStr(const std::wstring& element, const std::wstring& id) const {
+    return m_xml.GetNodeWithAttriWStr(true, element, L"sfa:IDREF", id);
+}
+
+}  // namespace nsIWork

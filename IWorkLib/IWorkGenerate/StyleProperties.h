@@ -1,0 +1,64 @@
+#pragma once
+// The property elements inside a style's sf:property-map, and the one form
+// of a generated style: the element with sf:parent-ident and sfa:ID, its
+// property map as only child. Values arrive formatted and escaped.
+
+#include <string>
+
+#include "IWorkLib/IWorkGenerate/XmlHelper.h"
+
+namespace nsIWork {
+
+class CStyleProperties {
+public:
+    std::wstring CreateNumberStr(const std::wstring& number, const std::wstring& type) const;
+    std::wstring CreateStringStr(const std::wstring& text) const;
+    std::wstring CreateNullStr() const;
+    std::wstring CreateOpacityStr(const std::wstring& number, const std::wstring& type) const;
+    std::wstring CreateBoldOrItalicOrStrikeOrUnderLineStr(const std::wstring& element, const std::wstring& number,
+                                                          const std::wstring& type) const;
+    std::wstring CreateFontName(const std::wstring& fontName) const;
+    std::wstring CreateFontSize(const std::wstring& number, const std::wstring& type) const;
+    std::wstring CreateIndentStr(float value, const std::wstring& type, const std::wstring& element) const;
+    std::wstring CreateLineSpacingStr(const std::wstring& amount, const std::wstring& mode) const;
+    std::wstring CreateColorStr(const std::wstring& colorType, const std::wstring& r, const std::wstring& g,
+                                const std::wstring& b, const std::wstring& a) const;
+    // sfa:calibrated-white-color-type: a grey and its alpha.
+    std::wstring CreateWhiteColorStr(const std::wstring& w, const std::wstring& a) const;
+    std::wstring CreateFillColorStr(const std::wstring& colorType, const std::wstring& r, const std::wstring& g,
+                                    const std::wstring& b, const std::wstring& a) const;
+    std::wstring CreateFontColor(const std::wstring& colorType, const std::wstring& r, const std::wstring& g,
+                                 const std::wstring& b, const std::wstring& a) const;
+    // Components as floats; the alpha written "1" only for exactly 1 or 255.
+    std::wstring CreateFontColor(const std::wstring& colorType, float r, float g, float b, float a) const;
+    std::wstring CreatePatternStr(const std::wstring& phase, const std::wstring& type) const;
+    std::wstring CreatePatternStr(const std::wstring& phase, const std::wstring& type,
+                                  const std::wstring& content) const;
+    // An open sf:stroke: callers insert pattern and colour in front of "</".
+    std::wstring CreateStrokeStr(const std::wstring& miterLimit, const std::wstring& width, const std::wstring& cap,
+                                 const std::wstring& join) const;
+    std::wstring CreateExternalTextWrapStr(const std::wstring& wrapStyle, const std::wstring& floatingEnabled,
+                                           const std::wstring& direction, const std::wstring& attachment,
+                                           const std::wstring& floatingType, const std::wstring& margin,
+                                           const std::wstring& alphaThreshold) const;
+    std::wstring CreatePaddingStr(const std::wstring& top, const std::wstring& left, const std::wstring& bottom,
+                                  const std::wstring& right) const;
+    // Empty content gives a self-closed element.
+    std::wstring CreatePropertyMapStr(const std::wstring& content) const;
+    std::wstring CreateStrikeWidthStr(const std::wstring& content) const;
+    std::wstring CreateUnderLineWidthStr(const std::wstring& content) const;
+    // Empty content gives the element around sf:null.
+    std::wstring CreateStrikeColorStr(const std::wstring& content) const;
+    std::wstring CreateUnderLineColorStr(const std::wstring& content) const;
+
+    // <element sf:parent-ident="parent" sfa:ID="id"><sf:property-map>…</sf:property-map></element>
+    std::wstring CreateStyleStr(const std::wstring& element, const std::wstring& parent, const std::wstring& id,
+                                const std::wstring& properties) const;
+    // <element sfa:IDREF="id"/>, the reference form of any identified object.
+    std::wstring CreateRefStr(const std::wstring& element, const std::wstring& id) const;
+
+protected:
+    CXmlHelper m_xml;
+};
+
+}  // namespace nsIWork

@@ -1,0 +1,190 @@
+#include "IWorkLib/IWorkGenerate/TableXml.h"
+
+#include "Common/CommonFunction.h"
+
+namespace nsIWork {
+
+namespace {
+
+std::wstring Num(float value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
+std::wstring Num(int value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
+
+}  // namespace
+
+CTableXml::CTableXml(int rows, int cols, std::wstring tableStyleId)
+    : m_tableStyleId(std::move(tableStyleId)),
+      m_nColCount(cols > 0 ? cols : 0),
+      m_nRowCount(rows > 0 ? rows : 0),
+      m_vecRowCocCount(m_nRowCount, 0),
+      m_vecColNscCount(m_nColCount, 0),
+      m_vecRowNscCount(m_nRowCount, 0),
+      m_vecVerLineStyleRuns(m_nColCount + 1),
+      m_vecVerLineStyleCount(m_nColCount + 1, 0),
+      m_vecHorLineStyleRuns(m_nRowCount + 1),
+      m_vecHorLineStyleCount(m_nRowCount + 1, 0),
+      m_vecDataSource(static_cast<size_t>(m_nRowCount) * m_nColCount) {}
+
+bool CTableXml::CellInGrid(const nsPDFData::CLogicUnitCell& cell) const {
+    return cell.m_firstRow >= 1 && cell.m_firstCol >= 1 && cell.m_lastRow >= cell.m_firstRow &&
+           cell.m_lastCol >= cell.m_firstCol && cell.m_lastRow <= m_nRowCount && cell.m_lastCol <= m_nColCount;
+}
+
+void CTableXml::SetCellBorderVerLineStyleInVec(int row, int gridline, const std::wstring& styleId) {
+    if (styleId.empty() || row < 1 || row > m_nRowCount || gridline < 0 || gridline > m_nColCount) return;
+    m_vecVerLineStyleRuns[gridline] += GetVectorStyleRefStr(styleId, row - 1, row);
+    ++m_vecVerLineStyleCount[gridline];
+}
+
+void CTableXml::SetCellBorderHorLineStyleInVec(int col, int gridline, const std::wstring& styleId) {
+    if (styleId.empty() || col < 1 || col > m_nColCount || gridline < 0 || gridline > m_nRowCount) return;
+    m_vecHorLineStyleRuns[gridline] += GetVectorStyleRefStr(styleId, col - 1, col);
+    ++m_vecHorLineStyleCount[gridline];
+}
+
+void CTableXml::AddRowCocCount(int rowIndex) {
+    if (rowIndex >= 0 && rowIndex < m_nRowCount) ++m_vecRowCocCount[rowIndex];
+}
+
+void CTableXml::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId,
+                                  bool hasContent, const std::wstring& cellText, float width, float height) {
+    if (!CellInGrid(cell)) return;
+    const int rowExtra = cell.m_lastRow - cell.m_firstRow;
+    const int colExtra = cell.m_lastCol - cell.m_firstCol;
+    const bool merged = rowExtra > 0 || colExtra > 0;
+    if (merged) {
+        for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col)
+            m_vecColNscCount[col - 1] += rowExtra + (col > cell.m_firstCol ? 1 : 0);
+        for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row)
+            m_vecRowNscCount[row - 1] += colExtra + (row > cell.m_firstRow ? 1 : 0);
+    }
+    for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row) {
+        for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col) {
+            const bool master = row == cell.m_firstRow && col == cell.m_firstCol;
+            m_vecDataSource[static_cast<size_t>(row - 1) * m_nColCount + (col - 1)] =
+                GetCellInfoStr(merged, master, hasContent, width, height, rowExtra, colExtra, row - cell.m_firstRow,
+                               col - cell.m_firstCol, cellStyleId, GetCTVal(row, col), cellText);
+        }
+    }
+}
+
+int CTableXml::GetCTVal(int row, int col) const {
+    if (row == 1 && col == 1) return 0;
+    if (col == 1) return 257 - m_nColCount;
+    return -1;
+}
+
+std::wstring CTableXml::GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height,
+                                       int rowExtra, int colExtra, int rowOffset, int colOffset,
+                                       const std::wstring& cellStyleId, int ct, const std::wstring& cellText) const {
+    const std::wstring name = (merged && !master) ? L"sf:s" : (hasContent ? L"sf:t" : L"sf:g");
+    std::wstring attributes = m_xml.CreateAttriWStr(L"sf:s", cellStyleId);
+    if (merged && master) {
+        if (rowExtra > 0) attributes += m_xml.CreateAttriWStr(L"sf:row-span", Num(rowExtra + 1));
+        if (colExtra > 0) attributes += m_xml.CreateAttriWStr(L"sf:col-span", Num(colExtra + 1));
+    }
+    if (merged && !master) {
+        if (rowOffset > 0) attributes += m_xml.CreateAttriWStr(L"sf:vo", Num(rowOffset));
+        if (colOffset > 0) attributes += m_xml.CreateAttriWStr(L"sf:ho", Num(colOffset));
+    }
+    const bool withText = hasContent && master;
+    if (withText) {
+        attributes += m_xml.CreateAttriWStr(L"sf:w", Num(width));
+        attributes += m_xml.CreateAttriWStr(L"sf:h", Num(height));
+    }
+    if (ct != -1) attributes += m_xml.CreateAttriWStr(L"sf:ct", Num(ct));
+    if (!withText || name == L"sf:s") return m_xml.GetNode(true, name, attributes);
+    std::wstring node = m_xml.GetNode(false, name, attributes);
+    m_xml.CombineWStr(node,
+                      m_xml.GetNodeWithContentWStr(
+                          L"sf:ct", m_xml.GetNodeWithContentWStr(L"sf:so", m_xml.GetNodeWithContentWStr(L"sf:text-body", cellText))),
+                      L"</" + name + L">");
+    return node;
+}
+
+std::wstring CTableXml::GetVectorStyleRefStr(const std::wstring& styleId, int start, int stop) const {
+    return m_xml.GetNodeWithAttriWStr(true, L"sf:vector-style-ref", L"sfa:IDREF", styleId, L"sf:start-index",
+                                      Num(start), L"sf:stop-index", Num(stop));
+}
+
+std::wstring CTableXml::GetOneColumnOrRowInfoStr(bool isColumn, float size, int count, int nsc, int coc) const {
+    std::wstring attributes = m_xml.CreateAttriWStr(isColumn ? L"sf:width" : L"sf:height", Num(size)) +
+                              m_xml.CreateAttriWStr(L"sf:nc", Num(count));
+    if (nsc > 0) attributes += m_xml.CreateAttriWStr(L"sf:nsc", Num(nsc));
+    if (!isColumn && coc != 0) attributes += m_xml.CreateAttriWStr(L"sf:ncoc", Num(coc));
+    return m_xml.GetNode(true, isColumn ? L"sf:grid-column" : L"sf:grid-row", attributes);
+}
+
+std::wstring CTableXml::GetGridlineStyleStr(bool vertical, const std::vector<std::wstring>& runs,
+                                            const std::vector<int>& counts) const {
+    std::wstring content;
+    int n = 0;
+    for (size_t g = 0; g < runs.size(); ++g) {
+        if (counts[g] < 1 || runs[g].empty()) continue;
+        std::wstring run = m_xml.GetNodeWithAttriWStr(false, L"sf:style-run", L"sf:gridline-index",
+                                                      Num(static_cast<int>(g)), L"sf:count", Num(counts[g]));
+        m_xml.CombineWStr(run, runs[g], L"</");
+        content += run;
+        ++n;
+    }
+    const std::wstring name = vertical ? L"sf:vertical-gridline-styles" : L"sf:horizontal-gridline-styles";
+    if (n == 0) return m_xml.GetNodeWithAttriWStr(true, name, L"sf:array-size", L"0");
+    std::wstring node = m_xml.GetNodeWithAttriWStr(false, name, L"sf:array-size", Num(n));
+    m_xml.CombineWStr(node, content, L"</" + name + L">");
+    return node;
+}
+
+std::wstring CTableXml::GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b) const {
+    std::wstring columns;
+    for (size_t i = 0; i + 1 < table.m_vecColPos.size() && i < m_vecColNscCount.size(); ++i)
+        columns += GetOneColumnOrRowInfoStr(true, table.m_vecColPos[i + 1] - table.m_vecColPos[i], m_nColCount,
+                                            m_vecColNscCount[i], 0);
+    std::wstring rows;
+    for (size_t i = 0; i + 1 < table.m_vecRowPos.size() && i < m_vecRowNscCount.size(); ++i)
+        rows += GetOneColumnOrRowInfoStr(false, table.m_vecRowPos[i + 1] - table.m_vecRowPos[i], m_nRowCount,
+                                         m_vecRowNscCount[i], m_vecRowCocCount[i]);
+    std::wstring cells;
+    for (const std::wstring& cell : m_vecDataSource) cells += cell;
+
+    std::wstring columnsNode = m_xml.GetNodeWithAttriWStr(false, L"sf:columns", L"sf:count", Num(m_nColCount));
+    m_xml.CombineWStr(columnsNode, columns, L"</sf:columns>");
+    std::wstring rowsNode = m_xml.GetNodeWithAttriWStr(false, L"sf:rows", L"sf:count", Num(m_nRowCount));
+    m_xml.CombineWStr(rowsNode, rows, L"</sf:rows>");
+    const std::wstring gridContent = columnsNode + GetGridlineStyleStr(true, m_vecVerLineStyleRuns, m_vecVerLineStyleCount) +
+                                     rowsNode + GetGridlineStyleStr(false, m_vecHorLineStyleRuns, m_vecHorLineStyleCount) +
+                                     m_xml.GetNodeWithContentWStr(L"sf:datasource", cells);
+
+    const std::wstring gridNames[] = {L"sf:ocnt", L"sf:numcols", L"sf:numrows", L"sf:hiddennumcols", L"sf:hiddennumrows",
+                                      L"sf:ncc"};
+    const std::wstring gridValues[] = {Num(m_nColCount * m_nRowCount), Num(m_nColCount), Num(m_nRowCount), L"0", L"0",
+                                       L"true"};
+    std::wstring grid = m_xml.GetNodeWithAttriWStr(false, 6, L"sf:grid", gridNames, gridValues);
+    m_xml.CombineWStr(grid, gridContent, L"</sf:grid>");
+
+    const std::wstring modelNames[] = {L"sf:name",           L"sf:id",
+                                       L"sf:num-header-rows", L"sf:num-footer-rows",
+                                       L"sf:num-header-columns", L"sf:name-is-visible",
+                                       L"sf:grouping-enabled",   L"sf:header-rows-frozen",
+                                       L"sf:header-columns-frozen"};
+    const std::wstring modelValues[] = {L"Unnamed Table", CXmlHelper::GetRandNumWString(), L"0", L"0", L"0",
+                                        L"false", L"false", L"false", L"false"};
+    std::wstring model = m_xml.GetNodeWithAttriWStr(false, 9, L"sf:tabular-model", modelNames, modelValues);
+    m_xml.CombineWStr(model, m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", m_tableStyleId) + grid,
+                      L"</sf:tabular-model>");
+
+    const nsPDFData::CLayout& box = table.m_layout;
+    std::wstring geometry = m_xml.CreateNodeWStr(L"sf:geometry");
+    m_xml.CombineWStr(geometry,
+                      m_xml.GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:w",
+                                                 ConvertIntToWstring(TruncToInt(box.siz.sx), 10), L"sfa:h",
+                                                 ConvertIntToWstring(TruncToInt(box.siz.sy), 10)) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", Num(box.siz.sx), L"sfa:h", Num(box.siz.sy)) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", Num(box.pos.x), L"sfa:y", Num(box.pos.y)),
+                      L"</");
+    const std::wstring style = m_xml.GetNodeWithContentWStr(
+        L"sf:style", m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", m_tableStyleId));
+    std::wstring info = m_xml.GetNodeWithAttriWStr(false, L"sf:tabular-info", L"sl:order", ConvertIntToWstring(a + b, 10));
+    m_xml.CombineWStr(info, geometry + style + model, L"</sf:tabular-info>");
+    return info;
+}
+
+}  // namespace nsIWork

@@ -1,0 +1,62 @@
+#pragma once
+// The XML of one table: the sf:tabular-info drawable with its geometry, the
+// table-style reference and the tabular model (columns, rows, gridline
+// styles, the datasource of unit cells). One helper serves one table.
+
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "IWorkLib/IWorkGenerate/XmlHelper.h"
+
+namespace nsIWork {
+
+class CTableXml {
+public:
+    // The table style every table names is the writer's twist.
+    CTableXml(int rows, int cols, std::wstring tableStyleId = L"SFTTableStyle-1");
+
+    // Whether a logic cell lies inside the grid; cells outside are skipped.
+    bool CellInGrid(const nsPDFData::CLogicUnitCell& cell) const;
+
+    // A styled segment of vertical gridline (0..cols) beside row (1-based);
+    // an empty style or an index outside the grid records nothing.
+    void SetCellBorderVerLineStyleInVec(int row, int gridline, const std::wstring& styleId);
+    // A styled segment of horizontal gridline (0..rows) over col (1-based).
+    void SetCellBorderHorLineStyleInVec(int col, int gridline, const std::wstring& styleId);
+    // One more cell with content starts in row rowIndex (0-based).
+    void AddRowCocCount(int rowIndex);
+    // Records one logic cell: its unit cells' XML and the spanned counts.
+    void AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId, bool hasContent,
+                           const std::wstring& cellText, float width, float height);
+    // The finished sf:tabular-info, drawn with the order a + b.
+    std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b) const;
+
+    // 0 for the first unit cell, 257 - columns for column 1 of later rows,
+    // -1 (no attribute) elsewhere.
+    int GetCTVal(int row, int col) const;
+
+private:
+    std::wstring GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height, int rowExtra,
+                                int colExtra, int rowOffset, int colOffset, const std::wstring& cellStyleId, int ct,
+                                const std::wstring& cellText) const;
+    std::wstring GetVectorStyleRefStr(const std::wstring& styleId, int start, int stop) const;
+    std::wstring GetOneColumnOrRowInfoStr(bool isColumn, float size, int count, int nsc, int coc) const;
+    std::wstring GetGridlineStyleStr(bool vertical, const std::vector<std::wstring>& runs,
+                                     const std::vector<int>& counts) const;
+
+    CXmlHelper m_xml;
+    std::wstring m_tableStyleId;
+    int m_nColCount;
+    int m_nRowCount;
+    std::vector<int> m_vecRowCocCount;
+    std::vector<int> m_vecColNscCount;
+    std::vector<int> m_vecRowNscCount;
+    std::vector<std::wstring> m_vecVerLineStyleRuns;
+    std::vector<int> m_vecVerLineStyleCount;
+    std::vector<std::wstring> m_vecHorLineStyleRuns;
+    std::vector<int> m_vecHorLineStyleCount;
+    std::vector<std::wstring> m_vecDataSource;  // row by row
+};
+
+}  // namespace nsIWork

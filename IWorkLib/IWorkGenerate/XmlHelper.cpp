@@ -1,0 +1,127 @@
+#include "IWorkLib/IWorkGenerate/XmlHelper.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <locale>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+namespace nsIWork {
+
+namespace {
+
+// One generator for the process: identifiers drawn in the same second differ
+// because the sequence goes on, never restarts.
+struct IdGenerator {
+    std::minstd_rand engine;
+    bool seeded = false;
+    std::mutex mutex;
+};
+
+IdGenerator& Generator() {
+    static IdGenerator generator;
+    return generator;
+}
+
+}  // namespace
+
+std::wstring CXmlHelper::GetXmlHeadInfoWStr() const { return L"<?xml version=\"1.0\" ?>"; }
+
+std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const {
+    return L"<" + name + L"></" + name + L">";
+}
+
+std::wstring CXmlHelper::CreateSubNodeWStr(const std::wstring& name) const { return L"<" + name + L"/>"; }
+
+std::wstring CXmlHelper::CreateAttriWStr(const std::wstring& name, const std::wstring& value) const {
+    return L" " + name + L"=\"" + value + L"\"";
+}
+
+void CXmlHelper::CombineWStr(std::wstring& target, const std::wstring& insert, const std::wstring& marker) const {
+    const size_t at = target.find(marker);
+    if (at != std::wstring::npos) target.insert(at, insert);
+}
+
+std::wstring CXmlHelper::GetNode(bool selfClosing, const std::wstring& name, const std::wstring& attributes) const {
+    if (selfClosing) return L"<" + name + attributes + L"/>";
+    return L"<" + name + attributes + L"></" + name + L">";
+}
+
+std::wstring CXmlHelper::GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
+                                              const std::wstring& v1) const {
+    return GetNode(selfClosing, name, CreateAttriWStr(a1, v1));
+}
+
+std::wstring CXmlHelper::GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
+                                              const std::wstring& v1, const std::wstring& a2,
+                                              const std::wstring& v2) const {
+    return GetNode(selfClosing, name, CreateAttriWStr(a1, v1) + CreateAttriWStr(a2, v2));
+}
+
+std::wstring CXmlHelper::GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
+                                              const std::wstring& v1, const std::wstring& a2, const std::wstring& v2,
+                                              const std::wstring& a3, const std::wstring& v3) const {
+    return GetNode(selfClosing, name, CreateAttriWStr(a1, v1) + CreateAttriWStr(a2, v2) + CreateAttriWStr(a3, v3));
+}
+
+std::wstring CXmlHelper::GetNodeWithAttriWStr(bool selfClosing, int count, const std::wstring& name,
+                                              const std::wstring* names, const std::wstring* values) const {
+    std::wstring attributes;
+    for (int i = 0; i < count; ++i) attributes += CreateAttriWStr(names[i], values[i]);
+    return GetNode(selfClosing, name, attributes);
+}
+
+std::wstring CXmlHelper::GetNodeWithContentWStr(const std::wstring& name, const std::wstring& content) const {
+    std::wstring node = CreateNodeWStr(name);
+    CombineWStr(node, content, L"</");
+    return node;
+}
+
+void CXmlHelper::GetHexadecimal(int value, std::wstring& out) const {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+    out.assign(text, text + std::char_traits<char>::length(text));
+}
+
+std::wstring CXmlHelper::GetHexColorWstring(float component) {
+    if (component == 0) return L"00";
+    std::wstring text;
+    CXmlHelper().GetHexadecimal(static_cast<int>(std::trunc(std::isfinite(component) ? component : 0.0f)), text);
+    if (text.size() == 1) text.insert(text.begin(), L'0');
+    return text;
+}
+
+std::wstring CXmlHelper::ConvertValueToWStrByWStream(float value) {
+    if (!std::isfinite(value)) return L"0";
+    std::wostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream << static_cast<double>(value);
+    return stream.str();
+}
+
+std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value) { return std::to_wstring(value); }
+
+std::wstring CXmlHelper::GetRandNumWString() {
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    IdGenerator& generator = Generator();
+    std::lock_guard<std::mutex> lock(generator.mutex);
+    if (!generator.seeded) {
+        generator.engine.seed(static_cast<unsigned>(std::time(nullptr)));
+        generator.seeded = true;
+    }
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::wstring id;
+    for (int i = 0; i < 32; ++i) id += kDigits[digit(generator.engine)];
+    return id;
+}
+
+void CXmlHelper::SeedRandomForTest(unsigned seed) {
+    IdGenerator& generator = Generator();
+    std::lock_guard<std::mutex> lock(generator.mutex);
+    generator.engine.seed(seed);
+    generator.seeded = true;
+}
+
+}  // namespace nsIWork

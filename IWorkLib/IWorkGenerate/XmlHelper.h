@@ -1,0 +1,56 @@
+#pragma once
+// The small pieces every iWork part is built from: elements with their
+// attributes, a container filled in front of its first "</", numbers as text
+// and the 32-digit identifiers of table models. Nothing here escapes: callers
+// hand in text that is valid XML already.
+
+#include <string>
+
+namespace nsIWork {
+
+class CXmlHelper {
+public:
+    // <?xml version="1.0" ?>
+    std::wstring GetXmlHeadInfoWStr() const;
+    // "<name></name>"
+    std::wstring CreateNodeWStr(const std::wstring& name) const;
+    // "<name/>"
+    std::wstring CreateSubNodeWStr(const std::wstring& name) const;
+    // ' name="value"'
+    std::wstring CreateAttriWStr(const std::wstring& name, const std::wstring& value) const;
+    // Inserts insert in front of the first marker of target; no marker, no change.
+    void CombineWStr(std::wstring& target, const std::wstring& insert, const std::wstring& marker) const;
+    // "<name" + attributes + "/>" when selfClosing, else "></name>".
+    std::wstring GetNode(bool selfClosing, const std::wstring& name, const std::wstring& attributes) const;
+    std::wstring GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
+                                      const std::wstring& v1) const;
+    std::wstring GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
+                                      const std::wstring& v1, const std::wstring& a2, const std::wstring& v2) const;
+    std::wstring GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
+                                      const std::wstring& v1, const std::wstring& a2, const std::wstring& v2,
+                                      const std::wstring& a3, const std::wstring& v3) const;
+    // The first count pairs of the two arrays; count <= 0 gives no attribute.
+    std::wstring GetNodeWithAttriWStr(bool selfClosing, int count, const std::wstring& name,
+                                      const std::wstring* names, const std::wstring* values) const;
+    // "<name>" + content + "</name>"
+    std::wstring GetNodeWithContentWStr(const std::wstring& name, const std::wstring& content) const;
+
+    // printf "%X" of value (a negative value as its 32-bit two's complement).
+    void GetHexadecimal(int value, std::wstring& out) const;
+    // Two or more upper-case hex digits of a component cut toward zero.
+    static std::wstring GetHexColorWstring(float component);
+
+    // "%g" on a classic-locale stream: six significant digits, no trailing
+    // zeros. A value that is not finite is written 0, since "nan" or "inf"
+    // is no number to any reader of the format.
+    static std::wstring ConvertValueToWStrByWStream(float value);
+    static std::wstring ConvertValueToWStrByWStream(int value);
+
+    // 32 random upper-case hex digits from the one process-wide generator,
+    // seeded from the clock at the first call.
+    static std::wstring GetRandNumWString();
+    // For tests: restarts the generator from seed (it then counts as seeded).
+    static void SeedRandomForTest(unsigned seed);
+};
+
+}  // namespace nsIWork

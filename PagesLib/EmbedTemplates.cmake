@@ -1,0 +1,20 @@
+# Turns the authored templates into one C++ file of wide string constants.
+# Line breaks and the indentation after them are authoring aids only: the
+# texts in the program have none.
+function(embed var file)
+  file(READ ${file} text)
+  string(REGEX REPLACE "\n[ ]*" "" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+embed(styles ${IN_DIR}/DefaultStyles.xml)
+embed(prototypes ${IN_DIR}/SectionPrototypes.xml)
+embed(table ${IN_DIR}/TableStyle.xml)
+file(WRITE ${OUT} "// Generated from Resource/PagesRes; edit the XML there.\n"
+  "namespace nsPagesWriter {\n"
+  "extern const wchar_t* const kPagesDefaultStyles;\n"
+  "extern const wchar_t* const kPagesSectionPrototypes;\n"
+  "extern const wchar_t* const kPagesTableStyle;\n"
+  "const wchar_t* const kPagesDefaultStyles = LR\"PAGESXML(${styles})PAGESXML\";\n"
+  "const wchar_t* const kPagesSectionPrototypes = LR\"PAGESXML(${prototypes})PAGESXML\";\n"
+  "const wchar_t* const kPagesTableStyle = LR\"PAGESXML(${table})PAGESXML\";\n"
+  "}  // namespace nsPagesWriter\n")

@@ -1,0 +1,271 @@
+#include "PagesLib/PagesGenerate/PageStyleSheetHelper.h"
+
+#include "Common/CommonFunction.h"
+
+namespace nsPagesWriter {
+
+extern const wchar_t* const kPagesDefaultStyles;
+extern const wchar_t* const kPagesSectionPrototypes;
+extern const wchar_t* const kPagesTableStyle;
+
+namespace {
+
+const wchar_t* const kRgb = L"sfa:calibrated-rgb-color-type";
+
+std::wstring Num(float value) { return nsIWork::CXmlHelper::ConvertValueToWStrByWStream(value); }
+// A 0..255 component as a fraction, divided in single precision.
+std::wstring Fraction(float component) { return Num(component / 255.0f); }
+
+}  // namespace
+
+// --- Character styles ---------------------------------------------------------
+
+int CPageStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
+    auto info = std::make_unique<nsPDFData::CharacterInfo>();
+    info->m_fontName = word.m_font.m_psName;
+    info->m_fontSize = word.m_font.m_size;
+    info->m_bBold = word.m_font.m_bBold;
+    info->m_bItalic = word.m_font.m_bItalic;
+    info->m_bStrike = word.m_font.m_bStrike;
+    info->m_bUnderline = word.m_font.m_bUnderline;
+    info->m_underlineColor = word.m_font.m_underlineColor;
+    info->m_color = word.m_color;
+    info->m_underlineType = word.m_font.m_underlineType;
+    info->m_strikeType = word.m_font.m_strikeType;
+    info->m_highlightColor = word.m_highlightColor;
+    m_vecCharacterInfo.push_back(std::move(info));
+    return static_cast<int>(m_vecCharacterInfo.size()) - 1;
+}
+
+std::wstring CPageStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml) {
+    const int index = AddCharacterInfoToVec(word);
+    const std::wstring name = L"character-new-style-" + ConvertIntToWstring(index + 33, 10);
+    xml = GetCharacterStyleStr(word, name, false, false, false, false, 1);
+    return name;
+}
+
+std::wstring CPageStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name,
+                                                         bool plain, bool noHighlight, bool noUnderline,
+                                                         bool noStrike, int spacingSource) const {
+    const nsPDFData::CFont& font = word.m_font;
+    std::wstring map;
+    map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", font.m_bBold ? L"1" : L"0", L"c");
+    map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", font.m_bItalic ? L"1" : L"0", L"c");
+    if (!plain) {
+        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", font.m_bStrike && !noStrike ? L"1" : L"0", L"c");
+        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline", font.m_bUnderline && !noUnderline ? L"1" : L"0",
+                                                        L"c");
+    }
+    map += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
+           CreateUnderLineWidthStr(L"");
+    map += CreateFontName(ConvertSpecialCharForAttribute(font.m_psName));
+    map += CreateFontSize(ConvertIntToWstring(TruncToInt(font.m_size), 10), L"f");
+    map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
+                           static_cast<float>(word.m_color.b), static_cast<float>(word.m_color.a));
+    // Tracking is a fraction of the font size; a 0-pt font has none.
+    const float spacing = spacingSource == 2 ? word.m_spaceSpacing : word.m_charSpacing;
+    const float tracking = font.m_size != 0 ? spacing / font.m_size : 0.0f;
+    map += m_xml.GetNodeWithContentWStr(L"sf:tracking",
+                                        m_xml.GetNodeWithAttriWStr(false, L"sf:number", L"sfa:number", Num(tracking)));
+    if (!plain && word.m_bHighlight && !noHighlight) {
+        const nsPDFData::CColor& h = word.m_highlightColor;
+        map += m_xml.GetNodeWithContentWStr(
+            L"sf:textBackground", CreateColorStr(kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
+                                                 Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a))));
+    }
+    return CreateStyleStr(L"sf:characterstyle", L"character-style-null", name, map);
+}
+
+// --- Paragraph styles ---------------------------------------------------------
+
+std::wstring CPageStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing, const std::vector<float>& tabs,
+                                                           float spaceBefore, float spaceAfter, float left,
+                                                           float right, float firstLine, int mode, float pageWidth) {
+    auto info = std::make_unique<SectionInfo>();
+    info->m_pageWidth = pageWidth;
+    info->m_styleName = L"paragraph-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecSectionInfo.size()) + 33, 10);
+    info->m_spaceBefore = spaceBefore;
+    info->m_spaceAfter = spaceAfter;
+    info->m_leftIndent = left;
+    info->m_rightIndent = right;
+    info->m_firstLineIndent = firstLine;
+    info->m_lineSpacing = lineSpacing;
+    info->m_lineSpacingMode = mode;
+    info->m_vecTabStops = tabs;
+    m_vecSectionInfo.push_back(std::move(info));
+    return m_vecSectionInfo.back()->m_styleName;
+}
+
+std::wstring CPageStyleSheetHelepr::GetCurLineStyleStr(float lineSpacing, const std::wstring& name,
+                                                       const std::vector<float>& tabs, float spaceBefore,
+                                                       float spaceAfter, float left, float right, float firstLine,
+                                                       int mode) const {
+    std::wstring map = CreateLineSpacingStr(Num(lineSpacing), mode == 2 ? L"absolute" : L"relative");
+    map += CreateIndentStr(left, L"f", L"sf:leftIndent");
+    map += CreateIndentStr(right, L"f", L"sf:rightIndent");
+    map += CreateIndentStr(firstLine, L"f", L"sf:firstLineIndent");
+    map += CreateIndentStr(spaceBefore, L"f", L"sf:spaceBefore");
+    map += CreateIndentStr(spaceAfter, L"f", L"sf:spaceAfter");
+    if (!tabs.empty()) {
+        std::wstring stops;
+        for (float pos : tabs)
+            stops += m_xml.GetNodeWithAttriWStr(true, L"sf:tabstop", L"sf:pos", Num(pos), L"sf:align", L"left");
+        map += m_xml.GetNodeWithContentWStr(L"sf:tabs", m_xml.GetNodeWithContentWStr(L"sf:tabs", stops));
+        map += m_xml.GetNodeWithContentWStr(L"sf:defaultTabStops", CreateNumberStr(L"36", L"f"));
+    }
+    return CreateStyleStr(L"sf:paragraphstyle", L"paragraph-style-32", name, map);
+}
+
+std::wstring CPageStyleSheetHelepr::GetAllSectionsStyleStr(float widestPage, bool widen) const {
+    std::wstring styles;
+    for (const auto& info : m_vecSectionInfo) styles += GetSectionStyleStr(widestPage, *info, widen);
+    return styles;
+}
+
+std::wstring CPageStyleSheetHelepr::GetSectionStyleStr(float widestPage, const SectionInfo& info, bool widen) const {
+    const float extra = (widen && info.m_pageWidth != -1) ? widestPage - info.m_pageWidth : 0.0f;
+    return GetCurLineStyleStr(info.m_lineSpacing, info.m_styleName, info.m_vecTabStops, info.m_spaceBefore,
+                              info.m_spaceAfter, info.m_leftIndent, info.m_rightIndent + extra, info.m_firstLineIndent,
+                              info.m_lineSpacingMode);
+}
+
+std::wstring CPageStyleSheetHelepr::GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& xml) {
+    for (size_t i = 0; i < m_vecEmptyLineSpacing.size(); ++i) {
+        if (m_vecEmptyLineSpacing[i] == lineSpacing) {
+            xml.clear();
+            return L"paragraph-empty-new-style-" + ConvertIntToWstring(static_cast<long>(i) + 1, 10);
+        }
+    }
+    m_vecEmptyLineSpacing.push_back(lineSpacing);
+    const std::wstring name =
+        L"paragraph-empty-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecEmptyLineSpacing.size()), 10);
+    xml = GetEmptyLineStyleStr(lineSpacing, name);
+    return name;
+}
+
+std::wstring CPageStyleSheetHelepr::GetEmptyLineStyleStr(float lineSpacing, const std::wstring& name) const {
+    return CreateStyleStr(L"sf:paragraphstyle", L"paragraph-style-default", name,
+                          CreateLineSpacingStr(Num(lineSpacing), L"absolute"));
+}
+
+// --- Graphic and layout styles -------------------------------------------------
+
+std::wstring CPageStyleSheetHelepr::StandardWrap() const {
+    return CreateExternalTextWrapStr(L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5");
+}
+
+namespace {
+
+std::wstring Stroke(const nsIWork::CStyleProperties& p, const nsIWork::CXmlHelper& xml, const std::wstring& width,
+                    const std::wstring& cap, const std::wstring& pattern, const std::wstring& color) {
+    std::wstring stroke = p.CreateStrokeStr(L"4", width, cap, L"miter");
+    xml.CombineWStr(stroke, pattern + color, L"</");
+    return xml.GetNodeWithContentWStr(L"sf:stroke", stroke);
+}
+
+}  // namespace
+
+std::wstring CPageStyleSheetHelepr::GetTextBoxStyleStr() const {
+    const std::wstring black0 = CreateColorStr(kRgb, L"0", L"0", L"0", L"0");
+    const std::wstring map = Stroke(*this, m_xml, L"0", L"butt", CreatePatternStr(L"0", L"empty"), black0) +
+                             CreateOpacityStr(L"1", L"f") + StandardWrap() +
+                             m_xml.GetNodeWithContentWStr(L"sf:fill", black0);
+    return CreateStyleStr(L"sf:graphic-style", L"graphic-textbox-style-default", L"textbox-style-1", map);
+}
+
+std::wstring CPageStyleSheetHelepr::GetImageStyle() const {
+    const std::wstring map =
+        Stroke(*this, m_xml, L"1", L"butt", CreatePatternStr(L"0", L"empty"), CreateColorStr(kRgb, L"0", L"0", L"0", L"0")) +
+        CreateFillColorStr(kRgb, L"0.41568627450980394", L"0.66274509803921566", L"0.39215686274509803", L"1") +
+        CreateOpacityStr(L"1", L"f") + StandardWrap();
+    return CreateStyleStr(L"sf:graphic-style", L"graphic-image-style-default", L"image-style-1", map);
+}
+
+namespace {
+
+// The dash patterns of strokes and table borders: dash and dot; any other
+// kind is drawn solid.
+std::wstring DashPattern(const nsIWork::CStyleProperties& p, const nsIWork::CXmlHelper& xml, int dashType) {
+    auto element = [&](const wchar_t* val) { return xml.GetNodeWithAttriWStr(true, L"sf:element", L"sf:val", val); };
+    if (dashType == 1) return p.CreatePatternStr(L"0", L"pattern", element(L"2") + element(L"2"));
+    if (dashType == 2) return p.CreatePatternStr(L"0", L"pattern", element(L"0.0010000000474974513") + element(L"2"));
+    return std::wstring();
+}
+
+}  // namespace
+
+std::wstring CPageStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float strokeR, float strokeG, float strokeB,
+                                                     float fillR, float fillG, float fillB, int dashType,
+                                                     std::wstring& id, int shapeNumber, bool filled,
+                                                     bool stroked) const {
+    id = L"shape-style-" + ConvertIntToWstring(shapeNumber, 10);
+    std::wstring map = StandardWrap() + CreateOpacityStr(L"1", L"f") +
+                       m_xml.GetNodeWithContentWStr(L"sf:headLineEnd", CreateNullStr()) +
+                       m_xml.GetNodeWithContentWStr(L"sf:tailLineEnd", CreateNullStr());
+    if (!filled || (fillR >= 250 && fillG >= 250 && fillB >= 250))
+        map += m_xml.GetNodeWithContentWStr(L"sf:fill", CreateNullStr());
+    else
+        map += CreateFillColorStr(kRgb, Fraction(fillR), Fraction(fillG), Fraction(fillB), L"1");
+    const std::wstring cap = dashType == 2 ? L"round" : L"butt";
+    // Light strokes (every component 180 or more) are not shown.
+    const bool drawn = stroked && (strokeR < 180 || strokeG < 180 || strokeB < 180);
+    std::wstring pattern, color;
+    if (drawn) {
+        pattern = DashPattern(*this, m_xml, dashType);
+        if (pattern.empty()) pattern = CreatePatternStr(L"0", L"solid");
+        color = CreateColorStr(kRgb, Fraction(strokeR), Fraction(strokeG), Fraction(strokeB), L"1");
+    } else {
+        pattern = CreatePatternStr(L"0", L"empty");
+        color = CreateWhiteColorStr(L"0", L"1");
+    }
+    map += Stroke(*this, m_xml, Num(strokeWidth), cap, pattern, color);
+    return CreateStyleStr(L"sf:graphic-style", L"graphic-shape-style-default", id, map);
+}
+
+std::wstring CPageStyleSheetHelepr::GetTextBoxLayoutStyleStr(const std::wstring& id, const std::wstring& columns) const {
+    return CreateStyleStr(L"sf:layoutstyle", L"graphic-textbox-layout-style-default", id,
+                          m_xml.GetNodeWithContentWStr(L"sf:columns", m_xml.GetNodeWithContentWStr(L"sf:columns", columns)));
+}
+
+std::wstring CPageStyleSheetHelepr::GetColumnStr(int index, float spacing, float width, bool withSpacing) const {
+    std::wstring attributes = m_xml.CreateAttriWStr(L"sf:index", ConvertIntToWstring(index, 10));
+    if (withSpacing) attributes += m_xml.CreateAttriWStr(L"sf:spacing", Num(spacing));
+    attributes += m_xml.CreateAttriWStr(L"sf:width", Num(width));
+    return m_xml.GetNode(true, L"sf:column", attributes);
+}
+
+// --- Table styles -------------------------------------------------------------
+
+std::wstring CPageStyleSheetHelepr::GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b,
+                                                      float a) const {
+    const std::wstring fillValue =
+        fill ? CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a)) : CreateNullStr();
+    const std::wstring map = m_xml.GetNodeWithContentWStr(L"sf:fill", fillValue) +
+                             m_xml.GetNodeWithContentWStr(L"sf:SFTCellTextWrapProperty", CreateNumberStr(L"1", L"i"));
+    return CreateStyleStr(L"sf:cell-style", L"tabular-default-body-cell-style-id", name, map);
+}
+
+std::wstring CPageStyleSheetHelepr::GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
+                                                        const std::wstring& name) const {
+    std::wstring color;
+    if (r >= 180 && g >= 180 && b >= 180)
+        color = CreateWhiteColorStr(L"0", L"1");  // a light line is drawn opaque black
+    else if (r != 0 || g != 0 || b != 0)
+        color = CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a));
+    else
+        color = CreateWhiteColorStr(L"0", Fraction(a));
+    std::wstring pattern = DashPattern(*this, m_xml, dashType);
+    if (pattern.empty()) pattern = CreatePatternStr(L"0", a != 0 ? L"solid" : L"empty");
+    std::wstring stroke = CreateStrokeStr(L"4", Num(width), dashType == 2 ? L"round" : L"butt", L"miter");
+    m_xml.CombineWStr(stroke, color + pattern, L"</");
+    return CreateStyleStr(L"sf:vector-style", L"tabular-default-border-vector-style-id", name,
+                          m_xml.GetNodeWithContentWStr(L"sf:SFTStrokeProperty", stroke));
+}
+
+// --- Templates ----------------------------------------------------------------
+
+std::wstring CPageStyleSheetHelepr::GetDefaultStyleStr() const { return kPagesDefaultStyles; }
+std::wstring CPageStyleSheetHelepr::GetXmlDefaultSectionPrototypesStr() const { return kPagesSectionPrototypes; }
+std::wstring CPageStyleSheetHelepr::GetXmlTableStyleStr() const { return kPagesTableStyle; }
+
+}  // namespace nsPagesWriter

@@ -1,0 +1,85 @@
+#pragma once
+// The styles a Pages document defines for its own content, beside the fixed
+// templates: character styles per word and space, paragraph styles recorded
+// per paragraph and written at the end (widened to the widest page), empty
+// line styles per height, the text-box, picture, shape, column layout, cell
+// and border styles, and the three template texts.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "IWorkLib/IWorkGenerate/StyleProperties.h"
+
+namespace nsPagesWriter {
+
+// One paragraph style whose XML waits for the widest page width.
+struct SectionInfo {
+    float m_pageWidth = -1;  // -1: not widened
+    std::wstring m_styleName;
+    float m_spaceBefore = 0;
+    float m_spaceAfter = 0;
+    float m_leftIndent = 0;
+    float m_rightIndent = 0;
+    float m_firstLineIndent = 0;
+    float m_lineSpacing = 0;
+    int m_lineSpacingMode = 0;  // 2 absolute, else relative
+    std::vector<float> m_vecTabStops;
+};
+
+class CPageStyleSheetHelepr : public nsIWork::CStyleProperties {
+public:
+    // Character styles: "character-new-style-" + (33 + records made before).
+    std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml);
+    int AddCharacterInfoToVec(const nsPDFData::CTextWord& word);
+    // plain: no strike, underline or highlight at all; the three "no" flags
+    // drop one decoration each. spacingSource 2 takes the space spacing as
+    // tracking, any other value the letter spacing.
+    std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name, bool plain,
+                                      bool noHighlight, bool noUnderline, bool noStrike, int spacingSource) const;
+
+    // Records a paragraph style; its XML comes with GetAllSectionsStyleStr.
+    std::wstring GetCurLineStyleNameStr(float lineSpacing, const std::vector<float>& tabs, float spaceBefore,
+                                        float spaceAfter, float left, float right, float firstLine, int mode,
+                                        float pageWidth);
+    std::wstring GetCurLineStyleStr(float lineSpacing, const std::wstring& name, const std::vector<float>& tabs,
+                                    float spaceBefore, float spaceAfter, float left, float right, float firstLine,
+                                    int mode) const;
+    // Every recorded paragraph style; widened: the right indent grows by the
+    // widest page width less the record's page width.
+    std::wstring GetAllSectionsStyleStr(float widestPage, bool widen) const;
+    std::wstring GetSectionStyleStr(float widestPage, const SectionInfo& info, bool widen) const;
+
+    // "paragraph-empty-new-style-" + position of the height; xml is the new
+    // style at the first use of a height, empty afterwards.
+    std::wstring GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& xml);
+    std::wstring GetEmptyLineStyleStr(float lineSpacing, const std::wstring& name) const;
+
+    std::wstring GetTextBoxStyleStr() const;
+    std::wstring GetImageStyle() const;
+    // id receives "shape-style-" + shapeNumber.
+    std::wstring GetGraphicsStyle(float strokeWidth, float strokeR, float strokeG, float strokeB, float fillR,
+                                  float fillG, float fillB, int dashType, std::wstring& id, int shapeNumber,
+                                  bool filled, bool stroked) const;
+    std::wstring GetTextBoxLayoutStyleStr(const std::wstring& id, const std::wstring& columns) const;
+    std::wstring GetColumnStr(int index, float spacing, float width, bool withSpacing) const;
+
+    std::wstring GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b, float a) const;
+    std::wstring GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
+                                     const std::wstring& name) const;
+
+    // The fixed templates.
+    std::wstring GetDefaultStyleStr() const;
+    std::wstring GetXmlDefaultSectionPrototypesStr() const;
+    std::wstring GetXmlTableStyleStr() const;
+
+private:
+    std::wstring StandardWrap() const;
+
+    std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;
+    std::vector<float> m_vecEmptyLineSpacing;
+    std::vector<std::unique_ptr<SectionInfo>> m_vecSectionInfo;
+};
+
+}  // namespace nsPagesWriter

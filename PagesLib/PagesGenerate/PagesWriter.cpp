@@ -1,0 +1,213 @@
+#include "PagesLib/PagesGenerate/PagesWriter.h"
+
+#include <sys/stat.h>
+
+#include "Common/CommonFunction.h"
+
+using namespace nsPDFData;
+
+namespace nsPagesWriter {
+
+namespace {
+
+bool FileExists(const std::wstring& path) {
+    struct stat st;
+    return ::stat(WideToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+CPagesWriter::~CPagesWriter() { Close(); }
+
+void CPagesWriter::FreeHelpers() {
+    m_pTextHelper.reset();
+    m_pStyleSheetHelper.reset();
+    m_pInfoHelper.reset();
+    m_pTableHelper = nullptr;
+}
+
+void CPagesWriter::Close() {
+    FreeHelpers();
+    m_package.Discard();
+    m_vecCharaFiles.clear();
+    m_vecDrawablesFiles.clear();
+}
+
+void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const std::wstring& outPath,
+                                    const std::wstring&, const std::wstring& tempPath, GetStringWidthFunc measure,
+                                    bool useTextBoxes) {
+    Close();  // a job stopped early left its helpers and folder
+    m_pStyleSheetHelper = std::make_unique<CPageStyleSheetHelepr>();
+    m_pInfoHelper = std::make_unique<CPageInfoHelper>();
+    m_pTextHelper = std::make_unique<CPaegsTextHelper>(measure);
+    m_pGetStringWidth = measure;
+    m_strDrawables.clear();
+    m_strLayoutStyles.clear();
+    m_strCharaStyles.clear();
+    m_strAnonStyles.clear();
+    m_strTextBody.clear();
+    m_strPageGroup.clear();
+    m_strEmptyLineStyles = m_pStyleSheetHelper->GetEmptyLineStyleStr(10, L"paragraph-style-emptyspace");
+    m_nShapeIndex = 1;
+    m_bTableStyleWritten = m_bImageStyleWritten = m_bAfterTable = false;
+    m_nSpaceStyleIndex = m_nPictureIndex = m_nTableIndex = 0;
+    m_nLayoutStyleIndex = 23;
+    m_nMaxOrder = 65535;
+    m_fPageWidth = m_fSpacingCarry = 0;
+    m_nPageCount = pageCount;
+    m_nCurPage = 0;
+    m_bFlowText = !useTextBoxes;
+    m_strOutPath = outPath;
+    m_package.Start(tempPath);
+}
+
+void CPagesWriter::WritePage(const CTextPage& page, int p) {
+    if (!m_pTextHelper) return;
+    m_nCurPage = p;
+    m_pInfoHelper->SetMaxPageInfo(page.m_layout.siz.sx, page.m_layout.siz.sy);
+    m_fPageWidth = m_bFlowText ? page.m_layout.siz.sx : 0;
+    int z = m_bFlowText ? -1 : 0;
+
+    if (!page.m_lstImages.empty()) {
+        CPagesImageHelper images;
+        std::wstring text;
+        for (const CImage* image : page.m_lstImages) {
+            std::wstring source;
+            utf8string_to_wstring(image->m_filePath, source);
+            // A picture without its file is not written: a drawable naming a
+            // missing file breaks the package.
+            if (source.empty() || !FileExists(source)) continue;
+            if (!m_bImageStyleWritten) {
+                m_strLayoutStyles += m_pStyleSheetHelper->GetImageStyle();
+                m_bImageStyleWritten = true;
+            }
+            const std::wstring name = L"picture-" + ConvertIntToWstring(m_nPictureIndex++, 10) + L".jpeg";
+            m_package.CopyPicture(source, name);
+            if (!m_bFlowText) {
+                z = image->m_seqNum;
+                if (z > m_nMaxOrder) m_nMaxOrder = z;
+            }
+            text += images.GetImageElement(image->m_layout.pos.x, image->m_layout.pos.y, image->m_width,
+                                           image->m_height, image->m_layout.siz.sx, image->m_layout.siz.sy,
+                                           L"image-style-1", name, z);
+        }
+        m_strDrawables += text;
+    }
+
+    if (!page.m_vecGraphics.empty()) {
+        CPagesGraphicsHelper shapes;
+        std::wstring text;
+        for (const CGraphicsLine* shape : page.m_vecGraphics) {
+            if (!shape || !shapes.IsShouldCreateGraphicObj(*shape)) continue;
+            const std::wstring path = shapes.GetGraphicsPath(*shape);
+            const CLineObject& s = *shape->m_vecLines.back();
+            std::wstring styleId;
+            m_strAnonStyles += m_pStyleSheetHelper->GetGraphicsStyle(
+                s.m_width, static_cast<float>(s.m_color.r), static_cast<float>(s.m_color.g),
+                static_cast<float>(s.m_color.b), static_cast<float>(shape->m_fillColor.r),
+                static_cast<float>(shape->m_fillColor.g), static_cast<float>(shape->m_fillColor.b), s.m_dashType, styleId,
+                m_nShapeIndex, shape->m_bFilled, s.m_bStroked);
+            if (!m_bFlowText) {
+                z = shape->m_seqNum;
+                if (z > m_nMaxOrder) m_nMaxOrder = z;
+            }
+            const CLayout& box = shape->m_layout;
+            text += m_pTextHelper->GetTextBoxElements(box.pos.x, box.pos.y, box.siz.sx, box.siz.sy, box.siz.sx,
+                                                      box.siz.sy, L"", true, path, styleId, z, -1);
+            ++m_nShapeIndex;
+        }
+        m_strDrawables += text;
+    }
+
+    std::wstring pageText;
+    if (!page.m_lstTexts.empty()) {
+        const CTextBase* lastFlow = page.m_lstTexts.back();
+        for (CTextBase* node : page.m_lstTexts) {
+            CTextLine* flow = dynamic_cast<CTextLine*>(node);
+            if (!flow) continue;
+            const bool last = node == lastFlow;
+            if (flow->m_bBlank) {
+                if (m_bFlowText)
+                    pageText += GetBlankSpaceStr(last, last, m_nPageCount, m_nCurPage, flow->m_lineSpacing, true, true);
+            } else {
+                pageText += GetPdfBlocks(flow, last, false);
+            }
+        }
+    }
+    if (pageText.empty()) pageText = GetBlankSpaceStr(true, true, m_nPageCount, m_nCurPage, 20, true, true);
+
+    if (!page.m_vecTextBoxes.empty()) {
+        if (m_nMaxOrder >= 65536) ++m_nMaxOrder;
+        GetPdfTextBox(page);
+    }
+
+    if (!m_strDrawables.empty()) {
+        m_strPageGroup += m_pTextHelper->GetPageGroupElements(p, m_strDrawables);
+        m_strDrawables.clear();
+        const std::string path =
+            m_package.WriteFragment(L"drawables" + ConvertIntToWstring(p, 10) + L".xml", m_strPageGroup);
+        m_strPageGroup.clear();
+        if (!path.empty()) m_vecDrawablesFiles.push_back(path);
+    }
+    m_strTextBody += m_pTextHelper->GetTextStoragePageStartElements(pageText, p - 1);
+    if (!m_strCharaStyles.empty()) {
+        const std::string path = m_package.WriteFragment(L"chara" + ConvertIntToWstring(p, 10) + L".xml", m_strCharaStyles);
+        m_strCharaStyles.clear();
+        if (!path.empty()) m_vecCharaFiles.push_back(path);
+    }
+}
+
+std::wstring CPagesWriter::GetBlankSpaceStr(bool s, bool b, int n, int p, float h, bool c1, bool c2) {
+    // The height is cut to tenths of a point; the cut-off part is carried.
+    const float x = h * 10;
+    const int k = TruncToInt(x);
+    m_fSpacingCarry += (x - static_cast<float>(k)) / 10;
+    std::wstring xml;
+    const std::wstring name = m_pStyleSheetHelper->GetEmptyLineStyleNameStr(static_cast<float>(k) / 10, xml);
+    m_strEmptyLineStyles += xml;
+    return m_pTextHelper->GetParagraphElement(name, GetBrOrSectBrStr(s, b, n, p, c1, c2));
+}
+
+std::wstring CPagesWriter::GetBrOrSectBrStr(bool s, bool b, int n, int p, bool c1, bool c2) const {
+    if (s && b && n != p) return L"<sf:sectbr />";
+    if (b && !c1 && !c2) return L"<sf:contbr/>";
+    return m_pTextHelper->GetBrElements();
+}
+
+bool CPagesWriter::WritePagesFile(const std::wstring&) {
+    if (!m_pTextHelper || !m_package.Ok()) {
+        m_package.Discard();
+        return false;
+    }
+    m_package.OpenMain(L"index.xml");
+    m_package.WriteMain(m_pInfoHelper->GetDocumentStrLeakEndFlag() + m_pInfoHelper->GetPublicationInfoStr() +
+                        m_pInfoHelper->GetMaxPageInfoXmlStr() + m_pStyleSheetHelper->GetXmlDefaultSectionPrototypesStr());
+    m_package.WriteMain("<sl:stylesheet sfa:ID=\"SFSStylesheet-2\">");
+    m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStyleStr());
+    m_package.WriteMain("<sf:anon-styles>");
+    m_strAnonStyles += m_pStyleSheetHelper->GetAllSectionsStyleStr(m_pInfoHelper->GetMaxPageWidth(), m_bFlowText);
+    m_package.WriteMain(L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-13\"/>"
+                        L"<sf:paragraphstyle-ref sfa:IDREF=\"SFWPParagraphStyle-12\"/>"
+                        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
+                        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>" +
+                        m_strLayoutStyles + m_strAnonStyles + m_strEmptyLineStyles +
+                        m_pStyleSheetHelper->GetTextBoxStyleStr());
+    for (const std::string& path : m_vecCharaFiles) m_package.AppendFragment(path);
+    m_package.WriteMain("</sf:anon-styles> </sl:stylesheet>");
+    // The page groups go before the body: readers of the format drop the
+    // drawables that come after it.
+    if (!m_vecDrawablesFiles.empty()) {
+        m_package.WriteMain("<sl:drawables>");
+        for (const std::string& path : m_vecDrawablesFiles) m_package.AppendFragment(path);
+        m_package.WriteMain("</sl:drawables>");
+    }
+    m_package.WriteMain(m_pTextHelper->GetTextStorageElement(m_strTextBody, false));
+    m_package.WriteMain("</sl:document>");
+    m_package.CloseMain();
+    const bool ok = m_package.Pack(m_strOutPath);
+    m_vecDrawablesFiles.clear();
+    m_vecCharaFiles.clear();
+    return ok;
+}
+
+}  // namespace nsPagesWriter

@@ -1,0 +1,106 @@
+#pragma once
+// The Pages '09 writer: each page of a job becomes a page of one Pages
+// document, its text in the body (flowing layout) or in placed text boxes
+// with columns (the default), with tables, pictures and shapes as drawables.
+// A job: InitPagesConvert, WritePage per page, WritePagesFile, Close.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "IWorkLib/IWorkGenerate/ImageXml.h"
+#include "IWorkLib/IWorkGenerate/Package.h"
+#include "IWorkLib/IWorkGenerate/ShapePath.h"
+#include "IWorkLib/IWorkGenerate/TableXml.h"
+#include "IWorkLib/IWorkGenerate/TextXml.h"
+#include "PagesLib/PagesGenerate/PageInfoHelper.h"
+#include "PagesLib/PagesGenerate/PageStyleSheetHelper.h"
+
+namespace nsPagesWriter {
+
+using CPaegsTextHelper = nsIWork::CTextXml;
+using CPagesTableHelper = nsIWork::CTableXml;
+using CPagesImageHelper = nsIWork::CImageXml;
+using CPagesGraphicsHelper = nsIWork::CShapePath;
+
+class CPagesWriter {
+public:
+    CPagesWriter() = default;
+    ~CPagesWriter();
+    CPagesWriter(const CPagesWriter&) = delete;
+    CPagesWriter& operator=(const CPagesWriter&) = delete;
+
+    // Starts a job; frees whatever a stopped job left. useTextBoxes: every
+    // flow a text box (the default), else text flows in the body.
+    void InitPagesConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
+                          const std::wstring& outPath, const std::wstring& resourcePath,
+                          const std::wstring& tempPath, GetStringWidthFunc measure, bool useTextBoxes);
+    // The page at 1-based position pageNumber of the selection.
+    void WritePage(const nsPDFData::CTextPage& page, int pageNumber);
+    // Writes index.xml and packs the package into the output path. False
+    // when any step of the job failed; then nothing is left at the output.
+    bool WritePagesFile(const std::wstring& destDirectory);
+    // Frees the job's helpers and working folder.
+    void Close();
+
+    // The paragraph of empty space of height h and its end (see .cpp).
+    std::wstring GetBlankSpaceStr(bool s, bool b, int n, int p, float h, bool c1, bool c2);
+    std::wstring GetBrOrSectBrStr(bool s, bool b, int n, int p, bool c1, bool c2) const;
+
+    // Text flow.
+    std::wstring GetPdfBlocks(nsPDFData::CTextLine* flow, bool lastFlow, bool noBreaks);
+    std::wstring GetPdfSection(nsPDFData::CTextLine* block, bool alone, bool pageEnd, bool noBreaks, bool lastBlock,
+                               bool ownSpacing, float spacingFactor, bool lastFlow, bool cellIndent);
+    std::wstring GetPdfLines(nsPDFData::CTextLine* section, bool alone, bool pageEnd, bool noBreaks, bool lastChild,
+                             bool lastBlock, float left, bool ownSpacing, float spacingFactor, bool lastFlow,
+                             bool cellIndent);
+    std::wstring GetPdfWords(nsPDFData::CTextLine* line, std::vector<float>& tabs, float left, float& height);
+    void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord* next, bool last,
+                          std::wstring& charStyle, std::wstring& spaceStyle);
+    std::wstring GetEmptyParagraphElements(float height);
+    std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
+    float GetRotateVerTextBoxRowSpacingValue(nsPDFData::CTextLine* block) const;
+    // Tables.
+    void GetLogicTable(nsPDFData::CLogicTable* table);
+
+    // Reading back a finished job's numbers (tests).
+    float SpacingCarry() const { return m_fSpacingCarry; }
+
+private:
+    void FreeHelpers();
+
+    CPagesTableHelper* m_pTableHelper = nullptr;  // the table being written; not owned
+    std::unique_ptr<CPaegsTextHelper> m_pTextHelper;
+    std::unique_ptr<CPageStyleSheetHelepr> m_pStyleSheetHelper;
+    std::unique_ptr<CPageInfoHelper> m_pInfoHelper;
+    GetStringWidthFunc m_pGetStringWidth = nullptr;
+    nsIWork::CPackage m_package;
+
+    std::wstring m_strCharaStyles;
+    std::wstring m_strAnonStyles;
+    std::wstring m_strEmptyLineStyles;
+    std::wstring m_strLayoutStyles;
+    std::wstring m_strTextBody;
+    std::wstring m_strDrawables;
+    std::wstring m_strPageGroup;
+    int m_nCurPage = 0;
+    int m_nPageCount = 0;
+    int m_nShapeIndex = 1;
+    std::wstring m_strOutPath;
+    bool m_bTableStyleWritten = false;
+    int m_nSpaceStyleIndex = 0;
+    int m_nPictureIndex = 0;
+    int m_nTableIndex = 0;
+    int m_nLayoutStyleIndex = 23;
+    bool m_bImageStyleWritten = false;
+    bool m_bFlowText = false;
+    int m_nMaxOrder = 65535;
+    std::vector<std::string> m_vecCharaFiles;
+    std::vector<std::string> m_vecDrawablesFiles;
+    float m_fPageWidth = 0;
+    float m_fSpacingCarry = 0;
+    bool m_bAfterTable = false;
+};
+
+}  // namespace nsPagesWriter

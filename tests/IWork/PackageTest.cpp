@@ -1,0 +1,101 @@
+#include "IWorkLib/IWorkGenerate/Package.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "Common/CommonFunction.h"
+
+using nsIWork::CPackage;
+
+namespace {
+
+bool Exists(const std::wstring& path) {
+    struct stat st;
+    return ::stat(WideToUtf8(path).c_str(), &st) == 0;
+}
+
+class CPackageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/folvane-package-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = Utf8ToWide(pattern);
+    }
+    void TearDown() override { deletePathDir(m_dir); }
+    std::wstring m_dir;
+};
+
+}  // namespace
+
+TEST_F(CPackageTest, PacksMainPartAndPicturesAndRemovesItsFolder) {
+    CPackage package;
+    ASSERT_TRUE(package.Start(m_dir));
+    const std::wstring work = package.WorkDir();
+    const std::string fragment = package.WriteFragment(L"f1.xml", L"<frag/>");
+    ASSERT_FALSE(fragment.empty());
+    fileFromString(m_dir + L"/photo.jpg", "JPEG", 4);
+    EXPECT_TRUE(package.CopyPicture(m_dir + L"/photo.jpg", L"picture-0.jpeg"));
+    ASSERT_TRUE(package.OpenMain(L"index.xml"));
+    package.WriteMain(L"<a>\u00e9");
+    package.AppendFragment(fragment);
+    package.WriteMain("</a>");
+    EXPECT_TRUE(package.CloseMain());
+    EXPECT_TRUE(package.Pack(m_dir + L"/out.pages"));
+    EXPECT_FALSE(Exists(work));
+    std::string listing;
+    FILE* pipe = ::popen(("unzip -Z1 '" + WideToUtf8(m_dir) + "/out.pages'").c_str(), "r");
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) listing += buffer;
+    ::pclose(pipe);
+    EXPECT_EQ(listing, "index.xml\npicture-0.jpeg\n");
+}
+
+TEST_F(CPackageTest, FirstFailureSticksAndNothingIsLeft) {
+    struct Case {
+        const char* name;
+        void (*fail)(CPackage&, const std::wstring& dir);
+    } cases[] = {
+        {"missing picture", [](CPackage& p, const std::wstring& dir) { p.CopyPicture(dir + L"/none.jpg", L"picture-0.jpeg"); }},
+        {"unreadable fragment", [](CPackage& p, const std::wstring&) { p.AppendFragment("/nonexistent/f.xml"); }},
+    };
+    for (const Case& c : cases) {
+        CPackage package;
+        ASSERT_TRUE(package.Start(m_dir));
+        const std::wstring work = package.WorkDir();
+        ASSERT_TRUE(package.OpenMain(L"index.xml"));
+        c.fail(package, m_dir);
+        EXPECT_FALSE(package.Ok()) << c.name;
+        package.WriteMain(L"<a/>");
+        EXPECT_FALSE(package.Pack(m_dir + L"/out.pages")) << c.name;
+        EXPECT_FALSE(Exists(m_dir + L"/out.pages")) << c.name;
+        EXPECT_FALSE(Exists(work)) << c.name;
+    }
+}
+
+TEST_F(CPackageTest, UnwritableDestinationFailsAndLeavesNothing) {
+    CPackage package;
+    ASSERT_TRUE(package.Start(m_dir));
+    const std::wstring work = package.WorkDir();
+    ASSERT_TRUE(package.OpenMain(L"index.xml"));
+    package.WriteMain(L"<a/>");
+    EXPECT_FALSE(package.Pack(m_dir + L"/no/such/folder/out.pages"));
+    EXPECT_FALSE(Exists(work));
+}
+
+TEST_F(CPackageTest, DestructorRemovesAStoppedJobsFolder) {
+    std::wstring work;
+    {
+        CPackage package;
+        ASSERT_TRUE(package.Start(m_dir));
+        work = package.WorkDir();
+        package.WriteFragment(L"f.xml", L"x");
+    }
+    EXPECT_FALSE(Exists(work));
+    CPackage package;
+    EXPECT_FALSE(package.Start(m_dir + L"/missing"));
+    EXPECT_FALSE(package.Ok());
+}

@@ -1,0 +1,123 @@
+#include "IWorkLib/IWorkGenerate/TableXml.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace nsPDFData;
+using nsIWork::CTableXml;
+
+namespace {
+
+std::unique_ptr<CLogicUnitCell> Cell(int firstRow, int firstCol, int lastRow, int lastCol) {
+    auto c = std::make_unique<CLogicUnitCell>();
+    c->m_firstRow = firstRow;
+    c->m_firstCol = firstCol;
+    c->m_lastRow = lastRow;
+    c->m_lastCol = lastCol;
+    return c;
+}
+
+std::unique_ptr<CLogicTable> Grid(int rows, int cols) {
+    std::vector<float> r, c;
+    for (int i = 0; i <= rows; ++i) r.push_back(10.0f * i);
+    for (int i = 0; i <= cols; ++i) c.push_back(20.0f * i);
+    auto table = std::make_unique<CLogicTable>(r, c);
+    table->m_layout.pos = {5, 6};
+    table->m_layout.siz = {100.75f, 10.0f * rows};
+    return table;
+}
+
+// The text between the datasource tags.
+std::wstring DataSource(const std::wstring& xml) {
+    const size_t from = xml.find(L"<sf:datasource>") + 15;
+    return xml.substr(from, xml.find(L"</sf:datasource>") - from);
+}
+
+}  // namespace
+
+TEST(CTableXmlTest, WritesOneCellWithContent) {
+    auto table = Grid(1, 1);
+    CTableXml t(1, 1);
+    t.AddRowCocCount(0);
+    t.AnalysizeUnitCell(*Cell(1, 1, 1, 1), L"cs", true, L"<sf:p/>", 12.5f, 8);
+    const std::wstring xml = t.GetTableFlagStr(*table, 2, 65535);
+    EXPECT_EQ(DataSource(xml),
+              L"<sf:t sf:s=\"cs\" sf:w=\"12.5\" sf:h=\"8\" sf:ct=\"0\"><sf:ct><sf:so><sf:text-body><sf:p/>"
+              L"</sf:text-body></sf:so></sf:ct></sf:t>");
+    EXPECT_NE(xml.find(L"<sf:grid sf:ocnt=\"1\" sf:numcols=\"1\" sf:numrows=\"1\""), std::wstring::npos);
+    EXPECT_NE(xml.find(L"<sf:grid-row sf:height=\"10\" sf:nc=\"1\" sf:ncoc=\"1\"/>"), std::wstring::npos);
+    EXPECT_EQ(xml.find(L"sf:nsc"), std::wstring::npos);
+    EXPECT_EQ(xml.find(L"<sf:tabular-info sl:order=\"65537\">"), 0u);
+    EXPECT_NE(xml.find(L"<sf:naturalSize sfa:w=\"100\" sfa:h=\"10\"/><sf:size sfa:w=\"100.75\""), std::wstring::npos);
+    EXPECT_NE(xml.find(L"<sf:vertical-gridline-styles sf:array-size=\"0\"/>"), std::wstring::npos);
+    EXPECT_NE(xml.find(L"<sf:horizontal-gridline-styles sf:array-size=\"0\"/>"), std::wstring::npos);
+}
+
+TEST(CTableXmlTest, WritesMergedCellsWithSpansOffsetsAndCounts) {
+    auto table = Grid(3, 3);
+    CTableXml t(3, 3);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            if (!(r >= 2 && c <= 2)) t.AnalysizeUnitCell(*Cell(r, c, r, c), L"s", false, L"", 0, 0);
+    t.AnalysizeUnitCell(*Cell(2, 1, 3, 2), L"m", false, L"", 0, 0);
+    const std::wstring ds = DataSource(t.GetTableFlagStr(*table, 0, 0));
+    EXPECT_EQ(ds,
+              L"<sf:g sf:s=\"s\" sf:ct=\"0\"/><sf:g sf:s=\"s\"/><sf:g sf:s=\"s\"/>"
+              L"<sf:g sf:s=\"m\" sf:row-span=\"2\" sf:col-span=\"2\" sf:ct=\"254\"/><sf:s sf:s=\"m\" sf:ho=\"1\"/>"
+              L"<sf:g sf:s=\"s\"/>"
+              L"<sf:s sf:s=\"m\" sf:vo=\"1\" sf:ct=\"254\"/><sf:s sf:s=\"m\" sf:vo=\"1\" sf:ho=\"1\"/><sf:g sf:s=\"s\"/>");
+    const std::wstring xml = t.GetTableFlagStr(*table, 0, 0);
+    EXPECT_NE(xml.find(L"<sf:grid-column sf:width=\"20\" sf:nc=\"3\" sf:nsc=\"1\"/><sf:grid-column sf:width=\"20\" "
+                       L"sf:nc=\"3\" sf:nsc=\"2\"/><sf:grid-column sf:width=\"20\" sf:nc=\"3\"/>"),
+              std::wstring::npos);
+    EXPECT_NE(xml.find(L"<sf:grid-row sf:height=\"10\" sf:nc=\"3\"/><sf:grid-row sf:height=\"10\" sf:nc=\"3\" "
+                       L"sf:nsc=\"1\"/><sf:grid-row sf:height=\"10\" sf:nc=\"3\" sf:nsc=\"2\"/>"),
+              std::wstring::npos);
+}
+
+TEST(CTableXmlTest, CountsCtFromTheColumnCount) {
+    struct Case {
+        int cols, expected;
+    } cases[] = {{3, 254}, {4, 253}, {256, 1}, {257, 0}};
+    for (const Case& c : cases) {
+        CTableXml t(2, c.cols);
+        EXPECT_EQ(t.GetCTVal(1, 1), 0);
+        EXPECT_EQ(t.GetCTVal(2, 1), c.expected) << c.cols;
+        EXPECT_EQ(t.GetCTVal(2, 2), -1);
+    }
+}
+
+TEST(CTableXmlTest, GroupsBorderSegmentsByGridline) {
+    auto table = Grid(2, 2);
+    CTableXml t(2, 2);
+    t.SetCellBorderVerLineStyleInVec(1, 0, L"v");
+    t.SetCellBorderVerLineStyleInVec(2, 0, L"v");
+    t.SetCellBorderVerLineStyleInVec(1, 2, L"");  // no style: nothing
+    t.SetCellBorderHorLineStyleInVec(2, 2, L"h");
+    const std::wstring xml = t.GetTableFlagStr(*table, 0, 0);
+    EXPECT_NE(xml.find(L"<sf:vertical-gridline-styles sf:array-size=\"1\"><sf:style-run sf:gridline-index=\"0\" "
+                       L"sf:count=\"2\"><sf:vector-style-ref sfa:IDREF=\"v\" sf:start-index=\"0\" sf:stop-index=\"1\"/>"
+                       L"<sf:vector-style-ref sfa:IDREF=\"v\" sf:start-index=\"1\" sf:stop-index=\"2\"/></sf:style-run>"
+                       L"</sf:vertical-gridline-styles>"),
+              std::wstring::npos);
+    EXPECT_NE(xml.find(L"<sf:style-run sf:gridline-index=\"2\" sf:count=\"1\"><sf:vector-style-ref sfa:IDREF=\"h\" "
+                       L"sf:start-index=\"1\" sf:stop-index=\"2\"/>"),
+              std::wstring::npos);
+}
+
+TEST(CTableXmlTest, SkipsWhatLiesOutsideTheGrid) {
+    auto table = Grid(2, 2);
+    CTableXml t(2, 2);
+    // Each would index past the helper's vectors.
+    t.AnalysizeUnitCell(*Cell(2, 2, 3, 3), L"out", true, L"x", 1, 1);
+    t.AnalysizeUnitCell(*Cell(0, 1, 1, 1), L"out", true, L"x", 1, 1);
+    t.SetCellBorderVerLineStyleInVec(3, 0, L"out");
+    t.SetCellBorderVerLineStyleInVec(1, 3, L"out");
+    t.SetCellBorderHorLineStyleInVec(3, 0, L"out");
+    t.SetCellBorderHorLineStyleInVec(1, -1, L"out");
+    t.AddRowCocCount(2);
+    EXPECT_EQ(t.GetTableFlagStr(*table, 0, 0).find(L"out"), std::wstring::npos);
+    EXPECT_FALSE(t.CellInGrid(*Cell(2, 1, 1, 1)));
+    EXPECT_TRUE(t.CellInGrid(*Cell(1, 1, 2, 2)));
+}

@@ -1,0 +1,76 @@
+#include "IWorkLib/IWorkGenerate/XmlHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using nsIWork::CXmlHelper;
+
+TEST(CXmlHelperTest, BuildsElementsInTheirFixedForms) {
+    CXmlHelper x;
+    struct Case {
+        std::wstring got, expected;
+    } cases[] = {
+        {x.GetXmlHeadInfoWStr(), L"<?xml version=\"1.0\" ?>"},
+        {x.GetNodeWithAttriWStr(true, L"sf:fill", L"sfa:ID", L"x"), L"<sf:fill sfa:ID=\"x\"/>"},
+        {x.GetNodeWithAttriWStr(false, L"sf:fill", L"sfa:ID", L"x"), L"<sf:fill sfa:ID=\"x\"></sf:fill>"},
+        {x.GetNodeWithAttriWStr(true, L"e", L"a", L"1", L"b", L"2", L"c", L"3"), L"<e a=\"1\" b=\"2\" c=\"3\"/>"},
+        {x.GetNodeWithContentWStr(L"sf:p", L""), L"<sf:p></sf:p>"},
+        {x.GetNodeWithContentWStr(L"sf:p", L"abc"), L"<sf:p>abc</sf:p>"},
+        {x.GetNodeWithAttriWStr(true, 0, L"e", nullptr, nullptr), L"<e/>"},
+        {x.CreateSubNodeWStr(L"sf:br"), L"<sf:br/>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+TEST(CXmlHelperTest, CombineInsertsBeforeTheFirstMarkerOnly) {
+    CXmlHelper x;
+    std::wstring twice = L"a</b></c>";
+    x.CombineWStr(twice, L"X", L"</");
+    EXPECT_EQ(twice, L"aX</b></c>");
+    std::wstring start = L"abc";
+    x.CombineWStr(start, L"X", L"");
+    EXPECT_EQ(start, L"Xabc");
+    std::wstring none = L"abc";
+    x.CombineWStr(none, L"X", L"</");
+    EXPECT_EQ(none, L"abc");
+}
+
+TEST(CXmlHelperTest, WritesColourComponentsInHex) {
+    struct Case {
+        float value;
+        const wchar_t* expected;
+    } cases[] = {{0, L"00"}, {255, L"FF"}, {16, L"10"}, {15.9f, L"0F"}, {0.5f, L"00"}, {10, L"0A"},
+                 {256, L"100"}, {-1, L"FFFFFFFF"}};
+    for (const Case& c : cases) EXPECT_EQ(CXmlHelper::GetHexColorWstring(c.value), c.expected) << c.value;
+}
+
+TEST(CXmlHelperTest, WritesNumbersAsPercentG) {
+    struct Case {
+        float value;
+        const wchar_t* expected;
+    } cases[] = {
+        {12.5f, L"12.5"},      {72, L"72"},         {0.1f, L"0.1"},        {595.2756f, L"595.276"},
+        {123456.7f, L"123457"}, {1234567, L"1.23457e+06"}, {0.00001f, L"1e-05"}, {3, L"3"},
+        {1.0f / 3, L"0.333333"}, {-0.0f, L"-0"},
+        // Not finite: no reader takes "nan" or "inf" for a number.
+        {std::numeric_limits<float>::quiet_NaN(), L"0"},
+        {std::numeric_limits<float>::infinity(), L"0"},
+        {-std::numeric_limits<float>::infinity(), L"0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(c.value), c.expected) << c.value;
+    EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(-7), L"-7");
+}
+
+TEST(CXmlHelperTest, IdentifiersAre32HexDigitsAndGoOnFromOneSeed) {
+    CXmlHelper::SeedRandomForTest(42);
+    const std::wstring a = CXmlHelper::GetRandNumWString();
+    const std::wstring b = CXmlHelper::GetRandNumWString();
+    ASSERT_EQ(a.size(), 32u);
+    EXPECT_EQ(a.find_first_not_of(L"0123456789ABCDEF"), std::wstring::npos);
+    EXPECT_NE(a, b);
+    // The same seed gives the same sequence again.
+    CXmlHelper::SeedRandomForTest(42);
+    EXPECT_EQ(CXmlHelper::GetRandNumWString(), a);
+}

@@ -1,0 +1,460 @@
+#include "PagesLib/PagesGenerate/PagesWriter.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/CommonFunction.h"
+#include "tests/Support/PageBuilders.h"
+#include "tests/Support/TestSupport.h"
+
+using namespace nsPDFData;
+using namespace filtertest;
+using nsPagesWriter::CPagesWriter;
+
+namespace {
+
+// A word of the given measured height.
+CTextWord* W(const std::wstring& text, float x, float y, float h = 12) {
+    CTextWord* w = Word(text, x, y, 6.0f * text.size(), h, 10);
+    w->m_textSize = {6.0f * text.size(), h};
+    w->m_font.m_psName = L"Body";
+    return w;
+}
+
+CTextLine* Section(std::initializer_list<CTextLine*> lines) { return Node(CTextBase::emSection, lines); }
+CTextLine* Block(std::initializer_list<CTextLine*> sections) { return Node(CTextBase::emBlock, sections); }
+CTextLine* Flow(std::initializer_list<CTextLine*> blocks) { return Node(CTextBase::emFlow, blocks); }
+
+std::unique_ptr<CTextPage> Page(float w = 612, float h = 792) {
+    auto page = std::make_unique<CTextPage>();
+    page->m_layout = Rect(0, 0, w, h);
+    return page;
+}
+
+std::unique_ptr<CTextPage> TextPage(const std::wstring& text) {
+    auto page = Page();
+    page->m_lstTexts.push_back(Flow({Block({Section({Line({W(text, 72, 72)})})})}));
+    return page;
+}
+
+// A table of rows x cols unit cells of 20 x 10 points, no cells yet.
+CLogicTable* Table(int rows, int cols) {
+    std::vector<float> r, c;
+    for (int i = 0; i <= rows; ++i) r.push_back(100 + 10.0f * i);
+    for (int i = 0; i <= cols; ++i) c.push_back(72 + 20.0f * i);
+    auto* table = new CLogicTable(r, c);
+    table->m_layout = Rect(72, 100, 20.0f * cols, 10.0f * rows);
+    return table;
+}
+
+CLogicUnitCell* AddCell(CLogicTable* table, int r0, int c0, int r1, int c1, const std::wstring& text = L"") {
+    auto* cell = new CLogicUnitCell;
+    cell->m_firstRow = r0;
+    cell->m_firstCol = c0;
+    cell->m_lastRow = r1;
+    cell->m_lastCol = c1;
+    // Default sides: left opaque black, the others clear; width 1.
+    for (int s = 0; s < 4; ++s) cell->m_border.m_width[s] = 1;
+    cell->m_border.m_color[0].a = 1;
+    if (!text.empty()) cell->m_pContent = Block({Section({Line({W(text, 74, 101)})})});
+    table->m_vecCells.push_back(cell);
+    return cell;
+}
+
+// A page whose one flow holds the table in a section.
+std::unique_ptr<CTextPage> TablePage(CLogicTable* table) {
+    auto page = Page();
+    auto* section = new CTextLine(CTextBase::emSection);
+    section->m_lstChildren.push_back(table);
+    auto* block = new CTextLine(CTextBase::emBlock);
+    block->m_lstChildren.push_back(section);
+    auto* flow = new CTextLine(CTextBase::emFlow);
+    flow->m_lstChildren.push_back(block);
+    flow->m_layout = block->m_layout = section->m_layout = table->m_layout;
+    page->m_lstTexts.push_back(flow);
+    return page;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+class CPagesWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/folvane-pages-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { deletePathDir(Utf8ToWide(m_dir)); }
+
+    // Runs one job over the pages; the index.xml of the package, empty when
+    // the job failed.
+    std::string Convert(const std::vector<CTextPage*>& pages, bool textBoxes, bool* written = nullptr,
+                        const std::string& out = "") {
+        const std::string path = out.empty() ? m_dir + "/out.pages" : out;
+        m_writer.InitPagesConvert(static_cast<int>(pages.size()), ftPages, woNone, Utf8ToWide(path), L"",
+                                  Utf8ToWide(m_dir + "/tmp/"), FakeMeasure, textBoxes);
+        for (size_t i = 0; i < pages.size(); ++i) m_writer.WritePage(*pages[i], static_cast<int>(i + 1));
+        const bool ok = m_writer.WritePagesFile(Utf8ToWide(m_dir));
+        m_writer.Close();
+        if (written) *written = ok;
+        std::string xml;
+        if (ok) testsupport::Shell("unzip -p " + testsupport::Quote(path) + " index.xml", &xml);
+        return xml;
+    }
+    // Whether the temporary folder holds nothing.
+    bool TempIsEmpty() {
+        DIR* dir = ::opendir((m_dir + "/tmp").c_str());
+        if (!dir) return false;
+        int entries = 0;
+        while (dirent* e = ::readdir(dir))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++entries;
+        ::closedir(dir);
+        return entries == 0;
+    }
+
+    void SetUpTemp() { ::mkdir((m_dir + "/tmp").c_str(), 0700); }
+
+    std::string m_dir;
+    CPagesWriter m_writer;
+};
+
+}  // namespace
+
+TEST_F(CPagesWriterTest, TwoFlowingPagesBreakTheSectionAfterTheFirstOnly) {
+    SetUpTemp();
+    auto a = TextPage(L"first"), b = TextPage(L"second");
+    const std::string xml = Convert({a.get(), b.get()}, false);
+    ASSERT_FALSE(xml.empty());
+    const size_t page0 = xml.find("<sf:page-start sf:page-index=\"0\"/>");
+    const size_t page1 = xml.find("<sf:page-start sf:page-index=\"1\"/>");
+    ASSERT_NE(page0, std::string::npos);
+    ASSERT_NE(page1, std::string::npos);
+    EXPECT_EQ(Count(xml, "<sf:sectbr />"), 1u);
+    const size_t sectbr = xml.find("<sf:sectbr />");
+    EXPECT_TRUE(page0 < sectbr && sectbr < page1);
+    EXPECT_NE(xml.find("<sl:slprint-info sl:page-width=\"612.000\" sl:page-height=\"792.000\""), std::string::npos);
+    EXPECT_EQ(xml.find("<sl:drawables>"), std::string::npos);  // nothing placed
+    EXPECT_EQ(xml.compare(xml.size() - 14, 14, "</sl:document>"), 0);
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(CPagesWriterTest, PrintsTheLargestWidthAndHeight) {
+    SetUpTemp();
+    auto a = Page(612, 792), b = Page(842, 595);
+    const std::string xml = Convert({a.get(), b.get()}, true);
+    EXPECT_NE(xml.find("sl:page-width=\"842.000\" sl:page-height=\"792.000\" sl:page-scale=\"1\""), std::string::npos);
+}
+
+TEST_F(CPagesWriterTest, EmptyPageGetsA20PointParagraph) {
+    SetUpTemp();
+    auto page = Page();
+    const std::string xml = Convert({page.get()}, true);
+    EXPECT_NE(xml.find("sfa:ID=\"paragraph-empty-new-style-1\"><sf:property-map><sf:lineSpacing><sf:linespacing "
+                       "sf:amt=\"20\" sf:mode=\"absolute\"/>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<sf:p sf:style=\"paragraph-empty-new-style-1\"><sf:br/></sf:p>"), std::string::npos);
+}
+
+TEST_F(CPagesWriterTest, BlankFlowIsCutToTenthsAndTheRestCarried) {
+    SetUpTemp();
+    auto page = Page();
+    auto* blank = new CTextLine(CTextBase::emFlow);
+    blank->m_bBlank = true;
+    blank->m_lineSpacing = 23.46f;
+    page->m_lstTexts.push_back(blank);
+    const std::string xml = Convert({page.get()}, false);
+    EXPECT_NE(xml.find("sf:amt=\"23.4\""), std::string::npos);
+    EXPECT_NEAR(m_writer.SpacingCarry(), 0.06f, 0.002f);
+    // The next paragraph takes the whole hundredths of the carry as space after.
+    auto carried = Page();
+    auto* blank1 = new CTextLine(CTextBase::emFlow);
+    blank1->m_bBlank = true;
+    blank1->m_lineSpacing = 23.46f;
+    carried->m_lstTexts.push_back(blank1);
+    carried->m_lstTexts.push_back(Flow({Block({Section({Line({W(L"after", 72, 120)})})})}));
+    EXPECT_NE(Convert({carried.get()}, false).find("<sf:spaceAfter><sf:number sfa:number=\"0.05\""), std::string::npos);
+    EXPECT_NEAR(m_writer.SpacingCarry(), 0.01f, 0.002f);
+    // In text boxes a blank flow adds nothing.
+    auto again = Page();
+    auto* blank2 = new CTextLine(CTextBase::emFlow);
+    blank2->m_bBlank = true;
+    blank2->m_lineSpacing = 23.46f;
+    again->m_lstTexts.push_back(blank2);
+    again->m_lstTexts.push_back(Flow({Block({Section({Line({W(L"after", 72, 120)})})})}));
+    EXPECT_EQ(Convert({again.get()}, true).find("sf:amt=\"23.4\""), std::string::npos);
+}
+
+TEST_F(CPagesWriterTest, NumberingStartsAgainWithTheNextJob) {
+    SetUpTemp();
+    for (int job = 0; job < 2; ++job) {
+        auto page = TextPage(L"word");
+        const std::string xml = Convert({page.get()}, true);
+        EXPECT_NE(xml.find("sfa:ID=\"character-new-style-33\""), std::string::npos) << job;
+        EXPECT_EQ(xml.find("character-new-style-34"), std::string::npos) << job;
+        EXPECT_NE(xml.find("sfa:ID=\"paragraph-new-style-33\""), std::string::npos) << job;
+        EXPECT_NE(xml.find("sfa:ID=\"character-style-for-space-0\""), std::string::npos) << job;
+    }
+}
+
+TEST_F(CPagesWriterTest, SplitsParagraphsWhereTheLineHeightChanges) {
+    SetUpTemp();
+    auto page = Page();
+    CTextLine* section = Section({Line({W(L"one", 72, 72, 12)}), Line({W(L"two", 72, 86, 12.005f)}),
+                                 Line({W(L"three", 72, 100, 14)})});
+    section->m_spaceBefore = 6;
+    section->m_firstIndent = 10;
+    section->m_leftIndent = 4;
+    page->m_lstTexts.push_back(Flow({Block({section})}));
+    const std::string xml = Convert({page.get()}, false);
+    EXPECT_NE(xml.find("<sf:p sf:style=\"paragraph-new-style-33\"><sf:span sf:style=\"character-new-style-33\">one "
+                       "</sf:span><sf:span sf:style=\"character-new-style-34\">two </sf:span><sf:br/></sf:p>"
+                       "<sf:p sf:style=\"paragraph-new-style-34\">"),
+              std::string::npos);
+    const size_t first = xml.find("sfa:ID=\"paragraph-new-style-33\"");
+    const size_t second = xml.find("sfa:ID=\"paragraph-new-style-34\"");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    const std::string a = xml.substr(first, second - first), b = xml.substr(second, 900);
+    EXPECT_NE(a.find("sf:amt=\"12\""), std::string::npos);
+    EXPECT_NE(a.find("<sf:firstLineIndent><sf:number sfa:number=\"14\""), std::string::npos);
+    EXPECT_NE(a.find("<sf:spaceBefore><sf:number sfa:number=\"6\""), std::string::npos);
+    EXPECT_NE(a.find("<sf:spaceAfter><sf:number sfa:number=\"0\""), std::string::npos);
+    EXPECT_NE(b.find("sf:amt=\"14\""), std::string::npos);
+    EXPECT_NE(b.find("<sf:firstLineIndent><sf:number sfa:number=\"4\""), std::string::npos);
+    EXPECT_NE(b.find("<sf:spaceBefore><sf:number sfa:number=\"0\""), std::string::npos);
+}
+
+TEST_F(CPagesWriterTest, LineSpacingIsCutToTenths) {
+    SetUpTemp();
+    auto page = Page();
+    page->m_lstTexts.push_back(Flow({Block({Section({Line({W(L"one", 72, 72, 12.34f)})})})}));
+    const std::string xml = Convert({page.get()}, true);
+    EXPECT_NE(xml.find("sf:amt=\"12.3\""), std::string::npos);
+}
+
+TEST_F(CPagesWriterTest, ThreeBlocksMakeOneTextBoxWithThreeColumns) {
+    SetUpTemp();
+    auto page = Page();
+    page->m_lstTexts.push_back(Flow({Block({Section({Line({W(L"left", 72, 72)})})}),
+                                     Block({Section({Line({W(L"middle", 250, 72)})})}),
+                                     Block({Section({Line({W(L"right", 430, 72)})})})}));
+    const std::string xml = Convert({page.get()}, false);
+    const size_t style = xml.find("<sf:layoutstyle sf:parent-ident=\"graphic-textbox-layout-style-default\" "
+                                  "sfa:ID=\"SFWPLayoutStyle-24\">");
+    ASSERT_NE(style, std::string::npos);
+    const std::string columns = xml.substr(style, 500);
+    EXPECT_NE(columns.find("<sf:column sf:index=\"1\" sf:spacing="), std::string::npos);
+    EXPECT_NE(columns.find("<sf:column sf:index=\"2\" sf:spacing="), std::string::npos);
+    EXPECT_NE(columns.find("<sf:column sf:index=\"3\" sf:width="), std::string::npos);
+    EXPECT_NE(xml.find("<sf:text sf:layoutstyle=\"SFWPLayoutStyle-24\">"), std::string::npos);
+    EXPECT_EQ(Count(xml, "<sf:contbr/>"), 2u);
+    // The page groups stand before the body: readers drop them after it.
+    EXPECT_LT(xml.find("<sl:drawables><sl:page-group sl:page=\"1\">"), xml.rfind("<sf:text-storage sf:kind=\"body\">"));
+    EXPECT_EQ(xml.find("SFWPLayoutStyle-25"), std::string::npos);
+}
+
+TEST_F(CPagesWriterTest, JoinsWordsOfOneLinkIntoOneLinkElement) {
+    SetUpTemp();
+    auto page = Page();
+    CTextWord* a1 = W(L"a1", 72, 72);
+    CTextWord* a2 = W(L"a2", 90, 72);
+    CTextWord* b = W(L"b", 110, 72);
+    CTextWord* jump = W(L"jump", 130, 72);
+    for (CTextWord* w : {a1, a2}) w->m_hyperLink = {1, L"http://a.org/?x=1&y=\"2\""};
+    b->m_hyperLink = {1, L"http://b.org"};
+    jump->m_hyperLink = {3, L"2"};
+    page->m_lstTexts.push_back(Flow({Block({Section({Line({a1, a2, b, jump})})})}));
+    const std::string xml = Convert({page.get()}, true);
+    EXPECT_EQ(Count(xml, "<sf:link "), 2u);
+    EXPECT_NE(xml.find("<sf:link href=\"http://a.org/?x=1&amp;y=&quot;2&quot;\"><sf:span sf:style=\"character-new-style-33\">"
+                       "a1 </sf:span><sf:span sf:style=\"character-new-style-34\">a2 </sf:span></sf:link><sf:link "
+                       "href=\"http://b.org\">"),
+              std::string::npos);
+    EXPECT_NE(xml.find("</sf:link><sf:span sf:style=\"character-new-style-36\">jump"), std::string::npos);
+}
+
+TEST_F(CPagesWriterTest, TabStopsStandWhereTheWordAfterATabBegins) {
+    SetUpTemp();
+    auto page = Page();
+    CTextWord* a = W(L"a", 72, 72);
+    CTextWord* b = W(L"b", 144, 72);
+    CTextWord* c = W(L"c", 216, 72);
+    a->m_tabPos = 144;
+    a->m_spaceCount = -1;
+    b->m_tabPos = 216;
+    b->m_spaceCount = -1;
+    page->m_lstTexts.push_back(Flow({Block({Section({Line({a, b, c})})})}));
+    const std::string xml = Convert({page.get()}, true);
+    EXPECT_NE(xml.find("<sf:tabstop sf:pos=\"72\" sf:align=\"left\"/><sf:tabstop sf:pos=\"144\" sf:align=\"left\"/>"),
+              std::string::npos);
+    EXPECT_EQ(Count(xml, "<sf:tab />"), 2u);
+}
+
+TEST_F(CPagesWriterTest, TurnsAVerticalTextBox) {
+    SetUpTemp();
+    struct Case {
+        float height;  // of the words
+        const char* amt;
+    } cases[] = {{10, "30"}, {0, "15"}};  // 20 wide over 10 high: factor 2; unmeasured: factor 1
+    for (const Case& c : cases) {
+        auto page = Page();
+        auto* box = new CTextBox;
+        CTextLine* section = Section({Line({W(L"up", 100, 100, c.height)})});
+        section->m_lineMode = lmExact;  // lines 15 high, times the factor
+        section->m_lineSpacing = 15;
+        CTextLine* block = Block({section});
+        block->m_layout = Rect(100, 100, 20, 200);
+        box->m_pText = block;
+        box->m_matrix = {0, -1, 1, 0, 0, 0};
+        page->m_vecTextBoxes.push_back(box);
+        const std::string xml = Convert({page.get()}, true);
+        EXPECT_NE(xml.find("<sf:geometry sf:angle=\"90\"><sf:naturalSize sfa:w=\"200\" sfa:h=\"21\"/><sf:size sfa:w=\"200\" "
+                           "sfa:h=\"21\"/><sf:position sfa:x=\"100\" sfa:y=\"100\"/>"),
+                  std::string::npos);
+        EXPECT_NE(xml.find(std::string("sf:amt=\"") + c.amt + "\""), std::string::npos) << c.height;
+    }
+}
+
+TEST_F(CPagesWriterTest, NamesBorderStylesByTableAndCell) {
+    SetUpTemp();
+    std::vector<std::unique_ptr<CTextPage>> pages;
+    for (int t = 0; t < 3; ++t) {
+        CLogicTable* table = Table(1, 5);
+        for (int k = 0; k < 5; ++k) AddCell(table, 1, k + 1, 1, k + 1, L"x");
+        if (t == 2) table->m_vecCells[4]->m_border.m_width[0] = 0.5f;
+        pages.push_back(TablePage(table));
+    }
+    const std::string xml = Convert({pages[0].get(), pages[1].get(), pages[2].get()}, true);
+    EXPECT_NE(xml.find("sfa:ID=\"table-border-ver-left-2-4\""), std::string::npos);
+    EXPECT_EQ(Count(xml, "sfa:ID=\"table-border"), 1u);  // default sides write nothing
+    EXPECT_EQ(Count(xml, "sfa:ID=\"SFTTableStyle-1\""), 1u);
+    EXPECT_NE(xml.find("<sf:vector-style-ref sfa:IDREF=\"table-border-ver-left-2-4\" sf:start-index=\"0\" "
+                       "sf:stop-index=\"1\"/>"),
+              std::string::npos);
+    EXPECT_EQ(Count(xml, "<sf:tabular-info "), 3u);
+}
+
+TEST_F(CPagesWriterTest, SharedSegmentBelongsToTheFirstCell) {
+    SetUpTemp();
+    CLogicTable* table = Table(1, 2);
+    CLogicUnitCell* a = AddCell(table, 1, 1, 1, 1, L"a");
+    CLogicUnitCell* b = AddCell(table, 1, 2, 1, 2, L"b");
+    a->m_border.m_color[1] = CColor(255, 0, 0, 255);
+    a->m_border.m_width[1] = 2;
+    b->m_border.m_color[0] = CColor(255, 0, 0, 255);
+    b->m_border.m_width[0] = 2;
+    b->m_fill.m_color = CColor(0, 0, 0, 255);  // black counts as no fill
+    auto page = TablePage(table);
+    const std::string xml = Convert({page.get()}, true);
+    EXPECT_NE(xml.find("sfa:ID=\"table-border-ver-right-0-0\""), std::string::npos);
+    EXPECT_EQ(xml.find("table-border-ver-left-0-1"), std::string::npos);
+    const size_t cell = xml.find("sfa:ID=\"table-cell-style-0-1\"");
+    ASSERT_NE(cell, std::string::npos);
+    EXPECT_EQ(xml.compare(cell + 29, 51, "><sf:property-map><sf:fill><sf:null/></sf:fill><sf:"), 0);
+}
+
+TEST_F(CPagesWriterTest, WritesATableInsideACellAndKeepsTheOuterOne) {
+    SetUpTemp();
+    CLogicTable* outer = Table(2, 2);
+    AddCell(outer, 1, 1, 1, 1, L"o1");
+    CLogicUnitCell* host = AddCell(outer, 1, 2, 1, 2);
+    CLogicTable* inner = Table(1, 1);
+    AddCell(inner, 1, 1, 1, 1, L"inner");
+    auto* section = new CTextLine(CTextBase::emSection);
+    section->m_lstChildren.push_back(inner);
+    host->m_pContent = Node(CTextBase::emBlock, {section});
+    AddCell(outer, 2, 1, 2, 2, L"o2");
+    AddCell(outer, 3, 1, 3, 1, L"outside");  // below the grid: skipped
+    auto page = TablePage(outer);
+    const std::string xml = Convert({page.get()}, true);
+    EXPECT_EQ(Count(xml, "<sf:tabular-info "), 2u);
+    EXPECT_NE(xml.find(">inner </sf:span>"), std::string::npos);
+    EXPECT_NE(xml.find(">o2 </sf:span>"), std::string::npos);
+    EXPECT_EQ(xml.find("outside"), std::string::npos);
+    EXPECT_NE(xml.find("sf:numcols=\"2\" sf:numrows=\"2\""), std::string::npos);
+    EXPECT_NE(xml.find("sf:numcols=\"1\" sf:numrows=\"1\""), std::string::npos);
+}
+
+TEST_F(CPagesWriterTest, WritesNoTableWithoutRowsOrColumns) {
+    SetUpTemp();
+    auto* table = new CLogicTable({100}, {72, 100});
+    auto page = TablePage(table);
+    const std::string xml = Convert({page.get()}, true);
+    EXPECT_EQ(xml.find("<sf:tabular-info "), std::string::npos);
+    EXPECT_EQ(xml.find("SFTTableStyle-1"), std::string::npos);
+}
+
+TEST_F(CPagesWriterTest, SkipsShapesWithoutSegmentsAndPicturesWithoutFiles) {
+    SetUpTemp();
+    fileFromString(Utf8ToWide(m_dir + "/a.jpg"), "JPEG", 4);
+    auto page = Page();
+    auto* empty = new CGraphicsLine;
+    empty->m_fillColor = CColor(10, 10, 10, 255);
+    page->m_vecGraphics.push_back(empty);
+    auto* shape = new CGraphicsLine;
+    auto* line = new CLineObject;
+    line->m_ptEnd = {10, 0};
+    line->m_color = CColor(0, 0, 0, 255);
+    line->m_bStroked = true;
+    line->m_width = 1;
+    shape->m_vecLines.push_back(line);
+    shape->m_bFilled = false;
+    page->m_vecGraphics.push_back(shape);
+    for (const std::string& file : {m_dir + "/missing.jpg", m_dir + "/a.jpg"}) {
+        auto* image = new CImage;
+        image->m_filePath = file;
+        image->m_layout = Rect(10, 10, 50, 50);
+        page->m_lstImages.push_back(image);
+    }
+    bool written = false;
+    const std::string xml = Convert({page.get()}, true, &written);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(Count(xml, "<sf:media "), 1u);
+    EXPECT_NE(xml.find("sf:path=\"picture-0.jpeg\""), std::string::npos);
+    EXPECT_EQ(Count(xml, "sfa:ID=\"shape-style-"), 1u);
+    EXPECT_NE(xml.find("sfa:ID=\"shape-style-1\""), std::string::npos);
+    EXPECT_EQ(Count(xml, "sfa:ID=\"image-style-1\""), 1u);
+    std::string listing;
+    testsupport::Shell("unzip -Z1 " + testsupport::Quote(m_dir + "/out.pages"), &listing);
+    EXPECT_EQ(listing, "index.xml\npicture-0.jpeg\n");
+}
+
+TEST_F(CPagesWriterTest, UnwritableDestinationFailsAndLeavesNothing) {
+    SetUpTemp();
+    auto page = TextPage(L"word");
+    bool written = true;
+    Convert({page.get()}, true, &written, m_dir + "/no/such/out.pages");
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(CPagesWriterTest, StoppedJobLeavesNoWorkingFolder) {
+    SetUpTemp();
+    auto page = TextPage(L"word");
+    m_writer.InitPagesConvert(5, ftPages, woNone, Utf8ToWide(m_dir + "/out.pages"), L"", Utf8ToWide(m_dir + "/tmp/"),
+                              FakeMeasure, true);
+    m_writer.WritePage(*page, 1);
+    m_writer.WritePage(*page, 2);
+    EXPECT_FALSE(TempIsEmpty());
+    m_writer.Close();  // what the driver does on cancel
+    EXPECT_TRUE(TempIsEmpty());
+    // A stopped job's leftovers go with the next job's start too.
+    m_writer.InitPagesConvert(1, ftPages, woNone, Utf8ToWide(m_dir + "/out.pages"), L"", Utf8ToWide(m_dir + "/tmp/"),
+                              FakeMeasure, true);
+    m_writer.WritePage(*page, 1);
+    m_writer.InitPagesConvert(1, ftPages, woNone, Utf8ToWide(m_dir + "/out.pages"), L"", Utf8ToWide(m_dir + "/tmp/"),
+                              FakeMeasure, true);
+    m_writer.Close();
+    EXPECT_TRUE(TempIsEmpty());
+    EXPECT_FALSE(testsupport::Exists(m_dir + "/out.pages"));
+}
