@@ -249,9 +249,10 @@ TEST_F(PagesEndToEndTest, FailedAndCancelledJobsLeaveNothing) {
         std::string args;
         int exitCode;
     } cases[] = {
-        // The tool refuses it before anything runs; the writer's own failure
-        // to pack is the writer tests' case.
-        {"unwritable", "--out " + Quote(s_dir + "/no/such/folder"), 2},
+        // An output "folder" that is a file: the tool refuses it before
+        // anything runs; the writer's own failure to pack is the writer
+        // tests' case.
+        {"unwritable", "--out five.pdf", 2},
         {"cancel at page 3", "--cancel-after 5", 3},
         {"cancel after the last page", "--cancel-after 10", 3},
     };
