@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 extern "C" {
@@ -124,8 +125,22 @@ bool CPdfRenderDocument::RenderPage(int page, double pixelsPerPoint, CRgbBitmap&
     if (!m_ctx || !m_doc || page < 1 || page > m_pageCount || !(pixelsPerPoint > 0)) return false;
     fz_rect bounds;
     if (!PageBounds(m_ctx, m_doc, page - 1, &bounds)) return false;
-    const double w = (static_cast<double>(bounds.x1) - bounds.x0) * pixelsPerPoint + 0.5;
-    const double h = (static_cast<double>(bounds.y1) - bounds.y0) * pixelsPerPoint + 0.5;
+    const double pageWidth = static_cast<double>(bounds.x1) - bounds.x0;
+    const double pageHeight = static_cast<double>(bounds.y1) - bounds.y0;
+    const double asked = pageWidth * pixelsPerPoint * pageHeight * pixelsPerPoint;
+    if (asked > kMaxBitmapPixels) {
+        // A huge page at the asked resolution would take gigabytes and minutes
+        // to draw and encode: it is drawn at the largest resolution that fits.
+        const double lowered = pixelsPerPoint * std::sqrt(kMaxBitmapPixels / asked);
+        std::fprintf(stderr,
+                     "folvane: page %d would be a %.0f x %.0f pixel image; it is drawn at %.0f%% of the asked "
+                     "resolution instead (%.0f x %.0f pixels)\n",
+                     page, pageWidth * pixelsPerPoint, pageHeight * pixelsPerPoint, 100.0 * lowered / pixelsPerPoint,
+                     pageWidth * lowered, pageHeight * lowered);
+        pixelsPerPoint = lowered;
+    }
+    const double w = pageWidth * pixelsPerPoint + 0.5;
+    const double h = pageHeight * pixelsPerPoint + 0.5;
     // A bitmap is at least one pixel, and far below what a row index can hold.
     if (!(w >= 1) || !(h >= 1) || w > 30000 || h > 30000) return false;
     CRgbBitmap bitmap;
