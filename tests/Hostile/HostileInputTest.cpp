@@ -160,6 +160,7 @@ const HostileCase kCases[] = {
     {"user-unit-zero.pdf", "png", kFails, "page 1 could not be read"},
     // Pages that ask for huge work finish within the time-out.
     {"long-path.pdf", "docx", kConverts, "converted: "},
+    {"long-path.pdf", "png", kConverts, "converted: "},
     {"many-runs.pdf", "docx", kConverts, "converted: "},
     {"huge-page.pdf", "png", kConverts, "it is drawn at"},
 };
