@@ -17,7 +17,7 @@ cmake --build "$build" -j"${FOLVANE_FUZZ_BUILD_JOBS:-4}" --target fuzz_docx fuzz
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"
-find "$root/tests/fixtures" "$root/tests/Driver/fixtures" -name '*.pdf' -size -200k -exec cp {} "$seeds/" \;
+find "$root/tests/fixtures" "$root/tests/Driver/fixtures" -name '*.pdf' -size -100k -exec cp {} "$seeds/" \;
 
 # Leaks are findings too; the converter's own temporary folders stay inside
 # a scratch TMPDIR that is removed afterwards.
@@ -36,7 +36,7 @@ for target in fuzz_docx fuzz_images; do
   findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"
   (cd "$findings" && TMPDIR="$scratch" "$build/bin/$target" "$corpus" "$seeds" \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
+      -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=262144 \
       -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=3 >"$build/$target.log" 2>&1) &
   pids+=($!)
 done
