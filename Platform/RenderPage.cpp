@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -31,6 +33,91 @@ fz_document* OpenDocument(fz_context* ctx, const char* path, const char* passwor
     return doc;
 }
 
+// Paths of more segments than this are not drawn. The library's scan
+// converter keeps every segment that crosses a row in its active list, so one
+// path zigzagging over the page with a hundred thousand segments took minutes
+// to draw; a page with such a path is drawn without it, in bounded time.
+constexpr int kMaxDrawnSegments = 20000;
+
+void CountSegment(fz_context*, void* arg, float, float) { ++*static_cast<int*>(arg); }
+void CountCurve(fz_context*, void* arg, float, float, float, float, float, float) { ++*static_cast<int*>(arg); }
+void CountClose(fz_context*, void* arg) { ++*static_cast<int*>(arg); }
+
+bool TooComplexToDraw(fz_context* ctx, const fz_path* path) {
+    static const fz_path_walker kCounter = {CountSegment, CountSegment, CountCurve, CountClose,
+                                            nullptr,      nullptr,      nullptr,    nullptr};
+    int segments = 0;
+    fz_walk_path(ctx, path, &kCounter, &segments);
+    return segments > kMaxDrawnSegments;
+}
+
+// The draw device's own path calls, wrapped by the guards below. Every draw
+// device has the same ones; they are kept once, before the first wrap.
+struct DrawPathCalls {
+    decltype(fz_device::fill_path) fill;
+    decltype(fz_device::stroke_path) stroke;
+    decltype(fz_device::clip_path) clip;
+    decltype(fz_device::clip_stroke_path) clipStroke;
+};
+DrawPathCalls g_draw;
+std::once_flag g_drawOnce;
+
+void GuardedFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
+                     fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
+    if (!TooComplexToDraw(ctx, path)) g_draw.fill(ctx, dev, path, evenOdd, ctm, cs, color, alpha, cp);
+}
+
+void GuardedStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                       fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
+    if (!TooComplexToDraw(ctx, path)) g_draw.stroke(ctx, dev, path, stroke, ctm, cs, color, alpha, cp);
+}
+
+// A clip too complex to draw as a mask clips to the path's box, so that the
+// clip stack stays balanced.
+void ClipToBox(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
+               fz_rect scissor) {
+    fz_path* box = nullptr;
+    fz_var(box);
+    fz_try(ctx) {
+        fz_rect r = fz_bound_path(ctx, path, stroke, fz_identity);
+        box = fz_new_path(ctx);
+        fz_rectto(ctx, box, r.x0, r.y0, r.x1, r.y1);
+        g_draw.clip(ctx, dev, box, 0, ctm, scissor);
+    }
+    fz_always(ctx) {
+        fz_drop_path(ctx, box);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+void GuardedClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
+                     fz_rect scissor) {
+    if (TooComplexToDraw(ctx, path))
+        ClipToBox(ctx, dev, path, nullptr, ctm, scissor);
+    else
+        g_draw.clip(ctx, dev, path, evenOdd, ctm, scissor);
+}
+
+void GuardedClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                           fz_matrix ctm, fz_rect scissor) {
+    if (TooComplexToDraw(ctx, path))
+        ClipToBox(ctx, dev, path, stroke, ctm, scissor);
+    else
+        g_draw.clipStroke(ctx, dev, path, stroke, ctm, scissor);
+}
+
+void GuardDrawDevice(fz_device* device) {
+    std::call_once(g_drawOnce, [device] {
+        g_draw = {device->fill_path, device->stroke_path, device->clip_path, device->clip_stroke_path};
+    });
+    device->fill_path = GuardedFillPath;
+    device->stroke_path = GuardedStrokePath;
+    device->clip_path = GuardedClipPath;
+    device->clip_stroke_path = GuardedClipStrokePath;
+}
+
 // Renders into samples (width × height × 3, owned by the caller).
 bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, unsigned char* samples, int width,
               int height) {
@@ -49,6 +136,7 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, unsign
         pixmap = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), width, height, nullptr, 0, width * 3, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        GuardDrawDevice(device);
         fz_run_page(ctx, page, device, ctm, nullptr);
         fz_close_device(ctx, device);
         ok = 1;
@@ -124,8 +212,22 @@ bool CPdfRenderDocument::RenderPage(int page, double pixelsPerPoint, CRgbBitmap&
     if (!m_ctx || !m_doc || page < 1 || page > m_pageCount || !(pixelsPerPoint > 0)) return false;
     fz_rect bounds;
     if (!PageBounds(m_ctx, m_doc, page - 1, &bounds)) return false;
-    const double w = (static_cast<double>(bounds.x1) - bounds.x0) * pixelsPerPoint + 0.5;
-    const double h = (static_cast<double>(bounds.y1) - bounds.y0) * pixelsPerPoint + 0.5;
+    const double pageWidth = static_cast<double>(bounds.x1) - bounds.x0;
+    const double pageHeight = static_cast<double>(bounds.y1) - bounds.y0;
+    const double asked = pageWidth * pixelsPerPoint * pageHeight * pixelsPerPoint;
+    if (asked > kMaxBitmapPixels) {
+        // A huge page at the asked resolution would take gigabytes and minutes
+        // to draw and encode: it is drawn at the largest resolution that fits.
+        const double lowered = pixelsPerPoint * std::sqrt(kMaxBitmapPixels / asked);
+        std::fprintf(stderr,
+                     "folvane: page %d would be a %.0f x %.0f pixel image; it is drawn at %.0f%% of the asked "
+                     "resolution instead (%.0f x %.0f pixels)\n",
+                     page, pageWidth * pixelsPerPoint, pageHeight * pixelsPerPoint, 100.0 * lowered / pixelsPerPoint,
+                     pageWidth * lowered, pageHeight * lowered);
+        pixelsPerPoint = lowered;
+    }
+    const double w = pageWidth * pixelsPerPoint + 0.5;
+    const double h = pageHeight * pixelsPerPoint + 0.5;
     // A bitmap is at least one pixel, and far below what a row index can hold.
     if (!(w >= 1) || !(h >= 1) || w > 30000 || h > 30000) return false;
     CRgbBitmap bitmap;

@@ -82,11 +82,71 @@ std::wstring CDocxWriter::writeRelationships(const RelationVector& relations) {
     return text + L"\n</Relationships>";
 }
 
+CDocxWriter::~CDocxWriter() { CloseDocument(); }
+
+void CDocxWriter::AppendDocument(const std::wstring& text) {
+    if (!m_document) return;
+    m_utf8.clear();
+    m_utf8.reserve(text.size() + text.size() / 4);
+    for (wchar_t ch : text) {
+        const unsigned long cp = static_cast<unsigned int>(ch);
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+        if (cp < 0x80) {
+            m_utf8 += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            m_utf8 += static_cast<char>(0xC0 | (cp >> 6));
+            m_utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            m_utf8 += static_cast<char>(0xE0 | (cp >> 12));
+            m_utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            m_utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            m_utf8 += static_cast<char>(0xF0 | (cp >> 18));
+            m_utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            m_utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            m_utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    if (!m_utf8.empty() && std::fwrite(m_utf8.data(), 1, m_utf8.size(), m_document) != m_utf8.size())
+        m_bDocumentOk = false;
+}
+
+bool CDocxWriter::CloseDocument() {
+    if (!m_document) return false;
+    if (std::fclose(m_document) != 0) m_bDocumentOk = false;
+    m_document = nullptr;
+    return m_bDocumentOk;
+}
+
+const std::wstring& CDocxWriter::documentHead() {
+    static const std::wstring head =
+        L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        L"\n<w:document"
+        L" xmlns:ve=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+        L" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+        L" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+        L" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\""
+        L" xmlns:v=\"urn:schemas-microsoft-com:vml\""
+        L" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+        L" xmlns:w10=\"urn:schemas-microsoft-com:office:word\""
+        L" xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+        L" xmlns:wne=\"http://schemas.microsoft.com/office/word/2006/wordml\""
+        L" xml:space=\"preserve\">"
+        L"\n<w:body>";
+    return head;
+}
+
+const std::wstring& CDocxWriter::documentTail() {
+    static const std::wstring tail = L"\n</w:body>\n</w:document>";
+    return tail;
+}
+
 void CDocxWriter::initConvert(int pageCount, EFileType type, EWordOption option, const std::wstring& destination,
                               const std::wstring& resources, const std::wstring& temporary, bool writePageNumbers,
                               GetStringWidthFunc measure) {
     m_pageCount = pageCount;
     m_strBody.clear();
+    m_strBody.shrink_to_fit();
     m_imageIndex = 0;
     m_fileType = type;
     m_wordOption = option;
@@ -105,9 +165,17 @@ void CDocxWriter::initConvert(int pageCount, EFileType type, EWordOption option,
     m_strPackageDir = m_bPackageOk ? temporary + L"/VexlornPDFTempDir" : std::wstring();
     if (!m_bPackageOk) return;
 
+    CloseDocument();  // of a job that stopped early
     if (!deletePathDir(m_strPackageDir)) m_bPackageOk = false;
     createSubDirs();
     copyDocxFiles();
+    if (m_fileType == ftDocx && m_bPackageOk) {
+        // The head goes first, then each page as it is written.
+        m_document = std::fopen(WideToUtf8(m_strPackageDir + L"/word/document.xml").c_str(), "wb");
+        m_bDocumentOk = m_document != nullptr;
+        if (m_document) std::setvbuf(m_document, nullptr, _IOFBF, 1 << 20);
+        AppendDocument(documentHead());
+    }
 }
 
 void CDocxWriter::createSubDirs() {
@@ -147,8 +215,8 @@ void CDocxWriter::writePage(const CTextPage& page, int position) {
     switch (m_fileType) {
         case ftDocx:
             if (position == 1) createThumbnail(page);
-            m_strBody += CPageWriter::getPageString(page, m_vecRelations, m_strPackageDir, m_imageIndex,
-                                                    position == m_pageCount, position, m_wordOption);
+            AppendDocument(CPageWriter::getPageString(page, m_vecRelations, m_strPackageDir, m_imageIndex,
+                                                      position == m_pageCount, position, m_wordOption));
             break;
         case ftTxt: m_strBody += CPageWriter::getPageTextString(page, position); break;
         case ftImage: CPageWriter::getPageImages(page, m_strOutputPath, position); break;
@@ -156,31 +224,14 @@ void CDocxWriter::writePage(const CTextPage& page, int position) {
     }
 }
 
-void CDocxWriter::writeHeader() {
-    m_strBody =
-        L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-        L"\n<w:document"
-        L" xmlns:ve=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
-        L" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
-        L" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
-        L" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\""
-        L" xmlns:v=\"urn:schemas-microsoft-com:vml\""
-        L" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
-        L" xmlns:w10=\"urn:schemas-microsoft-com:office:word\""
-        L" xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
-        L" xmlns:wne=\"http://schemas.microsoft.com/office/word/2006/wordml\""
-        L" xml:space=\"preserve\">"
-        L"\n<w:body>" +
-        m_strBody + L"\n</w:body>" + L"\n</w:document>";
-}
+void CDocxWriter::writeHeader() { m_strBody = documentHead() + m_strBody + documentTail(); }
 
 bool CDocxWriter::writeDocxFile(const std::wstring& destinationFolder) {
     bool ok = true;
     if (m_fileType == ftDocx) {
-        ok = m_bPackageOk;
-        writeHeader();
+        AppendDocument(documentTail());
+        ok = CloseDocument() && m_bPackageOk;
         if (ok && m_bThumbnail) ok = AddThumbnailRelationship(m_strPackageDir);
-        if (ok) ok = fileFromString(m_strPackageDir + L"/word/document.xml", m_strBody);
         if (ok) ok = fileFromString(m_strPackageDir + L"/word/_rels/document.xml.rels",
                                     writeRelationships(m_vecRelations));
         if (ok) {

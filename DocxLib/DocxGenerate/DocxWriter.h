@@ -2,8 +2,11 @@
 // The Word package writer: turns a sequence of structured pages into one
 // ".docx". Per job: initConvert, setUseLessWhitespace, writePage once per
 // selected page, writeDocxFile. The package is built as a folder tree in
-// temporary folder + "/VexlornPDFTempDir" and archived at the end.
+// temporary folder + "/VexlornPDFTempDir" and archived at the end. The
+// document part is written to that folder as the pages come (UTF-8, through
+// a buffered stream), so memory stays flat in the page count.
 
+#include <cstdio>
 #include <string>
 
 #include "Common/BaseData.h"
@@ -13,6 +16,12 @@ namespace nsDocxWriter {
 
 class CDocxWriter {
 public:
+    CDocxWriter() = default;
+    // Closes a document part left open by a job that stopped early.
+    ~CDocxWriter();
+    CDocxWriter(const CDocxWriter&) = delete;
+    CDocxWriter& operator=(const CDocxWriter&) = delete;
+
     // Starts a job: clears the document, rebuilds the working folder under
     // temporary and copies the fixed parts from resources + "/Resource/DocxRes/".
     // A failure here is kept and reported by writeDocxFile.
@@ -35,6 +44,11 @@ public:
     // The first page's cover rendering (m_imagePath) as the package's JPEG
     // thumbnail. Always true: a page without a usable rendering gives none.
     bool createThumbnail(const nsPDFData::CTextPage& page);
+    // The document part around the pages: "<?xml ...?>" up to "<w:body>",
+    // and "</w:body></w:document>" with their line breaks.
+    static const std::wstring& documentHead();
+    static const std::wstring& documentTail();
+    // Puts the head in front of and the tail behind m_strBody.
     void writeHeader();
     // The text of "word/_rels/document.xml.rels": the fixed relationships,
     // then entry i of the list as "rId" + (i + 7).
@@ -50,14 +64,23 @@ public:
     static void setWritePageNumber(bool on);
     static bool writePageNumber();
 
-    // The document text: the body while pages are written, the whole
-    // document after writeDocxFile.
+    // The text of plain-text output (type 5); Word output goes to the
+    // document part instead.
     const std::wstring& body() const { return m_strBody; }
     const RelationVector& relations() const { return m_vecRelations; }
     const std::wstring& packageDir() const { return m_strPackageDir; }
 
 private:
+    // Appends text to the document part as UTF-8; characters that have no
+    // UTF-8 form are left out, as for every other part.
+    void AppendDocument(const std::wstring& text);
+    // Closes the document part; false when any write to it failed.
+    bool CloseDocument();
+
     std::wstring m_strBody;
+    std::FILE* m_document = nullptr;  // "word/document.xml" while pages are written; owns
+    bool m_bDocumentOk = false;       // every write to m_document succeeded
+    std::string m_utf8;               // the encoding buffer, reused page after page
     std::wstring m_strPackageDir;
     std::wstring m_strResourceDir;
     std::wstring m_strOutputPath;

@@ -59,10 +59,16 @@ void fz_push_line(fz_graphic* graphic, fz_line* line)
     line->bbox[2] = std::max(line->p0[0], line->p1[0]) + line->width;
     line->bbox[3] = std::max(line->p0[1], line->p1[1]) + line->width;
     line->next = nullptr;
-    fz_line** tail = &graphic->lines;
-    while (*tail)
-        tail = &(*tail)->next;
-    *tail = line;
+    // Appending at the remembered end keeps a path of many segments linear.
+    if (!graphic->lines) {
+        graphic->lines = line;
+    } else {
+        fz_line* tail = graphic->last_line ? graphic->last_line : graphic->lines;
+        while (tail->next)
+            tail = tail->next;
+        tail->next = line;
+    }
+    graphic->last_line = line;
 }
 
 cd_image* cd_new_image() { return new cd_image(); }

@@ -27,6 +27,7 @@ struct fz_line {
 struct fz_graphic {
     fz_graphic* next = nullptr;
     fz_line* lines = nullptr;      // owns the segment chain
+    fz_line* last_line = nullptr;  // the chain's last segment while lines is set, for appending
     float rgb[3] = {0, 0, 0};      // fill colour blended with white, 0..255
     int closed = 0;
     int filled = 0;

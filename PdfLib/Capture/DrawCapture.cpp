@@ -581,6 +581,50 @@ void BlendedRgb(fz_context* ctx, fz_colorspace* cs, const float* color, float al
         out[k] = BlendWithWhite(static_cast<int>(rgb[k] * 255), a);
 }
 
+// Paths of more segments than this are not painted into the capture raster.
+// The library's scan converter keeps every segment that crosses a row in its
+// active list, so one path zigzagging over the page with a hundred thousand
+// segments took minutes to paint. Such a path is still recorded as a shape;
+// only the raster that the page's pictures are cut from goes without it.
+constexpr int kMaxPaintedSegments = 20000;
+
+void CountSegment(fz_context*, void* arg, float, float) { ++*static_cast<int*>(arg); }
+void CountCurve(fz_context*, void* arg, float, float, float, float, float, float) { ++*static_cast<int*>(arg); }
+void CountClose(fz_context*, void* arg) { ++*static_cast<int*>(arg); }
+
+// Whether a path has too many segments to paint (see kMaxPaintedSegments).
+bool TooComplexToPaint(fz_context* ctx, const fz_path* path)
+{
+    static const fz_path_walker kCounter = {CountSegment, CountSegment, CountCurve, CountClose,
+                                            nullptr,      nullptr,      nullptr,    nullptr};
+    int segments = 0;
+    fz_try(ctx)
+        fz_walk_path(ctx, path, &kCounter, &segments);
+    fz_catch(ctx)
+        segments = 0;
+    return segments > kMaxPaintedSegments;
+}
+
+// A clip to the box of a path too complex to rasterise as a mask, so that the
+// clip stack stays balanced and what follows stays inside the path's box.
+void ClipToBox(fz_context* ctx, fz_device* draw, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
+               fz_rect scissor)
+{
+    fz_path* box = nullptr;
+    fz_var(box);
+    fz_try(ctx)
+    {
+        fz_rect r = fz_bound_path(ctx, path, stroke, fz_identity);
+        box = fz_new_path(ctx);
+        fz_rectto(ctx, box, r.x0, r.y0, r.x1, r.y1);
+        fz_clip_path(ctx, draw, box, 0, ctm, scissor);
+    }
+    fz_always(ctx)
+        fz_drop_path(ctx, box);
+    fz_catch(ctx)
+        fz_rethrow(ctx);
+}
+
 // The painted area of a path: its rasterised box within the current clip
 // and the raster. Empty when nothing would be painted.
 fz_irect PaintedArea(fz_context* ctx, DrawCaptureDevice* d, const fz_path* path, const fz_stroke_state* stroke,
@@ -634,14 +678,17 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
     // Inside a pattern cell the draw device paints into a tile of its own,
     // which the page's clip and raster box do not describe; nothing is
     // recorded there, so the cell is only painted.
+    const bool paint = !TooComplexToPaint(ctx, path);
     if (d->capture->InTile()) {
-        fz_fill_path(ctx, d->draw, path, even_odd, ctm, cs, color, alpha, cp);
+        if (paint)
+            fz_fill_path(ctx, d->draw, path, even_odd, ctm, cs, color, alpha, cp);
         return;
     }
     fz_irect area = PaintedArea(ctx, d, path, nullptr, ctm);
     if (fz_is_empty_irect(area))
         return;
-    fz_fill_path(ctx, d->draw, path, even_odd, ctm, cs, color, alpha, cp);
+    if (paint)
+        fz_fill_path(ctx, d->draw, path, even_odd, ctm, cs, color, alpha, cp);
     if (!CaptureMode())
         return;
     float rgb[3];
@@ -656,14 +703,17 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     DrawCaptureDevice* d = Cap(dev);
     fz_matrix pointStore;
     const fz_matrix* pointCtm = TakePointCtm(d, &pointStore);
+    const bool paint = !TooComplexToPaint(ctx, path);
     if (d->capture->InTile()) {
-        fz_stroke_path(ctx, d->draw, path, stroke, ctm, cs, color, alpha, cp);
+        if (paint)
+            fz_stroke_path(ctx, d->draw, path, stroke, ctm, cs, color, alpha, cp);
         return;
     }
     fz_irect area = PaintedArea(ctx, d, path, stroke, ctm);
     if (fz_is_empty_irect(area))
         return;
-    fz_stroke_path(ctx, d->draw, path, stroke, ctm, cs, color, alpha, cp);
+    if (paint)
+        fz_stroke_path(ctx, d->draw, path, stroke, ctm, cs, color, alpha, cp);
     if (!CaptureMode())
         return;
     float rgb[3];
@@ -677,13 +727,19 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
 void cap_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
                    fz_rect scissor)
 {
-    fz_clip_path(ctx, Cap(dev)->draw, path, even_odd, ctm, scissor);
+    if (TooComplexToPaint(ctx, path))
+        ClipToBox(ctx, Cap(dev)->draw, path, nullptr, ctm, scissor);
+    else
+        fz_clip_path(ctx, Cap(dev)->draw, path, even_odd, ctm, scissor);
 }
 
 void cap_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                           fz_matrix ctm, fz_rect scissor)
 {
-    fz_clip_stroke_path(ctx, Cap(dev)->draw, path, stroke, ctm, scissor);
+    if (TooComplexToPaint(ctx, path))
+        ClipToBox(ctx, Cap(dev)->draw, path, stroke, ctm, scissor);
+    else
+        fz_clip_stroke_path(ctx, Cap(dev)->draw, path, stroke, ctm, scissor);
 }
 
 // Glyphs that a Type 3 font paints in colours of its own.

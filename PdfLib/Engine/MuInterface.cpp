@@ -106,7 +106,13 @@ long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password
             // the library then counts 0 pages, but the file is damaged.
             if (!pdf_is_dict(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages")))
                 fz_throw(ctx, FZ_ERROR_GENERIC, "no page tree");
-            result = pdf_count_pages(ctx, doc);
+            // The count is the page tree's own claim. Every page is an object
+            // of the file, so a claim above the number of objects is a lie
+            // that must not size anything; a negative one means a broken tree.
+            int count = pdf_count_pages(ctx, doc);
+            if (count < 0) fz_throw(ctx, FZ_ERROR_GENERIC, "negative page count");
+            const int objects = pdf_xref_len(ctx, doc);
+            result = count > objects ? objects : count;
         }
     }
     fz_catch(ctx) {

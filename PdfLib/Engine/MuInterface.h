@@ -15,12 +15,13 @@
 //   in a page's m_vecTableGrids belong to this instance: a page does not
 //   delete them, so the instance deletes them together with the page.
 //
-// Result codes of Open and TryPassword: the page count (0 or more), or
+// Result codes of Open and TryPassword: the page count (0 or more; the page
+// tree's claim, but never more than the file's number of objects), or
 //   -1 the library context cannot be created,
 //   -4 the document needs a password and the chosen one is refused (also
 //      when both are empty, and when it is longer than the password buffer),
 //   -5 the library raised an error while opening, or the file has no page
-//      tree (damaged, unreadable or missing).
+//      tree or a negative page count (damaged, unreadable or missing).
 //
 // Paths, the OCR data folder and the passwords are UTF-8 bytes. Passwords
 // are never printed, logged or written anywhere.

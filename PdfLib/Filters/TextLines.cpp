@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -236,11 +237,47 @@ void SubLineByXPos(CTextLine* flow) {
 
 namespace {
 
+// Blocks of more lines than this recompute their rectangles lazily (see
+// SubColumnOfBlock).
+constexpr size_t kLazyCombineLines = 1000;
+
 void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
     NodeList& lines = block->m_lstChildren;
     lines.sort(SortByYPos);
     if (lines.size() < 2) return;
     GetStringWidthFunc measure = page->m_pGetStringWidth;
+    // Every line that leaves the block makes the block (or the whole flow)
+    // recompute its rectangle from all its lines, which is quadratic in the
+    // number of lines: a page of thousands of overlapping runs took minutes.
+    // The loop itself reads only the rectangles of the two lines it compares,
+    // so a huge block refreshes just those two, from their words, as the
+    // recomputation would have, and recomputes itself once at the end.
+    const bool lazy = lines.size() > kLazyCombineLines;
+    bool blockOwed = false, flowOwed = false;
+    unsigned long epoch = 0;
+    std::unordered_map<const CTextLine*, unsigned long> refreshed;
+    auto combineBlock = [&]() {
+        if (!lazy) {
+            CombineSubRect(block);
+            return;
+        }
+        blockOwed = true;
+        ++epoch;
+    };
+    auto combineFlow = [&]() {
+        if (!lazy) {
+            CombineSubRect(flow);
+            return;
+        }
+        flowOwed = true;
+        ++epoch;
+    };
+    auto refresh = [&](CTextLine* line) {
+        if (!lazy || epoch == 0) return;
+        unsigned long& seen = refreshed[line];
+        if (seen != epoch) CombineSubRect(line);
+        seen = epoch;
+    };
     auto a = lines.begin();
     auto b = std::next(a);
     auto advance = [&]() {
@@ -255,6 +292,8 @@ void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
     while (b != lines.end()) {
         CTextLine* la = AsLine(*a);
         CTextLine* lb = AsLine(*b);
+        refresh(la);
+        refresh(lb);
         CLayout x = CommonRect(la->m_layout, lb->m_layout);
         double m = SmallerHeight(la, lb);
         if (!(x.siz.sy > 0.2 * m)) {
@@ -264,13 +303,13 @@ void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
         if (IsTable(la)) {
             b = lines.erase(b);
             MoveToTextBox(page, lb);
-            CombineSubRect(block);
+            combineBlock();
             continue;
         }
         if (IsTable(lb)) {
             dropA();
             MoveToTextBox(page, la);
-            CombineSubRect(block);
+            combineBlock();
             continue;
         }
         if (x.siz.sy > 0.8 * m) {
@@ -302,7 +341,7 @@ void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
                     b = lines.erase(b);
                     MoveToTextBox(page, lb);
                 }
-                CombineSubRect(block);
+                combineBlock();
                 continue;
             }
             MoveWords(lb, la, Left(la) > Left(lb));
@@ -331,8 +370,12 @@ void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
             b = lines.erase(b);
             MoveToTextBox(page, lb);
         }
-        CombineSubRect(flow);
+        combineFlow();
     }
+    if (flowOwed)
+        CombineSubRect(flow);
+    else if (blockOwed)
+        CombineSubRect(block);
 }
 
 }  // namespace

@@ -147,3 +147,32 @@ TEST(CDocumentCaptureTest, HugePageIsRasterisedWithinBudgetAtLowerResolution)
     EXPECT_EQ(result.graphic_list->bbox[0], 99);
     EXPECT_EQ(result.graphic_list->bbox[2], 1100);
 }
+
+// A path of too many segments to paint in bounded time is still recorded as
+// a shape, from its first segment to its last, but left out of the raster.
+TEST(CDocumentCaptureTest, PathTooComplexToPaintIsRecordedButNotPainted)
+{
+    CFixtureDoc doc("../hostile/long-path.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), result), kCaptureOk);
+    auto g = GraphicsOf(result);
+    ASSERT_FALSE(g.empty());
+    const fz_line* last = g[0]->lines;
+    ASSERT_NE(last, nullptr);
+    while (last->next)
+        last = last->next;
+    // The zigzag's last point: x = (99999 * 7) % 612 points, at the top.
+    EXPECT_NEAR(last->p1[0], (99999 * 7) % 612, 0.5);
+    ASSERT_NE(result.raster, nullptr);
+    const unsigned char* samples = fz_pixmap_samples(doc.ctx(), result.raster);
+    const int w = fz_pixmap_width(doc.ctx(), result.raster), h = fz_pixmap_height(doc.ctx(), result.raster);
+    const ptrdiff_t stride = fz_pixmap_stride(doc.ctx(), result.raster);
+    int dark = 0;
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 7)
+            if (samples[y * stride + x * 3] < 128)
+                ++dark;
+    EXPECT_EQ(dark, 0);
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <vector>
 #include <sstream>
 
 #include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "DocxLib/DocxGenerate/PageWriter.h"
 #include "DocxLib/DocxGenerate/SectionWriter.h"
 #include "DocxTestPages.h"
 
@@ -298,3 +301,51 @@ TEST_F(CDocxWriterTest, WritesNoThumbnailWithoutUsableCover) {
 }
 
 }  // namespace
+
+// The document part is written page by page as it is made; its bytes are
+// those of the whole document assembled in memory first (head, every page,
+// tail) and encoded at once, characters without a UTF-8 form left out.
+TEST_F(CDocxWriterTest, StreamedDocumentHasTheBytesOfTheAssembledOne) {
+    std::vector<std::unique_ptr<CTextPage>> pages;
+    pages.push_back(docxtest::Page({docxtest::Flow({docxtest::Block(
+        Rect(72, 72, 468, 20), {docxtest::Section({docxtest::Line({docxtest::Word(L"Caf\u00E9 \u4E2D\u6587")})})})})}));
+    pages.push_back(docxtest::Page({docxtest::Flow({docxtest::Block(
+        Rect(72, 72, 468, 20),
+        {docxtest::Section({docxtest::Line({docxtest::Word(std::wstring(L"astral \U0001F600 lone ") +
+                                                           static_cast<wchar_t>(0xD800) + L" end")})})})})}));
+    pages.push_back(docxtest::Page({}));
+    const int n = static_cast<int>(pages.size());
+
+    // The old assembly: every page string into one wide string, the head put
+    // in front, the whole encoded by the package's file writer.
+    RelationVector relations;
+    int imageIndex = 0;
+    std::wstring body;
+    for (int k = 1; k <= n; ++k)
+        body += CPageWriter::getPageString(*pages[k - 1], relations, WorkingFolder(), imageIndex, k == n, k, woFlow);
+    const std::wstring assembled = CDocxWriter::documentHead() + body + CDocxWriter::documentTail();
+    ASSERT_TRUE(fileFromString(folder + L"/assembled.xml", assembled));
+
+    Init(n, docxtest::SourceRoot());
+    for (int k = 1; k <= n; ++k) writer.writePage(*pages[k - 1], k);
+    ASSERT_TRUE(writer.writeDocxFile(folder));
+    const std::wstring into = Unpack();
+    const std::string streamed = ReadAll(into + L"/word/document.xml");
+    EXPECT_EQ(streamed, ReadAll(folder + L"/assembled.xml"));
+    EXPECT_NE(streamed.find("astral \xF0\x9F\x98\x80 lone  end"), std::string::npos);
+    EXPECT_EQ(streamed.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"", 0), 0u);
+}
+
+// A job that stops before writeDocxFile leaves its open document part to
+// the next job, which starts it afresh.
+TEST_F(CDocxWriterTest, JobAfterAnAbandonedOneWritesOnlyItsOwnPages) {
+    auto page = docxtest::Page({docxtest::Flow({docxtest::Block(
+        Rect(72, 72, 468, 20), {docxtest::Section({docxtest::Line({docxtest::Word(L"abandoned")})})})})});
+    Init(1, docxtest::SourceRoot());
+    writer.writePage(*page, 1);
+    Init(0, docxtest::SourceRoot());
+    ASSERT_TRUE(writer.writeDocxFile(folder));
+    const std::string document = ReadAll(Unpack() + L"/word/document.xml");
+    EXPECT_EQ(document.find("abandoned"), std::string::npos);
+    EXPECT_NE(document.find("<w:body>\n</w:body>\n</w:document>"), std::string::npos);
+}

@@ -156,7 +156,7 @@ TEST(FolvaneConvertTest, MissingAndDamagedFilesFailWithTheirReason) {
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("failed: " + dir.path() + "/absent.pdf (there is no such file)"), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("failed: " + dir.path() + "/broken.pdf (it cannot be read as a PDF)"), std::string::npos)
+    EXPECT_NE(run.out.find("failed: " + dir.path() + "/broken.pdf (it is not a PDF file)"), std::string::npos)
         << run.out;
     EXPECT_TRUE(Exists(dir.path() + "/five.docx")) << run.out << run.err;
     EXPECT_FALSE(Exists(dir.path() + "/absent.docx"));
@@ -215,4 +215,35 @@ TEST(FolvaneConvertTest, CancelRemovesTheOutput) {
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
     EXPECT_NE(run.out.find("cancelled: " + dir.path() + "/five.pdf"), std::string::npos) << run.out;
     EXPECT_FALSE(Exists(dir.path() + "/five.docx"));
+}
+
+// Refused option values and password files name the option, the value and
+// the cause; an endless password file is read only as far as the limit.
+TEST(FolvaneConvertTest, RefusalsNameTheOptionValueAndCause) {
+    TempDir dir;
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--dpi", "abc", "five.pdf"}, "--dpi \"abc\" is refused: it takes a resolution from 1 to 2400"},
+        {{"--quality", "101", "five.pdf"}, "--quality \"101\" is refused: it takes a percentage from 0 to 100"},
+        {{"--password-file", "/dev/zero", "five.pdf"},
+         "cannot read the password file /dev/zero: its first line is longer than 1023 bytes"},
+        {{"--owner-password-file", "absent", "five.pdf"}, "cannot read the password file absent: there is no such file"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = RunTool(dir.path(), c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(Exists(dir.path() + "/five.docx"));
+    }
+}
+
+TEST(FolvaneConvertTest, AnInputThatIsAFolderFailsWithThatCause) {
+    TempDir dir;
+    ASSERT_TRUE(CreatePathDir(Utf8ToWide(dir.path() + "/folder.pdf")));
+    ToolRun run = RunTool(dir.path(), {"folder.pdf"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("failed: " + dir.path() + "/folder.pdf (it is a folder)"), std::string::npos) << run.out;
 }

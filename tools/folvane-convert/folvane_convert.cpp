@@ -28,6 +28,7 @@
 #include "App/Core/DestinationName.h"
 #include "App/Core/PageRange.h"
 #include "Common/CommonFunction.h"
+#include "Common/PasswordFile.h"
 #include "Convert/ConvertModule.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "Platform/Notification.h"
@@ -96,6 +97,12 @@ bool SetType(const std::string& name, FileOptions& options) {
     return true;
 }
 
+// The message for an option value that is refused: the option, the value as
+// given, and what the option takes.
+std::string Refused(const std::string& option, const std::string& value, const char* takes) {
+    return option + " \"" + value + "\" is refused: it takes " + takes;
+}
+
 // Returns false with a message for a bad command line.
 bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) {
     args.options.excelOption.m_detectMethod = 2;
@@ -127,7 +134,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) 
         FileOptions& o = args.options;
         if (arg == "--type") {
             if (!SetType(value, o)) {
-                error = "unknown output type \"" + value + "\"";
+                error = Refused(arg, value, "one of the output types listed below");
                 return false;
             }
         } else if (arg == "--pages") {
@@ -136,7 +143,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             args.outDir = value;
         } else if (arg == "--word-option") {
             if (!ParseInt(value, 1, 3, number)) {
-                error = "--word-option takes 1, 2 or 3";
+                error = Refused(arg, value, "1, 2 or 3");
                 return false;
             }
             o.wordOption = static_cast<EWordOption>(number);
@@ -144,19 +151,19 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             o.showPageNumber = true;
         } else if (arg == "--dpi") {
             if (!ParseInt(value, 1, 2400, number)) {
-                error = "--dpi takes a resolution from 1 to 2400";
+                error = Refused(arg, value, "a resolution from 1 to 2400");
                 return false;
             }
             o.imageDPI = static_cast<int>(number);
         } else if (arg == "--quality") {
             if (!ParseInt(value, 0, 100, number)) {
-                error = "--quality takes a percentage from 0 to 100";
+                error = Refused(arg, value, "a percentage from 0 to 100");
                 return false;
             }
             o.imageQuality = static_cast<int>(number);
         } else if (arg == "--detect-method") {
             if (!ParseInt(value, 1, 2, number)) {
-                error = "--detect-method takes 1 (tables found on the page) or 2 (cells from text positions)";
+                error = Refused(arg, value, "1 (tables found on the page) or 2 (cells from text positions)");
                 return false;
             }
             o.excelOption.m_detectMethod = static_cast<int>(number);
@@ -175,7 +182,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) 
         } else if (arg == "--lang") {
             if (std::find_if(std::begin(kOcrLanguages), std::end(kOcrLanguages),
                              [&](const char* code) { return value == code; }) == std::end(kOcrLanguages)) {
-                error = "--lang takes one of nld eng fra deu ita pol por rus spa swe";
+                error = Refused(arg, value, "one of nld eng fra deu ita pol por rus spa swe");
                 return false;
             }
             o.ocrLanguage = value;
@@ -185,7 +192,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             args.ownerPasswordFile = value;
         } else if (arg == "--cancel-after") {
             if (!ParseInt(value, 0, 100000000, number)) {
-                error = "--cancel-after takes a number of progress reports";
+                error = Refused(arg, value, "a number of progress reports");
                 return false;
             }
             args.cancelAfter = number;
@@ -208,15 +215,6 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) 
         return false;
     }
     return true;
-}
-
-// The first line of a password file, without its line ending.
-bool ReadPasswordFile(const std::string& path, std::string& password) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::getline(in, password);
-    if (!password.empty() && password.back() == '\r') password.pop_back();
-    return !in.bad();
 }
 
 // Asks on the terminal without echo; false when there is no terminal.
@@ -336,10 +334,40 @@ private:
 // What the window learns when a file is added: does it need a password, and
 // how many pages has it.
 struct PdfProbe {
-    enum EState { Opened, NeedsPassword, PasswordRefused, Damaged, Missing };
+    enum EState { Opened, NeedsPassword, PasswordRefused, Damaged, Missing, Unreadable };
     EState state = Damaged;
     int pageCount = 0;
+    std::string cause;  // why a damaged or unreadable file fails
 };
+
+// Whether the file can be read at all, and whether it starts like a PDF
+// (the header may follow some leading bytes). False with the cause.
+bool CheckReadablePdf(const std::string& path, bool& looksLikePdf, std::string& cause) {
+    looksLikePdf = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        cause = std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        cause = "it is a folder";
+        return false;
+    }
+    char head[1024];
+    const ssize_t got = ::read(fd, head, sizeof(head));
+    const int readError = errno;
+    ::close(fd);
+    if (got < 0) {
+        cause = std::strerror(readError);
+        return false;
+    }
+    static const char kHeader[] = "%PDF-";
+    const char* end = head + got;
+    looksLikePdf = std::search(static_cast<const char*>(head), end, kHeader, kHeader + 5) != end;
+    return true;
+}
 
 PdfProbe ProbePdf(const std::string& path, const std::string& userPassword, const std::string& ownerPassword) {
     // The window's own engine instance, without a font matcher: it only
@@ -350,7 +378,14 @@ PdfProbe ProbePdf(const std::string& path, const std::string& userPassword, cons
         probe.state = PdfProbe::Missing;
         return probe;
     }
+    bool looksLikePdf = false;
+    if (!CheckReadablePdf(path, looksLikePdf, probe.cause)) {
+        probe.state = PdfProbe::Unreadable;
+        return probe;
+    }
     int result = engine.TryPassword(Utf8ToWide(path), userPassword, ownerPassword);
+    if (result < 0 && result != CMuInterface::kPasswordRefused)
+        probe.cause = looksLikePdf ? "it is damaged and cannot be read as a PDF" : "it is not a PDF file";
     if (result >= 0) {
         probe.state = PdfProbe::Opened;
         probe.pageCount = result;
@@ -385,13 +420,16 @@ int main(int argc, char** argv) {
     const FileOptions& options = args.options;
 
     std::string userPassword, ownerPassword;
-    if (!args.passwordFile.empty() && !ReadPasswordFile(args.passwordFile, userPassword)) {
-        std::fprintf(stderr, "folvane-convert: cannot read the password file %s\n", args.passwordFile.c_str());
-        return exitUsage;
-    }
-    if (!args.ownerPasswordFile.empty() && !ReadPasswordFile(args.ownerPasswordFile, ownerPassword)) {
-        std::fprintf(stderr, "folvane-convert: cannot read the password file %s\n", args.ownerPasswordFile.c_str());
-        return exitUsage;
+    const std::pair<const std::string*, std::string*> passwordFiles[] = {{&args.passwordFile, &userPassword},
+                                                                          {&args.ownerPasswordFile, &ownerPassword}};
+    for (const auto& file : passwordFiles) {
+        if (file.first->empty()) continue;
+        if (!ReadPasswordFile(*file.first, *file.second, error)) {
+            std::fprintf(stderr, "folvane-convert: cannot read the password file %s: %s\n", file.first->c_str(),
+                         error.c_str());
+            std::fill(userPassword.begin(), userPassword.end(), '\0');
+            return exitUsage;
+        }
     }
 
     std::wstring outputFolder;
@@ -430,8 +468,9 @@ int main(int argc, char** argv) {
         if (prepared.probe.state == PdfProbe::NeedsPassword) prepared.skipped = true;
         // A locked file counts one page until a password opens it.
         int pageCount = prepared.probe.state == PdfProbe::Opened ? prepared.probe.pageCount : 1;
-        const bool unreadable =
-            prepared.probe.state == PdfProbe::Damaged || prepared.probe.state == PdfProbe::Missing;
+        const bool unreadable = prepared.probe.state == PdfProbe::Damaged ||
+                                prepared.probe.state == PdfProbe::Missing ||
+                                prepared.probe.state == PdfProbe::Unreadable;
         if (!unreadable && !isPageRangeValid(args.range, pageCount)) {
             std::fprintf(stderr,
                          "folvane-convert: invalid page range \"%s\" for %s (%d page%s): use All, or increasing "
@@ -485,8 +524,8 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        if (file.probe.state == PdfProbe::Damaged) {
-            std::printf("failed: %s (it cannot be read as a PDF)\n", file.source.c_str());
+        if (file.probe.state == PdfProbe::Damaged || file.probe.state == PdfProbe::Unreadable) {
+            std::printf("failed: %s (%s)\n", file.source.c_str(), file.probe.cause.c_str());
             ++failed;
             continue;
         }

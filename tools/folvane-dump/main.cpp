@@ -17,6 +17,7 @@
 // spans with font, size, colour, matrix and sequence numbers, and the shape
 // and image records. --png writes the capture raster.
 #include "Common/CommonFunction.h"
+#include "Common/PasswordFile.h"
 #include "Convert/PDFCreator.h"
 #include "PdfLib/Capture/CaptureDump.h"
 #include "PdfLib/Capture/PageCapture.h"
@@ -81,17 +82,13 @@ bool ParseType(const std::string& name, nsPDFData::EFileType& type)
 
 // The first line of the file, without its line end. The password is never
 // echoed, not even in an error message.
-bool ReadPasswordFile(const std::string& path, std::string& password)
+bool ReadPasswordFileOrSay(const std::string& path, std::string& password)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "folvane-dump: cannot read the password file\n");
-        return false;
-    }
-    std::getline(in, password);
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
-    return true;
+    std::string error;
+    if (ReadPasswordFile(path, password, error))
+        return true;
+    std::fprintf(stderr, "folvane-dump: cannot read the password file '%s': %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 bool ParseArgs(int argc, char** argv, CArgs& args)
@@ -178,7 +175,7 @@ bool ParseArgs(int argc, char** argv, CArgs& args)
 int RunModelMode(const CArgs& args)
 {
     std::string password;
-    if (!args.passwordFile.empty() && !ReadPasswordFile(args.passwordFile, password))
+    if (!args.passwordFile.empty() && !ReadPasswordFileOrSay(args.passwordFile, password))
         return 1;
     CMuInterface engine;
     engine.setType(args.type, nsPDFData::woFlow);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Fuzzes the converter: builds the libFuzzer targets (Word road and
+# page-image road) with clang, AddressSanitizer and UBSan in a tree of their
+# own, and runs each for SECONDS (default 600) on a seed corpus of the
+# committed fixture PDFs, two at a time. Every crash, leak, time-out or
+# out-of-memory input lands in build/fuzz/findings/<target>/; shrink it
+# (the target's -minimize_crash=1) and commit it under tests/fixtures/fuzz/,
+# where ctest runs it through folvane-convert on every run.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-600}"
+build="${FOLVANE_FUZZ_BUILD:-$root/build/fuzz}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF \
+  -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" >/dev/null
+cmake --build "$build" -j"${FOLVANE_FUZZ_BUILD_JOBS:-4}" --target fuzz_docx fuzz_images
+
+seeds="$build/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds"
+find "$root/tests/fixtures" "$root/tests/Driver/fixtures" -name '*.pdf' -size -100k -exec cp {} "$seeds/" \;
+
+# Leaks are findings too; the converter's own temporary folders stay inside
+# a scratch TMPDIR that is removed afterwards.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Fontconfig builds its caches on first use and keeps them for the process:
+# not a leak of ours, but it shows up as one of the first input.
+suppressions="$build/lsan.supp"
+printf 'leak:libfontconfig.so\n' >"$suppressions"
+export LSAN_OPTIONS="suppressions=$suppressions"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+pids=()
+for target in fuzz_docx fuzz_images; do
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  (cd "$findings" && TMPDIR="$scratch" "$build/bin/$target" "$corpus" "$seeds" \
+      -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=262144 \
+      -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=3 >"$build/$target.log" 2>&1) &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+for target in fuzz_docx fuzz_images; do
+  echo "== $target"
+  grep -E "stat::|cov:|SUMMARY|ERROR" "$build/$target.log" | tail -6 || true
+  ls "$build/findings/$target"
+done
+exit $status
