@@ -56,7 +56,7 @@ public:
 
     // For the writer of recognised pages, which builds the pages itself:
     // appends body content and sets the relationship list it refers to.
-    void writeBodyContent(const std::wstring& xml) { m_strBody += xml; }
+    void writeBodyContent(const std::wstring& xml) { AppendDocument(xml); }
     void setRelations(const RelationVector& relations) { m_vecRelations = relations; }
 
     static void setUseLessWhitespace(bool on);
