@@ -24,6 +24,7 @@
 #include "Common/BaseData.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "PagesLib/PagesGenerate/PagesWriter.h"
+#include "KeynoteLib/KeynoteGenerate/KeynoteWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
 
 class PDFCreator;
@@ -142,6 +143,7 @@ public:
     // adds its member here (m_docxWriterOld, m_rtfWriter, m_pptxWriter, ...).
     nsDocxWriter::CDocxWriter m_docxWriter;  // Word without OCR
     nsPagesWriter::CPagesWriter m_pagesWriter;  // Pages without OCR
+    nsKeynoteWriter::CKeynoteWriter m_keynoteWriter;  // Keynote without OCR
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:
