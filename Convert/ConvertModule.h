@@ -25,6 +25,7 @@
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
 #include "PagesLib/PagesGenerate/PagesWriter.h"
+#include "KeynoteLib/KeynoteGenerate/KeynoteWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "RtfLib/RTFWriter.h"
 #include "PptxLib/PptxWriter.h"
@@ -152,6 +153,7 @@ public:
     CXlsxAndCsvFileConvert m_xlsxAndCsvConvert;  // Excel and CSV from detected tables
     XlsxGenerator::XlsxGenerator m_xlsxGenerator;  // Excel and CSV from text positions
     nsPagesWriter::CPagesWriter m_pagesWriter;  // Pages without OCR
+    nsKeynoteWriter::CKeynoteWriter m_keynoteWriter;  // Keynote without OCR
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -40,3 +40,4 @@ extern const WriterRoad kTxtRoad;
 extern const WriterRoad kXlsxTablesRoad;
 extern const WriterRoad kXlsxTextRoad;
 extern const WriterRoad kPagesRoad;
+extern const WriterRoad kKeynoteRoad;

@@ -1,0 +1,30 @@
+// Keynote output of pages read from their text (no OCR).
+#include "Convert/PDFCreator.h"
+#include "Convert/WriterRoad.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftKeynote && !job.useOCR; }
+
+void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
+    module->m_keynoteWriter.InitKeynoteConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp,
+                                               GetWidthOfString);
+}
+
+void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+    module->m_keynoteWriter.WritePage(page, k);
+}
+
+bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {
+    const bool written = module->m_keynoteWriter.WriteKeynoteFile(job.destDirectory);
+    module->m_keynoteWriter.Close();
+    return written;
+}
+
+void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_keynoteWriter.Close(); }
+
+}  // namespace
+
+const WriterRoad kKeynoteRoad = {"keynote", Takes, Init, WritePage, Finish, Abandon};

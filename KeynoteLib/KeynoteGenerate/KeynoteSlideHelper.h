@@ -1,0 +1,29 @@
+#pragma once
+// The frame of one slide (placeholders, page, layers, thumbnail and notes),
+// the presentation size and the closing block of the presentation.
+
+#include <string>
+
+#include "IWorkLib/IWorkGenerate/XmlHelper.h"
+
+namespace nsKeynoteWriter {
+
+class CKeynotSlideHelper {
+public:
+    // firstSlide: the thumbnail data object is written in full only once per
+    // presentation, referred to on every later slide.
+    std::wstring GetSlideStr(int slide, const std::wstring& drawables, const std::wstring& styleSheet, int sheet,
+                             bool firstSlide) const;
+    std::wstring GetKeynotePageSize(float width, float height) const;
+    std::wstring GetKeynoteUIState() const;
+
+private:
+    std::wstring Placeholder(const std::wstring& element, const std::wstring& id, const std::wstring& geometryId,
+                             const std::wstring& styleId, const std::wstring& text) const;
+    std::wstring GetLayerElement(bool background, const std::wstring& drawables, int slide) const;
+    std::wstring GetThumbnailsElement(int slide, int sheet, bool firstSlide) const;
+
+    nsIWork::CXmlHelper m_xml;
+};
+
+}  // namespace nsKeynoteWriter

@@ -1,0 +1,428 @@
+#include "KeynoteLib/KeynoteGenerate/KeynoteWriter.h"
+
+#include <algorithm>
+
+#include "Common/CommonFunction.h"
+#include "IWorkLib/IWorkGenerate/ImageXml.h"
+#include "IWorkLib/IWorkGenerate/IWorkNames.h"
+#include "IWorkLib/IWorkGenerate/ShapePath.h"
+#include "IWorkLib/IWorkGenerate/TableXml.h"
+#include "KeynoteLib/KeynoteGenerate/KeynoteHelper.h"
+
+using namespace nsPDFData;
+
+namespace nsKeynoteWriter {
+
+namespace {
+
+std::wstring N(int v) { return nsIWork::CXmlHelper::ConvertValueToWStrByWStream(v); }
+
+std::vector<CTextLine*> Children(CTextLine* node) {
+    std::vector<CTextLine*> children;
+    for (CTextBase* child : node->m_lstChildren)
+        if (CTextLine* line = dynamic_cast<CTextLine*>(child)) children.push_back(line);
+    return children;
+}
+
+bool Linked(const CTextWord& w) { return !w.m_hyperLink.m_target.empty() && w.m_hyperLink.m_linkType != 3 && w.m_hyperLink.m_linkType != -1; }
+
+}  // namespace
+
+CKeynoteWriter::~CKeynoteWriter() { Close(); }
+
+void CKeynoteWriter::Close() {
+    m_pSlideHelper.reset();
+    m_pTextHelper.reset();
+    m_pStyleSheetHelper.reset();
+    m_package.Discard();
+    m_vecSlideFiles.clear();
+}
+
+std::wstring CKeynoteWriter::StyleSheetRef() const { return L"SFSStylesheet-" + N(m_nStyleSheetId); }
+
+void CKeynoteWriter::InitKeynoteConvert(int, const std::wstring& outPath, const std::wstring&,
+                                        const std::wstring& tempPath, GetStringWidthFunc measure) {
+    Close();  // a job stopped early left its helpers and folder
+    m_pSlideHelper = std::make_unique<CKeynotSlideHelper>();
+    m_pGetStringWidth = measure;
+    m_nPictureNo = m_nShapeNo = m_nTableNo = m_nSpaceStyleNo = 0;
+    m_nObjectId = 21;
+    m_nParaStyleCount = 1;
+    m_nStyleSheetId = 15;
+    m_nStrokeNo = 225;
+    m_fMaxPageWidth = m_fMaxPageHeight = 0;
+    m_bTableStylesWritten = m_bPictureStyleWritten = false;
+    m_strDrawables.clear();
+    m_strPictureStyles.clear();
+    m_strCharStyles.clear();
+    m_strStyles.clear();
+    m_strEmptyLineStyles.clear();
+    m_strOutputPath = outPath;
+    m_package.Start(tempPath);
+}
+
+void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
+    if (!m_pSlideHelper) return;
+    const int k = n - 1;
+    m_nSlideNo = n;
+    m_pStyleSheetHelper = std::make_unique<CKeynoteStyleSheetHelepr>();
+    m_pTextHelper = std::make_unique<CKeynoteTextHelper>(m_pGetStringWidth);
+    m_strDrawables.clear();
+    m_strPictureStyles.clear();
+    m_strCharStyles.clear();
+    m_strStyles.clear();
+    m_strEmptyLineStyles =
+        m_pStyleSheetHelper->GetEmptyLineStyleStr(10, L"paragraph-style-emptyspace-page-" + N(k));
+    m_bTableStylesWritten = m_bPictureStyleWritten = false;
+    m_fMaxPageWidth = std::max(m_fMaxPageWidth, page.m_layout.siz.sx);
+    m_fMaxPageHeight = std::max(m_fMaxPageHeight, page.m_layout.siz.sy);
+
+    std::vector<ZorderInfo> ordered;
+    nsIWork::CImageXml images;
+    for (const CImage* image : page.m_lstImages) {
+        if (!image) continue;
+        std::wstring source;
+        utf8string_to_wstring(image->m_filePath, source);
+        // A picture without JPEG data is left out and takes no number.
+        if (source.empty() || !HasJpeg(*image)) continue;
+        if (!m_bPictureStyleWritten) {
+            m_strPictureStyles += m_pStyleSheetHelper->GetImageStyle(k);
+            m_bPictureStyleWritten = true;
+        }
+        const std::wstring name = L"picture-" + N(m_nPictureNo) + L".jpeg";
+        m_package.CopyPicture(source, name);
+        ordered.push_back({image->m_seqNum, images.GetImageElement(image->m_layout.pos.x, image->m_layout.pos.y,
+                                                                  image->m_width, image->m_height,
+                                                                  image->m_layout.siz.sx, image->m_layout.siz.sy,
+                                                                  L"SFDGraphicStyle-" + N(k) + L"-image", name,
+                                                                  m_nObjectId)});
+        ++m_nObjectId;
+        ++m_nPictureNo;
+    }
+
+    nsIWork::CShapePath shapes;
+    for (const CGraphicsLine* shape : page.m_vecGraphics) {
+        if (!shape || !shapes.IsShouldCreateGraphicObj(*shape)) continue;
+        const std::wstring path = shapes.GetGraphicsPath(*shape);
+        const CLineObject& s = *shape->m_vecLines.back();
+        std::wstring styleName;
+        m_strStyles += m_pStyleSheetHelper->GetGraphicsStyle(
+            s.m_width, static_cast<float>(s.m_color.r), static_cast<float>(s.m_color.g), static_cast<float>(s.m_color.b),
+            static_cast<float>(shape->m_fillColor.r), static_cast<float>(shape->m_fillColor.g),
+            static_cast<float>(shape->m_fillColor.b), s.m_dashType, styleName, m_nShapeNo, shape->m_bFilled,
+            s.m_bStroked, m_nStrokeNo);
+        if (s.m_bStroked) ++m_nStrokeNo;
+        const CLayout& box = shape->m_layout;
+        ordered.push_back({shape->m_seqNum,
+                           m_pTextHelper->GetTextBoxElements(box.pos.x, box.pos.y, box.siz.sx, box.siz.sy, box.siz.sx,
+                                                             box.siz.sy, L"", true, path, styleName, m_nShapeNo, -1,
+                                                             m_nObjectId, k)});
+        ++m_nObjectId;
+        ++m_nShapeNo;
+    }
+    // Stable, so equal paint orders keep the page's order: repeatable output.
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const ZorderInfo& a, const ZorderInfo& b) { return a.m_nOrder < b.m_nOrder; });
+    for (const ZorderInfo& z : ordered) m_strDrawables += z.m_strXml;
+
+    for (CTextBase* node : page.m_lstTexts)
+        if (CTextLine* flow = dynamic_cast<CTextLine*>(node)) GetPdfBlocks(flow);
+    if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
+
+    const std::wstring styles = m_strCharStyles + m_strEmptyLineStyles + m_strStyles + m_strPictureStyles;
+    const std::wstring sheet = m_pStyleSheetHelper->GetSlideStyleSheetAndStyleRef(styles, m_nStyleSheetId, k);
+    const std::wstring slide = m_pSlideHelper->GetSlideStr(k, m_strDrawables, sheet, m_nStyleSheetId, m_vecSlideFiles.empty());
+    const std::string file = m_package.WriteFragment(L"slide-" + N(k) + L".xml", slide);
+    if (!file.empty()) m_vecSlideFiles.push_back(file);
+    ++m_nStyleSheetId;
+    m_pStyleSheetHelper.reset();
+    m_pTextHelper.reset();
+}
+
+bool CKeynoteWriter::WriteKeynoteFile(const std::wstring&) {
+    if (!m_pSlideHelper || !m_package.Ok()) {
+        m_package.Discard();
+        return false;
+    }
+    m_package.OpenMain(L"index.apxl");
+    const std::wstring head =
+        L"<?xml version=\"1.0\"?><key:presentation key:kiosk-build-delay=\"2\" key:kiosk-slide-delay=\"5\" "
+        L"key:mode=\"once\" key:play-mode=\"interactive\" key:version=\"" +
+        std::wstring(nsIWork::kDocumentVersion) + L"\" sfa:ID=\"BGShow-0\" xmlns:key=\"http://developer.apple.com/namespaces/keynote2\" "
+        L"xmlns:sf=\"" + nsIWork::kNamespaceSf + L"\" xmlns:sfa=\"" + nsIWork::kNamespaceSfa + L"\" xmlns:xsi=\"" +
+        nsIWork::kNamespaceXsi + L"\" xmlns:sl=\"" + nsIWork::kNamespaceSl + L"\">";
+    m_package.WriteMain(head + m_pSlideHelper->GetKeynotePageSize(m_fMaxPageWidth, m_fMaxPageHeight) +
+                        CKeynoeteHelper().GetThemeDefaultStr(m_fMaxPageWidth, m_fMaxPageHeight) +
+                        L"<key:slide-list sfa:ID=\"BGSlideTree-0\">");
+    for (const std::string& path : m_vecSlideFiles) m_package.AppendFragment(path);
+    m_package.WriteMain("</key:slide-list>");
+    m_package.WriteMain(m_pSlideHelper->GetKeynoteUIState());
+    m_package.WriteMain("</key:presentation>");
+    m_package.CloseMain();
+    const bool ok = m_package.Pack(m_strOutputPath);
+    m_vecSlideFiles.clear();
+    return ok;
+}
+
+// --- Text ------------------------------------------------------------------
+
+void CKeynoteWriter::GetPdfBlocks(CTextLine* flow) {
+    std::wstring text;
+    for (CTextLine* block : Children(flow)) text += GetPdfLines(block, block->m_layout.pos.y, block->m_layout.pos.x);
+    m_strDrawables += text;
+}
+
+std::wstring CKeynoteWriter::GetEmptyParagraphElements(float gap, int k) {
+    if (!(gap > 0)) return std::wstring();
+    const std::wstring br = m_pTextHelper->GetBrElements();
+    std::wstring text;
+    float rest = gap;
+    if (gap >= 10) {
+        const int n = static_cast<int>(gap / 10);
+        for (int i = 0; i < n; ++i)
+            text += m_pTextHelper->GetParagraphElement(L"paragraph-style-emptyspace-page-" + N(k), br);
+        rest = gap - static_cast<float>(n) * 10;
+    }
+    if (rest > 0) {
+        std::wstring xml;
+        const std::wstring name = m_pStyleSheetHelper->GetEmptyLineStyleNameStr(rest, xml, k);
+        m_strEmptyLineStyles += xml;
+        text += m_pTextHelper->GetParagraphElement(name, br);
+    }
+    return text;
+}
+
+std::wstring CKeynoteWriter::GetPdfLines(CTextLine* block, float top, float left) {
+    const int k = m_nSlideNo - 1;
+    float previousBottom = top, height = 0, maxWidth = block->m_layout.siz.sx;
+    const std::vector<CTextLine*> children = Children(block);
+    std::wstring text;
+    for (size_t i = 0; i < children.size(); ++i) {
+        CTextLine* line = children[i];
+        if (line->m_type == CTextBase::emTable) {
+            GetLogicTable(dynamic_cast<CLogicTable*>(line));
+            continue;
+        }
+        const float gap = line->m_layout.pos.y - previousBottom;
+        const std::wstring empty = GetEmptyParagraphElements(gap, k);
+        float minHeight = line->m_layout.siz.sy, lineWidth = 0, lastHeight = 0;
+        std::vector<float> tabs;
+        std::wstring spans = GetPdfWords(line, minHeight, lineWidth, left, tabs, lastHeight);
+        if (i + 1 != children.size()) spans += m_pTextHelper->GetBrElements();
+        height += gap + lastHeight;
+        std::wstring xml;
+        const std::wstring style =
+            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k);
+        m_strStyles += xml;
+        text += empty + m_pTextHelper->GetParagraphElement(style, spans);
+        maxWidth = std::max(maxWidth, lineWidth);
+        previousBottom = line->m_layout.pos.y + minHeight;
+    }
+    if (text.empty()) return std::wstring();
+    const std::wstring storage = m_pTextHelper->GetTextStorageElement(text, true, m_nObjectId, StyleSheetRef());
+    const std::wstring layout =
+        m_pTextHelper->GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + N(k) + L"-258", m_nObjectId);
+    const float w = std::max(block->m_layout.siz.sx, maxWidth), h = std::max(block->m_layout.siz.sy, height);
+    const std::wstring box = m_pTextHelper->GetTextBoxElements(block->m_layout.pos.x, block->m_layout.pos.y, w, h, w, h,
+                                                               layout, false, L"", L"", m_nShapeNo, -1, m_nObjectId, k);
+    ++m_nShapeNo;
+    ++m_nObjectId;
+    return box;
+}
+
+std::wstring CKeynoteWriter::GetPdfWords(CTextLine* line, float& minHeight, float& width, float startX,
+                                         std::vector<float>& tabs, float& lastHeight) {
+    std::vector<const CTextWord*> words;
+    for (CTextBase* node : line->m_lstTextWords)
+        if (const CTextWord* w = dynamic_cast<const CTextWord*>(node)) words.push_back(w);
+    if (words.empty()) return std::wstring();
+    const CTextWord& first = *words.front();
+    const CTextWord* previous = &first;
+    std::wstring text, run;
+    const CTextWord* runWord = nullptr;  // the link of the open run
+    auto endRun = [&]() {
+        if (runWord) text += m_pTextHelper->GetHyperLineElements(runWord->m_hyperLink.m_linkType,
+                                                                 runWord->m_hyperLink.m_target, run);
+        run.clear();
+        runWord = nullptr;
+    };
+    for (const CTextWord* word : words) {
+        std::wstring charStyle, spaceStyle;
+        SetPdfWordsStyle(*word, *previous, first, charStyle, spaceStyle);
+        float w = 0, h = 0;
+        m_pTextHelper->GetWordWidAndHei(*word, w, h, false);
+        lastHeight = h;
+        minHeight = std::min(minHeight, h);
+        float gap = word == &first ? word->m_layout.pos.x - startX
+                                   : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
+        const std::wstring spans =
+            m_pTextHelper->GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, true, startX);
+        width += gap + w;
+        if (Linked(*word)) {
+            if (runWord && (runWord->m_hyperLink.m_target != word->m_hyperLink.m_target ||
+                            runWord->m_hyperLink.m_linkType != word->m_hyperLink.m_linkType))
+                endRun();
+            if (!runWord) runWord = word;
+            run += spans;
+        } else {
+            endRun();
+            text += spans;
+        }
+        previous = word;
+    }
+    endRun();
+    return text;
+}
+
+void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, const CTextWord& first,
+                                      std::wstring& charStyle, std::wstring& spaceStyle) {
+    const int k = m_nSlideNo - 1;
+    std::wstring xml;
+    charStyle = m_pStyleSheetHelper->GetCurWordCharacterInfoName(word, xml, k);
+    m_strCharStyles += xml;
+    std::wstring definition;
+    if (&word == &first) {
+        spaceStyle = L"character-style-for-space-" + N(m_nSpaceStyleNo) + L"-page-" + N(k);
+        definition = m_pStyleSheetHelper->GetCharacterStyleStr(word, spaceStyle, true, false, false, false);
+    } else {
+        spaceStyle = L"character-style-for-space" + N(m_nSpaceStyleNo) + L"-page-" + N(k);
+        definition = m_pStyleSheetHelper->GetCharacterStyleStr(
+            previous, spaceStyle, false, previous.m_bHighlight != word.m_bHighlight,
+            previous.m_font.m_bUnderline != word.m_font.m_bUnderline, previous.m_font.m_bStrike != word.m_font.m_bStrike);
+    }
+    ++m_nSpaceStyleNo;
+    m_strCharStyles += definition;
+}
+
+std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page) {
+    const int k = m_nSlideNo - 1;
+    std::wstring text;
+    for (const CTextBox* box : page.m_vecTextBoxes) {
+        if (!box || !box->m_pText) continue;
+        float angle = 0;
+        getMatrixRotateValue(box->m_matrix, angle);
+        const float rotation =
+            angle > 0 ? static_cast<float>(360 - static_cast<int>(angle / 6.2831855f * 360.0f)) : 0.0f;
+        CTextLine* node = dynamic_cast<CTextLine*>(box->m_pText);
+        if (!node) continue;
+        if (node->m_type == CTextBase::emBlock) {
+            text += GetPdfLines(node, node->m_layout.pos.y, node->m_layout.pos.x);
+        } else if (node->m_type == CTextBase::emTable) {
+            GetLogicTable(dynamic_cast<CLogicTable*>(node));
+        } else if (node->m_type == CTextBase::emLine) {
+            float minHeight = box->m_layout.siz.sy, lineWidth = 0, lastHeight = 0;
+            std::vector<float> tabs;
+            const std::wstring spans = GetPdfWords(node, minHeight, lineWidth, node->m_layout.pos.x, tabs, lastHeight);
+            std::wstring xml;
+            const std::wstring style =
+                m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k);
+            m_strStyles += xml;
+            const std::wstring storage = m_pTextHelper->GetTextStorageElement(
+                m_pTextHelper->GetParagraphElement(style, spans), true, m_nObjectId, StyleSheetRef());
+            const std::wstring layout =
+                m_pTextHelper->GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + N(k) + L"-258", m_nObjectId);
+            const float w = std::max(box->m_layout.siz.sx, lineWidth);
+            text += m_pTextHelper->GetTextBoxElements(box->m_layout.pos.x, box->m_layout.pos.y, w, lastHeight, w,
+                                                      lastHeight, layout, false, L"", L"", m_nShapeNo, rotation,
+                                                      m_nObjectId, k);
+            ++m_nObjectId;
+            ++m_nShapeNo;
+        }
+    }
+    return text;
+}
+
+// --- Tables -----------------------------------------------------------------
+
+std::wstring CKeynoteWriter::GetPdfBlockInTableCell(CTextLine* block) {
+    const int k = m_nSlideNo - 1;
+    std::wstring text;
+    for (CTextLine* line : Children(block)) {
+        if (line->m_type == CTextBase::emTable) continue;
+        float minHeight = line->m_layout.siz.sy, lineWidth = 0, lastHeight = 0;
+        std::vector<float> tabs;
+        const std::wstring spans =
+            GetPdfWords(line, minHeight, lineWidth, block->m_layout.pos.x, tabs, lastHeight);
+        std::wstring xml;
+        const std::wstring style =
+            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, false, k);
+        m_strStyles += xml;
+        text += m_pTextHelper->GetParagraphElement(style, spans);
+    }
+    return text;
+}
+
+void CKeynoteWriter::GetLogicTable(CLogicTable* table) {
+    if (!table) return;
+    const int k = m_nSlideNo - 1;
+    const int rows = static_cast<int>(table->m_vecRowPos.size()) - 1;
+    const int cols = static_cast<int>(table->m_vecColPos.size()) - 1;
+    if (rows < 1 || cols < 1) return;  // no grid, no table
+    const int t = m_nTableNo++;
+    nsIWork::CTableXml helper(rows, cols, L"SFTTableStyle-" + N(k) + L"-15");
+    if (!m_bTableStylesWritten) {
+        m_bTableStylesWritten = true;
+        m_strStyles += m_pStyleSheetHelper->GetXmlTableStyleStr(k);
+    }
+    std::vector<bool> covered(static_cast<size_t>(rows) * cols, false);
+    for (size_t c = 0; c < table->m_vecCells.size(); ++c) {
+        CLogicUnitCell* cell = table->m_vecCells[c];
+        if (!cell || !helper.CellInGrid(*cell)) continue;
+        const std::wstring suffix = N(k) + L"-" + N(t) + L"-" + N(static_cast<int>(c));
+        for (int side = 0; side < 4; ++side) {
+            const CColor& color = cell->m_border.m_color[side];
+            if (cell->m_border.m_width[side] <= 0 || color.a == 0) continue;
+            const std::wstring name = L"table-border-" + N(side) + L"-" + suffix;
+            m_strStyles += m_pStyleSheetHelper->GetTableBorderStyle(
+                static_cast<float>(color.r), static_cast<float>(color.g), static_cast<float>(color.b),
+                static_cast<float>(color.a), cell->m_border.m_width[side], name);
+            if (side < 2) {
+                const int gridline = side == 0 ? cell->m_firstCol - 1 : cell->m_lastCol;
+                for (int r = cell->m_firstRow; r <= cell->m_lastRow; ++r)
+                    helper.SetCellBorderVerLineStyleInVec(r, gridline, name);
+            } else {
+                const int gridline = side == 2 ? cell->m_firstRow - 1 : cell->m_lastRow;
+                for (int col = cell->m_firstCol; col <= cell->m_lastCol; ++col)
+                    helper.SetCellBorderHorLineStyleInVec(col, gridline, name);
+            }
+        }
+        const std::wstring cellStyle = L"table-cell-style-" + suffix;
+        const CColor& fill = cell->m_fill.m_color;
+        // A black fill is the table filter's empty one: no fill.
+        m_strStyles += m_pStyleSheetHelper->GetTableCellStyle(
+            cellStyle, fill.r != 0 || fill.g != 0 || fill.b != 0, static_cast<float>(fill.r),
+            static_cast<float>(fill.g), static_cast<float>(fill.b), 255.0f);
+        for (int r = cell->m_firstRow; r <= cell->m_lastRow; ++r)
+            for (int col = cell->m_firstCol; col <= cell->m_lastCol; ++col)
+                covered[static_cast<size_t>(r - 1) * cols + (col - 1)] = true;
+        CTextLine* content = dynamic_cast<CTextLine*>(cell->m_pContent);
+        const std::wstring text = content ? GetPdfBlockInTableCell(content) : std::wstring();
+        if (!text.empty()) {
+            helper.AddRowCocCount(cell->m_firstRow - 1);
+            helper.AnalysizeUnitCell(*cell, cellStyle, true, text, content->m_layout.siz.sx, content->m_layout.siz.sy);
+        } else {
+            helper.AnalysizeUnitCell(*cell, cellStyle, false, L"", 0, 0);
+        }
+    }
+    // A unit cell no cell covers is written empty, so later cells keep their
+    // places in the row-by-row data source.
+    bool plainStyle = false;
+    const std::wstring emptyStyle = L"table-cell-style-" + N(k) + L"-" + N(t) + L"-empty";
+    for (int r = 1; r <= rows; ++r) {
+        for (int col = 1; col <= cols; ++col) {
+            if (covered[static_cast<size_t>(r - 1) * cols + (col - 1)]) continue;
+            if (!plainStyle) {
+                plainStyle = true;
+                m_strStyles += m_pStyleSheetHelper->GetTableCellStyle(emptyStyle, false, 0, 0, 0, 0);
+            }
+            CLogicUnitCell unit;
+            unit.m_firstRow = unit.m_lastRow = r;
+            unit.m_firstCol = unit.m_lastCol = col;
+            helper.AnalysizeUnitCell(unit, emptyStyle, false, L"", 0, 0);
+        }
+    }
+    m_strDrawables += helper.GetTableFlagStr(*table, m_nObjectId, 0);
+    ++m_nObjectId;
+}
+
+}  // namespace nsKeynoteWriter

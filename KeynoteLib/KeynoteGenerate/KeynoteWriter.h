@@ -1,0 +1,82 @@
+#pragma once
+// The Keynote '09 writer: each page of a job becomes one slide of one
+// presentation, with its pictures and shapes in paint order, then its text
+// boxes and tables, all slides on one theme. A job: InitKeynoteConvert,
+// WritePage per page, WriteKeynoteFile, Close.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "IWorkLib/IWorkGenerate/Package.h"
+#include "KeynoteLib/KeynoteGenerate/KeynoteSlideHelper.h"
+#include "KeynoteLib/KeynoteGenerate/KeynoteStyleSheetHelper.h"
+#include "KeynoteLib/KeynoteGenerate/KeynoteTextHelper.h"
+
+namespace nsKeynoteWriter {
+
+class CKeynoteWriter {
+public:
+    CKeynoteWriter() = default;
+    ~CKeynoteWriter();
+    CKeynoteWriter(const CKeynoteWriter&) = delete;
+    CKeynoteWriter& operator=(const CKeynoteWriter&) = delete;
+
+    // Starts a job; frees whatever a stopped job left.
+    void InitKeynoteConvert(int pageCount, const std::wstring& outPath, const std::wstring& resourcePath,
+                            const std::wstring& tempPath, GetStringWidthFunc measure);
+    // The page at 1-based position n of the selection.
+    void WritePage(const nsPDFData::CTextPage& page, int n);
+    // Writes index.apxl and packs the presentation; false when any step of
+    // the job failed, and then nothing is left at the output path.
+    bool WriteKeynoteFile(const std::wstring& destFolder);
+    void Close();
+
+    std::wstring GetEmptyParagraphElements(float gap, int k);
+
+private:
+    struct ZorderInfo {
+        int m_nOrder;
+        std::wstring m_strXml;
+    };
+
+    void GetPdfBlocks(nsPDFData::CTextLine* flow);
+    std::wstring GetPdfLines(nsPDFData::CTextLine* block, float top, float left);
+    std::wstring GetPdfWords(nsPDFData::CTextLine* line, float& minHeight, float& width, float startX,
+                             std::vector<float>& tabs, float& lastHeight);
+    void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
+                          const nsPDFData::CTextWord& first, std::wstring& charStyle, std::wstring& spaceStyle);
+    std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
+    void GetLogicTable(nsPDFData::CLogicTable* table);
+    std::wstring GetPdfBlockInTableCell(nsPDFData::CTextLine* block);
+    std::wstring StyleSheetRef() const;
+
+    std::unique_ptr<CKeynotSlideHelper> m_pSlideHelper;
+    std::unique_ptr<CKeynoteTextHelper> m_pTextHelper;
+    std::unique_ptr<CKeynoteStyleSheetHelepr> m_pStyleSheetHelper;
+    nsIWork::CPackage m_package;
+    std::vector<std::string> m_vecSlideFiles;
+    GetStringWidthFunc m_pGetStringWidth = nullptr;
+    std::wstring m_strOutputPath;
+    std::wstring m_strDrawables;
+    std::wstring m_strCharStyles;
+    std::wstring m_strStyles;
+    std::wstring m_strEmptyLineStyles;
+    std::wstring m_strPictureStyles;
+    int m_nPictureNo = 0;
+    int m_nShapeNo = 0;
+    int m_nTableNo = 0;
+    int m_nObjectId = 21;
+    int m_nParaStyleCount = 1;
+    int m_nStrokeNo = 225;
+    int m_nSlideNo = 0;
+    int m_nStyleSheetId = 15;
+    int m_nSpaceStyleNo = 0;
+    float m_fMaxPageWidth = 0;
+    float m_fMaxPageHeight = 0;
+    bool m_bTableStylesWritten = false;
+    bool m_bPictureStyleWritten = false;
+};
+
+}  // namespace nsKeynoteWriter
