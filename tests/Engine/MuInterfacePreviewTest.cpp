@@ -103,3 +103,35 @@ TEST(MuInterfacePreviewTest, GridServicesDrawEditAndRebuildAUserGrid) {
     EXPECT_EQ(table->m_vecRowPos.size(), 3u);
     EXPECT_FLOAT_EQ(table->m_vecRowPos[1], rows[2]);
 }
+
+TEST(MuInterfacePreviewTest, ConvertingWithALentUserGridLeavesTheGridUnchanged) {
+    CMuInterface engine(false);
+    ASSERT_EQ(engine.Open(RuledTable(), "", ""), 1);
+    PreviewPage preview(engine.RecognizeTable(1, nullptr));
+    ASSERT_NE(preview.page, nullptr);
+    ASSERT_EQ(preview.page->m_vecTableGrids.size(), 1u);
+    CGrid* grid = preview.page->m_vecTableGrids.front();
+    auto snapshot = [](const CGrid* g) {
+        std::vector<float> v{g->m_layout.pos.x, g->m_layout.pos.y, g->m_layout.siz.sx, g->m_layout.siz.sy};
+        for (const auto* lines : {&g->m_lstHoriLines, &g->m_lstVertLines})
+            for (const CLineObject* l : *lines) {
+                const CLayout& r = l->m_tableLine.m_layout;
+                v.insert(v.end(), {r.pos.x, r.pos.y, r.siz.sx, r.siz.sy});
+            }
+        return v;
+    };
+    const std::vector<float> before = snapshot(grid);
+    const CLogicTable* table = grid->m_pLogicTable;
+    const size_t recorded = grid->m_lstRealHoriLines.size();
+    engine.setCustomizedTable(true);
+    engine.ClearGrids();
+    engine.AddGrid(grid);
+    CTextPage* read = engine.Read(1, true);
+    ASSERT_NE(read, nullptr);
+    for (const CGrid* built : read->m_vecTableGrids) EXPECT_NE(built, grid);  // the conversion works on copies
+    engine.ClearGrids();
+    engine.Close();
+    EXPECT_EQ(snapshot(grid), before);
+    EXPECT_EQ(grid->m_pLogicTable, table);
+    EXPECT_EQ(grid->m_lstRealHoriLines.size(), recorded);
+}
