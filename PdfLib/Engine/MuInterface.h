@@ -147,6 +147,35 @@ public:
     // Forgets both lent lists without deleting any grid.
     void ClearGrids();
 
+    // --- Page preview (main thread only, never while a batch converts: the
+    // capture state is process-wide) ---
+    // The page (1-based) as the preview sees it: text, graphics, images and
+    // text lines at the PDF's own scale, without layout or tables. Caller
+    // owns the result; null when the page cannot be loaded or run.
+    nsPDFData::CTextPage* RecognizePage(int page);
+    // Detects the tables of a page into its m_vecTableGrids (grids the caller
+    // then owns and deletes before the page). With a cached page the PDF is
+    // not read and the cached page is returned; else a new page the caller
+    // owns, or null.
+    nsPDFData::CTextPage* RecognizeTable(int page, nsPDFData::CTextPage* cached);
+    void RecognizeTableArea(nsPDFData::CTextPage* page, nsPDFData::CGrid* grid);
+    nsPDFData::CLogicTable* RebuildTableArea(nsPDFData::CTextPage* page, nsPDFData::CGrid* grid);
+    // Frees a grid from AllocGrid with its lines and table; nothing for null.
+    static void DeleteGrid(nsPDFData::CGrid* grid);
+    // The grid editor's operations (PdfLib/Tables/GridEdit.h), unchanged.
+    static void AddGridLine(nsPDFData::CGrid* grid, float x, float y, float w, float h);
+    static int GetHorilizeRowPos(nsPDFData::CGrid* grid, float x, float y);
+    static int GetVerticalColPos(nsPDFData::CGrid* grid, float x, float y);
+    static void RemoveRow(nsPDFData::CGrid* grid, int row);
+    static void RemoveColumn(nsPDFData::CGrid* grid, int column);
+    static void DeleteGridLine(nsPDFData::CGrid* grid, nsPDFData::CLineObject* line);
+    static void MoveHorilizeLine(nsPDFData::CGrid* grid, int row, float y);
+    static void MoveVerticalLine(nsPDFData::CGrid* grid, int column, float x);
+    static void GetSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* selection);
+    static void MergeSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* selection);
+    static void MergeSelectedRows(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* selection);
+    static void SplitSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* selection);
+
     // The rotation of a text matrix in whole degrees, 0..359. A degenerate
     // matrix (no horizontal extent, or one that is not finite) gives 0.
     static void getMatrixRotateValue(const nsPDFData::CMatrix& matrix, int& degrees);
