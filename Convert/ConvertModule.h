@@ -23,6 +23,7 @@
 
 #include "Common/BaseData.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
+#include "NumbersLib/NumbersGenerate/NumbersWriter.h"
 #include "PagesLib/PagesGenerate/PagesWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
 
@@ -142,6 +143,7 @@ public:
     // adds its member here (m_docxWriterOld, m_rtfWriter, m_pptxWriter, ...).
     nsDocxWriter::CDocxWriter m_docxWriter;  // Word without OCR
     nsPagesWriter::CPagesWriter m_pagesWriter;  // Pages without OCR
+    nsNumbersWriter::CNumbersWriter m_numbersWriter;  // Numbers without OCR
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -8,6 +8,7 @@ const WriterRoad* const kRoads[] = {
     &kPageImageRoad,
     &kReadOnlyRoad,
     &kPagesRoad,
+    &kNumbersRoad,
 };
 
 }  // namespace

@@ -34,3 +34,4 @@ extern const WriterRoad kDocxRoad;
 extern const WriterRoad kPageImageRoad;
 extern const WriterRoad kReadOnlyRoad;
 extern const WriterRoad kPagesRoad;
+extern const WriterRoad kNumbersRoad;
