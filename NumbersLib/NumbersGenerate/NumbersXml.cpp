@@ -67,10 +67,10 @@ std::wstring CNumbersTextHelper::GetSpaceNoUseTabStr(float x, float& gap, float 
     }
     const int n = TruncToInt(gap / s);
     std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L' ');
+    // The remainder, even 0, gets one more blank.
     float rest = gap - static_cast<float>(n) * s;
     const float written = gap - rest;
-    if (rest > 0) text += GetSpaceNoUseTabStr(x, rest, s);
-    else rest = 0;
+    text += GetSpaceNoUseTabStr(x, rest, s);
     gap = rest + written;
     return text;
 }
