@@ -24,6 +24,7 @@
 #include "Common/BaseData.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
+#include "NumbersLib/NumbersGenerate/NumbersWriter.h"
 #include "PagesLib/PagesGenerate/PagesWriter.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
@@ -154,6 +155,7 @@ public:
     XlsxGenerator::XlsxGenerator m_xlsxGenerator;  // Excel and CSV from text positions
     nsPagesWriter::CPagesWriter m_pagesWriter;  // Pages without OCR
     nsKeynoteWriter::CKeynoteWriter m_keynoteWriter;  // Keynote without OCR
+    nsNumbersWriter::CNumbersWriter m_numbersWriter;  // Numbers without OCR
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -15,6 +15,7 @@ const WriterRoad* const kRoads[] = {
     &kXlsxTextRoad,
     &kPagesRoad,
     &kKeynoteRoad,
+    &kNumbersRoad,
 };
 
 }  // namespace

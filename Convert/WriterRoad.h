@@ -41,3 +41,4 @@ extern const WriterRoad kXlsxTablesRoad;
 extern const WriterRoad kXlsxTextRoad;
 extern const WriterRoad kPagesRoad;
 extern const WriterRoad kKeynoteRoad;
+extern const WriterRoad kNumbersRoad;

@@ -169,8 +169,10 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             o.excelOption.m_detectMethod = static_cast<int>(number);
         } else if (arg == "--one-sheet") {
             o.excelOption.m_bAllInOneSheet = true;
+            o.numbersOption.bOnePageOneSheet = false;
         } else if (arg == "--tables-only") {
             o.excelOption.m_bWriteTableOnly = true;
+            o.numbersOption.tableOption = 0;
         } else if (arg == "--retain-format") {
             o.excelOption.m_bRetainAttr = true;
         } else if (arg == "--text-boxes") {

@@ -1,0 +1,287 @@
+#include "NumbersLib/NumbersGenerate/NumbersStyleSheetHelper.h"
+
+#include "Common/CommonFunction.h"
+
+namespace nsNumbersWriter {
+
+extern const wchar_t* const kNumbersDefaultStyles;
+extern const wchar_t* const kNumbersTableStyle;
+
+namespace {
+
+const wchar_t* const kRgb = L"sfa:calibrated-rgb-color-type";
+const wchar_t* const kParagraphParent = L"graphic-textbox-paragraph-style-default";
+
+std::wstring Num(float value) { return nsIWork::CXmlHelper::ConvertValueToWStrByWStream(value); }
+std::wstring Fraction(float component) { return Num(component / 255.0f); }
+
+bool SameFormat(const nsPDFData::CharacterInfo& info, const nsPDFData::CTextWord& w) {
+    return info.m_fontName == w.m_font.m_psName && info.m_fontSize == w.m_font.m_size &&
+           info.m_bBold == w.m_font.m_bBold && info.m_bItalic == w.m_font.m_bItalic &&
+           info.m_bUnderline == w.m_font.m_bUnderline && info.m_bStrike == w.m_font.m_bStrike &&
+           info.m_underlineColor == w.m_font.m_underlineColor && info.m_color == w.m_color &&
+           info.m_underlineType == w.m_font.m_underlineType && info.m_strikeType == w.m_font.m_strikeType &&
+           info.m_highlightColor == w.m_highlightColor;
+}
+
+}  // namespace
+
+void ResetWordAttributes(nsPDFData::CTextWord& w) {
+    w.m_font.m_bBold = w.m_font.m_bItalic = w.m_font.m_bUnderline = w.m_font.m_bStrike = false;
+    w.m_font.m_size = 10;
+    w.m_font.m_underlineType = w.m_font.m_strikeType = 0;
+    w.m_font.m_underlineColor = nsPDFData::CColor(0, 0, 0, 1);
+    w.m_highlightColor = nsPDFData::CColor(0, 0, 0, 1);
+    w.m_color = nsPDFData::CColor(0, 0, 0, 1);
+    w.m_bHighlight = false;
+    w.m_hyperLink.m_linkType = -1;
+    w.m_hyperLink.m_target.clear();
+}
+
+// --- Character styles ---------------------------------------------------------
+
+std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml) {
+    for (size_t i = 0; i < m_vecCharacterInfo.size(); ++i) {
+        if (SameFormat(*m_vecCharacterInfo[i], word)) {
+            xml.clear();
+            return L"character-new-style-" + ConvertIntToWstring(static_cast<long>(i) + 33, 10);
+        }
+    }
+    auto info = std::make_unique<nsPDFData::CharacterInfo>();
+    info->m_fontName = word.m_font.m_psName;
+    info->m_fontSize = word.m_font.m_size;
+    info->m_bBold = word.m_font.m_bBold;
+    info->m_bItalic = word.m_font.m_bItalic;
+    info->m_bStrike = word.m_font.m_bStrike;
+    info->m_bUnderline = word.m_font.m_bUnderline;
+    info->m_underlineColor = word.m_font.m_underlineColor;
+    info->m_color = word.m_color;
+    info->m_underlineType = word.m_font.m_underlineType;
+    info->m_strikeType = word.m_font.m_strikeType;
+    info->m_highlightColor = word.m_highlightColor;
+    m_vecCharacterInfo.push_back(std::move(info));
+    const std::wstring name =
+        L"character-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecCharacterInfo.size()) + 32, 10);
+    xml = GetCharacterStyleStr(word, name, false, false, false, false);
+    return name;
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name,
+                                                            bool first, bool noHighlight, bool noUnderline,
+                                                            bool noStrike) const {
+    const nsPDFData::CFont& font = word.m_font;
+    std::wstring map;
+    map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", font.m_bBold ? L"1" : L"0", L"c");
+    map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", font.m_bItalic ? L"1" : L"0", L"c");
+    if (!first) {
+        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", font.m_bStrike && !noStrike ? L"1" : L"0", L"c");
+        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline", font.m_bUnderline && !noUnderline ? L"1" : L"0",
+                                                        L"c");
+    }
+    map += CreateFontName(ConvertSpecialCharForAttribute(font.m_psName.empty() ? font.m_faceName : font.m_psName));
+    map += CreateFontSize(ConvertIntToWstring(TruncToInt(font.m_size), 10), L"f");
+    map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
+                           static_cast<float>(word.m_color.b), static_cast<float>(word.m_color.a));
+    if (!first && word.m_bHighlight && !noHighlight) {
+        const nsPDFData::CColor& h = word.m_highlightColor;
+        map += m_xml.GetNodeWithContentWStr(
+            L"sf:textBackground", CreateColorStr(kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
+                                                 Fraction(static_cast<float>(h.b)), L"1"));
+    }
+    return CreateStyleStr(L"sf:characterstyle", L"character-style-null", name, map);
+}
+
+// --- Paragraph styles ---------------------------------------------------------
+
+std::wstring CNumbersStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing, std::wstring& xml,
+                                                              const std::vector<float>& tabs, int& tabsNumber) {
+    if (tabs.empty()) {
+        for (size_t i = 0; i < m_vecLineSpacing.size(); ++i) {
+            if (!m_vecLineHasTabs[i] && m_vecLineSpacing[i] == lineSpacing) {
+                xml.clear();
+                return L"paragraph-new-style-" + ConvertIntToWstring(static_cast<long>(i) + 33, 10);
+            }
+        }
+    }
+    m_vecLineSpacing.push_back(lineSpacing);
+    m_vecLineHasTabs.push_back(!tabs.empty());
+    const std::wstring name =
+        L"paragraph-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecLineSpacing.size()) + 32, 10);
+    std::wstring map = CreateLineSpacingStr(Num(lineSpacing), L"absolute");
+    if (!tabs.empty()) {
+        std::wstring stops;
+        for (float pos : tabs)
+            stops += m_xml.GetNodeWithAttriWStr(true, L"sf:tabstop", L"sf:pos", Num(pos), L"sf:align", L"left");
+        std::wstring set = m_xml.GetNodeWithAttriWStr(false, L"sf:tabs", L"sfa:ID",
+                                                      L"sf:tabs-new-" + ConvertIntToWstring(tabsNumber, 10));
+        m_xml.CombineWStr(set, stops, L"</");
+        map += m_xml.GetNodeWithContentWStr(L"sf:tabs", set);
+        ++tabsNumber;
+    }
+    xml = CreateStyleStr(L"sf:paragraphstyle", kParagraphParent, name, map);
+    return name;
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& xml) {
+    for (size_t i = 0; i < m_vecEmptyLineSpacing.size(); ++i) {
+        if (m_vecEmptyLineSpacing[i] == lineSpacing) {
+            xml.clear();
+            return L"paragraph-empty-new-style-" + ConvertIntToWstring(static_cast<long>(i) + 1, 10);
+        }
+    }
+    m_vecEmptyLineSpacing.push_back(lineSpacing);
+    const std::wstring name =
+        L"paragraph-empty-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecEmptyLineSpacing.size()), 10);
+    xml = GetEmptyLineStyleStr(lineSpacing, name);
+    return name;
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetEmptyLineStyleStr(float lineSpacing, const std::wstring& name) const {
+    return CreateStyleStr(L"sf:paragraphstyle", kParagraphParent, name,
+                          CreateLineSpacingStr(Num(lineSpacing), L"absolute"));
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetTxtFormatToNumStyleStr(const nsPDFData::CTextWord& word,
+                                                                 const std::wstring& name, bool keep) const {
+    // Without kept attributes the number is plain 10 pt black, as text is.
+    nsPDFData::CFont font = word.m_font;
+    nsPDFData::CColor color = word.m_color;
+    if (!keep) {
+        font.m_bBold = font.m_bItalic = font.m_bUnderline = font.m_bStrike = false;
+        font.m_size = 10;
+        color = nsPDFData::CColor(0, 0, 0, 1);
+    }
+    std::wstring map = CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", font.m_bBold ? L"1" : L"0", L"c") +
+                       CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", font.m_bItalic ? L"1" : L"0", L"c") +
+                       CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", font.m_bStrike ? L"1" : L"0", L"c") +
+                       CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline", font.m_bUnderline ? L"1" : L"0", L"c") +
+                       CreateFontName(ConvertSpecialCharForAttribute(font.m_psName.empty() ? font.m_faceName : font.m_psName)) +
+                       CreateFontSize(ConvertIntToWstring(TruncToInt(font.m_size), 10), L"f") +
+                       CreateFontColor(kRgb, static_cast<float>(color.r), static_cast<float>(color.g),
+                                       static_cast<float>(color.b), static_cast<float>(color.a));
+    return CreateStyleStr(L"sf:paragraphstyle", kParagraphParent, name, map);
+}
+
+// --- Graphic styles -----------------------------------------------------------
+
+namespace {
+
+std::wstring Wrap(const nsIWork::CStyleProperties& p) {
+    return p.CreateExternalTextWrapStr(L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5");
+}
+
+std::wstring Stroke(const nsIWork::CStyleProperties& p, const nsIWork::CXmlHelper& xml, const std::wstring& width,
+                    const std::wstring& cap, const std::wstring& pattern, const std::wstring& color) {
+    std::wstring stroke = p.CreateStrokeStr(L"4", width, cap, L"miter");
+    xml.CombineWStr(stroke, pattern + color, L"</");
+    return xml.GetNodeWithContentWStr(L"sf:stroke", stroke);
+}
+
+std::wstring DashPattern(const nsIWork::CStyleProperties& p, const nsIWork::CXmlHelper& xml, int dashType) {
+    auto element = [&](const wchar_t* val) { return xml.GetNodeWithAttriWStr(true, L"sf:element", L"sf:val", val); };
+    if (dashType == 1) return p.CreatePatternStr(L"0", L"pattern", element(L"2") + element(L"2"));
+    if (dashType == 2) return p.CreatePatternStr(L"0", L"pattern", element(L"0.0010000000474974513") + element(L"2"));
+    return std::wstring();
+}
+
+}  // namespace
+
+std::wstring CNumbersStyleSheetHelepr::GetTextBoxStyleStr() const {
+    const std::wstring clear = CreateColorStr(kRgb, L"0", L"0", L"0", L"0");
+    const std::wstring map = Stroke(*this, m_xml, L"0", L"butt", CreatePatternStr(L"0", L"empty"), clear) +
+                             CreateOpacityStr(L"1", L"f") + Wrap(*this) + m_xml.GetNodeWithContentWStr(L"sf:fill", clear);
+    return CreateStyleStr(L"sf:graphic-style", L"graphic-textbox-style-default", L"textbox-style-1", map);
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetImageStyle() const {
+    const std::wstring map = Stroke(*this, m_xml, L"1", L"butt", CreatePatternStr(L"0", L"empty"),
+                                    CreateColorStr(kRgb, L"0", L"0", L"0", L"0")) +
+                             CreateOpacityStr(L"1", L"f") + Wrap(*this);
+    return CreateStyleStr(L"sf:graphic-style", L"graphic-image-style-default", L"image-style-1", map);
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float strokeR, float strokeG, float strokeB,
+                                                        float fillR, float fillG, float fillB, int dashType,
+                                                        std::wstring& id, int shapeNumber, bool filled,
+                                                        bool stroked) const {
+    id = L"shape-style-" + ConvertIntToWstring(shapeNumber, 10);
+    std::wstring map = Wrap(*this) + CreateOpacityStr(L"1", L"f") +
+                       m_xml.GetNodeWithContentWStr(L"sf:headLineEnd", CreateNullStr()) +
+                       m_xml.GetNodeWithContentWStr(L"sf:tailLineEnd", CreateNullStr());
+    // A near-white fill (every component above 250) is no fill.
+    if (!filled || (fillR > 250 && fillG > 250 && fillB > 250))
+        map += m_xml.GetNodeWithContentWStr(L"sf:fill", CreateNullStr());
+    else
+        map += CreateFillColorStr(kRgb, Fraction(fillR), Fraction(fillG), Fraction(fillB), L"1");
+    const std::wstring cap = dashType == 2 ? L"round" : L"butt";
+    std::wstring pattern, color;
+    if (stroked) {
+        pattern = DashPattern(*this, m_xml, dashType);
+        if (pattern.empty()) pattern = CreatePatternStr(L"0", L"solid");
+        color = CreateColorStr(kRgb, Fraction(strokeR), Fraction(strokeG), Fraction(strokeB), L"1");
+    } else {
+        pattern = CreatePatternStr(L"0", L"empty");
+        color = CreateWhiteColorStr(L"0", L"1");
+    }
+    map += Stroke(*this, m_xml, Num(strokeWidth), cap, pattern, color);
+    return CreateStyleStr(L"sf:graphic-style", L"graphic-shape-style-default", id, map);
+}
+
+// --- Table styles -------------------------------------------------------------
+
+std::wstring CNumbersStyleSheetHelepr::GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b,
+                                                         float a, bool number, int table, int cell,
+                                                         const std::wstring& numberStyle) const {
+    // A near-white fill (every component above 250) is no fill.
+    const bool shown = fill && !(r > 250 && g > 250 && b > 250);
+    std::wstring map = m_xml.GetNodeWithContentWStr(
+        L"sf:fill", shown ? CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a)) : CreateNullStr());
+    if (number) {
+        const std::wstring names[] = {L"sf:custom",
+                                      L"sf:format-currency-code",
+                                      L"sf:format-decimal-places",
+                                      L"sf:format-fraction-accuracy",
+                                      L"sf:format-name",
+                                      L"sf:format-negative-style",
+                                      L"sf:format-show-thousands-separator",
+                                      L"sf:format-string",
+                                      L"sf:format-type",
+                                      L"sf:format-use-accounting-style",
+                                      L"sf:last-digit-index",
+                                      L"sfa:ID"};
+        const std::wstring values[] = {L"true", L"USD", L"0", L"-3", L"Custom Format", L"0", L"true", L"#,###.##", L"0",
+                                       L"false", L"3",
+                                       L"sf:number-format-" + ConvertIntToWstring(table, 10) + L"-" +
+                                           ConvertIntToWstring(cell, 10)};
+        map += m_xml.GetNodeWithContentWStr(L"sf:SFTCellStylePropertyNumberFormat",
+                                            m_xml.GetNodeWithAttriWStr(true, 12, L"sf:number-format", names, values));
+    }
+    map += m_xml.GetNodeWithContentWStr(L"sf:SFTCellStylePropertyLayoutStyle",
+                                        CreateRefStr(L"sf:layoutstyle-ref", L"sf:layoutstyle-new-23"));
+    if (number)
+        map += m_xml.GetNodeWithContentWStr(L"sf:SFTCellStylePropertyParagraphStyle",
+                                            CreateRefStr(L"sf:paragraphstyle-ref", numberStyle));
+    return CreateStyleStr(L"sf:cell-style", L"tabular-default-body-cell-style-id", name, map);
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
+                                                           const std::wstring& name) const {
+    std::wstring color;
+    if (r >= 180 && g >= 180 && b >= 180)
+        color = CreateWhiteColorStr(L"0", L"1");  // a light line is drawn opaque black
+    else if (r == 0 && g == 0 && b == 0)
+        color = CreateWhiteColorStr(L"0", Fraction(a));
+    else
+        color = CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a));
+    std::wstring pattern = DashPattern(*this, m_xml, dashType);
+    if (pattern.empty()) pattern = CreatePatternStr(L"0", a != 0 ? L"solid" : L"empty");
+    std::wstring stroke = CreateStrokeStr(L"4", Num(width), dashType == 2 ? L"round" : L"butt", L"miter");
+    m_xml.CombineWStr(stroke, color + pattern, L"</");
+    return CreateStyleStr(L"sf:vector-style", L"tabular-default-border-vector-style-id", name,
+                          m_xml.GetNodeWithContentWStr(L"sf:SFTStrokeProperty", stroke));
+}
+
+std::wstring CNumbersStyleSheetHelepr::GetDefaultStyleStr() const { return kNumbersDefaultStyles; }
+std::wstring CNumbersStyleSheetHelepr::GetXmlTableStyleStr() const { return kNumbersTableStyle; }
+
+}  // namespace nsNumbersWriter

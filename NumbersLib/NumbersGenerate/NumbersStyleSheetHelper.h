@@ -1,0 +1,54 @@
+#pragma once
+// The styles a Numbers document defines for its own content, beside the
+// fixed default style sheet: character styles shared by equal formats, line
+// and empty-line paragraph styles shared by equal heights, the text-box,
+// picture and shape styles, the cell and border styles of tables.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "IWorkLib/IWorkGenerate/StyleProperties.h"
+
+namespace nsNumbersWriter {
+
+class CNumbersStyleSheetHelepr : public nsIWork::CStyleProperties {
+public:
+    // "character-new-style-" + (33 + record); xml set only for a new format.
+    std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml);
+    std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name, bool first,
+                                      bool noHighlight, bool noUnderline, bool noStrike) const;
+    // "paragraph-new-style-" + (33 + record); a height without tabs is shared.
+    std::wstring GetCurLineStyleNameStr(float lineSpacing, std::wstring& xml, const std::vector<float>& tabs,
+                                        int& tabsNumber);
+    std::wstring GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& xml);
+    std::wstring GetEmptyLineStyleStr(float lineSpacing, const std::wstring& name) const;
+    // The paragraph style of a number cell from its word's attributes.
+    std::wstring GetTxtFormatToNumStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name, bool keep) const;
+
+    std::wstring GetTextBoxStyleStr() const;
+    std::wstring GetImageStyle() const;
+    std::wstring GetGraphicsStyle(float strokeWidth, float strokeR, float strokeG, float strokeB, float fillR,
+                                  float fillG, float fillB, int dashType, std::wstring& id, int shapeNumber,
+                                  bool filled, bool stroked) const;
+    std::wstring GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b, float a,
+                                   bool number, int table, int cell, const std::wstring& numberStyle) const;
+    std::wstring GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
+                                     const std::wstring& name) const;
+
+    std::wstring GetDefaultStyleStr() const;
+    std::wstring GetXmlTableStyleStr() const;
+
+private:
+    std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;
+    std::vector<float> m_vecLineSpacing;
+    std::vector<bool> m_vecLineHasTabs;
+    std::vector<float> m_vecEmptyLineSpacing;
+};
+
+// Resets a word's attributes to plain 10 pt black text without links, as the
+// writer does when the words' own attributes are not kept.
+void ResetWordAttributes(nsPDFData::CTextWord& word);
+
+}  // namespace nsNumbersWriter

@@ -1,0 +1,106 @@
+#pragma once
+// The Numbers '09 writer: each page of a job becomes the content of a sheet
+// (or all pages stack on one sheet): text boxes, tables whose one-number
+// cells are number cells, pictures and shapes.
+// A job: InitNumbersConvert, WritePage per page, WritePagesFile, Close.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "IWorkLib/IWorkGenerate/Package.h"
+#include "IWorkLib/IWorkGenerate/ShapePath.h"
+#include "NumbersLib/NumbersGenerate/NumbersStyleSheetHelper.h"
+#include "NumbersLib/NumbersGenerate/NumbersXml.h"
+
+namespace nsNumbersWriter {
+
+// What the driver asks of one Numbers job.
+struct NumbersConvertOption {
+    bool bTables = true;
+    bool bText = true;         // text boxes
+    bool bGraphics = true;     // pictures and shapes
+    bool bSheetPerPage = true; // else every page on one sheet
+    bool bCellToNumber = true; // one-number cells become number cells
+    bool bCellToNumber2 = true;
+};
+
+using CNumbersGraphicsHelper = nsIWork::CShapePath;
+
+class CNumbersWriter {
+public:
+    CNumbersWriter() = default;
+    ~CNumbersWriter();
+    CNumbersWriter(const CNumbersWriter&) = delete;
+    CNumbersWriter& operator=(const CNumbersWriter&) = delete;
+
+    // Starts a job; frees whatever a stopped job left.
+    void InitNumbersConvert(int pageCount, nsPDFData::EFileType type, const std::wstring& outPath,
+                            const std::wstring& resourcePath, const std::wstring& tempPath, GetStringWidthFunc measure,
+                            NumbersConvertOption option);
+    // The page at 1-based position pageNumber of the selection. The words'
+    // attributes are reset in place unless reserveTextAttr.
+    void WritePage(nsPDFData::CTextPage& page, int pageNumber, bool reserveTextAttr);
+    // Writes index.xml and packs the package. False when any step of the job
+    // failed; then nothing is left at the output.
+    bool WritePagesFile(const std::wstring& destDirectory);
+    void Close();
+
+    // Text.
+    std::wstring GetPdfBlocks(nsPDFData::CTextLine* flow);
+    std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
+    std::wstring GetPdfLines(nsPDFData::CTextLine* block, float top, float left);
+    std::wstring GetPdfWords(nsPDFData::CTextLine* line, float& height, float& width, float lineX,
+                             std::vector<float>& tabs, bool tabFlag, float& lastHeight);
+    void SetPdfWordsStyle(nsPDFData::CTextWord* w, nsPDFData::CTextWord* p, nsPDFData::CTextWord* first,
+                          std::wstring& charStyle, std::wstring& spaceStyle);
+    std::wstring GetEmptyParagraphElements(float gap);
+    // Tables.
+    void GetLogicTable(nsPDFData::CLogicTable* table);
+    std::wstring GetPdfBlockInTableCell(nsPDFData::CTextLine* content, float x, float y);
+    static bool IsTxtCanNumberFormat(nsPDFData::CTextLine* content, std::wstring& text);
+    static bool IsFloatNumberString(std::wstring& text);
+    static bool IsIntNumberString(const std::wstring& text);
+
+private:
+    struct ZorderInfo {
+        int m_nSeqNum;
+        std::wstring m_strRef;
+    };
+    void FreeHelpers();
+    void KeepBottom(float bottom);
+
+    std::unique_ptr<CNumbersTextHelper> m_pTextHelper;
+    std::unique_ptr<CNumbersInfoHelper> m_pInfoHelper;
+    std::unique_ptr<CNumbersStyleSheetHelepr> m_pStyleSheetHelper;
+    nsIWork::CPackage m_package;
+    NumbersConvertOption m_option;
+    std::wstring m_strOutPath;
+
+    std::wstring m_strZOrder;
+    std::wstring m_strDrawables;
+    std::wstring m_strCharaStyles;
+    std::wstring m_strAnonStyles;
+    std::wstring m_strEmptyLineStyles;
+    std::wstring m_strImageStyle;
+    std::vector<std::string> m_vecCharaFiles;
+    std::vector<std::string> m_vecWorkspaceFiles;
+    int m_nPageCount = 0;
+    int m_nCurPage = 0;
+    int m_nPictureIndex = 0;
+    int m_nShapeIndex = 0;
+    int m_nTableIndex = 0;
+    int m_nGeometryId = 21;
+    int m_nTabsIndex = 1;
+    int m_nSpaceStyleIndex = 0;
+    float m_fMaxBottom = 0;
+    float m_fPageOffsetY = 0;
+    float m_fTableStackY = 0;
+    bool m_bTablesOnly = false;
+    bool m_bReserveTextAttr = false;
+    bool m_bTableStyleWritten = false;
+    bool m_bImageStyleWritten = false;
+};
+
+}  // namespace nsNumbersWriter

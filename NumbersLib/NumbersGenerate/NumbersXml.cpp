@@ -1,0 +1,447 @@
+#include "NumbersLib/NumbersGenerate/NumbersXml.h"
+
+#include "Common/CommonFunction.h"
+
+namespace nsNumbersWriter {
+
+namespace {
+
+std::wstring Num(float value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
+std::wstring Num(int value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
+std::wstring Int(int value) { return ConvertIntToWstring(value, 10); }
+
+bool IsSymbolFont(const std::wstring& face) {
+    return face == L"Webdings" || face == L"Wingdings2" || face == L"Wingdings3" || face == L"Wingdings-Regular";
+}
+
+}  // namespace
+
+// --- Text ---------------------------------------------------------------------
+
+bool CNumbersTextHelper::GetWordWidAndHei(const nsPDFData::CTextWord& word, float& width, float& height,
+                                          bool space) const {
+    if (!m_pGetStringWidth) return false;
+    std::wstring font = word.m_font.m_faceName;
+    if (font == L"Times New Roman")
+        font = L"TimesNewRomanPSMT";
+    else if (font == L"Arial Unicode MS")
+        font = L"ArialUnicodeMS";
+    static const wchar_t* const kPlain[] = {L"ChalkboardSE-Regular", L"ChalkboardSE-Light", L"ChalkboardSE-Bold",
+                                            L"Marion-Bold",          L"Marion-Italic",      L"Marion-Regular",
+                                            L"Noteworthy-Bold",      L"Noteworthy-Light",   L"Tahoma",
+                                            L"AppleColorEmoji",      L"ArialRoundedMTBold", L"STHeitiSC-Light",
+                                            L"AppleSymbols"};
+    bool bold = word.m_font.m_bBold, italic = word.m_font.m_bItalic;
+    for (const wchar_t* name : kPlain)
+        if (font == name) bold = italic = false;
+    return m_pGetStringWidth(space ? std::wstring(L" ") : word.m_text, font, word.m_font.m_size, bold, italic, width,
+                             height);
+}
+
+std::wstring CNumbersTextHelper::GetSpaceStr(float x, float& gap, float s, std::vector<float>& tabs) const {
+    if (gap < 0) {
+        gap = 0;
+        return std::wstring();
+    }
+    if (s > 0 && gap < 2 * s) {
+        gap = s;
+        return L" ";
+    }
+    if (s > 0 && gap < 4 * s) {
+        gap = 2 * s;
+        return L"  ";
+    }
+    tabs.push_back(x);
+    return L"<sf:tab />";
+}
+
+std::wstring CNumbersTextHelper::GetSpaceNoUseTabStr(float x, float& gap, float s) const {
+    if (gap < 0 || !(s > 0)) return std::wstring();
+    if (gap < 2 * s) {
+        gap = s;
+        return L" ";
+    }
+    if (gap < 4 * s) {
+        gap = 2 * s;
+        return L"  ";
+    }
+    const int n = TruncToInt(gap / s);
+    std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L' ');
+    // The remainder, even 0, gets one more blank.
+    float rest = gap - static_cast<float>(n) * s;
+    const float written = gap - rest;
+    text += GetSpaceNoUseTabStr(x, rest, s);
+    gap = rest + written;
+    return text;
+}
+
+std::wstring CNumbersTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& spaceWord,
+                                                 const std::wstring& charStyle, const std::wstring& spaceStyle,
+                                                 float& gap, std::vector<float>& tabs, bool relative,
+                                                 float originX) const {
+    float spaceWidth = 0, spaceHeight = 0;
+    GetWordWidAndHei(spaceWord, spaceWidth, spaceHeight, true);
+    const float x = word.m_layout.pos.x - (relative ? originX : 0);
+    const std::wstring gapText = IsSymbolFont(word.m_font.m_faceName) ? GetSpaceNoUseTabStr(x, gap, spaceWidth)
+                                                                        : GetSpaceStr(x, gap, spaceWidth, tabs);
+    const std::wstring text = ConvertSpecialChar(word.m_text);
+    // Readers of the format drop a run that holds only blanks, and with it
+    // the gap; blanks therefore stay in the word's run, and only a tab (an
+    // element) gets the run of the space style.
+    if (!spaceStyle.empty() && gapText.find(L'<') != std::wstring::npos)
+        return GetTextSpanElement(spaceStyle, gapText) + GetTextSpanElement(charStyle, text);
+    return GetTextSpanElement(charStyle, gapText + text);
+}
+
+std::wstring CNumbersTextHelper::GetTextStorageElement(const std::wstring& content, bool textBox, int id) const {
+    std::wstring storage = GetNodeWithAttriWStr(false, L"sf:text-storage", L"sf:kind", textBox ? L"textbox" : L"body",
+                                                L"sfa:ID", L"sf:text-storage-" + Int(id));
+    CombineWStr(storage,
+                GetNodeWithAttriWStr(true, L"sf:stylesheet-ref", L"sfa:IDREF", L"SFSStylesheet-2") +
+                    GetNodeWithContentWStr(L"sf:text-body", content),
+                L"</");
+    return storage;
+}
+
+std::wstring CNumbersTextHelper::GetTextBoxLayoutElements(const std::wstring& content, const std::wstring& layoutStyle,
+                                                          int id) const {
+    std::wstring text =
+        GetNodeWithAttriWStr(false, L"sf:text", L"sfa:ID", L"sf:text-" + Int(id), L"sf:layoutstyle", layoutStyle);
+    CombineWStr(text, content, L"</");
+    return text;
+}
+
+std::wstring CNumbersTextHelper::GetTextBoxElements(float x, float y, float w, float h, float pw, float ph,
+                                                    const std::wstring& content, bool shape, const std::wstring& path,
+                                                    const std::wstring& styleId, int shapeNumber, float angle,
+                                                    int geometryNumber) const {
+    std::wstring geometryAttributes = CreateAttriWStr(L"sfa:ID", L"sf:geometry-" + Int(geometryNumber));
+    if (!shape && angle > 0) geometryAttributes += CreateAttriWStr(L"sf:angle", Num(angle));
+    std::wstring geometry = GetNode(false, L"sf:geometry", geometryAttributes);
+    CombineWStr(geometry,
+                GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:w", Int(TruncToInt(w)), L"sfa:h", Int(TruncToInt(h))) +
+                    GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", Num(w), L"sfa:h", Num(h)) +
+                    GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", Num(x), L"sfa:y", Num(y)),
+                L"</");
+    const std::wstring style = GetNodeWithContentWStr(
+        L"sf:style", GetNodeWithAttriWStr(true, L"sf:graphic-style-ref", L"sfa:IDREF", shape ? styleId : L"textbox-style-1"));
+    std::wstring bezier = path;
+    if (!shape) {
+        const std::wstring a = Num(pw), b = Num(ph);
+        bezier = L"M 0 " + b + L" L " + a + L" " + b + L" L " + a + L" 0 L 0 0 Z M 0 " + b;
+    }
+    const std::wstring pathNode = GetNodeWithContentWStr(
+        L"sf:path",
+        GetNodeWithAttriWStr(false, L"sf:bezier-path", L"sfa:ID", L"sf:bezier-path-" + Int(shapeNumber)));
+    std::wstring pathFull = pathNode;
+    CombineWStr(pathFull,
+                GetNodeWithAttriWStr(true, L"sf:bezier", L"sfa:ID", L"bezier-" + Int(shapeNumber), L"sfa:path", bezier),
+                L"</sf:bezier-path>");
+    const std::wstring id = L"sf:shape-" + Int(shapeNumber);
+    std::wstring root = shape ? GetNodeWithAttriWStr(false, L"sf:shape", L"sfa:sfclass", L"shape", L"sfa:ID", id)
+                              : GetNode(false, L"sf:shape",
+                                        CreateAttriWStr(L"can-autosize-h", L"true") +
+                                            CreateAttriWStr(L"can-autosize-v", L"true") +
+                                            CreateAttriWStr(L"sfa:sfclass", L"shape") + CreateAttriWStr(L"sfa:ID", id));
+    CombineWStr(root, geometry + style + pathFull + content, L"</sf:shape>");
+    return root;
+}
+
+// --- Pictures -----------------------------------------------------------------
+
+// The file name and the other picture identifiers keep k; sf:data takes k + 7
+// since the fixed prototypes of the document hold sf:data-1 to -6.
+std::wstring CNumbersImageHelper::GetImageElement(float x, float y, float nw, float nh, float w, float h,
+                                                  const std::wstring& styleId, const std::wstring& dataPath, int k,
+                                                  int g) const {
+    const std::wstring n = Int(k);
+    std::wstring geometry = m_xml.GetNodeWithAttriWStr(false, L"sf:geometry", L"sfa:ID", L"sf:geometry-" + Int(g));
+    m_xml.CombineWStr(geometry,
+                      m_xml.GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:w", Num(nw), L"sfa:h", Num(nh)) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", Num(w), L"sfa:h", Num(h)) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", Num(x), L"sfa:y", Num(y)),
+                      L"</");
+    const std::wstring style = m_xml.GetNodeWithContentWStr(
+        L"sf:style", m_xml.GetNodeWithAttriWStr(true, L"sf:graphic-style-ref", L"sfa:IDREF", styleId));
+    const std::wstring data = m_xml.GetNodeWithAttriWStr(true, L"sf:data", L"sfa:ID", L"sf:data-" + Int(k + 7), L"sf:path",
+                                                         dataPath, L"sf:displayname", dataPath);
+    auto wrap = [&](const wchar_t* name, const std::wstring& content) {
+        std::wstring node = m_xml.GetNodeWithAttriWStr(false, name, L"sfa:ID", std::wstring(name) + L"-" + n);
+        m_xml.CombineWStr(node, content, L"</");
+        return node;
+    };
+    const std::wstring unfiltered =
+        wrap(L"sf:unfiltered", m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", Num(nw), L"sfa:h", Num(nh)) + data);
+    const std::wstring content =
+        m_xml.GetNodeWithContentWStr(L"sf:content", wrap(L"sf:image-media", wrap(L"sf:filtered-image", unfiltered)));
+    std::wstring media = m_xml.GetNodeWithAttriWStr(false, L"sf:media", L"sfa:ID", L"sf:media-" + n);
+    m_xml.CombineWStr(media, geometry + style + content, L"</sf:media>");
+    return media;
+}
+
+// --- Sheets -------------------------------------------------------------------
+
+std::wstring CNumbersInfoHelper::GetZOrderIDRefStr(int kind, const std::wstring& id) const {
+    const wchar_t* name = kind == 0 ? L"sf:media-ref" : kind == 1 ? L"sf:shape-ref" : L"sf:tabular-info-ref";
+    return m_xml.GetNodeWithAttriWStr(true, name, L"sfa:IDREF", id);
+}
+
+std::wstring CNumbersInfoHelper::GetGeomtryStr(const std::wstring& id, const std::wstring& nh, const std::wstring& nw,
+                                               const std::wstring& h, const std::wstring& w, const std::wstring& x,
+                                               const std::wstring& y) const {
+    std::wstring geometry = m_xml.GetNodeWithAttriWStr(false, L"sf:geometry", L"sfa:ID", id);
+    m_xml.CombineWStr(geometry,
+                      m_xml.GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:h", nh, L"sfa:w", nw) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:h", h, L"sfa:w", w) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", x, L"sfa:y", y),
+                      L"</");
+    return geometry;
+}
+
+std::wstring CNumbersInfoHelper::GetBackGroundLayer(const std::wstring& layer, const std::wstring& type,
+                                                    const std::wstring& drawables, const std::wstring& guides) const {
+    std::wstring node = m_xml.GetNodeWithAttriWStr(false, L"sf:layer", L"sfa:ID", layer);
+    std::wstring typeNode = m_xml.GetNodeWithAttriWStr(false, L"sf:type", L"sfa:ID", type);
+    m_xml.CombineWStr(typeNode, m_xml.GetNodeWithAttriWStr(true, L"sf:string", L"sfa:string", L"LSWorkspaceBackgroundLayer"),
+                      L"</");
+    m_xml.CombineWStr(node,
+                      typeNode + m_xml.GetNodeWithAttriWStr(true, L"sf:drawables", L"sfa:ID", drawables) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:guides", L"sfa:ID", guides),
+                      L"</sf:layer>");
+    return node;
+}
+
+std::wstring CNumbersInfoHelper::GetForeGroundLayer(const std::wstring& layer, const std::wstring& type,
+                                                    const std::wstring& drawables, const std::wstring& guides,
+                                                    const std::wstring& content) const {
+    std::wstring node = m_xml.GetNodeWithAttriWStr(false, L"sf:layer", L"sfa:ID", layer);
+    std::wstring typeNode = m_xml.GetNodeWithAttriWStr(false, L"sf:type", L"sfa:ID", type);
+    m_xml.CombineWStr(typeNode, m_xml.GetNodeWithAttriWStr(true, L"sf:string", L"sfa:string", L"LSWorkspaceForegroundLayer"),
+                      L"</");
+    std::wstring drawablesNode = m_xml.GetNodeWithAttriWStr(false, L"sf:drawables", L"sfa:ID", drawables);
+    m_xml.CombineWStr(drawablesNode, content, L"</sf:drawables>");
+    m_xml.CombineWStr(node, typeNode + drawablesNode + m_xml.GetNodeWithAttriWStr(true, L"sf:guides", L"sfa:ID", guides),
+                      L"</sf:layer>");
+    return node;
+}
+
+std::wstring CNumbersInfoHelper::GetWorkSpaceIdStr(const std::wstring& id) const {
+    return m_xml.GetNodeWithAttriWStr(true, L"ls:workspace-id", L"sf:global-id-string", CXmlHelper::GetRandNumWString(),
+                                      L"sfa:ID", id);
+}
+
+std::wstring CNumbersInfoHelper::GetWorkSpaceElementStr(int n, const std::wstring& drawables,
+                                                        const std::wstring& zorder, int g) const {
+    const std::wstring back = Int(2 * n - 2), front = Int(2 * n - 1), index = Int(n - 1);
+    std::wstring layers = m_xml.GetNodeWithAttriWStr(false, L"sf:layers", L"sfa:ID", L"sf:layers-" + index);
+    m_xml.CombineWStr(layers,
+                      GetBackGroundLayer(L"sf:layer-" + back, L"sf:type-" + back, L"sf:drawables-" + back,
+                                         L"sf:guides-" + back) +
+                          GetForeGroundLayer(L"sf:layer-" + front, L"sf:type-" + front, L"sf:drawables-" + front,
+                                             L"sf:guides-" + front, drawables),
+                      L"</sf:layers>");
+    const std::wstring big = L"3.4028234663852886e+38";
+    std::wstring pageInfo = m_xml.GetNodeWithAttriWStr(false, L"ls:page-info", L"sfa:ID", L"ls:page-info-" + index);
+    m_xml.CombineWStr(pageInfo, GetGeomtryStr(L"sf:geometry-" + Int(g), big, big, big, big, L"0", L"0") + layers,
+                      L"</ls:page-info>");
+    std::wstring zNode = m_xml.GetNodeWithAttriWStr(false, L"ls:z-order", L"sfa:ID", L"ls:z-order-" + index);
+    m_xml.CombineWStr(zNode, zorder, L"</ls:z-order>");
+    std::wstring sheet = m_xml.GetNodeWithAttriWStr(false, L"ls:workspace", L"ls:workspace-name", L"Sheet " + Int(n),
+                                                    L"sfa:ID", L"ls:workspace-" + index);
+    m_xml.CombineWStr(sheet,
+                      pageInfo + m_xml.GetNodeWithAttriWStr(true, L"ls:workspace-style-ref", L"sfa:IDREF", L"ls:workspace-style-1") +
+                          zNode + GetWorkSpaceIdStr(L"ls:workspace-id-" + index),
+                      L"</ls:workspace>");
+    return sheet;
+}
+
+// --- Tables -------------------------------------------------------------------
+
+CNumbersTableHelper::CNumbersTableHelper(int rows, int cols)
+    : m_nColCount(cols > 0 ? cols : 0),
+      m_nRowCount(rows > 0 ? rows : 0),
+      m_vecRowCocCount(m_nRowCount, 0),
+      m_vecColNscCount(m_nColCount, 0),
+      m_vecRowNscCount(m_nRowCount, 0),
+      m_vecVerLineStyleRuns(m_nColCount + 1),
+      m_vecVerLineStyleCount(m_nColCount + 1, 0),
+      m_vecHorLineStyleRuns(m_nRowCount + 1),
+      m_vecHorLineStyleCount(m_nRowCount + 1, 0),
+      m_vecDataSource(static_cast<size_t>(m_nRowCount) * m_nColCount) {}
+
+bool CNumbersTableHelper::CellInGrid(const nsPDFData::CLogicUnitCell& cell) const {
+    return cell.m_firstRow >= 1 && cell.m_firstCol >= 1 && cell.m_lastRow >= cell.m_firstRow &&
+           cell.m_lastCol >= cell.m_firstCol && cell.m_lastRow <= m_nRowCount && cell.m_lastCol <= m_nColCount;
+}
+
+void CNumbersTableHelper::SetCellBorderVerLineStyleInVec(int row, int gridline, const std::wstring& styleId) {
+    if (styleId.empty() || row < 1 || row > m_nRowCount || gridline < 0 || gridline > m_nColCount) return;
+    m_vecVerLineStyleRuns[gridline] += m_xml.GetNodeWithAttriWStr(true, L"sf:vector-style-ref", L"sfa:IDREF", styleId,
+                                                                  L"sf:start-index", Num(row - 1), L"sf:stop-index", Num(row));
+    ++m_vecVerLineStyleCount[gridline];
+}
+
+void CNumbersTableHelper::SetCellBorderHorLineStyleInVec(int col, int gridline, const std::wstring& styleId) {
+    if (styleId.empty() || col < 1 || col > m_nColCount || gridline < 0 || gridline > m_nRowCount) return;
+    m_vecHorLineStyleRuns[gridline] += m_xml.GetNodeWithAttriWStr(true, L"sf:vector-style-ref", L"sfa:IDREF", styleId,
+                                                                  L"sf:start-index", Num(col - 1), L"sf:stop-index", Num(col));
+    ++m_vecHorLineStyleCount[gridline];
+}
+
+void CNumbersTableHelper::AddRowCocCount(int rowIndex) {
+    if (rowIndex >= 0 && rowIndex < m_nRowCount) ++m_vecRowCocCount[rowIndex];
+}
+
+void CNumbersTableHelper::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId,
+                                            bool hasContent, const std::wstring& cellText, float width, float height,
+                                            bool isNumber) {
+    if (!CellInGrid(cell)) return;
+    const int rowExtra = cell.m_lastRow - cell.m_firstRow;
+    const int colExtra = cell.m_lastCol - cell.m_firstCol;
+    const bool merged = rowExtra > 0 || colExtra > 0;
+    if (merged) {
+        for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col)
+            m_vecColNscCount[col - 1] += rowExtra + (col > cell.m_firstCol ? 1 : 0);
+        for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row)
+            m_vecRowNscCount[row - 1] += colExtra + (row > cell.m_firstRow ? 1 : 0);
+    }
+    for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row)
+        for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col) {
+            const bool master = row == cell.m_firstRow && col == cell.m_firstCol;
+            m_vecDataSource[static_cast<size_t>(row - 1) * m_nColCount + (col - 1)] =
+                GetCellInfoStr(merged, master, hasContent, width, height, rowExtra, colExtra, row - cell.m_firstRow,
+                               col - cell.m_firstCol, cellStyleId, GetCTVal(row, col), cellText, isNumber);
+        }
+}
+
+int CNumbersTableHelper::GetCTVal(int row, int col) const {
+    if (row == 1 && col == 1) return 0;
+    if (col == 1) return 257 - m_nColCount;
+    return -1;
+}
+
+std::wstring CNumbersTableHelper::GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height,
+                                                 int rowExtra, int colExtra, int rowOffset, int colOffset,
+                                                 const std::wstring& cellStyleId, int ct, const std::wstring& cellText,
+                                                 bool isNumber) const {
+    const std::wstring name =
+        (merged && !master) ? L"sf:s" : !hasContent ? L"sf:g" : isNumber ? L"sf:n" : L"sf:t";
+    std::wstring attributes = m_xml.CreateAttriWStr(L"sf:s", cellStyleId);
+    if (merged && master) {
+        if (rowExtra > 0) attributes += m_xml.CreateAttriWStr(L"sf:row-span", Num(rowExtra + 1));
+        if (colExtra > 0) attributes += m_xml.CreateAttriWStr(L"sf:col-span", Num(colExtra + 1));
+    }
+    if (merged && !master) {
+        if (rowOffset > 0) attributes += m_xml.CreateAttriWStr(L"sf:vo", Num(rowOffset));
+        if (colOffset > 0) attributes += m_xml.CreateAttriWStr(L"sf:ho", Num(colOffset));
+    }
+    const bool filled = hasContent && master;
+    if (filled && isNumber) {
+        attributes += m_xml.CreateAttriWStr(L"sf:f", L"0") + m_xml.CreateAttriWStr(L"sf:v", cellText);
+    } else if (filled) {
+        attributes += m_xml.CreateAttriWStr(L"sf:w", Num(width)) + m_xml.CreateAttriWStr(L"sf:h", Num(height));
+    }
+    if (ct != -1) attributes += m_xml.CreateAttriWStr(L"sf:ct", Num(ct));
+    if (!filled || isNumber || name == L"sf:s") return m_xml.GetNode(true, name, attributes);
+    std::wstring node = m_xml.GetNode(false, name, attributes);
+    m_xml.CombineWStr(node,
+                      m_xml.GetNodeWithContentWStr(
+                          L"sf:ct", m_xml.GetNodeWithContentWStr(L"sf:so", m_xml.GetNodeWithContentWStr(L"sf:text-body", cellText))),
+                      L"</" + name + L">");
+    return node;
+}
+
+std::wstring CNumbersTableHelper::GetGridlineStyleStr(bool vertical, const std::vector<std::wstring>& runs,
+                                                      const std::vector<int>& counts) const {
+    std::wstring content;
+    int n = 0;
+    for (size_t g = 0; g < runs.size(); ++g) {
+        if (counts[g] < 1 || runs[g].empty()) continue;
+        std::wstring run = m_xml.GetNodeWithAttriWStr(false, L"sf:style-run", L"sf:gridline-index",
+                                                      Num(static_cast<int>(g)), L"sf:count", Num(counts[g]));
+        m_xml.CombineWStr(run, runs[g], L"</");
+        content += run;
+        ++n;
+    }
+    const std::wstring name = vertical ? L"sf:vertical-gridline-styles" : L"sf:horizontal-gridline-styles";
+    if (n == 0) return m_xml.GetNodeWithAttriWStr(true, name, L"sf:array-size", L"0");
+    std::wstring node = m_xml.GetNodeWithAttriWStr(false, name, L"sf:array-size", Num(n));
+    m_xml.CombineWStr(node, content, L"</" + name + L">");
+    return node;
+}
+
+std::wstring CNumbersTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& table, int id, int geometryNumber,
+                                                  float dy, bool atOrigin, float y0) const {
+    // Grid and datasource take the model's offset too: the fixed prototypes
+    // of the document hold those identifiers for 1 to 6.
+    const int modelId = id + 7;
+    std::wstring columns;
+    float sumWidth = 0, sumHeight = 0;
+    for (size_t i = 0; i + 1 < table.m_vecColPos.size() && i < m_vecColNscCount.size(); ++i) {
+        const float w = table.m_vecColPos[i + 1] - table.m_vecColPos[i];
+        sumWidth += w;
+        std::wstring a = m_xml.CreateAttriWStr(L"sf:width", Num(w)) + m_xml.CreateAttriWStr(L"sf:preferred-width", Num(w)) +
+                         m_xml.CreateAttriWStr(L"sf:fitting-width", L"0") + m_xml.CreateAttriWStr(L"sf:nc", Num(m_nColCount));
+        if (m_vecColNscCount[i] > 0) a += m_xml.CreateAttriWStr(L"sf:nsc", Num(m_vecColNscCount[i]));
+        columns += m_xml.GetNode(true, L"sf:grid-column", a);
+    }
+    std::wstring rows;
+    for (size_t i = 0; i + 1 < table.m_vecRowPos.size() && i < m_vecRowNscCount.size(); ++i) {
+        const float h = table.m_vecRowPos[i + 1] - table.m_vecRowPos[i];
+        sumHeight += h;
+        std::wstring a = m_xml.CreateAttriWStr(L"sf:height", Num(h)) + m_xml.CreateAttriWStr(L"sf:fitting-height", Num(h)) +
+                         m_xml.CreateAttriWStr(L"sf:nc", Num(m_nRowCount));
+        if (m_vecRowNscCount[i] > 0) a += m_xml.CreateAttriWStr(L"sf:nsc", Num(m_vecRowNscCount[i]));
+        if (m_vecRowCocCount[i] != 0) a += m_xml.CreateAttriWStr(L"sf:ncoc", Num(m_vecRowCocCount[i]));
+        rows += m_xml.GetNode(true, L"sf:grid-row", a);
+    }
+    std::wstring cells;
+    for (const std::wstring& cell : m_vecDataSource) cells += cell;
+
+    std::wstring columnsNode = m_xml.GetNodeWithAttriWStr(false, L"sf:columns", L"sf:count", Num(m_nColCount));
+    m_xml.CombineWStr(columnsNode, columns, L"</sf:columns>");
+    std::wstring rowsNode = m_xml.GetNodeWithAttriWStr(false, L"sf:rows", L"sf:count", Num(m_nRowCount));
+    m_xml.CombineWStr(rowsNode, rows, L"</sf:rows>");
+    std::wstring datasource = m_xml.GetNodeWithAttriWStr(false, L"sf:datasource", L"sfa:ID", L"sf:datasource-" + Int(modelId));
+    m_xml.CombineWStr(datasource, cells, L"</sf:datasource>");
+    const std::wstring gridContent = columnsNode + GetGridlineStyleStr(true, m_vecVerLineStyleRuns, m_vecVerLineStyleCount) +
+                                     rowsNode + GetGridlineStyleStr(false, m_vecHorLineStyleRuns, m_vecHorLineStyleCount) +
+                                     datasource;
+    const std::wstring gridNames[] = {L"sfa:ID",       L"sf:ocnt",           L"sf:numcols", L"sf:numrows",
+                                      L"sf:hiddennumcols", L"sf:hiddennumrows", L"sf:ncc"};
+    const std::wstring gridValues[] = {L"sf:grid-" + Int(modelId), Num(m_nColCount * m_nRowCount), Num(m_nColCount),
+                                       Num(m_nRowCount), L"0", L"0", L"true"};
+    std::wstring grid = m_xml.GetNodeWithAttriWStr(false, 7, L"sf:grid", gridNames, gridValues);
+    m_xml.CombineWStr(grid, gridContent, L"</sf:grid>");
+
+    const std::wstring styleId = L"sf:tabular-style-new-1";
+    const std::wstring modelNames[] = {L"sfa:ID",           L"sf:name",           L"sf:id",
+                                       L"sf:num-header-rows", L"sf:num-footer-rows", L"sf:num-header-columns",
+                                       L"sf:name-is-visible", L"sf:grouping-enabled", L"sf:header-rows-frozen",
+                                       L"sf:header-columns-frozen"};
+    const std::wstring modelValues[] = {L"sf:tabular-model-" + Int(modelId), L"Unnamed Table", CXmlHelper::GetRandNumWString(),
+                                        L"0", L"0", L"0", L"false", L"false", L"false", L"false"};
+    std::wstring model = m_xml.GetNodeWithAttriWStr(false, 10, L"sf:tabular-model", modelNames, modelValues);
+    m_xml.CombineWStr(model, m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", styleId) + grid,
+                      L"</sf:tabular-model>");
+
+    const nsPDFData::CLayout& box = table.m_layout;
+    const float x = atOrigin ? 0 : box.pos.x;
+    const float y = atOrigin ? y0 : box.pos.y + dy;
+    const float w = box.siz.sx > sumWidth ? box.siz.sx : sumWidth;
+    const float h = box.siz.sy > sumHeight ? box.siz.sy : sumHeight;
+    std::wstring geometry = m_xml.GetNodeWithAttriWStr(false, L"sf:geometry", L"sfa:ID", L"sf:geometry-" + Int(geometryNumber));
+    m_xml.CombineWStr(geometry,
+                      m_xml.GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:w", Int(TruncToInt(w)), L"sfa:h",
+                                                 Int(TruncToInt(h))) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", Num(w), L"sfa:h", Num(h)) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", Num(x), L"sfa:y", Num(y)),
+                      L"</");
+    const std::wstring style = m_xml.GetNodeWithContentWStr(
+        L"sf:style", m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", styleId));
+    std::wstring info = m_xml.GetNodeWithAttriWStr(false, L"sf:tabular-info", L"sfa:ID", L"sf:tabular-info-" + Int(id));
+    m_xml.CombineWStr(info, geometry + style + model, L"</sf:tabular-info>");
+    return info;
+}
+
+}  // namespace nsNumbersWriter

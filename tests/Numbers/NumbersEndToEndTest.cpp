@@ -1,0 +1,167 @@
+// Fixture PDFs through the whole road (engine, layout, Numbers writer,
+// package) with the command-line converter, one sheet per page, one sheet
+// and tables only: the package as a zip, its index.xml as XML and as an
+// iWork document, and what libetonyek reads back.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/Support/TestSupport.h"
+
+using testsupport::Quote;
+using testsupport::Shell;
+
+namespace {
+
+const std::string kRoot = FOLVANE_ROOT_DIR;
+const std::string kTool = FOLVANE_CONVERT_TOOL;
+
+const char* const kFixtures[] = {"numbers/numbers.pdf", "numbers/sheets.pdf",  "tables/merged-styled.pdf",
+                                 "images/pictures.pdf", "images/drawings.pdf", "docx/links.pdf",
+                                 "docx/rotated.pdf"};
+const char* const kModes[] = {"", "--one-sheet", "--tables-only"};
+
+std::string Base(const std::string& pdf) {
+    std::string name = pdf.substr(pdf.rfind('/') + 1);
+    return name.substr(0, name.size() - 4);
+}
+
+std::string Folder(const char* mode) { return *mode ? std::string(mode + 2) : std::string("sheets"); }
+
+class NumbersEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/folvane-numbers-e2e-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        s_dir = pattern;
+        for (const char* mode : kModes) {
+            const std::string out = s_dir + "/" + Folder(mode);
+            ::mkdir(out.c_str(), 0700);
+            std::string command = Quote(kTool) + " --type numbers " + mode + " --out " + Quote(out);
+            for (const char* f : kFixtures) command += " " + Quote(kRoot + "/tests/fixtures/" + f);
+            int status = 0;
+            s_log += testsupport::Run(command, status);
+            s_status.push_back(status);
+        }
+    }
+    static void TearDownTestSuite() { Shell("rm -rf " + Quote(s_dir)); }
+
+    static std::string Package(const char* pdf, const char* mode) {
+        return s_dir + "/" + Folder(mode) + "/" + Base(pdf) + ".numbers";
+    }
+    static std::string Index(const std::string& package) {
+        std::string xml;
+        Shell("unzip -p " + Quote(package) + " index.xml", &xml);
+        return xml;
+    }
+
+    static std::string s_dir;
+    static std::string s_log;
+    static std::vector<int> s_status;
+};
+
+std::string NumbersEndToEndTest::s_dir;
+std::string NumbersEndToEndTest::s_log;
+std::vector<int> NumbersEndToEndTest::s_status;
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(NumbersEndToEndTest, PackagesHoldIndexAndPicturesFromZeroAndAreConsistent) {
+    for (int status : s_status) EXPECT_EQ(status, 0) << s_log;
+    std::string all;
+    for (const char* mode : kModes) {
+        for (const char* f : kFixtures) {
+            const std::string package = Package(f, mode);
+            std::string listing;
+            Shell("unzip -Z1 " + Quote(package), &listing);
+            const std::string xml = Index(package);
+            std::string expected = "index.xml\n";
+            const size_t pictures = Count(xml, "sf:path=\"picture-");
+            for (size_t i = 0; i < pictures; ++i) expected += "picture-" + std::to_string(i) + ".jpeg\n";
+            EXPECT_EQ(listing, expected) << f << mode;
+            int status = 0;
+            const std::string lint = testsupport::Run("unzip -p " + Quote(package) + " index.xml | xmllint --noout -", status);
+            EXPECT_EQ(status, 0) << f << mode << lint;
+            all += " " + Quote(package);
+        }
+    }
+    int status = 0;
+    const std::string report = testsupport::Run("python3 " + Quote(kRoot + "/tests/Support/check_iwork.py") + all, status);
+    EXPECT_EQ(status, 0) << report;
+}
+
+TEST_F(NumbersEndToEndTest, ModesChooseWhatIsDrawn) {
+    const std::string sheets = Index(Package("numbers/sheets.pdf", ""));
+    // Page 2 is blank: two sheets, named after their pages.
+    EXPECT_NE(sheets.find("ls:workspace-name=\"Sheet 1\""), std::string::npos);
+    EXPECT_NE(sheets.find("ls:workspace-name=\"Sheet 3\""), std::string::npos);
+    EXPECT_EQ(sheets.find("ls:workspace-name=\"Sheet 2\""), std::string::npos);
+    EXPECT_EQ(Count(sheets, "<sf:media "), 2u);
+    EXPECT_EQ(Count(sheets, "<sf:tabular-info "), 2u);
+    EXPECT_NE(sheets.find("sf:geometry-21\""), std::string::npos);
+
+    const std::string one = Index(Package("numbers/sheets.pdf", "--one-sheet"));
+    EXPECT_EQ(Count(one, "<ls:workspace "), 1u);
+    EXPECT_NE(one.find("ls:workspace-name=\"Sheet 1\""), std::string::npos);
+    EXPECT_EQ(Count(one, "<sf:tabular-info "), 2u);
+
+    const std::string tables = Index(Package("numbers/sheets.pdf", "--tables-only"));
+    EXPECT_EQ(Count(tables, "<sf:media "), 0u);
+    EXPECT_EQ(Count(tables, "sfa:sfclass=\"shape\""), 0u);
+    EXPECT_EQ(Count(tables, "<sf:tabular-info "), 2u);
+    EXPECT_NE(tables.find("<sf:position sfa:x=\"0\" sfa:y=\"0\"/>"), std::string::npos);
+}
+
+TEST_F(NumbersEndToEndTest, NumberCellsReadBackAsNumbersTheRestAsText) {
+    std::string csv;
+    ASSERT_EQ(Shell("numbers2csv " + Quote(Package("numbers/numbers.pdf", "")), &csv), 0);
+    // numbers2csv prints numbers in its own %g form and quotes every value.
+    for (const char* value : {"\"1.23457e+06\"", "\"-1234.5\"", "\"0.5\"", "\"-0.5\""})
+        EXPECT_NE(csv.find(value), std::string::npos) << value << csv;
+    for (const char* text : {"12,34", "1,234.", "1.234,5", "+5", "5%", "12 kg", "R&D <a> \"\"q\"\""})
+        EXPECT_NE(csv.find(text), std::string::npos) << text << csv;
+    std::string raw;
+    Shell("numbers2raw " + Quote(Package("numbers/numbers.pdf", "")), &raw);
+    EXPECT_EQ(Count(raw, "openSheet("), 1u) << raw;
+    for (const char* value : {"librevenge:value: 1234567", "librevenge:value: -1234.5", "librevenge:value: 0.5",
+                              "librevenge:value: -0.5"})
+        EXPECT_NE(raw.find(value), std::string::npos) << value;
+    EXPECT_EQ(Count(raw, "librevenge:value: "), 4u) << raw;
+
+    // The text box's words, in reading order, inside openTextBox.
+    std::string sheets;
+    Shell("numbers2raw " + Quote(Package("numbers/sheets.pdf", "")), &sheets);
+    const size_t box = sheets.find("openTextBox(");
+    ASSERT_NE(box, std::string::npos) << sheets;
+    const size_t sheet = sheets.find("insertText(text:  Sheet)", box);
+    const size_t page = sheets.find("insertText(text:  page)", box);
+    const size_t one = sheets.find("insertText(text:  one)", box);
+    EXPECT_TRUE(sheet < page && page < one && one < sheets.find("closeTextBox()", box)) << sheets;
+}
+
+TEST_F(NumbersEndToEndTest, UnwritableDestinationFailsAndLeavesNothing) {
+    // A plain file where the output folder should be.
+    const std::string file = s_dir + "/plain-file";
+    Shell("touch " + Quote(file));
+    const std::string out = file + "/sub";
+    int status = 0;
+    testsupport::Run(Quote(kTool) + " --type numbers --out " + Quote(out) + " " +
+                         Quote(kRoot + "/tests/fixtures/numbers/numbers.pdf"),
+                     status);
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(testsupport::Exists(out + "/numbers.numbers"));
+    std::string listing;
+    Shell("ls -A " + Quote(s_dir), &listing);
+    EXPECT_EQ(listing.find("TempCreateDir"), std::string::npos) << listing;
+}

@@ -1,0 +1,195 @@
+// The Numbers writer's pieces: the number grammar, gaps as blanks, the
+// identifiers of drawables, tables and sheets, number cells, border and fill
+// colours, and whole small jobs built in code.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "IWorkLib/IWorkGenerate/XmlHelper.h"
+#include "NumbersLib/NumbersGenerate/NumbersWriter.h"
+#include "tests/Support/PageBuilders.h"
+
+using namespace nsNumbersWriter;
+using namespace nsPDFData;
+
+namespace {
+
+bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+}  // namespace
+
+TEST(CNumbersNumberGrammarTest, AcceptsOnlyPlainGroupedNumbers) {
+    struct Case {
+        const wchar_t* text;
+        bool number;
+        const wchar_t* normal;
+    };
+    const Case cases[] = {
+        {L"1,234,567", true, L"1234567"}, {L"-1,234.50", true, L"-1234.50"}, {L".5", true, L"0.5"},
+        {L"-.5", true, L"-0.5"},          {L"1234,567", true, L"1234567"},   {L"12,34", false, nullptr},
+        {L"1,234.", false, nullptr},      {L"1.2.3", false, nullptr},       {L"1.234,5", false, nullptr},
+        {L"+5", false, nullptr},          {L"5%", false, nullptr},          {L"1 000", false, nullptr},
+        {L"", false, nullptr},            {L"-", false, nullptr},           {L",123", false, nullptr},
+        {L"12 kg", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::wstring text = c.text;
+        EXPECT_EQ(CNumbersWriter::IsFloatNumberString(text), c.number) << std::string(c.text, c.text + wcslen(c.text));
+        if (c.number) EXPECT_EQ(text, c.normal);
+    }
+}
+
+TEST(CNumbersTextHelperTest, GapsBecomeBlanksOrATab) {
+    CNumbersTextHelper text(filtertest::FakeMeasure);
+    std::vector<float> tabs;
+    struct Case {
+        float gap;
+        const wchar_t* out;
+        float after;
+    };
+    const Case cases[] = {{0, L" ", 5}, {-1, L"", 0}, {9, L" ", 5}, {10, L"  ", 10}, {20, L"<sf:tab />", 20}};
+    for (const Case& c : cases) {
+        float gap = c.gap;
+        EXPECT_EQ(text.GetSpaceStr(3, gap, 5, tabs), c.out) << c.gap;
+        EXPECT_EQ(gap, c.after) << c.gap;
+    }
+    EXPECT_EQ(tabs.size(), 1u);
+    float gap = 20;
+    EXPECT_EQ(text.GetSpaceNoUseTabStr(0, gap, 5), L"     ");
+    EXPECT_EQ(gap, 25);
+    gap = 22;
+    EXPECT_EQ(text.GetSpaceNoUseTabStr(0, gap, 5), L"     ");
+    EXPECT_EQ(gap, 25);
+}
+
+TEST(CNumbersTextHelperTest, SymbolFontGapsAreBlanksOthersATab) {
+    CNumbersTextHelper text(filtertest::FakeMeasure);
+    std::unique_ptr<CTextWord> word(filtertest::Word(L"x", 100, 0, 6, 10));
+    float space = 0, h = 0;
+    text.GetWordWidAndHei(*word, space, h, true);
+    ASSERT_GT(space, 0);
+    for (const wchar_t* face : {L"Wingdings3", L"Helvetica"}) {
+        word->m_font.m_faceName = face;
+        std::vector<float> tabs;
+        float gap = 10.5f * space;
+        const std::wstring run = text.GetTextWordsStr(*word, *word, L"c", L"s", gap, tabs, false, 0);
+        if (std::wstring(face) == L"Wingdings3") {
+            EXPECT_TRUE(Has(run, L">" + std::wstring(11, L' ') + L"x<")) << std::string(run.begin(), run.end());
+            EXPECT_TRUE(tabs.empty());
+        } else {
+            EXPECT_TRUE(Has(run, L"<sf:tab />"));
+            EXPECT_EQ(tabs.size(), 1u);
+        }
+    }
+}
+
+TEST(CNumbersTextHelperTest, TextBoxCarriesShapeGeometryAndBezierIds) {
+    CNumbersTextHelper text(filtertest::FakeMeasure);
+    const std::wstring box = text.GetTextBoxElements(1, 2, 30, 40, 30, 40, L"", false, L"", L"", 7, 45, 3);
+    EXPECT_EQ(box.find(L"<sf:shape can-autosize-h=\"true\" can-autosize-v=\"true\" sfa:sfclass=\"shape\" sfa:ID=\"sf:shape-7\">"), 0u);
+    EXPECT_TRUE(Has(box, L"<sf:geometry sfa:ID=\"sf:geometry-3\" sf:angle=\"45\">"));
+    EXPECT_TRUE(Has(box, L"<sf:bezier-path sfa:ID=\"sf:bezier-path-7\"><sf:bezier sfa:ID=\"bezier-7\" sfa:path="));
+    EXPECT_TRUE(Has(text.GetTextBoxLayoutElements(L"", L"L", 12), L"<sf:text sfa:ID=\"sf:text-12\""));
+}
+
+TEST(CNumbersInfoHelperTest, SheetThreeCountsIdsFromZeroAndNamesFromOne) {
+    CNumbersInfoHelper info;
+    const std::wstring sheet = info.GetWorkSpaceElementStr(3, L"", L"", 40);
+    EXPECT_EQ(sheet.find(L"<ls:workspace ls:workspace-name=\"Sheet 3\" sfa:ID=\"ls:workspace-2\">"), 0u);
+    EXPECT_TRUE(Has(sheet, L"<sf:layer sfa:ID=\"sf:layer-4\">"));
+    EXPECT_TRUE(Has(sheet, L"<sf:drawables sfa:ID=\"sf:drawables-4\"/>"));
+    EXPECT_TRUE(Has(sheet, L"<sf:drawables sfa:ID=\"sf:drawables-5\"></sf:drawables>"));
+    EXPECT_TRUE(Has(sheet, L"<sf:naturalSize sfa:h=\"3.4028234663852886e+38\" sfa:w="));
+    EXPECT_TRUE(Has(sheet, L"<ls:z-order sfa:ID=\"ls:z-order-2\"></ls:z-order>"));
+    EXPECT_EQ(info.GetZOrderIDRefStr(0, L"sf:media-7"), L"<sf:media-ref sfa:IDREF=\"sf:media-7\"/>");
+}
+
+TEST(CNumbersImageHelperTest, PictureIdsKeepKButDataTakesKPlusSeven) {
+    CNumbersImageHelper images;
+    const std::wstring media = images.GetImageElement(0, 0, 2, 2, 20, 20, L"image-style-1", L"picture-1.jpeg", 1, 21);
+    for (const wchar_t* id : {L"sf:media-1\"", L"sf:image-media-1\"", L"sf:filtered-image-1\"", L"sf:unfiltered-1\"",
+                              L"sf:geometry-21\"", L"sf:data-8\""})
+        EXPECT_TRUE(Has(media, id)) << std::string(id, id + wcslen(id));
+    EXPECT_TRUE(Has(media, L"sf:path=\"picture-1.jpeg\" sf:displayname=\"picture-1.jpeg\""));
+    EXPECT_FALSE(Has(media, L"sl:order"));
+}
+
+namespace {
+
+// A table with columns 40 and 60 wide, one row, in a 90-point box.
+std::unique_ptr<CLogicTable> TwoColumns() {
+    auto table = std::make_unique<CLogicTable>(std::vector<float>{100, 120}, std::vector<float>{0, 40, 100});
+    table->m_layout = filtertest::Rect(0, 100, 90, 20);
+    return table;
+}
+
+}  // namespace
+
+TEST(CNumbersTableHelperTest, NumberCellIsSelfClosedWithItsValue) {
+    CNumbersTableHelper helper(1, 1);
+    CLogicUnitCell cell;
+    cell.m_firstRow = cell.m_lastRow = cell.m_firstCol = cell.m_lastCol = 1;
+    helper.AnalysizeUnitCell(cell, L"s1", true, L"12.5", 5, 5, true);
+    auto table = TwoColumns();
+    table->m_vecColPos = {0, 40};
+    const std::wstring xml = helper.GetTableFlagStr(*table, 3, 5, 0, false, 0);
+    EXPECT_TRUE(Has(xml, L"<sf:n sf:s=\"s1\" sf:f=\"0\" sf:v=\"12.5\" sf:ct=\"0\"/>"));
+    for (const wchar_t* id : {L"sf:tabular-info-3\"", L"sf:geometry-5\"", L"sf:tabular-model-10\"", L"sf:grid-10\"",
+                              L"sf:datasource-10\""})
+        EXPECT_TRUE(Has(xml, id)) << std::string(id, id + wcslen(id));
+    CNumbersTableHelper empty(1, 1);
+    empty.AnalysizeUnitCell(cell, L"s1", false, L"", 0, 0, true);
+    EXPECT_TRUE(Has(empty.GetTableFlagStr(*table, 0, 0, 0, false, 0), L"<sf:g sf:s=\"s1\" sf:ct=\"0\"/>"));
+}
+
+TEST(CNumbersTableHelperTest, SizeIsTheLargerOfBoxAndGridAndPlacement) {
+    CNumbersTableHelper helper(1, 2);
+    auto table = TwoColumns();
+    std::wstring xml = helper.GetTableFlagStr(*table, 0, 0, 50, false, 0);
+    EXPECT_TRUE(Has(xml, L"<sf:naturalSize sfa:w=\"100\" sfa:h=\"20\"/><sf:size sfa:w=\"100\" sfa:h=\"20\"/>"));
+    EXPECT_TRUE(Has(xml, L"<sf:position sfa:x=\"0\" sfa:y=\"150\"/>"));
+    EXPECT_TRUE(Has(xml, L"sf:width=\"40\" sf:preferred-width=\"40\" sf:fitting-width=\"0\""));
+    EXPECT_TRUE(Has(xml, L"sf:height=\"20\" sf:fitting-height=\"20\""));
+    table->m_layout.siz.sx = 120;
+    xml = helper.GetTableFlagStr(*table, 0, 0, 50, true, 190);
+    EXPECT_TRUE(Has(xml, L"<sf:size sfa:w=\"120\""));
+    EXPECT_TRUE(Has(xml, L"<sf:position sfa:x=\"0\" sfa:y=\"190\"/>"));
+}
+
+TEST(CNumbersStyleSheetTest, BorderAndFillColours) {
+    CNumbersStyleSheetHelepr styles;
+    EXPECT_TRUE(Has(styles.GetTableBorderStyle(200, 180, 255, 10, 1, 0, L"b"),
+                    L"sfa:calibrated-white-color-type\" sfa:w=\"0\""));
+    EXPECT_TRUE(Has(styles.GetTableBorderStyle(179, 200, 200, 255, 1, 0, L"b"), L"sfa:calibrated-rgb-color-type"));
+    const std::wstring dot = styles.GetTableBorderStyle(0, 0, 0, 255, 0.5f, 2, L"b");
+    EXPECT_TRUE(Has(dot, L"sf:cap=\"round\""));
+    EXPECT_TRUE(Has(dot, L"0.0010000000474974513"));
+    EXPECT_TRUE(Has(dot, L"sf:width=\"0.5\""));
+    EXPECT_TRUE(Has(styles.GetTableCellStyle(L"c", true, 251, 251, 251, 255, false, 0, 0, L""), L"<sf:fill><sf:null/>"));
+    EXPECT_TRUE(Has(styles.GetTableCellStyle(L"c", true, 250, 255, 255, 255, false, 0, 0, L""), L"<sf:fill><sf:color"));
+    const std::wstring number = styles.GetTableCellStyle(L"table-cell-style-2-7", false, 0, 0, 0, 0, true, 2, 7, L"p");
+    EXPECT_TRUE(Has(number, L"sfa:ID=\"sf:number-format-2-7\""));
+    EXPECT_TRUE(Has(number, L"<sf:paragraphstyle-ref sfa:IDREF=\"p\"/>"));
+}
+
+TEST(CNumbersStyleSheetTest, EqualFormatsShareOneStyleEqualHeightsOneLineStyle) {
+    CNumbersStyleSheetHelepr styles;
+    std::unique_ptr<CTextWord> a(filtertest::Word(L"a", 0, 0, 5, 10, 10.2f));
+    std::unique_ptr<CTextWord> b(filtertest::Word(L"b", 0, 0, 5, 10, 10.7f));
+    std::wstring xa, xb, xc;
+    const std::wstring na = styles.GetCurWordCharacterInfoName(*a, xa);
+    const std::wstring nb = styles.GetCurWordCharacterInfoName(*b, xb);
+    EXPECT_NE(na, nb);
+    EXPECT_TRUE(Has(xa, L"sfa:number=\"10\"") && Has(xb, L"sfa:number=\"10\""));
+    EXPECT_EQ(styles.GetCurWordCharacterInfoName(*a, xc), na);
+    EXPECT_TRUE(xc.empty());
+    int tabs = 1;
+    std::wstring s1, s2;
+    const std::wstring l1 = styles.GetCurLineStyleNameStr(12, s1, {}, tabs);
+    EXPECT_EQ(l1, L"paragraph-new-style-33");
+    EXPECT_EQ(styles.GetCurLineStyleNameStr(12, s2, {}, tabs), l1);
+    EXPECT_TRUE(s2.empty());
+    EXPECT_EQ(styles.GetCurLineStyleNameStr(12, s2, {40}, tabs), L"paragraph-new-style-34");
+    EXPECT_EQ(tabs, 2);
+}
