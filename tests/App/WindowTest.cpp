@@ -20,7 +20,6 @@
 #include "App/Window/AppDelegate.h"
 #include "App/Window/MainWindow.h"
 #include "Common/CommonFunction.h"
-#include "Convert/WriterRoad.h"
 
 namespace {
 
@@ -401,26 +400,10 @@ TEST_F(WindowTest, OptionSheetsStoreOnOkOnly) {
     EXPECT_EQ(record->excelOption().m_detectMethod, 1);
 }
 
-namespace {
-
-// A type this build has no writer for: the batch must show it failed.
-int MissingType() {
-    for (int type : {9, 10, 2, 3, 4, 5, 11, 12, 13}) {
-        ConvertModule::TargetObj job;
-        job.destType = static_cast<nsPDFData::EFileType>(type);
-        if (!FindWriterRoad(job)) return type;
-    }
-    return 0;
-}
-
-}  // namespace
-
 TEST_F(WindowTest, FullBatchConvertsIntoTheChosenFolderAndLinksTheResults) {
-    const int missing = MissingType();
-    ASSERT_NE(missing, 0);
     MainWindow& w = Window();
     w.addFiles({Fixture("docx/cells.pdf"), Fixture("tables/ruled-3x3.pdf"), Fixture("engine/plain.pdf")}, -1);
-    const int types[] = {1, 8, missing};
+    const int types[] = {1, 8, 9};  // Word, page images, RTF
     for (int row = 0; row < 3; ++row) {
         w.selectRow(row);
         w.m_btnDestType->setCurrentText(QString::fromStdString(outputTypeTitle(types[row])));
@@ -433,13 +416,14 @@ TEST_F(WindowTest, FullBatchConvertsIntoTheChosenFolderAndLinksTheResults) {
         EXPECT_TRUE(w.m_btnCancel->isVisible());
         EXPECT_FALSE(w.m_btnConvert->isVisible());
         ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
-        EXPECT_EQ(States(), (std::vector<int>{6, 6, 7}));
+        EXPECT_EQ(States(), (std::vector<int>{6, 6, 6}));
     }
     EXPECT_TRUE(QFileInfo(m_out + "/cells.docx").isFile());
     EXPECT_TRUE(QFileInfo(m_out + "/cells(1).docx").isFile());
     EXPECT_TRUE(QFileInfo(m_out + "/ruled-3x3(1)/1.png").isFile());
     EXPECT_TRUE(QFileInfo(m_out + "/ruled-3x3/1.png").isFile());
-    EXPECT_EQ(QDir(m_out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).filter("plain").size(), 0);
+    EXPECT_TRUE(QFileInfo(m_out + "/plain.rtf").isFile());
+    EXPECT_TRUE(QFileInfo(m_out + "/plain(1).rtf").isFile());
     EXPECT_TRUE(w.m_btnConvert->isVisible());
 
     // Converted state cells are links: blue, underlined, with the hand.
@@ -449,14 +433,13 @@ TEST_F(WindowTest, FullBatchConvertsIntoTheChosenFolderAndLinksTheResults) {
     EXPECT_EQ(w.m_tableview->viewport()->cursor().shape(), Qt::PointingHandCursor);
     w.mouseOnItem(0, 1);
     EXPECT_EQ(w.m_tableview->viewport()->cursor().shape(), Qt::ArrowCursor);
-    w.mouseOnItem(2, 3);  // failed: no link
-    EXPECT_EQ(w.m_tableview->viewport()->cursor().shape(), Qt::ArrowCursor);
     w.clickedDest(0);
     w.clickedDest(1);
     w.clickedDest(2);
-    ASSERT_EQ(m_opener.opened.size(), 2);
+    ASSERT_EQ(m_opener.opened.size(), 3);
     EXPECT_EQ(m_opener.opened[0].toLocalFile(), m_out + "/cells(1).docx");
     EXPECT_EQ(m_opener.opened[1].toLocalFile(), m_out + "/ruled-3x3(1)");
+    EXPECT_EQ(m_opener.opened[2].toLocalFile(), m_out + "/plain(1).rtf");
 }
 
 TEST_F(WindowTest, CancelDuringTheSecondOfThreeKeepsTheFirstAndLeavesNothingOfTheSecond) {
