@@ -7,6 +7,7 @@ namespace preview {
 using nsPDFData::CGrid;
 using nsPDFData::CLayout;
 using nsPDFData::CLineObject;
+using nsPDFData::CLogicTable;
 using nsPDFData::CPoint;
 
 namespace {
@@ -469,6 +470,115 @@ void GridEditor::forgetGrid(const CGrid* grid) {
 void GridEditor::forgetPage(int page) {
     for (CGrid* g : {m_hovered, m_selection.m_pGrid, m_selected})
         if (g && g->m_pageNum == page) forgetGrid(g);
+}
+
+bool GridEditor::usableSelection() const {
+    const auto& s = m_selection;
+    return s.m_pGrid && s.m_startUnitCell.m_iRowNum >= 1 && s.m_startUnitCell.m_iColNum >= 1 &&
+           s.m_endUnitCell.m_iRowNum >= 1 && s.m_endUnitCell.m_iColNum >= 1;
+}
+
+void GridEditor::reselect(CGrid* grid) {
+    if (grid->m_pLogicTable) {
+        m_selection.m_pGrid = grid;
+        m_host.getSelectedCells(grid, &m_selection);
+    } else {
+        dropSelection();
+    }
+}
+
+void GridEditor::deleteSelectedGrid() {
+    if (m_readOnly) return;
+    if (CGrid* g = m_selected) {
+        m_host.redrawGrid(g);
+        forgetGrid(g);
+        m_host.deleteGrid(g);
+        m_host.enableTool(Tool::Delete, false);
+    }
+    m_host.enableTool(Tool::Clear, !m_host.grids().empty());
+}
+
+void GridEditor::clearPage(int page) {
+    if (m_readOnly) return;
+    for (const CGrid* g : m_host.grids()) m_host.redrawGrid(g);
+    forgetPage(page);
+    m_selected = nullptr;
+    m_gridPos = 0;
+    m_mouseDownOnGrid = false;
+    m_host.clearGrids(page);
+    m_host.redrawAll();
+}
+
+void GridEditor::detectPage(int page) {
+    if (m_readOnly) return;
+    dropSelection();
+    if (m_hovered && m_hovered->m_pageNum == page) forgetGrid(m_hovered);
+    // Detection replaces grids, the selected one among them perhaps.
+    m_selected = nullptr;
+    m_gridPos = 0;
+    m_mouseDownOnGrid = false;
+    m_host.detectTables(page);
+    m_host.enableTool(Tool::Clear, !m_host.grids().empty());
+    m_host.enableTool(Tool::Merge, false);
+    m_host.enableTool(Tool::Split, false);
+    m_host.redrawPage(page);
+}
+
+void GridEditor::rotatePage(int page, bool left) {
+    if (m_readOnly) return;
+    const int R = m_host.pageRotation(page), e = m_host.extraRotation(page);
+    m_host.setPageRotation(page, left ? rotateLeft(R) : rotateRight(R));
+    m_host.setExtraRotation(page, left ? rotateLeft(e) : rotateRight(e));
+    m_host.fitPages();
+    m_host.redrawAll();
+}
+
+void GridEditor::mergeCells() {
+    if (m_readOnly || !usableSelection()) return;
+    const auto& s = m_selection;
+    if (s.m_startUnitCell.m_iRowNum >= s.m_endUnitCell.m_iRowNum &&
+        s.m_startUnitCell.m_iColNum >= s.m_endUnitCell.m_iColNum)
+        return;
+    CGrid* g = m_selection.m_pGrid;
+    m_host.mergeSelectedCells(g, &m_selection);
+    m_host.rebuildTable(g);
+    reselect(g);
+    m_host.redrawGrid(g);
+    if (canSplitCells(m_selection)) m_host.enableTool(Tool::Split, true);
+    m_host.enableTool(Tool::Merge, false);
+    tips();
+}
+
+void GridEditor::splitCells() {
+    if (m_readOnly || !usableSelection()) return;
+    CGrid* g = m_selection.m_pGrid;
+    const auto start = m_selection.m_startUnitCell, end = m_selection.m_endUnitCell;
+    m_host.splitSelectedCells(g, &m_selection);
+    m_host.rebuildTable(g);
+    const CLogicTable* t = g->m_pLogicTable;
+    const int rows = t ? static_cast<int>(t->m_vecRowPos.size()) : 0;
+    const int cols = t ? static_cast<int>(t->m_vecColPos.size()) : 0;
+    if (t && start.m_iRowNum <= rows && start.m_iColNum <= cols && end.m_iRowNum < rows && end.m_iColNum < cols) {
+        // 3.6 points inside the block's corners, so the lookup lands in its unit cells.
+        m_selection.m_ptStart = {t->m_vecColPos[start.m_iColNum - 1] + 3.6f, t->m_vecRowPos[start.m_iRowNum - 1] + 3.6f};
+        m_selection.m_ptEnd = {t->m_vecColPos[end.m_iColNum] - 3.6f, t->m_vecRowPos[end.m_iRowNum] - 3.6f};
+        m_host.getSelectedCells(g, &m_selection);
+    } else {
+        dropSelection();
+    }
+    m_host.redrawGrid(g);
+    if (canMergeCells(m_selection)) m_host.enableTool(Tool::Merge, true);
+    m_host.enableTool(Tool::Split, false);
+    tips();
+}
+
+void GridEditor::mergeRows() {
+    if (m_readOnly || !usableSelection()) return;
+    CGrid* g = m_selection.m_pGrid;
+    m_host.mergeSelectedRows(g, &m_selection);
+    m_host.rebuildTable(g);
+    reselect(g);
+    m_host.redrawGrid(g);
 }
 
 }  // namespace preview

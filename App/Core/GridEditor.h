@@ -44,6 +44,17 @@ public:
     virtual void moveRowLine(nsPDFData::CGrid* grid, int row, float y) = 0;
     virtual void moveColumnLine(nsPDFData::CGrid* grid, int column, float x) = 0;
     virtual void getSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info) = 0;
+    // The tools.
+    virtual void clearGrids(int page) = 0;   // deletes every grid of the page
+    virtual void detectTables(int page) = 0; // replaces the page's table grids by detected ones
+    virtual int pageRotation(int page) const = 0;  // R, as displayed
+    virtual void setPageRotation(int page, int degrees) = 0;
+    virtual void setExtraRotation(int page, int degrees) = 0;
+    virtual void fitPages() = 0;  // zoom to fit again after a turn
+    virtual void redrawPage(int page) = 0;
+    virtual void mergeSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info) = 0;
+    virtual void mergeSelectedRows(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info) = 0;
+    virtual void splitSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info) = 0;
 };
 
 // A located pointer event.
@@ -69,6 +80,16 @@ public:
     // Backspace or Delete deletes the selected grid; any other key is
     // swallowed while a draw mode is set. False in mode 0 and read-only.
     bool keyPressed(bool deleteKey);
+
+    // The tools; each does nothing while read-only. Every one that deletes
+    // grids drops the editor's references to them first.
+    void deleteSelectedGrid();
+    void clearPage(int page);
+    void detectPage(int page);
+    void rotatePage(int page, bool left);
+    void mergeCells();
+    void splitCells();
+    void mergeRows();
 
     // The draw mode: 1 table grid, 2 image area, 3 add horizontal line,
     // 4 add vertical line, 5 delete line, 0 none.
@@ -118,6 +139,12 @@ private:
     bool bandTest(const nsPDFData::CGrid* grid, const nsPDFData::CPoint& q, bool rowLine) const;
     void endLineEdit(nsPDFData::CGrid* grid, bool atPress);
     void tips();
+    // A selection Merge and Split may act on: a grid, and no corner that
+    // the cell lookup gave up on.
+    bool usableSelection() const;
+    // After a rebuild: the selection again from its drag points, or none
+    // when the grid lost its table.
+    void reselect(nsPDFData::CGrid* grid);
     void redrawChange(int page, const nsPDFData::CLayout& before, const nsPDFData::CLayout& after);
     void setCursorForGrid(int position);
     int hitOn(const nsPDFData::CGrid* grid, const PointerAt& at, GridHit* out = nullptr) const;

@@ -140,6 +140,28 @@ public:
         (*it)->m_tableLine.m_layout.pos.x = x;
     }
     void getSelectedCells(CGrid*, CSelectedCellInfo*) override { log.push_back("select"); }
+
+    int rotation[3] = {0, 0, 0};
+    bool rebuildDropsTable = false;
+    void clearGrids(int page) override {
+        log.push_back("clear(" + std::to_string(page) + ")");
+        list.remove_if([page](CGrid* g) { return g->m_pageNum == page; });
+    }
+    void detectTables(int page) override { log.push_back("detectPage(" + std::to_string(page) + ")"); }
+    int pageRotation(int page) const override { return rotation[page]; }
+    void setPageRotation(int page, int d) override { rotation[page] = d; }
+    void setExtraRotation(int page, int d) override { extra[page] = d; }
+    void fitPages() override { log.push_back("fit"); }
+    void redrawPage(int) override { ++redraws; }
+    void mergeSelectedCells(CGrid* g, CSelectedCellInfo*) override {
+        log.push_back("merge");
+        if (rebuildDropsTable) {
+            delete g->m_pLogicTable;
+            g->m_pLogicTable = nullptr;
+        }
+    }
+    void mergeSelectedRows(CGrid*, CSelectedCellInfo*) override { log.push_back("mergeRows"); }
+    void splitSelectedCells(CGrid*, CSelectedCellInfo*) override { log.push_back("split"); }
 };
 
 // A pointer at an engine point of a Letter page at rotation 0.
@@ -458,4 +480,124 @@ TEST(GridEditorTest, HoverCursors) {
         EXPECT_EQ(host.cursor, c.cursor) << "mode " << c.mode << " at " << c.p.x << "," << c.p.y;
         EXPECT_EQ(ed.mouseOnLine(), c.onLine) << "mode " << c.mode << " at " << c.p.x << "," << c.p.y;
     }
+}
+
+TEST(GridEditorTest, RotateSequencesKeepTheOwnRotation) {
+    const struct {
+        int R, e;
+        const char* turns;
+        int endR, endE;
+    } cases[] = {
+        {0, 0, "L", 270, 270}, {0, 0, "LR", 0, 0},       {0, 0, "RRRR", 0, 0},
+        {90, 0, "R", 180, 90}, {90, 0, "LL", 270, 180}, {0, 270, "R", 90, 0},
+    };
+    for (const auto& c : cases) {
+        FakeHost host;
+        host.rotation[1] = c.R;
+        host.extra[1] = c.e;
+        GridEditor ed(host);
+        for (const char* t = c.turns; *t; ++t) ed.rotatePage(1, *t == 'L');
+        EXPECT_EQ(host.rotation[1], c.endR) << c.turns;
+        EXPECT_EQ(host.extra[1], c.endE) << c.turns;
+        EXPECT_EQ(ownRotation(host.rotation[1], host.extra[1]), ownRotation(c.R, c.e)) << c.turns;
+        EXPECT_EQ(host.rotation[2], 0) << "only the current page turns";
+    }
+}
+
+TEST(GridEditorTest, MergeAndSplitActOnUsableSelectionsOnly) {
+    const struct {
+        int sr, sc, er, ec;
+        bool dropsTable;
+        const char* merge;
+        const char* split;
+    } cases[] = {
+        {1, 1, 1, 1, false, "", "split rebuild select tips"},          // one unit cell: no merge
+        {1, 1, 2, 2, false, "merge rebuild select tips", "split rebuild select tips"},
+        {-1, 1, 2, 2, false, "", ""},                                  // aborted lookup: nothing
+        {1, 1, 2, -1, false, "", ""},
+        {1, 1, 2, 2, true, "merge rebuild tips", nullptr},             // table gone: selection dropped
+    };
+    for (const auto& c : cases) {
+        for (bool split : {false, true}) {
+            const char* expected = split ? c.split : c.merge;
+            if (!expected) continue;
+            FakeHost host;
+            host.rebuildDropsTable = c.dropsTable;
+            CGrid* g = host.table(1, {100, 150, 200}, {100, 200, 300});
+            GridEditor ed(host);
+            ed.selection().m_pGrid = g;
+            ed.selection().m_startUnitCell = {c.sr, c.sc};
+            ed.selection().m_endUnitCell = {c.er, c.ec};
+            split ? ed.splitCells() : ed.mergeCells();
+            EXPECT_EQ(host.joined(), expected) << (split ? "split " : "merge ") << c.sr << c.sc << c.er << c.ec;
+            if (c.dropsTable) {
+                EXPECT_EQ(ed.selection().m_pGrid, nullptr);
+            }
+            if (split && *expected) {
+                // The block's corners 3.6 points inside, for the new unit cells.
+                EXPECT_FLOAT_EQ(ed.selection().m_ptStart.x, 103.6f);
+                EXPECT_FLOAT_EQ(ed.selection().m_ptStart.y, 103.6f);
+                EXPECT_FLOAT_EQ(ed.selection().m_ptEnd.x, c.ec == 2 ? 296.4f : 196.4f);
+                EXPECT_FLOAT_EQ(ed.selection().m_ptEnd.y, c.er == 2 ? 196.4f : 146.4f);
+            }
+        }
+    }
+    // Without a selection neither does anything.
+    FakeHost host;
+    GridEditor ed(host);
+    ed.mergeCells();
+    ed.splitCells();
+    ed.mergeRows();
+    EXPECT_EQ(host.joined(), "");
+}
+
+TEST(GridEditorTest, ToolsDropReferencesBeforeGridsGo) {
+    FakeHost host;
+    CGrid* a = host.table(1, {100, 150, 200}, {100, 200, 300});
+    CGrid* b = host.table(2, {100, 150, 200}, {100, 200, 300});
+    GridEditor ed(host);
+    drag(ed, at(1, 150, 120), {at(1, 250, 180)});
+    ASSERT_EQ(ed.selectedGrid(), a);
+    ed.clearPage(1);
+    EXPECT_EQ(ed.selectedGrid(), nullptr);
+    EXPECT_EQ(ed.hoveredGrid(), nullptr);
+    EXPECT_EQ(ed.selection().m_pGrid, nullptr);
+    EXPECT_EQ(host.list.size(), 1u);
+
+    ed.mouseMoved(at(2, 150, 120));
+    ed.mousePressed(at(2, 150, 120));
+    ASSERT_EQ(ed.selectedGrid(), b);
+    ed.detectPage(1);  // another page: the hovered grid stays, the selection goes
+    EXPECT_EQ(ed.hoveredGrid(), b);
+    EXPECT_EQ(ed.selection().m_pGrid, nullptr);
+    EXPECT_EQ(ed.selectedGrid(), nullptr);
+    ed.detectPage(2);
+    EXPECT_EQ(ed.hoveredGrid(), nullptr);
+
+    ed.mousePressed(at(2, 150, 120));
+    ed.deleteSelectedGrid();
+    EXPECT_EQ(ed.selectedGrid(), nullptr);
+    EXPECT_EQ(ed.hoveredGrid(), nullptr);
+    EXPECT_TRUE(host.list.empty());
+
+    // Read-only: no tool reaches the record.
+    FakeHost ro;
+    CGrid* c = ro.table(1, {100, 150, 200}, {100, 200, 300});
+    GridEditor ed2(ro);
+    ed2.mousePressed(at(1, 150, 120));
+    ro.log.clear();
+    ed2.setReadOnly(true);
+    ed2.selection().m_pGrid = c;
+    ed2.selection().m_startUnitCell = {1, 1};
+    ed2.selection().m_endUnitCell = {2, 2};
+    ed2.deleteSelectedGrid();
+    ed2.clearPage(1);
+    ed2.detectPage(1);
+    ed2.rotatePage(1, true);
+    ed2.mergeCells();
+    ed2.splitCells();
+    ed2.mergeRows();
+    EXPECT_EQ(ro.joined(), "");
+    EXPECT_EQ(ro.list.size(), 1u);
+    EXPECT_EQ(ro.extra[1], 0);
 }
