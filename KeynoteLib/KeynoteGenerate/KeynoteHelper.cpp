@@ -37,6 +37,7 @@ const wchar_t* const kBodyCell =
     L"<sf:paragraphStyle><sf:paragraphstyle-ref sfa:IDREF=\"SFWPParagraphStyle-3\"/></sf:paragraphStyle>"
     L"<sf:fill><sf:null/></sf:fill>";
 
+// Padding 4 all round, text at the middle.
 const wchar_t* const kCellLayout =
     L"<sf:padding><sf:padding sf:top=\"4\" sf:left=\"4\" sf:bottom=\"4\" sf:right=\"4\"/></sf:padding>"
     L"<sf:verticalAlignment><sf:number sfa:number=\"1\" sfa:type=\"i\"/></sf:verticalAlignment>";
@@ -47,7 +48,7 @@ const ThemeStyle kThemeStyles[] = {
     {L"sf:layoutstyle", L"SFWPLayoutStyle-0", L"layout-style-default", L"", L""},
     {L"sf:liststyle", L"SFWPListStyle-0", L"list-style-default", L"", L""},
     {L"sf:graphic-style", L"SFDGraphicStyle-0", L"textboxStyleID", L"", L""},
-    {L"sf:layoutstyle", L"SFWPLayoutStyle-1", L"textboxLayoutStyleID", L"", L""},
+    {L"sf:layoutstyle", L"SFWPLayoutStyle-1", L"textboxLayoutStyleID", L"layout-style-default", L""},
     {L"sf:paragraphstyle", L"SFWPParagraphStyle-1", L"textboxParagraphStyleID", L"paragraph-style-default", L""},
     {L"sf:graphic-style", L"SFDGraphicStyle-1", L"imageStyleID", L"", L""},
     {L"sf:paragraphstyle", L"SFWPParagraphStyle-2", L"slideNotesParagraphStyleID", L"paragraph-style-default", L""},
