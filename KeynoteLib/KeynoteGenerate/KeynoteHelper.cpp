@@ -15,27 +15,49 @@ struct ThemeStyle {
     const wchar_t* properties;
 };
 
-const wchar_t* const kGillSans36 =
+// The root text defaults: what a style that says nothing inherits.
+const wchar_t* const kParagraphDefaults =
+    L"<sf:defaultTabStops><sf:number sfa:number=\"46\" sfa:type=\"f\"/></sf:defaultTabStops>"
+    L"<sf:fontSize><sf:number sfa:number=\"14\" sfa:type=\"f\"/></sf:fontSize>";
+
+// A table's body cells: black GillSans 36, one tab stop at 72. The cells on the
+// slides keep their own alignment (left unless the source says otherwise).
+const wchar_t* const kBodyCellText =
+    L"<sf:defaultTabStops><sf:number sfa:number=\"0\" sfa:type=\"f\"/></sf:defaultTabStops>"
+    L"<sf:tabs><sf:tabs sfa:ID=\"SFWPTabs-0\"><sf:tabstop sf:pos=\"72\" sf:align=\"left\"/></sf:tabs></sf:tabs>"
     L"<sf:fontName><sf:string sfa:string=\"GillSans\"/></sf:fontName>"
+    L"<sf:keepLinesTogether><sf:number sfa:number=\"1\" sfa:type=\"c\"/></sf:keepLinesTogether>"
     L"<sf:fontSize><sf:number sfa:number=\"36\" sfa:type=\"f\"/></sf:fontSize>"
     L"<sf:fontColor><sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\" sfa:a=\"1\"/></sf:fontColor>";
 
+// Its cell: no fill, padding 4 and the text above, both written earlier in the sheet.
+const wchar_t* const kBodyCell =
+    L"<sf:opacity><sf:number sfa:number=\"1\" sfa:type=\"f\"/></sf:opacity>"
+    L"<sf:layoutStyle><sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-2\"/></sf:layoutStyle>"
+    L"<sf:paragraphStyle><sf:paragraphstyle-ref sfa:IDREF=\"SFWPParagraphStyle-3\"/></sf:paragraphStyle>"
+    L"<sf:fill><sf:null/></sf:fill>";
+
+// Padding 4 all round, text at the middle.
+const wchar_t* const kCellLayout =
+    L"<sf:padding><sf:padding sf:top=\"4\" sf:left=\"4\" sf:bottom=\"4\" sf:right=\"4\"/></sf:padding>"
+    L"<sf:verticalAlignment><sf:number sfa:number=\"1\" sfa:type=\"i\"/></sf:verticalAlignment>";
+
 const ThemeStyle kThemeStyles[] = {
     {L"sf:characterstyle", L"SFWPCharacterStyle-0", L"character-style-null", L"", L""},
-    {L"sf:paragraphstyle", L"SFWPParagraphStyle-0", L"paragraph-style-default", L"", kGillSans36},
+    {L"sf:paragraphstyle", L"SFWPParagraphStyle-0", L"paragraph-style-default", L"", kParagraphDefaults},
     {L"sf:layoutstyle", L"SFWPLayoutStyle-0", L"layout-style-default", L"", L""},
     {L"sf:liststyle", L"SFWPListStyle-0", L"list-style-default", L"", L""},
     {L"sf:graphic-style", L"SFDGraphicStyle-0", L"textboxStyleID", L"", L""},
-    {L"sf:layoutstyle", L"SFWPLayoutStyle-1", L"textboxLayoutStyleID", L"", L""},
+    {L"sf:layoutstyle", L"SFWPLayoutStyle-1", L"textboxLayoutStyleID", L"layout-style-default", L""},
     {L"sf:paragraphstyle", L"SFWPParagraphStyle-1", L"textboxParagraphStyleID", L"paragraph-style-default", L""},
     {L"sf:graphic-style", L"SFDGraphicStyle-1", L"imageStyleID", L"", L""},
     {L"sf:paragraphstyle", L"SFWPParagraphStyle-2", L"slideNotesParagraphStyleID", L"paragraph-style-default", L""},
     {L"sf:vector-style", L"SFTVectorStyle-0", L"tabular-default-border-vector-style-id", L"", L""},
-    {L"sf:layoutstyle", L"SFWPLayoutStyle-2", L"tabular-default-body-cell-layout-style-id", L"", L""},
+    {L"sf:layoutstyle", L"SFWPLayoutStyle-2", L"tabular-default-body-cell-layout-style-id",
+     L"layout-style-default", kCellLayout},
     {L"sf:paragraphstyle", L"SFWPParagraphStyle-3", L"tabular-default-body-cell-paragraph-style-id",
-     L"paragraph-style-default", L""},
-    {L"sf:cell-style", L"SFTCellStyle-0", L"tabular-default-body-cell-style-id", L"",
-     L"<sf:fill><sf:null/></sf:fill>"},
+     L"paragraph-style-default", kBodyCellText},
+    {L"sf:cell-style", L"SFTCellStyle-0", L"tabular-default-body-cell-style-id", L"", kBodyCell},
     {L"sf:tabular-style", L"SFTTableStyle-0", L"tabular-default-style-id", L"", L""},
 };
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,30 +23,45 @@ const std::string kTool = FOLVANE_CONVERT_TOOL;
 
 struct Fixture {
     const char* pdf;     // under tests/fixtures
-    int slides;          // pages of the fixture
+    const char* pages;   // --pages, or "" for all
+    int slides;          // slides written
     const char* size;    // the slide size key2raw gives
     const char* words;   // words in reading order on the slides
     const char* pictures;  // unzip -Z1 beside index.apxl
 };
 
 const Fixture kFixtures[] = {
-    {"docx/plain.pdf", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Paper records are slow to search", ""},
-    {"docx/links.pdf", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Open the project website", ""},
-    {"docx/columns.pdf", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
-    {"docx/rotated.pdf", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
-    {"tables/ruled-3x3.pdf", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Item Qty Price", ""},
-    {"tables/merged-styled.pdf", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
-    {"tables/two-tables.pdf", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
-    {"images/pictures.pdf", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Three pictures",
-     "picture-0.jpeg\npicture-1.jpeg\npicture-2.jpeg\n"},
-    {"images/drawings.pdf", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Shapes and lines", ""},
+    {"key/slides.pdf", "", 3, "svg:height: 11.0000in, svg:width: 8.5000in",
+     "Quarterly review \u2022 Sales grew in every region \u2022 R&D <a> \"q\" stays as written", "picture-0.jpeg\n"},
+    {"key/slides.pdf", "2-3", 2, "svg:height: 11.0000in, svg:width: 8.5000in", "Picture and shape Price list Fruit Price",
+     "picture-0.jpeg\n"},
     // 612 x 792 then 842 x 595: the largest width and height, 842 x 792 pt.
-    {"pages/sizes.pdf", 2, "svg:height: 11.0000in, svg:width: 11.6944in", "", ""},
+    {"key/sizes.pdf", "", 2, "svg:height: 11.0000in, svg:width: 11.6944in",
+     "Letter page in portrait Landscape page of another size", ""},
+    {"docx/plain.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Paper records are slow to search", ""},
+    {"docx/links.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Open the project website", ""},
+    {"docx/columns.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
+    {"docx/rotated.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
+    {"tables/ruled-3x3.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Item Qty Price", ""},
+    {"tables/merged-styled.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
+    {"tables/two-tables.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
+    {"images/pictures.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Three pictures",
+     "picture-0.jpeg\npicture-1.jpeg\npicture-2.jpeg\n"},
+    {"images/drawings.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Shapes and lines", ""},
 };
 
 std::string Base(const std::string& pdf) {
     std::string name = pdf.substr(pdf.rfind('/') + 1);
     return name.substr(0, name.size() - 4);
+}
+
+// Each fixture in its own folder, so that one PDF converts once per page selection.
+std::string Folder(const Fixture& f) {
+    std::string folder = f.pdf;
+    folder = folder.substr(0, folder.size() - 4) + (*f.pages ? std::string("-") + f.pages : "");
+    for (char& c : folder)
+        if (c == '/') c = '_';
+    return folder;
 }
 
 class KeynoteEndToEndTest : public ::testing::Test {
@@ -52,12 +70,17 @@ protected:
         char pattern[] = "/tmp/folvane-key-e2e-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         s_dir = pattern;
-        std::string command = Quote(kTool) + " --type key --out " + Quote(s_dir);
-        for (const Fixture& f : kFixtures) command += " " + Quote(kRoot + "/tests/fixtures/" + f.pdf);
-        s_log = testsupport::Run(command, s_status);
+        for (const Fixture& f : kFixtures) {
+            const std::string out = s_dir + "/" + Folder(f);
+            std::string command = "mkdir -p " + Quote(out) + " && " + Quote(kTool) + " --type key --out " + Quote(out);
+            if (*f.pages) command += " --pages " + std::string(f.pages);
+            int status = 0;
+            s_log += testsupport::Run(command + " " + Quote(kRoot + "/tests/fixtures/" + f.pdf), status);
+            if (status != 0) s_status = status;
+        }
     }
     static void TearDownTestSuite() { Shell("rm -rf " + Quote(s_dir)); }
-    static std::string Package(const Fixture& f) { return s_dir + "/" + Base(f.pdf) + ".key"; }
+    static std::string Package(const Fixture& f) { return s_dir + "/" + Folder(f) + "/" + Base(f.pdf) + ".key"; }
     static std::string Out(const std::string& command) {
         std::string out;
         Shell(command, &out);
@@ -103,30 +126,128 @@ TEST_F(KeynoteEndToEndTest, EveryFixtureIsAConsistentPresentation) {
     }
 }
 
-TEST_F(KeynoteEndToEndTest, TablesReadBackAsCellsWithTheirWords) {
-    ASSERT_EQ(s_status, 0) << s_log;
-    const std::string raw = Out("key2raw " + Quote(s_dir + "/ruled-3x3.key") + " 2>&1");
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            EXPECT_EQ(Count(raw, "librevenge:column: " + std::to_string(col) + ", librevenge:row: " + std::to_string(row)), 1u)
-                << row << "," << col;
-    const std::string merged = Out("key2raw " + Quote(s_dir + "/merged-styled.key") + " 2>&1");
-    EXPECT_NE(merged.find("table:number-columns-spanned: 2"), std::string::npos);
+// A cell as key2raw gives it, or as a .tables.json file places it.
+struct Cell {
+    int row, column, columns, rows;
+    std::string words;
+    bool operator==(const Cell& o) const {
+        return row == o.row && column == o.column && columns == o.columns && rows == o.rows && words == o.words;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Cell& c) {
+    return out << "(" << c.row << "," << c.column << " " << c.columns << "x" << c.rows << " '" << c.words << "')";
 }
 
-TEST_F(KeynoteEndToEndTest, PageSelectionAndUnwritableDestination) {
-    const std::string out = s_dir + "/selected";
-    Shell("mkdir -p " + Quote(out));
-    ASSERT_EQ(Shell(Quote(kTool) + " --type key --pages 2 --out " + Quote(out) + " " +
-                    Quote(kRoot + "/tests/fixtures/pages/sizes.pdf") + " >/dev/null 2>&1"),
-              0);
-    const std::string raw = Out("key2raw " + Quote(out + "/sizes.key") + " 2>&1");
-    EXPECT_EQ(Count(raw, "startSlide("), 1u);
-    // A destination under a plain file cannot be made (whoever runs).
-    const std::string blocker = s_dir + "/blocker";
-    Shell("touch " + Quote(blocker));
-    EXPECT_NE(Shell(Quote(kTool) + " --type key --out " + Quote(blocker + "/sub") + " " +
-                    Quote(kRoot + "/tests/fixtures/docx/plain.pdf") + " >/dev/null 2>&1"),
-              0);
-    EXPECT_EQ(Out("ls -A " + Quote(s_dir) + " | grep -c -v '\\.key$'"), "2\n");  // selected/ and blocker only
+int Property(const std::string& line, const std::string& key, int otherwise) {
+    const size_t at = line.find(key + ": ");
+    return at == std::string::npos ? otherwise : std::atoi(line.c_str() + at + key.size() + 2);
+}
+
+// The cells of each table of a key2raw listing, with their words.
+std::vector<std::vector<Cell>> RawTables(const std::string& raw) {
+    std::vector<std::vector<Cell>> tables;
+    Cell* cell = nullptr;
+    std::istringstream in(raw);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("startTableObject(") != std::string::npos) {
+            tables.emplace_back();
+        } else if (line.find("openTableCell(") != std::string::npos && !tables.empty()) {
+            tables.back().push_back({Property(line, "librevenge:row", -1), Property(line, "librevenge:column", -1),
+                                     Property(line, "table:number-columns-spanned", 1),
+                                     Property(line, "table:number-rows-spanned", 1), ""});
+            cell = &tables.back().back();
+        } else if (line.find("closeTableCell(") != std::string::npos) {
+            cell = nullptr;
+        } else if (cell && line.find("insertText(") != std::string::npos) {
+            const size_t open = line.find("insertText(") + 11;
+            cell->words += " " + line.substr(open, line.rfind(')') - open);
+        }
+    }
+    for (auto& table : tables)
+        for (Cell& c : table) c.words = testsupport::Collapse(c.words);
+    return tables;
+}
+
+// The cells of a .tables.json file ([[[text, columns, rows], ...] per row]
+// per table) at the grid places they take: a cell goes to the first column
+// no earlier span covers.
+std::vector<std::vector<Cell>> JsonTables(const std::string& json) {
+    std::vector<std::vector<Cell>> tables;
+    std::vector<std::vector<bool>> taken;
+    int depth = 0, row = -1;
+    std::vector<std::string> values;
+    auto isTaken = [&](int r, int c) { return r < static_cast<int>(taken.size()) && c < static_cast<int>(taken[r].size()) && taken[r][c]; };
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '[') {
+            ++depth;
+            if (depth == 2) tables.emplace_back(), taken.clear(), row = -1;
+            if (depth == 3) ++row;
+            if (depth == 4) values.clear();
+        } else if (c == ']') {
+            if (depth == 4 && values.size() == 3) {
+                int column = 0;
+                while (isTaken(row, column)) ++column;
+                Cell cell{row, column, std::stoi(values[1]), std::stoi(values[2]), testsupport::Collapse(values[0])};
+                for (int r = row; r < row + cell.rows; ++r) {
+                    if (static_cast<int>(taken.size()) <= r) taken.resize(r + 1);
+                    if (static_cast<int>(taken[r].size()) < column + cell.columns) taken[r].resize(column + cell.columns);
+                    for (int k = column; k < column + cell.columns; ++k) taken[r][k] = true;
+                }
+                tables.back().push_back(cell);
+            }
+            --depth;
+        } else if (c == '"') {
+            std::string s;
+            for (++i; i < json.size() && json[i] != '"'; ++i) s += (json[i] == '\\' && i + 1 < json.size()) ? json[++i] : json[i];
+            values.push_back(s);
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            std::string n;
+            while (i < json.size() && std::isdigit(static_cast<unsigned char>(json[i]))) n += json[i++];
+            --i;
+            values.push_back(n);
+        }
+    }
+    return tables;
+}
+
+TEST_F(KeynoteEndToEndTest, TablesReadBackAsTheirCellsWithTheirWords) {
+    ASSERT_EQ(s_status, 0) << s_log;
+    for (const Fixture& f : kFixtures) {
+        const std::string pdf = kRoot + "/tests/fixtures/" + f.pdf;
+        const std::string json = pdf.substr(0, pdf.size() - 4) + ".tables.json";
+        if (*f.pages || !testsupport::Exists(json)) continue;
+        std::string expected;
+        Shell("cat " + Quote(json), &expected);
+        EXPECT_EQ(RawTables(Out("key2raw " + Quote(Package(f)) + " 2>&1")), JsonTables(expected)) << f.pdf;
+    }
+}
+
+TEST_F(KeynoteEndToEndTest, FailedAndCancelledJobsLeaveNothing) {
+    const std::string five = kRoot + "/tests/Driver/fixtures/five-pages.pdf";
+    struct Case {
+        const char* name;
+        std::string args;
+        int exitCode;
+    } cases[] = {
+        // A destination under a plain file cannot be made, whoever runs.
+        {"unwritable", "--out blocker/sub", 2},
+        // Five progress reports: the job stops at page 3 of 5.
+        {"cancel at page 3", "--cancel-after 5", 3},
+    };
+    for (const Case& c : cases) {
+        const std::string work = s_dir + "/job";
+        Shell("rm -rf " + Quote(work) + " && mkdir -p " + Quote(work + "/tmp") + " && touch " + Quote(work + "/blocker"));
+        Shell("cp " + Quote(five) + " " + Quote(work + "/five.pdf"));
+        int status = 0;
+        const std::string log = testsupport::Run("cd " + Quote(work) + " && TMPDIR=" + Quote(work + "/tmp") + " " +
+                                                     Quote(kTool) + " --type key " + c.args + " five.pdf",
+                                                 status);
+        EXPECT_EQ(status, c.exitCode) << c.name << log;
+        std::string left;
+        Shell("cd " + Quote(work) + " && find . -mindepth 1 ! -name five.pdf ! -name blocker ! -path ./tmp | sort", &left);
+        EXPECT_EQ(left, "") << c.name;
+    }
+    Shell("rm -rf " + Quote(s_dir + "/job"));
 }

@@ -22,18 +22,19 @@ TEST(KeynoteOfficeTest, PrintsOnePagePerSlideWithTheWords) {
     char pattern[] = "/tmp/folvane-key-office-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
-    ASSERT_EQ(Shell(Quote(kTool) + " --type key --out " + Quote(dir) + " " + Quote(kRoot + "/tests/fixtures/pages/sizes.pdf") +
-                    " " + Quote(kRoot + "/tests/fixtures/tables/merged-styled.pdf") + " >/dev/null 2>&1"),
+    ASSERT_EQ(Shell(Quote(kTool) + " --type key --out " + Quote(dir) + " " + Quote(kRoot + "/tests/fixtures/key/sizes.pdf") +
+                    " " + Quote(kRoot + "/tests/fixtures/key/slides.pdf") + " >/dev/null 2>&1"),
               0);
-    testsupport::ConvertInOffice({dir + "/sizes.key", dir + "/merged-styled.key"}, "Apple Keynote", "pdf", dir, dir);
+    testsupport::ConvertInOffice({dir + "/sizes.key", dir + "/slides.key"}, "Apple Keynote", "pdf", dir, dir);
     struct Case {
         const char* name;
         const char* pages;
         const char* size;
         const char* words;
     } cases[] = {
-        {"sizes", "Pages:           2", "Page size:       842", "Letter page in portrait"},
-        {"merged-styled", "Pages:           1", "Page size:       612 x 792 pts", "Quarter totals"},
+        {"sizes", "Pages:           2", "Page size:       842", "Letter page in portrait Landscape page of another size"},
+        {"slides", "Pages:           3", "Page size:       612 x 792 pts",
+         "R&D <a> \"q\" stays as written \u2022 Details at the project site Picture and shape Price list Fruit Price Apples 1.20 Pears 2.40"},
     };
     for (const Case& c : cases) {
         const std::string pdf = dir + "/" + c.name + ".pdf";
