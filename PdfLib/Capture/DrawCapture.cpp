@@ -547,6 +547,10 @@ struct DrawCaptureDevice {
     // knows it (cd_set_point_transform).
     fz_matrix pointCtm;
     int hasPointCtm;
+    // Whether dest has been made white. It is allocated without clearing and
+    // cleared only before the first operation that reaches the draw device,
+    // so a page of plain text never pays for a raster nothing reads.
+    int destReady;
 };
 
 // Takes the page-point transform set for this path, if any.
@@ -560,6 +564,17 @@ const fz_matrix* TakePointCtm(DrawCaptureDevice* d, fz_matrix* store)
 }
 
 DrawCaptureDevice* Cap(fz_device* dev) { return reinterpret_cast<DrawCaptureDevice*>(dev); }
+
+// The draw device, for an operation that may paint, clip or group: the
+// raster is made white first if this is the first such operation.
+fz_device* Draw(fz_context* ctx, DrawCaptureDevice* d)
+{
+    if (!d->destReady) {
+        fz_clear_pixmap_with_value(ctx, d->dest, 255);
+        d->destReady = 1;
+    }
+    return d->draw;
+}
 
 bool CaptureMode() { return g_drawText <= 0; }
 
@@ -681,14 +696,14 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
     const bool paint = !TooComplexToPaint(ctx, path);
     if (d->capture->InTile()) {
         if (paint)
-            fz_fill_path(ctx, d->draw, path, even_odd, ctm, cs, color, alpha, cp);
+            fz_fill_path(ctx, Draw(ctx, d), path, even_odd, ctm, cs, color, alpha, cp);
         return;
     }
     fz_irect area = PaintedArea(ctx, d, path, nullptr, ctm);
     if (fz_is_empty_irect(area))
         return;
     if (paint)
-        fz_fill_path(ctx, d->draw, path, even_odd, ctm, cs, color, alpha, cp);
+        fz_fill_path(ctx, Draw(ctx, d), path, even_odd, ctm, cs, color, alpha, cp);
     if (!CaptureMode())
         return;
     float rgb[3];
@@ -706,14 +721,14 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     const bool paint = !TooComplexToPaint(ctx, path);
     if (d->capture->InTile()) {
         if (paint)
-            fz_stroke_path(ctx, d->draw, path, stroke, ctm, cs, color, alpha, cp);
+            fz_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, cs, color, alpha, cp);
         return;
     }
     fz_irect area = PaintedArea(ctx, d, path, stroke, ctm);
     if (fz_is_empty_irect(area))
         return;
     if (paint)
-        fz_stroke_path(ctx, d->draw, path, stroke, ctm, cs, color, alpha, cp);
+        fz_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, cs, color, alpha, cp);
     if (!CaptureMode())
         return;
     float rgb[3];
@@ -728,18 +743,18 @@ void cap_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
                    fz_rect scissor)
 {
     if (TooComplexToPaint(ctx, path))
-        ClipToBox(ctx, Cap(dev)->draw, path, nullptr, ctm, scissor);
+        ClipToBox(ctx, Draw(ctx, Cap(dev)), path, nullptr, ctm, scissor);
     else
-        fz_clip_path(ctx, Cap(dev)->draw, path, even_odd, ctm, scissor);
+        fz_clip_path(ctx, Draw(ctx, Cap(dev)), path, even_odd, ctm, scissor);
 }
 
 void cap_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                           fz_matrix ctm, fz_rect scissor)
 {
     if (TooComplexToPaint(ctx, path))
-        ClipToBox(ctx, Cap(dev)->draw, path, stroke, ctm, scissor);
+        ClipToBox(ctx, Draw(ctx, Cap(dev)), path, stroke, ctm, scissor);
     else
-        fz_clip_stroke_path(ctx, Cap(dev)->draw, path, stroke, ctm, scissor);
+        fz_clip_stroke_path(ctx, Draw(ctx, Cap(dev)), path, stroke, ctm, scissor);
 }
 
 // Glyphs that a Type 3 font paints in colours of its own.
@@ -784,7 +799,7 @@ void cap_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matr
 {
     DrawCaptureDevice* d = Cap(dev);
     if (!CaptureMode()) {
-        fz_fill_text(ctx, d->draw, text, ctm, cs, color, alpha, cp);
+        fz_fill_text(ctx, Draw(ctx, d), text, ctm, cs, color, alpha, cp);
         return;
     }
     // Capture mode leaves glyphs out of the raster, except colour glyphs.
@@ -792,7 +807,7 @@ void cap_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matr
     if (!colour)
         return;
     fz_try(ctx)
-        fz_fill_text(ctx, d->draw, colour, ctm, cs, color, alpha, cp);
+        fz_fill_text(ctx, Draw(ctx, d), colour, ctm, cs, color, alpha, cp);
     fz_always(ctx)
         fz_drop_text(ctx, colour);
     fz_catch(ctx)
@@ -803,7 +818,7 @@ void cap_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const
                      fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     if (!CaptureMode())
-        fz_stroke_text(ctx, Cap(dev)->draw, text, stroke, ctm, cs, color, alpha, cp);
+        fz_stroke_text(ctx, Draw(ctx, Cap(dev)), text, stroke, ctm, cs, color, alpha, cp);
 }
 
 // Text used as a clip masks everything in capture mode, since its glyph
@@ -812,7 +827,7 @@ void ClipNothing(fz_context* ctx, DrawCaptureDevice* d, fz_matrix ctm, fz_rect s
 {
     fz_path* empty = fz_new_path(ctx);
     fz_try(ctx)
-        fz_clip_path(ctx, d->draw, empty, 0, ctm, scissor);
+        fz_clip_path(ctx, Draw(ctx, d), empty, 0, ctm, scissor);
     fz_always(ctx)
         fz_drop_path(ctx, empty);
     fz_catch(ctx)
@@ -822,7 +837,7 @@ void ClipNothing(fz_context* ctx, DrawCaptureDevice* d, fz_matrix ctm, fz_rect s
 void cap_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
 {
     if (!CaptureMode())
-        fz_clip_text(ctx, Cap(dev)->draw, text, ctm, scissor);
+        fz_clip_text(ctx, Draw(ctx, Cap(dev)), text, ctm, scissor);
     else
         ClipNothing(ctx, Cap(dev), ctm, scissor);
 }
@@ -831,7 +846,7 @@ void cap_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, 
                           fz_matrix ctm, fz_rect scissor)
 {
     if (!CaptureMode())
-        fz_clip_stroke_text(ctx, Cap(dev)->draw, text, stroke, ctm, scissor);
+        fz_clip_stroke_text(ctx, Draw(ctx, Cap(dev)), text, stroke, ctm, scissor);
     else
         ClipNothing(ctx, Cap(dev), ctm, scissor);
 }
@@ -845,13 +860,13 @@ void cap_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix ct
 {
     DrawCaptureDevice* d = Cap(dev);
     if (d->capture->InTile()) {
-        fz_fill_shade(ctx, d->draw, shd, ctm, alpha, cp);
+        fz_fill_shade(ctx, Draw(ctx, d), shd, ctm, alpha, cp);
         return;
     }
     fz_irect area = ShadeArea(ctx, d, shd, ctm);
     if (fz_is_empty_irect(area))
         return;
-    fz_fill_shade(ctx, d->draw, shd, ctm, alpha, cp);
+    fz_fill_shade(ctx, Draw(ctx, d), shd, ctm, alpha, cp);
     if (CaptureMode() && !d->capture->RecordArea(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0))
         ThrowOutOfMemory(ctx);
 }
@@ -861,7 +876,7 @@ void cap_fill_image(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ct
     DrawCaptureDevice* d = Cap(dev);
     if (img->w == 0 || img->h == 0)
         return;
-    fz_fill_image(ctx, d->draw, img, ctm, alpha, cp);
+    fz_fill_image(ctx, Draw(ctx, d), img, ctm, alpha, cp);
     if (CaptureMode() && !d->capture->RecordImage(ctm))
         ThrowOutOfMemory(ctx);
 }
@@ -872,14 +887,14 @@ void cap_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matr
     DrawCaptureDevice* d = Cap(dev);
     if (img->w == 0 || img->h == 0)
         return;
-    fz_fill_image_mask(ctx, d->draw, img, ctm, cs, color, alpha, cp);
+    fz_fill_image_mask(ctx, Draw(ctx, d), img, ctm, cs, color, alpha, cp);
     if (CaptureMode() && !d->capture->RecordImage(ctm))
         ThrowOutOfMemory(ctx);
 }
 
 void cap_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, fz_rect scissor)
 {
-    fz_clip_image_mask(ctx, Cap(dev)->draw, img, ctm, scissor);
+    fz_clip_image_mask(ctx, Draw(ctx, Cap(dev)), img, ctm, scissor);
 }
 
 void cap_pop_clip(fz_context* ctx, fz_device* dev) { fz_pop_clip(ctx, Cap(dev)->draw); }
@@ -887,7 +902,7 @@ void cap_pop_clip(fz_context* ctx, fz_device* dev) { fz_pop_clip(ctx, Cap(dev)->
 void cap_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
                     const float* bc, fz_color_params cp)
 {
-    fz_begin_mask(ctx, Cap(dev)->draw, area, luminosity, cs, bc, cp);
+    fz_begin_mask(ctx, Draw(ctx, Cap(dev)), area, luminosity, cs, bc, cp);
 }
 
 void cap_end_mask(fz_context* ctx, fz_device* dev) { fz_end_mask(ctx, Cap(dev)->draw); }
@@ -895,7 +910,7 @@ void cap_end_mask(fz_context* ctx, fz_device* dev) { fz_end_mask(ctx, Cap(dev)->
 void cap_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated, int knockout,
                      int blendmode, float alpha)
 {
-    fz_begin_group(ctx, Cap(dev)->draw, area, cs, isolated, knockout, blendmode, alpha);
+    fz_begin_group(ctx, Draw(ctx, Cap(dev)), area, cs, isolated, knockout, blendmode, alpha);
 }
 
 void cap_end_group(fz_context* ctx, fz_device* dev) { fz_end_group(ctx, Cap(dev)->draw); }
@@ -906,7 +921,7 @@ int cap_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, 
     DrawCaptureDevice* d = Cap(dev);
     if (!d->capture->BeginTile())
         ThrowOutOfMemory(ctx);
-    return fz_begin_tile_id(ctx, d->draw, area, view, xstep, ystep, ctm, id);
+    return fz_begin_tile_id(ctx, Draw(ctx, d), area, view, xstep, ystep, ctm, id);
 }
 
 void cap_end_tile(fz_context* ctx, fz_device* dev)
@@ -1027,5 +1042,7 @@ void cd_take_records(fz_device* dev, fz_graphic** graphics, cd_image** images)
 {
     Cap(dev)->capture->Take(graphics, images);
 }
+
+bool cd_raster_touched(fz_device* dev) { return Cap(dev)->destReady != 0; }
 
 }  // namespace nsCapture

@@ -20,7 +20,9 @@ extern "C" {
 namespace nsCapture {
 
 // Creates the draw capture painting into `dest` (not owned; it must outlive
-// the device). Returns null when the devices cannot be created. Caller owns
+// the device). `dest` may be uninitialised: the device makes it white before
+// the first operation that reaches the draw device, and leaves it as it is
+// when none does (see cd_raster_touched). Returns null when the devices cannot be created. Caller owns
 // the result (fz_close_device, then fz_drop_device).
 fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest);
 
@@ -33,6 +35,10 @@ void cd_set_point_transform(fz_device* dev, fz_matrix ctm);
 // Hands the recorded shapes and image areas to the caller, who then owns
 // them; the device's lists are empty afterwards.
 void cd_take_records(fz_device* dev, fz_graphic** graphics, cd_image** images);
+
+// Whether any operation reached the draw device, so that `dest` was made
+// white and painted on. When not, `dest` is as it was given.
+bool cd_raster_touched(fz_device* dev);
 
 // The rules of the capture that need no device, exposed for tests.
 namespace nsDrawDetail {

@@ -19,8 +19,9 @@ void CPageCaptureResult::Clear()
     graphic_list = nullptr;
     cd_free_image_list(image_list);
     image_list = nullptr;
-    fz_drop_pixmap(m_ctx, raster);
-    raster = nullptr;
+    fz_drop_pixmap(m_ctx, m_raster);
+    m_raster = nullptr;
+    m_rasterBlank = false;
     bounds = fz_rect{0, 0, 0, 0};
 }
 
@@ -38,10 +39,18 @@ cd_image* CPageCaptureResult::TakeImages()
     return i;
 }
 
+fz_pixmap* CPageCaptureResult::Raster()
+{
+    if (m_raster && m_rasterBlank)
+        fz_clear_pixmap_with_value(m_ctx, m_raster, 255);
+    m_rasterBlank = false;
+    return m_raster;
+}
+
 fz_pixmap* CPageCaptureResult::TakeRaster()
 {
-    fz_pixmap* p = raster;
-    raster = nullptr;
+    fz_pixmap* p = Raster();
+    m_raster = nullptr;
     return p;
 }
 
@@ -381,7 +390,8 @@ int RunPage(fz_context* ctx, fz_page* page, fz_device* run, fz_device* text, fz_
 }
 
 // The capture raster: device RGB over the page bounds at the capture
-// resolution, widened to whole pixels, white.
+// resolution, widened to whole pixels. Not cleared: the draw capture or
+// CPageCaptureResult::Raster makes it white when it is first needed.
 fz_pixmap* NewRaster(fz_context* ctx, fz_rect bounds, fz_matrix scale)
 {
     fz_pixmap* pix = nullptr;
@@ -390,7 +400,6 @@ fz_pixmap* NewRaster(fz_context* ctx, fz_rect bounds, fz_matrix scale)
     {
         pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), fz_round_rect(fz_transform_rect(bounds, scale)),
                                       nullptr, 0);
-        fz_clear_pixmap_with_value(ctx, pix, 255);
     }
     fz_catch(ctx)
     {
@@ -466,8 +475,8 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
         rc = kCaptureNoMemory;
     }
     if (rc == kCaptureOk && options.renderRaster) {
-        out.raster = NewRaster(m_ctx, bounds, scale);
-        draw = out.raster ? cd_new_draw_capture(m_ctx, out.raster) : nullptr;
+        out.m_raster = NewRaster(m_ctx, bounds, scale);
+        draw = out.m_raster ? cd_new_draw_capture(m_ctx, out.m_raster) : nullptr;
         if (!draw)
             rc = kCaptureNoMemory;
     }
@@ -486,6 +495,7 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
     }
     if (rc == kCaptureOk && draw) {
         cd_take_records(draw, &out.graphic_list, &out.image_list);
+        out.m_rasterBlank = !cd_raster_touched(draw);
         // Image areas are numbered after the page's last path.
         for (cd_image* image = out.image_list; image; image = image->next)
             image->seq_num = g_graphicSeqNum++;

@@ -19,7 +19,7 @@
 //     if (capture.CapturePage(pageIndex, nsCapture::CCaptureOptions(), result) == 0) {
 //         // result.text_page: blocks, lines, spans (words) with styles
 //         // result.TakeGraphics(), result.TakeImages(): shape and image records
-//         // result.raster: the capture raster (device RGB, glyphs left out)
+//         // result.Raster(): the capture raster (device RGB, glyphs left out)
 //     }
 #pragma once
 
@@ -75,7 +75,11 @@ public:
     // with fz_free_graphic_list / cd_free_image_list).
     fz_graphic* TakeGraphics();
     cd_image* TakeImages();
-    // Caller owns the result (fz_drop_pixmap).
+    // The capture raster, null when none was made. A page whose operations
+    // never reached the raster has it made white here, on first ask, so
+    // pages whose raster nobody reads never clear it.
+    fz_pixmap* Raster();
+    // The same, handed over: caller owns the result (fz_drop_pixmap).
     fz_pixmap* TakeRaster();
 
     fz_rect bounds = {0, 0, 0, 0};  // the page bounds in points (origin 0, 0)
@@ -84,10 +88,12 @@ public:
     std::unique_ptr<fz_text_page_s> text_page;
     fz_graphic* graphic_list = nullptr;  // owns
     cd_image* image_list = nullptr;      // owns
-    fz_pixmap* raster = nullptr;         // owns
 
 private:
+    friend class CDocumentCapture;
     fz_context* m_ctx;
+    fz_pixmap* m_raster = nullptr;  // owns
+    bool m_rasterBlank = false;     // m_raster's samples are not set yet: white
 };
 
 // Result codes of CapturePage.

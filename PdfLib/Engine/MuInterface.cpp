@@ -301,7 +301,7 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     }
 
     // The spreadsheet and plain-text writers take no pictures.
-    if (m_fileType != ftXlsx && m_fileType != ftCsv && m_fileType != ftTxt) CropImages(page, capture.raster);
+    if (m_fileType != ftXlsx && m_fileType != ftCsv && m_fileType != ftTxt) CropImages(page, capture);
     if (page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc))
         GetCoverImage(page);
     return current;
@@ -410,7 +410,7 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     return current;
 }
 
-void CMuInterface::CropImages(int page, fz_pixmap* raster) {
+void CMuInterface::CropImages(int page, nsCapture::CPageCaptureResult& capture) {
     CTextPage* current = m_pTextPage;
     // The iWork writers copy image files; the others take the bytes.
     const bool nameFiles = m_fileType == ftPages || m_fileType == ftNumbers || m_fileType == ftKeynote;
@@ -420,7 +420,7 @@ void CMuInterface::CropImages(int page, fz_pixmap* raster) {
         DeleteImageFiles(m_lstJpgFiles);
         m_imageFileCount = 0;
     } else {
-        DivideImages(m_pContext, raster, current, nameFiles, m_strTempPathUtf8, nsCapture::g_render_dpi,
+        DivideImages(m_pContext, capture.Raster(), current, nameFiles, m_strTempPathUtf8, nsCapture::g_render_dpi,
                      m_lstJpgFiles, m_imageFileCount);
     }
     if (current->m_vecImageGrids.empty()) return;
@@ -430,8 +430,8 @@ void CMuInterface::CropImages(int page, fz_pixmap* raster) {
     options.captureText = false;
     options.numberPaths = false;
     nsCapture::CPageCaptureResult withText(m_pContext);
-    if (m_pCapture->CapturePage(page - 1, options, withText) != nsCapture::kCaptureOk || !withText.raster) return;
-    DivideImagesWithText(m_pContext, withText.raster, current, nameFiles, m_strTempPathUtf8, nsCapture::g_render_dpi,
+    if (m_pCapture->CapturePage(page - 1, options, withText) != nsCapture::kCaptureOk || !withText.Raster()) return;
+    DivideImagesWithText(m_pContext, withText.Raster(), current, nameFiles, m_strTempPathUtf8, nsCapture::g_render_dpi,
                          m_lstJpgFiles, m_imageFileCount, nsCapture::g_graphicSeqNum);
 }
 

@@ -49,6 +49,7 @@ class COcrEngine;
 class CXpdfImageOutputDev;
 namespace nsCapture {
 class CDocumentCapture;
+class CPageCaptureResult;
 struct fz_text_page_s;
 struct fz_graphic;
 struct cd_image;
@@ -217,7 +218,9 @@ private:
     void ReleaseDocument();
     // Gives the current page's images their JPEG data, cut from the capture
     // raster, and adds the user's image areas, cut from a raster with text.
-    void CropImages(int page, fz_pixmap* raster);
+    // The raster is asked of the capture only when the page has images, so
+    // pages without any never have it made white.
+    void CropImages(int page, nsCapture::CPageCaptureResult& capture);
     // Renders the cover of the document into the current page's m_imagePath.
     void GetCoverImage(int page);
     // The OCR road of Read: renders the page, recognises it into the current

@@ -36,7 +36,7 @@ public:
         return out;
     }
 
-    fz_pixmap* raster() const { return m_result.raster; }
+    fz_pixmap* raster() { return m_result.Raster(); }
     fz_context* ctx() const { return m_doc.ctx(); }
     CDocumentCapture& capture() { return m_capture; }
     CPageCaptureResult& result() { return m_result; }

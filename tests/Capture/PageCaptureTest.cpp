@@ -120,12 +120,12 @@ TEST(CDocumentCaptureTest, RasterCoversPageAtCaptureResolution)
     CDocumentCapture capture(doc.ctx(), doc.doc());
     CPageCaptureResult result(doc.ctx());
     ASSERT_EQ(capture.CapturePage(2, CCaptureOptions(), result), kCaptureOk);
-    ASSERT_NE(result.raster, nullptr);
-    EXPECT_EQ(fz_pixmap_width(doc.ctx(), result.raster), 334);
-    EXPECT_EQ(fz_pixmap_height(doc.ctx(), result.raster), 334);
-    EXPECT_EQ(fz_pixmap_components(doc.ctx(), result.raster), 3);
+    ASSERT_NE(result.Raster(), nullptr);
+    EXPECT_EQ(fz_pixmap_width(doc.ctx(), result.Raster()), 334);
+    EXPECT_EQ(fz_pixmap_height(doc.ctx(), result.Raster()), 334);
+    EXPECT_EQ(fz_pixmap_components(doc.ctx(), result.Raster()), 3);
     fz_pixmap* taken = result.TakeRaster();
-    EXPECT_EQ(result.raster, nullptr);
+    EXPECT_EQ(result.Raster(), nullptr);
     fz_drop_pixmap(doc.ctx(), taken);
 }
 
@@ -136,9 +136,9 @@ TEST(CDocumentCaptureTest, HugePageIsRasterisedWithinBudgetAtLowerResolution)
     CDocumentCapture capture(doc.ctx(), doc.doc());
     CPageCaptureResult result(doc.ctx());
     ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), result), kCaptureOk);
-    ASSERT_NE(result.raster, nullptr);
-    double pixels = static_cast<double>(fz_pixmap_width(doc.ctx(), result.raster)) *
-                    fz_pixmap_height(doc.ctx(), result.raster);
+    ASSERT_NE(result.Raster(), nullptr);
+    double pixels = static_cast<double>(fz_pixmap_width(doc.ctx(), result.Raster())) *
+                    fz_pixmap_height(doc.ctx(), result.Raster());
     EXPECT_LE(pixels, kMaxRasterPixels * 1.001);
     EXPECT_LT(g_render_dpi, 120);
     EXPECT_GT(g_render_dpi, 39);
@@ -165,10 +165,10 @@ TEST(CDocumentCaptureTest, PathTooComplexToPaintIsRecordedButNotPainted)
         last = last->next;
     // The zigzag's last point: x = (99999 * 7) % 612 points, at the top.
     EXPECT_NEAR(last->p1[0], (99999 * 7) % 612, 0.5);
-    ASSERT_NE(result.raster, nullptr);
-    const unsigned char* samples = fz_pixmap_samples(doc.ctx(), result.raster);
-    const int w = fz_pixmap_width(doc.ctx(), result.raster), h = fz_pixmap_height(doc.ctx(), result.raster);
-    const ptrdiff_t stride = fz_pixmap_stride(doc.ctx(), result.raster);
+    ASSERT_NE(result.Raster(), nullptr);
+    const unsigned char* samples = fz_pixmap_samples(doc.ctx(), result.Raster());
+    const int w = fz_pixmap_width(doc.ctx(), result.Raster()), h = fz_pixmap_height(doc.ctx(), result.Raster());
+    const ptrdiff_t stride = fz_pixmap_stride(doc.ctx(), result.Raster());
     int dark = 0;
     for (int y = 0; y < h; y += 7)
         for (int x = 0; x < w; x += 7)

@@ -273,11 +273,11 @@ int RunCaptureMode(fz_context* ctx, fz_document* doc, const CArgs& args)
     nsCapture::DumpCapture(ctx, result, dump, out);
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (!args.png.empty()) {
-        if (!result.raster) {
+        if (!result.Raster()) {
             std::fprintf(stderr, "folvane-dump: no capture raster\n");
             return 1;
         }
-        if (!SavePng(ctx, result.raster, args.png.c_str())) {
+        if (!SavePng(ctx, result.Raster(), args.png.c_str())) {
             std::fprintf(stderr, "folvane-dump: cannot write '%s'\n", args.png.c_str());
             return 1;
         }
