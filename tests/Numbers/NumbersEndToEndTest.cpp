@@ -198,3 +198,28 @@ TEST_F(NumbersEndToEndTest, UnwritableDestinationFailsAndLeavesNothing) {
     Shell("ls -A " + Quote(s_dir), &listing);
     EXPECT_EQ(listing.find("TempCreateDir"), std::string::npos) << listing;
 }
+
+TEST_F(NumbersEndToEndTest, CancelledJobsLeaveNothing) {
+    const std::string five = kRoot + "/tests/Driver/fixtures/five-pages.pdf";
+    struct Case {
+        const char* name;
+        const char* args;
+    } cases[] = {
+        {"cancel at page 3", "--cancel-after 5"},
+        {"cancel at page 3, one sheet", "--one-sheet --cancel-after 5"},
+        {"cancel after the last page", "--cancel-after 10"},
+    };
+    for (const Case& c : cases) {
+        const std::string work = s_dir + "/job";
+        Shell("rm -rf " + Quote(work) + " && mkdir -p " + Quote(work + "/tmp"));
+        Shell("cp " + Quote(five) + " " + Quote(work + "/five.pdf"));
+        int status = 0;
+        const std::string log = testsupport::Run("cd " + Quote(work) + " && TMPDIR=" + Quote(work + "/tmp") + " " +
+                                                     Quote(kTool) + " --type numbers " + c.args + " five.pdf",
+                                                 status);
+        EXPECT_EQ(status, 3) << c.name << log;
+        std::string left;
+        Shell("cd " + Quote(work) + " && find . -mindepth 1 ! -name five.pdf ! -path ./tmp | sort", &left);
+        EXPECT_EQ(left, "") << c.name;
+    }
+}
