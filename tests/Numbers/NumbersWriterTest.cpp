@@ -266,3 +266,16 @@ TEST_F(CNumbersWriterJobTest, StoppedJobLeavesNoWorkingFolder) {
     EXPECT_EQ(Left("tmp"), "");
     EXPECT_FALSE(testsupport::Exists(m_dir + "/out.numbers"));
 }
+
+TEST_F(CNumbersWriterJobTest, GapsBecomeTenPointEmptyParagraphsAndOneForTheRest) {
+    Init(1);
+    const std::wstring ten = L"<sf:p sf:style=\"paragraph-style-emptyspace\"><sf:br/></sf:p>";
+    const std::wstring rest5 = L"<sf:p sf:style=\"paragraph-empty-new-style-1\"><sf:br/></sf:p>";
+    const std::wstring rest75 = L"<sf:p sf:style=\"paragraph-empty-new-style-2\"><sf:br/></sf:p>";
+    struct Case {
+        float gap;
+        std::wstring xml;
+    } cases[] = {{25, ten + ten + rest5}, {20, ten + ten}, {7.5f, rest75}, {0, L""}, {-3, L""}, {5, rest5}};
+    for (const Case& c : cases) EXPECT_EQ(m_writer.GetEmptyParagraphElements(c.gap), c.xml) << c.gap;
+    m_writer.Close();
+}
