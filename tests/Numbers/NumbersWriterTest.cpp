@@ -279,3 +279,18 @@ TEST_F(CNumbersWriterJobTest, GapsBecomeTenPointEmptyParagraphsAndOneForTheRest)
     for (const Case& c : cases) EXPECT_EQ(m_writer.GetEmptyParagraphElements(c.gap), c.xml) << c.gap;
     m_writer.Close();
 }
+
+TEST(CNumbersStyleSheetTest, ColoursWithinTheEqualityMarginShareOneStyle) {
+    CNumbersStyleSheetHelepr styles;
+    std::unique_ptr<CTextWord> a(filtertest::Word(L"a", 0, 0, 5, 10));
+    std::unique_ptr<CTextWord> near(filtertest::Word(L"b", 0, 0, 5, 10));
+    std::unique_ptr<CTextWord> far(filtertest::Word(L"c", 0, 0, 5, 10));
+    a->m_color = CColor(0.5, 0.25, 0.75, 1);
+    // Just under 1e-10: 0.5 + 1e-10 itself lies a hair above it in doubles.
+    near->m_color = CColor(0.5 + 0.9e-10, 0.25, 0.75, 1);
+    far->m_color = CColor(0.5 + 1e-9, 0.25, 0.75, 1);
+    std::wstring xml;
+    const std::wstring name = styles.GetCurWordCharacterInfoName(*a, xml);
+    EXPECT_EQ(styles.GetCurWordCharacterInfoName(*near, xml), name);
+    EXPECT_NE(styles.GetCurWordCharacterInfoName(*far, xml), name);
+}
