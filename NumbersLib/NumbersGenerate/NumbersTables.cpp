@@ -81,10 +81,17 @@ std::wstring CNumbersWriter::GetPdfBlockInTableCell(CTextLine* content, float x,
     for (size_t i = 0; i < lines.size(); ++i) {
         CTextLine* line = lines[i];
         const float top = line->m_layout.pos.y;
-        const std::wstring empty = GetEmptyParagraphElements(top - previousBottom);
+        // The cell places its text itself: the space above the first line
+        // and before each line's first word is the cell's padding, and the
+        // part of a gap between lines smaller than a blank line is leading.
+        // Written out, they become line breaks and blanks in the cell's
+        // value that the page does not show.
+        const float gap = top - previousBottom;
+        const float blankLines = gap >= 10 ? 10.0f * static_cast<float>(TruncToInt(gap / 10)) : 0;
+        const std::wstring empty = i == 0 ? std::wstring() : GetEmptyParagraphElements(blankLines);
         float lineHeight = line->m_layout.siz.sy, lineWidth = 0, lastHeight = 0;
         std::vector<float> tabs;
-        std::wstring words = GetPdfWords(line, lineHeight, lineWidth, x, tabs, true, lastHeight);
+        std::wstring words = GetPdfWords(line, lineHeight, lineWidth, x, tabs, true, lastHeight, false);
         if (lines.size() >= 2 && i + 1 < lines.size()) words += m_pTextHelper->GetBrElements();
         std::wstring styleXml;
         const std::wstring style = m_pStyleSheetHelper->GetCurLineStyleNameStr(lineHeight, styleXml, tabs, m_nTabsIndex);

@@ -119,7 +119,7 @@ std::wstring CNumbersWriter::GetPdfTextBox(const CTextPage& page) {
 }
 
 std::wstring CNumbersWriter::GetPdfWords(CTextLine* line, float& height, float& width, float lineX,
-                                         std::vector<float>& tabs, bool tabFlag, float& lastHeight) {
+                                         std::vector<float>& tabs, bool tabFlag, float& lastHeight, bool leadingGap) {
     const std::vector<CTextWord*> words = Words(line);
     std::wstring result, run;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -134,7 +134,11 @@ std::wstring CNumbersWriter::GetPdfWords(CTextLine* line, float& height, float& 
         lastHeight = wh;
         if (height > wh) height = wh;
         float gap = i == 0 ? w->m_layout.pos.x - lineX : w->m_layout.pos.x - (p->m_layout.pos.x + p->m_layout.siz.sx);
+        // Without a leading gap the first word gets no blank: a negative gap
+        // writes none.
+        if (i == 0 && !leadingGap) gap = -1;
         const std::wstring span = m_pTextHelper->GetTextWordsStr(*w, *p, charStyle, spaceStyle, gap, tabs, tabFlag, lineX);
+        if (gap < 0) gap = 0;
         width += gap + ww;
 
         // Consecutive words with one web or mail target share one link; a

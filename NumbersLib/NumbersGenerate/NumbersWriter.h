@@ -52,7 +52,7 @@ public:
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     std::wstring GetPdfLines(nsPDFData::CTextLine* block, float top, float left);
     std::wstring GetPdfWords(nsPDFData::CTextLine* line, float& height, float& width, float lineX,
-                             std::vector<float>& tabs, bool tabFlag, float& lastHeight);
+                             std::vector<float>& tabs, bool tabFlag, float& lastHeight, bool leadingGap = true);
     void SetPdfWordsStyle(nsPDFData::CTextWord* w, nsPDFData::CTextWord* p, nsPDFData::CTextWord* first,
                           std::wstring& charStyle, std::wstring& spaceStyle);
     std::wstring GetEmptyParagraphElements(float gap);

@@ -75,6 +75,30 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The text of the sheet cell at row, column in numbers2raw's output, one
+// line per paragraph; "?" when there is no such cell.
+std::string CellText(const std::string& raw, int row, int column) {
+    const std::string at = "librevenge:column: " + std::to_string(column) + ", ";
+    const std::string rowAt = "librevenge:row: " + std::to_string(row) + ", ";
+    for (size_t open = raw.find("openSheetCell("); open != std::string::npos; open = raw.find("openSheetCell(", open + 1)) {
+        const std::string head = raw.substr(open, raw.find('\n', open) - open);
+        if (head.find(at) == std::string::npos || head.find(rowAt) == std::string::npos) continue;
+        const size_t close = raw.find("closeSheetCell()", open);
+        std::string text;
+        for (size_t line = raw.find('\n', open); line != std::string::npos && line < close; line = raw.find('\n', line + 1)) {
+            const std::string item = raw.substr(line + 1, raw.find('\n', line + 1) - line - 1);
+            const size_t insert = item.find("insertText(text: ");
+            if (insert != std::string::npos)
+                text += item.substr(insert + 17, item.size() - insert - 18);
+            else if (item.find("closeParagraph()") != std::string::npos)
+                text += "\n";
+        }
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    return "?";
+}
+
 }  // namespace
 
 TEST_F(NumbersEndToEndTest, PackagesHoldIndexAndPicturesFromZeroAndAreConsistent) {
@@ -138,6 +162,15 @@ TEST_F(NumbersEndToEndTest, NumberCellsReadBackAsNumbersTheRestAsText) {
                               "librevenge:value: -0.5"})
         EXPECT_NE(raw.find(value), std::string::npos) << value;
     EXPECT_EQ(Count(raw, "librevenge:value: "), 4u) << raw;
+    // Text cells hold the words as the page shows them: no line break or
+    // blank from the cell's padding, no blank line from the leading.
+    struct TextCell {
+        int row, column;
+        const char* text;
+    };
+    const TextCell cells[] = {{1, 1, "12,34"}, {1, 2, "1,234."}, {2, 0, "1.234,5"},     {2, 1, "+5"},
+                              {2, 2, "5%"},    {3, 0, "12 kg"},  {3, 1, "12\n34"}, {3, 2, "R&D <a> \"q\""}};
+    for (const TextCell& c : cells) EXPECT_EQ(CellText(raw, c.row, c.column), c.text) << c.row << "," << c.column;
 
     // The text box's words, in reading order, inside openTextBox.
     std::string sheets;
@@ -164,4 +197,29 @@ TEST_F(NumbersEndToEndTest, UnwritableDestinationFailsAndLeavesNothing) {
     std::string listing;
     Shell("ls -A " + Quote(s_dir), &listing);
     EXPECT_EQ(listing.find("TempCreateDir"), std::string::npos) << listing;
+}
+
+TEST_F(NumbersEndToEndTest, CancelledJobsLeaveNothing) {
+    const std::string five = kRoot + "/tests/Driver/fixtures/five-pages.pdf";
+    struct Case {
+        const char* name;
+        const char* args;
+    } cases[] = {
+        {"cancel at page 3", "--cancel-after 5"},
+        {"cancel at page 3, one sheet", "--one-sheet --cancel-after 5"},
+        {"cancel after the last page", "--cancel-after 10"},
+    };
+    for (const Case& c : cases) {
+        const std::string work = s_dir + "/job";
+        Shell("rm -rf " + Quote(work) + " && mkdir -p " + Quote(work + "/tmp"));
+        Shell("cp " + Quote(five) + " " + Quote(work + "/five.pdf"));
+        int status = 0;
+        const std::string log = testsupport::Run("cd " + Quote(work) + " && TMPDIR=" + Quote(work + "/tmp") + " " +
+                                                     Quote(kTool) + " --type numbers " + c.args + " five.pdf",
+                                                 status);
+        EXPECT_EQ(status, 3) << c.name << log;
+        std::string left;
+        Shell("cd " + Quote(work) + " && find . -mindepth 1 ! -name five.pdf ! -path ./tmp | sort", &left);
+        EXPECT_EQ(left, "") << c.name;
+    }
 }

@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "Common/CommonFunction.h"
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
 #include "tests/Support/PageBuilders.h"
+#include "tests/Support/TestSupport.h"
 
 using namespace nsNumbersWriter;
 using namespace nsPDFData;
@@ -192,4 +194,103 @@ TEST(CNumbersStyleSheetTest, EqualFormatsShareOneStyleEqualHeightsOneLineStyle) 
     EXPECT_TRUE(s2.empty());
     EXPECT_EQ(styles.GetCurLineStyleNameStr(12, s2, {40}, tabs), L"paragraph-new-style-34");
     EXPECT_EQ(tabs, 2);
+}
+
+namespace {
+
+// A job in a fresh folder: dir/tmp is the working space, dir/out.numbers the
+// package.
+class CNumbersWriterJobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/folvane-numbers-job-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        testsupport::Shell("mkdir " + testsupport::Quote(m_dir + "/tmp"));
+    }
+    void TearDown() override { testsupport::Shell("rm -rf " + testsupport::Quote(m_dir)); }
+
+    void Init(int pages) {
+        m_writer.InitNumbersConvert(pages, ftNumbers, Utf8ToWide(m_dir + "/out.numbers"), L"",
+                                    Utf8ToWide(m_dir + "/tmp/"), filtertest::FakeMeasure, NumbersConvertOption());
+    }
+    std::string Left(const std::string& folder) {
+        std::string listing;
+        testsupport::Shell("ls -A " + testsupport::Quote(m_dir + "/" + folder), &listing);
+        return listing;
+    }
+
+    std::string m_dir;
+    CNumbersWriter m_writer;
+};
+
+}  // namespace
+
+TEST_F(CNumbersWriterJobTest, PictureWithoutItsFileIsLeftOutUnnumbered) {
+    testsupport::Shell("printf JPEG > " + testsupport::Quote(m_dir + "/a.jpg"));
+    CTextPage page;
+    page.m_layout = filtertest::Rect(0, 0, 612, 792);
+    for (const std::string& file : {m_dir + "/missing.jpg", m_dir + "/a.jpg"}) {
+        auto* image = new CImage;
+        image->m_filePath = file;
+        image->m_layout = filtertest::Rect(10, 10, 50, 50);
+        page.m_lstImages.push_back(image);
+    }
+    Init(1);
+    m_writer.WritePage(page, 1, true);
+    ASSERT_TRUE(m_writer.WritePagesFile(Utf8ToWide(m_dir)));
+    m_writer.Close();
+    std::string listing, xml;
+    testsupport::Shell("unzip -Z1 " + testsupport::Quote(m_dir + "/out.numbers"), &listing);
+    EXPECT_EQ(listing, "index.xml\npicture-0.jpeg\n");
+    testsupport::Shell("unzip -p " + testsupport::Quote(m_dir + "/out.numbers") + " index.xml", &xml);
+    EXPECT_NE(xml.find("sfa:ID=\"sf:media-0\""), std::string::npos);
+    EXPECT_EQ(xml.find("sf:media-1"), std::string::npos);
+    EXPECT_EQ(Left("tmp"), "");
+}
+
+TEST_F(CNumbersWriterJobTest, StoppedJobLeavesNoWorkingFolder) {
+    CTextPage page;
+    page.m_layout = filtertest::Rect(0, 0, 612, 792);
+    Init(5);
+    m_writer.WritePage(page, 1, true);
+    m_writer.WritePage(page, 2, true);
+    EXPECT_NE(Left("tmp"), "");
+    m_writer.Close();  // what the driver does on cancel
+    EXPECT_EQ(Left("tmp"), "");
+    // A stopped job's leftovers go with the next job's start too.
+    Init(5);
+    m_writer.WritePage(page, 1, true);
+    Init(1);
+    m_writer.Close();
+    EXPECT_EQ(Left("tmp"), "");
+    EXPECT_FALSE(testsupport::Exists(m_dir + "/out.numbers"));
+}
+
+TEST_F(CNumbersWriterJobTest, GapsBecomeTenPointEmptyParagraphsAndOneForTheRest) {
+    Init(1);
+    const std::wstring ten = L"<sf:p sf:style=\"paragraph-style-emptyspace\"><sf:br/></sf:p>";
+    const std::wstring rest5 = L"<sf:p sf:style=\"paragraph-empty-new-style-1\"><sf:br/></sf:p>";
+    const std::wstring rest75 = L"<sf:p sf:style=\"paragraph-empty-new-style-2\"><sf:br/></sf:p>";
+    struct Case {
+        float gap;
+        std::wstring xml;
+    } cases[] = {{25, ten + ten + rest5}, {20, ten + ten}, {7.5f, rest75}, {0, L""}, {-3, L""}, {5, rest5}};
+    for (const Case& c : cases) EXPECT_EQ(m_writer.GetEmptyParagraphElements(c.gap), c.xml) << c.gap;
+    m_writer.Close();
+}
+
+TEST(CNumbersStyleSheetTest, ColoursWithinTheEqualityMarginShareOneStyle) {
+    CNumbersStyleSheetHelepr styles;
+    std::unique_ptr<CTextWord> a(filtertest::Word(L"a", 0, 0, 5, 10));
+    std::unique_ptr<CTextWord> near(filtertest::Word(L"b", 0, 0, 5, 10));
+    std::unique_ptr<CTextWord> far(filtertest::Word(L"c", 0, 0, 5, 10));
+    a->m_color = CColor(0.5, 0.25, 0.75, 1);
+    // Just under 1e-10: 0.5 + 1e-10 itself lies a hair above it in doubles.
+    near->m_color = CColor(0.5 + 0.9e-10, 0.25, 0.75, 1);
+    far->m_color = CColor(0.5 + 1e-9, 0.25, 0.75, 1);
+    std::wstring xml;
+    const std::wstring name = styles.GetCurWordCharacterInfoName(*a, xml);
+    EXPECT_EQ(styles.GetCurWordCharacterInfoName(*near, xml), name);
+    EXPECT_NE(styles.GetCurWordCharacterInfoName(*far, xml), name);
 }
