@@ -26,6 +26,7 @@
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
 #include "PagesLib/PagesGenerate/PagesWriter.h"
+#include "PagesLibOld/PagesGenerate/PagesWriterOld.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteWriter.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "RtfLib/RTFWriter.h"
@@ -154,6 +155,7 @@ public:
     CXlsxAndCsvFileConvert m_xlsxAndCsvConvert;  // Excel and CSV from detected tables
     XlsxGenerator::XlsxGenerator m_xlsxGenerator;  // Excel and CSV from text positions
     nsPagesWriter::CPagesWriter m_pagesWriter;  // Pages without OCR
+    nsPagesWriterOld::CPagesWriter m_pagesWriterOld;  // Pages with OCR
     nsKeynoteWriter::CKeynoteWriter m_keynoteWriter;  // Keynote without OCR
     nsNumbersWriter::CNumbersWriter m_numbersWriter;  // Numbers without OCR
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned

@@ -14,6 +14,7 @@ const WriterRoad* const kRoads[] = {
     &kXlsxTablesRoad,
     &kXlsxTextRoad,
     &kPagesRoad,
+    &kOcrPagesRoad,
     &kKeynoteRoad,
     &kNumbersRoad,
 };

@@ -40,5 +40,6 @@ extern const WriterRoad kTxtRoad;
 extern const WriterRoad kXlsxTablesRoad;
 extern const WriterRoad kXlsxTextRoad;
 extern const WriterRoad kPagesRoad;
+extern const WriterRoad kOcrPagesRoad;
 extern const WriterRoad kKeynoteRoad;
 extern const WriterRoad kNumbersRoad;

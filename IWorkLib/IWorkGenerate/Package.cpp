@@ -44,6 +44,20 @@ bool CPackage::CopyPicture(const std::wstring& source, const std::wstring& name)
     return m_ok;
 }
 
+bool CPackage::WritePicture(const std::wstring& name, const unsigned char* data, size_t size) {
+    if (!m_ok) return false;
+    std::string path;
+    WideStringToMultiBytesString(m_workDir + L"/" + name, path);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        m_ok = false;
+        return false;
+    }
+    if (std::fwrite(data, 1, size, out) != size) m_ok = false;
+    if (std::fclose(out) != 0) m_ok = false;
+    return m_ok;
+}
+
 bool CPackage::OpenMain(const std::wstring& name) {
     if (!m_ok) return false;
     std::string path;

@@ -32,6 +32,8 @@ public:
     std::string WriteFragment(const std::wstring& name, const std::wstring& text);
     // Copies a picture into the package under name.
     bool CopyPicture(const std::wstring& source, const std::wstring& name);
+    // Writes a picture's bytes (one held in memory) into the package as name.
+    bool WritePicture(const std::wstring& name, const unsigned char* data, size_t size);
 
     // The main part ("index.xml", "index.apxl"), written piece by piece.
     bool OpenMain(const std::wstring& name);

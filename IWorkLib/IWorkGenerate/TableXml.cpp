@@ -134,6 +134,11 @@ std::wstring CTableXml::GetGridlineStyleStr(bool vertical, const std::vector<std
 }
 
 std::wstring CTableXml::GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b) const {
+    return GetTableFlagStr(table, a, b, CXmlHelper::GetRandNumWString());
+}
+
+std::wstring CTableXml::GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b,
+                                        const std::wstring& modelId) const {
     std::wstring columns;
     for (size_t i = 0; i + 1 < table.m_vecColPos.size() && i < m_vecColNscCount.size(); ++i)
         columns += GetOneColumnOrRowInfoStr(true, table.m_vecColPos[i + 1] - table.m_vecColPos[i], m_nColCount,
@@ -165,7 +170,7 @@ std::wstring CTableXml::GetTableFlagStr(const nsPDFData::CLogicTable& table, int
                                        L"sf:num-header-columns", L"sf:name-is-visible",
                                        L"sf:grouping-enabled",   L"sf:header-rows-frozen",
                                        L"sf:header-columns-frozen"};
-    const std::wstring modelValues[] = {L"Unnamed Table", CXmlHelper::GetRandNumWString(), L"0", L"0", L"0",
+    const std::wstring modelValues[] = {L"Unnamed Table", modelId, L"0", L"0", L"0",
                                         L"false", L"false", L"false", L"false"};
     std::wstring model = m_xml.GetNodeWithAttriWStr(false, 9, L"sf:tabular-model", modelNames, modelValues);
     m_xml.CombineWStr(model, m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", m_tableStyleId) + grid,

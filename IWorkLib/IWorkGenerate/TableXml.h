@@ -31,6 +31,8 @@ public:
                            const std::wstring& cellText, float width, float height);
     // The finished sf:tabular-info, drawn with the order a + b.
     std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b) const;
+    // The same with the tabular model's sf:id given (32 hex digits).
+    std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b, const std::wstring& modelId) const;
 
     // 0 for the first unit cell, 257 - columns for column 1 of later rows,
     // -1 (no attribute) elsewhere.

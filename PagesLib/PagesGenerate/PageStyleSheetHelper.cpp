@@ -47,6 +47,18 @@ std::wstring CPageStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData:
 std::wstring CPageStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name,
                                                          bool plain, bool noHighlight, bool noUnderline,
                                                          bool noStrike, int spacingSource) const {
+    // Tracking is a fraction of the font size; a 0-pt font has none.
+    const nsPDFData::CFont& font = word.m_font;
+    const float spacing = spacingSource == 2 ? word.m_spaceSpacing : word.m_charSpacing;
+    const float tracking = font.m_size != 0 ? spacing / font.m_size : 0.0f;
+    return CharacterStyle(word, name, plain, noHighlight, noUnderline, noStrike, font.m_psName,
+                          m_xml.GetNodeWithContentWStr(
+                              L"sf:tracking", m_xml.GetNodeWithAttriWStr(false, L"sf:number", L"sfa:number", Num(tracking))));
+}
+
+std::wstring CPageStyleSheetHelepr::CharacterStyle(const nsPDFData::CTextWord& word, const std::wstring& name,
+                                                   bool plain, bool noHighlight, bool noUnderline, bool noStrike,
+                                                   const std::wstring& fontName, const std::wstring& tracking) const {
     const nsPDFData::CFont& font = word.m_font;
     std::wstring map;
     map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", font.m_bBold ? L"1" : L"0", L"c");
@@ -58,15 +70,11 @@ std::wstring CPageStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextW
     }
     map += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
            CreateUnderLineWidthStr(L"");
-    map += CreateFontName(ConvertSpecialCharForAttribute(font.m_psName));
+    map += CreateFontName(ConvertSpecialCharForAttribute(fontName));
     map += CreateFontSize(ConvertIntToWstring(TruncToInt(font.m_size), 10), L"f");
     map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
                            static_cast<float>(word.m_color.b), static_cast<float>(word.m_color.a));
-    // Tracking is a fraction of the font size; a 0-pt font has none.
-    const float spacing = spacingSource == 2 ? word.m_spaceSpacing : word.m_charSpacing;
-    const float tracking = font.m_size != 0 ? spacing / font.m_size : 0.0f;
-    map += m_xml.GetNodeWithContentWStr(L"sf:tracking",
-                                        m_xml.GetNodeWithAttriWStr(false, L"sf:number", L"sfa:number", Num(tracking)));
+    map += tracking;
     if (!plain && word.m_bHighlight && !noHighlight) {
         const nsPDFData::CColor& h = word.m_highlightColor;
         map += m_xml.GetNodeWithContentWStr(
@@ -106,14 +114,17 @@ std::wstring CPageStyleSheetHelepr::GetCurLineStyleStr(float lineSpacing, const 
     map += CreateIndentStr(firstLine, L"f", L"sf:firstLineIndent");
     map += CreateIndentStr(spaceBefore, L"f", L"sf:spaceBefore");
     map += CreateIndentStr(spaceAfter, L"f", L"sf:spaceAfter");
-    if (!tabs.empty()) {
-        std::wstring stops;
-        for (float pos : tabs)
-            stops += m_xml.GetNodeWithAttriWStr(true, L"sf:tabstop", L"sf:pos", Num(pos), L"sf:align", L"left");
-        map += m_xml.GetNodeWithContentWStr(L"sf:tabs", m_xml.GetNodeWithContentWStr(L"sf:tabs", stops));
-        map += m_xml.GetNodeWithContentWStr(L"sf:defaultTabStops", CreateNumberStr(L"36", L"f"));
-    }
+    map += TabStopsStr(tabs);
     return CreateStyleStr(L"sf:paragraphstyle", L"paragraph-style-32", name, map);
+}
+
+std::wstring CPageStyleSheetHelepr::TabStopsStr(const std::vector<float>& tabs) const {
+    if (tabs.empty()) return std::wstring();
+    std::wstring stops;
+    for (float pos : tabs)
+        stops += m_xml.GetNodeWithAttriWStr(true, L"sf:tabstop", L"sf:pos", Num(pos), L"sf:align", L"left");
+    return m_xml.GetNodeWithContentWStr(L"sf:tabs", m_xml.GetNodeWithContentWStr(L"sf:tabs", stops)) +
+           m_xml.GetNodeWithContentWStr(L"sf:defaultTabStops", CreateNumberStr(L"36", L"f"));
 }
 
 std::wstring CPageStyleSheetHelepr::GetAllSectionsStyleStr(float widestPage, bool widen) const {

@@ -74,6 +74,16 @@ public:
     std::wstring GetXmlDefaultSectionPrototypesStr() const;
     std::wstring GetXmlTableStyleStr() const;
 
+protected:
+    // One character style under name: the word's formatting in fontName (as
+    // given, unescaped), and the tracking property when it is not empty.
+    std::wstring CharacterStyle(const nsPDFData::CTextWord& word, const std::wstring& name, bool plain,
+                                bool noHighlight, bool noUnderline, bool noStrike, const std::wstring& fontName,
+                                const std::wstring& tracking) const;
+    // The sf:tabs and sf:defaultTabStops properties of a line's tab stops;
+    // empty without stops.
+    std::wstring TabStopsStr(const std::vector<float>& tabs) const;
+
 private:
     std::wstring StandardWrap() const;
 

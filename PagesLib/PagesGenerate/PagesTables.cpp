@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Common/CommonFunction.h"
+#include "PagesLib/PagesGenerate/PagesTableCells.h"
 #include "PagesLib/PagesGenerate/PagesWriter.h"
 
 using namespace nsPDFData;
@@ -21,6 +22,71 @@ bool IsDefaultSide(const CUnitCellBorderAttributes& border, int side) {
 }
 
 }  // namespace
+
+std::wstring WriteTableCells(const CLogicTable& table, nsIWork::CTableXml& helper, const CPageStyleSheetHelepr& sheet,
+                             int t, bool reReferenceHorizontal, const CellTextFunc& cellText) {
+    const int rows = static_cast<int>(table.m_vecRowPos.size()) - 1;
+    const int cols = static_cast<int>(table.m_vecColPos.size()) - 1;
+    if (rows < 1 || cols < 1) return std::wstring();
+    std::wstring styles;
+    std::vector<bool> verClaimed(static_cast<size_t>(rows) * (cols + 1), false);
+    std::vector<bool> horClaimed(static_cast<size_t>(rows + 1) * cols, false);
+
+    static const wchar_t* const kPrefix[4] = {L"table-border-ver-left-", L"table-border-ver-right-",
+                                              L"table-border-hor-top-", L"table-border-hor-bottom-"};
+    for (size_t k = 0; k < table.m_vecCells.size(); ++k) {
+        CLogicUnitCell* cell = table.m_vecCells[k];
+        if (!cell || !helper.CellInGrid(*cell)) continue;  // outside the grid: skipped before any index
+        const std::wstring suffix = ConvertIntToWstring(t, 10) + L"-" + ConvertIntToWstring(static_cast<long>(k), 10);
+        for (int side = 0; side < 4; ++side) {
+            if (IsDefaultSide(cell->m_border, side)) continue;
+            const bool vertical = side < 2;
+            const int gridline = side == 0 ? cell->m_firstCol - 1
+                                 : side == 1 ? cell->m_lastCol
+                                 : side == 2 ? cell->m_firstRow - 1
+                                             : cell->m_lastRow;
+            const int from = vertical ? cell->m_firstRow : cell->m_firstCol;
+            const int to = vertical ? cell->m_lastRow : cell->m_lastCol;
+            std::wstring name;
+            for (int i = from; i <= to; ++i) {
+                const size_t bit = vertical ? static_cast<size_t>(i - 1) * (cols + 1) + gridline
+                                            : static_cast<size_t>(gridline) * cols + (i - 1);
+                std::vector<bool>& claimed = vertical ? verClaimed : horClaimed;
+                if (claimed[bit]) {
+                    if (!vertical && reReferenceHorizontal) helper.SetCellBorderHorLineStyleInVec(i, gridline, name);
+                    continue;
+                }
+                claimed[bit] = true;
+                if (name.empty()) {
+                    name = kPrefix[side] + suffix;
+                    const CColor& c = cell->m_border.m_color[side];
+                    styles += sheet.GetTableBorderStyle(static_cast<float>(c.r), static_cast<float>(c.g),
+                                                        static_cast<float>(c.b), static_cast<float>(c.a),
+                                                        cell->m_border.m_width[side], cell->m_border.m_style[side], name);
+                }
+                if (vertical)
+                    helper.SetCellBorderVerLineStyleInVec(i, gridline, name);
+                else
+                    helper.SetCellBorderHorLineStyleInVec(i, gridline, name);
+            }
+        }
+        const std::wstring cellStyle = L"table-cell-style-" + suffix;
+        const CColor& fill = cell->m_fill.m_color;
+        // Black (all three 0) counts as no fill.
+        styles += sheet.GetTableCellStyle(cellStyle, fill.r != 0 || fill.g != 0 || fill.b != 0,
+                                          static_cast<float>(fill.r), static_cast<float>(fill.g),
+                                          static_cast<float>(fill.b), static_cast<float>(fill.a));
+        CTextLine* content = dynamic_cast<CTextLine*>(cell->m_pContent);
+        if (content) {
+            helper.AddRowCocCount(cell->m_firstRow - 1);
+            const std::wstring text = cellText(*content, *cell);
+            helper.AnalysizeUnitCell(*cell, cellStyle, true, text, content->m_layout.siz.sx, content->m_layout.siz.sy);
+        } else {
+            helper.AnalysizeUnitCell(*cell, cellStyle, false, L"", 0, 0);
+        }
+    }
+    return styles;
+}
 
 void CPagesWriter::GetLogicTable(CLogicTable* table) {
     if (!table) return;
@@ -40,59 +106,13 @@ void CPagesWriter::GetLogicTable(CLogicTable* table) {
         m_bTableStyleWritten = true;
         styles = m_pStyleSheetHelper->GetXmlTableStyleStr();
     }
-    std::vector<bool> verClaimed(static_cast<size_t>(rows) * (cols + 1), false);
-    std::vector<bool> horClaimed(static_cast<size_t>(rows + 1) * cols, false);
-
-    static const wchar_t* const kPrefix[4] = {L"table-border-ver-left-", L"table-border-ver-right-",
-                                              L"table-border-hor-top-", L"table-border-hor-bottom-"};
-    for (size_t k = 0; k < table->m_vecCells.size(); ++k) {
-        CLogicUnitCell* cell = table->m_vecCells[k];
-        if (!cell || !helper->CellInGrid(*cell)) continue;  // outside the grid: skipped before any index
-        const std::wstring suffix = ConvertIntToWstring(t, 10) + L"-" + ConvertIntToWstring(static_cast<long>(k), 10);
-        for (int side = 0; side < 4; ++side) {
-            if (IsDefaultSide(cell->m_border, side)) continue;
-            const bool vertical = side < 2;
-            const int gridline = side == 0 ? cell->m_firstCol - 1
-                                 : side == 1 ? cell->m_lastCol
-                                 : side == 2 ? cell->m_firstRow - 1
-                                             : cell->m_lastRow;
-            const int from = vertical ? cell->m_firstRow : cell->m_firstCol;
-            const int to = vertical ? cell->m_lastRow : cell->m_lastCol;
-            std::wstring name;
-            for (int i = from; i <= to; ++i) {
-                const size_t bit = vertical ? static_cast<size_t>(i - 1) * (cols + 1) + gridline
-                                            : static_cast<size_t>(gridline) * cols + (i - 1);
-                std::vector<bool>& claimed = vertical ? verClaimed : horClaimed;
-                if (claimed[bit]) continue;
-                claimed[bit] = true;
-                if (name.empty()) {
-                    name = kPrefix[side] + suffix;
-                    const CColor& c = cell->m_border.m_color[side];
-                    styles += m_pStyleSheetHelper->GetTableBorderStyle(
-                        static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
-                        static_cast<float>(c.a), cell->m_border.m_width[side], cell->m_border.m_style[side], name);
-                }
-                if (vertical)
-                    helper->SetCellBorderVerLineStyleInVec(i, gridline, name);
-                else
-                    helper->SetCellBorderHorLineStyleInVec(i, gridline, name);
-            }
-        }
-        const std::wstring cellStyle = L"table-cell-style-" + suffix;
-        const CColor& fill = cell->m_fill.m_color;
-        styles += m_pStyleSheetHelper->GetTableCellStyle(cellStyle, fill.r != 0 || fill.g != 0 || fill.b != 0,
-                                                         static_cast<float>(fill.r), static_cast<float>(fill.g),
-                                                         static_cast<float>(fill.b), static_cast<float>(fill.a));
-        CTextLine* content = dynamic_cast<CTextLine*>(cell->m_pContent);
-        if (content) {
-            helper->AddRowCocCount(cell->m_firstRow - 1);
-            const std::wstring text = GetPdfSection(content, true, true, true, true, false, 0, false, true);
-            m_pTableHelper = helper.get();
-            helper->AnalysizeUnitCell(*cell, cellStyle, true, text, content->m_layout.siz.sx, content->m_layout.siz.sy);
-        } else {
-            helper->AnalysizeUnitCell(*cell, cellStyle, false, L"", 0, 0);
-        }
-    }
+    styles += WriteTableCells(*table, *helper, *m_pStyleSheetHelper, t, false,
+                              [&](CTextLine& content, const CLogicUnitCell&) {
+                                  const std::wstring text =
+                                      GetPdfSection(&content, true, true, true, true, false, 0, false, true);
+                                  m_pTableHelper = helper.get();
+                                  return text;
+                              });
     m_strDrawables += helper->GetTableFlagStr(*table, t, m_nMaxOrder);
     m_strAnonStyles += styles;
     m_pTableHelper = outer;

@@ -77,6 +77,7 @@ bool RecognisesFor(EFileType type) {
         case ftTxt:
         case ftRtf:
         case ftDoc:
+        case ftPages:
             return true;
         default:
             return false;
@@ -363,7 +364,8 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     // The raster is not needed after recognition, whatever its result.
     deleteFile(current->m_imagePath);
 
-    if (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftRtf || m_fileType == ftDoc) {
+    if (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftRtf || m_fileType == ftDoc ||
+        m_fileType == ftPages) {
         // The Word-like outputs write recognised text in one serif face, at
         // the size that makes each word fill its box.
         for (CTextBase* flowNode : current->m_lstTexts) {

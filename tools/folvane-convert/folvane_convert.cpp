@@ -554,7 +554,7 @@ int main(int argc, char** argv) {
         if (type == ftXlsx || type == ftCsv) job.excelOption = options.excelOption;
         if (type == ftPages) job.pagesUseTextbox = options.pagesUseTextbox;
         if (type == ftNumbers) job.numbersOption = options.numbersOption;
-        if (type != ftImage && type != ftPages && type != ftNumbers && type != ftKeynote) {
+        if (type != ftImage && type != ftNumbers && type != ftKeynote) {
             job.useOCR = options.useOCR;
             job.ocrLanguageCode = options.ocrLanguage;
         }
