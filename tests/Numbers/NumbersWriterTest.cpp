@@ -294,3 +294,51 @@ TEST(CNumbersStyleSheetTest, ColoursWithinTheEqualityMarginShareOneStyle) {
     EXPECT_EQ(styles.GetCurWordCharacterInfoName(*near, xml), name);
     EXPECT_NE(styles.GetCurWordCharacterInfoName(*far, xml), name);
 }
+
+TEST(CNumbersStyleSheetTest, FixedTextsAreWholeAndTheSameOnEveryCall) {
+    CNumbersStyleSheetHelepr one, two;
+    struct Case {
+        std::wstring first, second;
+        size_t length;
+        const wchar_t* head;
+        const wchar_t* tail;
+    } cases[] = {
+        {one.GetDefaultStyleStr(), two.GetXmlDefaultSheetStyleDefaultStyleStr(), 300527, L"<sf:styles>",
+         L"</sf:styles>"},
+        {one.GetXmlTableStyleStr(), two.GetXmlTableStyleStr(), 4511, L"<sf:layoutstyle sfa:ID=\"sf:layoutstyle-new-23\"",
+         L"</sf:tabular-style>"},
+        {one.GetXmlDefaultSectionType(), two.GetXmlDefaultSectionType(), 311925,
+         L"<ls:tabular-prototypes sfa:ID=\"ls:tabular-prototypes-0\">",
+         L"</ls:doc-info><sf:custom-cell-formats sfa:ID=\"sf:custom-cell-formats-0\"/>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.first, c.second) << c.length;
+        EXPECT_EQ(c.first.size(), c.length);
+        // All ASCII: as many bytes in the file as characters.
+        EXPECT_EQ(WideToUtf8(c.first).size(), c.length);
+        EXPECT_EQ(c.first.find(c.head), 0u) << c.length;
+        EXPECT_EQ(c.first.size() - c.first.rfind(c.tail), wcslen(c.tail)) << c.length;
+    }
+    // The table style names the default table-name paragraph style, which
+    // the default sheet defines.
+    EXPECT_FALSE(Has(one.GetXmlTableStyleStr(), L"sf:paragraphstyle-66"));
+    EXPECT_TRUE(Has(one.GetDefaultStyleStr(), L"sf:ident=\"tabular-default-table-name-paragraph-style-id\" "
+                                              L"sf:parent-ident=\"paragraph-style-default\" "
+                                              L"sfa:ID=\"sf:paragraphstyle-36\""));
+}
+
+TEST_F(CNumbersWriterJobTest, PrototypesBlockEndsTheDocumentAfterTheSheets) {
+    CTextPage page;
+    page.m_layout = filtertest::Rect(0, 0, 612, 792);
+    Init(1);
+    m_writer.WritePage(page, 1, true);
+    ASSERT_TRUE(m_writer.WritePagesFile(Utf8ToWide(m_dir)));
+    m_writer.Close();
+    std::string xml;
+    testsupport::Shell("unzip -p " + testsupport::Quote(m_dir + "/out.numbers") + " index.xml", &xml);
+    const std::string block = WideToUtf8(CNumbersStyleSheetHelepr().GetXmlDefaultSectionType());
+    const size_t at = xml.find("</ls:workspace-array>");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(xml.substr(at), "</ls:workspace-array>" + block + "</ls:document>");
+    EXPECT_NE(xml.find("<ls:stylesheet sfa:ID=\"SFSStylesheet-2\"><sf:styles>"), std::string::npos);
+}
