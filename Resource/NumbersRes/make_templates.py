@@ -2,7 +2,9 @@
 """Writes the fixed style texts of the Numbers writer from the tables below.
 
 DefaultStyles.xml is the default style sheet every Numbers document carries;
-TableStyle.xml the table style every converted table names. Run it after
+TableStyle.xml the table style every converted table names;
+TablePrototypes.xml the table prototypes, document information and custom
+cell formats that end every document's index.xml. Run it after
 changing a table and commit its output: the build embeds the XML files and a
 test checks that they still equal what this script writes.
 
@@ -150,16 +152,6 @@ def style(kind, ident, expect, props, parent=None, name=None, extra=()):
         attrs.append(("sf:name", name))
     attrs.extend(extra)
     return E(kind, attrs, [E("sf:property-map", kids=props)], idform=True, expect=expect)
-
-
-def sparse(order, values, nulls=()):
-    """The properties of `order` that `values` names, in list order."""
-    out = []
-    for p in order:
-        if p in values:
-            v = values[p]
-            out.append(prop(p, null() if v == "null" else (None if v == "empty" else v)))
-    return out
 
 
 # --- Paragraph styles ---------------------------------------------------------
@@ -1254,9 +1246,9 @@ def preset_cells(proto, extras, table_id):
     return []
 
 
-def prototype(k, spec, null_shadow):
+def prototype(k, entry, null_shadow):
     name, order, (w, h, x, y), table_id, (head_rows, head_cols, foot_rows), widths, heights, \
-        (filter_col, sort_col), (display, path, size) = spec
+        (filter_col, sort_col), (display, path, size) = entry
     styles = PrototypeStyles(null_shadow)
     grouping_cells = [anon("sf:cell-style", "tabular-Basic-grl-%d-cell-style-id" % n) for n in range(5)]
     grouping_vectors = [anon("sf:vector-style", "tabular-Basic-grl-%d-vector-style-id" % n) for n in range(5)]
@@ -1318,10 +1310,10 @@ def prototypes_block():
     null_shadow = E("sf:shadow", [("sf:is-null", "true")], idform=True)
     shared_children = E("ls:tree-node-children", idform=True)
     nodes = []
-    for k, spec in enumerate(PROTOTYPES):
+    for k, entry in enumerate(PROTOTYPES):
         nodes.append(E("ls:tree-node", kids=[
-            E("ls:tree-node-name", [("sfa:string", spec[0])]),
-            E("ls:tree-node-object", kids=[prototype(k, spec, null_shadow)]),
+            E("ls:tree-node-name", [("sfa:string", entry[0])]),
+            E("ls:tree-node-object", kids=[prototype(k, entry, null_shadow)]),
             shared_children], idform=True))
     top = E("ls:tabular-prototypes", kids=[E("ls:tree-node-children", kids=nodes, idform=True)], idform=True)
     info = E("ls:doc-info", kids=[
