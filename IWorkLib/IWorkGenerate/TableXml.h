@@ -36,7 +36,9 @@ public:
     // -1 (no attribute) elsewhere.
     int GetCTVal(int row, int col) const;
 
-private:
+protected:
+    // A writer's flavour (Numbers) derives to write its own cells and frame
+    // over the same grid, gridline runs and counts.
     std::wstring GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height, int rowExtra,
                                 int colExtra, int rowOffset, int colOffset, const std::wstring& cellStyleId, int ct,
                                 const std::wstring& cellText) const;
