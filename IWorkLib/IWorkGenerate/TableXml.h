@@ -3,6 +3,7 @@
 // table-style reference and the tabular model (columns, rows, gridline
 // styles, the datasource of unit cells). One helper serves one table.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ public:
     void SetCellBorderVerLineStyleInVec(int row, int gridline, const std::wstring& styleId);
     // A styled segment of horizontal gridline (0..rows) over col (1-based).
     void SetCellBorderHorLineStyleInVec(int col, int gridline, const std::wstring& styleId);
+    // For each side of the cell with a border of its own (not the table's
+    // default), claims the side's gridline segments that no earlier cell
+    // claimed and names them "table-border-ver-left-" (right, hor-top,
+    // hor-bottom) + suffix; makeStyle(side, name) is called once, at the
+    // first segment claimed, to write that border's style. Sides 0 left,
+    // 1 right, 2 top, 3 bottom.
+    void ClaimCellBorders(const nsPDFData::CLogicUnitCell& cell, const std::wstring& suffix,
+                          const std::function<void(int side, const std::wstring& name)>& makeStyle);
     // One more cell with content starts in row rowIndex (0-based).
     void AddRowCocCount(int rowIndex);
     // Records one logic cell: its unit cells' XML and the spanned counts.
@@ -59,6 +68,8 @@ protected:
     std::vector<std::wstring> m_vecHorLineStyleRuns;
     std::vector<int> m_vecHorLineStyleCount;
     std::vector<std::wstring> m_vecDataSource;  // row by row
+    std::vector<bool> m_vecVerClaimed;          // row by row, gridlines 0..cols
+    std::vector<bool> m_vecHorClaimed;          // gridline by gridline, columns
 };
 
 }  // namespace nsIWork

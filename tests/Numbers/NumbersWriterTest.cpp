@@ -38,7 +38,9 @@ TEST(CNumbersNumberGrammarTest, AcceptsOnlyPlainGroupedNumbers) {
     for (const Case& c : cases) {
         std::wstring text = c.text;
         EXPECT_EQ(CNumbersWriter::IsFloatNumberString(text), c.number) << std::string(c.text, c.text + wcslen(c.text));
-        if (c.number) EXPECT_EQ(text, c.normal);
+        if (c.number) {
+            EXPECT_EQ(text, c.normal);
+        }
     }
 }
 
