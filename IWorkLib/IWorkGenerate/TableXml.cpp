@@ -52,7 +52,7 @@ void CTableXml::SetCellBorderHorLineStyleInVec(int col, int gridline, const std:
 }
 
 void CTableXml::ClaimCellBorders(const nsPDFData::CLogicUnitCell& cell, const std::wstring& suffix,
-                                 const std::function<void(int side, const std::wstring& name)>& makeStyle) {
+                                 const BorderStyleMaker& makeStyle) {
     static const wchar_t* const kPrefix[4] = {L"table-border-ver-left-", L"table-border-ver-right-",
                                               L"table-border-hor-top-", L"table-border-hor-bottom-"};
     if (!CellInGrid(cell)) return;
@@ -75,7 +75,9 @@ void CTableXml::ClaimCellBorders(const nsPDFData::CLogicUnitCell& cell, const st
             claimed[bit] = true;
             if (name.empty()) {
                 name = kPrefix[side] + suffix;
-                makeStyle(side, name);
+                const nsPDFData::CColor& c = cell.m_border.m_color[side];
+                makeStyle(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                          static_cast<float>(c.a), cell.m_border.m_width[side], cell.m_border.m_style[side], name);
             }
             if (vertical)
                 SetCellBorderVerLineStyleInVec(i, gridline, name);

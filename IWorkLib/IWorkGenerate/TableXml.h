@@ -28,11 +28,13 @@ public:
     // For each side of the cell with a border of its own (not the table's
     // default), claims the side's gridline segments that no earlier cell
     // claimed and names them "table-border-ver-left-" (right, hor-top,
-    // hor-bottom) + suffix; makeStyle(side, name) is called once, at the
-    // first segment claimed, to write that border's style. Sides 0 left,
-    // 1 right, 2 top, 3 bottom.
+    // hor-bottom) + suffix; makeStyle is called once, at the first segment
+    // claimed, with the side's colour (0..255), width, dash kind and the
+    // name, to write that border's style.
+    using BorderStyleMaker = std::function<void(float r, float g, float b, float a, float width, int dashType,
+                                                const std::wstring& name)>;
     void ClaimCellBorders(const nsPDFData::CLogicUnitCell& cell, const std::wstring& suffix,
-                          const std::function<void(int side, const std::wstring& name)>& makeStyle);
+                          const BorderStyleMaker& makeStyle);
     // One more cell with content starts in row rowIndex (0-based).
     void AddRowCocCount(int rowIndex);
     // Records one logic cell: its unit cells' XML and the spanned counts.

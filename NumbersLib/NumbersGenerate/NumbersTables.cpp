@@ -111,12 +111,9 @@ void CNumbersWriter::GetLogicTable(CLogicTable* table) {
         CLogicUnitCell* cell = table->m_vecCells[k];
         if (!cell || !helper->CellInGrid(*cell)) continue;  // outside the grid: skipped before any index
         const std::wstring suffix = Int(t) + L"-" + ConvertIntToWstring(static_cast<long>(k), 10);
-        helper->ClaimCellBorders(*cell, suffix, [&](int side, const std::wstring& name) {
-            const CColor& c = cell->m_border.m_color[side];
-            styles += m_pStyleSheetHelper->GetTableBorderStyle(static_cast<float>(c.r), static_cast<float>(c.g),
-                                                               static_cast<float>(c.b), static_cast<float>(c.a),
-                                                               cell->m_border.m_width[side],
-                                                               cell->m_border.m_style[side], name);
+        helper->ClaimCellBorders(*cell, suffix, [&](float r, float g, float b, float a, float w, int dash,
+                                                    const std::wstring& name) {
+            styles += m_pStyleSheetHelper->GetTableBorderStyle(r, g, b, a, w, dash, name);
         });
         std::wstring text, numberStyle;
         bool number = false;
