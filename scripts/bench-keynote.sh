@@ -4,12 +4,7 @@
 #
 #   scripts/bench-keynote.sh [BUILD_DIR]    (default build/release)
 set -eu
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/release}
-tool=$build/bin/folvane-convert
-[ -x "$tool" ] || { echo "no converter at $tool" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/bench/converter.sh"
 
 FOLVANE_ROOT=$here python3 - "$work/text50.pdf" <<'PY'
 import os, sys

@@ -13,6 +13,9 @@ struct Origin {
 std::wstring X(const nsPDFData::CPoint& p, Origin o) { return CXmlHelper::ConvertValueToWStrByWStream(p.x - o.x); }
 std::wstring Y(const nsPDFData::CPoint& p, Origin o) { return CXmlHelper::ConvertValueToWStrByWStream(p.y - o.y); }
 
+// Exactly equal, as a point drawn as a segment has it.
+bool Same(const nsPDFData::CPoint& a, const nsPDFData::CPoint& b) { return a.x == b.x && a.y == b.y; }
+
 std::wstring Point(const nsPDFData::CPoint& p, Origin o) { return X(p, o) + L" " + Y(p, o); }
 
 // Every number of a curve is followed by one blank.
@@ -41,6 +44,8 @@ std::wstring CShapePath::GetGraphicsPath(const nsPDFData::CGraphicsLine& shape) 
     if (lines.size() == 1) {
         const nsPDFData::CLineObject& s = *lines.front();
         if (s.m_bCurve) return L"M " + X(s.m_ptStart, o) + L" " + Y(s.m_ptStart, o) + L" C " + CurveNumbers(s, o);
+        const bool point = Same(s.m_ptStart, s.m_ptEnd) && Same(s.m_ptCtrl1, s.m_ptCtrl2) && Same(s.m_ptCtrl1, s.m_ptStart);
+        if (m_bPointFromCorner && point) return L"M 0 0 L " + Point(s.m_ptEnd, o);
         return L"M " + Point(s.m_ptStart, o) + L" L " + Point(s.m_ptEnd, o);
     }
     std::wstring path = L"M " + Point(lines.front()->m_ptStart, o);

@@ -10,12 +10,20 @@ namespace nsIWork {
 
 class CShapePath {
 public:
+    // pointFromCorner: a single straight segment that is one point (start,
+    // end and both control points equal) is drawn from the box's corner to
+    // it, as Numbers wants; otherwise from the point to itself.
+    explicit CShapePath(bool pointFromCorner = false) : m_bPointFromCorner(pointFromCorner) {}
+
     // A visible fill (not near-white, alpha not 0) or any stroked segment;
     // a shape without segments has nothing to draw.
     bool IsShouldCreateGraphicObj(const nsPDFData::CGraphicsLine& shape) const;
     // Moves, lines and cubic curves; a polyline without curves closes with
     // "Z M" at its last segment's start.
     std::wstring GetGraphicsPath(const nsPDFData::CGraphicsLine& shape) const;
+
+private:
+    bool m_bPointFromCorner;
 };
 
 }  // namespace nsIWork

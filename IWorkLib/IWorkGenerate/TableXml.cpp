@@ -9,6 +9,14 @@ namespace {
 std::wstring Num(float value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
 std::wstring Num(int value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
 
+// A default side shows the table's own border: it gets no style and claims
+// no segment. The left side's default is opaque black, the others' clear.
+bool IsDefaultSide(const nsPDFData::CUnitCellBorderAttributes& border, int side) {
+    const nsPDFData::CColor& c = border.m_color[side];
+    const double alpha = side == 0 ? 1 : 0;
+    return c.r == 0 && c.g == 0 && c.b == 0 && c.a == alpha && border.m_width[side] == 1 && border.m_style[side] == 0;
+}
+
 }  // namespace
 
 CTableXml::CTableXml(int rows, int cols, std::wstring tableStyleId)
@@ -22,7 +30,9 @@ CTableXml::CTableXml(int rows, int cols, std::wstring tableStyleId)
       m_vecVerLineStyleCount(m_nColCount + 1, 0),
       m_vecHorLineStyleRuns(m_nRowCount + 1),
       m_vecHorLineStyleCount(m_nRowCount + 1, 0),
-      m_vecDataSource(static_cast<size_t>(m_nRowCount) * m_nColCount) {}
+      m_vecDataSource(static_cast<size_t>(m_nRowCount) * m_nColCount),
+      m_vecVerClaimed(static_cast<size_t>(m_nRowCount) * (m_nColCount + 1), false),
+      m_vecHorClaimed(static_cast<size_t>(m_nRowCount + 1) * m_nColCount, false) {}
 
 bool CTableXml::CellInGrid(const nsPDFData::CLogicUnitCell& cell) const {
     return cell.m_firstRow >= 1 && cell.m_firstCol >= 1 && cell.m_lastRow >= cell.m_firstRow &&
@@ -39,6 +49,45 @@ void CTableXml::SetCellBorderHorLineStyleInVec(int col, int gridline, const std:
     if (styleId.empty() || col < 1 || col > m_nColCount || gridline < 0 || gridline > m_nRowCount) return;
     m_vecHorLineStyleRuns[gridline] += GetVectorStyleRefStr(styleId, col - 1, col);
     ++m_vecHorLineStyleCount[gridline];
+}
+
+void CTableXml::ClaimCellBorders(const nsPDFData::CLogicUnitCell& cell, const std::wstring& suffix,
+                                 const BorderStyleMaker& makeStyle, bool reReferenceHorizontal) {
+    static const wchar_t* const kPrefix[4] = {L"table-border-ver-left-", L"table-border-ver-right-",
+                                              L"table-border-hor-top-", L"table-border-hor-bottom-"};
+    if (!CellInGrid(cell)) return;
+    const int cols = m_nColCount;
+    for (int side = 0; side < 4; ++side) {
+        if (IsDefaultSide(cell.m_border, side)) continue;
+        const bool vertical = side < 2;
+        const int gridline = side == 0   ? cell.m_firstCol - 1
+                             : side == 1 ? cell.m_lastCol
+                             : side == 2 ? cell.m_firstRow - 1
+                                         : cell.m_lastRow;
+        const int from = vertical ? cell.m_firstRow : cell.m_firstCol;
+        const int to = vertical ? cell.m_lastRow : cell.m_lastCol;
+        std::wstring name;
+        for (int i = from; i <= to; ++i) {
+            const size_t bit = vertical ? static_cast<size_t>(i - 1) * (cols + 1) + gridline
+                                        : static_cast<size_t>(gridline) * cols + (i - 1);
+            std::vector<bool>& claimed = vertical ? m_vecVerClaimed : m_vecHorClaimed;
+            if (claimed[bit]) {
+                if (!vertical && reReferenceHorizontal) SetCellBorderHorLineStyleInVec(i, gridline, name);
+                continue;
+            }
+            claimed[bit] = true;
+            if (name.empty()) {
+                name = kPrefix[side] + suffix;
+                const nsPDFData::CColor& c = cell.m_border.m_color[side];
+                makeStyle(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                          static_cast<float>(c.a), cell.m_border.m_width[side], cell.m_border.m_style[side], name);
+            }
+            if (vertical)
+                SetCellBorderVerLineStyleInVec(i, gridline, name);
+            else
+                SetCellBorderHorLineStyleInVec(i, gridline, name);
+        }
+    }
 }
 
 void CTableXml::AddRowCocCount(int rowIndex) {

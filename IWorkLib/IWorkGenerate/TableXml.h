@@ -3,6 +3,7 @@
 // table-style reference and the tabular model (columns, rows, gridline
 // styles, the datasource of unit cells). One helper serves one table.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ public:
     void SetCellBorderVerLineStyleInVec(int row, int gridline, const std::wstring& styleId);
     // A styled segment of horizontal gridline (0..rows) over col (1-based).
     void SetCellBorderHorLineStyleInVec(int col, int gridline, const std::wstring& styleId);
+    // For each side of the cell with a border of its own (not the table's
+    // default), claims the side's gridline segments that no earlier cell
+    // claimed and names them "table-border-ver-left-" (right, hor-top,
+    // hor-bottom) + suffix; makeStyle is called once, at the first segment
+    // claimed, with the side's colour (0..255), width, dash kind and the
+    // name, to write that border's style.
+    using BorderStyleMaker = std::function<void(float r, float g, float b, float a, float width, int dashType,
+                                                const std::wstring& name)>;
+    // With reReferenceHorizontal a horizontal segment already claimed by an
+    // earlier cell is named again by this one (the scan writer's form).
+    void ClaimCellBorders(const nsPDFData::CLogicUnitCell& cell, const std::wstring& suffix,
+                          const BorderStyleMaker& makeStyle, bool reReferenceHorizontal = false);
     // One more cell with content starts in row rowIndex (0-based).
     void AddRowCocCount(int rowIndex);
     // Records one logic cell: its unit cells' XML and the spanned counts.
@@ -38,7 +51,9 @@ public:
     // -1 (no attribute) elsewhere.
     int GetCTVal(int row, int col) const;
 
-private:
+protected:
+    // A writer's flavour (Numbers) derives to write its own cells and frame
+    // over the same grid, gridline runs and counts.
     std::wstring GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height, int rowExtra,
                                 int colExtra, int rowOffset, int colOffset, const std::wstring& cellStyleId, int ct,
                                 const std::wstring& cellText) const;
@@ -59,6 +74,8 @@ private:
     std::vector<std::wstring> m_vecHorLineStyleRuns;
     std::vector<int> m_vecHorLineStyleCount;
     std::vector<std::wstring> m_vecDataSource;  // row by row
+    std::vector<bool> m_vecVerClaimed;          // row by row, gridlines 0..cols
+    std::vector<bool> m_vecHorClaimed;          // gridline by gridline, columns
 };
 
 }  // namespace nsIWork

@@ -6,6 +6,7 @@ namespace nsNumbersWriter {
 
 extern const wchar_t* const kNumbersDefaultStyles;
 extern const wchar_t* const kNumbersTableStyle;
+extern const wchar_t* const kNumbersTablePrototypes;
 
 namespace {
 
@@ -281,7 +282,9 @@ std::wstring CNumbersStyleSheetHelepr::GetTableBorderStyle(float r, float g, flo
                           m_xml.GetNodeWithContentWStr(L"sf:SFTStrokeProperty", stroke));
 }
 
-std::wstring CNumbersStyleSheetHelepr::GetDefaultStyleStr() const { return kNumbersDefaultStyles; }
+std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSheetStyleDefaultStyleStr() const { return kNumbersDefaultStyles; }
+std::wstring CNumbersStyleSheetHelepr::GetDefaultStyleStr() const { return GetXmlDefaultSheetStyleDefaultStyleStr(); }
 std::wstring CNumbersStyleSheetHelepr::GetXmlTableStyleStr() const { return kNumbersTableStyle; }
+std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSectionType() const { return kNumbersTablePrototypes; }
 
 }  // namespace nsNumbersWriter

@@ -37,8 +37,11 @@ public:
     std::wstring GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
                                      const std::wstring& name) const;
 
-    std::wstring GetDefaultStyleStr() const;
-    std::wstring GetXmlTableStyleStr() const;
+    // The fixed texts; each call returns the same text.
+    std::wstring GetXmlDefaultSheetStyleDefaultStyleStr() const;  // the default style sheet
+    std::wstring GetDefaultStyleStr() const;                      // the same sheet
+    std::wstring GetXmlTableStyleStr() const;                     // the style of converted tables
+    std::wstring GetXmlDefaultSectionType() const;                // prototypes, doc info, cell formats
 
 private:
     std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;

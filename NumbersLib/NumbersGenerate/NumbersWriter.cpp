@@ -197,6 +197,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
         m_package.WriteMain(m_pInfoHelper->GetWorkSpaceIDWStr() + L"</ls:workspace>");
     }
     m_package.WriteMain("</ls:workspace-array>");
+    m_package.WriteMain(m_pStyleSheetHelper->GetXmlDefaultSectionType());
     m_package.WriteMain("</ls:document>");
     m_package.CloseMain();
     const bool ok = m_package.Pack(m_strOutPath);

@@ -26,7 +26,11 @@ struct NumbersConvertOption {
     bool bCellToNumber2 = true;
 };
 
-using CNumbersGraphicsHelper = nsIWork::CShapePath;
+// The iWork shape paths, a lone point drawn from the box's corner.
+class CNumbersGraphicsHelper : public nsIWork::CShapePath {
+public:
+    CNumbersGraphicsHelper() : nsIWork::CShapePath(true) {}
+};
 
 class CNumbersWriter {
 public:

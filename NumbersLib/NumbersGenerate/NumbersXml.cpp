@@ -257,41 +257,6 @@ std::wstring CNumbersInfoHelper::GetWorkSpaceElementStr(int n, const std::wstrin
 
 // --- Tables -------------------------------------------------------------------
 
-CNumbersTableHelper::CNumbersTableHelper(int rows, int cols)
-    : m_nColCount(cols > 0 ? cols : 0),
-      m_nRowCount(rows > 0 ? rows : 0),
-      m_vecRowCocCount(m_nRowCount, 0),
-      m_vecColNscCount(m_nColCount, 0),
-      m_vecRowNscCount(m_nRowCount, 0),
-      m_vecVerLineStyleRuns(m_nColCount + 1),
-      m_vecVerLineStyleCount(m_nColCount + 1, 0),
-      m_vecHorLineStyleRuns(m_nRowCount + 1),
-      m_vecHorLineStyleCount(m_nRowCount + 1, 0),
-      m_vecDataSource(static_cast<size_t>(m_nRowCount) * m_nColCount) {}
-
-bool CNumbersTableHelper::CellInGrid(const nsPDFData::CLogicUnitCell& cell) const {
-    return cell.m_firstRow >= 1 && cell.m_firstCol >= 1 && cell.m_lastRow >= cell.m_firstRow &&
-           cell.m_lastCol >= cell.m_firstCol && cell.m_lastRow <= m_nRowCount && cell.m_lastCol <= m_nColCount;
-}
-
-void CNumbersTableHelper::SetCellBorderVerLineStyleInVec(int row, int gridline, const std::wstring& styleId) {
-    if (styleId.empty() || row < 1 || row > m_nRowCount || gridline < 0 || gridline > m_nColCount) return;
-    m_vecVerLineStyleRuns[gridline] += m_xml.GetNodeWithAttriWStr(true, L"sf:vector-style-ref", L"sfa:IDREF", styleId,
-                                                                  L"sf:start-index", Num(row - 1), L"sf:stop-index", Num(row));
-    ++m_vecVerLineStyleCount[gridline];
-}
-
-void CNumbersTableHelper::SetCellBorderHorLineStyleInVec(int col, int gridline, const std::wstring& styleId) {
-    if (styleId.empty() || col < 1 || col > m_nColCount || gridline < 0 || gridline > m_nRowCount) return;
-    m_vecHorLineStyleRuns[gridline] += m_xml.GetNodeWithAttriWStr(true, L"sf:vector-style-ref", L"sfa:IDREF", styleId,
-                                                                  L"sf:start-index", Num(col - 1), L"sf:stop-index", Num(col));
-    ++m_vecHorLineStyleCount[gridline];
-}
-
-void CNumbersTableHelper::AddRowCocCount(int rowIndex) {
-    if (rowIndex >= 0 && rowIndex < m_nRowCount) ++m_vecRowCocCount[rowIndex];
-}
-
 void CNumbersTableHelper::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId,
                                             bool hasContent, const std::wstring& cellText, float width, float height,
                                             bool isNumber) {
@@ -312,12 +277,6 @@ void CNumbersTableHelper::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cel
                 GetCellInfoStr(merged, master, hasContent, width, height, rowExtra, colExtra, row - cell.m_firstRow,
                                col - cell.m_firstCol, cellStyleId, GetCTVal(row, col), cellText, isNumber);
         }
-}
-
-int CNumbersTableHelper::GetCTVal(int row, int col) const {
-    if (row == 1 && col == 1) return 0;
-    if (col == 1) return 257 - m_nColCount;
-    return -1;
 }
 
 std::wstring CNumbersTableHelper::GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height,
@@ -348,25 +307,6 @@ std::wstring CNumbersTableHelper::GetCellInfoStr(bool merged, bool master, bool 
                       m_xml.GetNodeWithContentWStr(
                           L"sf:ct", m_xml.GetNodeWithContentWStr(L"sf:so", m_xml.GetNodeWithContentWStr(L"sf:text-body", cellText))),
                       L"</" + name + L">");
-    return node;
-}
-
-std::wstring CNumbersTableHelper::GetGridlineStyleStr(bool vertical, const std::vector<std::wstring>& runs,
-                                                      const std::vector<int>& counts) const {
-    std::wstring content;
-    int n = 0;
-    for (size_t g = 0; g < runs.size(); ++g) {
-        if (counts[g] < 1 || runs[g].empty()) continue;
-        std::wstring run = m_xml.GetNodeWithAttriWStr(false, L"sf:style-run", L"sf:gridline-index",
-                                                      Num(static_cast<int>(g)), L"sf:count", Num(counts[g]));
-        m_xml.CombineWStr(run, runs[g], L"</");
-        content += run;
-        ++n;
-    }
-    const std::wstring name = vertical ? L"sf:vertical-gridline-styles" : L"sf:horizontal-gridline-styles";
-    if (n == 0) return m_xml.GetNodeWithAttriWStr(true, name, L"sf:array-size", L"0");
-    std::wstring node = m_xml.GetNodeWithAttriWStr(false, name, L"sf:array-size", Num(n));
-    m_xml.CombineWStr(node, content, L"</" + name + L">");
     return node;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "IWorkLib/IWorkGenerate/TableXml.h"
 #include "IWorkLib/IWorkGenerate/TextXml.h"
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
 
@@ -71,41 +72,22 @@ private:
     CXmlHelper m_xml;
 };
 
-// One table: the Pages table model with identifiers, sizes from the grid and
+// One table: the iWork table model with identifiers, sizes from the grid and
 // number cells.
-class CNumbersTableHelper {
+class CNumbersTableHelper : public nsIWork::CTableXml {
 public:
-    CNumbersTableHelper(int rows, int cols);
+    CNumbersTableHelper(int rows, int cols) : nsIWork::CTableXml(rows, cols, L"sf:tabular-style-new-1") {}
 
-    bool CellInGrid(const nsPDFData::CLogicUnitCell& cell) const;
-    void SetCellBorderVerLineStyleInVec(int row, int gridline, const std::wstring& styleId);
-    void SetCellBorderHorLineStyleInVec(int col, int gridline, const std::wstring& styleId);
-    void AddRowCocCount(int rowIndex);
     void AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId, bool hasContent,
                            const std::wstring& cellText, float width, float height, bool isNumber);
     // atOrigin: placed at (0, y0); else at its own place shifted down by dy.
     std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int id, int geometry, float dy, bool atOrigin,
                                  float y0) const;
-    int GetCTVal(int row, int col) const;
 
 private:
     std::wstring GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height, int rowExtra,
                                 int colExtra, int rowOffset, int colOffset, const std::wstring& cellStyleId, int ct,
                                 const std::wstring& cellText, bool isNumber) const;
-    std::wstring GetGridlineStyleStr(bool vertical, const std::vector<std::wstring>& runs,
-                                     const std::vector<int>& counts) const;
-
-    CXmlHelper m_xml;
-    int m_nColCount;
-    int m_nRowCount;
-    std::vector<int> m_vecRowCocCount;
-    std::vector<int> m_vecColNscCount;
-    std::vector<int> m_vecRowNscCount;
-    std::vector<std::wstring> m_vecVerLineStyleRuns;
-    std::vector<int> m_vecVerLineStyleCount;
-    std::vector<std::wstring> m_vecHorLineStyleRuns;
-    std::vector<int> m_vecHorLineStyleCount;
-    std::vector<std::wstring> m_vecDataSource;  // row by row
 };
 
 }  // namespace nsNumbersWriter

@@ -11,65 +11,22 @@ using namespace nsPDFData;
 
 namespace nsPagesWriter {
 
-namespace {
-
-// A default side shows the table's own border: it gets no style and claims
-// no segment. The left side's default is opaque black, the others' clear.
-bool IsDefaultSide(const CUnitCellBorderAttributes& border, int side) {
-    const CColor& c = border.m_color[side];
-    const double alpha = side == 0 ? 1 : 0;
-    return c.r == 0 && c.g == 0 && c.b == 0 && c.a == alpha && border.m_width[side] == 1 && border.m_style[side] == 0;
-}
-
-}  // namespace
-
 std::wstring WriteTableCells(const CLogicTable& table, nsIWork::CTableXml& helper, const CPageStyleSheetHelepr& sheet,
                              int t, bool reReferenceHorizontal, const CellTextFunc& cellText) {
     const int rows = static_cast<int>(table.m_vecRowPos.size()) - 1;
     const int cols = static_cast<int>(table.m_vecColPos.size()) - 1;
     if (rows < 1 || cols < 1) return std::wstring();
     std::wstring styles;
-    std::vector<bool> verClaimed(static_cast<size_t>(rows) * (cols + 1), false);
-    std::vector<bool> horClaimed(static_cast<size_t>(rows + 1) * cols, false);
-
-    static const wchar_t* const kPrefix[4] = {L"table-border-ver-left-", L"table-border-ver-right-",
-                                              L"table-border-hor-top-", L"table-border-hor-bottom-"};
     for (size_t k = 0; k < table.m_vecCells.size(); ++k) {
         CLogicUnitCell* cell = table.m_vecCells[k];
         if (!cell || !helper.CellInGrid(*cell)) continue;  // outside the grid: skipped before any index
         const std::wstring suffix = ConvertIntToWstring(t, 10) + L"-" + ConvertIntToWstring(static_cast<long>(k), 10);
-        for (int side = 0; side < 4; ++side) {
-            if (IsDefaultSide(cell->m_border, side)) continue;
-            const bool vertical = side < 2;
-            const int gridline = side == 0 ? cell->m_firstCol - 1
-                                 : side == 1 ? cell->m_lastCol
-                                 : side == 2 ? cell->m_firstRow - 1
-                                             : cell->m_lastRow;
-            const int from = vertical ? cell->m_firstRow : cell->m_firstCol;
-            const int to = vertical ? cell->m_lastRow : cell->m_lastCol;
-            std::wstring name;
-            for (int i = from; i <= to; ++i) {
-                const size_t bit = vertical ? static_cast<size_t>(i - 1) * (cols + 1) + gridline
-                                            : static_cast<size_t>(gridline) * cols + (i - 1);
-                std::vector<bool>& claimed = vertical ? verClaimed : horClaimed;
-                if (claimed[bit]) {
-                    if (!vertical && reReferenceHorizontal) helper.SetCellBorderHorLineStyleInVec(i, gridline, name);
-                    continue;
-                }
-                claimed[bit] = true;
-                if (name.empty()) {
-                    name = kPrefix[side] + suffix;
-                    const CColor& c = cell->m_border.m_color[side];
-                    styles += sheet.GetTableBorderStyle(static_cast<float>(c.r), static_cast<float>(c.g),
-                                                        static_cast<float>(c.b), static_cast<float>(c.a),
-                                                        cell->m_border.m_width[side], cell->m_border.m_style[side], name);
-                }
-                if (vertical)
-                    helper.SetCellBorderVerLineStyleInVec(i, gridline, name);
-                else
-                    helper.SetCellBorderHorLineStyleInVec(i, gridline, name);
-            }
-        }
+        helper.ClaimCellBorders(
+            *cell, suffix,
+            [&](float r, float g, float b, float a, float w, int dash, const std::wstring& name) {
+                styles += sheet.GetTableBorderStyle(r, g, b, a, w, dash, name);
+            },
+            reReferenceHorizontal);
         const std::wstring cellStyle = L"table-cell-style-" + suffix;
         const CColor& fill = cell->m_fill.m_color;
         // Black (all three 0) counts as no fill.

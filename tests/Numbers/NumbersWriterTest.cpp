@@ -38,7 +38,9 @@ TEST(CNumbersNumberGrammarTest, AcceptsOnlyPlainGroupedNumbers) {
     for (const Case& c : cases) {
         std::wstring text = c.text;
         EXPECT_EQ(CNumbersWriter::IsFloatNumberString(text), c.number) << std::string(c.text, c.text + wcslen(c.text));
-        if (c.number) EXPECT_EQ(text, c.normal);
+        if (c.number) {
+            EXPECT_EQ(text, c.normal);
+        }
     }
 }
 
@@ -293,4 +295,225 @@ TEST(CNumbersStyleSheetTest, ColoursWithinTheEqualityMarginShareOneStyle) {
     const std::wstring name = styles.GetCurWordCharacterInfoName(*a, xml);
     EXPECT_EQ(styles.GetCurWordCharacterInfoName(*near, xml), name);
     EXPECT_NE(styles.GetCurWordCharacterInfoName(*far, xml), name);
+}
+
+TEST(CNumbersStyleSheetTest, FixedTextsAreWholeAndTheSameOnEveryCall) {
+    CNumbersStyleSheetHelepr one, two;
+    struct Case {
+        std::wstring first, second;
+        size_t length;
+        const wchar_t* head;
+        const wchar_t* tail;
+    } cases[] = {
+        {one.GetDefaultStyleStr(), two.GetXmlDefaultSheetStyleDefaultStyleStr(), 300527, L"<sf:styles>",
+         L"</sf:styles>"},
+        {one.GetXmlTableStyleStr(), two.GetXmlTableStyleStr(), 4511, L"<sf:layoutstyle sfa:ID=\"sf:layoutstyle-new-23\"",
+         L"</sf:tabular-style>"},
+        {one.GetXmlDefaultSectionType(), two.GetXmlDefaultSectionType(), 311925,
+         L"<ls:tabular-prototypes sfa:ID=\"ls:tabular-prototypes-0\">",
+         L"</ls:doc-info><sf:custom-cell-formats sfa:ID=\"sf:custom-cell-formats-0\"/>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.first, c.second) << c.length;
+        EXPECT_EQ(c.first.size(), c.length);
+        // All ASCII: as many bytes in the file as characters.
+        EXPECT_EQ(WideToUtf8(c.first).size(), c.length);
+        EXPECT_EQ(c.first.find(c.head), 0u) << c.length;
+        EXPECT_EQ(c.first.size() - c.first.rfind(c.tail), wcslen(c.tail)) << c.length;
+    }
+    // The table style names the default table-name paragraph style, which
+    // the default sheet defines.
+    EXPECT_FALSE(Has(one.GetXmlTableStyleStr(), L"sf:paragraphstyle-66"));
+    EXPECT_TRUE(Has(one.GetDefaultStyleStr(), L"sf:ident=\"tabular-default-table-name-paragraph-style-id\" "
+                                              L"sf:parent-ident=\"paragraph-style-default\" "
+                                              L"sfa:ID=\"sf:paragraphstyle-36\""));
+}
+
+TEST_F(CNumbersWriterJobTest, PrototypesBlockEndsTheDocumentAfterTheSheets) {
+    CTextPage page;
+    page.m_layout = filtertest::Rect(0, 0, 612, 792);
+    Init(1);
+    m_writer.WritePage(page, 1, true);
+    ASSERT_TRUE(m_writer.WritePagesFile(Utf8ToWide(m_dir)));
+    m_writer.Close();
+    std::string xml;
+    testsupport::Shell("unzip -p " + testsupport::Quote(m_dir + "/out.numbers") + " index.xml", &xml);
+    const std::string block = WideToUtf8(CNumbersStyleSheetHelepr().GetXmlDefaultSectionType());
+    const size_t at = xml.find("</ls:workspace-array>");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(xml.substr(at), "</ls:workspace-array>" + block + "</ls:document>");
+    EXPECT_NE(xml.find("<ls:stylesheet sfa:ID=\"SFSStylesheet-2\"><sf:styles>"), std::string::npos);
+}
+
+namespace {
+
+// A one-row, one-column table at (x, y), h points high, with one word.
+CLogicTable* TableAt(float x, float y, float h) {
+    auto* table = new CLogicTable({y, y + h}, {x, x + 60});
+    auto* cell = new CLogicUnitCell;
+    cell->m_firstRow = cell->m_lastRow = cell->m_firstCol = cell->m_lastCol = 1;
+    table->m_vecCells.push_back(cell);
+    table->m_layout = filtertest::Rect(x, y, 60, h);
+    return table;
+}
+
+CImage* PictureAt(const std::string& file, float x, float y, float h, int seq = 0) {
+    auto* image = new CImage;
+    image->m_filePath = file;
+    image->m_layout = filtertest::Rect(x, y, 40, h);
+    image->m_width = image->m_height = 2;
+    image->m_seqNum = seq;
+    return image;
+}
+
+// The sfa:x, sfa:y of each table's placement, in document order.
+std::vector<std::string> TablePlaces(const std::string& xml) {
+    std::vector<std::string> places;
+    for (size_t at = xml.find("<sf:tabular-info "); at != std::string::npos; at = xml.find("<sf:tabular-info ", at + 1)) {
+        const size_t pos = xml.find("<sf:position ", at);
+        places.push_back(xml.substr(pos + 13, xml.find("/>", pos) - pos - 13));
+    }
+    return places;
+}
+
+// The element of the picture sf:media-n.
+std::string Media(const std::string& xml, int n) {
+    const size_t at = xml.find("sfa:ID=\"sf:media-" + std::to_string(n) + "\"");
+    return at == std::string::npos ? "" : xml.substr(at, xml.find("</sf:media>", at) - at);
+}
+
+}  // namespace
+
+TEST_F(CNumbersWriterJobTest, TablesOnlyStackEachPagesTablesFromItsOwnOffset) {
+    struct Case {
+        bool sheetPerPage;
+        std::vector<std::string> places;
+    } cases[] = {
+        {true, {"sfa:x=\"0\" sfa:y=\"0\"", "sfa:x=\"0\" sfa:y=\"120\"", "sfa:x=\"0\" sfa:y=\"190\"",
+                "sfa:x=\"0\" sfa:y=\"0\""}},
+        // One sheet: page 2 starts 10 points below page 1's stack (0 + 100 +
+        // 20 + 50 + 20 + 80 + 20), not on top of page 1's tables.
+        {false, {"sfa:x=\"0\" sfa:y=\"0\"", "sfa:x=\"0\" sfa:y=\"120\"", "sfa:x=\"0\" sfa:y=\"190\"",
+                 "sfa:x=\"0\" sfa:y=\"300\""}},
+    };
+    testsupport::Shell("printf JPEG > " + testsupport::Quote(m_dir + "/a.jpg"));
+    for (const Case& c : cases) {
+        CTextPage one, two;
+        one.m_layout = two.m_layout = filtertest::Rect(0, 0, 612, 792);
+        auto* flow = new CTextLine(CTextBase::emFlow);
+        for (CLogicTable* table : {TableAt(50, 300, 100), TableAt(200, 40, 50), TableAt(70, 600, 80)})
+            flow->m_lstChildren.push_back(table);
+        one.m_lstTexts.push_back(flow);
+        for (int k = 0; k < 3; ++k) one.m_lstImages.push_back(PictureAt(m_dir + "/a.jpg", 300, 100.0f * k, 50));
+        auto* flow2 = new CTextLine(CTextBase::emFlow);
+        flow2->m_lstChildren.push_back(TableAt(30, 400, 40));
+        two.m_lstTexts.push_back(flow2);
+        NumbersConvertOption option;
+        option.bText = option.bGraphics = false;
+        option.bSheetPerPage = c.sheetPerPage;
+        m_writer.InitNumbersConvert(2, ftNumbers, Utf8ToWide(m_dir + "/out.numbers"), L"", Utf8ToWide(m_dir + "/tmp/"),
+                                    filtertest::FakeMeasure, option);
+        m_writer.WritePage(one, 1, true);
+        m_writer.WritePage(two, 2, true);
+        ASSERT_TRUE(m_writer.WritePagesFile(Utf8ToWide(m_dir)));
+        m_writer.Close();
+        std::string xml, listing;
+        testsupport::Shell("unzip -p " + testsupport::Quote(m_dir + "/out.numbers") + " index.xml", &xml);
+        testsupport::Shell("unzip -Z1 " + testsupport::Quote(m_dir + "/out.numbers"), &listing);
+        EXPECT_EQ(TablePlaces(xml), c.places) << c.sheetPerPage;
+        EXPECT_EQ(listing, "index.xml\n") << c.sheetPerPage;  // tables only: no pictures
+        testsupport::Shell("rm -f " + testsupport::Quote(m_dir + "/out.numbers"));
+    }
+}
+
+TEST_F(CNumbersWriterJobTest, PicturesNumberAcrossPagesAndOneSheetShiftsLaterPages) {
+    testsupport::Shell("printf JPEG > " + testsupport::Quote(m_dir + "/a.jpg"));
+    struct Case {
+        bool sheetPerPage;
+        const char* thirdY;
+        const char* sheets;
+    } cases[] = {{true, "sfa:y=\"50\"", "Sheet 2"}, {false, "sfa:y=\"760\"", "Sheet 1"}};
+    for (const Case& c : cases) {
+        CTextPage one, two;
+        one.m_layout = two.m_layout = filtertest::Rect(0, 0, 612, 792);
+        // Page 1's lowest bottom is 700; page 2's picture stands at y = 50.
+        one.m_lstImages.push_back(PictureAt(m_dir + "/a.jpg", 10, 600, 100, 1));
+        one.m_lstImages.push_back(PictureAt(m_dir + "/a.jpg", 10, 100, 50, 2));
+        two.m_lstImages.push_back(PictureAt(m_dir + "/a.jpg", 10, 50, 30, 1));
+        NumbersConvertOption option;
+        option.bSheetPerPage = c.sheetPerPage;
+        m_writer.InitNumbersConvert(2, ftNumbers, Utf8ToWide(m_dir + "/out.numbers"), L"", Utf8ToWide(m_dir + "/tmp/"),
+                                    filtertest::FakeMeasure, option);
+        m_writer.WritePage(one, 1, true);
+        m_writer.WritePage(two, 2, true);
+        ASSERT_TRUE(m_writer.WritePagesFile(Utf8ToWide(m_dir)));
+        m_writer.Close();
+        std::string xml, listing;
+        testsupport::Shell("unzip -p " + testsupport::Quote(m_dir + "/out.numbers") + " index.xml", &xml);
+        testsupport::Shell("unzip -Z1 " + testsupport::Quote(m_dir + "/out.numbers"), &listing);
+        EXPECT_EQ(listing, "index.xml\npicture-0.jpeg\npicture-1.jpeg\npicture-2.jpeg\n");
+        EXPECT_TRUE(Has(Utf8ToWide(Media(xml, 0)), L"sf:geometry-21\"")) << c.sheetPerPage;
+        EXPECT_TRUE(Has(Utf8ToWide(Media(xml, 1)), L"sfa:y=\"100\"")) << c.sheetPerPage;
+        EXPECT_TRUE(Has(Utf8ToWide(Media(xml, 2)), Utf8ToWide(c.thirdY))) << c.sheetPerPage;
+        EXPECT_NE(xml.find(std::string("ls:workspace-name=\"") + c.sheets + "\""), std::string::npos);
+        EXPECT_EQ(xml.find("ls:workspace-name=\"Sheet 3\""), std::string::npos);
+        testsupport::Shell("rm -f " + testsupport::Quote(m_dir + "/out.numbers"));
+    }
+}
+
+TEST_F(CNumbersWriterJobTest, OptionsChooseTablesTextBoxesPicturesAndShapes) {
+    testsupport::Shell("printf JPEG > " + testsupport::Quote(m_dir + "/a.jpg"));
+    // tableOption 0 (tables only), 2 (tables and text) and 1 (everything).
+    struct Case {
+        bool text, graphics;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        CTextPage page;
+        page.m_layout = filtertest::Rect(0, 0, 612, 792);
+        page.m_lstTexts.push_back(filtertest::CapturedFlow({filtertest::Word(L"words", 20, 20, 30, 10)}));
+        auto* flow = new CTextLine(CTextBase::emFlow);
+        flow->m_lstChildren.push_back(TableAt(20, 200, 40));
+        page.m_lstTexts.push_back(flow);
+        page.m_lstImages.push_back(PictureAt(m_dir + "/a.jpg", 300, 300, 40));
+        auto* shape = new CGraphicsLine;
+        auto* line = new CLineObject;
+        line->m_ptStart = {300, 500};
+        line->m_ptEnd = {400, 500};
+        line->m_color = CColor(0, 0, 0, 255);
+        line->m_bStroked = true;
+        line->m_width = 1;
+        shape->m_vecLines.push_back(line);
+        shape->m_layout = filtertest::Rect(300, 500, 100, 0);
+        page.m_vecGraphics.push_back(shape);
+        NumbersConvertOption option;
+        option.bText = c.text;
+        option.bGraphics = c.graphics;
+        m_writer.InitNumbersConvert(1, ftNumbers, Utf8ToWide(m_dir + "/out.numbers"), L"", Utf8ToWide(m_dir + "/tmp/"),
+                                    filtertest::FakeMeasure, option);
+        m_writer.WritePage(page, 1, true);
+        ASSERT_TRUE(m_writer.WritePagesFile(Utf8ToWide(m_dir)));
+        m_writer.Close();
+        std::string xml;
+        testsupport::Shell("unzip -p " + testsupport::Quote(m_dir + "/out.numbers") + " index.xml", &xml);
+        const std::wstring doc = Utf8ToWide(xml.substr(0, xml.find("<ls:tabular-prototypes")));
+        EXPECT_TRUE(Has(doc, L"<sf:tabular-info ")) << c.text << c.graphics;
+        EXPECT_EQ(Has(doc, L"words</sf:span>"), c.text) << c.text << c.graphics;
+        EXPECT_EQ(Has(doc, L"<sf:media "), c.graphics) << c.text << c.graphics;
+        EXPECT_EQ(Has(doc, L"sf:path=\"picture-0.jpeg\""), c.graphics) << c.text << c.graphics;
+        EXPECT_EQ(Has(doc, L"sfa:path=\"M 0 0 L 100 0\""), c.graphics) << c.text << c.graphics;
+        testsupport::Shell("rm -f " + testsupport::Quote(m_dir + "/out.numbers"));
+    }
+}
+
+TEST(CNumbersGraphicsHelperTest, APointIsALineToItselfFromTheBoxCorner) {
+    CGraphicsLine shape;
+    shape.m_layout = filtertest::Rect(100, 50, 0, 0);
+    auto* line = new CLineObject;
+    line->m_ptStart = line->m_ptEnd = line->m_ptCtrl1 = line->m_ptCtrl2 = {150, 80};
+    line->m_color = CColor(0, 0, 0, 255);
+    shape.m_vecLines.push_back(line);
+    EXPECT_EQ(CNumbersGraphicsHelper().GetGraphicsPath(shape), L"M 0 0 L 50 30");
+    CGraphicsLine none;
+    EXPECT_FALSE(CNumbersGraphicsHelper().IsShouldCreateGraphicObj(none));
+    EXPECT_EQ(CNumbersGraphicsHelper().GetGraphicsPath(none), L"");
 }
