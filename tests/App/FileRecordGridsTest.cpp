@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/App/GridTestSupport.h"
 #include "tests/Support/TempDir.h"
 #include "App/Core/FileRecord.h"
 #include "Common/CommonFunction.h"
@@ -16,22 +17,9 @@ using namespace nsPDFData;
 
 namespace {
 
-std::string RuledTable() { return std::string(FOLVANE_TABLE_FIXTURES) + "/ruled-3x3.pdf"; }
-std::string EngineFile(const char* name) { return std::string(FOLVANE_ENGINE_FIXTURES) + "/" + name; }
-
-std::unique_ptr<PDFFileInfo> Record(const std::string& path, int pages) {
-    auto record = std::make_unique<PDFFileInfo>();
-    record->setFilePathName(Utf8ToWide(path));
-    record->setPageCount(pages);
-    return record;
-}
-
+// A grid of the test's own, its x naming it.
 CGrid* Grid(int page, int type, float x, float y = 10, float w = 50, float h = 50) {
-    CGrid* grid = PDFFileInfo::allocGrid();
-    grid->m_pageNum = page;
-    grid->m_gridType = type;
-    grid->m_layout = CLayout{CPoint{x, y}, CSize{w, h}};
-    return grid;
+    return ::Grid(page, type, CLayout{CPoint{x, y}, CSize{w, h}});
 }
 
 // The table area the engine alone finds on the ruled page.

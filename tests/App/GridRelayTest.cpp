@@ -13,7 +13,7 @@
 #include <map>
 #include <mutex>
 
-#include "tests/App/GridSnapshot.h"
+#include "tests/App/GridTestSupport.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
 #include "App/Core/BatchRun.h"
@@ -25,24 +25,6 @@ using namespace nsPDFData;
 using preview::GridRelay;
 
 namespace {
-
-std::string RuledTable() { return std::string(FOLVANE_TABLE_FIXTURES) + "/ruled-3x3.pdf"; }
-std::string EngineFile(const char* name) { return std::string(FOLVANE_ENGINE_FIXTURES) + "/" + name; }
-
-std::unique_ptr<PDFFileInfo> Record(const std::string& path, int pages) {
-    auto record = std::make_unique<PDFFileInfo>();
-    record->setFilePathName(Utf8ToWide(path));
-    record->setPageCount(pages);
-    return record;
-}
-
-CGrid* Grid(int page, int type, const CLayout& area) {
-    CGrid* grid = PDFFileInfo::allocGrid();
-    grid->m_pageNum = page;
-    grid->m_gridType = type;
-    grid->m_layout = area;
-    return grid;
-}
 
 // A list of files with a selection and a batch switch the test sets, and
 // the settings the relay stored.

@@ -1,13 +1,37 @@
 #pragma once
-// A printable picture of a list of grids: every grid's place, kind, area,
-// own lines, recorded lines, borders and table, so that a test can tell
-// whether anything of them changed.
+// What the grid tests of the file record share: the fixtures, records and
+// grids made for a test, and a printable picture of a list of grids.
 
 #include <list>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "App/Core/FileRecord.h"
 #include "Common/BaseData.h"
+#include "Common/CommonFunction.h"
+
+inline std::string RuledTable() { return std::string(FOLVANE_TABLE_FIXTURES) + "/ruled-3x3.pdf"; }
+inline std::string EngineFile(const char* name) { return std::string(FOLVANE_ENGINE_FIXTURES) + "/" + name; }
+
+inline std::unique_ptr<PDFFileInfo> Record(const std::string& path, int pages) {
+    auto record = std::make_unique<PDFFileInfo>();
+    record->setFilePathName(Utf8ToWide(path));
+    record->setPageCount(pages);
+    return record;
+}
+
+// A new grid; caller owns the result.
+inline nsPDFData::CGrid* Grid(int page, int type, const nsPDFData::CLayout& area) {
+    nsPDFData::CGrid* grid = PDFFileInfo::allocGrid();
+    grid->m_pageNum = page;
+    grid->m_gridType = type;
+    grid->m_layout = area;
+    return grid;
+}
+
+// Every grid's place, kind, area, own lines, recorded lines, borders and
+// table, so that a test can tell whether anything of them changed.
 
 inline std::string GridSnapshot(const std::list<nsPDFData::CGrid*>& grids) {
     std::ostringstream out;
