@@ -124,6 +124,108 @@ def glyph(name, c, ink):
             c.line(s * .44, s * .34, s * .44, s * .54, s * .06, ink)
 
 
+def in_arc(angle, start, end):
+    """Whether an angle in degrees lies on the arc from start to end."""
+    return (angle - start) % 360 <= (end - start)
+
+
+def arc(c, cx, cy, r, width, start, end, ink):
+    c.shape(lambda x, y: abs(math.hypot(x - cx, y - cy) - r) <= width / 2.0
+            and in_arc(math.degrees(math.atan2(y - cy, x - cx)), start, end), ink)
+
+
+def frame(c, x0, y0, x1, y1, width, ink):
+    for a, b in (((x0, y0), (x1, y0)), ((x1, y0), (x1, y1)), ((x1, y1), (x0, y1)), ((x0, y1), (x0, y0))):
+        c.line(a[0], a[1], b[0], b[1], width, ink)
+
+
+def table_glyph(c, s, ink, rows=3, cols=3, x0=.22, y0=.26, x1=.78, y1=.74, width=.05):
+    for i in range(rows + 1):
+        y = s * (y0 + (y1 - y0) * i / rows)
+        c.line(s * x0, y, s * x1, y, s * width, ink)
+    for j in range(cols + 1):
+        x = s * (x0 + (x1 - x0) * j / cols)
+        c.line(x, s * y0, x, s * y1, s * width, ink)
+
+
+def plus(c, s, ink):
+    c.line(s * .79, s * .38, s * .79, s * .62, s * .07, ink)
+    c.line(s * .67, s * .5, s * .91, s * .5, s * .07, ink)
+
+
+def tool_glyph(name, c, ink):
+    """The preview's tools, in the ink of the other blue buttons."""
+    s = c.w
+    m = s / 2.0
+    t = s * .05
+    if name in ("rotate-left", "rotate-right"):
+        # Three quarters of a circle open at the top (y grows downwards),
+        # the arrow head at the end the page turns towards.
+        r = s * .22
+        arc(c, m, m + s * .03, r, s * .08, -45, 225, ink)
+        clockwise = name == "rotate-right"
+        end = math.radians(225 if clockwise else -45)
+        ex, ey = m + r * math.cos(end), m + s * .03 + r * math.sin(end)
+        # Tangent in the direction of travel, and the normal.
+        tx, ty = (-math.sin(end), math.cos(end)) if clockwise else (math.sin(end), -math.cos(end))
+        d = s * .16
+        c.polygon([(ex + tx * d, ey + ty * d), (ex - ty * d * .8, ey + tx * d * .8),
+                   (ex + ty * d * .8, ey - tx * d * .8)], ink)
+    elif name == "draw-image":
+        frame(c, s * .22, s * .28, s * .78, s * .72, t, ink)
+        c.polygon([(s * .26, s * .68), (s * .43, s * .46), (s * .55, s * .6), (s * .62, s * .52),
+                   (s * .74, s * .68)], ink)
+        c.circle(s * .63, s * .4, s * .05, ink)
+    elif name == "remove-frame":
+        frame(c, s * .2, s * .26, s * .66, s * .66, t, ink)
+        c.line(s * .58, s * .58, s * .84, s * .84, s * .08, ink)
+        c.line(s * .84, s * .58, s * .58, s * .84, s * .08, ink)
+    elif name == "show-table":
+        table_glyph(c, s, ink, x1=.66, y1=.64)
+        c.circle(s * .66, s * .64, s * .13, ink, ring=s * .05)
+        c.line(s * .75, s * .73, s * .86, s * .84, s * .08, ink)
+    elif name == "draw-table":
+        table_glyph(c, s, ink, rows=2, cols=2, x1=.64, y1=.64)
+        c.line(s * .54, s * .8, s * .84, s * .5, s * .09, ink)
+        c.polygon([(s * .46, s * .88), (s * .49, s * .76), (s * .58, s * .85)], ink)
+    elif name == "help":
+        c.circle(m, m, s * .3, ink, ring=s * .06)
+        arc(c, m, s * .42, s * .1, t, 180, 420, ink)
+        c.line(m + s * .07, s * .49, m, s * .55, t, ink)
+        c.line(m, s * .55, m, s * .6, t, ink)
+        c.circle(m, s * .69, s * .035, ink)
+    elif name == "add-horiline":
+        table_glyph(c, s, ink, rows=1, cols=1, x1=.62)
+        c.line(s * .22, m, s * .62, m, t, ink)
+        plus(c, s, ink)
+    elif name == "add-vertline":
+        table_glyph(c, s, ink, rows=1, cols=1, x1=.62)
+        c.line(s * .42, s * .26, s * .42, s * .74, t, ink)
+        plus(c, s, ink)
+    elif name == "delete-line":
+        table_glyph(c, s, ink, rows=1, cols=1, x1=.62)
+        c.line(s * .22, m, s * .62, m, t, ink)
+        c.line(s * .7, s * .41, s * .88, s * .59, s * .07, ink)
+        c.line(s * .88, s * .41, s * .7, s * .59, s * .07, ink)
+    elif name == "merge-cells":
+        frame(c, s * .16, s * .3, s * .84, s * .7, t, ink)
+        c.line(s * .24, m, s * .4, m, t, ink)
+        c.polygon([(s * .4, s * .42), (s * .48, m), (s * .4, s * .58)], ink)
+        c.line(s * .6, m, s * .76, m, t, ink)
+        c.polygon([(s * .6, s * .42), (s * .52, m), (s * .6, s * .58)], ink)
+    elif name == "split-cells":
+        frame(c, s * .16, s * .3, s * .84, s * .7, t, ink)
+        c.line(m, s * .3, m, s * .7, t, ink)
+        c.line(s * .3, m, s * .43, m, t, ink)
+        c.polygon([(s * .3, s * .42), (s * .22, m), (s * .3, s * .58)], ink)
+        c.line(s * .57, m, s * .7, m, t, ink)
+        c.polygon([(s * .7, s * .42), (s * .78, m), (s * .7, s * .58)], ink)
+
+
+TOOLS = ("rotate-left", "rotate-right", "draw-image", "remove-frame", "show-table", "draw-table", "help",
+         "add-horiline", "add-vertline", "delete-line", "merge-cells", "split-cells")
+
+
 def button(name, size, on_bar):
     for state, alpha in (("normal", 255), ("down", 170), ("disable", 90)):
         c = Canvas(size, size)
@@ -132,7 +234,7 @@ def button(name, size, on_bar):
             glyph(name, c, (255, 255, 255, alpha))
         else:
             c.round_rect(1, 1, size - 1, size - 1, 5, (38, 77, 187, alpha))
-            glyph(name, c, WHITE)
+            (tool_glyph if name in TOOLS else glyph)(name, c, WHITE)
         c.png(os.path.join(HERE, "%s-%s.png" % (name, state)))
 
 
@@ -140,6 +242,8 @@ def main():
     for name in ("Add", "Remove", "Clear", "Convert", "Cancel"):
         button(name, 36, True)
     for name in ("open", "browse", "output-option", "ocr", "prev", "next", "zoom-in", "zoom-out"):
+        button(name, 30, False)
+    for name in TOOLS:
         button(name, 30, False)
     lock = Canvas(18, 17)
     lock.circle(9, 7, 4.5, (90, 90, 90, 255), ring=1.6)

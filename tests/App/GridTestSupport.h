@@ -1,0 +1,69 @@
+#pragma once
+// What the grid tests of the file record share: the fixtures, records and
+// grids made for a test, and a printable picture of a list of grids.
+
+#include <list>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "App/Core/FileRecord.h"
+#include "Common/BaseData.h"
+#include "Common/CommonFunction.h"
+
+inline std::string RuledTable() { return std::string(FOLVANE_TABLE_FIXTURES) + "/ruled-3x3.pdf"; }
+inline std::string EngineFile(const char* name) { return std::string(FOLVANE_ENGINE_FIXTURES) + "/" + name; }
+
+inline std::unique_ptr<PDFFileInfo> Record(const std::string& path, int pages) {
+    auto record = std::make_unique<PDFFileInfo>();
+    record->setFilePathName(Utf8ToWide(path));
+    record->setPageCount(pages);
+    return record;
+}
+
+// A new grid; caller owns the result.
+inline nsPDFData::CGrid* Grid(int page, int type, const nsPDFData::CLayout& area) {
+    nsPDFData::CGrid* grid = PDFFileInfo::allocGrid();
+    grid->m_pageNum = page;
+    grid->m_gridType = type;
+    grid->m_layout = area;
+    return grid;
+}
+
+// Every grid's place, kind, area, own lines, recorded lines, borders and
+// table, so that a test can tell whether anything of them changed.
+
+inline std::string GridSnapshot(const std::list<nsPDFData::CGrid*>& grids) {
+    std::ostringstream out;
+    auto rect = [&out](const nsPDFData::CLayout& r) {
+        out << '(' << r.pos.x << ',' << r.pos.y << ',' << r.siz.sx << ',' << r.siz.sy << ')';
+    };
+    for (const nsPDFData::CGrid* g : grids) {
+        out << "grid " << static_cast<const void*>(g) << " page " << g->m_pageNum << " type " << g->m_gridType;
+        rect(g->m_layout);
+        for (const auto* lines : {&g->m_lstHoriLines, &g->m_lstVertLines}) {
+            out << "\n lines";
+            for (const nsPDFData::CLineObject* l : *lines) {
+                out << ' ' << static_cast<const void*>(l);
+                rect(l->m_tableLine.m_layout);
+            }
+        }
+        for (const auto* lines : {&g->m_lstRealHoriLines, &g->m_lstRealVertLines}) {
+            out << "\n recorded";
+            for (const nsPDFData::CLineObject* l : *lines) out << ' ' << static_cast<const void*>(l);
+        }
+        out << "\n borders " << g->m_pLeftLine << ' ' << g->m_pTopLine << ' ' << g->m_pRightLine << ' '
+            << g->m_pBottomLine;
+        if (const nsPDFData::CLogicTable* t = g->m_pLogicTable) {
+            out << "\n table " << static_cast<const void*>(t) << " rows";
+            for (float y : t->m_vecRowPos) out << ' ' << y;
+            out << " cols";
+            for (float x : t->m_vecColPos) out << ' ' << x;
+            for (const nsPDFData::CLogicUnitCell* c : t->m_vecCells)
+                out << " [" << c->m_firstRow << ',' << c->m_firstCol << '-' << c->m_lastRow << ',' << c->m_lastCol
+                    << ']';
+        }
+        out << '\n';
+    }
+    return out.str();
+}
