@@ -127,6 +127,40 @@ std::string WideToUtf8(const std::wstring& in) {
     return out;
 }
 
+void AppendAsUtf8(const wchar_t* text, size_t length, std::string& out) {
+    // Encoded through a small buffer appended in pieces: a page of body text
+    // is millions of characters, and a size check per byte costs more than
+    // the encoding itself.
+    char buffer[8192];
+    const size_t room = sizeof buffer - 4;  // the longest form always fits
+    size_t used = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned long cp = static_cast<unsigned int>(text[i]);
+        if (cp < 0x80) {
+            buffer[used++] = static_cast<char>(cp);
+        } else if (!IsScalarValue(cp)) {
+            continue;
+        } else if (cp < 0x800) {
+            buffer[used++] = static_cast<char>(0xC0 | (cp >> 6));
+            buffer[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            buffer[used++] = static_cast<char>(0xE0 | (cp >> 12));
+            buffer[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            buffer[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            buffer[used++] = static_cast<char>(0xF0 | (cp >> 18));
+            buffer[used++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            buffer[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            buffer[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        if (used >= room) {
+            out.append(buffer, used);
+            used = 0;
+        }
+    }
+    out.append(buffer, used);
+}
+
 void MultiBytesToWideChar(const char* src, std::wstring& out, int /*max*/) {
     out.clear();
     if (!src) return;
@@ -178,11 +212,7 @@ bool fileFromString(const std::wstring& path, const std::wstring& text) {
     if (text.empty()) return false;
     std::string bytes;
     // Characters that have no UTF-8 form are left out rather than losing the part.
-    bytes.reserve(text.size());
-    for (wchar_t ch : text) {
-        const unsigned long cp = static_cast<unsigned int>(ch);
-        if (IsScalarValue(cp)) AppendUtf8(cp, bytes);
-    }
+    AppendAsUtf8(text.data(), text.size(), bytes);
     return WriteBytes(path, "wb", std::string(), bytes.data(), bytes.size());
 }
 
@@ -195,11 +225,7 @@ bool csvfileFromString(const std::wstring& path, const std::wstring& text) {
     if (path.empty()) return false;
     std::string bytes;
     // A character with no UTF-8 form is left out; it must not end the file.
-    bytes.reserve(text.size());
-    for (wchar_t ch : text) {
-        const unsigned long cp = static_cast<unsigned int>(ch);
-        if (IsScalarValue(cp)) AppendUtf8(cp, bytes);
-    }
+    AppendAsUtf8(text.data(), text.size(), bytes);
     return WriteBytes(path, "wb", std::string(), bytes.data(), bytes.size());
 }
 
@@ -211,8 +237,8 @@ bool textfileFromString(const std::wstring& path, const std::wstring& text) {
 
 // --- Formatting ---------------------------------------------------------------
 
-std::wstring ConvertLongToWstring(long value, unsigned short base) {
-    if (base != 10 && base != 16) return std::wstring();
+void AppendLongToWstring(long value, unsigned short base, std::wstring& out) {
+    if (base != 10 && base != 16) return;
     // Work on the unsigned magnitude so that LONG_MIN has one too.
     unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     static const wchar_t digits[] = L"0123456789abcdef";
@@ -223,7 +249,13 @@ std::wstring ConvertLongToWstring(long value, unsigned short base) {
         magnitude /= base;
     } while (magnitude > 0);
     if (value < 0) buffer[--pos] = L'-';
-    return std::wstring(buffer + pos, buffer + 32);
+    out.append(buffer + pos, buffer + 32);
+}
+
+std::wstring ConvertLongToWstring(long value, unsigned short base) {
+    std::wstring text;
+    AppendLongToWstring(value, base, text);
+    return text;
 }
 
 std::wstring ConvertIntToWstring(long value, unsigned short base) { return ConvertLongToWstring(value, base); }
@@ -268,9 +300,8 @@ bool IsXmlChar(wchar_t ch) {
     return IsScalarValue(cp);
 }
 
-void Escape(const std::wstring& text, std::wstring& out, bool attribute) {
-    out.clear();
-    out.reserve(text.size());
+void AppendEscaped(const std::wstring& text, std::wstring& out, bool attribute) {
+    out.reserve(out.size() + text.size());
     for (wchar_t ch : text) {
         if (ch == L'\0') break;
         switch (ch) {
@@ -293,21 +324,31 @@ void Escape(const std::wstring& text, std::wstring& out, bool attribute) {
 
 }  // namespace
 
-void ConvertSpecialChar(const std::wstring& text, std::wstring& out) { Escape(text, out, false); }
+void ConvertSpecialChar(const std::wstring& text, std::wstring& out) {
+    out.clear();
+    AppendEscaped(text, out, false);
+}
 
 std::wstring ConvertSpecialChar(const std::wstring& text) {
     std::wstring out;
-    Escape(text, out, false);
+    AppendEscaped(text, out, false);
     return out;
 }
 
-void ConvertSpecialCharForAttribute(const std::wstring& text, std::wstring& out) { Escape(text, out, true); }
+void AppendSpecialChar(const std::wstring& text, std::wstring& out) { AppendEscaped(text, out, false); }
+
+void ConvertSpecialCharForAttribute(const std::wstring& text, std::wstring& out) {
+    out.clear();
+    AppendEscaped(text, out, true);
+}
 
 std::wstring ConvertSpecialCharForAttribute(const std::wstring& text) {
     std::wstring out;
-    Escape(text, out, true);
+    AppendEscaped(text, out, true);
     return out;
 }
+
+void AppendSpecialCharForAttribute(const std::wstring& text, std::wstring& out) { AppendEscaped(text, out, true); }
 
 namespace {
 

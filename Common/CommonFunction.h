@@ -25,6 +25,9 @@ void WCStrToCharStr(const std::wstring& in, std::string& out);
 // gives an empty result.
 std::wstring Utf8ToWide(const std::string& in);
 std::string WideToUtf8(const std::wstring& in);
+// Appends the UTF-8 encoding of length characters of text to out, leaving out
+// the characters that have no UTF-8 form (surrogates, values past U+10FFFF).
+void AppendAsUtf8(const wchar_t* text, size_t length, std::string& out);
 
 // out = src decoded up to the first byte that cannot be decoded; empty for a
 // null src. max does not limit anything.
@@ -60,6 +63,8 @@ bool textfileFromString(const std::wstring& path, const std::wstring& text);
 // Base 10 or 16 (lower case, no prefix); "-" in front of a negative value; any
 // other base gives an empty text.
 std::wstring ConvertLongToWstring(long value, unsigned short base);
+// The same text appended to out.
+void AppendLongToWstring(long value, unsigned short base, std::wstring& out);
 std::wstring ConvertIntToWstring(long value, unsigned short base);
 // Exactly three decimals, truncated toward zero in single precision
 // (1.05 gives "1.049"). NaN gives "0.000"; values past the int range are
@@ -77,6 +82,9 @@ std::wstring ConvertSpecialChar(const std::wstring& text);
 // The same for attribute values delimited by double quotes: also escapes '"'.
 void ConvertSpecialCharForAttribute(const std::wstring& text, std::wstring& out);
 std::wstring ConvertSpecialCharForAttribute(const std::wstring& text);
+// The escaped text appended to out (the forms above replace out).
+void AppendSpecialChar(const std::wstring& text, std::wstring& out);
+void AppendSpecialCharForAttribute(const std::wstring& text, std::wstring& out);
 // Font-name tests on captured names (ASCII case-insensitive).
 bool FindBoldString(const char* name);
 bool FindItalicString(const char* name);

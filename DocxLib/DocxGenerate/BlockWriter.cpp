@@ -10,36 +10,47 @@ namespace nsDocxWriter {
 
 std::wstring CFlowWriter::writeFlow(const CTextLine& flow, bool continuous, bool inParagraph, int pageNumber,
                                     CSize pageSize, RelationVector& relations) {
-    if (flow.m_lstChildren.empty()) return std::wstring();
-    const bool severalBlocks = flow.m_lstChildren.size() > 1;
     std::wstring text;
+    writeFlow(text, flow, continuous, inParagraph, pageNumber, pageSize, relations);
+    return text;
+}
+
+void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool continuous, bool inParagraph,
+                            int pageNumber, CSize pageSize, RelationVector& relations) {
+    if (flow.m_lstChildren.empty()) return;
+    const bool severalBlocks = flow.m_lstChildren.size() > 1;
     bool first = true;
     for (const CTextBase* child : flow.m_lstChildren) {
         if (const auto* block = dynamic_cast<const CTextLine*>(child)) {
-            text += CBlockWriter::writeBlock(*block, severalBlocks, first, pageNumber, false, relations);
+            CBlockWriter::writeBlock(out, *block, severalBlocks, first, pageNumber, false, relations);
         }
         first = false;
     }
-    return text + CSectionWriter::writeSection(pageSize, flow, continuous, inParagraph);
+    CSectionWriter::writeSection(out, pageSize, flow, continuous, inParagraph);
 }
 
 std::wstring CBlockWriter::writeBlock(const CTextLine& block, bool severalBlocks, bool firstBlock, int pageNumber,
                                       bool inTextBox, RelationVector& relations) {
-    // A block without children writes nothing, as a flow without blocks does.
     std::wstring text;
+    writeBlock(text, block, severalBlocks, firstBlock, pageNumber, inTextBox, relations);
+    return text;
+}
+
+void CBlockWriter::writeBlock(std::wstring& out, const CTextLine& block, bool severalBlocks, bool firstBlock,
+                              int pageNumber, bool inTextBox, RelationVector& relations) {
+    // A block without children writes nothing, as a flow without blocks does.
     bool firstChild = true;
     for (const CTextBase* node : block.m_lstChildren) {
         const auto* child = dynamic_cast<const CTextLine*>(node);
         if (child && child->m_bBlank) {
-            text += CSectionWriter::writeBlackSection(child->m_lineSpacing, child->m_leftIndent,
-                                                      firstChild && !firstBlock, false, pageNumber);
+            CSectionWriter::writeBlackSection(out, child->m_lineSpacing, child->m_leftIndent,
+                                              firstChild && !firstBlock, false, pageNumber);
         } else if (child) {
-            text += CSectionWriter::writeParagraphLines(child, firstChild && severalBlocks, firstBlock, false, false,
-                                                        pageNumber, inTextBox, relations);
+            CSectionWriter::writeParagraphLines(out, child, firstChild && severalBlocks, firstBlock, false, false,
+                                                pageNumber, inTextBox, relations);
         }
         firstChild = false;
     }
-    return text;
 }
 
 std::wstring CBlockWriter::writeRotatedBlock(const CTextLine& block, bool firstBlock, int pageNumber, bool inTextBox,
@@ -47,8 +58,8 @@ std::wstring CBlockWriter::writeRotatedBlock(const CTextLine& block, bool firstB
     std::wstring text;
     for (const CTextBase* node : block.m_lstChildren) {
         if (const auto* child = dynamic_cast<const CTextLine*>(node)) {
-            text += CSectionWriter::writeRotatedParagraphLines(child, false, firstBlock, false, false, pageNumber,
-                                                               inTextBox, relations);
+            CSectionWriter::writeRotatedParagraphLines(text, child, false, firstBlock, false, false, pageNumber,
+                                                       inTextBox, relations);
         }
     }
     return text;

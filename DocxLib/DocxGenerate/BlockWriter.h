@@ -17,6 +17,9 @@ public:
     // document's last. A flow without blocks writes nothing.
     static std::wstring writeFlow(const nsPDFData::CTextLine& flow, bool continuous, bool inParagraph, int pageNumber,
                                   nsPDFData::CSize pageSize, RelationVector& relations);
+    // The same appended to out.
+    static void writeFlow(std::wstring& out, const nsPDFData::CTextLine& flow, bool continuous, bool inParagraph,
+                          int pageNumber, nsPDFData::CSize pageSize, RelationVector& relations);
 };
 
 class CBlockWriter {
@@ -26,6 +29,9 @@ public:
     // flow's first.
     static std::wstring writeBlock(const nsPDFData::CTextLine& block, bool severalBlocks, bool firstBlock,
                                    int pageNumber, bool inTextBox, RelationVector& relations);
+    // The same appended to out.
+    static void writeBlock(std::wstring& out, const nsPDFData::CTextLine& block, bool severalBlocks, bool firstBlock,
+                           int pageNumber, bool inTextBox, RelationVector& relations);
     // The same for rotated text: every child, blank or not, as a paragraph.
     static std::wstring writeRotatedBlock(const nsPDFData::CTextLine& block, bool firstBlock, int pageNumber,
                                           bool inTextBox, RelationVector& relations);

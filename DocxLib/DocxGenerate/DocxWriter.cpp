@@ -87,26 +87,7 @@ CDocxWriter::~CDocxWriter() { CloseDocument(); }
 void CDocxWriter::AppendDocument(const std::wstring& text) {
     if (!m_document) return;
     m_utf8.clear();
-    m_utf8.reserve(text.size() + text.size() / 4);
-    for (wchar_t ch : text) {
-        const unsigned long cp = static_cast<unsigned int>(ch);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
-        if (cp < 0x80) {
-            m_utf8 += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            m_utf8 += static_cast<char>(0xC0 | (cp >> 6));
-            m_utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            m_utf8 += static_cast<char>(0xE0 | (cp >> 12));
-            m_utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            m_utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            m_utf8 += static_cast<char>(0xF0 | (cp >> 18));
-            m_utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            m_utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            m_utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    AppendAsUtf8(text.data(), text.size(), m_utf8);
     if (!m_utf8.empty() && std::fwrite(m_utf8.data(), 1, m_utf8.size(), m_document) != m_utf8.size())
         m_bDocumentOk = false;
 }
@@ -215,8 +196,10 @@ void CDocxWriter::writePage(const CTextPage& page, int position) {
     switch (m_fileType) {
         case ftDocx:
             if (position == 1) createThumbnail(page);
-            AppendDocument(CPageWriter::getPageString(page, m_vecRelations, m_strPackageDir, m_imageIndex,
-                                                      position == m_pageCount, position, m_wordOption));
+            m_page.clear();
+            CPageWriter::getPageString(m_page, page, m_vecRelations, m_strPackageDir, m_imageIndex,
+                                       position == m_pageCount, position, m_wordOption);
+            AppendDocument(m_page);
             break;
         case ftTxt: m_strBody += CPageWriter::getPageTextString(page, position); break;
         case ftImage: CPageWriter::getPageImages(page, m_strOutputPath, position); break;
@@ -241,6 +224,9 @@ bool CDocxWriter::writeDocxFile(const std::wstring& destinationFolder) {
             ok = writeZipFile(m_strPackageDir, m_strOutputPath, destinationFolder);
         }
     }
+    // The page buffers are as big as the job's biggest page: given back here.
+    std::wstring().swap(m_page);
+    std::string().swap(m_utf8);
     // No job leaves its working folder behind, whatever its type or result.
     if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
     return ok;

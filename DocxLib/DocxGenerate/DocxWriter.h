@@ -80,6 +80,7 @@ private:
     std::wstring m_strBody;
     std::FILE* m_document = nullptr;  // "word/document.xml" while pages are written; owns
     bool m_bDocumentOk = false;       // every write to m_document succeeded
+    std::wstring m_page;              // the page being written, its room reused page after page
     std::string m_utf8;               // the encoding buffer, reused page after page
     std::wstring m_strPackageDir;
     std::wstring m_strResourceDir;

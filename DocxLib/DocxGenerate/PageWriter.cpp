@@ -41,18 +41,26 @@ std::vector<CLayout> TextRects(const std::vector<const CTextLine*>& flows) {
 // cannot stand in the body directly: a word processor drops them there. They
 // go into the runs of one paragraph of 1 pt at the start of the page, which
 // also carries the page's bookmark when the page's sections do not.
-std::wstring WriteAnchorParagraph(const std::vector<std::wstring>& floating, bool bookmark, int pageNumber) {
-    if (floating.empty() && !bookmark) return std::wstring();
-    std::wstring text =
-        L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
-        L"w:lineRule=\"exact\"/>\n\t\t</w:pPr>";
+void AppendAnchorParagraph(const std::vector<std::wstring>& floating, bool bookmark, int pageNumber,
+                           std::wstring& out) {
+    if (floating.empty() && !bookmark) return;
+    out += L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+           L"w:lineRule=\"exact\"/>\n\t\t</w:pPr>";
     if (bookmark) {
-        const std::wstring id = ConvertIntToWstring(pageNumber - 1, 10);
-        text += L"\n\t\t<w:bookmarkStart w:id=\"" + id + L"\" w:name=\"PageMark" +
-                ConvertIntToWstring(pageNumber, 10) + L"\"/>\n\t\t<w:bookmarkEnd w:id=\"" + id + L"\"/>";
+        out += L"\n\t\t<w:bookmarkStart w:id=\"";
+        AppendLongToWstring(pageNumber - 1, 10, out);
+        out += L"\" w:name=\"PageMark";
+        AppendLongToWstring(pageNumber, 10, out);
+        out += L"\"/>\n\t\t<w:bookmarkEnd w:id=\"";
+        AppendLongToWstring(pageNumber - 1, 10, out);
+        out += L"\"/>";
     }
-    for (const std::wstring& fragment : floating) text += L"\n\t\t<w:r>" + fragment + L"\n\t\t</w:r>";
-    return text + L"\n\t</w:p>";
+    for (const std::wstring& fragment : floating) {
+        out += L"\n\t\t<w:r>";
+        out += fragment;
+        out += L"\n\t\t</w:r>";
+    }
+    out += L"\n\t</w:p>";
 }
 
 void AppendWords(const CTextLine& line, std::wstring& text) {
@@ -120,7 +128,15 @@ bool CPageWriter::isBehindText(const GraphicsImageObject& object, EWordOption op
 std::wstring CPageWriter::getPageString(const CTextPage& page, RelationVector& relations,
                                         const std::wstring& workingFolder, int& imageNumber, bool lastPage,
                                         int pageNumber, EWordOption option) {
-    if (option == woBlack) return std::wstring();
+    std::wstring text;
+    getPageString(text, page, relations, workingFolder, imageNumber, lastPage, pageNumber, option);
+    return text;
+}
+
+void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, RelationVector& relations,
+                                const std::wstring& workingFolder, int& imageNumber, bool lastPage, int pageNumber,
+                                EWordOption option) {
+    if (option == woBlack) return;
 
     const CLayout& box = page.m_contentBox;
     const CSize pageSize = page.m_layout.siz;
@@ -130,6 +146,8 @@ std::wstring CPageWriter::getPageString(const CTextPage& page, RelationVector& r
     const std::vector<const CTextLine*> flows = Flows(page);
     const std::vector<CLayout> textRects = TextRects(flows);
 
+    // The floating content is made first: it stands in front of the flows,
+    // and its relationships come before theirs.
     std::vector<std::wstring> floating;
     for (const GraphicsImageObject& object : getDrawables(page)) {
         const bool behindText = isBehindText(object, option, textRects);
@@ -148,35 +166,37 @@ std::wstring CPageWriter::getPageString(const CTextPage& page, RelationVector& r
         if (textBox) floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber));
     }
 
-    std::wstring flowText;
-    bool notFirst = false;
-    for (size_t k = 0; k < flows.size(); ++k) {
-        const CTextLine& flow = *flows[k];
-        if (option == woTextBox) {
-            for (const CTextBase* node : flow.m_lstChildren) {
+    if (option == woTextBox) {
+        for (const CTextLine* flow : flows) {
+            for (const CTextBase* node : flow->m_lstChildren) {
                 if (const auto* child = dynamic_cast<const CTextLine*>(node)) {
                     floating.push_back(
                         CTextboxWriter::writeTextbox(relations, child->m_layout, pageNumber, *child, false));
                 }
             }
-            continue;
         }
-        if (option != woFlow) continue;
-        const bool notLastOfDocument = !lastPage || k + 1 != flows.size();
-        if (flow.m_bBlank) {
-            flowText += CSectionWriter::writeWhiteParagraph(flow.m_lineSpacing, flow.m_leftIndent, notFirst, false,
-                                                            pageSize, pageNumber);
-        } else {
-            flowText += CFlowWriter::writeFlow(flow, notFirst, notLastOfDocument, pageNumber, pageSize, relations);
-        }
-        notFirst = true;
     }
 
     // The closing section of writeGraphSect carries the bookmark itself.
     const bool closingSection = option == woTextBox || (option == woFlow && flows.empty());
-    std::wstring text = WriteAnchorParagraph(floating, !closingSection && option == woFlow, pageNumber) + flowText;
-    if (closingSection) text += CSectionWriter::writeGraphSect(pageSize, !lastPage, pageNumber);
-    return text;
+    AppendAnchorParagraph(floating, !closingSection && option == woFlow, pageNumber, out);
+
+    if (option == woFlow) {
+        bool notFirst = false;
+        for (size_t k = 0; k < flows.size(); ++k) {
+            const CTextLine& flow = *flows[k];
+            const bool notLastOfDocument = !lastPage || k + 1 != flows.size();
+            if (flow.m_bBlank) {
+                out += CSectionWriter::writeWhiteParagraph(flow.m_lineSpacing, flow.m_leftIndent, notFirst, false,
+                                                           pageSize, pageNumber);
+            } else {
+                CFlowWriter::writeFlow(out, flow, notFirst, notLastOfDocument, pageNumber, pageSize, relations);
+            }
+            notFirst = true;
+        }
+    }
+
+    if (closingSection) out += CSectionWriter::writeGraphSect(pageSize, !lastPage, pageNumber);
 }
 
 void CPageWriter::getPageImages(const CTextPage& page, const std::wstring& folder, int position) {

@@ -24,6 +24,11 @@ public:
     static std::wstring getPageString(const nsPDFData::CTextPage& page, RelationVector& relations,
                                       const std::wstring& workingFolder, int& imageNumber, bool lastPage,
                                       int pageNumber, nsPDFData::EWordOption option);
+    // The same appended to out, which the writer keeps from page to page so
+    // that its room is made once.
+    static void getPageString(std::wstring& out, const nsPDFData::CTextPage& page, RelationVector& relations,
+                              const std::wstring& workingFolder, int& imageNumber, bool lastPage, int pageNumber,
+                              nsPDFData::EWordOption option);
     // Moves the page's rendering to folder + "/" + position + ".jpeg".
     static void getPageImages(const nsPDFData::CTextPage& page, const std::wstring& folder, int position);
     // The page as plain text: every block one line, every flow closed by an

@@ -63,52 +63,95 @@ const wchar_t kColumnBreakRun[] = L"\n\t\t<w:r>\n\t\t\t<w:br w:type=\"column\" /
 
 // --- Paragraphs -----------------------------------------------------------------
 
-std::wstring WriteTabs(const std::vector<int>& tabStops) {
-    if (tabStops.empty()) return std::wstring();
-    std::wstring tabs = L"\n\t\t\t<w:tabs>";
+void AppendTwips(float points, std::wstring& out) { AppendLongToWstring(POUNDS_TO_T(points), 10, out); }
+
+void AppendTabs(const std::vector<int>& tabStops, std::wstring& out) {
+    if (tabStops.empty()) return;
+    out += L"\n\t\t\t<w:tabs>";
     for (int position : tabStops) {
-        tabs += L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\"" + ConvertLongToWstring(position, 10) + L"\"/>";
+        out += L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\"";
+        AppendLongToWstring(position, 10, out);
+        out += L"\"/>";
     }
-    return tabs + L"\n\t\t\t</w:tabs>";
+    out += L"\n\t\t\t</w:tabs>";
 }
 
-std::wstring WriteSpacing(const CTextLine& section) {
-    const std::wstring before = Twips(section.m_spaceBefore);
+void AppendSpacing(const CTextLine& section, std::wstring& out) {
+    const wchar_t* rule;
     switch (section.m_lineMode) {
-        case lmSingle:
-            return L"\n\t\t\t<w:spacing w:before=\"" + before + L"\" w:after=\"0\" w:line=\"" + Twips(12) +
-                   L"\" w:lineRule=\"auto\"/>";
-        case lmExact:
-            return L"\n\t\t\t<w:spacing w:before=\"" + (section.m_spaceBefore > 0 ? before : L"0") +
-                   L"\" w:after=\"0\" w:line=\"" + Twips(section.m_lineSpacing) + L"\" w:lineRule=\"exact\"/>";
-        case lmMultiple:
-            return L"\n\t\t\t<w:spacing w:before=\"" + before + L"\" w:after=\"0\" w:line=\"" +
-                   Twips(section.m_lineSpacing) + L"\" w:lineRule=\"auto\"/>";
+        case lmSingle: rule = L"auto"; break;
+        case lmExact: rule = L"exact"; break;
+        case lmMultiple: rule = L"auto"; break;
+        default: return;
     }
-    return std::wstring();
+    out += L"\n\t\t\t<w:spacing w:before=\"";
+    if (section.m_lineMode == lmExact && !(section.m_spaceBefore > 0)) {
+        out += L"0";
+    } else {
+        AppendTwips(section.m_spaceBefore, out);
+    }
+    out += L"\" w:after=\"0\" w:line=\"";
+    AppendTwips(section.m_lineMode == lmSingle ? 12 : section.m_lineSpacing, out);
+    out += L"\" w:lineRule=\"";
+    out += rule;
+    out += L"\"/>";
 }
 
 // The indentation element closes the paragraph properties in one piece.
-std::wstring WriteIndAndEndPPr(const CTextLine& section) {
-    return L"\n\t\t\t<w:ind w:left=\"" + Twips(section.m_leftIndent) + L"\" w:right=\"" +
-           Twips(section.m_rightIndent) + L"\" w:firstLine=\"" + Twips(section.m_firstIndent) +
-           L"\"/> \n\t\t</w:pPr>";
+void AppendIndAndEndPPr(const CTextLine& section, std::wstring& out) {
+    out += L"\n\t\t\t<w:ind w:left=\"";
+    AppendTwips(section.m_leftIndent, out);
+    out += L"\" w:right=\"";
+    AppendTwips(section.m_rightIndent, out);
+    out += L"\" w:firstLine=\"";
+    AppendTwips(section.m_firstIndent, out);
+    out += L"\"/> \n\t\t</w:pPr>";
+}
+
+// Every tab of a line stands at a stop of its paragraph, in the order met.
+void CollectTabStops(const CTextLine& line, std::vector<int>& tabStops) {
+    for (const CTextBase* node : line.m_lstTextWords) {
+        const auto* word = dynamic_cast<const CTextWord*>(node);
+        if (word && word->m_spaceCount < 0) tabStops.push_back(POUNDS_TO_T(word->m_tabPos));
+    }
+}
+
+// The runs of one line, without its tab stops.
+void AppendLineRuns(const CTextLine& line, RelationVector& relations, std::wstring& out) {
+    for (auto it = line.m_lstTextWords.begin(); it != line.m_lstTextWords.end(); ++it) {
+        const auto* word = dynamic_cast<const CTextWord*>(*it);
+        if (!word) continue;
+        const CTextWord* next = nullptr;
+        for (auto after = std::next(it); after != line.m_lstTextWords.end() && !next; ++after) {
+            next = dynamic_cast<const CTextWord*>(*after);
+        }
+        CWordWriter::writeWordCharacters(out, word, relations);
+        if (word->m_spaceCount > 0) {
+            CWordWriter::writeSpaceCharacter(out, word, next);
+        } else if (word->m_spaceCount < 0) {
+            CWordWriter::writeTab(out, 1);
+        }
+    }
 }
 
 // The one paragraph of a section: tab stops, spacing and indentation, the
-// column break that opens a later column, then every line's runs.
-std::wstring AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlock,
-                               RelationVector& relations) {
-    const std::wstring columnBreak = (columnStart && !firstBlock) ? kColumnBreakRun : L"";
+// column break that opens a later column, then every line's runs. The tab
+// stops are gathered first so that the runs go straight after them.
+void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlock, RelationVector& relations,
+                       std::wstring& out) {
     std::vector<int> tabStops;
-    std::wstring runs;
     for (const CTextBase* node : section.m_lstChildren) {
-        if (const auto* line = dynamic_cast<const CTextLine*>(node)) {
-            runs += CSectionWriter::writeLineWords(line, tabStops, relations);
-        }
+        if (const auto* line = dynamic_cast<const CTextLine*>(node)) CollectTabStops(*line, tabStops);
     }
-    return L"\n\t<w:p>\n\t\t<w:pPr>" + WriteTabs(tabStops) + WriteSpacing(section) + WriteIndAndEndPPr(section) +
-           columnBreak + runs + L"\n\t</w:p>";
+    out += L"\n\t<w:p>\n\t\t<w:pPr>";
+    AppendTabs(tabStops, out);
+    AppendSpacing(section, out);
+    AppendIndAndEndPPr(section, out);
+    if (columnStart && !firstBlock) out += kColumnBreakRun;
+    for (const CTextBase* node : section.m_lstChildren) {
+        if (const auto* line = dynamic_cast<const CTextLine*>(node)) AppendLineRuns(*line, relations, out);
+    }
+    out += L"\n\t</w:p>";
 }
 
 }  // namespace
@@ -116,6 +159,11 @@ std::wstring AssembleParagraph(const CTextLine& section, bool columnStart, bool 
 std::wstring CSectionWriter::writeSection(CSize pageSize, const CTextLine& flow, bool continuous, bool inParagraph) {
     const std::wstring sectPr = AssembleSectPr(pageSize, continuous, 0, WriteCols(flow));
     return inParagraph ? InParagraph(sectPr) : sectPr;
+}
+
+void CSectionWriter::writeSection(std::wstring& out, CSize pageSize, const CTextLine& flow, bool continuous,
+                                  bool inParagraph) {
+    out += writeSection(pageSize, flow, continuous, inParagraph);
 }
 
 std::wstring CSectionWriter::writeGraphSect(CSize pageSize, bool inParagraph, int pageNumber) {
@@ -136,10 +184,22 @@ std::wstring CSectionWriter::writeWhiteParagraph(float height, float left, bool 
            InParagraph(AssembleSectPr(pageSize, continuous, left, std::wstring()));
 }
 
-std::wstring CSectionWriter::writeBlackSection(float height, float leftIndent, bool columnBreak, bool, int) {
-    return L"\n\t<w:p>\n\t\t<w:pPr>" + std::wstring(L"\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"") +
-           Twips(height) + L"\" w:lineRule=\"exact\"/>" + L"\n\t\t\t<w:ind w:left=\"" + Twips(leftIndent) +
-           L"\" w:right=\"0\"/>" + L"\n\t\t</w:pPr>" + (columnBreak ? kColumnBreakRun : L"") + L"\n\t</w:p>";
+std::wstring CSectionWriter::writeBlackSection(float height, float leftIndent, bool columnBreak, bool unused,
+                                              int unusedPage) {
+    std::wstring text;
+    writeBlackSection(text, height, leftIndent, columnBreak, unused, unusedPage);
+    return text;
+}
+
+void CSectionWriter::writeBlackSection(std::wstring& out, float height, float leftIndent, bool columnBreak, bool,
+                                       int) {
+    out += L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
+    AppendTwips(height, out);
+    out += L"\" w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"";
+    AppendTwips(leftIndent, out);
+    out += L"\" w:right=\"0\"/>\n\t\t</w:pPr>";
+    if (columnBreak) out += kColumnBreakRun;
+    out += L"\n\t</w:p>";
 }
 
 void CSectionWriter::setPageTextMargin(float left, float top, float right, float bottom) {
@@ -170,9 +230,18 @@ void CSectionWriter::setPageTextMargin(float left, float top, float right, float
     m_pageMarginEnd.second = bottom > 28 ? std::min(14.0f, bottom - 28) : 0.0f;
 }
 
-std::wstring CSectionWriter::writeParagraphLines(const CTextLine* section, bool columnStart, bool firstBlock, bool,
-                                                 bool, int pageNumber, bool inTextBox, RelationVector& relations) {
-    if (section->m_lstChildren.empty()) return std::wstring();
+std::wstring CSectionWriter::writeParagraphLines(const CTextLine* section, bool columnStart, bool firstBlock,
+                                                 bool unused1, bool unused2, int pageNumber, bool inTextBox,
+                                                 RelationVector& relations) {
+    std::wstring text;
+    writeParagraphLines(text, section, columnStart, firstBlock, unused1, unused2, pageNumber, inTextBox, relations);
+    return text;
+}
+
+void CSectionWriter::writeParagraphLines(std::wstring& out, const CTextLine* section, bool columnStart,
+                                         bool firstBlock, bool, bool, int pageNumber, bool inTextBox,
+                                         RelationVector& relations) {
+    if (section->m_lstChildren.empty()) return;
     if (section->m_lstChildren.size() == 1 && section->m_lstChildren.front()->m_type == CTextBase::emTable) {
         const auto* table = static_cast<const CLogicTable*>(section->m_lstChildren.front());
         const std::vector<float> colPos = table->m_vecColPos;
@@ -181,35 +250,32 @@ std::wstring CSectionWriter::writeParagraphLines(const CTextLine* section, bool 
         for (CLogicUnitCell* cell : table->m_vecCells)
             writer.SetLogicCellStrInVec(cell, writeLogicUnitCell(cell, 0, 0, 0, 0, pageNumber, relations), colPos,
                                         rowPos);
-        return writer.GetLogicTableStr(colPos, inTextBox);
+        out += writer.GetLogicTableStr(colPos, inTextBox);
+        return;
     }
-    return AssembleParagraph(*section, columnStart, firstBlock, relations);
+    AssembleParagraph(*section, columnStart, firstBlock, relations, out);
 }
 
 std::wstring CSectionWriter::writeRotatedParagraphLines(const CTextLine* section, bool columnStart, bool firstBlock,
-                                                        bool, bool, int, bool, RelationVector& relations) {
-    if (section->m_lstChildren.empty()) return std::wstring();
-    return AssembleParagraph(*section, columnStart, firstBlock, relations);
+                                                        bool unused1, bool unused2, int pageNumber, bool inTextBox,
+                                                        RelationVector& relations) {
+    std::wstring text;
+    writeRotatedParagraphLines(text, section, columnStart, firstBlock, unused1, unused2, pageNumber, inTextBox,
+                               relations);
+    return text;
+}
+
+void CSectionWriter::writeRotatedParagraphLines(std::wstring& out, const CTextLine* section, bool columnStart,
+                                                bool firstBlock, bool, bool, int, bool, RelationVector& relations) {
+    if (section->m_lstChildren.empty()) return;
+    AssembleParagraph(*section, columnStart, firstBlock, relations, out);
 }
 
 std::wstring CSectionWriter::writeLineWords(const CTextLine* line, std::vector<int>& tabStops,
                                             RelationVector& relations) {
+    CollectTabStops(*line, tabStops);
     std::wstring text;
-    for (auto it = line->m_lstTextWords.begin(); it != line->m_lstTextWords.end(); ++it) {
-        const auto* word = dynamic_cast<const CTextWord*>(*it);
-        if (!word) continue;
-        const CTextWord* next = nullptr;
-        for (auto after = std::next(it); after != line->m_lstTextWords.end() && !next; ++after) {
-            next = dynamic_cast<const CTextWord*>(*after);
-        }
-        text += CWordWriter::writeWordCharacters(word, relations);
-        if (word->m_spaceCount > 0) {
-            text += CWordWriter::writeSpaceCharacter(word, next);
-        } else if (word->m_spaceCount < 0) {
-            tabStops.push_back(POUNDS_TO_T(word->m_tabPos));
-            text += CWordWriter::writeTab(1);
-        }
-    }
+    AppendLineRuns(*line, relations, text);
     return text;
 }
 

@@ -27,6 +27,8 @@ public:
     // asked, one column per block when there are two or more.
     static std::wstring writeSection(nsPDFData::CSize pageSize, const nsPDFData::CTextLine& flow, bool continuous,
                                      bool inParagraph);
+    static void writeSection(std::wstring& out, nsPDFData::CSize pageSize, const nsPDFData::CTextLine& flow,
+                             bool continuous, bool inParagraph);
     // A paragraph with the page's bookmark, then the page's section properties.
     static std::wstring writeGraphSect(nsPDFData::CSize pageSize, bool inParagraph, int pageNumber);
     // The white space of a blank flow, closed by a section break with a left
@@ -37,6 +39,8 @@ public:
     // The last two arguments do not change the output.
     static std::wstring writeBlackSection(float height, float leftIndent, bool columnBreak, bool unused,
                                           int unusedPage);
+    static void writeBlackSection(std::wstring& out, float height, float leftIndent, bool columnBreak, bool unused,
+                                  int unusedPage);
     static void setPageTextMargin(float left, float top, float right, float bottom);
 
     // One section of a block: its paragraph, or the table it holds alone.
@@ -44,10 +48,17 @@ public:
     static std::wstring writeParagraphLines(const nsPDFData::CTextLine* section, bool columnStart, bool firstBlock,
                                             bool unused1, bool unused2, int pageNumber, bool inTextBox,
                                             RelationVector& relations);
+    // The forms with out append to it; the page writer builds its pages so.
+    static void writeParagraphLines(std::wstring& out, const nsPDFData::CTextLine* section, bool columnStart,
+                                    bool firstBlock, bool unused1, bool unused2, int pageNumber, bool inTextBox,
+                                    RelationVector& relations);
     // The paragraph of a section of rotated text; never a table.
     static std::wstring writeRotatedParagraphLines(const nsPDFData::CTextLine* section, bool columnStart,
                                                    bool firstBlock, bool unused1, bool unused2, int pageNumber,
                                                    bool inTextBox, RelationVector& relations);
+    static void writeRotatedParagraphLines(std::wstring& out, const nsPDFData::CTextLine* section, bool columnStart,
+                                           bool firstBlock, bool unused1, bool unused2, int pageNumber,
+                                           bool inTextBox, RelationVector& relations);
     // The runs of one line; every tab met adds its position (twips) to tabStops.
     static std::wstring writeLineWords(const nsPDFData::CTextLine* line, std::vector<int>& tabStops,
                                        RelationVector& relations);

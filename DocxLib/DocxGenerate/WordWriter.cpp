@@ -17,84 +17,173 @@ CColorHelper colorHelper;
 
 int ColorComponent(double value) { return ClampColorComponent(value); }
 
-std::wstring WriteRFonts(const std::wstring& name) {
+// The pieces below append to the run being written: a page holds tens of
+// thousands of runs, and a temporary string per piece costs more than the
+// writing itself.
+
+void AppendRFonts(const std::wstring& name, std::wstring& out) {
     // The name stands in double-quoted attributes, so quotes are escaped too.
-    const std::wstring n = ConvertSpecialCharForAttribute(name);
-    return L"\n\t\t\t\t<w:rFonts w:ascii=\"" + n + L"\" w:hAnsi=\"" + n + L"\" w:cs=\"" + n + L"\" w:eastAsia=\"" + n +
-           L"\"/>";
+    out += L"\n\t\t\t\t<w:rFonts w:ascii=\"";
+    const size_t from = out.size();
+    AppendSpecialCharForAttribute(name, out);
+    const size_t length = out.size() - from;
+    for (const wchar_t* attribute : {L"\" w:hAnsi=\"", L"\" w:cs=\"", L"\" w:eastAsia=\""}) {
+        out += attribute;
+        out.append(out, from, length);
+    }
+    out += L"\"/>";
 }
 
-std::wstring WriteSz(float size) {
+void AppendSz(float size, std::wstring& out) {
     // Half-points: the size added to itself in single precision, truncated.
     const float doubled = size + size;
-    const std::wstring s = ConvertIntToWstring(TruncToInt(doubled), 10);
-    return L"\n\t\t\t\t<w:sz w:val=\"" + s + L"\" />" + L"\n\t\t\t\t<w:szCs w:val=\"" + s + L"\" />";
+    const long halfPoints = TruncToInt(doubled);
+    out += L"\n\t\t\t\t<w:sz w:val=\"";
+    AppendLongToWstring(halfPoints, 10, out);
+    out += L"\" />\n\t\t\t\t<w:szCs w:val=\"";
+    AppendLongToWstring(halfPoints, 10, out);
+    out += L"\" />";
 }
 
-std::wstring WriteColor(const CColor& color) {
-    std::wstring value = L"000000";
+void AppendColor(const CColor& color, std::wstring& out) {
+    out += L"\n\t\t\t\t<w:color w:val=\"";
     if (ConvertData::GetInstance()->m_wordOption != woBlack) {
-        value = ConvertColorToWstring(ColorComponent(color.r * 255), ColorComponent(color.g * 255),
-                                      ColorComponent(color.b * 255));
+        out += ConvertColorToWstring(ColorComponent(color.r * 255), ColorComponent(color.g * 255),
+                                     ColorComponent(color.b * 255));
+    } else {
+        out += L"000000";
     }
-    return L"\n\t\t\t\t<w:color w:val=\"" + value + L"\" />";
+    out += L"\" />";
 }
 
-std::wstring WriteB(bool on) { return on ? L"<w:b />" : L""; }
-std::wstring WriteI(bool on) { return on ? L"<w:i />" : L""; }
-std::wstring WriteStrike(bool on) { return on ? L"<w:strike />" : L""; }
-
-std::wstring WriteW(int scale) {
-    if (scale == 100) return std::wstring();
-    return L"<w:w w:val=\"" + ConvertIntToWstring(scale, 10) + L"\" />";
+void AppendFlag(bool on, const wchar_t* element, std::wstring& out) {
+    if (on) out += element;
 }
 
-std::wstring WriteSpacing(float points) {
-    if (std::isnan(points) || points == 0) return std::wstring();
-    return L"<w:spacing w:val=\"" + ConvertIntToWstring(POUNDS_TO_T(points), 10) + L"\" />";
+void AppendW(int scale, std::wstring& out) {
+    if (scale == 100) return;
+    out += L"<w:w w:val=\"";
+    AppendLongToWstring(scale, 10, out);
+    out += L"\" />";
 }
 
-std::wstring WriteT(const std::wstring& text) { return L"\n\t\t\t<w:t>" + text + L"</w:t>"; }
-
-std::wstring AssembleRun(const std::wstring& properties, const std::wstring& text) {
-    return L"\n\t\t<w:r>" + std::wstring(L"\n\t\t\t<w:rPr>") + properties + L"\n\t\t\t</w:rPr>" + WriteT(text) +
-           L"\n\t\t</w:r>";
+void AppendSpacing(float points, std::wstring& out) {
+    if (std::isnan(points) || points == 0) return;
+    out += L"<w:spacing w:val=\"";
+    AppendLongToWstring(POUNDS_TO_T(points), 10, out);
+    out += L"\" />";
 }
 
-std::wstring Blanks(int count) { return count > 0 ? std::wstring(static_cast<size_t>(count), L' ') : std::wstring(); }
+void AppendBlanks(int count, std::wstring& out) {
+    if (count > 0) out.append(static_cast<size_t>(count), L' ');
+}
+
+// A run is its properties, then its text; open and close write the frame
+// around the properties the caller appends in between.
+void OpenRun(std::wstring& out) { out += L"\n\t\t<w:r>\n\t\t\t<w:rPr>"; }
+void OpenRunText(std::wstring& out) { out += L"\n\t\t\t</w:rPr>\n\t\t\t<w:t>"; }
+void CloseRun(std::wstring& out) { out += L"</w:t>\n\t\t</w:r>"; }
+
+void AppendUnderline(const CTextWord& word, std::wstring& out) {
+    const CFont& font = word.m_font;
+    // A line taken from a dashed stroke (type 3) is still written single.
+    out += font.m_underlineType == 2 ? L"<w:u w:val=\"double\" w:color=\"" : L"<w:u w:val=\"single\" w:color=\"";
+    const CColor& c = font.m_underlineColor;
+    out += ConvertColorToWstring(ColorComponent(c.r), ColorComponent(c.g), ColorComponent(c.b));
+    out += L"\" />";
+}
+
+void AppendHighlight(const CColor& color, std::wstring& out) {
+    out += L"<w:highlight w:val=\"";
+    out += colorHelper.GetColor(color.r, color.g, color.b);
+    out += L"\" />";
+}
+
+// Strike, underline and highlight of a gap: only where the words on both
+// sides carry them, taken from the word before the gap.
+void AppendSharedGapAttributes(const CTextWord* before, const CTextWord* after, std::wstring& out) {
+    if (!before || !after) return;
+    AppendFlag(before->m_font.m_bStrike && after->m_font.m_bStrike, L"<w:strike />", out);
+    if (before->m_font.m_bUnderline && after->m_font.m_bUnderline) AppendUnderline(*before, out);
+    if (before->m_bHighlight && after->m_bHighlight) AppendHighlight(before->m_highlightColor, out);
+}
+
+// The run of a word: spacing in points (0 or NaN writes none).
+void AppendWordRun(const CTextWord& word, const std::wstring& fontName, int scale, float spacing, std::wstring& out) {
+    const CFont& font = word.m_font;
+    OpenRun(out);
+    AppendRFonts(fontName, out);
+    AppendFlag(font.m_bBold, L"<w:b />", out);
+    AppendFlag(font.m_bItalic, L"<w:i />", out);
+    AppendFlag(font.m_bStrike, L"<w:strike />", out);
+    AppendColor(word.m_color, out);
+    AppendW(scale, out);
+    AppendSpacing(spacing, out);
+    AppendSz(font.m_size, out);
+    if (font.m_bUnderline) AppendUnderline(word, out);
+    if (word.m_bHighlight) AppendHighlight(word.m_highlightColor, out);
+    OpenRunText(out);
+    AppendSpecialChar(word.m_text, out);
+    CloseRun(out);
+}
 
 // Wraps a word's run in its link. Page jumps point at the page bookmarks;
 // web and e-mail links get the next relationship. Any other link type has no
 // target the package could name, so the run stays unlinked rather than
 // pointing at a relationship that would never be written.
-std::wstring WrapHyperlink(const CHyperLink& link, const std::wstring& run, RelationVector& relations) {
+template <typename WriteRun>
+void AppendLinked(const CHyperLink& link, RelationVector& relations, std::wstring& out, WriteRun writeRun) {
     if (link.m_linkType == 3) {
-        return L"\n\t\t<w:hyperlink w:anchor=\"PageMark" + ConvertSpecialCharForAttribute(link.m_target) +
-               L"\" w:history=\"1\">" + run + L"\n\t\t</w:hyperlink>";
+        out += L"\n\t\t<w:hyperlink w:anchor=\"PageMark";
+        AppendSpecialCharForAttribute(link.m_target, out);
+        out += L"\" w:history=\"1\">";
+    } else if (link.m_linkType == 1 || link.m_linkType == 2) {
+        out += L"\n\t\t<w:hyperlink r:id=\"";
+        out += NextRelationId(relations);
+        out += L"\" w:history=\"1\">";
+        relations.emplace_back(static_cast<unsigned long>(link.m_linkType), link.m_target);
+    } else {
+        writeRun();
+        return;
     }
-    if (link.m_linkType != 1 && link.m_linkType != 2) return run;
-    const std::wstring id = NextRelationId(relations);
-    relations.emplace_back(static_cast<unsigned long>(link.m_linkType), link.m_target);
-    return L"\n\t\t<w:hyperlink r:id=\"" + id + L"\" w:history=\"1\">" + run + L"\n\t\t</w:hyperlink>";
+    writeRun();
+    out += L"\n\t\t</w:hyperlink>";
 }
 
-std::wstring WordRun(const CTextWord& word, const std::wstring& fontName, int scale, const std::wstring& spacing) {
-    const CFont& font = word.m_font;
-    std::wstring properties = WriteRFonts(fontName) + WriteB(font.m_bBold) + WriteI(font.m_bItalic) +
-                              WriteStrike(font.m_bStrike) + WriteColor(word.m_color) + WriteW(scale) + spacing +
-                              WriteSz(font.m_size);
-    if (font.m_bUnderline) properties += CWordWriter::getUnderlineStr(word);
-    if (word.m_bHighlight) properties += CWordWriter::getHighlightStr(word.m_highlightColor);
-    return AssembleRun(properties, ConvertSpecialChar(word.m_text));
+std::wstring WriteRFonts(const std::wstring& name) {
+    std::wstring text;
+    AppendRFonts(name, text);
+    return text;
 }
 
-// Strike, underline and highlight of a gap: only where the words on both
-// sides carry them, taken from the word before the gap.
+std::wstring WriteSz(float size) {
+    std::wstring text;
+    AppendSz(size, text);
+    return text;
+}
+
+std::wstring WriteW(int scale) {
+    std::wstring text;
+    AppendW(scale, text);
+    return text;
+}
+
+std::wstring Blanks(int count) { return count > 0 ? std::wstring(static_cast<size_t>(count), L' ') : std::wstring(); }
+
+std::wstring AssembleRun(const std::wstring& properties, const std::wstring& text) {
+    std::wstring run;
+    run.reserve(properties.size() + text.size() + 48);
+    OpenRun(run);
+    run += properties;
+    OpenRunText(run);
+    run += text;
+    CloseRun(run);
+    return run;
+}
+
 std::wstring SharedGapAttributes(const CTextWord* before, const CTextWord* after) {
-    if (!before || !after) return std::wstring();
-    std::wstring text = WriteStrike(before->m_font.m_bStrike && after->m_font.m_bStrike);
-    if (before->m_font.m_bUnderline && after->m_font.m_bUnderline) text += CWordWriter::getUnderlineStr(*before);
-    if (before->m_bHighlight && after->m_bHighlight) text += CWordWriter::getHighlightStr(before->m_highlightColor);
+    std::wstring text;
+    AppendSharedGapAttributes(before, after, text);
     return text;
 }
 
@@ -102,49 +191,82 @@ std::wstring SharedGapAttributes(const CTextWord* before, const CTextWord* after
 
 using namespace runparts;
 
+void CWordWriter::writeWordCharacters(std::wstring& out, const CTextWord* word, RelationVector& relations) {
+    AppendLinked(word->m_hyperLink, relations, out, [&] {
+        AppendWordRun(*word, word->m_font.m_familyName, word->m_scale, word->m_charSpacing, out);
+    });
+}
+
 std::wstring CWordWriter::writeWordCharacters(const CTextWord* word, RelationVector& relations) {
-    const std::wstring run = WordRun(*word, word->m_font.m_familyName, word->m_scale, WriteSpacing(word->m_charSpacing));
-    return WrapHyperlink(word->m_hyperLink, run, relations);
+    std::wstring text;
+    writeWordCharacters(text, word, relations);
+    return text;
 }
 
 std::wstring CWordWriter::writeWord(const CTextWord& word, RelationVector& relations, int scale) {
-    const std::wstring run = WordRun(word, word.m_font.m_faceName, scale, std::wstring());
-    return WrapHyperlink(word.m_hyperLink, run, relations);
+    std::wstring text;
+    AppendLinked(word.m_hyperLink, relations, text,
+                 [&] { AppendWordRun(word, word.m_font.m_faceName, scale, 0, text); });
+    return text;
+}
+
+void CWordWriter::writeSpaceCharacter(std::wstring& out, const CTextWord* word, const CTextWord* next) {
+    const CFont& font = word->m_font;
+    OpenRun(out);
+    AppendRFonts(font.m_familyName, out);
+    AppendSz(font.m_size, out);
+    AppendFlag(font.m_bBold, L"<w:b />", out);
+    AppendFlag(font.m_bItalic, L"<w:i />", out);
+    AppendSharedGapAttributes(word, next, out);
+    AppendW(word->m_spaceScale, out);
+    AppendSpacing(word->m_spaceSpacing, out);
+    OpenRunText(out);
+    AppendBlanks(word->m_spaceCount, out);
+    CloseRun(out);
 }
 
 std::wstring CWordWriter::writeSpaceCharacter(const CTextWord* word, const CTextWord* next) {
-    const CFont& font = word->m_font;
-    const std::wstring properties = WriteRFonts(font.m_familyName) + WriteSz(font.m_size) + WriteB(font.m_bBold) +
-                                    WriteI(font.m_bItalic) + SharedGapAttributes(word, next) +
-                                    WriteW(word->m_spaceScale) + WriteSpacing(word->m_spaceSpacing);
-    return AssembleRun(properties, Blanks(word->m_spaceCount));
+    std::wstring text;
+    writeSpaceCharacter(text, word, next);
+    return text;
 }
 
 std::wstring CWordWriter::writeSpaceStr(const CFont& font, int count, const CTextWord* prev, const CTextWord* next,
                                         int scale) {
-    const std::wstring properties = WriteRFonts(font.m_faceName) + WriteSz(font.m_size) +
-                                    WriteB(next->m_font.m_bBold) + WriteI(next->m_font.m_bItalic) +
-                                    SharedGapAttributes(prev, next) + WriteW(scale);
-    return AssembleRun(properties, Blanks(count));
+    std::wstring text;
+    OpenRun(text);
+    AppendRFonts(font.m_faceName, text);
+    AppendSz(font.m_size, text);
+    AppendFlag(next->m_font.m_bBold, L"<w:b />", text);
+    AppendFlag(next->m_font.m_bItalic, L"<w:i />", text);
+    AppendSharedGapAttributes(prev, next, text);
+    AppendW(scale, text);
+    OpenRunText(text);
+    AppendBlanks(count, text);
+    CloseRun(text);
+    return text;
+}
+
+void CWordWriter::writeTab(std::wstring& out, int count) {
+    for (int i = 0; i < count; ++i) out += L"\n\t\t<w:r>\n\t\t\t<w:tab/>\n\t\t</w:r>";
 }
 
 std::wstring CWordWriter::writeTab(int count) {
     std::wstring text;
-    for (int i = 0; i < count; ++i) text += L"\n\t\t<w:r>\n\t\t\t<w:tab/>\n\t\t</w:r>";
+    writeTab(text, count);
     return text;
 }
 
 std::wstring CWordWriter::getUnderlineStr(const CTextWord& word) {
-    const CFont& font = word.m_font;
-    // A line taken from a dashed stroke (type 3) is still written single.
-    const wchar_t* kind = font.m_underlineType == 2 ? L"double" : L"single";
-    const CColor& c = font.m_underlineColor;
-    return std::wstring(L"<w:u w:val=\"") + kind + L"\" w:color=\"" +
-           ConvertColorToWstring(ColorComponent(c.r), ColorComponent(c.g), ColorComponent(c.b)) + L"\" />";
+    std::wstring text;
+    AppendUnderline(word, text);
+    return text;
 }
 
 std::wstring CWordWriter::getHighlightStr(const CColor& color) {
-    return L"<w:highlight w:val=\"" + colorHelper.GetColor(color.r, color.g, color.b) + L"\" />";
+    std::wstring text;
+    AppendHighlight(color, text);
+    return text;
 }
 
 }  // namespace nsDocxWriter

@@ -118,6 +118,35 @@ int NearestColumn(const CTextBase* block, const std::vector<CLayout*>& gutters, 
     return best;
 }
 
+// Re-measures the flow a row sweep keeps comparing while it swallows the
+// rows after it. Between two calls the flow only grows at its end (merged
+// rows are spliced behind its blocks), and measuring an unchanged block again
+// gives the same rectangles and changes nothing, so only the blocks added
+// since the last call are measured and joined to the rectangle the earlier
+// ones made. Measuring the whole flow each time was quadratic in the rows one
+// tall row takes in. Forget() must be called whenever the flow changes in any
+// other way or another flow takes its place.
+class CGrowingFlowMeasure {
+public:
+    CLayout Measure(CTextLine* flow, GetStringWidthFunc measure) {
+        const CLayout result = flow == m_flow ? ReCalculateTextLayoutAfter(flow, m_last, m_union, measure)
+                                              : ReCalculateTextLayout(flow, measure);
+        m_flow = nullptr;
+        if (measure != nullptr && !flow->m_lstChildren.empty()) {
+            m_flow = flow;
+            m_last = std::prev(flow->m_lstChildren.end());
+            m_union = result;
+        }
+        return result;
+    }
+    void Forget() { m_flow = nullptr; }
+
+private:
+    const CTextLine* m_flow = nullptr;  // the flow measured last; not owned
+    NodeList::iterator m_last;          // its last block then
+    CLayout m_union;                    // the rectangle of its blocks up to m_last
+};
+
 }  // namespace
 
 // --- Shared by the filters ------------------------------------------------
@@ -154,7 +183,9 @@ void SubLineByYPos(CTextPage* page) {
     GetStringWidthFunc measure = page->m_pGetStringWidth;
     auto a = flows.begin();
     auto b = std::next(a);
+    CGrowingFlowMeasure measureA;
     auto advance = [&]() {
+        measureA.Forget();
         a = b;
         ++b;
     };
@@ -196,7 +227,7 @@ void SubLineByYPos(CTextPage* page) {
             continue;
         }
         CLayout remembered = fb->m_layout;
-        ReCalculateTextLayout(fa, measure);
+        measureA.Measure(fa, measure);
         ReCalculateTextLayout(fb, measure);
         float o = Bottom(fa) + Height(fb) - Bottom(fb);
         if (!(o > 0)) {

@@ -128,33 +128,49 @@ void CalculateWordSpaceSize(CTextBase* node, float& width, float& height, GetStr
     word->m_spaceSize.sy = height;
 }
 
-CLayout ReCalculateTextLayout(CTextLine* node, GetStringWidthFunc measure) {
-    if (measure == nullptr) return node->m_layout;
-    CLayout running;
-    if (node->m_lstChildren.empty()) {
-        if (IsTable(node)) running = node->m_layout;
-        bool first = true;
-        for (CTextBase* word : node->m_lstTextWords) {
-            float w = 0, h = 0;
-            CalculateWordSize(word, w, h, measure);
-            word->m_layout.siz.sy = h;
-            running = first ? word->m_layout : UnionRect(running, word->m_layout);
+namespace {
+
+// Re-measures node's children from `from` on, joining them to running, the
+// rectangle of the children before (none when first).
+CLayout ReCalculateChildren(CTextLine* node, std::list<CTextBase*>::iterator from, bool first, CLayout running,
+                            GetStringWidthFunc measure) {
+    for (auto it = from; it != node->m_lstChildren.end(); ++it) {
+        CTextBase* child = *it;
+        if (first) {
+            running = IsEmptyNode(child) ? child->m_layout : ReCalculateTextLayout(AsLine(child), measure);
             first = false;
-        }
-    } else {
-        bool first = true;
-        for (CTextBase* child : node->m_lstChildren) {
-            CTextLine* line = AsLine(child);
-            if (first) {
-                running = IsEmptyNode(child) ? child->m_layout : ReCalculateTextLayout(line, measure);
-                first = false;
-            } else if (!IsEmptyNode(child)) {
-                running = UnionRect(running, ReCalculateTextLayout(line, measure));
-            }
+        } else if (!IsEmptyNode(child)) {
+            running = UnionRect(running, ReCalculateTextLayout(AsLine(child), measure));
         }
     }
     node->m_layout = running;
     return running;
+}
+
+}  // namespace
+
+CLayout ReCalculateTextLayout(CTextLine* node, GetStringWidthFunc measure) {
+    if (measure == nullptr) return node->m_layout;
+    if (!node->m_lstChildren.empty())
+        return ReCalculateChildren(node, node->m_lstChildren.begin(), true, CLayout(), measure);
+    CLayout running;
+    if (IsTable(node)) running = node->m_layout;
+    bool first = true;
+    for (CTextBase* word : node->m_lstTextWords) {
+        float w = 0, h = 0;
+        CalculateWordSize(word, w, h, measure);
+        word->m_layout.siz.sy = h;
+        running = first ? word->m_layout : UnionRect(running, word->m_layout);
+        first = false;
+    }
+    node->m_layout = running;
+    return running;
+}
+
+CLayout ReCalculateTextLayoutAfter(CTextLine* node, std::list<CTextBase*>::iterator lastMeasured,
+                                   const CLayout& measured, GetStringWidthFunc measure) {
+    if (measure == nullptr) return node->m_layout;
+    return ReCalculateChildren(node, std::next(lastMeasured), false, measured, measure);
 }
 
 CLayout SetLayoutOffset(CTextLine* node, float dx, float dy) {

@@ -7,6 +7,8 @@
 // All arithmetic is single precision. Rectangles are top-left corner plus
 // size, y growing downwards.
 
+#include <list>
+
 #include "Common/BaseData.h"
 #include "Common/StringWidthFunc.h"
 
@@ -65,6 +67,13 @@ void CalculateWordSpaceSize(nsPDFData::CTextBase* word, float& width, float& hei
 // and recomputes the rectangles of node and of every non-empty node below it.
 // With a null callback nothing changes and node's rectangle is returned.
 nsPDFData::CLayout ReCalculateTextLayout(nsPDFData::CTextLine* node, GetStringWidthFunc measure);
+// The same for a node whose children up to lastMeasured were re-measured
+// last and have not changed since, their rectangle being measured: only the
+// children after lastMeasured are measured. Measuring a child again that
+// nothing changed gives the same rectangles, so the result is the same.
+nsPDFData::CLayout ReCalculateTextLayoutAfter(nsPDFData::CTextLine* node,
+                                              std::list<nsPDFData::CTextBase*>::iterator lastMeasured,
+                                              const nsPDFData::CLayout& measured, GetStringWidthFunc measure);
 // Moves every word under node by (dx, dy) and recomputes the rectangles the
 // same way, without measuring. Returns node's new rectangle.
 nsPDFData::CLayout SetLayoutOffset(nsPDFData::CTextLine* node, float dx, float dy);

@@ -52,6 +52,36 @@ TEST(EncodingTest, Utf8EncodingRejectsNonScalarValues) {
     EXPECT_EQ(out, "\xE4\xB8\xAD");
 }
 
+// The document part is encoded in pieces: characters of every length must
+// survive wherever a piece ends, and those without a UTF-8 form are left out.
+TEST(EncodingTest, AppendAsUtf8LeavesOutNonScalarValuesAcrossLongTexts) {
+    const std::wstring astral(1, static_cast<wchar_t>(0x1F600));
+    const std::wstring bad = std::wstring(1, static_cast<wchar_t>(0xD800)) + static_cast<wchar_t>(0x110000);
+    struct {
+        const char* name;
+        std::wstring unit;  // repeated
+        std::string encoded;
+        size_t times;
+    } cases[] = {
+        {"empty", L"", "", 1},
+        {"ascii", L"abc", "abc", 5000},
+        {"mixed lengths", L"a\u00E9\u4E2D" + astral, "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", 3001},
+        {"four-byte runs", astral + astral + astral, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 2100},
+        {"invalid among valid", L"x" + bad + L"\u4E2D", "x\xE4\xB8\xAD", 4099},
+    };
+    for (const auto& c : cases) {
+        std::wstring text;
+        std::string expected = "head:";
+        for (size_t i = 0; i < c.times; ++i) {
+            text += c.unit;
+            expected += c.encoded;
+        }
+        std::string out = "head:";
+        AppendAsUtf8(text.data(), text.size(), out);
+        EXPECT_EQ(out, expected) << c.name;
+    }
+}
+
 TEST(EncodingTest, MultibyteFormIsUtf8SoNamesSurvive) {
     std::string bytes;
     WideStringToMultiBytesString(L"R\u00E9sum\u00E9.rtf", bytes);

@@ -19,6 +19,9 @@ TEST(FormattingTest, LongToWstringInBothBases) {
     for (const auto& c : cases) {
         EXPECT_EQ(ConvertLongToWstring(c.value, c.base), c.expected) << c.value << " base " << c.base;
         EXPECT_EQ(ConvertIntToWstring(c.value, c.base), c.expected);
+        std::wstring appended = L"w=";
+        AppendLongToWstring(c.value, c.base, appended);
+        EXPECT_EQ(appended, std::wstring(L"w=") + c.expected);
     }
 }
 
@@ -67,6 +70,12 @@ TEST(FormattingTest, SpecialCharEscapesAndDropsForbiddenCharacters) {
         EXPECT_EQ(out, c.element);
         ConvertSpecialCharForAttribute(c.in, out);
         EXPECT_EQ(out, c.attribute);
+        std::wstring appended = L"kept&";
+        AppendSpecialChar(c.in, appended);
+        EXPECT_EQ(appended, L"kept&" + c.element);
+        appended = L"kept\"";
+        AppendSpecialCharForAttribute(c.in, appended);
+        EXPECT_EQ(appended, L"kept\"" + c.attribute);
     }
 }
 

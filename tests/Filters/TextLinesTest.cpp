@@ -70,6 +70,35 @@ TEST(TextLinesTest, SubLineByYPosSplitsASmallOverlap) {
     EXPECT_FLOAT_EQ(Flow(page, 1)->m_layout.pos.y + Flow(page, 1)->m_layout.siz.sy, 146);
 }
 
+// Rows that each reach 60 % into the row above join one by one after being
+// measured (height 12); the row built so far must keep measuring as all of
+// its blocks, or a later row that reaches only its last block stays apart.
+TEST(TextLinesTest, SubLineByYPosJoinsAStairOfRowsIntoOne) {
+    struct {
+        int rows;
+        float lastY;     // the top of a last row of captured height 10
+        size_t flows;    // flows after the sweep
+        float bottom;    // bottom of the first flow
+    } cases[] = {
+        {5, 125, 1, 137},  // reaches 3 pt into the measured stair: joins
+        {5, 128, 2, 126},  // stays apart: the two split the little they share
+        {1, 125, 2, 110},  // reaches nothing of the single row, never measured
+    };
+    for (const auto& c : cases) {
+        CTextPage page;
+        page.m_pGetStringWidth = FakeMeasure;
+        for (int i = 0; i < c.rows; ++i)
+            page.m_lstTexts.push_back(CapturedFlow({Word(L"w" + std::to_wstring(i), 72.0f + 30 * i, 100.0f + 4 * i, 10, 10)}));
+        page.m_lstTexts.push_back(CapturedFlow({Word(L"last", 40, c.lastY, 10, 10)}));
+        SubLineByYPos(&page);
+        ASSERT_EQ(page.m_lstTexts.size(), c.flows) << c.lastY;
+        const CLayout& first = Flow(page, 0)->m_layout;
+        EXPECT_FLOAT_EQ(first.pos.y + first.siz.sy, c.bottom) << c.lastY;
+        EXPECT_FLOAT_EQ(first.pos.x, c.flows == 1 ? 40 : 72) << c.lastY;
+        EXPECT_EQ(Flow(page, 0)->m_lstChildren.size(), static_cast<size_t>(c.rows) + (c.flows == 1 ? 1 : 0));
+    }
+}
+
 TEST(TextLinesTest, TableFlowsJoinRows) {
     {
         // Text above a table it overlaps by 1 point takes the table in.

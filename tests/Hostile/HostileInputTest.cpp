@@ -162,6 +162,7 @@ const HostileCase kCases[] = {
     {"long-path.pdf", "docx", kConverts, "converted: "},
     {"long-path.pdf", "png", kConverts, "converted: "},
     {"many-runs.pdf", "docx", kConverts, "converted: "},
+    {"stair-rows.pdf", "docx", kConverts, "converted: "},
     {"huge-page.pdf", "png", kConverts, "it is drawn at"},
 };
 
