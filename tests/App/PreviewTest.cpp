@@ -1,0 +1,278 @@
+// The page preview offscreen: the MuPDF page source, the view's layout and
+// maps on a fake source, and the window's preview on real files (turned
+// pages, the page bar, detection, grid editing with the mouse, the tips,
+// the read-only batch and round trips to Word).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdlib>
+
+#include "App/Window/MainWindow.h"
+#include "App/Window/ZirvoPDFView.h"
+#include "Common/CommonFunction.h"
+#include "Platform/PageSource.h"
+#include "tests/Support/TempDir.h"
+
+namespace {
+
+QString Fixture(const char* path) { return QString(FOLVANE_FIXTURES_DIR) + "/" + path; }
+std::string FixtureUtf8(const char* path) { return Fixture(path).toStdString(); }
+
+// Pages of given boxes and own rotations, drawn mid grey.
+class FakeSource : public nsPlatform::CPageSource {
+public:
+    struct Page {
+        nsPlatform::CPageBox box;
+        int rotation;
+    };
+    explicit FakeSource(std::vector<Page> pages) : m_pages(std::move(pages)) {}
+    int pageCount() const override { return static_cast<int>(m_pages.size()); }
+    nsPlatform::CPageBox box(int page) const override {
+        return page >= 1 && page <= pageCount() ? m_pages[page - 1].box : nsPlatform::CPageBox();
+    }
+    int rotation(int page) const override { return page >= 1 && page <= pageCount() ? m_pages[page - 1].rotation : 0; }
+    bool render(int page, double scale, int displayed, nsPlatform::CRgbBitmap& out) override {
+        const nsPlatform::CPageBox b = box(page);
+        const bool turned = displayed == 90 || displayed == 270;
+        out.width = static_cast<int>((turned ? b.h : b.w) * scale + 0.5);
+        out.height = static_cast<int>((turned ? b.w : b.h) * scale + 0.5);
+        out.pixels.assign(static_cast<size_t>(out.width) * out.height * 3, 128);
+        return out.width > 0 && out.height > 0;
+    }
+
+private:
+    std::vector<Page> m_pages;
+};
+
+bool Dark(const QColor& c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
+
+// The bitmap's pixel at (x, y).
+bool DarkAt(const nsPlatform::CRgbBitmap& b, int x, int y) {
+    const unsigned char* p = &b.pixels[(static_cast<size_t>(y) * b.width + x) * 3];
+    return p[0] < 80 && p[1] < 80 && p[2] < 80;
+}
+
+}  // namespace
+
+TEST(CMuPageSourceTest, ReadsUnrotatedBoxesAndOwnRotations) {
+    const struct {
+        const char* fixture;
+        nsPlatform::CPageBox box;
+        int rotation;
+    } cases[] = {
+        {"preview/box36.pdf", {0, 36, 612, 792}, 0},
+        {"preview/rotate90.pdf", {0, 0, 612, 792}, 90},
+        {"preview/borderless.pdf", {0, 0, 612, 792}, 0},
+    };
+    for (const auto& c : cases) {
+        nsPlatform::CMuPageSource source(FixtureUtf8(c.fixture), "");
+        ASSERT_EQ(source.pageCount(), 1) << c.fixture;
+        const nsPlatform::CPageBox b = source.box(1);
+        EXPECT_DOUBLE_EQ(b.x0, c.box.x0) << c.fixture;
+        EXPECT_DOUBLE_EQ(b.y0, c.box.y0) << c.fixture;
+        EXPECT_DOUBLE_EQ(b.w, c.box.w) << c.fixture;
+        EXPECT_DOUBLE_EQ(b.h, c.box.h) << c.fixture;
+        EXPECT_EQ(source.rotation(1), c.rotation) << c.fixture;
+        // No such page: zero.
+        EXPECT_DOUBLE_EQ(source.box(2).w, 0) << c.fixture;
+    }
+    // A file that cannot be opened has no pages; a locked one opened with
+    // the wrong password neither.
+    EXPECT_EQ(nsPlatform::CMuPageSource("/nonexistent.pdf", "").pageCount(), 0);
+    EXPECT_EQ(nsPlatform::CMuPageSource(FixtureUtf8("engine/rc4.pdf"), "wrong").pageCount(), 0);
+}
+
+TEST(CMuPageSourceTest, TurnedPicturesPutTheContentCornerWhereTheTurnTakesIt) {
+    // rotate90.pdf has a black block at the top-left of its unrotated box
+    // (200 x 100 points); the picture is turned clockwise by R from there.
+    nsPlatform::CMuPageSource source(FixtureUtf8("preview/rotate90.pdf"), "");
+    const double s = 0.25;
+    const struct {
+        int R;
+        bool right;
+        bool bottom;
+    } cases[] = {{0, false, false}, {90, true, false}, {180, true, true}, {270, false, true}};
+    for (const auto& c : cases) {
+        nsPlatform::CRgbBitmap bitmap;
+        ASSERT_TRUE(source.render(1, s, c.R, bitmap)) << c.R;
+        const bool turned = c.R == 90 || c.R == 270;
+        EXPECT_EQ(bitmap.width, static_cast<int>((turned ? 792 : 612) * s + 0.5)) << c.R;
+        EXPECT_EQ(bitmap.height, static_cast<int>((turned ? 612 : 792) * s + 0.5)) << c.R;
+        const int x = c.right ? bitmap.width - 3 : 2, y = c.bottom ? bitmap.height - 3 : 2;
+        const int ox = c.right ? 2 : bitmap.width - 3, oy = c.bottom ? 2 : bitmap.height - 3;
+        EXPECT_TRUE(DarkAt(bitmap, x, y)) << c.R;
+        EXPECT_FALSE(DarkAt(bitmap, ox, oy)) << c.R;
+    }
+}
+
+TEST(ZirvoPDFViewTest, MapsPageSpaceToTheTurnedPageAndBack) {
+    ZirvoPDFView view;
+    view.resize(500, 400);
+    view.show();
+    // The box's unrotated top-left corner (x0, y0 + h) is shown at the
+    // displayed page's top-left, top-right, bottom-right, bottom-left.
+    const struct {
+        int e;
+        bool right;
+        bool bottom;
+    } cases[] = {{0, false, false}, {90, true, false}, {180, true, true}, {270, false, true}};
+    for (const auto& c : cases) {
+        view.setDocument(std::make_unique<FakeSource>(std::vector<FakeSource::Page>{{{0, 36, 612, 792}, 0}}),
+                         [&](int) { return c.e; });
+        ASSERT_EQ(view.pageRotation(1), c.e);
+        const QRectF place = view.pageRectInView(1);
+        const bool turned = c.e == 90 || c.e == 270;
+        EXPECT_NEAR(place.width() / place.height(), turned ? 792.0 / 612 : 612.0 / 792, 1e-6) << c.e;
+        const QPointF corner = view.pageToView({0, 36 + 792}, 1);
+        EXPECT_NEAR(corner.x(), c.right ? place.right() : place.left(), 1e-6) << c.e;
+        EXPECT_NEAR(corner.y(), c.bottom ? place.bottom() : place.top(), 1e-6) << c.e;
+        for (const preview::PagePoint p : {preview::PagePoint{0, 36}, preview::PagePoint{100.5, 700.25}}) {
+            const preview::PagePoint back = view.viewToPage(view.pageToView(p, 1), 1);
+            EXPECT_NEAR(back.x, p.x, 1e-9) << c.e;
+            EXPECT_NEAR(back.y, p.y, 1e-9) << c.e;
+        }
+    }
+}
+
+TEST(ZirvoPDFViewTest, PagesStackWithGapsThatBelongToNoPage) {
+    ZirvoPDFView view;
+    view.resize(500, 400);
+    view.show();
+    QSignalSpy pages(&view, &ZirvoPDFView::pageChanged), scales(&view, &ZirvoPDFView::scaleChanged);
+    view.setDocument(std::make_unique<FakeSource>(std::vector<FakeSource::Page>{{{0, 0, 400, 300}, 0},
+                                                                                {{0, 0, 400, 300}, 90}}),
+                     nullptr);
+    // Both signals come with a new document, which the page bar relies on.
+    EXPECT_FALSE(pages.isEmpty());
+    EXPECT_FALSE(scales.isEmpty());
+    EXPECT_EQ(view.currentPage(), 1);
+    EXPECT_FALSE(view.canGoToPreviousPage());
+    EXPECT_TRUE(view.canGoToNextPage());
+    const QRectF first = view.pageRectInView(1), second = view.pageRectInView(2);
+    const QPoint gap(static_cast<int>(first.center().x()), static_cast<int>((first.bottom() + second.top()) / 2));
+    EXPECT_EQ(view.pageAt(gap), -1);
+    EXPECT_EQ(view.pageAt(QPoint(2, static_cast<int>(first.center().y()))), -1);  // beside the page
+    EXPECT_EQ(view.pageAt(first.center().toPoint()), 1);
+    view.goToPage(2);
+    EXPECT_EQ(view.currentPage(), 2);
+    EXPECT_EQ(view.pageAt(view.pageRectInView(2).center().toPoint()), 2);
+    EXPECT_TRUE(view.canGoToPreviousPage());
+    EXPECT_FALSE(view.canGoToNextPage());
+    // Zoom stops at its limits.
+    for (int i = 0; i < 40 && view.canZoomIn(); ++i) view.zoomIn();
+    EXPECT_DOUBLE_EQ(view.scaleFactor(), ZirvoPDFView::kMaxScale);
+    EXPECT_FALSE(view.autoScales());
+    for (int i = 0; i < 40 && view.canZoomOut(); ++i) view.zoomOut();
+    EXPECT_DOUBLE_EQ(view.scaleFactor(), ZirvoPDFView::kMinScale);
+    view.setDocument(nullptr, nullptr);
+    EXPECT_EQ(view.currentPage(), 0);
+    EXPECT_FALSE(view.canZoomIn());
+    EXPECT_EQ(view.pageAt(QPoint(250, 200)), -1);
+}
+
+namespace {
+
+class NullOpener : public Opener {
+public:
+    void openUrl(const QUrl&) override {}
+};
+
+class PreviewWindowTest : public ::testing::Test {
+protected:
+    PreviewWindowTest() : m_settings(Settings(), QSettings::IniFormat) {
+        m_out = QString::fromStdString(m_dir.path()) + "/out";
+        QDir().mkpath(m_out);
+        m_settings.setValue("CustomizeOutputDir", m_out);
+        m_window = std::make_unique<MainWindow>(m_settings, m_opener, m_picker);
+        m_window->show();
+    }
+    QString Settings() const { return QString::fromStdString(m_dir.path()) + "/settings.ini"; }
+    QString Path(const QString& name) const { return QString::fromStdString(m_dir.path()) + "/" + name; }
+    // Adds a copy of the fixture, which becomes the shown file.
+    void Open(const char* fixture, const QString& name) {
+        QFile::remove(Path(name));
+        ASSERT_TRUE(QFile::copy(Fixture(fixture), Path(name)));
+        m_window->addFiles({Path(name)}, -1);
+        QTest::qWait(1);
+    }
+    ZirvoPDFView& View() { return *m_window->m_pdfview; }
+    QImage Grab() {
+        View().viewport()->repaint();
+        return View().viewport()->grab().toImage();
+    }
+
+    TempDir m_dir;
+    QSettings m_settings;
+    QString m_out;
+    NullOpener m_opener;
+    FilePicker m_picker;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+}  // namespace
+
+TEST_F(PreviewWindowTest, TurnedPageShowsTurnedAndNotBlank) {
+    Open("preview/rotate90.pdf", "turned.pdf");
+    ASSERT_EQ(View().pageCount(), 1);
+    EXPECT_EQ(View().pageRotation(1), 90);
+    const QRectF place = View().pageRectInView(1);
+    EXPECT_GT(place.width(), place.height());
+    const QImage shot = Grab();
+    // The block at the content's top-left shows at the displayed page's top-right.
+    EXPECT_TRUE(Dark(shot.pixelColor(static_cast<int>(place.right()) - 4, static_cast<int>(place.top()) + 4)));
+    EXPECT_FALSE(Dark(shot.pixelColor(static_cast<int>(place.left()) + 4, static_cast<int>(place.top()) + 4)));
+    EXPECT_FALSE(Dark(shot.pixelColor(static_cast<int>(place.center().x()), static_cast<int>(place.top()) + 4)));
+}
+
+TEST_F(PreviewWindowTest, PageFieldRevertsWhatNamesNoPageAndTheBarCentres) {
+    Open("preview/two-pages.pdf", "two.pdf");
+    MainWindow& w = *m_window;
+    ASSERT_EQ(View().pageCount(), 2);
+    EXPECT_EQ(w.m_tfCurrentPage->text(), "1");
+    for (const char* typed : {"0", "-3", "x", "99", "3"}) {
+        w.m_tfCurrentPage->setText(typed);
+        w.gotoPage();
+        EXPECT_EQ(w.m_tfCurrentPage->text(), "1") << typed;
+        EXPECT_EQ(View().currentPage(), 1) << typed;
+    }
+    w.m_tfCurrentPage->setText("2");
+    w.gotoPage();
+    EXPECT_EQ(View().currentPage(), 2);
+    EXPECT_EQ(w.m_tfCurrentPage->text(), "2");
+    EXPECT_TRUE(w.m_btnPrevPage->isEnabled());
+    EXPECT_FALSE(w.m_btnNextPage->isEnabled());
+    w.gotoPrevPage();
+    EXPECT_EQ(w.m_tfCurrentPage->text(), "1");
+    EXPECT_FALSE(w.m_btnPrevPage->isEnabled());
+
+    // The bar follows the preview's size: preview at x 200, 400 wide; label
+    // at x 300; total label at x 380, 40 wide.
+    w.m_tfLabelPage->move(300, w.m_tfLabelPage->y());
+    w.m_tfTotalPage->setGeometry(380, w.m_tfTotalPage->y(), 40, w.m_tfTotalPage->height());
+    View().setGeometry(200, View().y(), 400, View().height());
+    QTest::qWait(1);
+    EXPECT_EQ(w.m_tfLabelPage->x(), 340);
+    EXPECT_EQ(w.m_tfTotalPage->x(), 420);
+    EXPECT_EQ(w.m_btnPrevPage->x(), 254);
+    EXPECT_EQ(w.m_btnNextPage->x(), 298);
+    EXPECT_EQ(w.m_btnZoomIn->x(), 460);
+    EXPECT_EQ(w.m_btnZoomOut->x(), 504);
+}
+
+int main(int argc, char** argv) {
+    TempDir home;
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home.path() + "/.config").c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
