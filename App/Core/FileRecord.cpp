@@ -8,6 +8,8 @@
 #include "App/Core/PageRange.h"
 #include "App/Core/Texts.h"
 #include "Common/CommonFunction.h"
+#include "Convert/PDFCreator.h"
+#include "PdfLib/Engine/MuInterface.h"
 
 namespace {
 
@@ -50,6 +52,14 @@ std::wstring fromUtf16(const std::u16string& text) {
 
 std::wstring shortNameText(int type) { return Utf8ToWide(outputTypeShortName(type)); }
 
+// The record's measuring for area detection: the platform's plain face of
+// the named font, whatever bold and italic say. Kept file-local so that it
+// never clashes with the driver's function of the same contract.
+bool recordWidthOfString(const std::wstring& text, const std::wstring& fontName, float size, bool, bool,
+                         float& width, float& height) {
+    return GetWidthOfString(text, fontName, size, false, false, width, height);
+}
+
 }  // namespace
 
 void PDFFileInfo::setNameWidthFunc(NameWidthFunc func) { nameWidthFunc() = func ? func : defaultNameWidth; }
@@ -64,8 +74,12 @@ PDFFileInfo::PDFFileInfo(int storedDetectMethod) {
 }
 
 PDFFileInfo::~PDFFileInfo() {
-    for (nsPDFData::CGrid* grid : m_lstGrids) delete grid;
+    for (nsPDFData::CGrid* grid : m_lstGrids) CMuInterface::DeleteGrid(grid);
     m_lstGrids.clear();
+    for (nsPDFData::CTextPage* page : m_vecTextPage) delete page;
+    m_vecTextPage.clear();
+    delete m_pMuInterface;
+    m_pMuInterface = nullptr;
 }
 
 void PDFFileInfo::setFilePathName(const std::wstring& path) {
@@ -83,6 +97,7 @@ void PDFFileInfo::setPageCount(int count) {
     if (count <= 0) return;
     m_vecPageImageRotation.insert(m_vecPageImageRotation.end(), static_cast<size_t>(count), 0);
     m_vecAutoDetectTable.insert(m_vecAutoDetectTable.end(), static_cast<size_t>(count), 1);
+    m_vecTextPage.insert(m_vecTextPage.end(), static_cast<size_t>(count), nullptr);
 }
 
 std::string PDFFileInfo::convertPages() const {
@@ -156,4 +171,110 @@ int PDFFileInfo::pageImageRotation(int page) const {
 void PDFFileInfo::setPageImageRotation(int page, int degrees) {
     if (page < 1 || static_cast<size_t>(page) > m_vecPageImageRotation.size()) return;
     m_vecPageImageRotation[page - 1] = degrees;
+}
+
+nsPDFData::CGrid* PDFFileInfo::allocGrid() { return CMuInterface::AllocGrid(); }
+
+void PDFFileInfo::deleteGrid(nsPDFData::CGrid* grid) {
+    for (auto it = m_lstGrids.begin(); it != m_lstGrids.end(); ++it) {
+        if (*it != grid) continue;
+        m_lstGrids.erase(it);
+        CMuInterface::DeleteGrid(grid);
+        return;
+    }
+}
+
+void PDFFileInfo::clearGrid(int page) {
+    for (auto it = m_lstGrids.begin(); it != m_lstGrids.end();) {
+        if (page < 0 || (*it)->m_pageNum == page) {
+            CMuInterface::DeleteGrid(*it);
+            it = m_lstGrids.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+CMuInterface* PDFFileInfo::openedEngine(GetStringWidthFunc measure) {
+    if (!m_pMuInterface) {
+        m_pMuInterface = new CMuInterface();
+        m_pMuInterface->SetGetStringWidthFunc(measure);
+        m_bEngineOpened = m_pMuInterface->Open(m_filePathName, m_userPassword, m_ownerPassword) >= 0;
+    }
+    return m_bEngineOpened ? m_pMuInterface : nullptr;
+}
+
+void PDFFileInfo::detectTable(long long page, GetStringWidthFunc measure) {
+    if (!validPage(page)) return;
+    CMuInterface* engine = openedEngine(measure);
+    if (!engine) return;
+    const int p = static_cast<int>(page);
+    for (auto it = m_lstGrids.begin(); it != m_lstGrids.end();) {
+        if ((*it)->m_gridType == 1 && (*it)->m_pageNum == p) {
+            CMuInterface::DeleteGrid(*it);
+            it = m_lstGrids.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    nsPDFData::CTextPage*& cached = m_vecTextPage[p - 1];
+    nsPDFData::CTextPage* analysed = engine->RecognizeTable(p, cached);
+    if (!analysed) return;
+    // The page is kept before the grids are adopted: their lines point into it.
+    cached = analysed;
+    m_lstGrids.insert(m_lstGrids.end(), analysed->m_vecTableGrids.begin(), analysed->m_vecTableGrids.end());
+    analysed->m_vecTableGrids.clear();
+    m_vecAutoDetectTable[p - 1] = 0;
+}
+
+void PDFFileInfo::detectTableArea(nsPDFData::CGrid* grid) {
+    if (!grid || !validPage(grid->m_pageNum)) return;
+    CMuInterface* engine = openedEngine(recordWidthOfString);
+    if (!engine) return;
+    nsPDFData::CTextPage*& cached = m_vecTextPage[grid->m_pageNum - 1];
+    if (!cached) cached = engine->RecognizePage(grid->m_pageNum);
+    if (cached) engine->RecognizeTableArea(cached, grid);
+}
+
+void PDFFileInfo::rebuildTable(nsPDFData::CGrid* grid) {
+    if (!grid || !validPage(grid->m_pageNum) || !m_pMuInterface) return;
+    nsPDFData::CTextPage* cached = m_vecTextPage[grid->m_pageNum - 1];
+    if (cached) m_pMuInterface->RebuildTableArea(cached, grid);
+}
+
+const nsPDFData::CTextPage* PDFFileInfo::analysedPage(int page) const {
+    return validPage(page) ? m_vecTextPage[page - 1] : nullptr;
+}
+
+void PDFFileInfo::AddGridLine(nsPDFData::CGrid* grid, const nsPDFData::CLayout& line) {
+    CMuInterface::AddGridLine(grid, line.pos.x, line.pos.y, line.siz.sx, line.siz.sy);
+}
+int PDFFileInfo::GetHorilizeRowPos(const nsPDFData::CGrid* grid, const nsPDFData::CPoint& point) {
+    return CMuInterface::GetHorilizeRowPos(const_cast<nsPDFData::CGrid*>(grid), point.x, point.y);
+}
+int PDFFileInfo::GetVerticalColPos(const nsPDFData::CGrid* grid, const nsPDFData::CPoint& point) {
+    return CMuInterface::GetVerticalColPos(const_cast<nsPDFData::CGrid*>(grid), point.x, point.y);
+}
+void PDFFileInfo::RemoveRow(nsPDFData::CGrid* grid, int row) { CMuInterface::RemoveRow(grid, row); }
+void PDFFileInfo::RemoveColumn(nsPDFData::CGrid* grid, int column) { CMuInterface::RemoveColumn(grid, column); }
+void PDFFileInfo::DeleteGridLine(nsPDFData::CGrid* grid, nsPDFData::CLineObject* line) {
+    CMuInterface::DeleteGridLine(grid, line);
+}
+void PDFFileInfo::MoveHorilizeLine(nsPDFData::CGrid* grid, int row, float y) {
+    CMuInterface::MoveHorilizeLine(grid, row, y);
+}
+void PDFFileInfo::MoveVerticalLine(nsPDFData::CGrid* grid, int column, float x) {
+    CMuInterface::MoveVerticalLine(grid, column, x);
+}
+void PDFFileInfo::GetSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info) {
+    CMuInterface::GetSelectedCells(grid, info);
+}
+void PDFFileInfo::MergeSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info) {
+    CMuInterface::MergeSelectedCells(grid, info);
+}
+void PDFFileInfo::MergeSelectedRows(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info) {
+    CMuInterface::MergeSelectedRows(grid, info);
+}
+void PDFFileInfo::SplitSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info) {
+    CMuInterface::SplitSelectedCells(grid, info);
 }

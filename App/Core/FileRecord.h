@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "Common/StringWidthFunc.h"
 #include "Convert/ConvertModule.h"
+
+class CMuInterface;
 
 class PDFFileInfo {
 public:
@@ -28,7 +31,8 @@ public:
     // storedDetectMethod: the value under "Detect Method", 0 when none; 1
     // gives new files the detected-tables method, anything else method 2.
     explicit PDFFileInfo(int storedDetectMethod = 0);
-    // Deletes the grids the record owns.
+    // Deletes what the record owns: the grids first (their lines point into
+    // the analysed pages), then the pages, then the engine instance.
     ~PDFFileInfo();
     PDFFileInfo(const PDFFileInfo&) = delete;
     PDFFileInfo& operator=(const PDFFileInfo&) = delete;
@@ -54,7 +58,8 @@ public:
     const std::string& previewPassword() const { return m_ownerPassword.empty() ? m_userPassword : m_ownerPassword; }
 
     // Stores the count; a count above 0 appends that many per-page entries
-    // (rotation 0, tables detected). Nothing is removed first.
+    // (rotation 0, tables detected, no analysed page). Nothing is removed
+    // first.
     int pageCount() const { return m_pageCount; }
     void setPageCount(int count);
 
@@ -110,10 +115,56 @@ public:
     // The file's grids (owned), and the per-page answers of the driver's
     // questions; pages outside the entries answer rotation 0, detect yes.
     const std::list<nsPDFData::CGrid*>& getGrids() const { return m_lstGrids; }
-    void addGrid(nsPDFData::CGrid* grid);  // takes ownership
+    // A new empty table grid, not yet listed; caller owns the result.
+    static nsPDFData::CGrid* allocGrid();
+    // Takes ownership; a table grid makes its page build tables only inside
+    // the page's table grids.
+    void addGrid(nsPDFData::CGrid* grid);
+    // Unlists and deletes a grid of the list; a grid not listed is left alone.
+    void deleteGrid(nsPDFData::CGrid* grid);
+    // Deletes every grid of the page (of every page when page < 0); the
+    // others keep their order. Flags stay.
+    void clearGrid(int page);
     bool autoDetectTable(long long page) const;
     int pageImageRotation(int page) const;
     void setPageImageRotation(int page, int degrees);
+
+    // Table detection for the preview, through the record's own engine
+    // instance, made and opened with the passwords on first need (once: a
+    // failed open makes every later detection change nothing). A page is
+    // read and analysed at most once and kept until the record goes.
+    // Main thread only, never while a batch runs (capture state is
+    // process-wide).
+    //
+    // Replaces the page's table grids by the detected ones, appended at the
+    // end; the page then builds tables only inside its table grids. measure
+    // is installed when the instance is made here.
+    void detectTable(long long page, GetStringWidthFunc measure);
+    // Builds the table inside one drawn or resized table grid from its
+    // page's ruling lines and text; without a result its table stays null.
+    void detectTableArea(nsPDFData::CGrid* grid);
+    // Rebuilds the grid's table from its current lines; nothing when its
+    // page was never analysed.
+    void rebuildTable(nsPDFData::CGrid* grid);
+    // The analysed page, null until a detection needed it.
+    const nsPDFData::CTextPage* analysedPage(int page) const;
+    bool hasEngine() const { return m_pMuInterface != nullptr; }
+
+    // Line and cell edits of a grid (see PdfLib/Tables/GridEdit.h). A line
+    // rectangle wider than 2 points adds a horizontal line, any other a
+    // vertical one.
+    static void AddGridLine(nsPDFData::CGrid* grid, const nsPDFData::CLayout& line);
+    static int GetHorilizeRowPos(const nsPDFData::CGrid* grid, const nsPDFData::CPoint& point);
+    static int GetVerticalColPos(const nsPDFData::CGrid* grid, const nsPDFData::CPoint& point);
+    static void RemoveRow(nsPDFData::CGrid* grid, int row);
+    static void RemoveColumn(nsPDFData::CGrid* grid, int column);
+    static void DeleteGridLine(nsPDFData::CGrid* grid, nsPDFData::CLineObject* line);
+    static void MoveHorilizeLine(nsPDFData::CGrid* grid, int row, float y);
+    static void MoveVerticalLine(nsPDFData::CGrid* grid, int column, float x);
+    static void GetSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info);
+    static void MergeSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info);
+    static void MergeSelectedRows(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info);  // changes nothing
+    static void SplitSelectedCells(nsPDFData::CGrid* grid, nsPDFData::CSelectedCellInfo* info);
 
 private:
     std::wstring m_filePathName, m_fileName, m_destFilePathName, m_destFileName;
@@ -140,4 +191,14 @@ private:
     std::list<nsPDFData::CGrid*> m_lstGrids;  // owns
     std::vector<int> m_vecPageImageRotation;
     std::vector<signed char> m_vecAutoDetectTable;
+    std::vector<nsPDFData::CTextPage*> m_vecTextPage;  // owns
+    CMuInterface* m_pMuInterface = nullptr;             // owns
+    bool m_bEngineOpened = false;
+
+    // The engine instance, made and opened on the first call; null when the
+    // file did not open.
+    CMuInterface* openedEngine(GetStringWidthFunc measure);
+    bool validPage(long long page) const {
+        return page >= 1 && static_cast<unsigned long long>(page) <= m_vecTextPage.size();
+    }
 };

@@ -1,35 +1,134 @@
 #include "App/Core/GridRelay.h"
 
+#include <algorithm>
+
+#include "Convert/PDFCreator.h"
+
 namespace preview {
+
+using nsPDFData::CGrid;
+using nsPDFData::CSelectedCellInfo;
 
 GridRelay::GridRelay(FileList& list, Hooks hooks) : m_list(list), m_hooks(std::move(hooks)) {}
 
-PDFFileInfo* GridRelay::selectedRecord() const { return m_hooks.selectedRow ? m_list.at(m_hooks.selectedRow()) : nullptr; }
+PDFFileInfo* GridRelay::selectedRecord() const {
+    return m_hooks.selectedRow ? m_list.at(m_hooks.selectedRow()) : nullptr;
+}
+
 bool GridRelay::converting() const { return m_hooks.converting && m_hooks.converting(); }
+
 PDFFileInfo* GridRelay::changeableRecord() const { return converting() ? nullptr : selectedRecord(); }
 
-nsPDFData::CGrid* GridRelay::allocGrid() { return nullptr; }
-void GridRelay::addGrid(nsPDFData::CGrid*) {}
-void GridRelay::deleteGrid(nsPDFData::CGrid*) {}
-void GridRelay::detectTableArea(nsPDFData::CGrid*) {}
-void GridRelay::rebuildTable(nsPDFData::CGrid*) {}
-void GridRelay::addGridLine(nsPDFData::CGrid*, const nsPDFData::CLayout&) {}
-int GridRelay::rowLineAt(const nsPDFData::CGrid*, const nsPDFData::CPoint&) { return -1; }
-int GridRelay::columnLineAt(const nsPDFData::CGrid*, const nsPDFData::CPoint&) { return -1; }
-void GridRelay::removeRow(nsPDFData::CGrid*, int) {}
-void GridRelay::removeColumn(nsPDFData::CGrid*, int) {}
-void GridRelay::deleteGridLine(nsPDFData::CGrid*, nsPDFData::CLineObject*) {}
-void GridRelay::moveRowLine(nsPDFData::CGrid*, int, float) {}
-void GridRelay::moveColumnLine(nsPDFData::CGrid*, int, float) {}
-void GridRelay::getSelectedCells(nsPDFData::CGrid*, nsPDFData::CSelectedCellInfo*) {}
-void GridRelay::clearGrids(int) {}
-void GridRelay::detectTables(int) {}
-void GridRelay::mergeSelectedCells(nsPDFData::CGrid*, nsPDFData::CSelectedCellInfo*) {}
-void GridRelay::mergeSelectedRows(nsPDFData::CGrid*, nsPDFData::CSelectedCellInfo*) {}
-void GridRelay::splitSelectedCells(nsPDFData::CGrid*, nsPDFData::CSelectedCellInfo*) {}
-std::list<nsPDFData::CGrid*> GridRelay::grids() const { return {}; }
-int GridRelay::extraRotation(int) const { return 0; }
-void GridRelay::setExtraRotation(int, int) {}
-bool GridRelay::changeToDetectBaseOnTable() { return false; }
+CGrid* GridRelay::allocGrid() { return changeableRecord() ? PDFFileInfo::allocGrid() : nullptr; }
+
+void GridRelay::addGrid(CGrid* grid) {
+    if (!grid) return;
+    if (PDFFileInfo* record = changeableRecord()) {
+        record->addGrid(grid);
+        return;
+    }
+    m_refused.emplace_back(grid);
+}
+
+void GridRelay::deleteGrid(CGrid* grid) {
+    auto refused = std::find_if(m_refused.begin(), m_refused.end(),
+                                [grid](const std::unique_ptr<CGrid>& kept) { return kept.get() == grid; });
+    if (refused != m_refused.end()) {
+        m_refused.erase(refused);
+        return;
+    }
+    if (PDFFileInfo* record = changeableRecord()) record->deleteGrid(grid);
+}
+
+void GridRelay::detectTableArea(CGrid* grid) {
+    if (PDFFileInfo* record = changeableRecord()) record->detectTableArea(grid);
+}
+
+void GridRelay::rebuildTable(CGrid* grid) {
+    if (PDFFileInfo* record = changeableRecord()) record->rebuildTable(grid);
+}
+
+void GridRelay::addGridLine(CGrid* grid, const nsPDFData::CLayout& line) {
+    PDFFileInfo* record = changeableRecord();
+    if (record && !record->isLocked()) PDFFileInfo::AddGridLine(grid, line);
+}
+
+int GridRelay::rowLineAt(const CGrid* grid, const nsPDFData::CPoint& q) {
+    return selectedRecord() ? PDFFileInfo::GetHorilizeRowPos(grid, q) : -1;
+}
+
+int GridRelay::columnLineAt(const CGrid* grid, const nsPDFData::CPoint& q) {
+    return selectedRecord() ? PDFFileInfo::GetVerticalColPos(grid, q) : -1;
+}
+
+void GridRelay::removeRow(CGrid* grid, int row) {
+    if (changeableRecord()) PDFFileInfo::RemoveRow(grid, row);
+}
+
+void GridRelay::removeColumn(CGrid* grid, int column) {
+    if (changeableRecord()) PDFFileInfo::RemoveColumn(grid, column);
+}
+
+void GridRelay::deleteGridLine(CGrid* grid, nsPDFData::CLineObject* line) {
+    if (changeableRecord()) PDFFileInfo::DeleteGridLine(grid, line);
+}
+
+void GridRelay::moveRowLine(CGrid* grid, int row, float y) {
+    if (changeableRecord()) PDFFileInfo::MoveHorilizeLine(grid, row, y);
+}
+
+void GridRelay::moveColumnLine(CGrid* grid, int column, float x) {
+    if (changeableRecord()) PDFFileInfo::MoveVerticalLine(grid, column, x);
+}
+
+// A selection only reads the grid, so it is answered during a batch too.
+void GridRelay::getSelectedCells(CGrid* grid, CSelectedCellInfo* info) {
+    if (selectedRecord()) PDFFileInfo::GetSelectedCells(grid, info);
+}
+
+void GridRelay::clearGrids(int page) {
+    if (PDFFileInfo* record = changeableRecord()) record->clearGrid(page);
+}
+
+void GridRelay::detectTables(int page) {
+    PDFFileInfo* record = changeableRecord();
+    if (record && !record->isLocked()) record->detectTable(page, GetWidthOfString);
+}
+
+void GridRelay::mergeSelectedCells(CGrid* grid, CSelectedCellInfo* info) {
+    if (changeableRecord()) PDFFileInfo::MergeSelectedCells(grid, info);
+}
+
+void GridRelay::mergeSelectedRows(CGrid* grid, CSelectedCellInfo* info) {
+    if (changeableRecord()) PDFFileInfo::MergeSelectedRows(grid, info);
+}
+
+void GridRelay::splitSelectedCells(CGrid* grid, CSelectedCellInfo* info) {
+    if (changeableRecord()) PDFFileInfo::SplitSelectedCells(grid, info);
+}
+
+std::list<CGrid*> GridRelay::grids() const {
+    const PDFFileInfo* record = selectedRecord();
+    return record ? record->getGrids() : std::list<CGrid*>();
+}
+
+int GridRelay::extraRotation(int page) const {
+    const PDFFileInfo* record = selectedRecord();
+    return record ? record->pageImageRotation(page) : 0;
+}
+
+void GridRelay::setExtraRotation(int page, int degrees) {
+    if (PDFFileInfo* record = changeableRecord()) record->setPageImageRotation(page, degrees);
+}
+
+bool GridRelay::changeToDetectBaseOnTable() {
+    PDFFileInfo* record = changeableRecord();
+    if (!record) return false;
+    nsPDFData::ExcelConvertOption option = record->excelOption();
+    option.m_detectMethod = 1;
+    record->setExcelOption(option);
+    if (m_hooks.storeSetting) m_hooks.storeSetting("Detect Method", 1);
+    return true;
+}
 
 }  // namespace preview
