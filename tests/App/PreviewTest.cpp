@@ -12,9 +12,14 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 
+#include "App/Core/PreviewGeometry.h"
 #include "App/Window/MainWindow.h"
+#include "tests/App/GridSnapshot.h"
 #include "App/Window/ZirvoPDFView.h"
 #include "Common/CommonFunction.h"
 #include "Platform/PageSource.h"
@@ -264,6 +269,146 @@ TEST_F(PreviewWindowTest, PageFieldRevertsWhatNamesNoPageAndTheBarCentres) {
     EXPECT_EQ(w.m_btnNextPage->x(), 298);
     EXPECT_EQ(w.m_btnZoomIn->x(), 460);
     EXPECT_EQ(w.m_btnZoomOut->x(), 504);
+}
+
+namespace {
+
+// The viewport point of an engine point of page n, as the preview maps it.
+QPoint ViewAt(MainWindow& w, float ex, float ey, int page) {
+    const int r = w.m_preview->ownRotation(page);
+    return w.m_pdfview->pageToView(preview::engineToPage({ex, ey}, w.m_pdfview->pageBox(page), r), page).toPoint();
+}
+
+bool Blue(const QColor& c) { return c.blue() > 150 && c.blue() > c.red() + 60 && c.blue() > c.green() + 40; }
+
+// Blue at p or a pixel beside it: at half scale the outline is one pixel wide.
+bool BlueNear(const QImage& shot, const QPoint& p) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (Blue(shot.pixelColor(p + QPoint(dx, dy)))) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(PreviewWindowTest, GridOutlinesAreBlueWhereTheMapsPutThem) {
+    // Upright, a detected table; on a page of own rotation 90 a grid drawn
+    // with the mouse (ruling-line detection finds no table on turned pages).
+    const struct {
+        const char* fixture;
+        int r;
+        bool detect;
+    } cases[] = {{"tables/ruled-3x3.pdf", 0, true}, {"preview/ruled-rotate90.pdf", 90, false}};
+    for (const auto& c : cases) {
+        Open(c.fixture, QString("table%1.pdf").arg(c.r));
+        MainWindow& w = *m_window;
+        ASSERT_EQ(w.m_preview->ownRotation(1), c.r) << c.fixture;
+        View().setScaleFactor(0.5);
+        if (c.detect) {
+            QTest::mouseClick(w.m_preview->tool(preview::Tool::Detect), Qt::LeftButton);
+        } else {
+            QTest::mousePress(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 100, 100, 1));
+            QTest::mouseMove(View().viewport(), ViewAt(w, 200, 200, 1));
+            QTest::mouseMove(View().viewport(), ViewAt(w, 300, 250, 1));
+            QTest::mouseRelease(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 300, 250, 1));
+        }
+        const std::list<nsPDFData::CGrid*> grids = w.m_preview->grids();
+        ASSERT_EQ(grids.size(), 1u) << c.fixture;
+        const nsPDFData::CGrid* g = grids.front();
+        ASSERT_EQ(g->m_gridType, 1);
+        if (c.detect) {
+            ASSERT_NE(g->m_pLogicTable, nullptr);
+            // The table's rule in user space is x 72..522, y 620..692.
+            const preview::PageRect onPage =
+                preview::engineRectToPage(g->m_layout, View().pageBox(1), w.m_preview->ownRotation(1));
+            EXPECT_NEAR(onPage.x, 72, 3) << c.fixture;
+            EXPECT_NEAR(onPage.y, 620, 3) << c.fixture;
+            EXPECT_NEAR(onPage.x + onPage.w, 522, 3) << c.fixture;
+            EXPECT_NEAR(onPage.y + onPage.h, 692, 3) << c.fixture;
+        } else {
+            // The drag's corners, within a pixel at half scale.
+            EXPECT_NEAR(g->m_layout.pos.x, 100, 2.5);
+            EXPECT_NEAR(g->m_layout.pos.y, 100, 2.5);
+            EXPECT_NEAR(g->m_layout.siz.sx, 200, 2.5);
+            EXPECT_NEAR(g->m_layout.siz.sy, 150, 2.5);
+        }
+        const QImage shot = Grab();
+        if (std::getenv("PREVIEW_SHOT")) shot.save(QString("/tmp/shot%1.png").arg(c.r));
+        const float x = g->m_layout.pos.x, y = g->m_layout.pos.y, sx = g->m_layout.siz.sx, sy = g->m_layout.siz.sy;
+        // Off the handles, which sit at the corners and the edges' middles.
+        const QPoint edges[] = {ViewAt(w, x + sx / 3, y, 1), ViewAt(w, x, y + sy / 4, 1),
+                                ViewAt(w, x + sx, y + sy / 4, 1), ViewAt(w, x + sx / 3, y + sy, 1)};
+        for (const QPoint& p : edges)
+            EXPECT_TRUE(BlueNear(shot, p)) << c.fixture << " " << p.x() << "," << p.y();
+        // Well outside the grid nothing is blue.
+        EXPECT_FALSE(BlueNear(shot, ViewAt(w, x - 30, y - 30, 1))) << c.fixture;
+        w.clickClear();
+    }
+}
+
+TEST_F(PreviewWindowTest, BackspaceDeletesTheSelectedGridAndNothingDrawsItAgain) {
+    Open("tables/ruled-3x3.pdf", "ruled.pdf");
+    MainWindow& w = *m_window;
+    View().setScaleFactor(0.5);
+    w.m_preview->clickDetectTable();
+    ASSERT_EQ(w.m_preview->grids().size(), 1u);
+    // A press inside the grid selects it and starts a cell selection there.
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 150, 112, 1));
+    ASSERT_NE(w.m_preview->editor().selectedGrid(), nullptr);
+    EXPECT_TRUE(w.m_preview->tool(preview::Tool::Delete)->isEnabled());
+    QTest::keyClick(&View(), Qt::Key_Backspace);
+    EXPECT_TRUE(w.m_preview->grids().empty());
+    EXPECT_EQ(w.m_preview->editor().selectedGrid(), nullptr);
+    EXPECT_EQ(w.m_preview->editor().hoveredGrid(), nullptr);
+    EXPECT_EQ(w.m_preview->editor().selection().m_pGrid, nullptr);
+    Grab();  // the sanitizers catch a freed grid drawn
+}
+
+TEST_F(PreviewWindowTest, EveryEditIsRefusedDuringABatch) {
+    static std::atomic<bool> release{false};
+    release = false;
+    m_window = std::make_unique<MainWindow>(
+        m_settings, m_opener, m_picker, [](ConvertModule::TargetObj&, ConvertModule*) {
+            while (!release) QThread::msleep(5);
+            return ConvertModule::crtConverted;
+        });
+    m_window->show();
+    Open("tables/ruled-3x3.pdf", "held.pdf");
+    MainWindow& w = *m_window;
+    View().setScaleFactor(0.5);
+    w.m_preview->clickDetectTable();
+    ASSERT_EQ(w.m_preview->grids().size(), 1u);
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 150, 112, 1));
+    ASSERT_NE(w.m_preview->editor().selectedGrid(), nullptr);
+    const std::string before = GridSnapshot(w.m_preview->grids());
+    QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
+    ASSERT_TRUE(w.isConverting());
+    for (preview::Tool t : {preview::Tool::Detect, preview::Tool::DrawTable, preview::Tool::Delete,
+                            preview::Tool::DeleteLine, preview::Tool::Merge, preview::Tool::Split})
+        EXPECT_FALSE(w.m_preview->tool(t)->isEnabled()) << static_cast<int>(t);
+    EXPECT_EQ(w.m_preview->editor().selectedGrid(), nullptr);
+    // Tools called directly, a new grid dragged, a line press in mode 5,
+    // Backspace: nothing changes.
+    w.m_preview->clickDetectTable();
+    w.m_preview->clickClearGrid();
+    w.m_preview->clickRotateLeft();
+    w.m_preview->clickDrawMode(5);
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 222, 136, 1));
+    QTest::mousePress(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 20, 300, 1));
+    QTest::mouseMove(View().viewport(), ViewAt(w, 200, 500, 1));
+    QTest::mouseRelease(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 200, 500, 1));
+    QTest::keyClick(&View(), Qt::Key_Backspace);
+    EXPECT_EQ(GridSnapshot(w.m_preview->grids()), before);
+    EXPECT_EQ(View().pageRotation(1), 0);
+    EXPECT_EQ(w.m_preview->editor().mode(), 1);
+    release = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (w.isConverting() && std::chrono::steady_clock::now() < until) QTest::qWait(10);
+    ASSERT_FALSE(w.isConverting());
+    EXPECT_TRUE(w.m_preview->tool(preview::Tool::Detect)->isEnabled());
+    // The file goes with its grids.
+    w.clickClear();
+    Grab();
 }
 
 int main(int argc, char** argv) {
