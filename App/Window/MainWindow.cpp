@@ -518,6 +518,8 @@ void MainWindow::setItemInfo(PDFFileInfo* record) {
     m_excelOptionView->setExcelOption(record->excelOption());
     m_ocrOptionView->setPerformOCR(record->useOCR());
     m_ocrOptionView->setLanguage(record->ocrLanguage());
+    m_preview->setUseOCR(record->useOCR());
+    m_preview->setCanModifyTableGrid(canModifyTableGrid(record));
     if (locked) {
         // Behind the overlay the preview neither pages nor zooms.
         for (ImageButton* button : {m_btnPrevPage, m_btnNextPage, m_btnZoomIn, m_btnZoomOut})

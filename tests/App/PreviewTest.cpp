@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "App/Core/PreviewGeometry.h"
+#include "App/Core/Texts.h"
 #include "App/Window/MainWindow.h"
 #include "tests/App/GridSnapshot.h"
 #include "App/Window/ZirvoPDFView.h"
@@ -409,6 +410,52 @@ TEST_F(PreviewWindowTest, EveryEditIsRefusedDuringABatch) {
     // The file goes with its grids.
     w.clickClear();
     Grab();
+}
+
+namespace {
+AlertDialog* OpenAlert(QWidget* window) {
+    QTest::qWait(1);
+    for (AlertDialog* alert : window->findChildren<AlertDialog*>())
+        if (alert->isVisible()) return alert;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(PreviewWindowTest, TipThenWarningSwitchesDetectionAndDonotShowAgainLasts) {
+    Open("tables/ruled-3x3.pdf", "tips.pdf");
+    MainWindow& w = *m_window;
+    View().setScaleFactor(0.5);
+    w.m_preview->clickDetectTable();
+    ASSERT_EQ(w.m_preview->grids().size(), 1u);
+    // Excel from text positions: table-grid edits do not count.
+    PDFFileInfo* record = w.selectedRecord();
+    record->setDestType(3);
+    nsPDFData::ExcelConvertOption option = record->excelOption();
+    option.m_detectMethod = 2;
+    record->setExcelOption(option);
+    w.setItemInfo(record);
+    w.m_preview->clickDrawMode(3);
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 300, 136, 1));
+    AlertDialog* tip = OpenAlert(&w);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->informativeText().toStdString(), localizedString("csModifyTips"));
+    tip->done(1);
+    AlertDialog* warning = OpenAlert(&w);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->informativeText().toStdString(), localizedString("csCannotModifyTableGrid"));
+    warning->done(1);
+    QTest::qWait(1);
+    EXPECT_EQ(record->excelOption().m_detectMethod, 1);
+    EXPECT_EQ(QSettings(Settings(), QSettings::IniFormat).value("Detect Method").toInt(), 1);
+    // Edits count now: the tip alone, whose other button stops tips for good.
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 300, 160, 1));
+    tip = OpenAlert(&w);
+    ASSERT_NE(tip, nullptr);
+    tip->done(0);
+    EXPECT_EQ(OpenAlert(&w), nullptr);
+    EXPECT_FALSE(QSettings(Settings(), QSettings::IniFormat).value("Show Modify Tips", true).toBool());
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 300, 112, 1));
+    EXPECT_EQ(OpenAlert(&w), nullptr);
 }
 
 int main(int argc, char** argv) {
