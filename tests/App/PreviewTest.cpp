@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -456,6 +457,72 @@ TEST_F(PreviewWindowTest, TipThenWarningSwitchesDetectionAndDonotShowAgainLasts)
     EXPECT_FALSE(QSettings(Settings(), QSettings::IniFormat).value("Show Modify Tips", true).toBool());
     QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 300, 112, 1));
     EXPECT_EQ(OpenAlert(&w), nullptr);
+}
+
+namespace {
+// The converted document's main part.
+std::string DocumentXml(const QString& docx) {
+    QProcess unzip;
+    unzip.start("unzip", {"-p", docx, "word/document.xml"});
+    unzip.waitForFinished(60000);
+    return unzip.readAllStandardOutput().toStdString();
+}
+
+// The texts of each cell of each row of the document's tables.
+std::vector<std::vector<std::string>> TableCells(const std::string& xml) {
+    std::vector<std::vector<std::string>> rows;
+    size_t at = 0;
+    while ((at = xml.find("<w:tr", at)) != std::string::npos) {
+        const size_t end = xml.find("</w:tr>", at);
+        const std::string row = xml.substr(at, end - at);
+        std::vector<std::string> cells;
+        size_t c = 0;
+        while ((c = row.find("<w:tc>", c)) != std::string::npos) {
+            const size_t cend = row.find("</w:tc>", c);
+            std::string text;
+            for (size_t t = row.find("<w:t", c); t < cend; t = row.find("<w:t", t + 1)) {
+                const size_t open = row.find('>', t);
+                if (row.compare(t, 5, "<w:t>") != 0 && row.compare(t, 5, "<w:t ") != 0) continue;
+                text += row.substr(open + 1, row.find("</w:t>", open) - open - 1);
+            }
+            cells.push_back(text);
+            c = cend;
+        }
+        rows.push_back(cells);
+        at = end;
+    }
+    return rows;
+}
+}  // namespace
+
+TEST_F(PreviewWindowTest, DrawnGridMakesTheConversionATableWithEachWordInItsCell) {
+    Open("preview/borderless.pdf", "borderless.pdf");
+    MainWindow& w = *m_window;
+    auto convert = [&](const QString& name) {
+        QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (w.isConverting() && std::chrono::steady_clock::now() < until) QTest::qWait(10);
+        return DocumentXml(m_out + "/" + name);
+    };
+    const std::string plain = convert("borderless.docx");
+    ASSERT_NE(plain.find("Alpha"), std::string::npos);
+    EXPECT_EQ(plain.find("<w:tbl>"), std::string::npos);
+
+    View().setScaleFactor(0.5);
+    QTest::mousePress(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 90, 90, 1));
+    QTest::mouseMove(View().viewport(), ViewAt(w, 200, 150, 1));
+    QTest::mouseMove(View().viewport(), ViewAt(w, 400, 200, 1));
+    QTest::mouseRelease(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 400, 200, 1));
+    ASSERT_EQ(w.m_preview->grids().size(), 1u);
+    // The grid's lattice is inferred from the words inside it: three rows,
+    // and a column line between the two columns of words already.
+    const std::string before = GridSnapshot(w.m_preview->grids());
+    const std::string table = convert("borderless(1).docx");
+    // The driver only read the grids.
+    EXPECT_EQ(GridSnapshot(w.m_preview->grids()), before);
+    const std::vector<std::vector<std::string>> expected = {{"Alpha", "Beta"}, {"Gamma", "Delta"}, {"Epsilon", "Zeta"}};
+    EXPECT_EQ(TableCells(table), expected) << table.substr(0, 4000);
+    w.clickClear();
 }
 
 int main(int argc, char** argv) {
