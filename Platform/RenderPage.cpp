@@ -8,6 +8,7 @@
 
 extern "C" {
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 }
 #include <leptonica/allheaders.h>
 
@@ -118,9 +119,11 @@ void GuardDrawDevice(fz_device* device) {
     device->clip_stroke_path = GuardedClipStrokePath;
 }
 
-// Renders into samples (width × height × 3, owned by the caller).
-bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, unsigned char* samples, int width,
-              int height) {
+// Renders into samples (width × height × 3, owned by the caller). With
+// `turn`, the page is drawn through it (user space to the picture, before
+// scaling) instead of through the page's own rotation.
+bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const fz_matrix* turn,
+              unsigned char* samples, int width, int height) {
     fz_page* volatile page = nullptr;
     fz_pixmap* volatile pixmap = nullptr;
     fz_device* volatile device = nullptr;
@@ -133,6 +136,14 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, unsign
         fz_rect bounds = fz_bound_page(ctx, page);
         // The bounds are the rotated crop box; move its corner to the origin.
         fz_matrix ctm = fz_concat(fz_translate(-bounds.x0, -bounds.y0), fz_scale((float)scale, (float)scale));
+        if (turn) {
+            // The page's own transform is undone first, so that `turn` sees user space.
+            pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+            fz_matrix own = fz_identity;
+            fz_rect box;
+            if (pdfPage) pdf_page_transform(ctx, pdfPage, &box, &own);
+            ctm = fz_concat(fz_concat(fz_invert_matrix(own), *turn), fz_scale((float)scale, (float)scale));
+        }
         pixmap = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), width, height, nullptr, 0, width * 3, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
@@ -150,6 +161,53 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, unsign
         ok = 0;
     }
     return ok != 0;
+}
+
+// The crop box in user space and the own rotation; a document of another
+// kind has its bounds and no rotation.
+bool UserBox(fz_context* ctx, fz_document* doc, int index, fz_rect* out, int* rotation) {
+    fz_page* volatile page = nullptr;
+    int volatile ok = 0;
+    fz_var(page);
+    fz_try(ctx) {
+        page = fz_load_page(ctx, doc, index);
+        pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+        *rotation = 0;
+        if (pdfPage) {
+            fz_matrix own;
+            pdf_page_transform(ctx, pdfPage, out, &own);
+            *rotation = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, pdfPage->obj, PDF_NAME(Rotate)));
+        } else {
+            *out = fz_bound_page(ctx, page);
+        }
+        ok = 1;
+    }
+    fz_always(ctx) {
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx) {
+        ok = 0;
+    }
+    return ok != 0;
+}
+
+// User space (y up) to a picture turned `displayed` degrees clockwise, y
+// down, with the turned box's corner at the origin.
+fz_matrix TurnMatrix(const fz_rect& box, int displayed) {
+    const float x0 = box.x0, y0 = box.y0, w = box.x1 - box.x0, h = box.y1 - box.y0;
+    switch (displayed) {
+        case 90: return fz_make_matrix(0, 1, 1, 0, -y0, -x0);
+        case 180: return fz_make_matrix(-1, 0, 0, 1, w + x0, -y0);
+        case 270: return fz_make_matrix(0, -1, -1, 0, h + y0, w + x0);
+        default: return fz_make_matrix(1, 0, 0, -1, -x0, h + y0);
+    }
+}
+
+int QuarterTurns(int degrees) {
+    // Rotations that are no multiple of 90 count as none, as the library does.
+    if (degrees % 90 != 0) return 0;
+    degrees %= 360;
+    return degrees < 0 ? degrees + 360 : degrees;
 }
 
 bool PageBounds(fz_context* ctx, fz_document* doc, int index, fz_rect* out) {
@@ -208,10 +266,41 @@ CPdfRenderDocument::~CPdfRenderDocument() {
 }
 
 bool CPdfRenderDocument::RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out) {
+    return Render(page, pixelsPerPoint, nullptr, out);
+}
+
+bool CPdfRenderDocument::RenderPageTurned(int page, double pixelsPerPoint, int displayed, CRgbBitmap& out) {
+    return Render(page, pixelsPerPoint, &displayed, out);
+}
+
+bool CPdfRenderDocument::GetPageBox(int page, double& x0, double& y0, double& width, double& height,
+                                    int& rotation) {
+    if (!m_ctx || !m_doc || page < 1 || page > m_pageCount) return false;
+    fz_rect box;
+    int own = 0;
+    if (!UserBox(m_ctx, m_doc, page - 1, &box, &own)) return false;
+    x0 = box.x0;
+    y0 = box.y0;
+    width = static_cast<double>(box.x1) - box.x0;
+    height = static_cast<double>(box.y1) - box.y0;
+    rotation = QuarterTurns(own);
+    return true;
+}
+
+bool CPdfRenderDocument::Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out) {
     out = CRgbBitmap();
     if (!m_ctx || !m_doc || page < 1 || page > m_pageCount || !(pixelsPerPoint > 0)) return false;
     fz_rect bounds;
-    if (!PageBounds(m_ctx, m_doc, page - 1, &bounds)) return false;
+    fz_matrix turn = fz_identity;
+    if (displayed) {
+        int own = 0;
+        if (!UserBox(m_ctx, m_doc, page - 1, &bounds, &own)) return false;
+        const int turned = QuarterTurns(*displayed);
+        turn = TurnMatrix(bounds, turned);
+        if (turned == 90 || turned == 270) bounds = fz_make_rect(0, 0, bounds.y1 - bounds.y0, bounds.x1 - bounds.x0);
+    } else if (!PageBounds(m_ctx, m_doc, page - 1, &bounds)) {
+        return false;
+    }
     const double pageWidth = static_cast<double>(bounds.x1) - bounds.x0;
     const double pageHeight = static_cast<double>(bounds.y1) - bounds.y0;
     const double asked = pageWidth * pixelsPerPoint * pageHeight * pixelsPerPoint;
@@ -234,7 +323,8 @@ bool CPdfRenderDocument::RenderPage(int page, double pixelsPerPoint, CRgbBitmap&
     bitmap.width = static_cast<int>(w);
     bitmap.height = static_cast<int>(h);
     bitmap.pixels.assign(static_cast<size_t>(bitmap.width) * bitmap.height * 3, 255);
-    if (!DrawPage(m_ctx, m_doc, page - 1, pixelsPerPoint, bitmap.pixels.data(), bitmap.width, bitmap.height))
+    if (!DrawPage(m_ctx, m_doc, page - 1, pixelsPerPoint, displayed ? &turn : nullptr, bitmap.pixels.data(),
+                  bitmap.width, bitmap.height))
         return false;
     out = std::move(bitmap);
     return true;

@@ -41,7 +41,18 @@ public:
     // error saying so. False when there is no such page or it cannot be drawn.
     bool RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out);
 
+    // The 1-based page's crop box in its unrotated user space (y up), and
+    // its own rotation (0, 90, 180 or 270). False when there is no such page.
+    bool GetPageBox(int page, double& x0, double& y0, double& width, double& height, int& rotation);
+
+    // Renders the 1-based page as RenderPage does, but turned by `displayed`
+    // degrees clockwise from its unrotated box instead of by its own
+    // rotation.
+    bool RenderPageTurned(int page, double pixelsPerPoint, int displayed, CRgbBitmap& out);
+
 private:
+    bool Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out);
+
     fz_context* m_ctx = nullptr;
     fz_document* m_doc = nullptr;
     int m_pageCount = 0;

@@ -195,10 +195,20 @@ void MainWindow::buildWindow() {
     m_prgConvert->setGeometry(80, 522, 340, 16);
     m_prgConvert->hide();
 
-    // The preview area: an empty panel, under the password overlay.
-    m_pdfview = new QFrame(skin);
-    static_cast<QFrame*>(m_pdfview)->setFrameShape(QFrame::StyledPanel);
+    // The preview with its tool bar above it, under the password overlay.
+    m_preview = new PreviewHost(skin, m_gridRelay, m_sheets, m_settings);
+    m_pdfview = m_preview->view();
     m_pdfview->setGeometry(432, 92, 618, 446);
+    m_preview->placeToolBar(436, 66);
+    m_preview->clickHelp = [this] { clickHelp(); };
+    m_preview->changeToDetectBaseOnTable = [this] {
+        if (!m_gridRelay.changeToDetectBaseOnTable()) return;
+        if (const PDFFileInfo* record = selectedRecord()) {
+            m_excelOptionView->setExcelOption(record->excelOption());
+            setEnableBtnOption(record->destType());
+        }
+        m_preview->setCanModifyTableGrid(true);
+    };
     m_inputPasswordView = new PasswordOverlay(skin);
     m_inputPasswordView->setGeometry(m_pdfview->geometry());
     m_inputPasswordView->tryPassword = [this](const QString& password, PDFFileInfo* record) {
@@ -217,6 +227,23 @@ void MainWindow::buildWindow() {
     m_btnZoomIn = new ImageButton(skin);
     m_btnZoomOut = new ImageButton(skin);
     layoutPageBar();
+
+    m_wndHelp = new QDialog(this);
+    m_wndHelp->setWindowTitle("Help");
+    {
+        auto* helpLayout = new QVBoxLayout(m_wndHelp);
+        auto* helpText = new QLabel(
+            "Draw a table grid around a table, or mark an image area, with the mouse.\n"
+            "Add, move or delete the lines of a table grid, and merge or split its cells.\n"
+            "The next conversion follows the grids.",
+            m_wndHelp);
+        helpText->setTextFormat(Qt::PlainText);
+        helpLayout->addWidget(helpText);
+        auto* helpOK = new QPushButton(tr_("OK"), m_wndHelp);
+        helpOK->setDefault(true);
+        helpLayout->addWidget(helpOK, 0, Qt::AlignRight);
+        connect(helpOK, &QPushButton::clicked, this, [this] { clickHelpOK(); });
+    }
 
     m_wndInputPassword = new PasswordSheet(this);
     m_ocrOptionView = new OCROptionView(this, &m_opener);
@@ -254,6 +281,14 @@ void MainWindow::buildWindow() {
         m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     });
     connect(m_wndInputPassword->m_btnOK, &QPushButton::clicked, this, [this] { clickInputPasswordOK(); });
+    connect(m_pdfview, &ZirvoPDFView::pageChanged, this, [this] { updatePageNumberField(); });
+    connect(m_pdfview, &ZirvoPDFView::scaleChanged, this, [this] { updatePageScaleEnable(); });
+    connect(m_pdfview, &ZirvoPDFView::resized, this, [this] { pdfviewResized(); });
+    connect(m_tfCurrentPage, &QLineEdit::returnPressed, this, [this] { gotoPage(); });
+    connect(m_btnPrevPage, &QAbstractButton::clicked, this, [this] { gotoPrevPage(); });
+    connect(m_btnNextPage, &QAbstractButton::clicked, this, [this] { gotoNextPage(); });
+    connect(m_btnZoomIn, &QAbstractButton::clicked, this, [this] { zoomIn(); });
+    connect(m_btnZoomOut, &QAbstractButton::clicked, this, [this] { zoomOut(); });
     connect(m_wndInputPassword->m_btnCancel, &QPushButton::clicked, this, [this] { clickInputPasswordCancel(); });
 }
 
@@ -318,6 +353,8 @@ void MainWindow::changeConvertState(bool converting) {
     m_btnApplyToAll->setEnabled(!converting);
     for (QAbstractButton* radio : m_mtxConvertPages->buttons()) radio->setEnabled(!converting);
     m_btnOutputFolder->setEnabled(!converting);
+    // The driver reads the grids while it converts: the preview only shows them.
+    m_preview->setShowGridWithoutModify(converting);
     m_tfConvertPages->setEnabled(!converting);
     m_btnConvert->setVisible(!converting);
     m_btnCancel->setVisible(converting);
@@ -345,13 +382,105 @@ void MainWindow::hasFileOpened(bool opened) {
     m_tfConvertPages->setEnabled(opened);
     for (ImageButton* button : {m_btnZoomOut, m_btnZoomIn, m_btnNextPage, m_btnPrevPage, m_btnConvert})
         button->setEnabled(opened);
+    m_preview->enableTools(opened && !isConverting());
     emit menuStateChanged();
 }
 
 void MainWindow::openPDF(const PDFFileInfo* record, const std::string* password) {
     m_previewPath = record ? fromEngineString(record->filePathName()) : QString();
     m_previewUnlocked = record && (!record->encrypted() || (password && !password->empty()));
+    if (!record) {
+        m_preview->openPDF(nullptr, nullptr);
+        return;
+    }
+    const std::string path = WideToUtf8(record->filePathName());
+    m_preview->openPDF(&path, password);
+    m_preview->setUseOCR(record->useOCR());
+    m_preview->setCanModifyTableGrid(canModifyTableGrid(record));
 }
+
+bool MainWindow::canModifyTableGrid(const PDFFileInfo* record) {
+    // Spreadsheets built from text positions ignore table grids.
+    const int type = record->destType();
+    return !((type == 3 || type == 4) && record->excelOption().m_detectMethod == 2);
+}
+
+preview::GridRelay::Hooks MainWindow::relayHooks() {
+    preview::GridRelay::Hooks hooks;
+    hooks.selectedRow = [this] { return selectedRow(); };
+    hooks.converting = [this] { return isConverting(); };
+    hooks.storeSetting = [this](const std::string& key, int value) {
+        m_settings.setValue(QString::fromStdString(key), value);
+        m_settings.sync();
+    };
+    return hooks;
+}
+
+// --- The page bar ---
+
+namespace {
+// The leading integer of a text, as a number field reads it: 0 when the
+// text does not begin with digits.
+int leadingInt(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    long long value = 0;
+    for (; i < t.size() && t[i].isDigit() && value < 1000000000; ++i) value = value * 10 + t[i].digitValue();
+    return static_cast<int>(negative ? -value : value);
+}
+}  // namespace
+
+void MainWindow::updatePageButtons() {
+    m_btnPrevPage->setEnabled(m_pdfview->canGoToPreviousPage());
+    m_btnNextPage->setEnabled(m_pdfview->canGoToNextPage());
+}
+
+void MainWindow::gotoPage() {
+    const int v = leadingInt(m_tfCurrentPage->text());
+    if (v >= 1 && v <= m_pdfview->pageCount()) {
+        m_pdfview->goToPage(v);
+        updatePageButtons();
+    } else {
+        m_tfCurrentPage->setText(QString::number(m_pdfview->currentPage()));
+    }
+    m_pdfview->setFocus();
+}
+
+void MainWindow::gotoNextPage() {
+    m_pdfview->goToNextPage();
+    updatePageButtons();
+}
+
+void MainWindow::gotoPrevPage() {
+    m_pdfview->goToPreviousPage();
+    updatePageButtons();
+}
+
+void MainWindow::zoomIn() {
+    m_pdfview->zoomIn();
+    updatePageScaleEnable();
+}
+
+void MainWindow::zoomOut() {
+    m_pdfview->zoomOut();
+    updatePageScaleEnable();
+}
+
+void MainWindow::updatePageNumberField() {
+    if (m_pdfview->pageCount() > 0) m_tfCurrentPage->setText(QString::number(m_pdfview->currentPage()));
+    updatePageButtons();
+}
+
+void MainWindow::updatePageScaleEnable() {
+    m_btnZoomIn->setEnabled(m_pdfview->canZoomIn());
+    m_btnZoomOut->setEnabled(m_pdfview->canZoomOut());
+}
+
+void MainWindow::clickHelp() { m_sheets.begin(m_wndHelp); }
+
+void MainWindow::clickHelpOK() { m_wndHelp->done(1); }
 
 void MainWindow::setItemInfo(PDFFileInfo* record) {
     if (!record) return;
@@ -389,8 +518,16 @@ void MainWindow::setItemInfo(PDFFileInfo* record) {
     m_excelOptionView->setExcelOption(record->excelOption());
     m_ocrOptionView->setPerformOCR(record->useOCR());
     m_ocrOptionView->setLanguage(record->ocrLanguage());
-    // The preview cannot page or zoom yet; behind the overlay never.
-    for (ImageButton* button : {m_btnPrevPage, m_btnNextPage, m_btnZoomIn, m_btnZoomOut}) button->setEnabled(false);
+    m_preview->setUseOCR(record->useOCR());
+    m_preview->setCanModifyTableGrid(canModifyTableGrid(record));
+    if (locked) {
+        // Behind the overlay the preview neither pages nor zooms.
+        for (ImageButton* button : {m_btnPrevPage, m_btnNextPage, m_btnZoomIn, m_btnZoomOut})
+            button->setEnabled(false);
+    } else {
+        updatePageButtons();
+        updatePageScaleEnable();
+    }
 }
 
 // --- The file list ---
@@ -747,6 +884,7 @@ void MainWindow::clickBtnDestType() {
     }
     m_model->refresh();
     setEnableBtnOption(type);
+    if (const PDFFileInfo* record = selectedRecord()) m_preview->setCanModifyTableGrid(canModifyTableGrid(record));
 }
 
 void MainWindow::setFileDestType(int type) {
@@ -818,7 +956,10 @@ void MainWindow::closeOCROption(bool ok, QDialog* sheet) {
             record.setUseOCR(perform);
             if (perform) record.setOcrLanguage(language);
         });
-        if (const PDFFileInfo* record = selectedRecord()) setEnableBtnOption(record->destType());
+        if (const PDFFileInfo* record = selectedRecord()) {
+            setEnableBtnOption(record->destType());
+            m_preview->setUseOCR(record->useOCR());
+        }
     }
     sheet->done(ok ? 1 : 0);
 }
@@ -839,6 +980,7 @@ void MainWindow::closeExcelOption(bool ok, bool applyToAll, QDialog* sheet) {
         const PDFFileInfo* selected = selectedRecord();
         const int type = selected ? selected->destType() : 3;
         storeOption(applyToAll, type, [&](PDFFileInfo& record) { record.setExcelOption(option); });
+        if (const PDFFileInfo* record = selectedRecord()) m_preview->setCanModifyTableGrid(canModifyTableGrid(record));
     }
     sheet->done(ok ? 1 : 0);
 }

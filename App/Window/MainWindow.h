@@ -1,6 +1,6 @@
 #pragma once
-// The main window and its controller: the file list, the preview area (an
-// empty panel for now) with the password overlay, the page range, output
+// The main window and its controller: the file list, the page preview with
+// its tools and page bar, the password overlay, the page range, output
 // type and folder controls, the option sheets, and the batch run through the
 // conversion driver. Everything here runs on the main thread; the driver's
 // reports are copied on its worker and queued to this thread.
@@ -19,7 +19,9 @@
 
 #include "App/Core/BatchRun.h"
 #include "App/Core/FileList.h"
+#include "App/Core/GridRelay.h"
 #include "App/Window/OptionViews.h"
+#include "App/Window/PreviewHost.h"
 #include "App/Window/Services.h"
 #include "App/Window/Widgets.h"
 #include "Convert/ConvertModule.h"
@@ -101,13 +103,27 @@ public:
     void showSingleBadFile(const QString& path);
     void showBadFiles(const QStringList& paths);
     bool showRateWindow() { return true; }
+    // The page bar and the help sheet.
+    void gotoPage();
+    void gotoNextPage();
+    void gotoPrevPage();
+    void zoomIn();
+    void zoomOut();
+    void updatePageNumberField();
+    void updatePageScaleEnable();
+    void pdfviewResized() { layoutPageBar(); }
+    void clickHelp();
+    void clickHelpOK();
+
     // Hands the driver's queued reports to the batch, oldest first.
     Q_INVOKABLE void drainReports();
 
     // The window's parts, for the application and the tests.
     FileTableView* m_tableview;
     FileTableModel* m_model;
-    QWidget* m_pdfview;
+    ZirvoPDFView* m_pdfview;
+    PreviewHost* m_preview;
+    QDialog* m_wndHelp;
     PasswordOverlay* m_inputPasswordView;
     PasswordSheet* m_wndInputPassword;
     QComboBox* m_btnDestType;
@@ -131,7 +147,7 @@ public:
     PagesOptionView* m_pagesOptionView;
     NumbersOptionView* m_numbersOptionView;
     // The document the preview shows (empty: none) and its password's
-    // presence; the preview itself comes later.
+    // presence.
     QString m_previewPath;
     bool m_previewUnlocked = false;
 
@@ -152,6 +168,9 @@ private:
     bool shouldSelectRow(int row);
     void openPDF(const PDFFileInfo* record, const std::string* password);
     void removeDamaged(PDFFileInfo* record);
+    void updatePageButtons();
+    // Table-grid edits count for the record's output.
+    static bool canModifyTableGrid(const PDFFileInfo* record);
     void showSheet(QDialog* view);
     void handleReport(int type, long long index, double value);
     int currentMenuType() const;
@@ -180,6 +199,8 @@ private:
     CMuInterface m_muInterface;  // tries the passwords of added files
     ConvertModule m_convertModule;
     BatchRun m_batch{m_list, m_convertModule, *this};
+    preview::GridRelay m_gridRelay{m_list, relayHooks()};
+    preview::GridRelay::Hooks relayHooks();
     // The driver's reports as its worker copied them. The worker adds and
     // asks this thread to drain, under the mutex; the window clears target
     // under the same mutex before it goes, so no post reaches a dead window.
