@@ -21,7 +21,7 @@
 #include "App/Core/PreviewGeometry.h"
 #include "App/Core/Texts.h"
 #include "App/Window/MainWindow.h"
-#include "tests/App/GridSnapshot.h"
+#include "tests/App/GridTestSupport.h"
 #include "App/Window/ZirvoPDFView.h"
 #include "Common/CommonFunction.h"
 #include "Platform/PageSource.h"
