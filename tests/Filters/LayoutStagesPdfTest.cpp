@@ -143,6 +143,10 @@ TEST_F(LayoutStagesPdfTest, EveryFixturePageOfEveryType) {
     int pages = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(FOLVANE_FIXTURES_DIR)) {
         if (entry.path().extension() != ".pdf") continue;
+        // The stair of 12,000 rows and the fuzzer's files are slow on purpose
+        // and have tests of their own, which convert them once.
+        const std::string folder = entry.path().parent_path().filename().string();
+        if (folder == "fuzz" || entry.path().filename() == "stair-rows.pdf") continue;
         for (int type : {ftDocx, ftPptx, ftTxt, ftPages, ftKeynote}) {
             CTextPage* page = Read(entry.path().string(), 1, type);
             if (page == nullptr) continue;  // encrypted or damaged
