@@ -15,8 +15,9 @@ bool IsSymbolFont(const std::wstring& faceName) {
            faceName == L"Wingdings-Regular";
 }
 
-bool CGapTextXml::GetWordWidAndHei(const nsPDFData::CTextWord& word, float& width, float& height, bool space) const {
-    if (!m_pGetStringWidth) return false;
+bool MeasureWordOrBlank(GetStringWidthFunc measure, const nsPDFData::CTextWord& word, float& width, float& height,
+                        bool space) {
+    if (!measure) return false;
     const std::wstring font = MeasuredFontName(word.m_font.m_faceName);
     // These faces have no bold or italic cut to measure.
     static const wchar_t* const kPlainOnly[] = {L"ChalkboardSE-Regular", L"ChalkboardSE-Light", L"ChalkboardSE-Bold",
@@ -27,8 +28,12 @@ bool CGapTextXml::GetWordWidAndHei(const nsPDFData::CTextWord& word, float& widt
     bool bold = word.m_font.m_bBold, italic = word.m_font.m_bItalic;
     for (const wchar_t* name : kPlainOnly)
         if (font == name) bold = italic = false;
-    return m_pGetStringWidth(space ? std::wstring(L" ") : word.m_text, font, word.m_font.m_size, bold, italic, width,
+    return measure(space ? std::wstring(L" ") : word.m_text, font, word.m_font.m_size, bold, italic, width,
                              height);
+}
+
+bool CGapTextXml::GetWordWidAndHei(const nsPDFData::CTextWord& word, float& width, float& height, bool space) const {
+    return MeasureWordOrBlank(m_pGetStringWidth, word, width, height, space);
 }
 
 std::wstring CGapTextXml::GetSpaceStr(float position, float& gap, float w, std::vector<float>& tabs) const {

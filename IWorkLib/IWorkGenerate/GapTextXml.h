@@ -16,6 +16,11 @@ namespace nsIWork {
 std::wstring MeasuredFontName(const std::wstring& faceName);
 // The picture fonts, whose blanks must not become tabs.
 bool IsSymbolFont(const std::wstring& faceName);
+// The measurer's result on the word's text, or on one blank in its font,
+// under the face's measured name; faces with no bold or italic cut are
+// measured plain.
+bool MeasureWordOrBlank(GetStringWidthFunc measure, const nsPDFData::CTextWord& word, float& width, float& height,
+                        bool space);
 
 class CGapTextXml : public CTextXml {
 public:

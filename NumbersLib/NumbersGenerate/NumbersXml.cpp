@@ -1,6 +1,7 @@
 #include "NumbersLib/NumbersGenerate/NumbersXml.h"
 
 #include "Common/CommonFunction.h"
+#include "IWorkLib/IWorkGenerate/GapTextXml.h"
 
 namespace nsNumbersWriter {
 
@@ -10,32 +11,13 @@ std::wstring Num(float value) { return CXmlHelper::ConvertValueToWStrByWStream(v
 std::wstring Num(int value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
 std::wstring Int(int value) { return ConvertIntToWstring(value, 10); }
 
-bool IsSymbolFont(const std::wstring& face) {
-    return face == L"Webdings" || face == L"Wingdings2" || face == L"Wingdings3" || face == L"Wingdings-Regular";
-}
-
 }  // namespace
 
 // --- Text ---------------------------------------------------------------------
 
 bool CNumbersTextHelper::GetWordWidAndHei(const nsPDFData::CTextWord& word, float& width, float& height,
                                           bool space) const {
-    if (!m_pGetStringWidth) return false;
-    std::wstring font = word.m_font.m_faceName;
-    if (font == L"Times New Roman")
-        font = L"TimesNewRomanPSMT";
-    else if (font == L"Arial Unicode MS")
-        font = L"ArialUnicodeMS";
-    static const wchar_t* const kPlain[] = {L"ChalkboardSE-Regular", L"ChalkboardSE-Light", L"ChalkboardSE-Bold",
-                                            L"Marion-Bold",          L"Marion-Italic",      L"Marion-Regular",
-                                            L"Noteworthy-Bold",      L"Noteworthy-Light",   L"Tahoma",
-                                            L"AppleColorEmoji",      L"ArialRoundedMTBold", L"STHeitiSC-Light",
-                                            L"AppleSymbols"};
-    bool bold = word.m_font.m_bBold, italic = word.m_font.m_bItalic;
-    for (const wchar_t* name : kPlain)
-        if (font == name) bold = italic = false;
-    return m_pGetStringWidth(space ? std::wstring(L" ") : word.m_text, font, word.m_font.m_size, bold, italic, width,
-                             height);
+    return nsIWork::MeasureWordOrBlank(m_pGetStringWidth, word, width, height, space);
 }
 
 std::wstring CNumbersTextHelper::GetSpaceStr(float x, float& gap, float s, std::vector<float>& tabs) const {
@@ -82,7 +64,7 @@ std::wstring CNumbersTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& wor
     float spaceWidth = 0, spaceHeight = 0;
     GetWordWidAndHei(spaceWord, spaceWidth, spaceHeight, true);
     const float x = word.m_layout.pos.x - (relative ? originX : 0);
-    const std::wstring gapText = IsSymbolFont(word.m_font.m_faceName) ? GetSpaceNoUseTabStr(x, gap, spaceWidth)
+    const std::wstring gapText = nsIWork::IsSymbolFont(word.m_font.m_faceName) ? GetSpaceNoUseTabStr(x, gap, spaceWidth)
                                                                         : GetSpaceStr(x, gap, spaceWidth, tabs);
     const std::wstring text = ConvertSpecialChar(word.m_text);
     // Readers of the format drop a run that holds only blanks, and with it
