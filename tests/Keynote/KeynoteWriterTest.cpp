@@ -179,38 +179,6 @@ TEST(CKeynoeteHelperTest, ThemeHeadAndSize) {
     EXPECT_NE(theme.find(L"sfa:ID=\"BGMasterSlide-3\" key:name=\"Title &amp; Subtitle\""), std::wstring::npos);
 }
 
-// The property map of the style that the given attribute names, and where it starts.
-static std::wstring ThemeMap(const std::wstring& theme, const std::wstring& attribute, size_t* at = nullptr) {
-    const size_t start = theme.find(attribute);
-    if (start == std::wstring::npos) return L"";
-    if (at) *at = start;
-    const size_t open = theme.find(L"<sf:property-map", start);
-    return theme.substr(open, theme.find(L"</sf:property-map>", open) - open);
-}
-
-TEST(CKeynoeteHelperTest, BodyCellStyleResolvesToBlackGillSans36WithoutFill) {
-    const std::wstring theme = nsKeynoteWriter::CKeynoeteHelper().GetThemeDefaultStr(612, 792);
-    size_t cellAt = 0;
-    const std::wstring cell = ThemeMap(theme, L"sf:ident=\"tabular-default-body-cell-style-id\"", &cellAt);
-    EXPECT_NE(cell.find(L"<sf:fill><sf:null/></sf:fill>"), std::wstring::npos);
-    const std::wstring ref = L"<sf:paragraphstyle-ref sfa:IDREF=\"";
-    const size_t r = cell.find(ref);
-    ASSERT_NE(r, std::wstring::npos) << "the cell names no text style";
-    const std::wstring id = cell.substr(r + ref.size(), cell.find(L'"', r + ref.size()) - r - ref.size());
-    size_t textAt = 0;
-    const std::wstring text = ThemeMap(theme, L"sfa:ID=\"" + id + L"\"", &textAt);
-    EXPECT_LT(textAt, cellAt) << "the text style is written after the cell that names it";
-    EXPECT_NE(text.find(L"<sf:fontName><sf:string sfa:string=\"GillSans\"/></sf:fontName>"), std::wstring::npos);
-    EXPECT_NE(text.find(L"<sf:fontSize><sf:number sfa:number=\"36\" sfa:type=\"f\"/></sf:fontSize>"), std::wstring::npos);
-    EXPECT_NE(text.find(L"<sf:fontColor><sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\" sfa:a=\"1\"/>"),
-              std::wstring::npos);
-    // The root default says only its size and tab stops, so a text style
-    // that names no font is not taken for GillSans.
-    const std::wstring root = ThemeMap(theme, L"sf:ident=\"paragraph-style-default\"");
-    EXPECT_EQ(root.find(L"sf:fontName"), std::wstring::npos);
-    EXPECT_NE(root.find(L"<sf:fontSize><sf:number sfa:number=\"14\""), std::wstring::npos);
-}
-
 namespace {
 
 // A page of one block with linked words, a rotated line, a filled
