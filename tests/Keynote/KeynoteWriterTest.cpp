@@ -243,8 +243,8 @@ TEST(CKeynoteWriterTest, JobWritesSlidesWithRunningNumbers) {
     EXPECT_EQ(xml.find("href=\"http://2\""), std::string::npos);
     EXPECT_NE(xml.find("R&amp;D"), std::string::npos);
     // Strokes run on over the job: no id repeats on slide 2.
-    EXPECT_EQ(Count(xml, "sfa:ID=\"SFRStroke-225\""), 1u);
-    EXPECT_EQ(Count(xml, "sfa:ID=\"SFRStroke-226\""), 1u);
+    EXPECT_EQ(Count(xml, "sfa:ID=\"sf:strok-225\""), 1u);
+    EXPECT_EQ(Count(xml, "sfa:ID=\"sf:strok-226\""), 1u);
     EXPECT_EQ(Count(xml, "sfa:ID=\"SFEData-34\""), 1u);
     EXPECT_EQ(Count(xml, "sfa:IDREF=\"SFEData-34\""), 1u);
     EXPECT_NE(xml.find("SFSStylesheet-15"), std::string::npos);
