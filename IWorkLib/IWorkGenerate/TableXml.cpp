@@ -11,6 +11,39 @@ std::wstring Num(int value) { return CXmlHelper::ConvertValueToWStrByWStream(val
 
 }  // namespace
 
+CBorderClaims::CBorderClaims(int rows, int cols)
+    : m_nCols(cols),
+      m_vecVerClaimed(static_cast<size_t>(rows) * (cols + 1), false),
+      m_vecHorClaimed(static_cast<size_t>(rows + 1) * cols, false) {}
+
+bool CBorderClaims::IsDefaultSide(const nsPDFData::CUnitCellBorderAttributes& border, int side) {
+    const nsPDFData::CColor& c = border.m_color[side];
+    const double alpha = side == 0 ? 1 : 0;
+    return c.r == 0 && c.g == 0 && c.b == 0 && c.a == alpha && border.m_width[side] == 1 && border.m_style[side] == 0;
+}
+
+int CBorderClaims::Gridline(const nsPDFData::CLogicUnitCell& cell, int side) {
+    return side == 0 ? cell.m_firstCol - 1 : side == 1 ? cell.m_lastCol : side == 2 ? cell.m_firstRow - 1 : cell.m_lastRow;
+}
+
+std::vector<int> CBorderClaims::Claim(const nsPDFData::CLogicUnitCell& cell, int side) {
+    std::vector<int> claimed;
+    if (IsDefaultSide(cell.m_border, side)) return claimed;
+    const bool vertical = side < 2;
+    const int gridline = Gridline(cell, side);
+    const int from = vertical ? cell.m_firstRow : cell.m_firstCol;
+    const int to = vertical ? cell.m_lastRow : cell.m_lastCol;
+    std::vector<bool>& bits = vertical ? m_vecVerClaimed : m_vecHorClaimed;
+    for (int i = from; i <= to; ++i) {
+        const size_t bit = vertical ? static_cast<size_t>(i - 1) * (m_nCols + 1) + gridline
+                                    : static_cast<size_t>(gridline) * m_nCols + (i - 1);
+        if (bit >= bits.size() || bits[bit]) continue;
+        bits[bit] = true;
+        claimed.push_back(i);
+    }
+    return claimed;
+}
+
 CTableXml::CTableXml(int rows, int cols, std::wstring tableStyleId)
     : m_tableStyleId(std::move(tableStyleId)),
       m_nColCount(cols > 0 ? cols : 0),

@@ -365,25 +365,27 @@ void CKeynoteWriter::GetLogicTable(CLogicTable* table) {
         m_strStyles += m_pStyleSheetHelper->GetXmlTableStyleStr(k);
     }
     std::vector<bool> covered(static_cast<size_t>(rows) * cols, false);
+    nsIWork::CBorderClaims claims(rows, cols);
     for (size_t c = 0; c < table->m_vecCells.size(); ++c) {
         CLogicUnitCell* cell = table->m_vecCells[c];
         if (!cell || !helper.CellInGrid(*cell)) continue;
         const std::wstring suffix = N(k) + L"-" + N(t) + L"-" + N(static_cast<int>(c));
+        static const wchar_t* const kPrefix[4] = {L"table-border-ver-left-", L"table-border-ver-right-",
+                                                  L"table-border-hor-top-", L"table-border-hor-bottom-"};
         for (int side = 0; side < 4; ++side) {
+            const std::vector<int> segments = claims.Claim(*cell, side);
+            if (segments.empty()) continue;
+            const std::wstring name = kPrefix[side] + suffix;
             const CColor& color = cell->m_border.m_color[side];
-            if (cell->m_border.m_width[side] <= 0 || color.a == 0) continue;
-            const std::wstring name = L"table-border-" + N(side) + L"-" + suffix;
             m_strStyles += m_pStyleSheetHelper->GetTableBorderStyle(
                 static_cast<float>(color.r), static_cast<float>(color.g), static_cast<float>(color.b),
                 static_cast<float>(color.a), cell->m_border.m_width[side], cell->m_border.m_style[side], name);
-            if (side < 2) {
-                const int gridline = side == 0 ? cell->m_firstCol - 1 : cell->m_lastCol;
-                for (int r = cell->m_firstRow; r <= cell->m_lastRow; ++r)
-                    helper.SetCellBorderVerLineStyleInVec(r, gridline, name);
-            } else {
-                const int gridline = side == 2 ? cell->m_firstRow - 1 : cell->m_lastRow;
-                for (int col = cell->m_firstCol; col <= cell->m_lastCol; ++col)
-                    helper.SetCellBorderHorLineStyleInVec(col, gridline, name);
+            const int gridline = nsIWork::CBorderClaims::Gridline(*cell, side);
+            for (int i : segments) {
+                if (side < 2)
+                    helper.SetCellBorderVerLineStyleInVec(i, gridline, name);
+                else
+                    helper.SetCellBorderHorLineStyleInVec(i, gridline, name);
             }
         }
         const std::wstring cellStyle = L"table-cell-style-" + suffix;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Common/CommonFunction.h"
+#include "IWorkLib/IWorkGenerate/TableXml.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
 
 using namespace nsPDFData;
@@ -13,14 +14,6 @@ namespace nsNumbersWriter {
 namespace {
 
 std::wstring Int(int value) { return ConvertIntToWstring(value, 10); }
-
-// A default side shows the table's own border: it gets no style and claims
-// no segment. The left side's default is opaque black, the others' clear.
-bool IsDefaultSide(const CUnitCellBorderAttributes& border, int side) {
-    const CColor& c = border.m_color[side];
-    const double alpha = side == 0 ? 1 : 0;
-    return c.r == 0 && c.g == 0 && c.b == 0 && c.a == alpha && border.m_width[side] == 1 && border.m_style[side] == 0;
-}
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -115,8 +108,7 @@ void CNumbersWriter::GetLogicTable(CLogicTable* table) {
         m_bTableStyleWritten = true;
         styles = m_pStyleSheetHelper->GetXmlTableStyleStr();
     }
-    std::vector<bool> verClaimed(static_cast<size_t>(rows) * (cols + 1), false);
-    std::vector<bool> horClaimed(static_cast<size_t>(rows + 1) * cols, false);
+    nsIWork::CBorderClaims claims(rows, cols);
     static const wchar_t* const kPrefix[4] = {L"table-border-ver-left-", L"table-border-ver-right-",
                                               L"table-border-hor-top-", L"table-border-hor-bottom-"};
     for (size_t k = 0; k < table->m_vecCells.size(); ++k) {
@@ -124,21 +116,12 @@ void CNumbersWriter::GetLogicTable(CLogicTable* table) {
         if (!cell || !helper->CellInGrid(*cell)) continue;  // outside the grid: skipped before any index
         const std::wstring suffix = Int(t) + L"-" + ConvertIntToWstring(static_cast<long>(k), 10);
         for (int side = 0; side < 4; ++side) {
-            if (IsDefaultSide(cell->m_border, side)) continue;
+            const std::vector<int> segments = claims.Claim(*cell, side);
+            if (segments.empty()) continue;
             const bool vertical = side < 2;
-            const int gridline = side == 0 ? cell->m_firstCol - 1
-                                 : side == 1 ? cell->m_lastCol
-                                 : side == 2 ? cell->m_firstRow - 1
-                                             : cell->m_lastRow;
-            const int from = vertical ? cell->m_firstRow : cell->m_firstCol;
-            const int to = vertical ? cell->m_lastRow : cell->m_lastCol;
+            const int gridline = nsIWork::CBorderClaims::Gridline(*cell, side);
             std::wstring name;
-            for (int i = from; i <= to; ++i) {
-                const size_t bit = vertical ? static_cast<size_t>(i - 1) * (cols + 1) + gridline
-                                            : static_cast<size_t>(gridline) * cols + (i - 1);
-                std::vector<bool>& claimed = vertical ? verClaimed : horClaimed;
-                if (claimed[bit]) continue;
-                claimed[bit] = true;
+            for (int i : segments) {
                 if (name.empty()) {
                     name = kPrefix[side] + suffix;
                     const CColor& c = cell->m_border.m_color[side];
