@@ -231,3 +231,19 @@ TEST(CKeynoteStyleSheetHeleprTest, BorderColourAndPattern) {
         EXPECT_EQ(patterns, 401);
     }
 }
+
+TEST(CKeynoteStyleSheetHeleprTest, DefaultAnonStylesAreATemplateOfTheSlideIndex) {
+    int strokes = 225, patterns = 225;
+    const CKeynoteStyleSheetHelepr helper(strokes, patterns);
+    // The index stands seven times in the fixed text: each further digit adds seven characters.
+    const struct {
+        int slide;
+        size_t length;
+    } cases[] = {{0, 966}, {9, 966}, {10, 973}, {123, 980}};
+    for (const auto& c : cases) {
+        const std::wstring text = helper.GetSlideDefaultAnonStyle(c.slide);
+        EXPECT_EQ(text.size(), c.length) << c.slide;
+        EXPECT_NE(text.find(L"sfa:ID=\"SFWPParagraphStyle-" + std::to_wstring(c.slide) + L"-386\""), std::wstring::npos);
+        EXPECT_NE(text.find(L"sfa:ID=\"SFDGraphicStyle-" + std::to_wstring(c.slide) + L"-57\""), std::wstring::npos);
+    }
+}
