@@ -9,15 +9,40 @@ namespace {
 std::wstring Num(float value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
 std::wstring Num(int value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
 
-// A default side shows the table's own border: it gets no style and claims
-// no segment. The left side's default is opaque black, the others' clear.
-bool IsDefaultSide(const nsPDFData::CUnitCellBorderAttributes& border, int side) {
+}  // namespace
+
+CBorderClaims::CBorderClaims(int rows, int cols)
+    : m_nCols(cols),
+      m_vecVerClaimed(static_cast<size_t>(rows) * (cols + 1), false),
+      m_vecHorClaimed(static_cast<size_t>(rows + 1) * cols, false) {}
+
+bool CBorderClaims::IsDefaultSide(const nsPDFData::CUnitCellBorderAttributes& border, int side) {
     const nsPDFData::CColor& c = border.m_color[side];
     const double alpha = side == 0 ? 1 : 0;
     return c.r == 0 && c.g == 0 && c.b == 0 && c.a == alpha && border.m_width[side] == 1 && border.m_style[side] == 0;
 }
 
-}  // namespace
+int CBorderClaims::Gridline(const nsPDFData::CLogicUnitCell& cell, int side) {
+    return side == 0 ? cell.m_firstCol - 1 : side == 1 ? cell.m_lastCol : side == 2 ? cell.m_firstRow - 1 : cell.m_lastRow;
+}
+
+std::vector<int> CBorderClaims::Claim(const nsPDFData::CLogicUnitCell& cell, int side) {
+    std::vector<int> claimed;
+    if (IsDefaultSide(cell.m_border, side)) return claimed;
+    const bool vertical = side < 2;
+    const int gridline = Gridline(cell, side);
+    const int from = vertical ? cell.m_firstRow : cell.m_firstCol;
+    const int to = vertical ? cell.m_lastRow : cell.m_lastCol;
+    std::vector<bool>& bits = vertical ? m_vecVerClaimed : m_vecHorClaimed;
+    for (int i = from; i <= to; ++i) {
+        const size_t bit = vertical ? static_cast<size_t>(i - 1) * (m_nCols + 1) + gridline
+                                    : static_cast<size_t>(gridline) * m_nCols + (i - 1);
+        if (bit >= bits.size() || bits[bit]) continue;
+        bits[bit] = true;
+        claimed.push_back(i);
+    }
+    return claimed;
+}
 
 CTableXml::CTableXml(int rows, int cols, std::wstring tableStyleId)
     : m_tableStyleId(std::move(tableStyleId)),
@@ -31,8 +56,7 @@ CTableXml::CTableXml(int rows, int cols, std::wstring tableStyleId)
       m_vecHorLineStyleRuns(m_nRowCount + 1),
       m_vecHorLineStyleCount(m_nRowCount + 1, 0),
       m_vecDataSource(static_cast<size_t>(m_nRowCount) * m_nColCount),
-      m_vecVerClaimed(static_cast<size_t>(m_nRowCount) * (m_nColCount + 1), false),
-      m_vecHorClaimed(static_cast<size_t>(m_nRowCount + 1) * m_nColCount, false) {}
+      m_claims(m_nRowCount, m_nColCount) {}
 
 bool CTableXml::CellInGrid(const nsPDFData::CLogicUnitCell& cell) const {
     return cell.m_firstRow >= 1 && cell.m_firstCol >= 1 && cell.m_lastRow >= cell.m_firstRow &&
@@ -56,26 +80,24 @@ void CTableXml::ClaimCellBorders(const nsPDFData::CLogicUnitCell& cell, const st
     static const wchar_t* const kPrefix[4] = {L"table-border-ver-left-", L"table-border-ver-right-",
                                               L"table-border-hor-top-", L"table-border-hor-bottom-"};
     if (!CellInGrid(cell)) return;
-    const int cols = m_nColCount;
     for (int side = 0; side < 4; ++side) {
-        if (IsDefaultSide(cell.m_border, side)) continue;
+        if (CBorderClaims::IsDefaultSide(cell.m_border, side)) continue;
         const bool vertical = side < 2;
-        const int gridline = side == 0   ? cell.m_firstCol - 1
-                             : side == 1 ? cell.m_lastCol
-                             : side == 2 ? cell.m_firstRow - 1
-                                         : cell.m_lastRow;
+        const int gridline = CBorderClaims::Gridline(cell, side);
+        const std::vector<int> mine = m_claims.Claim(cell, side);
+        const bool reReference = !vertical && reReferenceHorizontal;
+        if (mine.empty() && !reReference) continue;
         const int from = vertical ? cell.m_firstRow : cell.m_firstCol;
         const int to = vertical ? cell.m_lastRow : cell.m_lastCol;
         std::wstring name;
+        size_t next = 0;  // mine is ascending
         for (int i = from; i <= to; ++i) {
-            const size_t bit = vertical ? static_cast<size_t>(i - 1) * (cols + 1) + gridline
-                                        : static_cast<size_t>(gridline) * cols + (i - 1);
-            std::vector<bool>& claimed = vertical ? m_vecVerClaimed : m_vecHorClaimed;
-            if (claimed[bit]) {
-                if (!vertical && reReferenceHorizontal) SetCellBorderHorLineStyleInVec(i, gridline, name);
+            if (next >= mine.size() || mine[next] != i) {
+                // An earlier cell claimed it; the scan writer names it again.
+                if (reReference) SetCellBorderHorLineStyleInVec(i, gridline, name);
                 continue;
             }
-            claimed[bit] = true;
+            ++next;
             if (name.empty()) {
                 name = kPrefix[side] + suffix;
                 const nsPDFData::CColor& c = cell.m_border.m_color[side];

@@ -12,6 +12,28 @@
 
 namespace nsIWork {
 
+// Which gridline segments each cell side styles: a segment belongs to the
+// first side that claims it, in cell order left, right, top, bottom, so a
+// line between two cells carries the earlier cell's border.
+class CBorderClaims {
+public:
+    CBorderClaims(int rows, int cols);
+    // A default side shows the table's own border: it gets no style and
+    // claims no segment. The left side's default is opaque black, the
+    // others' clear; all of width 1 and style 0.
+    static bool IsDefaultSide(const nsPDFData::CUnitCellBorderAttributes& border, int side);
+    // The gridline index (from 0) a side of a cell lies on.
+    static int Gridline(const nsPDFData::CLogicUnitCell& cell, int side);
+    // Claims the side's free segments and returns them: rows (1-based) of a
+    // vertical side, columns of a horizontal one. Empty for a default side.
+    std::vector<int> Claim(const nsPDFData::CLogicUnitCell& cell, int side);
+
+private:
+    int m_nCols;
+    std::vector<bool> m_vecVerClaimed;  // row by row, cols + 1 per row
+    std::vector<bool> m_vecHorClaimed;  // gridline by gridline, cols per line
+};
+
 class CTableXml {
 public:
     // The table style every table names is the writer's twist.
@@ -74,8 +96,7 @@ protected:
     std::vector<std::wstring> m_vecHorLineStyleRuns;
     std::vector<int> m_vecHorLineStyleCount;
     std::vector<std::wstring> m_vecDataSource;  // row by row
-    std::vector<bool> m_vecVerClaimed;          // row by row, gridlines 0..cols
-    std::vector<bool> m_vecHorClaimed;          // gridline by gridline, columns
+    CBorderClaims m_claims;
 };
 
 }  // namespace nsIWork

@@ -134,15 +134,17 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurLineStyleNameStr(float height, std:
     m_vecLineHeights.push_back(height);
     const std::wstring name =
         L"paragraph-new-style-" + N(static_cast<int>(m_vecLineHeights.size()) + 32) + L"-page-" + N(slide);
-    std::wstring map = CreateLineSpacingStr(Num(height), L"absolute");
+    std::wstring map = CreateLineSpacingStr(Num(height), L"absolute", slide);
     if (!tabs.empty()) {
         std::wstring stops;
         for (float pos : tabs)
             stops += m_xml.GetNodeWithAttriWStr(true, L"sf:tabstop", L"sf:pos", Num(pos), L"sf:align", L"left");
-        map += L"<sf:tabs><sf:tabs sfa:ID=\"SFWPTabs-" + N(slide) + L"-" + N(counter) + L"\">" + stops +
-               L"</sf:tabs></sf:tabs>";
+        // Tab lists are numbered over the whole job: "sf:tabs-1", "sf:tabs-2", ...
+        map += L"<sf:tabs><sf:tabs sfa:ID=\"sf:tabs-" + N(counter) + L"\">" + stops + L"</sf:tabs></sf:tabs>";
         ++counter;
+        map += m_xml.GetNodeWithContentWStr(L"sf:defaultTabStops", CreateNumberStr(L"36", L"f"));
     }
+    map += L"<sf:alignment/>";
     xml = Style(L"sf:paragraphstyle", name, L"",
                 inTextBox ? L"textboxParagraphStyleID" : L"tabular-default-body-cell-paragraph-style-id", map);
     return name;
@@ -158,44 +160,72 @@ std::wstring CKeynoteStyleSheetHelepr::GetEmptyLineStyleNameStr(float height, st
     m_vecEmptyLineHeights.push_back(height);
     const std::wstring name =
         L"paragraph-empty-new-style-" + N(static_cast<int>(m_vecEmptyLineHeights.size())) + L"-page-" + N(slide);
-    xml = GetEmptyLineStyleStr(height, name);
+    xml = GetEmptyLineStyleStr(height, name, slide);
     return name;
 }
 
-std::wstring CKeynoteStyleSheetHelepr::GetEmptyLineStyleStr(float height, const std::wstring& name) const {
+std::wstring CKeynoteStyleSheetHelepr::GetEmptyLineStyleStr(float height, const std::wstring& name, int slide) {
     return Style(L"sf:paragraphstyle", name, L"", L"textboxParagraphStyleID",
-                 CreateLineSpacingStr(Num(height), L"absolute") + L"<sf:alignment/>");
+                 CreateLineSpacingStr(Num(height), L"absolute", slide) + L"<sf:alignment/>");
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetImageStyle(int slide) const {
     return Style(L"sf:graphic-style", L"SFDGraphicStyle-" + N(slide) + L"-image", L"", L"imageStyleID", L"");
 }
 
+std::wstring CKeynoteStyleSheetHelepr::CreateLineSpacingStr(const std::wstring& amount, const std::wstring& mode,
+                                                           int slide) {
+    const std::wstring id = L"sf:linespacing-" + N(m_iLineSpacingNum++) + L"-page-" + N(slide);
+    return m_xml.GetNodeWithContentWStr(
+        L"sf:lineSpacing",
+        m_xml.GetNodeWithAttriWStr(true, L"sf:linespacing", L"sfa:ID", id, L"sf:amt", amount, L"sf:mode", mode));
+}
+
+std::wstring CKeynoteStyleSheetHelepr::CreateNumberedStrokeStr(const std::wstring& width, const std::wstring& cap) {
+    const std::wstring names[] = {L"sfa:ID", L"sf:miter-limit", L"sf:width", L"sf:cap", L"sf:join"};
+    const std::wstring values[] = {L"sf:strok-" + N(m_iStrokeNum++), L"4", width, cap, L"miter"};
+    return m_xml.GetNodeWithAttriWStr(false, 5, L"sf:stroke", names, values);
+}
+
+std::wstring CKeynoteStyleSheetHelepr::CreateNumberedPatternStr(const std::wstring& type,
+                                                               const std::wstring* elements) {
+    const std::wstring names[] = {L"sfa:ID", L"sf:phase", L"sf:type"};
+    const std::wstring values[] = {L"sf:pattern-" + N(m_iPatternNum++), L"0", type};
+    std::wstring outer = m_xml.GetNodeWithAttriWStr(false, 3, L"sf:pattern", names, values);
+    m_xml.CombineWStr(outer,
+                      elements ? m_xml.GetNodeWithContentWStr(L"sf:pattern", *elements) : m_xml.CreateSubNodeWStr(L"sf:pattern"),
+                      L"</");
+    return outer;
+}
+
+std::wstring CKeynoteStyleSheetHelepr::CreateDashPatternStr(int dashType) {
+    if (dashType != 1 && dashType != 2) return CreateNumberedPatternStr(L"solid");
+    const std::wstring first = dashType == 1 ? L"2" : L"0.0010000000474974513";
+    const std::wstring elements = L"<sf:element sf:val=\"" + first + L"\"/><sf:element sf:val=\"2\"/>";
+    return CreateNumberedPatternStr(L"pattern", &elements);
+}
+
 std::wstring CKeynoteStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float r, float g, float b, float fr,
                                                         float fg, float fb, int dashType, std::wstring& name,
-                                                        int shapeNo, bool filled, bool stroked, int strokeNo) const {
+                                                        int shapeNo, bool filled, bool stroked) {
     name = L"shape-style-" + N(shapeNo);
-    std::wstring map;
+    std::wstring map = CreateExternalTextWrapStr(L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5") +
+                       CreateOpacityStr(L"1", L"f") + m_xml.GetNodeWithContentWStr(L"sf:headLineEnd", CreateNullStr()) +
+                       m_xml.GetNodeWithContentWStr(L"sf:tailLineEnd", CreateNullStr());
+    // Near-white fills are the page's paper: dropped.
     if (!filled || (fr >= 250 && fg >= 250 && fb >= 250))
-        map += L"<sf:fill><sf:null/></sf:fill>";
+        map += m_xml.GetNodeWithContentWStr(L"sf:fill", CreateNullStr());
     else
         map += CreateFillColorStr(kRgb, Fraction(fr), Fraction(fg), Fraction(fb), L"1");
-    if (stroked) {
-        std::wstring pattern;
-        if (dashType == 1)
-            pattern = L"<sf:pattern sfa:ID=\"SFRStrokePattern-" + N(strokeNo) +
-                      L"\" sf:phase=\"0\" sf:type=\"pattern\"><sf:pattern><sf:element sf:val=\"2\"/>"
-                      L"<sf:element sf:val=\"2\"/></sf:pattern></sf:pattern>";
-        else
-            pattern = L"<sf:pattern sfa:ID=\"SFRStrokePattern-" + N(strokeNo) +
-                      L"\" sf:phase=\"0\" sf:type=\"solid\"><sf:pattern/></sf:pattern>";
-        map += L"<sf:stroke><sf:stroke sfa:ID=\"SFRStroke-" + N(strokeNo) + L"\" sf:miter-limit=\"4\" sf:width=\"" +
-               Num(strokeWidth) + L"\" sf:cap=\"butt\" sf:join=\"miter\">" +
-               CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), L"1") + pattern + L"</sf:stroke></sf:stroke>";
-    } else {
-        map += L"<sf:stroke><sf:null/></sf:stroke>";
-    }
-    return Style(L"sf:graphic-style", name, L"", L"", map);
+    std::wstring stroke = CreateNumberedStrokeStr(Num(strokeWidth), dashType == 2 ? L"round" : L"butt");
+    // Light strokes (each component 180 or more) are not drawn.
+    const bool drawn = stroked && (r < 180 || g < 180 || b < 180);
+    const std::wstring pattern = drawn ? CreateDashPatternStr(dashType) : CreateNumberedPatternStr(L"empty");
+    const std::wstring color = drawn ? CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), L"1")
+                                     : CreateWhiteColorStr(L"0", L"1");
+    m_xml.CombineWStr(stroke, pattern + color, L"</");
+    map += m_xml.GetNodeWithContentWStr(L"sf:stroke", stroke);
+    return L"<sf:graphic-style sfa:ID=\"" + name + L"\">" + CreatePropertyMapStr(map) + L"</sf:graphic-style>";
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetXmlTableStyleStr(int slide) const {
@@ -204,25 +234,34 @@ std::wstring CKeynoteStyleSheetHelepr::GetXmlTableStyleStr(int slide) const {
 
 std::wstring CKeynoteStyleSheetHelepr::GetTableCellStyle(const std::wstring& name, bool fill, float r, float g,
                                                          float b, float a) const {
-    const std::wstring fillValue =
-        fill ? CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a)) : CreateNullStr();
+    // Above 250 in every component is white paper: no fill.
+    const bool white = r > 250 && g > 250 && b > 250;
+    const std::wstring fillValue = fill && !white
+                                       ? CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a))
+                                       : CreateNullStr();
     return Style(L"sf:cell-style", name, L"", L"tabular-default-body-cell-style-id",
                  m_xml.GetNodeWithContentWStr(L"sf:fill", fillValue) +
                      m_xml.GetNodeWithContentWStr(L"sf:SFTCellTextWrapProperty", CreateNumberStr(L"0", L"c")));
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetTableBorderStyle(float r, float g, float b, float a, float width,
-                                                           const std::wstring& name) const {
-    // Light borders (every component 180 or more) are drawn black.
-    const std::wstring color = (r >= 180 && g >= 180 && b >= 180)
-                                   ? CreateWhiteColorStr(L"0", L"1")
-                                   : CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), L"1");
-    (void)a;
+                                                           int dashType, const std::wstring& name) {
+    std::wstring stroke = CreateNumberedStrokeStr(Num(width), dashType == 2 ? L"round" : L"butt");
+    // Light borders (every component 180 or more) are drawn black; black
+    // keeps its alpha.
+    std::wstring color;
+    if (r >= 180 && g >= 180 && b >= 180)
+        color = CreateWhiteColorStr(L"0", L"1");
+    else if (r == 0 && g == 0 && b == 0)
+        color = CreateWhiteColorStr(L"0", Fraction(a));
+    else
+        color = CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a));
+    const std::wstring pattern = (dashType == 1 || dashType == 2) ? CreateDashPatternStr(dashType)
+                                 : a == 0                         ? CreateNumberedPatternStr(L"empty")
+                                                                  : CreateNumberedPatternStr(L"solid");
+    m_xml.CombineWStr(stroke, color + pattern, L"</");
     return Style(L"sf:vector-style", name, L"", L"tabular-default-border-vector-style-id",
-                 L"<sf:SFTStrokeProperty><sf:stroke sf:miter-limit=\"4\" sf:width=\"" + Num(width) +
-                     L"\" sf:cap=\"butt\" sf:join=\"miter\">" + color +
-                     L"<sf:pattern sf:phase=\"0\" sf:type=\"solid\"><sf:pattern/></sf:pattern></sf:stroke>"
-                     L"</sf:SFTStrokeProperty>");
+                 m_xml.GetNodeWithContentWStr(L"sf:SFTStrokeProperty", stroke));
 }
 
 }  // namespace nsKeynoteWriter

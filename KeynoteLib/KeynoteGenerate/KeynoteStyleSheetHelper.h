@@ -13,6 +13,21 @@ namespace nsKeynoteWriter {
 
 class CKeynoteStyleSheetHelepr : public nsIWork::CStyleProperties {
 public:
+    // Stroke and pattern numbers belong to the job, so ids stay unique
+    // across slides; line spacings are numbered per slide with its index.
+    CKeynoteStyleSheetHelepr(int& strokeNo, int& patternNo) : m_iStrokeNum(strokeNo), m_iPatternNum(patternNo) {}
+    CKeynoteStyleSheetHelepr(const CKeynoteStyleSheetHelepr&) = delete;
+    CKeynoteStyleSheetHelepr& operator=(const CKeynoteStyleSheetHelepr&) = delete;
+
+    using nsIWork::CStyleProperties::CreateLineSpacingStr;
+    // "sf:linespacing-" + counter + "-page-" + slide.
+    std::wstring CreateLineSpacingStr(const std::wstring& amount, const std::wstring& mode, int slide);
+    // "sf:strok-" + counter, open for its pattern and colour.
+    std::wstring CreateNumberedStrokeStr(const std::wstring& width, const std::wstring& cap);
+    // "sf:pattern-" + counter; solid/empty without elements, dashes with them.
+    std::wstring CreateNumberedPatternStr(const std::wstring& type, const std::wstring* elements = nullptr);
+    // The pattern of a drawn line of a dash kind: 1 dash, 2 dot, others solid.
+    std::wstring CreateDashPatternStr(int dashType);
     std::wstring GetSlideStyleSheetAndStyleRef(const std::wstring& styles, int sheet, int slide) const;
     std::wstring GetSlideDefaultStyle(int slide) const;
     std::wstring GetSlideDefaultAnonStyle(int slide) const;
@@ -24,19 +39,22 @@ public:
     std::wstring GetCurLineStyleNameStr(float height, std::wstring& xml, const std::vector<float>& tabs, int& counter,
                                         bool inTextBox, int slide);
     std::wstring GetEmptyLineStyleNameStr(float height, std::wstring& xml, int slide);
-    std::wstring GetEmptyLineStyleStr(float height, const std::wstring& name) const;
+    std::wstring GetEmptyLineStyleStr(float height, const std::wstring& name, int slide);
     std::wstring GetImageStyle(int slide) const;
     std::wstring GetGraphicsStyle(float strokeWidth, float r, float g, float b, float fr, float fg, float fb,
-                                  int dashType, std::wstring& name, int shapeNo, bool filled, bool stroked,
-                                  int strokeNo) const;
+                                  int dashType, std::wstring& name, int shapeNo, bool filled, bool stroked);
     std::wstring GetXmlTableStyleStr(int slide) const;
     std::wstring GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b, float a) const;
-    std::wstring GetTableBorderStyle(float r, float g, float b, float a, float width, const std::wstring& name) const;
+    std::wstring GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
+                                     const std::wstring& name);
 
 private:
     std::vector<std::wstring> m_vecCharacterKeys;
     std::vector<float> m_vecLineHeights;
     std::vector<float> m_vecEmptyLineHeights;
+    int& m_iStrokeNum;
+    int& m_iPatternNum;
+    int m_iLineSpacingNum = 0;
 };
 
 }  // namespace nsKeynoteWriter

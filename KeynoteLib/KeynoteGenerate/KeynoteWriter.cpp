@@ -50,6 +50,7 @@ void CKeynoteWriter::InitKeynoteConvert(int, const std::wstring& outPath, const 
     m_nParaStyleCount = 1;
     m_nStyleSheetId = 15;
     m_nStrokeNo = 225;
+    m_nPatternNo = 225;
     m_fMaxPageWidth = m_fMaxPageHeight = 0;
     m_bTableStylesWritten = m_bPictureStyleWritten = false;
     m_strDrawables.clear();
@@ -65,14 +66,14 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
     if (!m_pSlideHelper) return;
     const int k = n - 1;
     m_nSlideNo = n;
-    m_pStyleSheetHelper = std::make_unique<CKeynoteStyleSheetHelepr>();
+    m_pStyleSheetHelper = std::make_unique<CKeynoteStyleSheetHelepr>(m_nStrokeNo, m_nPatternNo);
     m_pTextHelper = std::make_unique<CKeynoteTextHelper>(m_pGetStringWidth);
     m_strDrawables.clear();
     m_strPictureStyles.clear();
     m_strCharStyles.clear();
     m_strStyles.clear();
     m_strEmptyLineStyles =
-        m_pStyleSheetHelper->GetEmptyLineStyleStr(10, L"paragraph-style-emptyspace-page-" + N(k));
+        m_pStyleSheetHelper->GetEmptyLineStyleStr(10, L"paragraph-style-emptyspace-page-" + N(k), k);
     m_bTableStylesWritten = m_bPictureStyleWritten = false;
     m_fMaxPageWidth = std::max(m_fMaxPageWidth, page.m_layout.siz.sx);
     m_fMaxPageHeight = std::max(m_fMaxPageHeight, page.m_layout.siz.sy);
@@ -110,8 +111,7 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
             s.m_width, static_cast<float>(s.m_color.r), static_cast<float>(s.m_color.g), static_cast<float>(s.m_color.b),
             static_cast<float>(shape->m_fillColor.r), static_cast<float>(shape->m_fillColor.g),
             static_cast<float>(shape->m_fillColor.b), s.m_dashType, styleName, m_nShapeNo, shape->m_bFilled,
-            s.m_bStroked, m_nStrokeNo);
-        if (s.m_bStroked) ++m_nStrokeNo;
+            s.m_bStroked);
         const CLayout& box = shape->m_layout;
         ordered.push_back({shape->m_seqNum,
                            m_pTextHelper->GetTextBoxElements(box.pos.x, box.pos.y, box.siz.sx, box.siz.sy, box.siz.sx,
@@ -365,25 +365,27 @@ void CKeynoteWriter::GetLogicTable(CLogicTable* table) {
         m_strStyles += m_pStyleSheetHelper->GetXmlTableStyleStr(k);
     }
     std::vector<bool> covered(static_cast<size_t>(rows) * cols, false);
+    nsIWork::CBorderClaims claims(rows, cols);
     for (size_t c = 0; c < table->m_vecCells.size(); ++c) {
         CLogicUnitCell* cell = table->m_vecCells[c];
         if (!cell || !helper.CellInGrid(*cell)) continue;
         const std::wstring suffix = N(k) + L"-" + N(t) + L"-" + N(static_cast<int>(c));
+        static const wchar_t* const kPrefix[4] = {L"table-border-ver-left-", L"table-border-ver-right-",
+                                                  L"table-border-hor-top-", L"table-border-hor-bottom-"};
         for (int side = 0; side < 4; ++side) {
+            const std::vector<int> segments = claims.Claim(*cell, side);
+            if (segments.empty()) continue;
+            const std::wstring name = kPrefix[side] + suffix;
             const CColor& color = cell->m_border.m_color[side];
-            if (cell->m_border.m_width[side] <= 0 || color.a == 0) continue;
-            const std::wstring name = L"table-border-" + N(side) + L"-" + suffix;
             m_strStyles += m_pStyleSheetHelper->GetTableBorderStyle(
                 static_cast<float>(color.r), static_cast<float>(color.g), static_cast<float>(color.b),
-                static_cast<float>(color.a), cell->m_border.m_width[side], name);
-            if (side < 2) {
-                const int gridline = side == 0 ? cell->m_firstCol - 1 : cell->m_lastCol;
-                for (int r = cell->m_firstRow; r <= cell->m_lastRow; ++r)
-                    helper.SetCellBorderVerLineStyleInVec(r, gridline, name);
-            } else {
-                const int gridline = side == 2 ? cell->m_firstRow - 1 : cell->m_lastRow;
-                for (int col = cell->m_firstCol; col <= cell->m_lastCol; ++col)
-                    helper.SetCellBorderHorLineStyleInVec(col, gridline, name);
+                static_cast<float>(color.a), cell->m_border.m_width[side], cell->m_border.m_style[side], name);
+            const int gridline = nsIWork::CBorderClaims::Gridline(*cell, side);
+            for (int i : segments) {
+                if (side < 2)
+                    helper.SetCellBorderVerLineStyleInVec(i, gridline, name);
+                else
+                    helper.SetCellBorderHorLineStyleInVec(i, gridline, name);
             }
         }
         const std::wstring cellStyle = L"table-cell-style-" + suffix;

@@ -70,6 +70,7 @@ private:
     int m_nObjectId = 21;
     int m_nParaStyleCount = 1;
     int m_nStrokeNo = 225;
+    int m_nPatternNo = 225;
     int m_nSlideNo = 0;
     int m_nStyleSheetId = 15;
     int m_nSpaceStyleNo = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Common/CommonFunction.h"
+#include "IWorkLib/IWorkGenerate/TableXml.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
 
 using namespace nsPDFData;

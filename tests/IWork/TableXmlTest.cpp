@@ -121,3 +121,60 @@ TEST(CTableXmlTest, SkipsWhatLiesOutsideTheGrid) {
     EXPECT_FALSE(t.CellInGrid(*Cell(2, 1, 1, 1)));
     EXPECT_TRUE(t.CellInGrid(*Cell(1, 1, 2, 2)));
 }
+
+TEST(CBorderClaimsTest, EachSegmentGoesToTheFirstSideThatClaimsIt) {
+    // A 3 x 3 grid: A at row 1, column 1; B beside it; C merged over
+    // columns 2-3 of row 2; D merged over rows 2-3 of column 1.
+    nsIWork::CBorderClaims claims(3, 3);
+    auto a = Cell(1, 1, 1, 1), b = Cell(1, 2, 1, 2), c = Cell(2, 2, 2, 3), d = Cell(2, 1, 3, 1);
+    for (CLogicUnitCell* cell : {a.get(), b.get(), c.get(), d.get()})
+        for (int side = 0; side < 4; ++side) cell->m_border.m_width[side] = 0.5f;  // all drawn
+    const struct {
+        CLogicUnitCell* cell;
+        int side;
+        int gridline;
+        std::vector<int> segments;
+    } cases[] = {
+        {a.get(), 1, 1, {1}},     // A's right: the line between A and B
+        {b.get(), 0, 1, {}},      // B's left: already A's, nothing claimed
+        {a.get(), 3, 1, {1}},     // A's bottom over column 1
+        {c.get(), 1, 3, {2}},     // merged over columns 2-3: right on gridline 3
+        {c.get(), 2, 1, {2, 3}},  // C's top over both its columns
+        {b.get(), 3, 1, {}},      // B's bottom is C's top over column 2
+        {d.get(), 2, 1, {}},      // D's top is A's bottom
+        {d.get(), 3, 3, {1}},     // merged over rows 2-3: bottom on gridline 3
+        {d.get(), 1, 1, {3}},     // D's right: row 2 is C's left, row 3 free
+    };
+    // C's left claims row 2 of gridline 1 before D's right asks for it.
+    EXPECT_EQ(claims.Claim(*c, 0), std::vector<int>{2});
+    for (const auto& k : cases) {
+        EXPECT_EQ(nsIWork::CBorderClaims::Gridline(*k.cell, k.side), k.gridline);
+        EXPECT_EQ(claims.Claim(*k.cell, k.side), k.segments) << k.side << " of " << k.cell->m_firstRow << ","
+                                                             << k.cell->m_firstCol;
+    }
+}
+
+TEST(CBorderClaimsTest, DefaultSidesClaimNothing) {
+    const struct {
+        int side;
+        CColor color;
+        float width;
+        int style;
+        bool claims;
+    } cases[] = {
+        {0, {0, 0, 0, 1}, 1, 0, false},  // the left side's default: opaque black
+        {0, {0, 0, 0, 0}, 1, 0, true},
+        {1, {0, 0, 0, 0}, 1, 0, false},  // the other sides' default: clear
+        {2, {0, 0, 0, 1}, 1, 0, true},
+        {3, {0, 0, 0, 0}, 1, 1, true},   // dashed is drawn
+        {3, {0, 0, 0, 0}, 0, 0, true},   // a cell's initial side: width 0 is not the default
+    };
+    for (const auto& k : cases) {
+        nsIWork::CBorderClaims claims(1, 1);
+        auto cell = Cell(1, 1, 1, 1);
+        cell->m_border.m_color[k.side] = k.color;
+        cell->m_border.m_width[k.side] = k.width;
+        cell->m_border.m_style[k.side] = k.style;
+        EXPECT_EQ(!claims.Claim(*cell, k.side).empty(), k.claims) << k.side << " " << k.width << " " << k.style;
+    }
+}

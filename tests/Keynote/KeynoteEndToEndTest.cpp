@@ -115,9 +115,16 @@ TEST_F(KeynoteEndToEndTest, EveryFixtureIsAConsistentPresentation) {
                         &check),
                   0)
             << f.pdf << check;
+        std::string theme;
+        EXPECT_EQ(Shell("python3 " + Quote(kRoot + "/tests/Keynote/check_theme.py") + " " + Quote(key), &theme), 0)
+            << f.pdf << theme;
         const std::string raw = Out("key2raw " + Quote(key) + " 2>&1");
         EXPECT_EQ(Count(raw, "startSlide("), static_cast<size_t>(f.slides)) << f.pdf;
-        EXPECT_EQ(Count(raw, std::string("startSlide(librevenge:master-page-name: Title & Subtitle, ") + f.size), static_cast<size_t>(f.slides))
+        // Every slide names the master the slides use and takes the slide size;
+        // the master's white background comes with it.
+        EXPECT_EQ(Count(raw, std::string("startSlide(draw:fill: solid, draw:fill-color: #ffffff, "
+                                         "librevenge:master-page-name: Title & Subtitle, ") + f.size),
+                  static_cast<size_t>(f.slides))
             << f.pdf << raw.substr(0, 400);
         if (*f.words) {
             const std::string text = testsupport::Collapse(Out("key2text " + Quote(key) + " 2>&1"));

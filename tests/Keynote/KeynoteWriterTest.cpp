@@ -179,38 +179,6 @@ TEST(CKeynoeteHelperTest, ThemeHeadAndSize) {
     EXPECT_NE(theme.find(L"sfa:ID=\"BGMasterSlide-3\" key:name=\"Title &amp; Subtitle\""), std::wstring::npos);
 }
 
-// The property map of the style that the given attribute names, and where it starts.
-static std::wstring ThemeMap(const std::wstring& theme, const std::wstring& attribute, size_t* at = nullptr) {
-    const size_t start = theme.find(attribute);
-    if (start == std::wstring::npos) return L"";
-    if (at) *at = start;
-    const size_t open = theme.find(L"<sf:property-map", start);
-    return theme.substr(open, theme.find(L"</sf:property-map>", open) - open);
-}
-
-TEST(CKeynoeteHelperTest, BodyCellStyleResolvesToBlackGillSans36WithoutFill) {
-    const std::wstring theme = nsKeynoteWriter::CKeynoeteHelper().GetThemeDefaultStr(612, 792);
-    size_t cellAt = 0;
-    const std::wstring cell = ThemeMap(theme, L"sf:ident=\"tabular-default-body-cell-style-id\"", &cellAt);
-    EXPECT_NE(cell.find(L"<sf:fill><sf:null/></sf:fill>"), std::wstring::npos);
-    const std::wstring ref = L"<sf:paragraphstyle-ref sfa:IDREF=\"";
-    const size_t r = cell.find(ref);
-    ASSERT_NE(r, std::wstring::npos) << "the cell names no text style";
-    const std::wstring id = cell.substr(r + ref.size(), cell.find(L'"', r + ref.size()) - r - ref.size());
-    size_t textAt = 0;
-    const std::wstring text = ThemeMap(theme, L"sfa:ID=\"" + id + L"\"", &textAt);
-    EXPECT_LT(textAt, cellAt) << "the text style is written after the cell that names it";
-    EXPECT_NE(text.find(L"<sf:fontName><sf:string sfa:string=\"GillSans\"/></sf:fontName>"), std::wstring::npos);
-    EXPECT_NE(text.find(L"<sf:fontSize><sf:number sfa:number=\"36\" sfa:type=\"f\"/></sf:fontSize>"), std::wstring::npos);
-    EXPECT_NE(text.find(L"<sf:fontColor><sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\" sfa:a=\"1\"/>"),
-              std::wstring::npos);
-    // The root default says only its size and tab stops, so a text style
-    // that names no font is not taken for GillSans.
-    const std::wstring root = ThemeMap(theme, L"sf:ident=\"paragraph-style-default\"");
-    EXPECT_EQ(root.find(L"sf:fontName"), std::wstring::npos);
-    EXPECT_NE(root.find(L"<sf:fontSize><sf:number sfa:number=\"14\""), std::wstring::npos);
-}
-
 namespace {
 
 // A page of one block with linked words, a rotated line, a filled
@@ -275,8 +243,8 @@ TEST(CKeynoteWriterTest, JobWritesSlidesWithRunningNumbers) {
     EXPECT_EQ(xml.find("href=\"http://2\""), std::string::npos);
     EXPECT_NE(xml.find("R&amp;D"), std::string::npos);
     // Strokes run on over the job: no id repeats on slide 2.
-    EXPECT_EQ(Count(xml, "sfa:ID=\"SFRStroke-225\""), 1u);
-    EXPECT_EQ(Count(xml, "sfa:ID=\"SFRStroke-226\""), 1u);
+    EXPECT_EQ(Count(xml, "sfa:ID=\"sf:strok-225\""), 1u);
+    EXPECT_EQ(Count(xml, "sfa:ID=\"sf:strok-226\""), 1u);
     EXPECT_EQ(Count(xml, "sfa:ID=\"SFEData-34\""), 1u);
     EXPECT_EQ(Count(xml, "sfa:IDREF=\"SFEData-34\""), 1u);
     EXPECT_NE(xml.find("SFSStylesheet-15"), std::string::npos);
@@ -323,4 +291,62 @@ TEST(CKeynoteWriterTest, FailedJobsLeaveNothing) {
     writer.WritePage(*page, 1);
     writer.Close();
     EXPECT_EQ(Sh("ls -A '" + tmp.path + "'"), "");
+}
+
+TEST(CKeynoteWriterTest, TableBordersGoToTheFirstCellThatClaimsThem) {
+    // Row 1: two cells side by side; row 2: one cell merged over both columns.
+    auto* table = new CLogicTable({100, 110, 120}, {72, 92, 112});
+    table->m_layout = filtertest::Rect(72, 100, 40, 20);
+    const int spans[3][4] = {{1, 1, 1, 1}, {1, 2, 1, 2}, {2, 1, 2, 2}};
+    for (const auto& s : spans) {
+        auto* cell = new CLogicUnitCell;
+        cell->m_firstRow = s[0];
+        cell->m_firstCol = s[1];
+        cell->m_lastRow = s[2];
+        cell->m_lastCol = s[3];
+        for (int side = 0; side < 4; ++side) {
+            cell->m_border.m_width[side] = 2;
+            cell->m_border.m_color[side] = {255, 0, 0, 255};
+        }
+        table->m_vecCells.push_back(cell);
+    }
+    table->m_vecCells[0]->m_border.m_style[1] = 2;  // a dotted line between the two top cells
+    auto page = std::make_unique<CTextPage>();
+    page->m_layout = filtertest::Rect(0, 0, 612, 792);
+    CTextLine* block = filtertest::Node(CTextBase::emBlock, {});
+    block->m_lstChildren.push_back(table);
+    block->m_layout = table->m_layout;
+    page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {block}));
+
+    TempDir tmp;
+    const std::string out = tmp.path + "/t.key";
+    nsKeynoteWriter::CKeynoteWriter writer;
+    writer.InitKeynoteConvert(1, Utf8ToWide(out), L"", Utf8ToWide(tmp.path), filtertest::FakeMeasure);
+    writer.WritePage(*page, 1);
+    ASSERT_TRUE(writer.WriteKeynoteFile(L""));
+    writer.Close();
+    const std::string xml = Sh("unzip -p '" + out + "' index.apxl");
+    const struct {
+        const char* name;
+        bool defined;
+    } cases[] = {
+        {"table-border-ver-left-0-0-0", true},    {"table-border-ver-right-0-0-0", true},
+        {"table-border-hor-top-0-0-0", true},     {"table-border-hor-bottom-0-0-0", true},
+        {"table-border-ver-left-0-0-1", false},   // the line between is the first cell's
+        {"table-border-ver-right-0-0-1", true},   {"table-border-hor-top-0-0-1", true},
+        {"table-border-hor-bottom-0-0-1", true},  {"table-border-hor-top-0-0-2", false},  // both columns taken above
+        {"table-border-ver-left-0-0-2", true},    {"table-border-ver-right-0-0-2", true},
+        {"table-border-hor-bottom-0-0-2", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xml.find("sfa:ID=\"" + std::string(c.name) + "\"") != std::string::npos, c.defined) << c.name;
+    // The dotted side: round cap and the dot pattern, numbered after the first border.
+    const size_t dotted = xml.find("sfa:ID=\"table-border-ver-right-0-0-0\"");
+    ASSERT_NE(dotted, std::string::npos);
+    EXPECT_NE(xml.find("<sf:stroke sfa:ID=\"sf:strok-226\" sf:miter-limit=\"4\" sf:width=\"2\" sf:cap=\"round\"", dotted),
+              std::string::npos);
+    EXPECT_NE(xml.find("sf:val=\"0.0010000000474974513\"", dotted), std::string::npos);
+    const std::string check = Sh("python3 '" FOLVANE_ROOT_DIR "/tests/Support/check_iwork.py' --main index.apxl '" + out +
+                                 "'; echo rc=$?");
+    EXPECT_NE(check.find("rc=0"), std::string::npos) << check;
 }
