@@ -16,6 +16,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "App/Core/PreviewGeometry.h"
@@ -522,6 +523,42 @@ TEST_F(PreviewWindowTest, DrawnGridMakesTheConversionATableWithEachWordInItsCell
     EXPECT_EQ(GridSnapshot(w.m_preview->grids()), before);
     const std::vector<std::vector<std::string>> expected = {{"Alpha", "Beta"}, {"Gamma", "Delta"}, {"Epsilon", "Zeta"}};
     EXPECT_EQ(TableCells(table), expected) << table.substr(0, 4000);
+    w.clickClear();
+}
+
+TEST_F(PreviewWindowTest, DetectedGridWithAColumnLineDeletedConvertsToTwoColumns) {
+    Open("tables/ruled-3x3.pdf", "ruled.pdf");
+    MainWindow& w = *m_window;
+    w.m_preview->editor().setShowModifyTips(false);
+    View().setScaleFactor(0.5);
+    w.m_preview->clickDetectTable();
+    ASSERT_EQ(w.m_preview->grids().size(), 1u);
+    // Columns at x 72, 222, 372, 522; rows at y 100, 124, 148, 172.
+    w.m_preview->clickDrawMode(5);
+    QTest::mouseMove(View().viewport(), ViewAt(w, 222, 136, 1));
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 222, 136, 1));
+    const nsPDFData::CGrid* g = w.m_preview->grids().front();
+    ASSERT_EQ(g->m_lstVertLines.size(), 3u);
+    for (const nsPDFData::CLineObject* l : g->m_lstVertLines)
+        EXPECT_GT(std::abs(l->m_tableLine.m_layout.pos.x - 222), 5) << l->m_tableLine.m_layout.pos.x;
+    QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (w.isConverting() && std::chrono::steady_clock::now() < until) QTest::qWait(10);
+    const std::string xml = DocumentXml(m_out + "/ruled.docx");
+    ASSERT_EQ(xml.find("<w:tbl>"), xml.rfind("<w:tbl>")) << "one table";
+    const std::vector<std::vector<std::string>> rows = TableCells(xml);
+    ASSERT_EQ(rows.size(), 3u) << xml.substr(0, 4000);
+    const char* first[] = {"Item", "Apples", "Pears"};
+    const char* second[] = {"Qty", "3", "5"};
+    const char* third[] = {"Price", "1.20", "2.40"};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].size(), 2u) << r;
+        // The first two columns' words share the widened cell, in order.
+        const std::string& left = rows[r][0];
+        EXPECT_LT(left.find(first[r]), left.find(second[r])) << left;
+        EXPECT_NE(left.find(second[r]), std::string::npos) << left;
+        EXPECT_EQ(rows[r][1], third[r]);
+    }
     w.clickClear();
 }
 
