@@ -13,10 +13,8 @@
 #include <iostream>
 #include <string>
 
-#include "App/Core/PreviewGeometry.h"
 #include "App/Window/AppDelegate.h"
-#include "App/Window/PreviewHost.h"
-#include "App/Window/ZirvoPDFView.h"
+#include "tests/App/PreviewPoint.h"
 #include "Common/CommonFunction.h"
 
 namespace {
@@ -44,12 +42,6 @@ void Shot(const char* name) {
     std::cout << "shot " << name << std::endl;
     std::string line;
     std::getline(std::cin, line);
-}
-
-// The viewport point of an engine point of page 1, as the preview maps it.
-QPoint ViewAt(MainWindow& w, float ex, float ey) {
-    const int r = w.m_preview->ownRotation(1);
-    return w.m_pdfview->pageToView(preview::engineToPage({ex, ey}, w.m_pdfview->pageBox(1), r), 1).toPoint();
 }
 
 }  // namespace
@@ -90,10 +82,10 @@ int main(int argc, char** argv) {
     // The table's top-left cell to the middle of its second row: the grid
     // gets selected and shows its handles.
     QWidget* viewport = view.viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewAt(*window, 150, 112));
-    QTest::mouseMove(viewport, ViewAt(*window, 250, 125));
-    QTest::mouseMove(viewport, ViewAt(*window, 300, 136));
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewAt(*window, 300, 136));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewAt(*window, 150, 112, 1));
+    QTest::mouseMove(viewport, ViewAt(*window, 250, 125, 1));
+    QTest::mouseMove(viewport, ViewAt(*window, 300, 136, 1));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewAt(*window, 300, 136, 1));
     if (!window->m_preview->editor().selectedGrid()) return 1;
     Shot("preview-grid");
     window->m_preview->clickRotateRight();

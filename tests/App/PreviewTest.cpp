@@ -24,6 +24,7 @@
 #include "App/Core/Texts.h"
 #include "App/Window/MainWindow.h"
 #include "tests/App/GridSnapshot.h"
+#include "tests/App/PreviewPoint.h"
 #include "App/Window/ZirvoPDFView.h"
 #include "Common/CommonFunction.h"
 #include "Platform/PageSource.h"
@@ -276,12 +277,6 @@ TEST_F(PreviewWindowTest, PageFieldRevertsWhatNamesNoPageAndTheBarCentres) {
 }
 
 namespace {
-
-// The viewport point of an engine point of page n, as the preview maps it.
-QPoint ViewAt(MainWindow& w, float ex, float ey, int page) {
-    const int r = w.m_preview->ownRotation(page);
-    return w.m_pdfview->pageToView(preview::engineToPage({ex, ey}, w.m_pdfview->pageBox(page), r), page).toPoint();
-}
 
 bool Blue(const QColor& c) { return c.blue() > 150 && c.blue() > c.red() + 60 && c.blue() > c.green() + 40; }
 
