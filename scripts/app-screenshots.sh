@@ -2,7 +2,10 @@
 # The window's look test: runs the real main window on a virtual X display
 # (xcb platform), drops three files (one locked), then starts a batch, and
 # saves a screenshot of the whole display at each step into docs/screenshots/
-# (main-window.png, converting.png). Fails when a picture is blank.
+# (main-window.png, converting.png), then shows the table file's preview with
+# a detected grid selected and a cell selection (preview-grid.png) and that
+# page turned by the rotate tool (preview-rotated.png). Fails when a picture
+# is blank.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FOLVANE_TEST_BUILD:-$root/build/test}"
@@ -39,4 +42,4 @@ while read -r word name <&"${LOOK[0]}"; do
   echo >&"${LOOK[1]}"
 done
 wait "$look_pid"
-(( shots == 2 )) || { echo "app-screenshots: $shots of 2 pictures taken" >&2; exit 1; }
+(( shots == 4 )) || { echo "app-screenshots: $shots of 4 pictures taken" >&2; exit 1; }

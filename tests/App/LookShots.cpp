@@ -1,5 +1,7 @@
 // The window's look, for scripts/app-screenshots.sh: the real main window
-// with three dropped files (one locked), then in the middle of a batch. At
+// with three dropped files (one locked), then in the middle of a batch, then
+// the preview of the table file with its detected grid selected and a cell
+// selection, then that page turned by the rotate tool. At
 // each picture it prints "shot <name>" and waits for a line on its input,
 // while the script takes the screenshot.
 
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "App/Window/AppDelegate.h"
+#include "tests/App/PreviewPoint.h"
 #include "Common/CommonFunction.h"
 
 namespace {
@@ -68,7 +71,25 @@ int main(int argc, char** argv) {
     Shot("converting");
     g_release = true;
     window->clickConvert();  // cancel
-    QTest::qWait(300);
+    for (int i = 0; i < 100 && window->isConverting(); ++i) QTest::qWait(20);
+
+    window->selectRow(2);
+    QTest::qWait(100);
+    ZirvoPDFView& view = *window->m_pdfview;
+    view.setScaleFactor(0.75);
+    window->m_preview->clickDetectTable();
+    if (window->m_preview->grids().size() != 1) return 1;
+    // The table's top-left cell to the middle of its second row: the grid
+    // gets selected and shows its handles.
+    QWidget* viewport = view.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewAt(*window, 150, 112, 1));
+    QTest::mouseMove(viewport, ViewAt(*window, 250, 125, 1));
+    QTest::mouseMove(viewport, ViewAt(*window, 300, 136, 1));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewAt(*window, 300, 136, 1));
+    if (!window->m_preview->editor().selectedGrid()) return 1;
+    Shot("preview-grid");
+    window->m_preview->clickRotateRight();
+    Shot("preview-rotated");
     window->close();
     return 0;
 }

@@ -14,14 +14,17 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "App/Core/PreviewGeometry.h"
 #include "App/Core/Texts.h"
 #include "App/Window/MainWindow.h"
 #include "tests/App/GridTestSupport.h"
+#include "tests/App/PreviewPoint.h"
 #include "App/Window/ZirvoPDFView.h"
 #include "Common/CommonFunction.h"
 #include "Platform/PageSource.h"
@@ -275,12 +278,6 @@ TEST_F(PreviewWindowTest, PageFieldRevertsWhatNamesNoPageAndTheBarCentres) {
 
 namespace {
 
-// The viewport point of an engine point of page n, as the preview maps it.
-QPoint ViewAt(MainWindow& w, float ex, float ey, int page) {
-    const int r = w.m_preview->ownRotation(page);
-    return w.m_pdfview->pageToView(preview::engineToPage({ex, ey}, w.m_pdfview->pageBox(page), r), page).toPoint();
-}
-
 bool Blue(const QColor& c) { return c.blue() > 150 && c.blue() > c.red() + 60 && c.blue() > c.green() + 40; }
 
 // Blue at p or a pixel beside it: at half scale the outline is one pixel wide.
@@ -414,6 +411,168 @@ TEST_F(PreviewWindowTest, EveryEditIsRefusedDuringABatch) {
 }
 
 namespace {
+// Where the vertical or horizontal lines of a grid lie, in engine space.
+std::vector<float> LinePlaces(const std::list<nsPDFData::CLineObject*>& lines, bool vertical) {
+    std::vector<float> at;
+    for (const nsPDFData::CLineObject* l : lines)
+        at.push_back(vertical ? l->m_tableLine.m_layout.pos.x : l->m_tableLine.m_layout.pos.y);
+    return at;
+}
+
+void Drag(QWidget* viewport, QPoint from, QPoint to) {
+    QTest::mouseMove(viewport, from);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(viewport, (from + to) / 2);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+}  // namespace
+
+TEST_F(PreviewWindowTest, DraggedGridsUnderTenPointsASideAreDropped) {
+    // At scale 1/0.99 ten pixels are 9.9 points; at scale 1 ten are 10.
+    const struct {
+        double scale;
+        int dx, dy;
+        bool kept;
+    } cases[] = {
+        {1 / 0.99, 10, 202, false},  // 9.9 x 200
+        {1 / 0.99, 202, 10, false},  // 200 x 9.9
+        {1.0, 10, 10, true},         // 10 x 10
+        {1.0, 200, 40, true},
+    };
+    Open("preview/borderless.pdf", "blank.pdf");
+    MainWindow& w = *m_window;
+    w.m_preview->editor().setShowModifyTips(false);
+    for (const auto& c : cases) {
+        View().setScaleFactor(c.scale);
+        View().goToPage(1);
+        // An empty stretch left of the words, near the page's top.
+        const QPoint from = ViewAt(w, 20, 20, 1), to = from + QPoint(c.dx, c.dy);
+        ASSERT_TRUE(View().viewport()->rect().contains(to)) << c.dx << "x" << c.dy;
+        const preview::PagePoint a = View().viewToPage(from, 1), b = View().viewToPage(to, 1);
+        EXPECT_EQ(std::min(std::abs(b.x - a.x), std::abs(b.y - a.y)) >= 10 - 1e-4, c.kept) << c.dx << "x" << c.dy;
+        Drag(View().viewport(), from, to);
+        const std::list<nsPDFData::CGrid*> grids = w.m_preview->grids();
+        ASSERT_EQ(grids.size(), c.kept ? 1u : 0u) << c.dx << "x" << c.dy;
+        if (c.kept) {
+            EXPECT_NEAR(grids.front()->m_layout.siz.sx, c.dx / c.scale, 1e-3);
+            EXPECT_NEAR(grids.front()->m_layout.siz.sy, c.dy / c.scale, 1e-3);
+            w.m_preview->clickClearGrid();
+        }
+        Grab();
+    }
+}
+
+TEST_F(PreviewWindowTest, InteriorLineReleasedOverTheNextPageStaysInItsGrid) {
+    // Each page's table: columns at x 100, 200, 300, 400; rows 100..220 on
+    // page 1, 300..420 on page 2. The line at 200 is dragged onto page 2;
+    // past a border it stops on that border of its own grid.
+    enum Place { Free, LeftBorder, RightBorder };
+    const struct {
+        float releaseX;
+        Place place;
+    } cases[] = {{250, Free}, {500, RightBorder}, {20, LeftBorder}};
+    for (const auto& c : cases) {
+        Open("preview/two-pages.pdf", "two.pdf");
+        MainWindow& w = *m_window;
+        w.m_preview->editor().setShowModifyTips(false);
+        View().setScaleFactor(0.3);
+        w.m_preview->clickDetectTable();
+        ASSERT_EQ(w.m_preview->grids().size(), 1u);
+        const nsPDFData::CGrid* g = w.m_preview->grids().front();
+        ASSERT_EQ(g->m_pageNum, 1);
+        const std::vector<float> before = LinePlaces(g->m_lstVertLines, true);
+        ASSERT_EQ(before.size(), 4u);
+        ASSERT_NEAR(before[1], 200, 1.5);
+        const QPoint over2 = ViewAt(w, c.releaseX, 50, 2);
+        ASSERT_EQ(View().pageAt(over2), 2);
+        Drag(View().viewport(), ViewAt(w, 200, 160, 1), over2);
+        ASSERT_EQ(w.m_preview->grids().size(), 1u) << c.releaseX;
+        const std::vector<float> xs = LinePlaces(g->m_lstVertLines, true);
+        ASSERT_FALSE(xs.empty());
+        EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end())) << c.releaseX;
+        EXPECT_EQ(xs.front(), before.front()) << c.releaseX;
+        EXPECT_EQ(xs.back(), before.back()) << c.releaseX;
+        // At scale 0.3 a pixel is 3.3 points; a clamped line lies exactly on its border.
+        const float target = c.place == LeftBorder ? before.front() : c.place == RightBorder ? before.back() : c.releaseX;
+        const float tolerance = c.place == Free ? 3.4f : 0.0f;
+        bool moved = false, stayed = false;
+        for (size_t i = 1; i + 1 < xs.size(); ++i) stayed = stayed || std::abs(xs[i] - before[1]) < 1;
+        for (float x : xs) moved = moved || std::abs(x - target) <= tolerance;
+        EXPECT_TRUE(moved) << c.releaseX;
+        EXPECT_FALSE(stayed) << c.releaseX;
+        Grab();
+        w.clickClear();
+    }
+}
+
+TEST_F(PreviewWindowTest, ModeFiveClickDeletesTheLineUnderIt) {
+    // ruled-3x3: columns at x 72, 222, 372, 522; rows at y 100, 124, 148, 172.
+    const struct {
+        float x, y;
+        bool vertical;
+        float gone;
+    } cases[] = {{222, 136, true, 222}, {300, 124, false, 124}, {150, 148, false, 148}};
+    Open("tables/ruled-3x3.pdf", "ruled.pdf");
+    MainWindow& w = *m_window;
+    w.m_preview->editor().setShowModifyTips(false);
+    View().setScaleFactor(0.5);
+    for (const auto& c : cases) {
+        w.m_preview->clickClearGrid();
+        w.m_preview->clickDetectTable();
+        ASSERT_EQ(w.m_preview->grids().size(), 1u);
+        const nsPDFData::CGrid* g = w.m_preview->grids().front();
+        const std::vector<float> across = LinePlaces(c.vertical ? g->m_lstHoriLines : g->m_lstVertLines, !c.vertical);
+        w.m_preview->clickDrawMode(5);
+        QTest::mouseMove(View().viewport(), ViewAt(w, c.x, c.y, 1));
+        QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, c.x, c.y, 1));
+        for (float at : LinePlaces(c.vertical ? g->m_lstVertLines : g->m_lstHoriLines, c.vertical))
+            EXPECT_GT(std::abs(at - c.gone), 3) << c.gone;
+        // The other direction's lines stay.
+        EXPECT_EQ(LinePlaces(c.vertical ? g->m_lstHoriLines : g->m_lstVertLines, !c.vertical), across) << c.gone;
+        w.m_preview->clickDrawMode(1);
+        Grab();
+    }
+}
+
+TEST_F(PreviewWindowTest, MergeAndSplitFollowTheCellSelection) {
+    Open("tables/ruled-3x3.pdf", "cells.pdf");
+    MainWindow& w = *m_window;
+    w.m_preview->editor().setShowModifyTips(false);
+    View().setScaleFactor(0.5);
+    w.m_preview->clickDetectTable();
+    ASSERT_EQ(w.m_preview->grids().size(), 1u);
+    ImageButton* merge = w.m_preview->tool(preview::Tool::Merge);
+    ImageButton* split = w.m_preview->tool(preview::Tool::Split);
+    EXPECT_FALSE(merge->isEnabled());
+    EXPECT_FALSE(split->isEnabled());
+    const struct {
+        float x0, y0, x1, y1;  // drag in engine space; a click when equal
+        bool mergeFirst;       // merge the selection before checking
+        bool canMerge, canSplit;
+    } cases[] = {
+        {150, 112, 150, 112, false, false, false},  // one plain cell
+        {150, 112, 300, 136, false, true, false},   // 2 x 2 cells
+        {150, 112, 300, 136, true, false, true},    // merged: the merged cell stays selected
+        {150, 112, 150, 112, false, false, true},   // the merged cell
+        {150, 112, 450, 160, false, true, true},    // the merged cell and more
+    };
+    for (const auto& c : cases) {
+        const QPoint from = ViewAt(w, c.x0, c.y0, 1), to = ViewAt(w, c.x1, c.y1, 1);
+        if (from == to)
+            QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        else
+            Drag(View().viewport(), from, to);
+        if (c.mergeFirst) QTest::mouseClick(merge, Qt::LeftButton);
+        EXPECT_EQ(merge->isEnabled(), c.canMerge) << c.x1 << "," << c.y1 << " " << c.mergeFirst;
+        EXPECT_EQ(split->isEnabled(), c.canSplit) << c.x1 << "," << c.y1 << " " << c.mergeFirst;
+    }
+    QTest::mouseClick(split, Qt::LeftButton);
+    EXPECT_FALSE(split->isEnabled());
+    Grab();
+}
+
+namespace {
 AlertDialog* OpenAlert(QWidget* window) {
     QTest::qWait(1);
     for (AlertDialog* alert : window->findChildren<AlertDialog*>())
@@ -522,6 +681,42 @@ TEST_F(PreviewWindowTest, DrawnGridMakesTheConversionATableWithEachWordInItsCell
     EXPECT_EQ(GridSnapshot(w.m_preview->grids()), before);
     const std::vector<std::vector<std::string>> expected = {{"Alpha", "Beta"}, {"Gamma", "Delta"}, {"Epsilon", "Zeta"}};
     EXPECT_EQ(TableCells(table), expected) << table.substr(0, 4000);
+    w.clickClear();
+}
+
+TEST_F(PreviewWindowTest, DetectedGridWithAColumnLineDeletedConvertsToTwoColumns) {
+    Open("tables/ruled-3x3.pdf", "ruled.pdf");
+    MainWindow& w = *m_window;
+    w.m_preview->editor().setShowModifyTips(false);
+    View().setScaleFactor(0.5);
+    w.m_preview->clickDetectTable();
+    ASSERT_EQ(w.m_preview->grids().size(), 1u);
+    // Columns at x 72, 222, 372, 522; rows at y 100, 124, 148, 172.
+    w.m_preview->clickDrawMode(5);
+    QTest::mouseMove(View().viewport(), ViewAt(w, 222, 136, 1));
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 222, 136, 1));
+    const nsPDFData::CGrid* g = w.m_preview->grids().front();
+    ASSERT_EQ(g->m_lstVertLines.size(), 3u);
+    for (const nsPDFData::CLineObject* l : g->m_lstVertLines)
+        EXPECT_GT(std::abs(l->m_tableLine.m_layout.pos.x - 222), 5) << l->m_tableLine.m_layout.pos.x;
+    QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (w.isConverting() && std::chrono::steady_clock::now() < until) QTest::qWait(10);
+    const std::string xml = DocumentXml(m_out + "/ruled.docx");
+    ASSERT_EQ(xml.find("<w:tbl>"), xml.rfind("<w:tbl>")) << "one table";
+    const std::vector<std::vector<std::string>> rows = TableCells(xml);
+    ASSERT_EQ(rows.size(), 3u) << xml.substr(0, 4000);
+    const char* first[] = {"Item", "Apples", "Pears"};
+    const char* second[] = {"Qty", "3", "5"};
+    const char* third[] = {"Price", "1.20", "2.40"};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].size(), 2u) << r;
+        // The first two columns' words share the widened cell, in order.
+        const std::string& left = rows[r][0];
+        EXPECT_LT(left.find(first[r]), left.find(second[r])) << left;
+        EXPECT_NE(left.find(second[r]), std::string::npos) << left;
+        EXPECT_EQ(rows[r][1], third[r]);
+    }
     w.clickClear();
 }
 
