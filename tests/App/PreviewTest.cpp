@@ -291,20 +291,29 @@ bool BlueNear(const QImage& shot, const QPoint& p) {
 }  // namespace
 
 TEST_F(PreviewWindowTest, GridOutlinesAreBlueWhereTheMapsPutThem) {
-    // Upright, a detected table; on a page of own rotation 90 a grid drawn
-    // with the mouse (ruling-line detection finds no table on turned pages).
+    // Upright, a detected table, shown as it is and turned by the rotate
+    // tool; on a page of own rotation 90 a grid drawn with the mouse
+    // (ruling-line detection finds no table on turned pages).
     const struct {
         const char* fixture;
         int r;
         bool detect;
-    } cases[] = {{"tables/ruled-3x3.pdf", 0, true}, {"preview/ruled-rotate90.pdf", 90, false}};
+        bool turnRight;
+    } cases[] = {{"tables/ruled-3x3.pdf", 0, true, false},
+                 {"tables/ruled-3x3.pdf", 0, true, true},
+                 {"preview/ruled-rotate90.pdf", 90, false, false}};
     for (const auto& c : cases) {
-        Open(c.fixture, QString("table%1.pdf").arg(c.r));
+        Open(c.fixture, QString("table%1%2.pdf").arg(c.r).arg(c.turnRight ? "t" : ""));
         MainWindow& w = *m_window;
         ASSERT_EQ(w.m_preview->ownRotation(1), c.r) << c.fixture;
         View().setScaleFactor(0.5);
         if (c.detect) {
             QTest::mouseClick(w.m_preview->tool(preview::Tool::Detect), Qt::LeftButton);
+            if (c.turnRight) {
+                QTest::mouseClick(w.m_preview->tool(preview::Tool::RotateRight), Qt::LeftButton);
+                ASSERT_EQ(w.m_preview->pageRotation(1), 90) << c.fixture;
+                View().setScaleFactor(0.5);
+            }
         } else {
             QTest::mousePress(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 100, 100, 1));
             QTest::mouseMove(View().viewport(), ViewAt(w, 200, 200, 1));
@@ -332,7 +341,7 @@ TEST_F(PreviewWindowTest, GridOutlinesAreBlueWhereTheMapsPutThem) {
             EXPECT_NEAR(g->m_layout.siz.sy, 150, 2.5);
         }
         const QImage shot = Grab();
-        if (std::getenv("PREVIEW_SHOT")) shot.save(QString("/tmp/shot%1.png").arg(c.r));
+        if (std::getenv("PREVIEW_SHOT")) shot.save(QString("/tmp/shot%1%2.png").arg(c.r).arg(c.turnRight ? "t" : ""));
         const float x = g->m_layout.pos.x, y = g->m_layout.pos.y, sx = g->m_layout.siz.sx, sy = g->m_layout.siz.sy;
         // Off the handles, which sit at the corners and the edges' middles.
         const QPoint edges[] = {ViewAt(w, x + sx / 3, y, 1), ViewAt(w, x, y + sy / 4, 1),
