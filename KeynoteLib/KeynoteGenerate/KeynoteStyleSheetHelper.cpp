@@ -361,8 +361,12 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
         map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline",
                                                         font.m_bUnderline && !underlineDiffers ? L"1" : L"0", L"c");
     }
+    // Strike and underline keep the theme's colour and width: written unset.
+    map += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
+           CreateUnderLineWidthStr(L"");
     map += CreateFontName(ConvertSpecialCharForAttribute(KeynoteFontName(font.m_faceName)));
-    map += CreateFontSize(Num(font.m_size), L"f");
+    // Sizes are whole points, cut rather than rounded.
+    map += CreateFontSize(N(TruncToInt(font.m_size)), L"f");
     map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
                            static_cast<float>(word.m_color.b), 1.0f);
     if (!plain && word.m_bHighlight && !highlightDiffers) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KeynoteLib/KeynoteGenerate/KeynoteStyleSheetHelper.h"
+#include "tests/Support/PageBuilders.h"
 
 using nsKeynoteWriter::CKeynoteStyleSheetHelepr;
 
@@ -359,5 +361,39 @@ TEST(CKeynoteStyleSheetHeleprTest, DefaultAnonStylesAreATemplateOfTheSlideIndex)
         EXPECT_EQ(text.size(), c.length) << c.slide;
         EXPECT_NE(text.find(L"sfa:ID=\"SFWPParagraphStyle-" + std::to_wstring(c.slide) + L"-386\""), std::wstring::npos);
         EXPECT_NE(text.find(L"sfa:ID=\"SFDGraphicStyle-" + std::to_wstring(c.slide) + L"-57\""), std::wstring::npos);
+    }
+}
+
+TEST(CKeynoteStyleSheetHeleprTest, CharacterStyleLeavesLineColoursUnsetAndCutsTheSize) {
+    int strokes = 225, patterns = 225;
+    const CKeynoteStyleSheetHelepr helper(strokes, patterns);
+    const std::wstring unset =
+        L"<sf:strikethruColor><sf:null/></sf:strikethruColor><sf:strikethruWidth/>"
+        L"<sf:underlineColor><sf:null/></sf:underlineColor><sf:underlineWidth/>";
+    const struct {
+        float size;
+        bool plain;
+        const wchar_t* between;  // from the italic property to the font name
+        const wchar_t* sizeText;
+    } cases[] = {
+        {10.9f, false,
+         L"<sf:italic><sf:number sfa:number=\"0\" sfa:type=\"c\"/></sf:italic>"
+         L"<sf:strikethru><sf:number sfa:number=\"0\" sfa:type=\"c\"/></sf:strikethru>"
+         L"<sf:underline><sf:number sfa:number=\"1\" sfa:type=\"c\"/></sf:underline>",
+         L"10"},
+        {7.5f, true, L"<sf:italic><sf:number sfa:number=\"0\" sfa:type=\"c\"/></sf:italic>", L"7"},
+        {36, false, nullptr, L"36"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<nsPDFData::CTextWord> word(filtertest::Word(L"w", 0, 0, 10, 10, c.size));
+        word->m_font.m_bUnderline = true;
+        const std::wstring xml = helper.GetCharacterStyleStr(*word, L"c", c.plain, false, false, false);
+        if (c.between)
+            EXPECT_NE(xml.find(std::wstring(c.between) + unset + L"<sf:fontName>"), std::wstring::npos) << xml;
+        EXPECT_NE(xml.find(unset), std::wstring::npos) << xml;
+        EXPECT_NE(
+            xml.find(L"<sf:fontSize><sf:number sfa:number=\"" + std::wstring(c.sizeText) + L"\" sfa:type=\"f\"/>"),
+            std::wstring::npos)
+            << xml;
     }
 }
