@@ -31,6 +31,7 @@ public:
     std::wstring GetSlideStyleSheetAndStyleRef(const std::wstring& styles, int sheet, int slide) const;
     std::wstring GetSlideDefaultStyle(int slide) const;
     std::wstring GetSlideDefaultAnonStyle(int slide) const;
+    std::wstring GetSlideAnonStyle(const std::wstring& styles) const;
     // "character-new-style-" + (33 + position) + "-page-" + slide; xml is the
     // definition at the first use of a combination, else empty.
     std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml, int slide);
@@ -43,7 +44,11 @@ public:
     std::wstring GetImageStyle(int slide) const;
     std::wstring GetGraphicsStyle(float strokeWidth, float r, float g, float b, float fr, float fg, float fb,
                                   int dashType, std::wstring& name, int shapeNo, bool filled, bool stroked);
+    // A slide's first table brings the table defaults, the table style and
+    // the references to the cell text styles, in this order.
+    std::wstring GetSlideDefaultAnonStyleForTable(int slide) const;
     std::wstring GetXmlTableStyleStr(int slide) const;
+    std::wstring GetSlideDefaultAnonStyleRef(int slide) const;
     std::wstring GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b, float a) const;
     std::wstring GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
                                      const std::wstring& name);

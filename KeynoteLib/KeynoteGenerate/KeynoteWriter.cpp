@@ -362,7 +362,9 @@ void CKeynoteWriter::GetLogicTable(CLogicTable* table) {
     nsIWork::CTableXml helper(rows, cols, L"SFTTableStyle-" + N(k) + L"-15");
     if (!m_bTableStylesWritten) {
         m_bTableStylesWritten = true;
-        m_strStyles += m_pStyleSheetHelper->GetXmlTableStyleStr(k);
+        m_strStyles += m_pStyleSheetHelper->GetSlideDefaultAnonStyleForTable(k) +
+                       m_pStyleSheetHelper->GetXmlTableStyleStr(k) +
+                       m_pStyleSheetHelper->GetSlideDefaultAnonStyleRef(k);
     }
     std::vector<bool> covered(static_cast<size_t>(rows) * cols, false);
     nsIWork::CBorderClaims claims(rows, cols);

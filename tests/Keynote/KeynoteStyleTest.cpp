@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KeynoteLib/KeynoteGenerate/KeynoteStyleSheetHelper.h"
+#include "tests/Support/PageBuilders.h"
 
 using nsKeynoteWriter::CKeynoteStyleSheetHelepr;
 
@@ -232,6 +235,119 @@ TEST(CKeynoteStyleSheetHeleprTest, BorderColourAndPattern) {
     }
 }
 
+namespace {
+
+// Empty when the fragment's tags nest, every sfa:ID is defined once and
+// every sfa:IDREF names an id defined before it; else what is wrong.
+std::wstring FragmentFault(const std::wstring& xml) {
+    std::vector<std::wstring> open, ids;
+    for (size_t at = xml.find(L'<'); at != std::wstring::npos; at = xml.find(L'<', at + 1)) {
+        const size_t end = xml.find(L'>', at);
+        if (end == std::wstring::npos) return L"unclosed tag";
+        const std::wstring tag = xml.substr(at + 1, end - at - 1);
+        const size_t nameEnd = tag.find_first_of(L" /");
+        const std::wstring name =
+            tag.substr(tag[0] == L'/' ? 1 : 0,
+                       nameEnd == std::wstring::npos ? std::wstring::npos : nameEnd - (tag[0] == L'/' ? 1 : 0));
+        const std::wstring define = L" sfa:ID=\"", refer = L" sfa:IDREF=\"";
+        for (const std::wstring& attr : {define, refer}) {
+            const size_t v = tag.find(attr);
+            if (v == std::wstring::npos) continue;
+            const size_t from = v + attr.size();
+            const std::wstring id = tag.substr(from, tag.find(L'"', from) - from);
+            const bool known = std::find(ids.begin(), ids.end(), id) != ids.end();
+            if (attr == define) {
+                if (known) return L"id twice: " + id;
+                ids.push_back(id);
+            } else if (!known) {
+                return L"reference before its id: " + id;
+            }
+        }
+        if (tag[0] == L'/') {
+            if (open.empty() || open.back() != name) return L"end tag out of place: " + name;
+            open.pop_back();
+        } else if (tag.back() != L'/') {
+            open.push_back(name);
+        }
+    }
+    return open.empty() ? L"" : L"unclosed element: " + open.back();
+}
+
+size_t Digits(int n) { return std::to_wstring(n).size(); }
+
+}  // namespace
+
+TEST(CKeynoteStyleSheetHeleprTest, FragmentFaultFindsBrokenFragments) {
+    const struct {
+        const wchar_t* xml;
+        bool sound;
+    } cases[] = {
+        {L"<a sfa:ID=\"x\"><b/></a><c sfa:IDREF=\"x\"/>", true},
+        {L"<a><b></a></b>", false},
+        {L"<a>", false},
+        {L"<a sfa:ID=\"x\"/><b sfa:ID=\"x\"/>", false},
+        {L"<c sfa:IDREF=\"x\"/><a sfa:ID=\"x\"/>", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FragmentFault(c.xml).empty(), c.sound) << c.xml;
+}
+
+TEST(CKeynoteStyleSheetHeleprTest, PerSlideFixedTextsAreTemplatesOfTheSlideIndex) {
+    int strokes = 225, patterns = 225;
+    const CKeynoteStyleSheetHelepr helper(strokes, patterns);
+    using Text = std::wstring (CKeynoteStyleSheetHelepr::*)(int) const;
+    // Each text's length at slide 0, and how often the index stands in it:
+    // each further digit of the index adds that many characters.
+    const struct {
+        const char* name;
+        Text text;
+        size_t length;
+        size_t perDigit;
+        const wchar_t* idOf0;
+    } cases[] = {
+        {"styles", &CKeynoteStyleSheetHelepr::GetSlideDefaultStyle, 7356, 39, L"BGSlideStyle-0-14"},
+        {"anon styles", &CKeynoteStyleSheetHelepr::GetSlideDefaultAnonStyle, 966, 7, L"SFDGraphicStyle-0-57"},
+        {"table defaults", &CKeynoteStyleSheetHelepr::GetSlideDefaultAnonStyleForTable, 7493, 42,
+         L"SFWPLayoutStyle-tabel-cell-page-0"},
+        {"table style", &CKeynoteStyleSheetHelepr::GetXmlTableStyleStr, 3385, 23, L"SFTTableStyle-0-15"},
+        {"table refs", &CKeynoteStyleSheetHelepr::GetSlideDefaultAnonStyleRef, 702, 12, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (int slide : {0, 9, 10, 100, 1234}) {
+            const std::wstring text = (helper.*c.text)(slide);
+            EXPECT_EQ(text.size(), c.length + (Digits(slide) - 1) * c.perDigit) << c.name << " " << slide;
+            EXPECT_EQ(text, (helper.*c.text)(slide)) << c.name;
+            if (c.idOf0) {
+                std::wstring id = c.idOf0;
+                id.replace(id.find(L"0"), 1, std::to_wstring(slide));
+                EXPECT_NE(text.find(L"sfa:ID=\"" + id + L"\""), std::wstring::npos) << c.name << " " << slide;
+            }
+        }
+    }
+}
+
+TEST(CKeynoteStyleSheetHeleprTest, SlideStyleSheetIsSoundAndSlidesDoNotShareIds) {
+    int strokes = 225, patterns = 225;
+    const CKeynoteStyleSheetHelepr helper(strokes, patterns);
+    // Two slides' sheets, each with its first table's styles, in one
+    // fragment: ids unique across both, every reference after its target.
+    auto sheet = [&](int no, int slide) {
+        return helper.GetSlideStyleSheetAndStyleRef(helper.GetSlideDefaultAnonStyleForTable(slide) +
+                                                        helper.GetXmlTableStyleStr(slide) +
+                                                        helper.GetSlideDefaultAnonStyleRef(slide),
+                                                    no, slide);
+    };
+    const std::wstring both = sheet(15, 0) + sheet(16, 1) + sheet(26, 11);
+    EXPECT_EQ(FragmentFault(L"<sf:parent-ref sfa:ID=\"SFSStylesheet-4\"/>" + both), L"");
+    const std::wstring first = helper.GetSlideStyleSheetAndStyleRef(L"", 15, 0);
+    EXPECT_EQ(first.size(), 8504u);
+    EXPECT_EQ(first.substr(0, 45), L"<key:stylesheet sfa:ID=\"SFSStylesheet-15\"><sf");
+    EXPECT_NE(first.find(L"</sf:styles><sf:anon-styles><sf:paragraphstyle sf:parent-ident="), std::wstring::npos);
+    const std::wstring tail =
+        L"</sf:anon-styles><sf:parent-ref sfa:IDREF=\"SFSStylesheet-4\"/></key:stylesheet>"
+        L"<key:style-ref sfa:IDREF=\"BGSlideStyle-0-14\"/>";
+    EXPECT_EQ(first.substr(first.size() - tail.size()), tail);
+}
+
 TEST(CKeynoteStyleSheetHeleprTest, DefaultAnonStylesAreATemplateOfTheSlideIndex) {
     int strokes = 225, patterns = 225;
     const CKeynoteStyleSheetHelepr helper(strokes, patterns);
@@ -245,5 +361,39 @@ TEST(CKeynoteStyleSheetHeleprTest, DefaultAnonStylesAreATemplateOfTheSlideIndex)
         EXPECT_EQ(text.size(), c.length) << c.slide;
         EXPECT_NE(text.find(L"sfa:ID=\"SFWPParagraphStyle-" + std::to_wstring(c.slide) + L"-386\""), std::wstring::npos);
         EXPECT_NE(text.find(L"sfa:ID=\"SFDGraphicStyle-" + std::to_wstring(c.slide) + L"-57\""), std::wstring::npos);
+    }
+}
+
+TEST(CKeynoteStyleSheetHeleprTest, CharacterStyleLeavesLineColoursUnsetAndCutsTheSize) {
+    int strokes = 225, patterns = 225;
+    const CKeynoteStyleSheetHelepr helper(strokes, patterns);
+    const std::wstring unset =
+        L"<sf:strikethruColor><sf:null/></sf:strikethruColor><sf:strikethruWidth/>"
+        L"<sf:underlineColor><sf:null/></sf:underlineColor><sf:underlineWidth/>";
+    const struct {
+        float size;
+        bool plain;
+        const wchar_t* between;  // from the italic property to the font name
+        const wchar_t* sizeText;
+    } cases[] = {
+        {10.9f, false,
+         L"<sf:italic><sf:number sfa:number=\"0\" sfa:type=\"c\"/></sf:italic>"
+         L"<sf:strikethru><sf:number sfa:number=\"0\" sfa:type=\"c\"/></sf:strikethru>"
+         L"<sf:underline><sf:number sfa:number=\"1\" sfa:type=\"c\"/></sf:underline>",
+         L"10"},
+        {7.5f, true, L"<sf:italic><sf:number sfa:number=\"0\" sfa:type=\"c\"/></sf:italic>", L"7"},
+        {36, false, nullptr, L"36"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<nsPDFData::CTextWord> word(filtertest::Word(L"w", 0, 0, 10, 10, c.size));
+        word->m_font.m_bUnderline = true;
+        const std::wstring xml = helper.GetCharacterStyleStr(*word, L"c", c.plain, false, false, false);
+        if (c.between)
+            EXPECT_NE(xml.find(std::wstring(c.between) + unset + L"<sf:fontName>"), std::wstring::npos) << xml;
+        EXPECT_NE(xml.find(unset), std::wstring::npos) << xml;
+        EXPECT_NE(
+            xml.find(L"<sf:fontSize><sf:number sfa:number=\"" + std::wstring(c.sizeText) + L"\" sfa:type=\"f\"/>"),
+            std::wstring::npos)
+            << xml;
     }
 }
