@@ -525,7 +525,7 @@ std::wstring CKeynoteStyleSheetHelepr::GetSlideDefaultAnonStyleRef(int slide) co
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetTableCellStyle(const std::wstring& name, bool fill, float r, float g,
-                                                         float b, float a) const {
+                                                         float b, float a, int slide) const {
     // Above 250 in every component is white paper: no fill.
     const bool white = r > 250 && g > 250 && b > 250;
     const std::wstring fillValue = fill && !white
@@ -533,6 +533,10 @@ std::wstring CKeynoteStyleSheetHelepr::GetTableCellStyle(const std::wstring& nam
                                        : CreateNullStr();
     return Style(L"sf:cell-style", name, L"", L"tabular-default-body-cell-style-id",
                  m_xml.GetNodeWithContentWStr(L"sf:fill", fillValue) +
+                     // The slide's table defaults define this layout.
+                     m_xml.GetNodeWithContentWStr(
+                         L"sf:SFTCellStylePropertyLayoutStyle",
+                         Ref(L"sf:layoutstyle-ref", L"SFWPLayoutStyle-tabel-cell-page-" + N(slide))) +
                      m_xml.GetNodeWithContentWStr(L"sf:SFTCellTextWrapProperty", CreateNumberStr(L"0", L"c")));
 }
 

@@ -49,7 +49,8 @@ public:
     std::wstring GetSlideDefaultAnonStyleForTable(int slide) const;
     std::wstring GetXmlTableStyleStr(int slide) const;
     std::wstring GetSlideDefaultAnonStyleRef(int slide) const;
-    std::wstring GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b, float a) const;
+    std::wstring GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b, float a,
+                                  int slide) const;
     std::wstring GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
                                      const std::wstring& name);
 

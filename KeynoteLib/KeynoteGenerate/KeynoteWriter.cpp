@@ -395,7 +395,7 @@ void CKeynoteWriter::GetLogicTable(CLogicTable* table) {
         // A black fill is the table filter's empty one: no fill.
         m_strStyles += m_pStyleSheetHelper->GetTableCellStyle(
             cellStyle, fill.r != 0 || fill.g != 0 || fill.b != 0, static_cast<float>(fill.r),
-            static_cast<float>(fill.g), static_cast<float>(fill.b), 255.0f);
+            static_cast<float>(fill.g), static_cast<float>(fill.b), 255.0f, k);
         for (int r = cell->m_firstRow; r <= cell->m_lastRow; ++r)
             for (int col = cell->m_firstCol; col <= cell->m_lastCol; ++col)
                 covered[static_cast<size_t>(r - 1) * cols + (col - 1)] = true;
@@ -417,7 +417,7 @@ void CKeynoteWriter::GetLogicTable(CLogicTable* table) {
             if (covered[static_cast<size_t>(r - 1) * cols + (col - 1)]) continue;
             if (!plainStyle) {
                 plainStyle = true;
-                m_strStyles += m_pStyleSheetHelper->GetTableCellStyle(emptyStyle, false, 0, 0, 0, 0);
+                m_strStyles += m_pStyleSheetHelper->GetTableCellStyle(emptyStyle, false, 0, 0, 0, 0, k);
             }
             CLogicUnitCell unit;
             unit.m_firstRow = unit.m_lastRow = r;

@@ -190,8 +190,10 @@ TEST(CKeynoteStyleSheetHeleprTest, CellFillThresholds) {
     int strokes = 225, patterns = 225;
     CKeynoteStyleSheetHelepr helper(strokes, patterns);
     for (const auto& c : cases) {
-        const std::wstring xml = helper.GetTableCellStyle(L"c", c.fill, c.rgb[0], c.rgb[1], c.rgb[2], 255);
+        const std::wstring xml = helper.GetTableCellStyle(L"c", c.fill, c.rgb[0], c.rgb[1], c.rgb[2], 255, 12);
         EXPECT_NE(xml.find(L"<sf:property-map>" + (*c.expected ? std::wstring(c.expected) : noFill) +
+                           L"<sf:SFTCellStylePropertyLayoutStyle><sf:layoutstyle-ref "
+                           L"sfa:IDREF=\"SFWPLayoutStyle-tabel-cell-page-12\"/></sf:SFTCellStylePropertyLayoutStyle>"
                            L"<sf:SFTCellTextWrapProperty>"),
                   std::wstring::npos)
             << xml;
