@@ -117,7 +117,8 @@ void CTableXml::AddRowCocCount(int rowIndex) {
 }
 
 void CTableXml::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId,
-                                  bool hasContent, const std::wstring& cellText, float width, float height) {
+                                  bool hasContent, const std::wstring& cellText, float width, float height,
+                                  bool isNumber) {
     if (!CellInGrid(cell)) return;
     const int rowExtra = cell.m_lastRow - cell.m_firstRow;
     const int colExtra = cell.m_lastCol - cell.m_firstCol;
@@ -133,7 +134,7 @@ void CTableXml::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const s
             const bool master = row == cell.m_firstRow && col == cell.m_firstCol;
             m_vecDataSource[static_cast<size_t>(row - 1) * m_nColCount + (col - 1)] =
                 GetCellInfoStr(merged, master, hasContent, width, height, rowExtra, colExtra, row - cell.m_firstRow,
-                               col - cell.m_firstCol, cellStyleId, GetCTVal(row, col), cellText);
+                               col - cell.m_firstCol, cellStyleId, GetCTVal(row, col), cellText, isNumber);
         }
     }
 }
@@ -146,8 +147,10 @@ int CTableXml::GetCTVal(int row, int col) const {
 
 std::wstring CTableXml::GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height,
                                        int rowExtra, int colExtra, int rowOffset, int colOffset,
-                                       const std::wstring& cellStyleId, int ct, const std::wstring& cellText) const {
-    const std::wstring name = (merged && !master) ? L"sf:s" : (hasContent ? L"sf:t" : L"sf:g");
+                                       const std::wstring& cellStyleId, int ct, const std::wstring& cellText,
+                                       bool isNumber) const {
+    const std::wstring name =
+        (merged && !master) ? L"sf:s" : !hasContent ? L"sf:g" : isNumber ? L"sf:n" : L"sf:t";
     std::wstring attributes = m_xml.CreateAttriWStr(L"sf:s", cellStyleId);
     if (merged && master) {
         if (rowExtra > 0) attributes += m_xml.CreateAttriWStr(L"sf:row-span", Num(rowExtra + 1));
@@ -157,13 +160,15 @@ std::wstring CTableXml::GetCellInfoStr(bool merged, bool master, bool hasContent
         if (rowOffset > 0) attributes += m_xml.CreateAttriWStr(L"sf:vo", Num(rowOffset));
         if (colOffset > 0) attributes += m_xml.CreateAttriWStr(L"sf:ho", Num(colOffset));
     }
-    const bool withText = hasContent && master;
-    if (withText) {
+    const bool filled = hasContent && master;
+    if (filled && isNumber) {
+        attributes += m_xml.CreateAttriWStr(L"sf:f", L"0") + m_xml.CreateAttriWStr(L"sf:v", cellText);
+    } else if (filled) {
         attributes += m_xml.CreateAttriWStr(L"sf:w", Num(width));
         attributes += m_xml.CreateAttriWStr(L"sf:h", Num(height));
     }
     if (ct != -1) attributes += m_xml.CreateAttriWStr(L"sf:ct", Num(ct));
-    if (!withText || name == L"sf:s") return m_xml.GetNode(true, name, attributes);
+    if (!filled || isNumber || name == L"sf:s") return m_xml.GetNode(true, name, attributes);
     std::wstring node = m_xml.GetNode(false, name, attributes);
     m_xml.CombineWStr(node,
                       m_xml.GetNodeWithContentWStr(

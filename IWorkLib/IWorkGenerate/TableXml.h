@@ -62,8 +62,9 @@ public:
     // One more cell with content starts in row rowIndex (0-based).
     void AddRowCocCount(int rowIndex);
     // Records one logic cell: its unit cells' XML and the spanned counts.
+    // A number cell (Numbers) is an sf:n holding cellText as its value.
     void AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId, bool hasContent,
-                           const std::wstring& cellText, float width, float height);
+                           const std::wstring& cellText, float width, float height, bool isNumber = false);
     // The finished sf:tabular-info, drawn with the order a + b.
     std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b) const;
     // The same with the tabular model's sf:id given (32 hex digits).
@@ -78,7 +79,7 @@ protected:
     // over the same grid, gridline runs and counts.
     std::wstring GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height, int rowExtra,
                                 int colExtra, int rowOffset, int colOffset, const std::wstring& cellStyleId, int ct,
-                                const std::wstring& cellText) const;
+                                const std::wstring& cellText, bool isNumber) const;
     std::wstring GetVectorStyleRefStr(const std::wstring& styleId, int start, int stop) const;
     std::wstring GetOneColumnOrRowInfoStr(bool isColumn, float size, int count, int nsc, int coc) const;
     std::wstring GetGridlineStyleStr(bool vertical, const std::vector<std::wstring>& runs,

@@ -239,59 +239,6 @@ std::wstring CNumbersInfoHelper::GetWorkSpaceElementStr(int n, const std::wstrin
 
 // --- Tables -------------------------------------------------------------------
 
-void CNumbersTableHelper::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId,
-                                            bool hasContent, const std::wstring& cellText, float width, float height,
-                                            bool isNumber) {
-    if (!CellInGrid(cell)) return;
-    const int rowExtra = cell.m_lastRow - cell.m_firstRow;
-    const int colExtra = cell.m_lastCol - cell.m_firstCol;
-    const bool merged = rowExtra > 0 || colExtra > 0;
-    if (merged) {
-        for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col)
-            m_vecColNscCount[col - 1] += rowExtra + (col > cell.m_firstCol ? 1 : 0);
-        for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row)
-            m_vecRowNscCount[row - 1] += colExtra + (row > cell.m_firstRow ? 1 : 0);
-    }
-    for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row)
-        for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col) {
-            const bool master = row == cell.m_firstRow && col == cell.m_firstCol;
-            m_vecDataSource[static_cast<size_t>(row - 1) * m_nColCount + (col - 1)] =
-                GetCellInfoStr(merged, master, hasContent, width, height, rowExtra, colExtra, row - cell.m_firstRow,
-                               col - cell.m_firstCol, cellStyleId, GetCTVal(row, col), cellText, isNumber);
-        }
-}
-
-std::wstring CNumbersTableHelper::GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height,
-                                                 int rowExtra, int colExtra, int rowOffset, int colOffset,
-                                                 const std::wstring& cellStyleId, int ct, const std::wstring& cellText,
-                                                 bool isNumber) const {
-    const std::wstring name =
-        (merged && !master) ? L"sf:s" : !hasContent ? L"sf:g" : isNumber ? L"sf:n" : L"sf:t";
-    std::wstring attributes = m_xml.CreateAttriWStr(L"sf:s", cellStyleId);
-    if (merged && master) {
-        if (rowExtra > 0) attributes += m_xml.CreateAttriWStr(L"sf:row-span", Num(rowExtra + 1));
-        if (colExtra > 0) attributes += m_xml.CreateAttriWStr(L"sf:col-span", Num(colExtra + 1));
-    }
-    if (merged && !master) {
-        if (rowOffset > 0) attributes += m_xml.CreateAttriWStr(L"sf:vo", Num(rowOffset));
-        if (colOffset > 0) attributes += m_xml.CreateAttriWStr(L"sf:ho", Num(colOffset));
-    }
-    const bool filled = hasContent && master;
-    if (filled && isNumber) {
-        attributes += m_xml.CreateAttriWStr(L"sf:f", L"0") + m_xml.CreateAttriWStr(L"sf:v", cellText);
-    } else if (filled) {
-        attributes += m_xml.CreateAttriWStr(L"sf:w", Num(width)) + m_xml.CreateAttriWStr(L"sf:h", Num(height));
-    }
-    if (ct != -1) attributes += m_xml.CreateAttriWStr(L"sf:ct", Num(ct));
-    if (!filled || isNumber || name == L"sf:s") return m_xml.GetNode(true, name, attributes);
-    std::wstring node = m_xml.GetNode(false, name, attributes);
-    m_xml.CombineWStr(node,
-                      m_xml.GetNodeWithContentWStr(
-                          L"sf:ct", m_xml.GetNodeWithContentWStr(L"sf:so", m_xml.GetNodeWithContentWStr(L"sf:text-body", cellText))),
-                      L"</" + name + L">");
-    return node;
-}
-
 std::wstring CNumbersTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& table, int id, int geometryNumber,
                                                   float dy, bool atOrigin, float y0) const {
     // Grid and datasource take the model's offset too: the fixed prototypes

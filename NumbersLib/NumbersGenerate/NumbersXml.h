@@ -78,16 +78,9 @@ class CNumbersTableHelper : public nsIWork::CTableXml {
 public:
     CNumbersTableHelper(int rows, int cols) : nsIWork::CTableXml(rows, cols, L"sf:tabular-style-new-1") {}
 
-    void AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId, bool hasContent,
-                           const std::wstring& cellText, float width, float height, bool isNumber);
     // atOrigin: placed at (0, y0); else at its own place shifted down by dy.
     std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int id, int geometry, float dy, bool atOrigin,
                                  float y0) const;
-
-private:
-    std::wstring GetCellInfoStr(bool merged, bool master, bool hasContent, float width, float height, int rowExtra,
-                                int colExtra, int rowOffset, int colOffset, const std::wstring& cellStyleId, int ct,
-                                const std::wstring& cellText, bool isNumber) const;
 };
 
 }  // namespace nsNumbersWriter
