@@ -149,4 +149,22 @@ std::wstring CStyleProperties::CreateRefStr(const std::wstring& element, const s
     return m_xml.GetNodeWithAttriWStr(true, element, L"sfa:IDREF", id);
 }
 
+std::wstring CStyleProperties::CreateStandardWrapStr() const {
+    return CreateExternalTextWrapStr(L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5");
+}
+
+std::wstring CStyleProperties::CreateMiterStrokeStr(const std::wstring& width, const std::wstring& cap,
+                                                    const std::wstring& pattern, const std::wstring& color) const {
+    std::wstring stroke = CreateStrokeStr(L"4", width, cap, L"miter");
+    m_xml.CombineWStr(stroke, pattern + color, L"</");
+    return m_xml.GetNodeWithContentWStr(L"sf:stroke", stroke);
+}
+
+std::wstring CStyleProperties::CreateDashTypePatternStr(int dashType) const {
+    auto element = [this](const wchar_t* val) { return m_xml.GetNodeWithAttriWStr(true, L"sf:element", L"sf:val", val); };
+    if (dashType == 1) return CreatePatternStr(L"0", L"pattern", element(L"2") + element(L"2"));
+    if (dashType == 2) return CreatePatternStr(L"0", L"pattern", element(L"0.0010000000474974513") + element(L"2"));
+    return std::wstring();
+}
+
 }  // namespace nsIWork

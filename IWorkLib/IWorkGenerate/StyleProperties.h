@@ -56,6 +56,14 @@ public:
                                 const std::wstring& properties) const;
     // <element sfa:IDREF="id"/>, the reference form of any identified object.
     std::wstring CreateRefStr(const std::wstring& element, const std::wstring& id) const;
+    // The tight external wrap the writers' graphic styles share.
+    std::wstring CreateStandardWrapStr() const;
+    // An sf:stroke of miter limit 4 holding the pattern, then the colour.
+    std::wstring CreateMiterStrokeStr(const std::wstring& width, const std::wstring& cap, const std::wstring& pattern,
+                                      const std::wstring& color) const;
+    // The dash patterns of strokes and table borders: 1 dash, 2 dot; any
+    // other kind is solid and gives nothing.
+    std::wstring CreateDashTypePatternStr(int dashType) const;
 
 protected:
     CXmlHelper m_xml;

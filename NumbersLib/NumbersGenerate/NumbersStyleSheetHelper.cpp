@@ -165,39 +165,17 @@ std::wstring CNumbersStyleSheetHelepr::GetTxtFormatToNumStyleStr(const nsPDFData
 
 // --- Graphic styles -----------------------------------------------------------
 
-namespace {
-
-std::wstring Wrap(const nsIWork::CStyleProperties& p) {
-    return p.CreateExternalTextWrapStr(L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5");
-}
-
-std::wstring Stroke(const nsIWork::CStyleProperties& p, const nsIWork::CXmlHelper& xml, const std::wstring& width,
-                    const std::wstring& cap, const std::wstring& pattern, const std::wstring& color) {
-    std::wstring stroke = p.CreateStrokeStr(L"4", width, cap, L"miter");
-    xml.CombineWStr(stroke, pattern + color, L"</");
-    return xml.GetNodeWithContentWStr(L"sf:stroke", stroke);
-}
-
-std::wstring DashPattern(const nsIWork::CStyleProperties& p, const nsIWork::CXmlHelper& xml, int dashType) {
-    auto element = [&](const wchar_t* val) { return xml.GetNodeWithAttriWStr(true, L"sf:element", L"sf:val", val); };
-    if (dashType == 1) return p.CreatePatternStr(L"0", L"pattern", element(L"2") + element(L"2"));
-    if (dashType == 2) return p.CreatePatternStr(L"0", L"pattern", element(L"0.0010000000474974513") + element(L"2"));
-    return std::wstring();
-}
-
-}  // namespace
-
 std::wstring CNumbersStyleSheetHelepr::GetTextBoxStyleStr() const {
     const std::wstring clear = CreateColorStr(kRgb, L"0", L"0", L"0", L"0");
-    const std::wstring map = Stroke(*this, m_xml, L"0", L"butt", CreatePatternStr(L"0", L"empty"), clear) +
-                             CreateOpacityStr(L"1", L"f") + Wrap(*this) + m_xml.GetNodeWithContentWStr(L"sf:fill", clear);
+    const std::wstring map = CreateMiterStrokeStr(L"0", L"butt", CreatePatternStr(L"0", L"empty"), clear) +
+                             CreateOpacityStr(L"1", L"f") + CreateStandardWrapStr() + m_xml.GetNodeWithContentWStr(L"sf:fill", clear);
     return CreateStyleStr(L"sf:graphic-style", L"graphic-textbox-style-default", L"textbox-style-1", map);
 }
 
 std::wstring CNumbersStyleSheetHelepr::GetImageStyle() const {
-    const std::wstring map = Stroke(*this, m_xml, L"1", L"butt", CreatePatternStr(L"0", L"empty"),
+    const std::wstring map = CreateMiterStrokeStr(L"1", L"butt", CreatePatternStr(L"0", L"empty"),
                                     CreateColorStr(kRgb, L"0", L"0", L"0", L"0")) +
-                             CreateOpacityStr(L"1", L"f") + Wrap(*this);
+                             CreateOpacityStr(L"1", L"f") + CreateStandardWrapStr();
     return CreateStyleStr(L"sf:graphic-style", L"graphic-image-style-default", L"image-style-1", map);
 }
 
@@ -206,7 +184,7 @@ std::wstring CNumbersStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float
                                                         std::wstring& id, int shapeNumber, bool filled,
                                                         bool stroked) const {
     id = L"shape-style-" + ConvertIntToWstring(shapeNumber, 10);
-    std::wstring map = Wrap(*this) + CreateOpacityStr(L"1", L"f") +
+    std::wstring map = CreateStandardWrapStr() + CreateOpacityStr(L"1", L"f") +
                        m_xml.GetNodeWithContentWStr(L"sf:headLineEnd", CreateNullStr()) +
                        m_xml.GetNodeWithContentWStr(L"sf:tailLineEnd", CreateNullStr());
     // A near-white fill (every component above 250) is no fill.
@@ -217,14 +195,14 @@ std::wstring CNumbersStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float
     const std::wstring cap = dashType == 2 ? L"round" : L"butt";
     std::wstring pattern, color;
     if (stroked) {
-        pattern = DashPattern(*this, m_xml, dashType);
+        pattern = CreateDashTypePatternStr(dashType);
         if (pattern.empty()) pattern = CreatePatternStr(L"0", L"solid");
         color = CreateColorStr(kRgb, Fraction(strokeR), Fraction(strokeG), Fraction(strokeB), L"1");
     } else {
         pattern = CreatePatternStr(L"0", L"empty");
         color = CreateWhiteColorStr(L"0", L"1");
     }
-    map += Stroke(*this, m_xml, Num(strokeWidth), cap, pattern, color);
+    map += CreateMiterStrokeStr(Num(strokeWidth), cap, pattern, color);
     return CreateStyleStr(L"sf:graphic-style", L"graphic-shape-style-default", id, map);
 }
 
@@ -274,7 +252,7 @@ std::wstring CNumbersStyleSheetHelepr::GetTableBorderStyle(float r, float g, flo
         color = CreateWhiteColorStr(L"0", Fraction(a));
     else
         color = CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a));
-    std::wstring pattern = DashPattern(*this, m_xml, dashType);
+    std::wstring pattern = CreateDashTypePatternStr(dashType);
     if (pattern.empty()) pattern = CreatePatternStr(L"0", a != 0 ? L"solid" : L"empty");
     std::wstring stroke = CreateStrokeStr(L"4", Num(width), dashType == 2 ? L"round" : L"butt", L"miter");
     m_xml.CombineWStr(stroke, color + pattern, L"</");

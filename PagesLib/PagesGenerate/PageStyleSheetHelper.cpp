@@ -161,56 +161,28 @@ std::wstring CPageStyleSheetHelepr::GetEmptyLineStyleStr(float lineSpacing, cons
 
 // --- Graphic and layout styles -------------------------------------------------
 
-std::wstring CPageStyleSheetHelepr::StandardWrap() const {
-    return CreateExternalTextWrapStr(L"tight", L"false", L"both", L"aligned", L"directional", L"12", L"0.5");
-}
-
-namespace {
-
-std::wstring Stroke(const nsIWork::CStyleProperties& p, const nsIWork::CXmlHelper& xml, const std::wstring& width,
-                    const std::wstring& cap, const std::wstring& pattern, const std::wstring& color) {
-    std::wstring stroke = p.CreateStrokeStr(L"4", width, cap, L"miter");
-    xml.CombineWStr(stroke, pattern + color, L"</");
-    return xml.GetNodeWithContentWStr(L"sf:stroke", stroke);
-}
-
-}  // namespace
-
 std::wstring CPageStyleSheetHelepr::GetTextBoxStyleStr() const {
     const std::wstring black0 = CreateColorStr(kRgb, L"0", L"0", L"0", L"0");
-    const std::wstring map = Stroke(*this, m_xml, L"0", L"butt", CreatePatternStr(L"0", L"empty"), black0) +
-                             CreateOpacityStr(L"1", L"f") + StandardWrap() +
+    const std::wstring map = CreateMiterStrokeStr(L"0", L"butt", CreatePatternStr(L"0", L"empty"), black0) +
+                             CreateOpacityStr(L"1", L"f") + CreateStandardWrapStr() +
                              m_xml.GetNodeWithContentWStr(L"sf:fill", black0);
     return CreateStyleStr(L"sf:graphic-style", L"graphic-textbox-style-default", L"textbox-style-1", map);
 }
 
 std::wstring CPageStyleSheetHelepr::GetImageStyle() const {
     const std::wstring map =
-        Stroke(*this, m_xml, L"1", L"butt", CreatePatternStr(L"0", L"empty"), CreateColorStr(kRgb, L"0", L"0", L"0", L"0")) +
+        CreateMiterStrokeStr(L"1", L"butt", CreatePatternStr(L"0", L"empty"), CreateColorStr(kRgb, L"0", L"0", L"0", L"0")) +
         CreateFillColorStr(kRgb, L"0.41568627450980394", L"0.66274509803921566", L"0.39215686274509803", L"1") +
-        CreateOpacityStr(L"1", L"f") + StandardWrap();
+        CreateOpacityStr(L"1", L"f") + CreateStandardWrapStr();
     return CreateStyleStr(L"sf:graphic-style", L"graphic-image-style-default", L"image-style-1", map);
 }
-
-namespace {
-
-// The dash patterns of strokes and table borders: dash and dot; any other
-// kind is drawn solid.
-std::wstring DashPattern(const nsIWork::CStyleProperties& p, const nsIWork::CXmlHelper& xml, int dashType) {
-    auto element = [&](const wchar_t* val) { return xml.GetNodeWithAttriWStr(true, L"sf:element", L"sf:val", val); };
-    if (dashType == 1) return p.CreatePatternStr(L"0", L"pattern", element(L"2") + element(L"2"));
-    if (dashType == 2) return p.CreatePatternStr(L"0", L"pattern", element(L"0.0010000000474974513") + element(L"2"));
-    return std::wstring();
-}
-
-}  // namespace
 
 std::wstring CPageStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float strokeR, float strokeG, float strokeB,
                                                      float fillR, float fillG, float fillB, int dashType,
                                                      std::wstring& id, int shapeNumber, bool filled,
                                                      bool stroked) const {
     id = L"shape-style-" + ConvertIntToWstring(shapeNumber, 10);
-    std::wstring map = StandardWrap() + CreateOpacityStr(L"1", L"f") +
+    std::wstring map = CreateStandardWrapStr() + CreateOpacityStr(L"1", L"f") +
                        m_xml.GetNodeWithContentWStr(L"sf:headLineEnd", CreateNullStr()) +
                        m_xml.GetNodeWithContentWStr(L"sf:tailLineEnd", CreateNullStr());
     if (!filled || (fillR >= 250 && fillG >= 250 && fillB >= 250))
@@ -222,14 +194,14 @@ std::wstring CPageStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float st
     const bool drawn = stroked && (strokeR < 180 || strokeG < 180 || strokeB < 180);
     std::wstring pattern, color;
     if (drawn) {
-        pattern = DashPattern(*this, m_xml, dashType);
+        pattern = CreateDashTypePatternStr(dashType);
         if (pattern.empty()) pattern = CreatePatternStr(L"0", L"solid");
         color = CreateColorStr(kRgb, Fraction(strokeR), Fraction(strokeG), Fraction(strokeB), L"1");
     } else {
         pattern = CreatePatternStr(L"0", L"empty");
         color = CreateWhiteColorStr(L"0", L"1");
     }
-    map += Stroke(*this, m_xml, Num(strokeWidth), cap, pattern, color);
+    map += CreateMiterStrokeStr(Num(strokeWidth), cap, pattern, color);
     return CreateStyleStr(L"sf:graphic-style", L"graphic-shape-style-default", id, map);
 }
 
@@ -265,7 +237,7 @@ std::wstring CPageStyleSheetHelepr::GetTableBorderStyle(float r, float g, float 
         color = CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a));
     else
         color = CreateWhiteColorStr(L"0", Fraction(a));
-    std::wstring pattern = DashPattern(*this, m_xml, dashType);
+    std::wstring pattern = CreateDashTypePatternStr(dashType);
     if (pattern.empty()) pattern = CreatePatternStr(L"0", a != 0 ? L"solid" : L"empty");
     std::wstring stroke = CreateStrokeStr(L"4", Num(width), dashType == 2 ? L"round" : L"butt", L"miter");
     m_xml.CombineWStr(stroke, color + pattern, L"</");

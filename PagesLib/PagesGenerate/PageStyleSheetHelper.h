@@ -85,8 +85,6 @@ protected:
     std::wstring TabStopsStr(const std::vector<float>& tabs) const;
 
 private:
-    std::wstring StandardWrap() const;
-
     std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;
     std::vector<float> m_vecEmptyLineSpacing;
     std::vector<std::unique_ptr<SectionInfo>> m_vecSectionInfo;
