@@ -43,6 +43,14 @@ NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
       "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships"}
 LO_FILTER = 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1'
 failures = []
+OFFICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support", "office.py")
+
+
+def office(work, outdir, packages):
+    """LibreOffice Calc's CSV of every sheet of the packages, in one call."""
+    subprocess.run([OFFICE, "convert", "--filter", "Calc MS Excel 2007 XML", "--format", LO_FILTER,
+                    "--outdir", outdir, "--work", work] + packages,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
 
 
 def fail(message):
@@ -218,10 +226,7 @@ def check_positions(tool, pdf, expected):
                 packages.append((mode, package, want))
         lo_out = os.path.join(out, "office")
         os.mkdir(lo_out)
-        subprocess.run("cd %s && TMPDIR=%s timeout 300 soffice --headless --norestore "
-                       "-env:UserInstallation=file://%s/profile '--infilter=Calc MS Excel 2007 XML' "
-                       "--convert-to \"%s\" --outdir %s %s >/dev/null 2>&1"
-                       % (out, out, out, LO_FILTER, lo_out, " ".join(p for _, p, _ in packages)), shell=True)
+        office(out, lo_out, [p for _, p, _ in packages])
         for mode, package, want in packages:
             stem = os.path.splitext(os.path.basename(package))[0]
             for name, wanted in want:
@@ -312,10 +317,7 @@ def main():
         # One LibreOffice run reads every package of the fixture.
         lo_out = os.path.join(out, "office")
         os.mkdir(lo_out)
-        subprocess.run("cd %s && TMPDIR=%s timeout 300 soffice --headless --norestore "
-                       "-env:UserInstallation=file://%s/profile '--infilter=Calc MS Excel 2007 XML' "
-                       "--convert-to \"%s\" --outdir %s %s >/dev/null 2>&1"
-                       % (out, out, out, LO_FILTER, lo_out, " ".join(p for _, p, _ in packages)), shell=True)
+        office(out, lo_out, [p for _, p, _ in packages])
         for mode, package, want in packages:
             stem = os.path.splitext(os.path.basename(package))[0]
             for name, wanted in want:
