@@ -1,7 +1,8 @@
 // Locked files and filled-in forms through folvane-convert: every revision of
-// the standard security handler, opened with the user or the owner password,
-// gives the plain file's text and page pictures; form values that a viewer
-// draws reach the Word, text and page-image outputs.
+// the standard security handler gives the plain file's page pictures with the
+// user password, and its text with the user (Word) or the owner password
+// (text); form values that a viewer draws reach the Word, text and page-image
+// outputs.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,6 @@ protected:
         s_runs = new std::map<std::string, CRun>();
         const CRun runs[] = {
             {"png", "user", {"rc4-40", "rc4", "aes128", "aes256-r5", "aes256", "plain", "missing-page", "form"}},
-            {"png", "owner", {"rc4-40", "aes256", "plain", "missing-page"}},
             {"txt", "owner", {"rc4", "aes128", "aes256-r5", "form"}},
             {"docx", "user", {"rc4-40", "aes256", "form"}},
         };
@@ -93,25 +93,24 @@ std::string DocumentXml(const std::string& docx) {
 }  // namespace
 
 TEST_F(RenderedOutputTest, LockedFilesAndFilledFormsConvertAsAViewerShowsThem) {
-    for (const char* out : {"png-user", "png-owner"}) {
-        const CRun& run = Run(out);
-        // missing-page.pdf claims a second page it lacks: its file fails,
-        // with one message, and leaves nothing.
-        EXPECT_EQ(1, run.status) << run.err;
-        EXPECT_EQ(1u, Count(run.err, "could not be read")) << run.err;
-        EXPECT_EQ(1u, Count(run.err, "missing-page.pdf: page 2 could not be read")) << run.err;
-        EXPECT_EQ(0u, Count(run.err, "could not be written")) << run.err;
-        EXPECT_FALSE(testsupport::Exists(Output(out, "missing-page")));
-        for (int page = 1; page <= 2; ++page) {
-            const std::string file = std::to_string(page) + ".png";
-            const nsPlatform::CRgbBitmap plain = Decode(Output(out, "plain/" + file));
-            ASSERT_EQ(288, plain.width) << out;
-            for (const std::string& name : run.files) {
-                if (name == "plain" || name == "missing-page" || name == "form") continue;
-                const nsPlatform::CRgbBitmap picture = Decode(Output(out, name + "/" + file));
-                EXPECT_TRUE(picture.width == plain.width && picture.pixels == plain.pixels)
-                    << name << " page " << page << " in " << out;
-            }
+    // Page images with the user password (the owner password's are the
+    // engine's and the preview's tests; here it opens the text road).
+    const CRun& png = Run("png-user");
+    // missing-page.pdf claims a second page it lacks: its file fails, with
+    // one message, and leaves nothing.
+    EXPECT_EQ(1, png.status) << png.err;
+    EXPECT_EQ(1u, Count(png.err, "could not be read")) << png.err;
+    EXPECT_EQ(1u, Count(png.err, "missing-page.pdf: page 2 could not be read")) << png.err;
+    EXPECT_EQ(0u, Count(png.err, "could not be written")) << png.err;
+    EXPECT_FALSE(testsupport::Exists(Output(png.Out(), "missing-page")));
+    for (int page = 1; page <= 2; ++page) {
+        const std::string file = std::to_string(page) + ".png";
+        const nsPlatform::CRgbBitmap plain = Decode(Output(png.Out(), "plain/" + file));
+        ASSERT_EQ(288, plain.width);
+        for (const std::string& name : png.files) {
+            if (name == "plain" || name == "missing-page" || name == "form") continue;
+            const nsPlatform::CRgbBitmap picture = Decode(Output(png.Out(), name + "/" + file));
+            EXPECT_TRUE(picture.width == plain.width && picture.pixels == plain.pixels) << name << " page " << page;
         }
     }
     // The text road, and the Word package, whose cover the renderer draws.
