@@ -12,6 +12,8 @@ extern "C" {
 }
 #include <leptonica/allheaders.h>
 
+#include "Platform/FormAppearances.h"
+
 namespace nsPlatform {
 
 namespace {
@@ -24,8 +26,12 @@ fz_document* OpenDocument(fz_context* ctx, const char* path, const char* passwor
     int volatile count = 0;
     fz_try(ctx) {
         doc = fz_open_document(ctx, path);
-        if (password && password[0] && fz_needs_password(ctx, doc)) fz_authenticate_password(ctx, doc, password);
-        if (!fz_needs_password(ctx, doc)) count = fz_count_pages(ctx, doc);
+        // The library's test for a password tries the empty one, and trying
+        // a password replaces the key that the right one gave: asking again
+        // after unlocking would lock the file once more. It is asked once.
+        int locked = fz_needs_password(ctx, doc);
+        if (locked && password && password[0]) locked = !fz_authenticate_password(ctx, doc, password);
+        if (!locked) count = fz_count_pages(ctx, doc);
     }
     fz_catch(ctx) {
         count = 0;
@@ -133,6 +139,7 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
     fz_var(device);
     fz_try(ctx) {
         page = fz_load_page(ctx, doc, index);
+        BuildFormAppearances(ctx, page);
         fz_rect bounds = fz_bound_page(ctx, page);
         // The bounds are the rotated crop box; move its corner to the origin.
         fz_matrix ctm = fz_concat(fz_translate(-bounds.x0, -bounds.y0), fz_scale((float)scale, (float)scale));

@@ -2,6 +2,7 @@
 
 #include "PdfLib/Capture/DeviceAlloc.h"
 #include "PdfLib/Capture/DrawCapture.h"
+#include "Platform/FormAppearances.h"
 
 #include <cmath>
 
@@ -358,6 +359,7 @@ fz_page* LoadPage(fz_context* ctx, fz_document* doc, int index, fz_rect* bounds)
         if (index < 0 || index >= fz_count_pages(ctx, doc))
             fz_throw(ctx, FZ_ERROR_GENERIC, "no page %d", index + 1);
         page = fz_load_page(ctx, doc, index);
+        nsPlatform::BuildFormAppearances(ctx, page);
         *bounds = fz_bound_page(ctx, page);
     }
     fz_catch(ctx)

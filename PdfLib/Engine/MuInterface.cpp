@@ -131,10 +131,7 @@ CMuInterface::CMuInterface(bool createFontMatcher) {
     if (createFontMatcher) m_pFontMatcher.reset(new CFontMatcher());
 }
 
-CMuInterface::~CMuInterface() {
-    Close();
-    WipeString(m_strPassword);
-}
+CMuInterface::~CMuInterface() { Close(); }
 
 // --- Settings ---------------------------------------------------------------
 
@@ -173,7 +170,6 @@ const std::string& CMuInterface::ChoosePassword(const std::string& userPassword,
 long CMuInterface::Open(const std::wstring& path, const std::string& userPassword, const std::string& ownerPassword) {
     // A second Open without Close would otherwise leak the first document.
     Close();
-    WipeString(m_strPassword);
     nsCapture::bCheck = 0;
     nsCapture::hex = 0;
     m_strFilePath = path;
@@ -227,6 +223,8 @@ void CMuInterface::ReleaseDocument() {
 }
 
 void CMuInterface::Close() {
+    // The password serves the open document only.
+    WipeString(m_strPassword);
     DeletePage(m_pTextPage);
     m_pTextPage = nullptr;
     m_pImageOutputDev.reset();
@@ -257,12 +255,19 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     if (!m_bUseOCR && m_fileType == ftImage && page >= 1) {
         // The page-image road: the platform renderer draws the page into a
         // file for the driver to re-encode; it needs no library context here.
-        if (!m_pImageOutputDev) m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
-        m_pImageOutputDev->SetTempFilePath(m_strTempPath);
-        m_pImageOutputDev->SetPageImageRotation(0);
+        CXpdfImageOutputDev& renderer = Renderer();
+        renderer.SetTempFilePath(m_strTempPath);
+        renderer.SetPageImageRotation(0);
         int width = 0, height = 0;
-        m_pTextPage->m_imagePath = m_pImageOutputDev->Read(page, m_imageDPI, width, height, nullptr);
-        if (!m_pTextPage->m_imagePath.empty()) m_vecPageImageFiles.push_back(m_pTextPage->m_imagePath);
+        m_pTextPage->m_imagePath = renderer.Read(page, m_imageDPI, width, height, nullptr);
+        if (m_pTextPage->m_imagePath.empty()) {
+            // A page that could not be drawn is a page that could not be
+            // read, as on every other road.
+            DeletePage(m_pTextPage);
+            m_pTextPage = nullptr;
+            return nullptr;
+        }
+        m_vecPageImageFiles.push_back(m_pTextPage->m_imagePath);
         return m_pTextPage;
     }
 
@@ -333,11 +338,11 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     fz_document* doc = &m_pDocument->super;
     const fz_rect bounds = PageBounds(m_pContext, doc, page - 1);
     const int dpi = OcrRasterResolution(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
-    if (!m_pImageOutputDev) m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
-    m_pImageOutputDev->SetTempFilePath(m_strTempPath);
-    m_pImageOutputDev->SetPageImageRotation(m_pageImageRotation);
+    CXpdfImageOutputDev& renderer = Renderer();
+    renderer.SetTempFilePath(m_strTempPath);
+    renderer.SetPageImageRotation(m_pageImageRotation);
     int width = 0, height = 0;
-    current->m_imagePath = m_pImageOutputDev->Read(page, dpi, m_pContext, doc, width, height, current);
+    current->m_imagePath = renderer.Read(page, dpi, m_pContext, doc, width, height, current);
     if (current->m_imagePath.empty()) {
         DeletePage(m_pTextPage);
         m_pTextPage = nullptr;
@@ -437,13 +442,20 @@ void CMuInterface::CropImages(int page, nsCapture::CPageCaptureResult& capture) 
                          m_lstJpgFiles, m_imageFileCount, nsCapture::g_graphicSeqNum);
 }
 
-void CMuInterface::GetCoverImage(int page) {
+CXpdfImageOutputDev& CMuInterface::Renderer() {
     if (!m_pImageOutputDev) {
         m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
         if (!m_strTempPath.empty()) m_pImageOutputDev->SetTempFilePath(m_strTempPath);
+        // The renderer was the password's last user while the document is
+        // open: it goes now rather than at Close.
+        WipeString(m_strPassword);
     }
+    return *m_pImageOutputDev;
+}
+
+void CMuInterface::GetCoverImage(int page) {
     int width = 0, height = 0;
-    const std::wstring path = m_pImageOutputDev->GetCoverImage(page, width, height);
+    const std::wstring path = Renderer().GetCoverImage(page, width, height);
     if (m_pTextPage) m_pTextPage->m_imagePath = path;
 }
 

@@ -221,6 +221,9 @@ private:
     // The raster is asked of the capture only when the page has images, so
     // pages without any never have it made white.
     void CropImages(int page, nsCapture::CPageCaptureResult& capture);
+    // The page renderer of the open document, made with the password on
+    // first use.
+    CXpdfImageOutputDev& Renderer();
     // Renders the cover of the document into the current page's m_imagePath.
     void GetCoverImage(int page);
     // The OCR road of Read: renders the page, recognises it into the current
@@ -231,7 +234,7 @@ private:
     static const std::string& ChoosePassword(const std::string& userPassword, const std::string& ownerPassword);
 
     std::wstring m_strFilePath;
-    std::string m_strPassword;
+    std::string m_strPassword;  // until the renderer is made or the document closed
     nsPDFData::CTextPage* m_pTextPage = nullptr;  // owns
     std::unique_ptr<CXpdfImageOutputDev> m_pImageOutputDev;  // the page renderer; owns
     std::unique_ptr<CFontMatcher> m_pFontMatcher;  // owns

@@ -296,6 +296,7 @@ TEST_F(WindowTest, LockedFileUnlocksInTheSheetAndInTheOverlay) {
     EXPECT_TRUE(w.m_model->data(w.m_model->index(0, 0), Qt::DecorationRole).value<QPixmap>().isNull());
     EXPECT_FALSE(w.m_inputPasswordView->isVisible());
     EXPECT_TRUE(w.m_previewUnlocked);
+    EXPECT_EQ(w.m_pdfview->pageCount(), 2);  // the preview shows the unlocked pages
 
     // The overlay: a wrong password shows the warning, the owner's opens.
     w.addFiles({Fixture("engine/rc4.pdf")}, -1);
@@ -313,6 +314,7 @@ TEST_F(WindowTest, LockedFileUnlocksInTheSheetAndInTheOverlay) {
     EXPECT_FALSE(w.m_inputPasswordView->isVisible());
     EXPECT_FALSE(second->isLocked());
     EXPECT_EQ(second->pageCount(), 2);
+    EXPECT_EQ(w.m_pdfview->pageCount(), 2);
     // The library takes the owner password in the user try already.
     EXPECT_EQ(second->userPassword(), "o");
     // The sheet never opens for a file that is not locked.
