@@ -118,11 +118,11 @@ bool Opener::openUrl(const QUrl& url) {
 }
 
 QStringList FilePicker::pickFiles(QWidget* parent, const QString& folder) {
-    return QFileDialog::getOpenFileNames(parent, QString(), folder, "PDF (*.pdf *.PDF)");
+    return QFileDialog::getOpenFileNames(parent, "Add PDF Files", folder, "PDF (*.pdf *.PDF)");
 }
 
 QString FilePicker::pickFolder(QWidget* parent, const QString& folder) {
-    QFileDialog dialog(parent, QString(), folder);
+    QFileDialog dialog(parent, "Choose the Output Folder", folder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontResolveSymlinks, true);

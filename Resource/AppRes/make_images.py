@@ -237,7 +237,7 @@ TOOLS = ("rotate-left", "rotate-right", "draw-image", "remove-frame", "show-tabl
 # drawn darker and sunken with a light inner ring, so that it reads as
 # checked; disabled drawn grey, so that it never looks like the selected one.
 DOWN = (18, 42, 118, 255)
-DISABLED = (196, 199, 207, 255)
+DISABLED = (222, 224, 230, 255)
 
 
 def button(name, size, on_bar):
@@ -253,7 +253,7 @@ def button(name, size, on_bar):
             if state == "down":
                 c.round_rect(2.5, 2.5, size - 2.5, size - 2.5, 4, (255, 255, 255, 120))
                 c.round_rect(4, 4, size - 4, size - 4, 3, DOWN)
-            ink = (250, 250, 252, 255) if state == "disable" else WHITE
+            ink = (150, 154, 166, 255) if state == "disable" else WHITE
             (tool_glyph if name in TOOLS else glyph)(name, c, ink)
         c.png(os.path.join(HERE, "%s-%s.png" % (name, state)))
 

@@ -99,6 +99,15 @@ ConvertModule::EConvertRetType ScannedJob(ConvertModule::TargetObj& job, Convert
     return ConvertModule::crtConverted;
 }
 
+// Gives the record a table grid of the user's on its first page.
+void AddTableGrid(PDFFileInfo& record) {
+    nsPDFData::CGrid* grid = PDFFileInfo::allocGrid();
+    grid->m_gridType = 1;
+    grid->m_pageNum = 1;
+    grid->m_layout = {{50, 50}, {200, 100}};
+    record.addGrid(grid);
+}
+
 // The texts a dialog shows: its title, labels, buttons and group titles.
 QStringList ShownTexts(QWidget* dialog) {
     QStringList texts = {dialog->windowTitle()};
@@ -554,11 +563,7 @@ TEST_F(WindowTest, EveryDialogShowsTextsNotKeysAndATitleOfItsOwn) {
     // Excel from text positions with a grid of the user's: asked first.
     w.m_btnDestType->setCurrentText(QString::fromStdString(outputTypeTitle(3)));
     w.clickBtnDestType();
-    nsPDFData::CGrid* grid = PDFFileInfo::allocGrid();
-    grid->m_gridType = 1;
-    grid->m_pageNum = 1;
-    grid->m_layout = {{50, 50}, {200, 100}};
-    plain->addGrid(grid);
+    AddTableGrid(*plain);
     w.clickConvert();
     check("ignored grids");
     EXPECT_FALSE(w.isConverting());
@@ -649,11 +654,7 @@ TEST_F(WindowTest, GridsASpreadsheetWouldIgnoreAreAskedAboutBeforeTheRun) {
     w.m_btnDestType->setCurrentText(QString::fromStdString(outputTypeTitle(3)));
     w.clickBtnDestType();
     ASSERT_EQ(record->excelOption().m_detectMethod, 2);
-    nsPDFData::CGrid* grid = PDFFileInfo::allocGrid();
-    grid->m_gridType = 1;
-    grid->m_pageNum = 1;
-    grid->m_layout = {{50, 50}, {200, 100}};
-    record->addGrid(grid);
+    AddTableGrid(*record);
     // Cancel: nothing starts, nothing changes.
     w.clickConvert();
     QTest::qWait(1);
