@@ -18,6 +18,7 @@ const char* const ConvertModule::kFileName = "FileName";
 const char* const ConvertModule::kType = "Type";
 const char* const ConvertModule::kIndex = "Index";
 const char* const ConvertModule::kValue = "Value";
+const char* const ConvertModule::kReason = "Reason";
 
 // --- The queue and the worker -------------------------------------------------
 
@@ -68,16 +69,19 @@ void ConvertModule::ConvertFunction(ConvertModule* module) {
             module->m_targets.erase(module->m_targets.begin());
         }
         EConvertRetType result = module->m_pfnConvertJob(job, module);
-        module->fileConvertedInfo(job.filePathName, result, 0.0f, job.index);
+        module->fileConvertedInfo(job.filePathName, result, 0.0f, job.index,
+                                  result == crtFailed ? job.failureReason : std::string());
     }
 }
 
-void ConvertModule::fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index) {
+void ConvertModule::fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index,
+                                      const std::string& reason) {
     CNotificationInfo info;
     info.Set(kFileName, WideToUtf8(file));
     info.Set(kType, static_cast<int>(type));
     info.Set(kIndex, index);
     info.Set(kValue, static_cast<double>(value));
+    if (!reason.empty()) info.Set(kReason, reason);
     CNotificationCenter::defaultCenter()->postNotification(kNotifyConvertState, info);
 }
 
@@ -145,8 +149,10 @@ std::wstring ConvertModule::pageImagePath(const TargetObj& job, int k) {
 
 namespace {
 
-// Prints one diagnostic line about the job on standard error.
-void Report(const ConvertModule::TargetObj& job, const std::string& message) {
+// Prints one diagnostic line about the job on standard error; the job keeps
+// the words for its result report, so the window shows the same reason.
+void Report(ConvertModule::TargetObj& job, const std::string& message) {
+    job.failureReason = message;
     std::fprintf(stderr, "folvane: %s: %s\n", WideToUtf8(job.filePathName).c_str(), message.c_str());
 }
 

@@ -6,7 +6,9 @@
 //   "FileName" the job's source path (UTF-8 string),
 //   "Type"     0 converted, 1 failed, 2 cancelled, 3 progress (integer),
 //   "Index"    the job's index (integer),
-//   "Value"    the progress fraction 0..1, 0 with a result (floating point).
+//   "Value"    the progress fraction 0..1, 0 with a result (floating point),
+//   "Reason"   with a failed result, why it failed, in the words printed on
+//              standard error (UTF-8 string; empty when the job gave none).
 // A job posts progress twice per page, after reading it and after writing it,
 // and then exactly one result. A cancelled or failed job leaves no output.
 //
@@ -52,6 +54,7 @@ public:
     static const char* const kType;                // "Type"
     static const char* const kIndex;               // "Index"
     static const char* const kValue;               // "Value"
+    static const char* const kReason;              // "Reason"
 
     enum EConvertRetType {
         crtConverted = 0,
@@ -81,6 +84,7 @@ public:
         NumbersOption numbersOption;
         bool useOCR = false;
         std::string ocrLanguageCode;  // three letters, "eng", "deu" ...
+        std::string failureReason;    // set by a job that fails; its result report carries it
     };
 
     // What a job asks the front end about its file (row = index - 1). The
@@ -114,8 +118,9 @@ public:
     void pushTargets(const std::vector<TargetObj>& jobs);
     // Runs one job on the worker thread.
     static EConvertRetType Convert(TargetObj& job, ConvertModule* module);
-    // Posts one "notifyConvertState".
-    void fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index);
+    // Posts one "notifyConvertState"; reason goes with a failed result.
+    void fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index,
+                           const std::string& reason = std::string());
 
     // For tests: the function that runs each job, set before initModule.
     void setConvertJobFunc(ConvertJobFunc func) { m_pfnConvertJob = func; }

@@ -119,12 +119,13 @@ void BatchRun::converted(long long index) {
     jobEnded();
 }
 
-void BatchRun::failed(long long index) {
+void BatchRun::failed(long long index, const std::string& reason) {
     if (!m_bConverting) return;
     PDFFileInfo* record = m_list.findFileInfoByIndex(index);
     if (record) {
         m_failedFiles.push_back(record->filePathName());
         record->setStateIndex(7);
+        if (!reason.empty()) record->setStateReason(reason);
     }
     m_hooks.listChanged();
     jobEnded();
@@ -154,13 +155,20 @@ void BatchRun::cancel() {
         m_module.m_bCancel = true;
     }
     m_cancelPending = true;
+    // The job stops at its next page boundary, which can be seconds away:
+    // the row says at once that the cancel was taken.
+    if (PDFFileInfo* current = m_list.at(m_convertIndex - 1); current && current->stateIndex() == 5) {
+        current->setStateIndex(9);
+        m_hooks.listChanged();
+    }
 }
 
 void BatchRun::finishCancel() {
     m_cancelPending = false;
     for (size_t i = 0; i < m_list.size(); ++i) {
         PDFFileInfo* record = m_list.at(static_cast<int>(i));
-        if (record->stateIndex() == 2 || record->stateIndex() == 5) record->setStateIndex(1);
+        const int state = record->stateIndex();
+        if (state == 2 || state == 5 || state == 9) record->setStateIndex(8);
     }
     m_hooks.listChanged();
     showConvertResult();

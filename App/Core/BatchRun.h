@@ -46,13 +46,16 @@ public:
 
     // Checks and starts a run; folderText is the output-folder field.
     Start start(bool rangeMarkVisible, const std::wstring& folderText);
-    // Cancel: a second call while one is pending does nothing.
+    // Cancel: the running file shows that it is stopping at once; a second
+    // call while one is pending does nothing. When the run ends, the files
+    // it stopped, running or waiting, show that they were cancelled.
     void cancel();
 
-    // The driver's reports, on the main thread.
+    // The driver's reports, on the main thread; reason is the failed job's
+    // own (UTF-8, empty when it gave none).
     void progress(double value);
     void converted(long long index);
-    void failed(long long index);
+    void failed(long long index, const std::string& reason = std::string());
     void cancelled();
 
     bool isConverting() const { return m_bConverting; }

@@ -219,7 +219,7 @@ namespace {
 
 class NullOpener : public Opener {
 public:
-    void openUrl(const QUrl&) override {}
+    bool openUrl(const QUrl&) override { return true; }
 };
 
 class PreviewWindowTest : public ::testing::Test {
@@ -398,6 +398,16 @@ TEST_F(PreviewWindowTest, BackspaceDeletesTheSelectedGridAndNothingDrawsItAgain)
     EXPECT_EQ(w.m_preview->editor().hoveredGrid(), nullptr);
     EXPECT_EQ(w.m_preview->editor().selection().m_pGrid, nullptr);
     Grab();  // the sanitizers catch a freed grid drawn
+    // The Delete key, from wherever the click put the keyboard's focus.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.m_tableview->setFocus();
+    w.m_preview->clickDetectTable();
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 150, 112, 1));
+    ASSERT_NE(w.m_preview->editor().selectedGrid(), nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(w.m_preview->grids().empty());
 }
 
 TEST_F(PreviewWindowTest, EveryEditIsRefusedDuringABatch) {
