@@ -227,9 +227,9 @@ struct HostileCase {
 
 const HostileCase kCases[] = {
     // The tree claims far more pages than there are objects: the count is
-    // bounded, the missing pages are named, the real one converts as image.
-    {"count-billion.pdf", kFails, kConverts, "could not be read"},
-    {"count-int-max.pdf", kFails, kConverts, "could not be read"},
+    // bounded and the first missing page named; no type converts the rest.
+    {"count-billion.pdf", kFails, kFails, "page 2 could not be read"},
+    {"count-int-max.pdf", kFails, kFails, "page 2 could not be read"},
     {"count-negative.pdf", kFails, kFails, "(it is damaged and cannot be read as a PDF)"},
     // Pages that cannot be drawn: no type reports success for nothing.
     {"zero-width-image.pdf", kFails, kFails, "page 1 could not be read"},
