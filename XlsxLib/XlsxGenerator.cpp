@@ -227,8 +227,8 @@ bool XlsxGenerator::WriteSheet(CTable& table, int sheetNo, bool ownPositions) {
                               L"\n\t<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                               L"2006/relationships/printerSettings\" Target=\"../printerSettings/printerSettings1.bin\"/>"
                               L"\n</Relationships>";
-    bool ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/sheet" + Int(sheetNo) + L".xml", sheet);
-    ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/_rels/sheet" + Int(sheetNo) + L".xml.rels", rels) && ok;
+    bool ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/" + CXlsxHelper::SheetPartName(sheetNo), sheet);
+    ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/_rels/" + CXlsxHelper::SheetPartName(sheetNo) + L".rels", rels) && ok;
     return ok;
 }
 
@@ -353,7 +353,7 @@ std::wstring XlsxGenerator::ContentTypesXml() const {
                         L"\n\t<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct + L"spreadsheetml.sheet.main+xml\"/>"
                         L"\n\t<Override PartName=\"/docProps/app.xml\" ContentType=\"" + ct + L"extended-properties+xml\"/>";
     for (int k = 1; k <= SheetCount(); ++k)
-        text += L"\n\t<Override PartName=\"/xl/worksheets/sheet" + Int(k) + L".xml\" ContentType=\"" + ct +
+        text += L"\n\t<Override PartName=\"/xl/worksheets/" + CXlsxHelper::SheetPartName(k) + L"\" ContentType=\"" + ct +
                 L"spreadsheetml.worksheet+xml\"/>";
     return text + L"\n\t<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + ct +
            L"spreadsheetml.sharedStrings+xml\"/>"
@@ -389,11 +389,7 @@ std::wstring XlsxGenerator::WorkBookXmlRel() const {
     std::wstring text = std::wstring(kDeclaration) +
                         L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     const int s = SheetCount();
-    if (m_setting.m_iAllInOneSheet == 1) {
-        text += rel(1, L"worksheet", L"worksheets/sheet1.xml");
-    } else {
-        for (int k = s; k >= 1; --k) text += rel(k, L"worksheet", L"worksheets/Sheet" + Int(k) + L".xml");
-    }
+    for (int k = s; k >= 1; --k) text += rel(k, L"worksheet", L"worksheets/" + CXlsxHelper::SheetPartName(k));
     text += rel(s + 3, L"sharedStrings", L"sharedStrings.xml") + rel(s + 2, L"styles", L"styles.xml") +
             rel(s + 1, L"theme", L"theme/theme1.xml");
     return text + L"\n</Relationships>";
@@ -443,7 +439,10 @@ std::wstring XlsxGenerator::StylesXml() const {
     if (m_bDefaultFormatUsed)
         text += L"\n\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"1\" "
                 L"applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\"/></xf>";
-    return text + L"\n\t</cellXfs>\n\t<dxfs count=\"0\"/>\n\t<tableStyles count=\"0\" "
+    // The named style "Normal" over cell style format 0: readers that build
+    // cells from named styles (openpyxl) otherwise warn and make their own.
+    return text + L"\n\t</cellXfs>\n\t<cellStyles count=\"1\">\n\t\t<cellStyle name=\"Normal\" xfId=\"0\" "
+                  L"builtinId=\"0\"/>\n\t</cellStyles>\n\t<dxfs count=\"0\"/>\n\t<tableStyles count=\"0\" "
                   L"defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/>\n</styleSheet>";
 }
 

@@ -118,7 +118,7 @@ TEST(XlsxGeneratorTest, RelationshipIdsPerPageAndAllInOne) {
     for (int k = 1; k <= 3; ++k) perPage->writePage(empty, k);
     const std::wstring rels = perPage->WorkBookXmlRel();
     const size_t r3 = rels.find(L"Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                                L"worksheet\" Target=\"worksheets/Sheet3.xml\"");
+                                L"worksheet\" Target=\"worksheets/sheet3.xml\"");
     const size_t r1 = rels.find(L"Id=\"rId1\""), r6 = rels.find(L"Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/"
                                                                 L"officeDocument/2006/relationships/sharedStrings\"");
     const size_t r4 = rels.find(L"Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -139,6 +139,8 @@ TEST(XlsxGeneratorTest, RelationshipIdsPerPageAndAllInOne) {
     EXPECT_TRUE(Has(allInOne->AppXml(), L"<vt:lpstr>Sheet1</vt:lpstr>"));
     // A job without a text cell has only the two fixed cell formats.
     EXPECT_TRUE(Has(allInOne->StylesXml(), L"<cellXfs count=\"2\">"));
+    EXPECT_TRUE(Has(allInOne->StylesXml(), L"\n\t</cellXfs>\n\t<cellStyles count=\"1\">\n\t\t<cellStyle name=\"Normal\" "
+                                           L"xfId=\"0\" builtinId=\"0\"/>\n\t</cellStyles>\n\t<dxfs"));
 }
 
 TEST(XlsxGeneratorTest, BlanksAreGapsInUnitsOfEightTenthsOfABlank) {
