@@ -22,7 +22,7 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FIX = os.path.join(ROOT, "tests", "fixtures")
 RULED = {"numbers", "quoting", "non-latin", "three-pages", "tables-ruled-3x3", "tables-table-with-body",
-         "tables-page-break"}
+         "tables-page-break", "statistics-ruled"}
 
 
 def key(value):
