@@ -53,7 +53,9 @@ struct Column {
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     std::vector<size_t> members;  // indices into the pieces
     std::vector<long> bands;      // the tables it has members in
-    std::vector<bool> rowTaken;   // by row of its table, while that table is sorted
+    std::vector<long> rows;       // the rows of its members, ascending
+
+    bool HasRow(long row) const { return std::binary_search(rows.begin(), rows.end(), row); }
 
     void Add(size_t index, const CLayout& box, bool first) {
         float edges[3];
@@ -74,6 +76,7 @@ struct Column {
         }
         members.push_back(index);
     }
+    void TakeRow(long row) { rows.insert(std::upper_bound(rows.begin(), rows.end(), row), row); }
     // How far apart the members' best shared edge would be with box added.
     float MisfitWith(const CLayout& box) const {
         float edges[3];
@@ -131,8 +134,8 @@ std::vector<long> BandsOfRows(const std::vector<CSortCell>& pieces, long rows) {
 // it keeps closest, else to the one it overlaps most; it needs to overlap
 // the column's shared extent by 0.3 of the narrower of the two, as a piece
 // standing under another does.
-void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> indices, long band, long firstRow,
-                   long lastRow, std::vector<Column>& columns) {
+void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> indices, long band,
+                   std::vector<Column>& columns) {
     std::stable_sort(indices.begin(), indices.end(), [&pieces](size_t a, size_t b) {
         const CLayout& x = pieces[a].m_pText->m_layout;
         const CLayout& y = pieces[b].m_pText->m_layout;
@@ -140,17 +143,16 @@ void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> ind
         return Right(x) < Right(y);
     });
     const size_t first = columns.size();
-    const size_t rowCount = static_cast<size_t>(lastRow - firstRow + 1);
     for (size_t index : indices) {
         const CLayout& box = pieces[index].m_pText->m_layout;
-        const size_t row = static_cast<size_t>(pieces[index].m_lRow - firstRow);
+        const long row = pieces[index].m_lRow;
         const float tolerance = 0.2f * box.siz.sy;
         size_t best = columns.size();
         bool bestAligned = false;
         float bestMisfit = 0, bestOverlap = 0;
         for (size_t c = first; c < columns.size(); ++c) {
             const Column& column = columns[c];
-            if (column.rowTaken[row]) continue;
+            if (column.HasRow(row)) continue;
             const float overlap = std::min(Right(box), column.shareRight) - std::max(box.pos.x, column.shareLeft);
             if (!(overlap > 0)) continue;
             if (overlap < 0.3 * static_cast<double>(std::min(box.siz.sx, column.shareRight - column.shareLeft))) continue;
@@ -168,39 +170,27 @@ void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> ind
         if (best == columns.size()) {
             columns.emplace_back();
             columns.back().bands.push_back(band);
-            columns.back().rowTaken.assign(rowCount, false);
             columns.back().Add(index, box, true);
         } else {
             columns[best].Add(index, box, false);
         }
-        columns[best].rowTaken[row] = true;
+        columns[best].TakeRow(row);
     }
-    for (size_t c = first; c < columns.size(); ++c) std::vector<bool>().swap(columns[c].rowTaken);
 }
 
 // Numbers every piece's column, left to right, and sets the column edges.
 void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
     const std::vector<long> band = BandsOfRows(pieces, rows);
     std::vector<Column> columns;
-    // Pieces of one table lie in consecutive rows.
     std::vector<std::vector<size_t>> byBand;
-    std::vector<long> firstRow, lastRow;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const long b = band[static_cast<size_t>(pieces[i].m_lRow)];
         if (b == 0) continue;
-        if (static_cast<size_t>(b) > byBand.size()) {
-            byBand.resize(static_cast<size_t>(b));
-            firstRow.resize(static_cast<size_t>(b), pieces[i].m_lRow);
-            lastRow.resize(static_cast<size_t>(b), pieces[i].m_lRow);
-        }
-        const size_t k = static_cast<size_t>(b - 1);
-        if (byBand[k].empty()) firstRow[k] = lastRow[k] = pieces[i].m_lRow;
-        byBand[k].push_back(i);
-        firstRow[k] = std::min(firstRow[k], pieces[i].m_lRow);
-        lastRow[k] = std::max(lastRow[k], pieces[i].m_lRow);
+        if (static_cast<size_t>(b) > byBand.size()) byBand.resize(static_cast<size_t>(b));
+        byBand[static_cast<size_t>(b - 1)].push_back(i);
     }
     for (size_t k = 0; k < byBand.size(); ++k)
-        if (!byBand[k].empty()) ColumnsOfBand(pieces, byBand[k], static_cast<long>(k + 1), firstRow[k], lastRow[k], columns);
+        if (!byBand[k].empty()) ColumnsOfBand(pieces, byBand[k], static_cast<long>(k + 1), columns);
     std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
         if (a.shareLeft != b.shareLeft) return a.shareLeft < b.shareLeft;
         return a.shareRight < b.shareRight;
