@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 using namespace nsPDFData;
 
@@ -77,6 +78,14 @@ struct Column {
         members.push_back(index);
     }
     void TakeRow(long row) { rows.insert(std::upper_bound(rows.begin(), rows.end(), row), row); }
+    // How far box overlaps the shared extent; 0 when by less than 0.3 of the
+    // narrower of the two, as a piece standing under another does.
+    float OverlapWith(const CLayout& box) const {
+        const float overlap = std::min(Right(box), shareRight) - std::max(box.pos.x, shareLeft);
+        if (!(overlap > 0)) return 0;
+        if (overlap < 0.3 * static_cast<double>(std::min(box.siz.sx, shareRight - shareLeft))) return 0;
+        return overlap;
+    }
     // How far apart the members' best shared edge would be with box added.
     float MisfitWith(const CLayout& box) const {
         float edges[3];
@@ -97,9 +106,30 @@ bool ShareBand(const Column& a, const Column& b) {
 // run of such rows it belongs to (0 for a row of one piece). A gap of more
 // than one and a half row heights ends a run: a heading right under a table
 // is not one of its rows.
-std::vector<long> BandsOfRows(const std::vector<CSortCell>& pieces, long rows) {
-    std::vector<int> count(static_cast<size_t>(rows) + 1, 0);
-    std::vector<float> top(count.size(), 0), bottom(count.size(), 0), height(count.size(), 0);
+struct RowBands {
+    std::vector<int> count;
+    std::vector<float> top, bottom, height;
+    std::vector<long> band;
+
+    // Row b directly follows row a, or the other way round, closely enough
+    // to be of one table.
+    bool Close(long a, long b) const {
+        if (a > b) std::swap(a, b);
+        if (a < 1 || b - a != 1 || static_cast<size_t>(b) >= count.size()) return false;
+        return top[b] - bottom[a] <= 1.5 * std::max(height[a], height[b]);
+    }
+};
+
+RowBands BandsOfRows(const std::vector<CSortCell>& pieces, long rows) {
+    RowBands bands;
+    std::vector<int>& count = bands.count;
+    count.assign(static_cast<size_t>(rows) + 1, 0);
+    std::vector<float>& top = bands.top;
+    std::vector<float>& bottom = bands.bottom;
+    std::vector<float>& height = bands.height;
+    top.assign(count.size(), 0);
+    bottom.assign(count.size(), 0);
+    height.assign(count.size(), 0);
     for (const CSortCell& piece : pieces) {
         const size_t r = static_cast<size_t>(piece.m_lRow);
         const CLayout& box = piece.m_pText->m_layout;
@@ -113,7 +143,8 @@ std::vector<long> BandsOfRows(const std::vector<CSortCell>& pieces, long rows) {
             height[r] = std::max(height[r], box.siz.sy);
         }
     }
-    std::vector<long> band(count.size(), 0);
+    std::vector<long>& band = bands.band;
+    band.assign(count.size(), 0);
     long current = 0;
     size_t previous = 0;  // the last row of the current run, 0 for none
     for (size_t r = 1; r < count.size(); ++r) {
@@ -121,19 +152,18 @@ std::vector<long> BandsOfRows(const std::vector<CSortCell>& pieces, long rows) {
             previous = 0;
             continue;
         }
-        if (previous == 0 || !(top[r] - bottom[previous] <= 1.5 * std::max(height[r], height[previous]))) ++current;
+        if (previous == 0 || !bands.Close(static_cast<long>(previous), static_cast<long>(r))) ++current;
         band[r] = current;
         previous = r;
     }
-    return band;
+    return bands;
 }
 
 // The columns of one table: its narrowest pieces first, so that numbers set
 // a column's extent before a wider header or label is matched to it. A piece
 // goes to the column it is aligned with, else to the one whose shared edge
 // it keeps closest, else to the one it overlaps most; it needs to overlap
-// the column's shared extent by 0.3 of the narrower of the two, as a piece
-// standing under another does.
+// the column's shared extent (OverlapWith).
 void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> indices, long band,
                    std::vector<Column>& columns) {
     std::stable_sort(indices.begin(), indices.end(), [&pieces](size_t a, size_t b) {
@@ -153,9 +183,8 @@ void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> ind
         for (size_t c = first; c < columns.size(); ++c) {
             const Column& column = columns[c];
             if (column.HasRow(row)) continue;
-            const float overlap = std::min(Right(box), column.shareRight) - std::max(box.pos.x, column.shareLeft);
+            const float overlap = column.OverlapWith(box);
             if (!(overlap > 0)) continue;
-            if (overlap < 0.3 * static_cast<double>(std::min(box.siz.sx, column.shareRight - column.shareLeft))) continue;
             const float misfit = column.MisfitWith(box);
             const bool aligned = misfit <= tolerance;
             const bool better = best == columns.size() || (aligned != bestAligned ? aligned
@@ -180,7 +209,8 @@ void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> ind
 
 // Numbers every piece's column, left to right, and sets the column edges.
 void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
-    const std::vector<long> band = BandsOfRows(pieces, rows);
+    const RowBands rowBands = BandsOfRows(pieces, rows);
+    const std::vector<long>& band = rowBands.band;
     std::vector<Column> columns;
     std::vector<std::vector<size_t>> byBand;
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -198,21 +228,27 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
     // Neighbouring columns of different tables that stand over one another
     // become one sheet column; neither table's order can change by it.
     std::vector<Column> merged;
-    for (Column& column : columns) {
+    std::vector<size_t> into(columns.size());  // the sheet column of each
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const Column& column = columns[k];
         if (!merged.empty() && !ShareBand(merged.back(), column) &&
             std::min(merged.back().spanRight, column.spanRight) > std::max(merged.back().spanLeft, column.spanLeft)) {
-            Column& into = merged.back();
-            into.members.insert(into.members.end(), column.members.begin(), column.members.end());
-            into.bands.insert(into.bands.end(), column.bands.begin(), column.bands.end());
-            into.spanLeft = std::min(into.spanLeft, column.spanLeft);
-            into.spanRight = std::max(into.spanRight, column.spanRight);
+            Column& sheet = merged.back();
+            sheet.members.insert(sheet.members.end(), column.members.begin(), column.members.end());
+            sheet.bands.insert(sheet.bands.end(), column.bands.begin(), column.bands.end());
+            sheet.spanLeft = std::min(sheet.spanLeft, column.spanLeft);
+            sheet.spanRight = std::max(sheet.spanRight, column.spanRight);
         } else {
-            merged.push_back(std::move(column));
+            merged.push_back(column);
         }
+        into[k] = merged.size() - 1;
     }
-    // A piece alone in its row (a title, a caption, a paragraph) joins the
-    // first column reaching past its left edge, without widening it, or
-    // else starts a column of its own.
+    // A piece alone in its row right over or under a table, aligned with one
+    // of its columns and standing over no other (the one header of a
+    // table's one column of numbers), goes to that column. Any other (a
+    // title, a caption, a paragraph) joins the first column reaching past
+    // its left edge, without widening it, or else starts a column of its
+    // own.
     std::vector<size_t> singles;
     for (size_t i = 0; i < pieces.size(); ++i)
         if (band[static_cast<size_t>(pieces[i].m_lRow)] == 0) singles.push_back(i);
@@ -220,7 +256,28 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
                      [&pieces](size_t a, size_t b) { return pieces[a] < pieces[b]; });
     for (size_t index : singles) {
         const CLayout& box = pieces[index].m_pText->m_layout;
+        const long row = pieces[index].m_lRow;
+        size_t aligned = columns.size();
+        for (long neighbour : {row - 1, row + 1}) {
+            if (!rowBands.Close(row, neighbour) || band[static_cast<size_t>(neighbour)] == 0) continue;
+            const long table = band[static_cast<size_t>(neighbour)];
+            size_t over = columns.size(), count = 0;
+            for (size_t k = 0; k < columns.size(); ++k) {
+                if (columns[k].bands.front() != table || !(columns[k].OverlapWith(box) > 0)) continue;
+                over = k;
+                ++count;
+            }
+            if (count == 1 && columns[over].HasRow(neighbour) &&
+                columns[over].MisfitWith(box) <= 0.2f * box.siz.sy) {
+                aligned = over;
+                break;
+            }
+        }
         size_t c = 0;
+        if (aligned < columns.size()) {
+            merged[into[aligned]].members.push_back(index);
+            continue;
+        }
         while (c < merged.size() && !(box.pos.x < merged[c].spanRight)) ++c;
         if (c == merged.size()) {
             c = 0;
@@ -229,6 +286,8 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
             column.spanLeft = box.pos.x;
             column.spanRight = Right(box);
             merged.insert(merged.begin() + static_cast<std::ptrdiff_t>(c), std::move(column));
+            for (size_t& sheet : into)
+                if (sheet >= c) ++sheet;
         }
         merged[c].members.push_back(index);
     }

@@ -179,7 +179,8 @@ CTextLine* Right(const wchar_t* text, float right, float y, float w) { return On
 // with an empty-header label column and a row without a label, the second
 // with right-aligned labels reaching left of the first one's headers: the
 // wide label once chained the first column past the headers, which left
-// their numbers.
+// their numbers. The one header of the second table's one column of
+// numbers stands alone in its row.
 TEST(TextTableTest, NumbersStayUnderTheirHeadersInLeftToRightOrder) {
     auto page = Page({Right(L"Df", 170, 100, 10), Right(L"Sum Sq", 230, 100, 34),
                       OneWord(L"sex", 80, 112, 14), Right(L"1", 170, 112, 5), Right(L"75.37", 230, 112, 23),
@@ -197,8 +198,8 @@ TEST(TextTableTest, NumbersStayUnderTheirHeadersInLeftToRightOrder) {
         {L"Residuals", L"93", L"18682.87", L""},
         {L"Coefficients", L"", L"", L""},
         {L"", L"", L"", L"Estimate"},
-        {L"", L"(Intercept)", L"", L"73.6364"},
-        {L"", L"sexM:ethnictyHISPANIC", L"", L"10.6780"},
+        {L"(Intercept)", L"", L"", L"73.6364"},
+        {L"sexM:ethnictyHISPANIC", L"", L"", L"10.6780"},
     };
     EXPECT_EQ(Texts(*Rebuild(*page, store)), want);
 }
