@@ -1,7 +1,6 @@
 #include "PdfLib/Fonts/FontMatcher.h"
 
 #include <cstddef>
-#include <cwctype>
 
 namespace
 {
@@ -154,13 +153,10 @@ bool CFontMatcher::IsSansSerif(const std::wstring& name, int descriptorFlags)
         if (descriptorFlags & kNonsymbolicFlag)
             return true;
     }
-    std::wstring lower;
-    lower.reserve(name.size());
-    for (wchar_t c : name)
-        lower.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))));
-    for (const wchar_t* token : {L"sans", L"gothic", L"grotesk", L"helv", L"arial", L"swiss"})
+    // Case-sensitive, as the table's keys are.
+    for (const wchar_t* token : {L"Sans", L"Gothic", L"Grotesk", L"Helv", L"Arial", L"Swiss"})
     {
-        if (lower.find(token) != std::wstring::npos)
+        if (name.find(token) != std::wstring::npos)
             return true;
     }
     return false;

@@ -122,7 +122,9 @@ TEST(RTFCreateTest, NumbersOfRunsAndParagraphs) {
                                                                  c.spacing, c.mode, c.inTable),
                   c.expected);
     EXPECT_EQ(create.CreateEmptyLineStr(0, 0, 0, 0, 0, 0, 1, false), L"\\pard\\par");
-    EXPECT_EQ(create.CreateColorTableStr(1, 0.5, 0, true), L"\\red255\\green127\\blue0;");
+    // Rounded half up, so half a component is 128 and a full one 255.
+    EXPECT_EQ(create.CreateColorTableStr(1, 0.5, 0, true), L"\\red255\\green128\\blue0;");
+    EXPECT_EQ(create.CreateColorTableStr(127.5, 254.6, 300, false), L"\\red128\\green255\\blue255;");
     EXPECT_EQ(create.CreateColumnsStr(2, 200, true, 50), L"\\colsr1000\\colno2\\colw4000");
     EXPECT_EQ(create.CreateSectStr(true, 1, 612, 792), L"\\sectd\\sbknone");
     EXPECT_EQ(create.CreateSectStr(true, 2, 612, 792), L"\\sect\\sectd\\sbkpage\\paperw12240\\paperh15840");
