@@ -147,10 +147,10 @@ TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {
 }
 
 TEST_F(CFontsEndToEndTest, TightLinksKeepTheirWords) {
-    // Page jumps: Word jumps to the page's bookmark, PowerPoint to the
-    // slide; RTF and iWork write them as plain text.
+    // Page jumps: Word and RTF jump to the page's bookmark, PowerPoint to
+    // the slide; the iWork writers write them as plain text.
     const std::map<std::string, std::string> jumps = {
-        {"docx", "#PageMark2"}, {"pptx", "slide2.xml"}, {"rtf", "-"}, {"pages", "-"}, {"key", "-"}};
+        {"docx", "#PageMark2"}, {"pptx", "slide2.xml"}, {"rtf", "#PageMark2"}, {"pages", "-"}, {"key", "-"}};
     const std::map<std::string, std::string> mails = {{"docx", "mailto:team@example.org"},
                                                       {"pptx", "mailto:team@example.org"},
                                                       {"rtf", "mailto:team@example.org"},

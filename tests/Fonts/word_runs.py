@@ -118,10 +118,11 @@ def rtf(path):
             continue
         if brace == "}":
             if state["dest"] == "fldinst" and stack and stack[-1]["dest"] != "fldinst":
-                target = re.search(r'HYPERLINK\s+(?:\\l\s+)?"([^"]*)"', "".join(instruction))
+                target = re.search(r'HYPERLINK\s+(\\l\s+)?"([^"]*)"', "".join(instruction))
                 instruction = []
-                # The field's result, the next group, follows this target.
-                stack[-1]["link"] = target.group(1) if target else None
+                # The field's result, the next group, follows this target; a
+                # \l target is a bookmark of the document.
+                stack[-1]["link"] = ("#" if target.group(1) else "") + target.group(2) if target else None
             state = stack.pop() if stack else state
             continue
         if word:
