@@ -277,13 +277,13 @@ void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
         body = GetPdfTextFlowsStr(page, known, pageNo);
         const std::wstring mark = pageNo == 1 ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = body.find(mark);
-        if (at != std::wstring::npos) body.insert(at + mark.size(), bookmark + shapes + pictures + boxes);
+        if (at != std::wstring::npos) body.insert(at + mark.size(), shapes + pictures + boxes + bookmark);
     } else {
-        body = Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy) + bookmark;
+        body = Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy);
         if (page.m_vecGraphics.empty() && page.m_lstImages.empty() && page.m_vecTextBoxes.empty())
-            body += L"\\pard\\par";
+            body += bookmark + L"\\pard\\par";
         else
-            body += shapes + pictures + boxes;
+            body += shapes + pictures + boxes + bookmark;
     }
     m_pRTFConvert->SetContentStr(body);
     m_pRTFCreate.reset();

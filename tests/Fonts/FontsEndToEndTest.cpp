@@ -26,7 +26,7 @@ const std::string kTool = FOLVANE_CONVERT_TOOL;
 const std::string kFixtures = FOLVANE_FONT_FIXTURES;
 const char* const kTypes[] = {"docx", "rtf", "pptx", "pages", "key"};
 
-struct Run {
+struct WordFormat {
     std::string font;
     bool bold = false;
     bool italic = false;
@@ -35,10 +35,10 @@ struct Run {
 };
 
 // The words of a document with their formatting, in reading order.
-std::vector<std::pair<std::string, Run>> RunsOf(const std::string& document) {
+std::vector<std::pair<std::string, WordFormat>> RunsOf(const std::string& document) {
     std::string listing;
     Shell("python3 " + Quote(kRoot + "/tests/Fonts/word_runs.py") + " " + Quote(document), &listing);
-    std::vector<std::pair<std::string, Run>> runs;
+    std::vector<std::pair<std::string, WordFormat>> runs;
     std::istringstream lines(listing);
     std::string line;
     while (std::getline(lines, line)) {
@@ -47,16 +47,16 @@ std::vector<std::pair<std::string, Run>> RunsOf(const std::string& document) {
         std::string field;
         while (std::getline(parts, field, '\t')) fields.push_back(field);
         if (fields.size() != 6) continue;
-        runs.push_back({fields[0], Run{fields[1], fields[2] == "1", fields[3] == "1", fields[4], fields[5]}});
+        runs.push_back({fields[0], WordFormat{fields[1], fields[2] == "1", fields[3] == "1", fields[4], fields[5]}});
     }
     return runs;
 }
 
 // The formatting of the first word with this text; empty font when none.
-Run RunOf(const std::vector<std::pair<std::string, Run>>& runs, const std::string& word) {
+WordFormat RunOf(const std::vector<std::pair<std::string, WordFormat>>& runs, const std::string& word) {
     for (const auto& run : runs)
         if (run.first == word) return run.second;
-    return Run();
+    return WordFormat();
 }
 
 // The colour MuPDF gives a DeviceCMYK fill, in bytes rounded half up.
@@ -120,7 +120,7 @@ TEST_F(CFontsEndToEndTest, StandardFontsAndClonesKeepFamilyWeightAndSlant) {
     for (const char* type : kTypes) {
         const auto runs = RunsOf(Document("fonts", type));
         for (const auto& c : cases) {
-            const Run run = RunOf(runs, c.word);
+            const WordFormat run = RunOf(runs, c.word);
             EXPECT_EQ(run.font, c.font) << type << " " << c.word;
             EXPECT_EQ(run.bold, c.bold) << type << " " << c.word;
             EXPECT_EQ(run.italic, c.italic) << type << " " << c.word;
