@@ -127,10 +127,12 @@ bool IsFloatEqual(float a, float b);
 // past the int range, which a cast would leave undefined.
 int TruncToInt(double value);
 // A 0..255 colour component from a value already scaled to that range,
-// rounded half up (a 0..1 component of 0.5 times 255 gives 128, 1 gives 255:
-// truncating would turn pure red into fe and half grey into 7f). Out-of-range
-// input is clamped so a colour stays two hex digits; NaN gives 0.
+// truncated; out-of-range input is clamped so a colour stays two hex digits.
 int ClampColorComponent(double value);
+// The same, rounded half up: a 0..1 component of 0.5 times 255 gives 128 and
+// one of 1 gives 255, where truncating a value that arrived a hair low would
+// turn pure red into fe and half grey into 7f. NaN gives 0.
+int RoundColorComponent(double value);
 // Whether the image holds JPEG data (it starts with the start-of-image marker);
 // the writers embed nothing else.
 bool HasJpeg(const nsPDFData::CImage& image);

@@ -20,9 +20,9 @@ std::wstring CWordWriter::Run(const std::wstring& properties, const std::wstring
 }
 
 std::wstring CWordWriter::RunProperties(const CTextWord& word, const std::wstring& click) {
-    const std::wstring colour = ConvertColorToWstring(ClampColorComponent(word.m_color.r * 255.0),
-                                                      ClampColorComponent(word.m_color.g * 255.0),
-                                                      ClampColorComponent(word.m_color.b * 255.0));
+    const std::wstring colour = ConvertColorToWstring(RoundColorComponent(word.m_color.r * 255.0),
+                                                      RoundColorComponent(word.m_color.g * 255.0),
+                                                      RoundColorComponent(word.m_color.b * 255.0));
     // The family, with the weight and slant as the run's own b and i: no
     // reader has a family named after a face ("Arial Bold"), and one that
     // substitutes a plain face for it loses the weight. The name comes from

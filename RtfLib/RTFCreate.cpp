@@ -78,8 +78,8 @@ std::wstring RTFCreate::CreateColorTableStr(double r, double g, double b, bool s
         g *= 255;
         b *= 255;
     }
-    return L"\\red" + Num(ClampColorComponent(r)) + L"\\green" + Num(ClampColorComponent(g)) + L"\\blue" +
-           Num(ClampColorComponent(b)) + L";";
+    return L"\\red" + Num(RoundColorComponent(r)) + L"\\green" + Num(RoundColorComponent(g)) + L"\\blue" +
+           Num(RoundColorComponent(b)) + L";";
 }
 
 std::wstring RTFCreate::CreateColumnsStr(int column, float width, bool withGap, float gap) {

@@ -40,7 +40,7 @@ int RTFGraphics::NextTextId() {
 }
 
 int RTFGraphics::ColorValue(const CColor& color) {
-    return ClampColorComponent(color.b) * 256 * 256 + ClampColorComponent(color.g) * 256 + ClampColorComponent(color.r);
+    return RoundColorComponent(color.b) * 256 * 256 + RoundColorComponent(color.g) * 256 + RoundColorComponent(color.r);
 }
 
 std::wstring RTFGraphics::CreateGraphicsElementsStr(const std::wstring& name, const std::wstring& value) {

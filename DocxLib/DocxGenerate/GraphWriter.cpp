@@ -18,7 +18,7 @@ std::wstring T(float points) { return ConvertLongToWstring(POUNDS_TO_T(points), 
 std::wstring F(float points) { return ConvertFloatToWstring(points); }
 
 std::wstring Colour(const CColor& c) {
-    return ConvertColorToWstring(ClampColorComponent(c.r), ClampColorComponent(c.g), ClampColorComponent(c.b));
+    return ConvertColorToWstring(RoundColorComponent(c.r), RoundColorComponent(c.g), RoundColorComponent(c.b));
 }
 
 const wchar_t* DashStyle(int dashType) {
