@@ -561,11 +561,21 @@ int TruncToInt(double value) {
     return static_cast<int>(value);
 }
 
+const std::wstring& RunFontName(const nsPDFData::CFont& font) {
+    return font.m_familyName.empty() ? font.m_faceName : font.m_familyName;
+}
+
 int ClampColorComponent(double value) {
     const int component = TruncToInt(value);
     if (component < 0) return 0;
     if (component > 255) return 255;
     return component;
+}
+
+int RoundColorComponent(double value) {
+    if (!(value > 0)) return 0;
+    if (value >= 255) return 255;
+    return static_cast<int>(std::floor(value + 0.5));
 }
 
 bool HasJpeg(const nsPDFData::CImage& image) {

@@ -111,6 +111,13 @@ bool copyFile(const std::wstring& source, const std::wstring& destination);
 // argument is not read.
 bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const std::wstring& unused = L"");
 
+// The font name a writer gives a run that carries bold and italic as run
+// properties: the word's matched family, which every reader can find (a face
+// name such as "Arial Bold" is no family, and a PostScript name such as
+// "ArialMT" only some readers resolve), or its face name when no family was
+// matched.
+const std::wstring& RunFontName(const nsPDFData::CFont& font);
+
 // --- Units and geometry -------------------------------------------------------
 
 // Points to twips: moved 0.0001 away from zero, times 20, truncated.
@@ -122,6 +129,10 @@ int TruncToInt(double value);
 // A 0..255 colour component from a value already scaled to that range,
 // truncated; out-of-range input is clamped so a colour stays two hex digits.
 int ClampColorComponent(double value);
+// The same, rounded half up: a 0..1 component of 0.5 times 255 gives 128 and
+// one of 1 gives 255, where truncating a value that arrived a hair low would
+// turn pure red into fe and half grey into 7f. NaN gives 0.
+int RoundColorComponent(double value);
 // Whether the image holds JPEG data (it starts with the start-of-image marker);
 // the writers embed nothing else.
 bool HasJpeg(const nsPDFData::CImage& image);

@@ -231,8 +231,9 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 if (m_pFontMatcher) {
                     CFont& f = word->m_font;
                     const bool fixedPitch = style && style->font_info.fixed_pitch != 0;
+                    const int flags = style ? style->font_info.descriptor_flags : CFontMatcher::kNoDescriptorFlags;
                     m_pFontMatcher->GetMatchedFont(f.m_faceName, f.m_faceName, f.m_familyName, f.m_psName, f.m_bBold,
-                                                   f.m_bItalic, word->m_text, fixedPitch);
+                                                   f.m_bItalic, word->m_text, fixedPitch, flags);
                 }
                 if (style)
                     word->m_color = CColor(ClampComponent(style->rgb[0]), ClampComponent(style->rgb[1]),
