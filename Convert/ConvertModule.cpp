@@ -47,6 +47,9 @@ void ConvertModule::initModule(const std::wstring& resourcePath, Delegate* deleg
     m_resourcePath = resourcePath;
     m_muInterface.SetDataPath(resourcePath);  // the OCR data lies under it
     m_muInterface.SetGetStringWidthFunc(GetWidthOfString);
+    // The working folder is made at start: making it first removes those that
+    // killed processes left behind.
+    GetTemporaryFolder();
     if (!m_worker.joinable()) m_worker = std::thread(&ConvertModule::ConvertFunction, this);
 }
 

@@ -116,8 +116,9 @@ public:
     ConvertModule(const ConvertModule&) = delete;
     ConvertModule& operator=(const ConvertModule&) = delete;
 
-    // Keeps the resource folder (ending in "/") and the delegate, and starts
-    // the worker thread. Call once.
+    // Keeps the resource folder (ending in "/") and the delegate, makes the
+    // process's working folder (removing those of killed processes), and
+    // starts the worker thread. Call once.
     void initModule(const std::wstring& resourcePath, Delegate* delegate);
     // Replaces the queued jobs by jobs and wakes the worker; lowers the cancel
     // flag. An empty list changes nothing.

@@ -5,27 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Common/CommonFunction.h"
 #include "tests/Support/TempDir.h"
-
-namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Exists(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-}  // namespace
+#include "tests/Support/TestSupport.h"
 
 TEST(COutputPlaceholderTest, ASecondReservationOfTheNameIsRefused) {
     TempDir dir;
@@ -62,17 +44,17 @@ TEST(COutputPlaceholderTest, TheFinishedOutputReplacesOnlyItsOwnPlaceholder) {
     ASSERT_TRUE(fileFromString(dir.wpath() + L"/finished", L"ours"));
     EXPECT_FALSE(placeholderIntact(placeholder));
     EXPECT_FALSE(moveOntoPlaceholder(dir.wpath() + L"/finished", placeholder, error));
-    EXPECT_EQ(ReadFile(dest), "theirs");
-    EXPECT_TRUE(Exists(dir.path() + "/finished"));
+    EXPECT_EQ(testsupport::ReadAll(dest), "theirs");
+    EXPECT_TRUE(testsupport::Exists(dir.path() + "/finished"));
     releasePlaceholder(placeholder);
-    EXPECT_EQ(ReadFile(dest), "theirs");
+    EXPECT_EQ(testsupport::ReadAll(dest), "theirs");
 
     // Its own placeholder is replaced whole.
     const std::string other = dir.path() + "/b.docx";
     ASSERT_EQ(reservePlaceholder(Utf8ToWide(other), false, placeholder, error), EReserveResult::Reserved);
     ASSERT_TRUE(moveOntoPlaceholder(dir.wpath() + L"/finished", placeholder, error)) << error;
-    EXPECT_EQ(ReadFile(other), "ours");
-    EXPECT_FALSE(Exists(dir.path() + "/finished"));
+    EXPECT_EQ(testsupport::ReadAll(other), "ours");
+    EXPECT_FALSE(testsupport::Exists(dir.path() + "/finished"));
     EXPECT_FALSE(placeholder.held());
 }
 
@@ -88,7 +70,7 @@ TEST(COutputPlaceholderTest, AFolderOutputReplacesItsEmptyFolder) {
     ASSERT_TRUE(fileFromString(dir.wpath() + L"/file", L"x"));
     EXPECT_FALSE(moveOntoPlaceholder(dir.wpath() + L"/file", placeholder, error));
     ASSERT_TRUE(moveOntoPlaceholder(dir.wpath() + L"/work", placeholder, error)) << error;
-    EXPECT_EQ(ReadFile(dest + "/1.png"), "png");
+    EXPECT_EQ(testsupport::ReadAll(dest + "/1.png"), "png");
 }
 
 TEST(COutputPlaceholderTest, ReleaseRemovesOnlyAnUntouchedPlaceholder) {
@@ -102,8 +84,8 @@ TEST(COutputPlaceholderTest, ReleaseRemovesOnlyAnUntouchedPlaceholder) {
     ASSERT_TRUE(fileFromString(dir.wpath() + L"/csv/theirs.csv", L"x"));
     releasePlaceholder(file);
     releasePlaceholder(folder);
-    EXPECT_TRUE(Exists(dir.path() + "/a.docx"));
-    EXPECT_TRUE(Exists(dir.path() + "/csv/theirs.csv"));
+    EXPECT_TRUE(testsupport::Exists(dir.path() + "/a.docx"));
+    EXPECT_TRUE(testsupport::Exists(dir.path() + "/csv/theirs.csv"));
     EXPECT_FALSE(adoptPlaceholder(dir.wpath() + L"/a.docx", false, adopted));
 
     // An empty placeholder made by the front end is adopted and released.
@@ -111,5 +93,5 @@ TEST(COutputPlaceholderTest, ReleaseRemovesOnlyAnUntouchedPlaceholder) {
     ASSERT_TRUE(adoptPlaceholder(dir.wpath() + L"/b.docx", false, adopted));
     EXPECT_FALSE(adoptPlaceholder(dir.wpath() + L"/b.docx", true, folder));  // a file is no folder placeholder
     releasePlaceholder(adopted);
-    EXPECT_FALSE(Exists(dir.path() + "/b.docx"));
+    EXPECT_FALSE(testsupport::Exists(dir.path() + "/b.docx"));
 }

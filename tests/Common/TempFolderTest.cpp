@@ -14,13 +14,9 @@
 
 #include "Common/CommonFunction.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TestSupport.h"
 
 namespace {
-
-bool Exists(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 // A pid that belonged to a process which has ended.
 pid_t DeadPid() {
@@ -106,15 +102,15 @@ TEST(TempFolderTest, RemovesTheFoldersOfGoneProcessesOnly) {
     }
 
     EXPECT_EQ(RemoveStaleWorkingFolders(r), 2);
-    EXPECT_FALSE(Exists(r + "/folvane-dead01"));
-    EXPECT_FALSE(Exists(empty));
-    EXPECT_TRUE(Exists(filled));
-    EXPECT_FALSE(Exists(r + "/folvane-old001"));
+    EXPECT_FALSE(testsupport::Exists(r + "/folvane-dead01"));
+    EXPECT_FALSE(testsupport::Exists(empty));
+    EXPECT_TRUE(testsupport::Exists(filled));
+    EXPECT_FALSE(testsupport::Exists(r + "/folvane-old001"));
     for (const char* kept : {"folvane-live01", "folvane-new001", "folvane-new002", "folvane-link01", "folvane-lnkown"})
-        EXPECT_TRUE(Exists(r + "/" + kept)) << kept;
-    EXPECT_TRUE(Exists(elsewhere.path() + "/target/VexlornPDFTempDir/part.xml"));
-    for (const char* name : otherNames) EXPECT_TRUE(Exists(r + "/" + name)) << name;
-    if (asRoot) EXPECT_TRUE(Exists(r + "/folvane-other1"));
+        EXPECT_TRUE(testsupport::Exists(r + "/" + kept)) << kept;
+    EXPECT_TRUE(testsupport::Exists(elsewhere.path() + "/target/VexlornPDFTempDir/part.xml"));
+    for (const char* name : otherNames) EXPECT_TRUE(testsupport::Exists(r + "/" + name)) << name;
+    if (asRoot) EXPECT_TRUE(testsupport::Exists(r + "/folvane-other1"));
     ::close(lock);
 }
 
@@ -132,7 +128,7 @@ TEST(TempFolderTest, OwnFolderCarriesItsPidAndStaysWhileTheProcessLives) {
     }
     EXPECT_EQ(owner, std::to_string(::getpid()) + "\n");
     RemoveStaleWorkingFolders(folder.substr(0, folder.rfind('/')));
-    EXPECT_TRUE(Exists(folder + "/.owner"));
+    EXPECT_TRUE(testsupport::Exists(folder + "/.owner"));
 
     // A placeholder reserved through the working folder is noted there.
     TempDir dir;
