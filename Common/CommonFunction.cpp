@@ -235,6 +235,19 @@ bool textfileFromString(const std::wstring& path, const std::wstring& text) {
     return WriteBytes(path, "ab", "\xEF\xBB\xBF", bytes.data(), bytes.size());
 }
 
+bool writeAllBytes(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t put = ::write(fd, data, length);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        length -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
 // --- Formatting ---------------------------------------------------------------
 
 void AppendLongToWstring(long value, unsigned short base, std::wstring& out) {

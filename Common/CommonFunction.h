@@ -57,6 +57,9 @@ inline bool fileFromString(const std::wstring& path, const unsigned char* data, 
 bool csvfileFromString(const std::wstring& path, const std::wstring& text);
 // Appends a UTF-8 byte-order mark and the text, creating the file if needed.
 bool textfileFromString(const std::wstring& path, const std::wstring& text);
+// Writes all length bytes to the open file descriptor, retrying short writes;
+// false with errno set (a full disk ...) when one fails.
+bool writeAllBytes(int fd, const char* data, size_t length);
 
 // --- Formatting ---------------------------------------------------------------
 

@@ -12,6 +12,16 @@
 // A job posts progress twice per page, after reading it and after writing it,
 // and then exactly one result. A cancelled or failed job leaves no output.
 //
+// The output is written into a working folder and moved onto the job's
+// destination only once every selected page is in it: the destination holds
+// the empty placeholder that the front end reserved when it chose the name
+// (the job reserves it itself when nothing is there), and the finished output
+// replaces that placeholder and nothing else. A job fails, with the reason on
+// standard error and nothing left at the destination, when its document
+// cannot be opened or has no pages, or when any selected page cannot be read
+// or written. A page that the page tree lists again (the same page object) is
+// converted once, at its first place, and standard error names the repeats.
+//
 // Threads: the front end (one thread) calls initModule, pushTargets, raises
 // m_bCancel under m_cancelMutex, and reads m_vecScannedFiles between batches;
 // everything else runs on the worker.
@@ -110,8 +120,9 @@ public:
     ConvertModule(const ConvertModule&) = delete;
     ConvertModule& operator=(const ConvertModule&) = delete;
 
-    // Keeps the resource folder (ending in "/") and the delegate, and starts
-    // the worker thread. Call once.
+    // Keeps the resource folder (ending in "/") and the delegate, makes the
+    // process's working folder (removing those of killed processes), and
+    // starts the worker thread. Call once.
     void initModule(const std::wstring& resourcePath, Delegate* delegate);
     // Replaces the queued jobs by jobs and wakes the worker; lowers the cancel
     // flag. An empty list changes nothing.
@@ -130,9 +141,13 @@ public:
     bool isCancelRequested();
     // Empties the queue, so that no further job of a cancelled batch runs.
     void clearQueue();
-    // Removes what the job wrote: the destination folder with everything in
-    // it for CSV and image output, the destination file otherwise.
+    // Removes what a stand-in job wrote at its destination: the folder with
+    // everything in it for CSV and image output, the file otherwise. (Convert
+    // itself writes into a working folder and removes that instead.)
     static void removeJobOutput(const TargetObj& job);
+    // Whether the type writes a folder of files (CSV and page images) rather
+    // than one file.
+    static bool destinationIsFolder(int type);
     // The progress after reading (written false) or writing the page at
     // 0-based position of count pages, in single precision.
     static float pageProgress(size_t position, size_t count, bool written);

@@ -90,11 +90,12 @@ void BatchRun::convertFileWithIndex() {
         }
         ++m_convertIndex;
     }
-    auto taken = [this](const std::wstring& path) { return exists ? exists(path) : pathExists(path); };
-    const std::wstring dest = makeDestinationPath(record->filePathName(), record->destType(),
-                                                  m_bCustomizedOutputPath ? m_outputFolderPath : std::wstring(), taken);
+    // Reserved as it is chosen, so that no other job, of this window or of
+    // another process, can pick the same name before this one has finished.
+    const std::wstring dest = reserveDestinationPath(record->filePathName(), record->destType(),
+                                                     m_bCustomizedOutputPath ? m_outputFolderPath : std::wstring(),
+                                                     exists);
     record->setDestFilePathName(dest);
-    if (record->destType() == ftImage && !taken(dest)) createFolderWithParents(dest);
     ConvertModule::TargetObj job = buildJob(*record, dest);
     record->setStateIndex(5);
     m_hooks.listChanged();

@@ -40,7 +40,9 @@ public:
     // The output mode and folder (the window's choice).
     bool m_bCustomizedOutputPath = true;
     std::wstring m_outputFolderPath;
-    // The file-system questions, replaceable by tests.
+    // The file-system questions, replaceable by tests: exists marks names
+    // as taken besides those that are (the batch reserves each destination
+    // on disk as it chooses it).
     std::function<bool(const std::wstring&)> exists;
     std::function<bool(const std::wstring&)> writable;
 

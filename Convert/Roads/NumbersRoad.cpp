@@ -20,8 +20,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
                                                GetWidthOfString, option);
 }
 
-void WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
     module->m_numbersWriter.WritePage(page, k, job.numbersOption.bReserveTextAttr);
+    return true;
 }
 
 bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {

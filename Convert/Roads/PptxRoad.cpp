@@ -12,8 +12,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
     module->m_pptxWriter.initConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp, GetWidthOfString);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_pptxWriter.writePage(page, k);
+    return true;
 }
 
 bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {

@@ -15,8 +15,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
                                                module->m_resourcePath, tmp, GetWidthOfString);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_xlsxGenerator.writePage(page, k);
+    return true;
 }
 
 // Runs before the document closes: stacked cells point into the pages.

@@ -1,6 +1,7 @@
 #include "PdfLib/Engine/MuInterface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,33 @@ fz_context* NewContext() {
     return ctx;
 }
 
+// The number of entries of all the page tree nodes of the file (page and
+// node references alike): a tree may list one page object many times, so its
+// pages can outnumber the file's objects, but never its entries.
+int CountPageTreeEntries(fz_context* ctx, pdf_document* doc) {
+    const int objects = pdf_xref_len(ctx, doc);
+    int entries = 0;
+    for (int num = 1; num < objects; ++num) {
+        pdf_obj* ref = nullptr;
+        fz_var(ref);
+        fz_var(entries);
+        fz_try(ctx) {
+            ref = pdf_new_indirect(ctx, doc, num, 0);
+            if (pdf_name_eq(ctx, pdf_dict_get(ctx, ref, PDF_NAME(Type)), PDF_NAME(Pages))) {
+                const int kids = pdf_array_len(ctx, pdf_dict_get(ctx, ref, PDF_NAME(Kids)));
+                entries = kids > INT_MAX - entries ? INT_MAX : entries + kids;
+            }
+        }
+        fz_always(ctx) {
+            pdf_drop_obj(ctx, ref);
+        }
+        fz_catch(ctx) {
+            // A broken object is no page tree node.
+        }
+    }
+    return entries;
+}
+
 // Opens path and checks the password. Returns the page count, -4 or -5;
 // *docOut receives the document whenever one was opened (also with -4 or a
 // later error), else null. A null password is refused when one is needed.
@@ -108,12 +136,19 @@ long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password
             if (!pdf_is_dict(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages")))
                 fz_throw(ctx, FZ_ERROR_GENERIC, "no page tree");
             // The count is the page tree's own claim. Every page is an object
-            // of the file, so a claim above the number of objects is a lie
-            // that must not size anything; a negative one means a broken tree.
+            // of the file listed by an entry of the tree, so a claim above
+            // both numbers is a lie that must not size anything; a negative
+            // one means a broken tree.
             int count = pdf_count_pages(ctx, doc);
             if (count < 0) fz_throw(ctx, FZ_ERROR_GENERIC, "negative page count");
             const int objects = pdf_xref_len(ctx, doc);
-            result = count > objects ? objects : count;
+            if (count > objects) {
+                const int entries = CountPageTreeEntries(ctx, doc);
+                const int bound = entries > objects ? entries : objects;
+                result = count > bound ? bound : count;
+            } else {
+                result = count;
+            }
         }
     }
     fz_catch(ctx) {
@@ -203,6 +238,26 @@ int CMuInterface::TryPassword(const std::wstring& path, const std::string& userP
     }
     fz_drop_context(ctx);
     return static_cast<int>(result);
+}
+
+int CMuInterface::PageObjectNumber(int page) {
+    if (!m_pContext || !m_pDocument || page < 1) return -1;
+    fz_context* ctx = m_pContext;
+    // A page the tree does not hold is reported by whoever reads it; the
+    // look-up itself stays quiet.
+    void* user = nullptr;
+    fz_error_cb* previous = fz_error_callback(ctx, &user);
+    fz_set_error_callback(ctx, [](void*, const char*) {}, nullptr);
+    int number = -1;
+    fz_var(number);
+    fz_try(ctx) {
+        number = pdf_to_num(ctx, pdf_lookup_page_obj(ctx, m_pDocument, page - 1));
+    }
+    fz_catch(ctx) {
+        number = -1;
+    }
+    fz_set_error_callback(ctx, previous, user);
+    return number;
 }
 
 void CMuInterface::DeletePage(CTextPage* page) {

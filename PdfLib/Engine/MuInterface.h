@@ -16,7 +16,8 @@
 //   delete them, so the instance deletes them together with the page.
 //
 // Result codes of Open and TryPassword: the page count (0 or more; the page
-// tree's claim, but never more than the file's number of objects), or
+// tree's claim, but never more than the file's number of objects or, when
+// the tree lists page objects more than once, its number of entries), or
 //   -1 the library context cannot be created,
 //   -4 the document needs a password and the chosen one is refused (also
 //      when both are empty, and when it is longer than the password buffer),
@@ -124,6 +125,10 @@ public:
     void Close();
     nsPDFData::CTextPage* getTextPage() { return m_pTextPage; }
     bool IsOpen() const { return m_pDocument != nullptr; }
+    // The object number of page `page` (1-based) of the open document, which
+    // tells a page object that the page tree lists at several places; 0 for
+    // a page that is no object of its own, -1 when the tree has no such page.
+    int PageObjectNumber(int page);
 
     // --- Reading ---
     // Reads page `page` (1-based) into a new page model and returns it, or
