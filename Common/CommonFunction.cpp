@@ -561,6 +561,12 @@ int TruncToInt(double value) {
     return static_cast<int>(value);
 }
 
+float CappedBlankGap(float gap, float unit) {
+    if (!(unit > 0) || !(gap / unit >= static_cast<float>(kMostBlankParagraphs + 1))) return gap;
+    const float most = unit * static_cast<float>(kMostBlankParagraphs);
+    return std::isfinite(gap) ? most + std::fmod(gap, unit) : most;
+}
+
 int ClampColorComponent(double value) {
     const int component = TruncToInt(value);
     if (component < 0) return 0;

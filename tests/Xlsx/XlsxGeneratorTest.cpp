@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Common/CommonFunction.h"
 #include "tests/Support/PageBuilders.h"
 
 using namespace nsPDFData;
@@ -172,6 +173,10 @@ TEST(XlsxGeneratorTest, LinesOfACellBecomeLineFeedRuns) {
     EXPECT_TRUE(Has(item, L"<t xml:space=\"preserve\">\n\n\n</t>")) << item;
     const CShowCell cell{block.get(), {}, {}};
     EXPECT_EQ(SharedTextGenerator::letsGetCellCsvText(setting, 0, 88, cell), L"\"\na\nb\"");
+    // A line 10^8 points further down (a crafted page) gets at most 1,000 line feeds' worth.
+    block->m_lstChildren.push_back(filtertest::Line({Word(L"c", 0, 1e8f, 5, 10)}));
+    const std::wstring far = SharedTextGenerator::letsGetSiString(setting, count, 0, 88, *block);
+    EXPECT_TRUE(Has(far, L"<t xml:space=\"preserve\">" + std::wstring(kMostBlankParagraphs + 1, L'\n') + L"</t>"));
 }
 
 TEST(XlsxGeneratorTest, RunsWithAndWithoutRetainedAttributes) {
