@@ -148,6 +148,24 @@ TEST(CDocumentCaptureTest, HugePageIsRasterisedWithinBudgetAtLowerResolution)
     EXPECT_EQ(result.graphic_list->bbox[2], 1100);
 }
 
+// A box beyond the largest page a PDF can describe gets the small budget: at
+// the full one, fifty such pages took minutes.
+TEST(CDocumentCaptureTest, OversizedPageIsRasterisedWithinItsOwnBudget)
+{
+    CFixtureDoc doc("oversized-page.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), result), kCaptureOk);
+    ASSERT_NE(result.Raster(), nullptr);
+    const double pixels = static_cast<double>(fz_pixmap_width(doc.ctx(), result.Raster())) *
+                          fz_pixmap_height(doc.ctx(), result.Raster());
+    EXPECT_LE(pixels, nsPlatform::kMaxOversizedPagePixels * 1.001);
+    EXPECT_GT(pixels, nsPlatform::kMaxOversizedPagePixels * 0.99);  // lowered only as far as needed
+    ASSERT_NE(result.graphic_list, nullptr);
+    EXPECT_EQ(result.graphic_list->bbox[0], 1000);  // shapes stay in page points
+}
+
 // A path of too many segments to paint in bounded time is still recorded as
 // a shape, from its first segment to its last, but left out of the raster.
 TEST(CDocumentCaptureTest, PathTooComplexToPaintIsRecordedButNotPainted)
