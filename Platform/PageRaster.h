@@ -6,9 +6,11 @@
 // bounded.
 //
 // A PDF page box is at most 14,400 units a side (200 inches, UserUnit aside).
-// A box beyond that is no paper anyone prints: a crafted file of fifty such
-// pages took minutes at the full budget, so such a page gets a budget of its
-// own, about a Letter page at twice the default image resolution.
+// A box beyond that is no paper anyone prints, and a crafted file of fifty
+// 200,000-point pages took minutes at the full budget: the budget of such a
+// page shrinks with the area by which it passes the largest page (twice that
+// area, half the pixels), down to a floor of about a Letter page at twice the
+// default image resolution.
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -21,8 +23,8 @@ namespace nsPlatform {
 constexpr double kMaxPagePixels = 64.0e6;
 // The largest side of a page box, in default user space units.
 constexpr double kLargestPageUnits = 14400.0;
-// The largest picture of a page whose box is larger than that.
-constexpr double kMaxOversizedPagePixels = 1.0e6;
+// The least budget of a page whose box is larger than that.
+constexpr double kMinOversizedPagePixels = 1.0e6;
 
 // Points per user space unit of the page (its UserUnit): 1 for a page of
 // another kind and for a value that is no size. Call inside the library's
@@ -38,7 +40,9 @@ inline double PageUserUnit(fz_context* ctx, fz_page* page) {
 // unit.
 inline double PagePixelBudget(double width, double height, double userUnit) {
     const double limit = kLargestPageUnits * userUnit;
-    return width > limit || height > limit ? kMaxOversizedPagePixels : kMaxPagePixels;
+    if (!(width > limit || height > limit)) return kMaxPagePixels;
+    const double shrunk = kMaxPagePixels * (limit / width) * (limit / height);
+    return shrunk > kMaxPagePixels ? kMaxPagePixels : shrunk < kMinOversizedPagePixels ? kMinOversizedPagePixels : shrunk;
 }
 
 }  // namespace nsPlatform

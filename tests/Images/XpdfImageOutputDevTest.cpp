@@ -83,13 +83,20 @@ TEST(CXpdfImageOutputDevTest, CoverOfALetterPageIsFiveBySixPixels) {
 }
 
 // Pages up to the largest a PDF can describe keep the full budget; a box
-// beyond it (and its cover) is drawn within a budget of its own, so that a
+// beyond it (and its cover) gets less the further it passes it, so that a
 // file of many such pages takes seconds, not minutes.
 TEST(CXpdfImageOutputDevTest, OversizedPagesAreDrawnWithinTheirOwnBudget) {
-    EXPECT_EQ(nsPlatform::PagePixelBudget(14400, 14400, 1), nsPlatform::kMaxPagePixels);
-    EXPECT_EQ(nsPlatform::PagePixelBudget(14401, 10, 1), nsPlatform::kMaxOversizedPagePixels);
-    EXPECT_EQ(nsPlatform::PagePixelBudget(10, 200000, 1), nsPlatform::kMaxOversizedPagePixels);
-    EXPECT_EQ(nsPlatform::PagePixelBudget(20000, 20000, 2), nsPlatform::kMaxPagePixels);  // UserUnit 2
+    using nsPlatform::kMaxPagePixels;
+    using nsPlatform::kMinOversizedPagePixels;
+    struct {
+        double width, height, userUnit, budget;
+    } cases[] = {
+        {14400, 14400, 1, kMaxPagePixels},           {14401, 10, 1, kMaxPagePixels},  // a strip: little area
+        {28800, 14400, 1, kMaxPagePixels / 2},       {200000, 200000, 1, kMinOversizedPagePixels},
+        {20000, 20000, 2, kMaxPagePixels},  // UserUnit 2: a box of 10,000 units
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(nsPlatform::PagePixelBudget(c.width, c.height, c.userUnit), c.budget) << c.width;
     CXpdfImageOutputDev dev(Utf8ToWide(FOLVANE_CAPTURE_FIXTURES "/oversized-page.pdf"), "");
     dev.SetTempFilePath(Folder());
     int width = 0, height = 0;
@@ -100,7 +107,7 @@ TEST(CXpdfImageOutputDevTest, OversizedPagesAreDrawnWithinTheirOwnBudget) {
     deleteFile(page);
     const std::wstring cover = dev.GetCoverImage(1, width, height);
     ASSERT_FALSE(cover.empty());
-    EXPECT_LE(static_cast<double>(width) * height, nsPlatform::kMaxOversizedPagePixels);
+    EXPECT_LE(static_cast<double>(width) * height, nsPlatform::kMinOversizedPagePixels);
     deleteFile(cover);
 }
 
