@@ -578,6 +578,12 @@ const std::wstring& RunFontName(const nsPDFData::CFont& font) {
     return font.m_familyName.empty() ? font.m_faceName : font.m_familyName;
 }
 
+float CappedBlankGap(float gap, float unit) {
+    if (!(unit > 0) || !(gap / unit >= static_cast<float>(kMostBlankParagraphs + 1))) return gap;
+    const float most = unit * static_cast<float>(kMostBlankParagraphs);
+    return std::isfinite(gap) ? most + std::fmod(gap, unit) : most;
+}
+
 int ClampColorComponent(double value) {
     const int component = TruncToInt(value);
     if (component < 0) return 0;

@@ -129,6 +129,16 @@ bool IsFloatEqual(float a, float b);
 // Truncates toward zero like a cast, but gives 0 for NaN and clamps values
 // past the int range, which a cast would leave undefined.
 int TruncToInt(double value);
+// Most empty paragraphs of one unit a writer puts in for one vertical gap. A
+// real page needs far fewer; a crafted page of 10^8 points would otherwise ask
+// for millions of them, one allocation each, until memory runs out.
+constexpr int kMostBlankParagraphs = 1000;
+// The part of a vertical gap that is written as empty paragraphs of unit
+// points: the gap itself while it holds at most kMostBlankParagraphs whole
+// units (so the writer's own arithmetic gives the same paragraphs), else that
+// many units and the gap's remainder under one unit (none for an infinite
+// gap). Negative gaps and NaN pass unchanged: the writers skip them.
+float CappedBlankGap(float gap, float unit);
 // A 0..255 colour component from a value already scaled to that range,
 // truncated; out-of-range input is clamped so a colour stays two hex digits.
 int ClampColorComponent(double value);

@@ -26,7 +26,7 @@ const CTextWord* FirstWord(const CTextLine& line) {
 
 // Line feeds before a line of a cell: one per 10 points below the reference.
 int LineFeeds(float top, float reference) {
-    const float dy = top - reference;
+    const float dy = CappedBlankGap(top - reference, 10);
     if (!(dy >= 0)) return 0;
     return TruncToInt(dy / 10.0f);
 }

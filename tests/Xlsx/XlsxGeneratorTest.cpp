@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Common/CommonFunction.h"
 #include "tests/Support/PageBuilders.h"
 
 using namespace nsPDFData;
@@ -190,6 +191,10 @@ TEST(XlsxGeneratorTest, LinesOfACellBecomeLineFeedRuns) {
     EXPECT_TRUE(Has(item, L"<t xml:space=\"preserve\"> c</t>")) << item;
     const CShowCell cell{block.get(), {}, {}};
     EXPECT_EQ(SharedTextGenerator::letsGetCellCsvText(88, cell), L"\"a\nb c\"");
+    // A line 10^8 points further down (a crafted page) gets at most 1,000 line feeds' worth.
+    block->m_lstChildren.push_back(filtertest::Line({Word(L"d", 0, 1e8f, 5, 10)}));
+    const std::wstring far = SharedTextGenerator::letsGetSiString(setting, count, 88, *block);
+    EXPECT_TRUE(Has(far, L"<t xml:space=\"preserve\">" + std::wstring(kMostBlankParagraphs + 1, L'\n') + L"</t>")) << far.size();
 }
 
 TEST(XlsxGeneratorTest, RunsWithAndWithoutRetainedAttributes) {
