@@ -221,6 +221,10 @@ private:
     // The raster is asked of the capture only when the page has images, so
     // pages without any never have it made white.
     void CropImages(int page, nsCapture::CPageCaptureResult& capture);
+    // Drops or names the user's picture areas cut from a recognised page, as
+    // the writer of the output type takes pictures: not at all, as JPEG
+    // bytes, or from files in the temporary folder (deleted by Close).
+    void KeepAreaPictures(nsPDFData::CTextPage* page);
     // Renders the cover of the document into the current page's m_imagePath.
     void GetCoverImage(int page);
     // The OCR road of Read: renders the page, recognises it into the current
