@@ -52,6 +52,16 @@ const Road kRoads[] = {
     {"key", ftKeynote, 0, ".key", "key", nullptr},
 };
 
+// A new file's Numbers choices: a sheet per page, with text boxes and
+// pictures.
+const NumbersOption kNewFileNumbers{true, 1, true, false};
+
+}  // namespace
+
+#ifdef FOLVANE_OCR_OFFICE  // the LibreOffice test, labelled "office"
+
+namespace {
+
 struct Scan {
     const char* name;
     const char* language;
@@ -118,9 +128,7 @@ protected:
                 job.pages = scan.pages;
                 job.destType = road.type;
                 job.excelOption.m_detectMethod = road.method;
-                // A new file's Numbers choices: a sheet per page, with text
-                // boxes and pictures.
-                job.numbersOption = NumbersOption{true, 1, true, false};
+                job.numbersOption = kNewFileNumbers;
                 job.useOCR = true;
                 job.ocrLanguageCode = scan.language;
                 job.index = static_cast<unsigned>(jobs.size() + 1);
@@ -244,7 +252,114 @@ TEST_F(OcrRoadsTest, EveryTypeReadsBackTheScannedWordsAndTheGridAsATable) {
         EXPECT_GE(found, 8) << testing::PrintToString(rows);
         // The table types hold that one table only.
         if (road.type == ftPptx || road.type == ftRtf || road.type == ftDoc || road.type == ftNumbers ||
-            road.type == ftKeynote)
+            road.type == ftKeynote) {
             EXPECT_EQ(rows.size(), 3u) << testing::PrintToString(rows);
+        }
     }
 }
+
+#else
+
+// Language data that exists but cannot be loaded: every page's recognition
+// fails. Each type's job goes on and converts the page, turned upright at its
+// size, with the user's picture area, and standard error names the file and
+// the page. Nothing is recognised, so this costs no recognition time.
+TEST(OcrRoadsFailureTest, APageTheRecogniserFailsOnKeepsItsSizeAndPicture) {
+    struct Kept {
+        const char* road;
+        const char* part;     // the package part, or empty for the file itself
+        const char* picture;  // what shows the picture; empty: the type takes none
+        const char* size;     // what shows the page's upright size; empty: none
+    };
+    const Kept kept[] = {
+        {"pptx", "ppt/slides/slide1.xml", "r:embed=", ""},
+        {"pptx", "ppt/presentation.xml", "", "<p:sldSz cx=\"7772400\" cy=\"10058400\""},
+        {"xlsx-1", "", "", ""},
+        {"xlsx-2", "", "", ""},
+        {"csv-1", "", "", ""},
+        {"csv-2", "", "", ""},
+        {"rtf", "", "\\jpegblip", "\\paperw12240\\paperh15840"},
+        {"doc", "", "\\jpegblip", "\\paperw12240\\paperh15840"},
+        {"numbers", "index.xml", "sf:path=\"picture-0.jpeg\"", ""},
+        {"key", "index.apxl", "sf:path=\"picture-0.jpeg\"", "<key:size sfa:w=\"612\" sfa:h=\"792\"/>"},
+    };
+    char pattern[] = "/tmp/folvane-ocr-fails-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string data = dir + "/tessdata";
+    ::mkdir(data.c_str(), 0700);
+    Shell("printf 'no language' > " + Quote(data + "/swe.traineddata"));
+    const char* saved = std::getenv("TESSDATA_PREFIX");
+    const std::string keep = saved ? saved : "";
+    setenv("TESSDATA_PREFIX", data.c_str(), 1);
+
+    // The sideways scan's page 2 needs the user's quarter turn and holds
+    // the picture area.
+    class AreaDelegate : public ConvertModule::Delegate {
+    public:
+        std::list<CGrid*> getGrids(int) override { return {m_area.get()}; }
+        bool autoDetectTable(int, long) override { return false; }
+        int getPageImageRotation(int page, int) override { return page == 2 ? 90 : 0; }
+
+    private:
+        std::unique_ptr<CGrid> m_area{ocrtest::PictureArea()};
+    } delegate;
+    ReportRecorder recorder;
+    std::vector<ConvertModule::TargetObj> jobs;
+    for (const Road& road : kRoads) {
+        ConvertModule::TargetObj job;
+        job.filePathName = Utf8ToWide(ocrtest::Fixture("sideways.pdf"));
+        job.destFilePathName = Utf8ToWide(dir + "/" + road.name + road.extension);
+        job.destDirectory = Utf8ToWide(dir);
+        job.pages = {2};
+        job.destType = road.type;
+        job.excelOption.m_detectMethod = road.method;
+        job.numbersOption = kNewFileNumbers;
+        job.useOCR = true;
+        job.ocrLanguageCode = "swe";
+        job.index = static_cast<unsigned>(jobs.size() + 1);
+        jobs.push_back(job);
+    }
+    testing::internal::CaptureStderr();
+    {
+        ConvertModule module;
+        module.initModule(Utf8ToWide(kRoot + "/"), &delegate);
+        module.pushTargets(jobs);
+        EXPECT_TRUE(recorder.WaitForResults(jobs.size(), std::chrono::seconds(600)));
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (saved)
+        setenv("TESSDATA_PREFIX", keep.c_str(), 1);
+    else
+        unsetenv("TESSDATA_PREFIX");
+
+    for (const RecordedReport& r : recorder.Results()) EXPECT_EQ(r.type, ConvertModule::crtConverted) << r.index;
+    size_t failures = 0;
+    for (size_t at = err.find("sideways.pdf: page 2: text recognition failed"); at != std::string::npos;
+         at = err.find("sideways.pdf: page 2: text recognition failed", at + 1))
+        ++failures;
+    EXPECT_EQ(failures, jobs.size()) << err;
+    for (const Kept& k : kept) {
+        SCOPED_TRACE(k.road);
+        const Road* road = nullptr;
+        for (const Road& r : kRoads)
+            if (std::string(r.name) == k.road) road = &r;
+        ASSERT_NE(road, nullptr);
+        const std::string output = dir + "/" + road->name + road->extension;
+        EXPECT_TRUE(testsupport::Exists(*road->extension ? output : output + "/Page1.csv"));
+        std::string text;
+        if (*k.part)
+            Shell("unzip -p " + Quote(output) + " " + Quote(k.part), &text);
+        else if (*road->extension)
+            text = testsupport::ReadAll(output);
+        if (*k.picture) {
+            EXPECT_NE(text.find(k.picture), std::string::npos);
+        }
+        if (*k.size) {
+            EXPECT_NE(text.find(k.size), std::string::npos);
+        }
+    }
+    Shell("rm -rf " + Quote(dir));
+}
+
+#endif  // FOLVANE_OCR_OFFICE
