@@ -112,7 +112,6 @@ std::vector<std::string> Cells(const std::string& row) {
 class OcrRoadsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("OMP_THREAD_LIMIT", "1", 0);
         char pattern[] = "/tmp/folvane-ocr-roads-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         s_dir = pattern;
