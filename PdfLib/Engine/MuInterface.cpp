@@ -87,29 +87,10 @@ bool RecognisesFor(EFileType type) {
     }
 }
 
-// The outputs that place each recognised line where it stood, measured by
-// their writers: they write recognised text in one serif face, at the size
-// that makes each word fill its box. The recogniser's own size estimate is
-// coarse, and a box measured for one size clips or wraps text set in
-// another. The spreadsheets and plain text keep the recognised sizes.
-bool FitsRecognisedWords(EFileType type) {
-    switch (type) {
-        case ftDocx:
-        case ftPptx:
-        case ftRtf:
-        case ftDoc:
-        case ftPages:
-        case ftNumbers:
-        case ftKeynote:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The writers that take pictures at all: the spreadsheets and plain text
-// take none.
-bool TakesPictures(EFileType type) { return type != ftXlsx && type != ftCsv && type != ftTxt; }
+// Whether the output's writer lays the page out as it stood: its lines
+// where they stood, measured by the writer, and its pictures. The
+// spreadsheets and plain text take neither positions nor pictures.
+bool LaysOutPage(EFileType type) { return type != ftXlsx && type != ftCsv && type != ftTxt; }
 
 // The writers that copy pictures from files rather than take their bytes.
 bool CopiesPictureFiles(EFileType type) { return type == ftNumbers || type == ftKeynote; }
@@ -397,7 +378,11 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     current->m_imagePath.clear();
     KeepAreaPictures(current);
 
-    if (FitsRecognisedWords(m_fileType)) {
+    // Laid-out text is written in one serif face, at the size that makes
+    // each word fill its box: the recogniser's own size estimate is coarse,
+    // and a line measured for one size clips or wraps set in another. The
+    // spreadsheets keep the recognised sizes.
+    if (LaysOutPage(m_fileType)) {
         for (CTextBase* flowNode : current->m_lstTexts) {
             auto* flow = dynamic_cast<CTextLine*>(flowNode);
             if (!flow) continue;
@@ -445,7 +430,7 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
 void CMuInterface::KeepAreaPictures(CTextPage* page) {
     // The renderer has cut the user's picture areas out of the recognition
     // raster as JPEG bytes.
-    if (!TakesPictures(m_fileType)) {
+    if (!LaysOutPage(m_fileType)) {
         // Blanked for recognition all the same; on the pages a spreadsheet
         // job keeps until it ends they would only hold memory.
         for (CImage* image : page->m_lstImages) delete image;
