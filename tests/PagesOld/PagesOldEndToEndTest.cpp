@@ -97,7 +97,9 @@ TEST_F(PagesOldEndToEndTest, OfficePrintsEveryPageWithItsWords) {
         // FIXME: LibreOffice sets "TimesNewRomanPSMT" in a wider face than
         // the measurer, so a text box sized by the measurer wraps its widest
         // line and clips the last one; the German scan loses its last line.
-        if (i == 0) EXPECT_GE(ocrtest::BagRecall(source, testsupport::Words(testsupport::PdfText(pdf))), 0.95) << pdf;
+        if (i == 0) {
+            EXPECT_GE(ocrtest::BagRecall(source, testsupport::Words(testsupport::PdfText(pdf))), 0.95) << pdf;
+        }
     }
 }
 
