@@ -176,8 +176,8 @@ public:
     XlsxGenerator::XlsxGenerator m_xlsxGenerator;  // Excel and CSV from text positions
     nsPagesWriter::CPagesWriter m_pagesWriter;  // Pages without OCR
     nsPagesWriterOld::CPagesWriter m_pagesWriterOld;  // Pages with OCR
-    nsKeynoteWriter::CKeynoteWriter m_keynoteWriter;  // Keynote without OCR
-    nsNumbersWriter::CNumbersWriter m_numbersWriter;  // Numbers without OCR
+    nsKeynoteWriter::CKeynoteWriter m_keynoteWriter;  // Keynote
+    nsNumbersWriter::CNumbersWriter m_numbersWriter;  // Numbers
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

@@ -31,7 +31,8 @@ ConvertModule::TargetObj buildJob(const PDFFileInfo& record, const std::wstring&
     if (type == ftXlsx || type == ftCsv) job.excelOption = record.excelOption();
     if (type == ftPages) job.pagesUseTextbox = record.pagesUseTextbox();
     if (type == ftNumbers) job.numbersOption = record.numbersOption();
-    if (type != ftImage && type != ftPages && type != ftNumbers && type != ftKeynote) {
+    // A page-image file keeps its OCR choice, but its job runs without it.
+    if (type != ftImage) {
         job.useOCR = record.useOCR();
         if (job.useOCR) job.ocrLanguageCode = record.ocrLanguageString();
     }

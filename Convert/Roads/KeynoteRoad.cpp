@@ -1,4 +1,4 @@
-// Keynote output of pages read from their text (no OCR).
+// Keynote output: one slide per page, read from its text or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -6,7 +6,7 @@ using namespace nsPDFData;
 
 namespace {
 
-bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftKeynote && !job.useOCR; }
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftKeynote; }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_keynoteWriter.InitKeynoteConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp,

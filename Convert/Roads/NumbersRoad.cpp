@@ -1,4 +1,4 @@
-// Numbers output of pages read from their text (no OCR).
+// Numbers output of pages read from their text or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -6,7 +6,7 @@ using namespace nsPDFData;
 
 namespace {
 
-bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftNumbers && !job.useOCR; }
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftNumbers; }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     const NumbersOption& o = job.numbersOption;

@@ -1,4 +1,4 @@
-// PowerPoint output: one slide per page.
+// PowerPoint output: one slide per page, read from its text or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -6,7 +6,7 @@ using namespace nsPDFData;
 
 namespace {
 
-bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPptx && !job.useOCR; }
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPptx; }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_pptxWriter.initConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp, GetWidthOfString);

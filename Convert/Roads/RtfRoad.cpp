@@ -1,4 +1,5 @@
-// Rich Text Format output, for both ".rtf" and ".doc" (the same bytes).
+// Rich Text Format output, for both ".rtf" and ".doc" (the same bytes), of
+// pages read from their text or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -6,7 +7,7 @@ using namespace nsPDFData;
 
 namespace {
 
-bool Takes(const ConvertModule::TargetObj& job) { return (job.destType == ftRtf || job.destType == ftDoc) && !job.useOCR; }
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftRtf || job.destType == ftDoc; }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_rtfWriter.initConvert(pageCount, job.wordOption, job.destFilePathName, module->m_resourcePath, tmp,

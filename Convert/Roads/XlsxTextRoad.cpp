@@ -1,4 +1,5 @@
-// Excel and CSV output with cells rebuilt from text positions (the default).
+// Excel and CSV output with cells rebuilt from text positions (the default),
+// the positions of the words read or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -7,7 +8,7 @@ using namespace nsPDFData;
 namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) {
-    return (job.destType == ftXlsx || job.destType == ftCsv) && !job.useOCR && job.excelOption.m_detectMethod != 1;
+    return (job.destType == ftXlsx || job.destType == ftCsv) && job.excelOption.m_detectMethod != 1;
 }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {

@@ -11,6 +11,7 @@
 #include "PdfLib/Engine/OcrEngine.h"
 #include "PdfLib/Layout/LayoutStages.h"
 #include "PdfLib/Fonts/FontMatcher.h"
+#include "PdfLib/Images/SafeFile.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
 
@@ -79,11 +80,21 @@ bool RecognisesFor(EFileType type) {
         case ftRtf:
         case ftDoc:
         case ftPages:
+        case ftNumbers:
+        case ftKeynote:
             return true;
         default:
             return false;
     }
 }
+
+// Whether the output's writer lays the page out as it stood: its lines
+// where they stood, measured by the writer, and its pictures. The
+// spreadsheets and plain text take neither positions nor pictures.
+bool LaysOutPage(EFileType type) { return type != ftXlsx && type != ftCsv && type != ftTxt; }
+
+// The writers that copy pictures from files rather than take their bytes.
+bool CopiesPictureFiles(EFileType type) { return type == ftNumbers || type == ftKeynote; }
 
 fz_context* NewContext() {
     fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreSize);
@@ -421,13 +432,17 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
                          page);
         }
     }
-    // The raster is not needed after recognition, whatever its result.
+    // The raster is not needed after recognition, whatever its result; no
+    // writer may take the path for a rendering of the page.
     deleteFile(current->m_imagePath);
+    current->m_imagePath.clear();
+    KeepAreaPictures(current);
 
-    if (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftRtf || m_fileType == ftDoc ||
-        m_fileType == ftPages) {
-        // The Word-like outputs write recognised text in one serif face, at
-        // the size that makes each word fill its box.
+    // Laid-out text is written in one serif face, at the size that makes
+    // each word fill its box: the recogniser's own size estimate is coarse,
+    // and a line measured for one size clips or wraps set in another. The
+    // spreadsheets keep the recognised sizes.
+    if (LaysOutPage(m_fileType)) {
         for (CTextBase* flowNode : current->m_lstTexts) {
             auto* flow = dynamic_cast<CTextLine*>(flowNode);
             if (!flow) continue;
@@ -440,7 +455,7 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
                     for (CTextBase* wordNode : line->m_lstTextWords) {
                         auto* word = dynamic_cast<CTextWord*>(wordNode);
                         if (!word) continue;
-                        word->m_font.m_faceName = L"Times New Roman";
+                        word->m_font.m_faceName = word->m_font.m_familyName = L"Times New Roman";
                         const float size = getFontSize(word);
                         if (size > 0) word->m_font.m_size = size;
                     }
@@ -448,18 +463,18 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
             }
         }
     }
-        // A drop capital keeps its recognised face, but the engine sizes every
-        // word by its text line: the capital would come out at body size.
-        for (CTextBox* box : current->m_vecTextBoxes) {
-            auto* line = box ? dynamic_cast<CTextLine*>(box->m_pText) : nullptr;
-            if (!line) continue;
-            for (CTextBase* wordNode : line->m_lstTextWords) {
-                auto* word = dynamic_cast<CTextWord*>(wordNode);
-                if (!word) continue;
-                const float size = getFontSize(word);
-                if (size > 0) word->m_font.m_size = size;
-            }
+    // A drop capital keeps its recognised face, but the engine sizes every
+    // word by its text line: the capital would come out at body size.
+    for (CTextBox* box : current->m_vecTextBoxes) {
+        auto* line = box ? dynamic_cast<CTextLine*>(box->m_pText) : nullptr;
+        if (!line) continue;
+        for (CTextBase* wordNode : line->m_lstTextWords) {
+            auto* word = dynamic_cast<CTextWord*>(wordNode);
+            if (!word) continue;
+            const float size = getFontSize(word);
+            if (size > 0) word->m_font.m_size = size;
         }
+    }
 
     if (m_bRunLayoutStages) {
         CTableStageOptions tables;
@@ -470,6 +485,35 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
         RunLayoutStages(current, m_fileType, m_wordOption, true, nullptr, nullptr, tables);
     }
     return current;
+}
+
+void CMuInterface::KeepAreaPictures(CTextPage* page) {
+    // The renderer has cut the user's picture areas out of the recognition
+    // raster as JPEG bytes.
+    if (!LaysOutPage(m_fileType)) {
+        // Blanked for recognition all the same; on the pages a spreadsheet
+        // job keeps until it ends they would only hold memory.
+        for (CImage* image : page->m_lstImages) delete image;
+        page->m_lstImages.clear();
+        return;
+    }
+    if (!CopiesPictureFiles(m_fileType)) return;
+    for (auto it = page->m_lstImages.begin(); it != page->m_lstImages.end();) {
+        CImage* image = *it;
+        // Numbered through the job, not the page: the pages of a Numbers job
+        // stay alive together, so no page may take another's file names.
+        const std::string name = m_strTempPathUtf8 + "area" + std::to_string(++m_imageFileCount) + ".jpg";
+        if (image && !m_strTempPathUtf8.empty() && HasJpeg(*image) &&
+            nsImages::WriteReplacing(name, image->m_pData, static_cast<size_t>(image->m_dataSize))) {
+            image->m_filePath = name;
+            m_lstJpgFiles.push_back(name);
+            ++it;
+            continue;
+        }
+        // The writer leaves out a picture without its file.
+        delete image;
+        it = page->m_lstImages.erase(it);
+    }
 }
 
 void CMuInterface::CropImages(int page, nsCapture::CPageCaptureResult& capture) {

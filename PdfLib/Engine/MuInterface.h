@@ -229,6 +229,10 @@ private:
     // The page renderer of the open document, made with the password on
     // first use.
     CXpdfImageOutputDev& Renderer();
+    // Drops or names the user's picture areas cut from a recognised page, as
+    // the writer of the output type takes pictures: not at all, as JPEG
+    // bytes, or from files in the temporary folder (deleted by Close).
+    void KeepAreaPictures(nsPDFData::CTextPage* page);
     // Renders the cover of the document into the current page's m_imagePath.
     void GetCoverImage(int page);
     // The OCR road of Read: renders the page, recognises it into the current

@@ -322,8 +322,8 @@ TEST(CBuildJobTest, TakesTheOptionsTheTypeNeeds) {
     } cases[] = {
         {ftDocx, true, false, -1, 3},  {ftRtf, true, false, -1, 3},    {ftDoc, true, false, -1, 3},
         {ftTxt, true, true, -1, 0},    {ftPptx, true, false, -1, 0},   {ftXlsx, true, false, -1, 0},
-        {ftCsv, true, false, -1, 0},   {ftImage, false, false, 96, 0}, {ftPages, false, false, -1, 0},
-        {ftNumbers, false, false, -1, 0}, {ftKeynote, false, false, -1, 0},
+        {ftCsv, true, false, -1, 0},   {ftImage, false, false, 96, 0}, {ftPages, true, false, -1, 0},
+        {ftNumbers, true, false, -1, 0}, {ftKeynote, true, false, -1, 0},
     };
     for (const auto& c : cases) {
         record.setDestType(c.type);

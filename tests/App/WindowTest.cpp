@@ -728,6 +728,37 @@ TEST_F(WindowTest, FullBatchConvertsIntoTheChosenFolderAndLinksTheResults) {
     EXPECT_EQ(m_opener.opened[4].toLocalFile(), m_out);
 }
 
+// The OCR sheet is offered for a PowerPoint file, and its choice takes the
+// job through recognition: the slide holds the scanned words.
+TEST_F(WindowTest, OcrChosenForAPowerPointFileConvertsTheScan) {
+    MainWindow& w = Window();
+    w.addFiles({Fixture("ocr/scans.pdf")}, -1);
+    w.selectRow(0);
+    w.m_btnDestType->setCurrentText("PowerPoint Presentation (.pptx)");
+    w.clickBtnDestType();
+    ASSERT_TRUE(w.m_btnOption->isEnabled());
+    w.clickBtnOption();
+    ASSERT_TRUE(w.m_ocrOptionView->isVisible());
+    w.m_ocrOptionView->checkBox()->setChecked(true);
+    w.m_ocrOptionView->languageBox()->setCurrentIndex(1);  // English
+    w.m_ocrOptionView->okButton()->click();
+    PDFFileInfo* record = w.fileList().at(0);
+    ASSERT_TRUE(record->useOCR());
+    record->setConvertPages("5");  // the ruled table: few words, one page to recognise
+    QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }, 240000));
+    EXPECT_EQ(States(), (std::vector<int>{6}));
+    const QString pptx = m_out + "/scans.pptx";
+    ASSERT_TRUE(QFileInfo(pptx).isFile());
+    std::string slide;
+    FILE* unzip = ::popen(("unzip -p '" + Utf8(pptx) + "' ppt/slides/slide1.xml").c_str(), "r");
+    ASSERT_NE(unzip, nullptr);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, unzip)) > 0;) slide.append(buffer, n);
+    ::pclose(unzip);
+    for (const char* word : {"Name", "Apple", "Twelve"}) EXPECT_NE(slide.find(word), std::string::npos) << word;
+}
+
 TEST_F(WindowTest, CancelDuringTheSecondOfThreeKeepsTheFirstAndLeavesNothingOfTheSecond) {
     MainWindow& w = Window(&HeldJob);
     w.addFiles({Copied("engine/plain.pdf", "a.pdf"), Fixture("engine/rc4.pdf"), Copied("engine/plain.pdf", "c.pdf")},

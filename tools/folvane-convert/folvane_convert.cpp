@@ -555,7 +555,9 @@ int main(int argc, char** argv) {
         if (type == ftXlsx || type == ftCsv) job.excelOption = options.excelOption;
         if (type == ftPages) job.pagesUseTextbox = options.pagesUseTextbox;
         if (type == ftNumbers) job.numbersOption = options.numbersOption;
-        if (type != ftImage && type != ftNumbers && type != ftKeynote) {
+        // Every type but page images takes OCR; a page image is the page as
+        // it is, recognised or not.
+        if (type != ftImage) {
             job.useOCR = options.useOCR;
             job.ocrLanguageCode = options.ocrLanguage;
         }
