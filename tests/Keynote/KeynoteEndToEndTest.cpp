@@ -48,6 +48,7 @@ const Fixture kFixtures[] = {
     {"images/pictures.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Three pictures",
      "picture-0.jpeg\npicture-1.jpeg\npicture-2.jpeg\n"},
     {"images/drawings.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Shapes and lines", ""},
+    {"numbers/blank.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
     {"key/cells.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
 };
 
@@ -119,7 +120,8 @@ TEST_F(KeynoteEndToEndTest, EveryFixtureIsAConsistentPresentation) {
         std::string theme;
         EXPECT_EQ(Shell("python3 " + Quote(kRoot + "/tests/Keynote/check_theme.py") + " " + Quote(key), &theme), 0)
             << f.pdf << theme;
-        const std::string raw = Out("key2raw " + Quote(key) + " 2>&1");
+        std::string raw;
+        EXPECT_EQ(Shell("key2raw " + Quote(key) + " 2>&1", &raw), 0) << f.pdf;
         EXPECT_EQ(Count(raw, "startSlide("), static_cast<size_t>(f.slides)) << f.pdf;
         // Every slide names the master the slides use and takes the slide size;
         // the master's white background comes with it.
