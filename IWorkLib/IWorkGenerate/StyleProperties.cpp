@@ -118,11 +118,12 @@ std::wstring CStyleProperties::CreateExternalTextWrapStr(const std::wstring& wra
                                                          const std::wstring& alphaThreshold) const {
     const std::wstring names[] = {L"sf:wrap-style",          L"sf:floating-wrap-enabled", L"sf:direction",
                                   L"sf:attachment-wrap-type", L"sf:floating-wrap-type",    L"sf:margin",
-                                  L"sf:alpha-threshold"};
+                                  L"sf:alpha-threshold",      L"sf:inline-wrap-enabled"};
     const std::wstring values[] = {wrapStyle, floatingEnabled, direction, attachment, floatingType, margin,
-                                   alphaThreshold};
-    return m_xml.GetNodeWithContentWStr(L"sf:externalTextWrap",
-                                        m_xml.GetNodeWithAttriWStr(true, 7, L"sf:external-text-wrap", names, values));
+                                   alphaThreshold, L"false"};
+    return m_xml.GetNodeWithContentWStr(
+        L"sf:externalTextWrap",
+        m_xml.GetNodeWithAttriWStr(true, m_bInlineWrapOff ? 8 : 7, L"sf:external-text-wrap", names, values));
 }
 
 std::wstring CStyleProperties::CreatePaddingStr(const std::wstring& top, const std::wstring& left,

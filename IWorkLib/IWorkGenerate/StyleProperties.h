@@ -72,6 +72,8 @@ protected:
     int* m_pStrokeNumber = nullptr;
     int* m_pPatternNumber = nullptr;
     int* m_pLineSpacingNumber = nullptr;
+    // Keynote and Numbers wraps also say that objects do not wrap inline.
+    bool m_bInlineWrapOff = false;
     CXmlHelper m_xml;
 
 private:

@@ -373,7 +373,8 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
         const nsPDFData::CColor& h = word.m_highlightColor;
         map += m_xml.GetNodeWithContentWStr(
             L"sf:textBackground", CreateColorStr(kRgb, Fraction(static_cast<float>(h.r)),
-                                                 Fraction(static_cast<float>(h.g)), Fraction(static_cast<float>(h.b)), L"1"));
+                                                 Fraction(static_cast<float>(h.g)), Fraction(static_cast<float>(h.b)),
+                                                 Fraction(static_cast<float>(h.a))));
     }
     return Style(L"sf:characterstyle", name, L"", L"character-style-null", map);
 }

@@ -18,6 +18,7 @@ public:
     CKeynoteStyleSheetHelepr(int& strokeNo, int& patternNo) {
         m_pStrokeNumber = &strokeNo;
         m_pPatternNumber = &patternNo;
+        m_bInlineWrapOff = true;
     }
     CKeynoteStyleSheetHelepr(const CKeynoteStyleSheetHelepr&) = delete;
     CKeynoteStyleSheetHelepr& operator=(const CKeynoteStyleSheetHelepr&) = delete;

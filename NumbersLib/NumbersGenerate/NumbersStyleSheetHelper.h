@@ -21,6 +21,7 @@ public:
         m_pStrokeNumber = &m_iStrokeNum;
         m_pPatternNumber = &m_iPatternNum;
         m_pLineSpacingNumber = &m_iLineSpacingNum;
+        m_bInlineWrapOff = true;
     }
     CNumbersStyleSheetHelepr(const CNumbersStyleSheetHelepr&) = delete;
     CNumbersStyleSheetHelepr& operator=(const CNumbersStyleSheetHelepr&) = delete;

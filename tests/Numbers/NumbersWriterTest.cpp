@@ -201,6 +201,8 @@ TEST(CNumbersStyleSheetTest, StrokesPatternsAndLineSpacingsAreNumberedOverTheJob
     };
     for (const Case& c : cases) EXPECT_EQ(c.xml.compare(0, wcslen(c.head), c.head), 0) << WideToUtf8(c.xml);
     EXPECT_TRUE(Has(cases[4].xml, L"sfa:ID=\"sf:strok-226\"") && Has(cases[4].xml, L"sfa:ID=\"sf:pattern-227\""));
+    // Objects do not wrap inline.
+    EXPECT_TRUE(Has(styles.GetTextBoxStyleStr(), L"sf:alpha-threshold=\"0.5\" sf:inline-wrap-enabled=\"false\"/>"));
 }
 
 TEST(CNumbersStyleSheetTest, EqualFormatsShareOneStyleEqualHeightsOneLineStyle) {
