@@ -223,8 +223,9 @@ std::wstring CPageStyleSheetHelepr::GetTableCellStyle(const std::wstring& name, 
                                                       float a) const {
     const std::wstring fillValue =
         fill ? CreateColorStr(kRgb, Fraction(r), Fraction(g), Fraction(b), Fraction(a)) : CreateNullStr();
-    const std::wstring map = m_xml.GetNodeWithContentWStr(L"sf:fill", fillValue) +
-                             m_xml.GetNodeWithContentWStr(L"sf:SFTCellTextWrapProperty", CreateNumberStr(L"1", L"i"));
+    std::wstring map = m_xml.GetNodeWithContentWStr(L"sf:fill", fillValue);
+    if (m_bCellTextWrap)
+        map += m_xml.GetNodeWithContentWStr(L"sf:SFTCellTextWrapProperty", CreateNumberStr(L"1", L"i"));
     return CreateStyleStr(L"sf:cell-style", L"tabular-default-body-cell-style-id", name, map);
 }
 
