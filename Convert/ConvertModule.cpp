@@ -162,7 +162,7 @@ void Report(ConvertModule::TargetObj& job, const std::string& message) {
     std::fprintf(stderr, "folvane: %s: %s\n", WideToUtf8(job.filePathName).c_str(), message.c_str());
 }
 
-ConvertModule::EConvertRetType Fail(const ConvertModule::TargetObj& job, const std::string& message) {
+ConvertModule::EConvertRetType Fail(ConvertModule::TargetObj& job, const std::string& message) {
     Report(job, message);
     return ConvertModule::crtFailed;
 }
