@@ -1,6 +1,6 @@
-# Turns the authored templates into one C++ file of wide string constants.
-# Line breaks and the indentation after them are authoring aids only: the
-# texts in the program have none.
+# Turns the templates into one C++ file of wide string constants. The XML
+# files are written by make_templates.py beside them; line breaks and the
+# indentation after them are not part of the texts.
 function(embed var file)
   file(READ ${file} text)
   string(REGEX REPLACE "\n[ ]*" "" text "${text}")
@@ -9,7 +9,7 @@ endfunction()
 embed(styles ${IN_DIR}/DefaultStyles.xml)
 embed(prototypes ${IN_DIR}/SectionPrototypes.xml)
 embed(table ${IN_DIR}/TableStyle.xml)
-file(WRITE ${OUT} "// Generated from Resource/PagesRes; edit the XML there.\n"
+file(WRITE ${OUT} "// Generated from Resource/PagesRes; edit make_templates.py there.\n"
   "namespace nsPagesWriter {\n"
   "extern const wchar_t* const kPagesDefaultStyles;\n"
   "extern const wchar_t* const kPagesSectionPrototypes;\n"

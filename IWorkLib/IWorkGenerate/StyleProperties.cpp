@@ -36,8 +36,12 @@ std::wstring CStyleProperties::CreateIndentStr(float value, const std::wstring& 
 }
 
 std::wstring CStyleProperties::CreateLineSpacingStr(const std::wstring& amount, const std::wstring& mode) const {
-    return m_xml.GetNodeWithContentWStr(
-        L"sf:lineSpacing", m_xml.GetNodeWithAttriWStr(true, L"sf:linespacing", L"sf:amt", amount, L"sf:mode", mode));
+    if (!m_pLineSpacingNumber)
+        return m_xml.GetNodeWithContentWStr(
+            L"sf:lineSpacing", m_xml.GetNodeWithAttriWStr(true, L"sf:linespacing", L"sf:amt", amount, L"sf:mode", mode));
+    const std::wstring id = L"sf:linespacing-" + CXmlHelper::ConvertValueToWStrByWStream((*m_pLineSpacingNumber)++);
+    return m_xml.GetNodeWithContentWStr(L"sf:lineSpacing", m_xml.GetNodeWithAttriWStr(true, L"sf:linespacing", L"sfa:ID", id,
+                                                                                      L"sf:amt", amount, L"sf:mode", mode));
 }
 
 std::wstring CStyleProperties::CreateColorStr(const std::wstring& colorType, const std::wstring& r,
@@ -72,24 +76,37 @@ std::wstring CStyleProperties::CreateFontColor(const std::wstring& colorType, fl
                            (a == 255 || a == 1) ? L"1" : L"0");
 }
 
+std::wstring CStyleProperties::PatternOpenStr(const std::wstring& phase, const std::wstring& type) const {
+    if (!m_pPatternNumber) return m_xml.GetNodeWithAttriWStr(false, L"sf:pattern", L"sf:phase", phase, L"sf:type", type);
+    const std::wstring id = L"sf:pattern-" + CXmlHelper::ConvertValueToWStrByWStream((*m_pPatternNumber)++);
+    return m_xml.GetNodeWithAttriWStr(false, L"sf:pattern", L"sfa:ID", id, L"sf:phase", phase, L"sf:type", type);
+}
+
 std::wstring CStyleProperties::CreatePatternStr(const std::wstring& phase, const std::wstring& type) const {
-    std::wstring outer = m_xml.GetNodeWithAttriWStr(false, L"sf:pattern", L"sf:phase", phase, L"sf:type", type);
+    std::wstring outer = PatternOpenStr(phase, type);
     m_xml.CombineWStr(outer, m_xml.CreateSubNodeWStr(L"sf:pattern"), L"</");
     return outer;
 }
 
 std::wstring CStyleProperties::CreatePatternStr(const std::wstring& phase, const std::wstring& type,
                                                 const std::wstring& content) const {
-    std::wstring outer = m_xml.GetNodeWithAttriWStr(false, L"sf:pattern", L"sf:phase", phase, L"sf:type", type);
+    std::wstring outer = PatternOpenStr(phase, type);
     m_xml.CombineWStr(outer, m_xml.GetNodeWithContentWStr(L"sf:pattern", content), L"</");
     return outer;
 }
 
 std::wstring CStyleProperties::CreateStrokeStr(const std::wstring& miterLimit, const std::wstring& width,
                                                const std::wstring& cap, const std::wstring& join) const {
-    const std::wstring names[] = {L"sf:miter-limit", L"sf:width", L"sf:cap", L"sf:join"};
-    const std::wstring values[] = {miterLimit, width, cap, join};
-    return m_xml.GetNodeWithAttriWStr(false, 4, L"sf:stroke", names, values);
+    if (!m_pStrokeNumber) {
+        const std::wstring names[] = {L"sf:miter-limit", L"sf:width", L"sf:cap", L"sf:join"};
+        const std::wstring values[] = {miterLimit, width, cap, join};
+        return m_xml.GetNodeWithAttriWStr(false, 4, L"sf:stroke", names, values);
+    }
+    // "sf:strok-" keeps them apart from the templates' own "sf:stroke-" ones.
+    const std::wstring names[] = {L"sfa:ID", L"sf:miter-limit", L"sf:width", L"sf:cap", L"sf:join"};
+    const std::wstring values[] = {L"sf:strok-" + CXmlHelper::ConvertValueToWStrByWStream((*m_pStrokeNumber)++),
+                                   miterLimit, width, cap, join};
+    return m_xml.GetNodeWithAttriWStr(false, 5, L"sf:stroke", names, values);
 }
 
 std::wstring CStyleProperties::CreateExternalTextWrapStr(const std::wstring& wrapStyle,
@@ -101,11 +118,12 @@ std::wstring CStyleProperties::CreateExternalTextWrapStr(const std::wstring& wra
                                                          const std::wstring& alphaThreshold) const {
     const std::wstring names[] = {L"sf:wrap-style",          L"sf:floating-wrap-enabled", L"sf:direction",
                                   L"sf:attachment-wrap-type", L"sf:floating-wrap-type",    L"sf:margin",
-                                  L"sf:alpha-threshold"};
+                                  L"sf:alpha-threshold",      L"sf:inline-wrap-enabled"};
     const std::wstring values[] = {wrapStyle, floatingEnabled, direction, attachment, floatingType, margin,
-                                   alphaThreshold};
-    return m_xml.GetNodeWithContentWStr(L"sf:externalTextWrap",
-                                        m_xml.GetNodeWithAttriWStr(true, 7, L"sf:external-text-wrap", names, values));
+                                   alphaThreshold, L"false"};
+    return m_xml.GetNodeWithContentWStr(
+        L"sf:externalTextWrap",
+        m_xml.GetNodeWithAttriWStr(true, m_bInlineWrapOff ? 8 : 7, L"sf:external-text-wrap", names, values));
 }
 
 std::wstring CStyleProperties::CreatePaddingStr(const std::wstring& top, const std::wstring& left,

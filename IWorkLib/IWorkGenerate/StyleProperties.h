@@ -66,7 +66,19 @@ public:
     std::wstring CreateDashTypePatternStr(int dashType) const;
 
 protected:
+    // The next number of "sf:strok-N", "sf:pattern-N" and "sf:linespacing-N",
+    // for a writer whose strokes, patterns and line spacings carry numbered
+    // identifiers; left null, they carry none.
+    int* m_pStrokeNumber = nullptr;
+    int* m_pPatternNumber = nullptr;
+    int* m_pLineSpacingNumber = nullptr;
+    // Keynote and Numbers wraps also say that objects do not wrap inline.
+    bool m_bInlineWrapOff = false;
     CXmlHelper m_xml;
+
+private:
+    // The opening sf:pattern, numbered when the writer numbers them.
+    std::wstring PatternOpenStr(const std::wstring& phase, const std::wstring& type) const;
 };
 
 }  // namespace nsIWork

@@ -364,7 +364,7 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
     // Strike and underline keep the theme's colour and width: written unset.
     map += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
            CreateUnderLineWidthStr(L"");
-    map += CreateFontName(ConvertSpecialCharForAttribute(KeynoteFontName(font.m_faceName)));
+    map += CreateFontName(ConvertSpecialCharForAttribute(RunFontName(font)));
     // Sizes are whole points, cut rather than rounded.
     map += CreateFontSize(N(TruncToInt(font.m_size)), L"f");
     map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
@@ -373,7 +373,8 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
         const nsPDFData::CColor& h = word.m_highlightColor;
         map += m_xml.GetNodeWithContentWStr(
             L"sf:textBackground", CreateColorStr(kRgb, Fraction(static_cast<float>(h.r)),
-                                                 Fraction(static_cast<float>(h.g)), Fraction(static_cast<float>(h.b)), L"1"));
+                                                 Fraction(static_cast<float>(h.g)), Fraction(static_cast<float>(h.b)),
+                                                 Fraction(static_cast<float>(h.a))));
     }
     return Style(L"sf:characterstyle", name, L"", L"character-style-null", map);
 }
@@ -440,20 +441,12 @@ std::wstring CKeynoteStyleSheetHelepr::CreateLineSpacingStr(const std::wstring& 
 }
 
 std::wstring CKeynoteStyleSheetHelepr::CreateNumberedStrokeStr(const std::wstring& width, const std::wstring& cap) {
-    const std::wstring names[] = {L"sfa:ID", L"sf:miter-limit", L"sf:width", L"sf:cap", L"sf:join"};
-    const std::wstring values[] = {L"sf:strok-" + N(m_iStrokeNum++), L"4", width, cap, L"miter"};
-    return m_xml.GetNodeWithAttriWStr(false, 5, L"sf:stroke", names, values);
+    return CreateStrokeStr(L"4", width, cap, L"miter");
 }
 
 std::wstring CKeynoteStyleSheetHelepr::CreateNumberedPatternStr(const std::wstring& type,
                                                                const std::wstring* elements) {
-    const std::wstring names[] = {L"sfa:ID", L"sf:phase", L"sf:type"};
-    const std::wstring values[] = {L"sf:pattern-" + N(m_iPatternNum++), L"0", type};
-    std::wstring outer = m_xml.GetNodeWithAttriWStr(false, 3, L"sf:pattern", names, values);
-    m_xml.CombineWStr(outer,
-                      elements ? m_xml.GetNodeWithContentWStr(L"sf:pattern", *elements) : m_xml.CreateSubNodeWStr(L"sf:pattern"),
-                      L"</");
-    return outer;
+    return elements ? CreatePatternStr(L"0", type, *elements) : CreatePatternStr(L"0", type);
 }
 
 std::wstring CKeynoteStyleSheetHelepr::CreateDashPatternStr(int dashType) {

@@ -15,7 +15,11 @@ class CKeynoteStyleSheetHelepr : public nsIWork::CStyleProperties {
 public:
     // Stroke and pattern numbers belong to the job, so ids stay unique
     // across slides; line spacings are numbered per slide with its index.
-    CKeynoteStyleSheetHelepr(int& strokeNo, int& patternNo) : m_iStrokeNum(strokeNo), m_iPatternNum(patternNo) {}
+    CKeynoteStyleSheetHelepr(int& strokeNo, int& patternNo) {
+        m_pStrokeNumber = &strokeNo;
+        m_pPatternNumber = &patternNo;
+        m_bInlineWrapOff = true;
+    }
     CKeynoteStyleSheetHelepr(const CKeynoteStyleSheetHelepr&) = delete;
     CKeynoteStyleSheetHelepr& operator=(const CKeynoteStyleSheetHelepr&) = delete;
 
@@ -58,8 +62,6 @@ private:
     std::vector<std::wstring> m_vecCharacterKeys;
     std::vector<float> m_vecLineHeights;
     std::vector<float> m_vecEmptyLineHeights;
-    int& m_iStrokeNum;
-    int& m_iPatternNum;
     int m_iLineSpacingNum = 0;
 };
 

@@ -173,6 +173,7 @@ void CKeynoteWriter::GetPdfBlocks(CTextLine* flow) {
 }
 
 std::wstring CKeynoteWriter::GetEmptyParagraphElements(float gap, int k) {
+    gap = CappedBlankGap(gap, 10);
     if (!(gap > 0)) return std::wstring();
     const std::wstring br = m_pTextHelper->GetBrElements();
     std::wstring text;
@@ -334,20 +335,27 @@ std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page) {
 
 // --- Tables -----------------------------------------------------------------
 
-std::wstring CKeynoteWriter::GetPdfBlockInTableCell(CTextLine* block) {
+// A cell's lines as paragraphs, measured from the cell's inner top-left
+// corner: the space above each line becomes empty paragraphs, and every
+// line but the last ends with a line break, as in a text box.
+std::wstring CKeynoteWriter::GetPdfBlockInTableCell(CTextLine* content, float left, float top) {
     const int k = m_nSlideNo - 1;
+    const std::vector<CTextLine*> lines = Children(content);
+    float previousBottom = top;
     std::wstring text;
-    for (CTextLine* line : Children(block)) {
-        if (line->m_type == CTextBase::emTable) continue;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        CTextLine* line = lines[i];
+        const std::wstring empty = GetEmptyParagraphElements(line->m_layout.pos.y - previousBottom, k);
         float minHeight = line->m_layout.siz.sy, lineWidth = 0, lastHeight = 0;
         std::vector<float> tabs;
-        const std::wstring spans =
-            GetPdfWords(line, minHeight, lineWidth, block->m_layout.pos.x, tabs, lastHeight);
+        std::wstring spans = GetPdfWords(line, minHeight, lineWidth, left, tabs, lastHeight);
+        if (lines.size() > 1 && i + 1 != lines.size()) spans += m_pTextHelper->GetBrElements();
         std::wstring xml;
         const std::wstring style =
             m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, false, k);
         m_strStyles += xml;
-        text += m_pTextHelper->GetParagraphElement(style, spans);
+        text += empty + m_pTextHelper->GetParagraphElement(style, spans);
+        previousBottom = line->m_layout.pos.y + minHeight;
     }
     return text;
 }
@@ -400,7 +408,10 @@ void CKeynoteWriter::GetLogicTable(CLogicTable* table) {
             for (int col = cell->m_firstCol; col <= cell->m_lastCol; ++col)
                 covered[static_cast<size_t>(r - 1) * cols + (col - 1)] = true;
         CTextLine* content = dynamic_cast<CTextLine*>(cell->m_pContent);
-        const std::wstring text = content ? GetPdfBlockInTableCell(content) : std::wstring();
+        const std::wstring text =
+            content ? GetPdfBlockInTableCell(content, table->m_vecColPos[cell->m_firstCol - 1] + cell->m_border.m_width[0],
+                                             table->m_vecRowPos[cell->m_firstRow - 1] + cell->m_border.m_width[2])
+                    : std::wstring();
         if (!text.empty()) {
             helper.AddRowCocCount(cell->m_firstRow - 1);
             helper.AnalysizeUnitCell(*cell, cellStyle, true, text, content->m_layout.siz.sx, content->m_layout.siz.sy);

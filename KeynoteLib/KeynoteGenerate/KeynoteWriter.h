@@ -49,7 +49,8 @@ private:
                           const nsPDFData::CTextWord& first, std::wstring& charStyle, std::wstring& spaceStyle);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     void GetLogicTable(nsPDFData::CLogicTable* table);
-    std::wstring GetPdfBlockInTableCell(nsPDFData::CTextLine* block);
+    // left and top: the cell's inner corner (grid line plus border width).
+    std::wstring GetPdfBlockInTableCell(nsPDFData::CTextLine* content, float left, float top);
     std::wstring StyleSheetRef() const;
 
     std::unique_ptr<CKeynotSlideHelper> m_pSlideHelper;

@@ -15,6 +15,17 @@ namespace nsNumbersWriter {
 
 class CNumbersStyleSheetHelepr : public nsIWork::CStyleProperties {
 public:
+    // Strokes, patterns and line spacings are numbered over the job, from
+    // 225, 225 and 0: above the templates' own numbers.
+    CNumbersStyleSheetHelepr() {
+        m_pStrokeNumber = &m_iStrokeNum;
+        m_pPatternNumber = &m_iPatternNum;
+        m_pLineSpacingNumber = &m_iLineSpacingNum;
+        m_bInlineWrapOff = true;
+    }
+    CNumbersStyleSheetHelepr(const CNumbersStyleSheetHelepr&) = delete;
+    CNumbersStyleSheetHelepr& operator=(const CNumbersStyleSheetHelepr&) = delete;
+
     // "character-new-style-" + (33 + record); xml set only for a new format.
     std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml);
     std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name, bool first,
@@ -48,6 +59,9 @@ private:
     std::vector<float> m_vecLineSpacing;
     std::vector<bool> m_vecLineHasTabs;
     std::vector<float> m_vecEmptyLineSpacing;
+    int m_iLineSpacingNum = 0;
+    int m_iPatternNum = 225;
+    int m_iStrokeNum = 225;
 };
 
 // Resets a word's attributes to plain 10 pt black text without links, as the

@@ -66,15 +66,24 @@ std::wstring CNumbersWriter::GetPdfLines(CTextLine* block, float top, float left
     if (block->m_layout.siz.sy > height) height = block->m_layout.siz.sy;
     if (text.empty() || !m_option.bText) return std::wstring();
     const float y = block->m_layout.pos.y + m_fPageOffsetY;
-    text = m_pTextHelper->GetTextStorageElement(text, true, m_nGeometryId);
+    KeepBottom(y + height);
+    return TextBoxElement(text, left, y, width, height);
+}
+
+std::wstring CNumbersWriter::TextBoxElement(const std::wstring& paragraphs, float left, float top, float width,
+                                            float height) {
+    std::wstring text = m_pTextHelper->GetTextStorageElement(paragraphs, true, m_nGeometryId);
     text = m_pTextHelper->GetTextBoxLayoutElements(text, L"graphic-textbox-layout-style-default", m_nGeometryId);
-    text = m_pTextHelper->GetTextBoxElements(left, y, width, height, width, height, text, false, L"", L"", m_nShapeIndex,
-                                             -1, m_nGeometryId);
+    text = m_pTextHelper->GetTextBoxElements(left, top, width, height, width, height, text, false, L"", L"",
+                                             m_nShapeIndex, -1, m_nGeometryId);
     m_strZOrder += m_pInfoHelper->GetZOrderIDRefStr(1, L"sf:shape-" + Int(m_nShapeIndex));
     ++m_nShapeIndex;
     ++m_nGeometryId;
-    KeepBottom(y + height);
     return text;
+}
+
+std::wstring CNumbersWriter::EmptySheetElement() {
+    return TextBoxElement(m_pTextHelper->GetParagraphElement(L"paragraph-style-emptyspace", L""), 0, 0, 1, 1);
 }
 
 std::wstring CNumbersWriter::GetPdfTextBox(const CTextPage& page) {
@@ -184,6 +193,7 @@ void CNumbersWriter::SetPdfWordsStyle(CTextWord* w, CTextWord* p, CTextWord* fir
 }
 
 std::wstring CNumbersWriter::GetEmptyParagraphElements(float gap) {
+    gap = CappedBlankGap(gap, 10);
     if (!(gap > 0)) return std::wstring();  // none, overlapping, or not a number
     const std::wstring br = m_pTextHelper->GetBrElements();
     std::wstring result, xml;

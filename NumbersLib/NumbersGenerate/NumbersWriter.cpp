@@ -143,9 +143,12 @@ void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr
         m_strCharaStyles.clear();
         if (!path.empty()) m_vecCharaFiles.push_back(path);
     }
-    if (!m_strDrawables.empty()) {
+    // Every page gets its sheet, an empty page an empty one: readers reject a
+    // document without sheets, and the sheet names keep the page numbers.
+    if (m_option.bSheetPerPage || !m_strDrawables.empty()) {
         std::wstring text;
         if (m_option.bSheetPerPage) {
+            if (m_strDrawables.empty()) m_strDrawables = EmptySheetElement();
             text = m_pInfoHelper->GetWorkSpaceElementStr(pageNo, m_strDrawables, m_strZOrder, m_nGeometryId);
             ++m_nGeometryId;
             m_strZOrder.clear();
@@ -180,17 +183,20 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     m_package.WriteMain("<ls:workspace-array sfa:ID=\"ls:workspace-array-0\">");
     if (m_option.bSheetPerPage) {
         for (const std::string& path : m_vecWorkspaceFiles) m_package.AppendFragment(path);
-    } else if (!m_vecWorkspaceFiles.empty()) {
+    } else {
+        // The one sheet, empty when no page had anything to put on it.
         const std::wstring big = L"3.4028234663852886e+38";
         m_package.WriteMain("<ls:workspace ls:workspace-name=\"Sheet 1\" sfa:ID=\"ls:workspace-0\">"
                             "<ls:page-info sfa:ID=\"ls:page-info-0\">");
         m_package.WriteMain(m_pInfoHelper->GetGeomtryStr(L"sf:geometry-" + Int(m_nGeometryId), big, big, big, big, L"0", L"0"));
+        ++m_nGeometryId;  // taken by the sheet
         m_package.WriteMain(L"<sf:layers sfa:ID=\"sf:layers-0\">" +
                             m_pInfoHelper->GetBackGroundLayer(L"sf:layer-0", L"sf:type-0", L"sf:drawables-0", L"sf:guides-0"));
         m_package.WriteMain("<sf:layer sfa:ID=\"sf:layer-1\"> <sf:type sfa:ID=\"sf:type-1\"> "
                             "<sf:string sfa:string=\"LSWorkspaceForegroundLayer\"/></sf:type>"
                             "<sf:drawables sfa:ID=\"sf:drawables-1\">");
         for (const std::string& path : m_vecWorkspaceFiles) m_package.AppendFragment(path);
+        if (m_vecWorkspaceFiles.empty()) m_package.WriteMain(EmptySheetElement());
         m_package.WriteMain("</sf:drawables><sf:guides sfa:ID=\"sf:guides-1\"/></sf:layer></sf:layers></ls:page-info>"
                             "<ls:workspace-style-ref sfa:IDREF=\"ls:workspace-style-1\"/>");
         m_package.WriteMain(L"<ls:z-order sfa:ID=\"ls:z-order-0\">" + m_strZOrder + L"</ls:z-order>");

@@ -55,6 +55,11 @@ public:
     std::wstring GetPdfBlocks(nsPDFData::CTextLine* flow);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     std::wstring GetPdfLines(nsPDFData::CTextLine* block, float top, float left);
+    // Paragraphs as a text box of the sheet, drawn in front.
+    std::wstring TextBoxElement(const std::wstring& paragraphs, float left, float top, float width, float height);
+    // What a sheet holds when its page gave nothing: one empty text box, as
+    // readers open no sheet without a drawable.
+    std::wstring EmptySheetElement();
     std::wstring GetPdfWords(nsPDFData::CTextLine* line, float& height, float& width, float lineX,
                              std::vector<float>& tabs, bool tabFlag, float& lastHeight, bool leadingGap = true);
     void SetPdfWordsStyle(nsPDFData::CTextWord* w, nsPDFData::CTextWord* p, nsPDFData::CTextWord* first,

@@ -84,6 +84,10 @@ protected:
     // empty without stops.
     std::wstring TabStopsStr(const std::vector<float>& tabs) const;
 
+    // Cell styles turn text wrapping on; those of recognised pages leave it
+    // to their parent and carry the fill alone.
+    bool m_bCellTextWrap = true;
+
 private:
     std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;
     std::vector<float> m_vecEmptyLineSpacing;

@@ -19,6 +19,7 @@ using CXmlHelper = nsIWork::CXmlHelper;
 
 class CPageStyleSheetHeleprOld : public nsPagesWriter::CPageStyleSheetHelepr {
 public:
+    CPageStyleSheetHeleprOld() { m_bCellTextWrap = false; }
     // "character-new-style-" + (33 + index of the formatting); xml is the new
     // style at the first use of a formatting, empty afterwards.
     std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml);

@@ -106,6 +106,7 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* block, float top, float x0, bo
 }
 
 std::wstring CPagesWriter::GetEmptyParagraphElements(float gap) {
+    gap = CappedBlankGap(gap, 10);
     // Overlapping lines need no space, and a gap that is no number makes none.
     if (!std::isfinite(gap) || gap < 0) return std::wstring();
     std::wstring result;

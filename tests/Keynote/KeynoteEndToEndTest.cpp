@@ -48,6 +48,8 @@ const Fixture kFixtures[] = {
     {"images/pictures.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Three pictures",
      "picture-0.jpeg\npicture-1.jpeg\npicture-2.jpeg\n"},
     {"images/drawings.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "Shapes and lines", ""},
+    {"numbers/blank.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
+    {"key/cells.pdf", "", 1, "svg:height: 11.0000in, svg:width: 8.5000in", "", ""},
 };
 
 std::string Base(const std::string& pdf) {
@@ -118,7 +120,8 @@ TEST_F(KeynoteEndToEndTest, EveryFixtureIsAConsistentPresentation) {
         std::string theme;
         EXPECT_EQ(Shell("python3 " + Quote(kRoot + "/tests/Keynote/check_theme.py") + " " + Quote(key), &theme), 0)
             << f.pdf << theme;
-        const std::string raw = Out("key2raw " + Quote(key) + " 2>&1");
+        std::string raw;
+        EXPECT_EQ(Shell("key2raw " + Quote(key) + " 2>&1", &raw), 0) << f.pdf;
         EXPECT_EQ(Count(raw, "startSlide("), static_cast<size_t>(f.slides)) << f.pdf;
         // Every slide names the master the slides use and takes the slide size;
         // the master's white background comes with it.
@@ -229,6 +232,62 @@ TEST_F(KeynoteEndToEndTest, TablesReadBackAsTheirCellsWithTheirWords) {
         Shell("cat " + Quote(json), &expected);
         EXPECT_EQ(RawTables(Out("key2raw " + Quote(Package(f)) + " 2>&1")), JsonTables(expected)) << f.pdf;
     }
+}
+
+// The paragraphs of each cell of a key2raw listing: "" for an empty one
+// with its line height, the words of the others.
+std::vector<std::vector<std::string>> CellParagraphs(const std::string& raw) {
+    std::vector<std::vector<std::string>> cells;
+    std::istringstream in(raw);
+    bool inCell = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("openTableCell(") != std::string::npos) {
+            cells.emplace_back();
+            inCell = true;
+        } else if (line.find("closeTableCell(") != std::string::npos) {
+            inCell = false;
+        } else if (inCell && line.find("openParagraph(") != std::string::npos) {
+            const size_t at = line.find("fo:line-height: ");
+            cells.back().push_back("empty " + (at == std::string::npos ? std::string() : line.substr(at + 16, 6)));
+        } else if (inCell && line.find("insertText(") != std::string::npos) {
+            const size_t open = line.find("insertText(") + 11;
+            std::string& p = cells.back().back();
+            if (p.compare(0, 5, "empty") == 0) p.clear();
+            p = testsupport::Collapse(p + " " + line.substr(open, line.rfind(')') - open));
+        }
+    }
+    return cells;
+}
+
+TEST_F(KeynoteEndToEndTest, CellsKeepTheirLineBreaksAndVerticalGaps) {
+    ASSERT_EQ(s_status, 0) << s_log;
+    const Fixture& f = kFixtures[sizeof(kFixtures) / sizeof(kFixtures[0]) - 1];
+    ASSERT_STREQ(f.pdf, "key/cells.pdf");
+    const std::vector<std::vector<std::string>> cells = CellParagraphs(Out("key2raw " + Quote(Package(f)) + " 2>&1"));
+    ASSERT_EQ(cells.size(), 4u);
+    auto text = [](const std::vector<std::string>& cell) {
+        std::vector<std::string> words;
+        for (const std::string& p : cell)
+            if (p.compare(0, 5, "empty") != 0) words.push_back(p);
+        return words;
+    };
+    // Each line its own paragraph, the space above it an empty one.
+    EXPECT_EQ(text(cells[0]), (std::vector<std::string>{"Two lines", "in one cell"}));
+    ASSERT_EQ(cells[0].size(), 4u);
+    EXPECT_EQ(cells[0][0].compare(0, 5, "empty"), 0);
+    EXPECT_EQ(cells[0][2].compare(0, 5, "empty"), 0);
+    // 24 points down: two 10-point paragraphs and the rest.
+    ASSERT_EQ(cells[1].size(), 4u);
+    EXPECT_EQ(cells[1][0], "empty 0.1389");
+    EXPECT_EQ(cells[1][1], "empty 0.1389");
+    EXPECT_EQ(cells[1][2].compare(0, 5, "empty"), 0);
+    EXPECT_NE(cells[1][2], "empty 0.1389");
+    EXPECT_EQ(cells[1][3], "Low line");
+    EXPECT_EQ(text(cells[2]), std::vector<std::string>{"Plain"});
+    // The first line of the two ends with a line break, the last does not.
+    const std::string xml = Out("unzip -p " + Quote(Package(f)) + " index.apxl");
+    for (const std::string ending : {"> lines</sf:span><sf:br/></sf:p>", "> cell</sf:span></sf:p>"})
+        EXPECT_NE(xml.find(ending), std::string::npos) << ending;
 }
 
 TEST_F(KeynoteEndToEndTest, FailedAndCancelledJobsLeaveNothing) {

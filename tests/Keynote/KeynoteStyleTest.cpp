@@ -171,6 +171,29 @@ TEST(CKeynoteStyleSheetHeleprTest, ShapeFillAndStrokeThresholds) {
     }
 }
 
+TEST(CKeynoteStyleSheetHeleprTest, ShapesDoNotWrapInlineAndHighlightsKeepTheirAlpha) {
+    int strokes = 225, patterns = 225;
+    CKeynoteStyleSheetHelepr helper(strokes, patterns);
+    std::wstring name;
+    EXPECT_NE(helper.GetGraphicsStyle(1, 0, 0, 0, 0, 0, 0, 0, name, 0, false, true)
+                  .find(L"sf:alpha-threshold=\"0.5\" sf:inline-wrap-enabled=\"false\"/></sf:externalTextWrap>"),
+              std::wstring::npos);
+    std::unique_ptr<nsPDFData::CTextWord> word(filtertest::Word(L"w", 0, 0, 10, 10, 10));
+    word->m_bHighlight = true;
+    const struct {
+        double alpha;
+        const wchar_t* text;
+    } cases[] = {{255, L"1"}, {51, L"0.2"}, {0, L"0"}};
+    for (const auto& c : cases) {
+        word->m_highlightColor = nsPDFData::CColor(255, 255, 0, c.alpha);
+        const std::wstring xml = helper.GetCharacterStyleStr(*word, L"c", false, false, false, false);
+        EXPECT_NE(xml.find(L"<sf:textBackground><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"1\" "
+                           L"sfa:g=\"1\" sfa:b=\"0\" sfa:a=\"" + std::wstring(c.text) + L"\"/></sf:textBackground>"),
+                  std::wstring::npos)
+            << xml;
+    }
+}
+
 TEST(CKeynoteStyleSheetHeleprTest, CellFillThresholds) {
     const std::wstring noFill = L"<sf:fill><sf:null/></sf:fill>";
     const struct {

@@ -23,7 +23,7 @@ const std::string kTool = FOLVANE_CONVERT_TOOL;
 
 const char* const kFixtures[] = {"numbers/numbers.pdf", "numbers/sheets.pdf",  "tables/merged-styled.pdf",
                                  "images/pictures.pdf", "images/drawings.pdf", "docx/links.pdf",
-                                 "docx/rotated.pdf"};
+                                 "docx/rotated.pdf",    "numbers/blank.pdf"};
 const char* const kModes[] = {"", "--one-sheet", "--tables-only"};
 
 std::string Base(const std::string& pdf) {
@@ -117,6 +117,10 @@ TEST_F(NumbersEndToEndTest, PackagesHoldIndexAndPicturesFromZeroAndAreConsistent
             int status = 0;
             const std::string lint = testsupport::Run("unzip -p " + Quote(package) + " index.xml | xmllint --noout -", status);
             EXPECT_EQ(status, 0) << f << mode << lint;
+            // libetonyek opens every sheet, a blank page's too.
+            std::string raw;
+            EXPECT_EQ(Shell("numbers2raw " + Quote(package) + " 2>/dev/null", &raw), 0) << f << mode;
+            EXPECT_GE(Count(raw, "openSheet("), 1u) << f << mode;
             all += " " + Quote(package);
         }
     }
@@ -127,10 +131,13 @@ TEST_F(NumbersEndToEndTest, PackagesHoldIndexAndPicturesFromZeroAndAreConsistent
 
 TEST_F(NumbersEndToEndTest, ModesChooseWhatIsDrawn) {
     const std::string sheets = Index(Package("numbers/sheets.pdf", ""));
-    // Page 2 is blank: two sheets, named after their pages.
-    EXPECT_NE(sheets.find("ls:workspace-name=\"Sheet 1\""), std::string::npos);
-    EXPECT_NE(sheets.find("ls:workspace-name=\"Sheet 3\""), std::string::npos);
-    EXPECT_EQ(sheets.find("ls:workspace-name=\"Sheet 2\""), std::string::npos);
+    // Page 2 is blank: an empty sheet of its own, each named after its page.
+    for (const char* name : {"Sheet 1", "Sheet 2", "Sheet 3"})
+        EXPECT_NE(sheets.find(std::string("ls:workspace-name=\"") + name + "\""), std::string::npos) << name;
+    std::string raw;
+    Shell("numbers2raw " + Quote(Package("numbers/sheets.pdf", "")), &raw);
+    for (const char* name : {"Sheet 1)", "Sheet 2)", "Sheet 3)"})
+        EXPECT_EQ(Count(raw, std::string("librevenge:sheet-name: ") + name), 1u) << name;
     EXPECT_EQ(Count(sheets, "<sf:media "), 2u);
     EXPECT_EQ(Count(sheets, "<sf:tabular-info "), 2u);
     EXPECT_NE(sheets.find("sf:geometry-21\""), std::string::npos);
@@ -142,7 +149,8 @@ TEST_F(NumbersEndToEndTest, ModesChooseWhatIsDrawn) {
 
     const std::string tables = Index(Package("numbers/sheets.pdf", "--tables-only"));
     EXPECT_EQ(Count(tables, "<sf:media "), 0u);
-    EXPECT_EQ(Count(tables, "sfa:sfclass=\"shape\""), 0u);
+    // The only shape is the empty text box that holds the blank page's sheet.
+    EXPECT_EQ(Count(tables, "sfa:sfclass=\"shape\""), 1u);
     EXPECT_EQ(Count(tables, "<sf:tabular-info "), 2u);
     EXPECT_NE(tables.find("<sf:position sfa:x=\"0\" sfa:y=\"0\"/>"), std::string::npos);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <limits>
 #include <string>
 
 #include "Common/CommonFunction.h"
@@ -177,6 +179,33 @@ TEST(CNumbersStyleSheetTest, BorderAndFillColours) {
     EXPECT_TRUE(Has(number, L"<sf:paragraphstyle-ref sfa:IDREF=\"p\"/>"));
 }
 
+TEST(CNumbersStyleSheetTest, StrokesPatternsAndLineSpacingsAreNumberedOverTheJob) {
+    CNumbersStyleSheetHelepr styles, next;
+    struct Case {
+        std::wstring xml;
+        const wchar_t* head;
+    } cases[] = {
+        {styles.CreatePatternStr(L"0", L"empty"), L"<sf:pattern sfa:ID=\"sf:pattern-225\" sf:phase=\"0\" sf:type=\"empty\">"},
+        {styles.CreatePatternStr(L"0", L"pattern", L"<sf:element sf:val=\"2\"/>"),
+         L"<sf:pattern sfa:ID=\"sf:pattern-226\" sf:phase=\"0\" sf:type=\"pattern\"><sf:pattern><sf:element"},
+        {styles.CreateStrokeStr(L"4", L"1", L"butt", L"miter"),
+         L"<sf:stroke sfa:ID=\"sf:strok-225\" sf:miter-limit=\"4\" sf:width=\"1\" sf:cap=\"butt\" sf:join=\"miter\">"},
+        {styles.CreateLineSpacingStr(L"12", L"absolute"),
+         L"<sf:lineSpacing><sf:linespacing sfa:ID=\"sf:linespacing-0\" sf:amt=\"12\" sf:mode=\"absolute\"/>"},
+        // Every caller takes the next numbers: a dotted border one stroke and one pattern.
+        {styles.GetTableBorderStyle(0, 0, 0, 255, 1, 2, L"b"), L"<sf:vector-style"},
+        {styles.CreateStrokeStr(L"4", L"1", L"butt", L"miter"), L"<sf:stroke sfa:ID=\"sf:strok-227\""},
+        {styles.CreatePatternStr(L"0", L"solid"), L"<sf:pattern sfa:ID=\"sf:pattern-228\""},
+        {styles.CreateLineSpacingStr(L"9", L"absolute"), L"<sf:lineSpacing><sf:linespacing sfa:ID=\"sf:linespacing-1\""},
+        // A new job starts again.
+        {next.CreateStrokeStr(L"4", L"1", L"butt", L"miter"), L"<sf:stroke sfa:ID=\"sf:strok-225\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.xml.compare(0, wcslen(c.head), c.head), 0) << WideToUtf8(c.xml);
+    EXPECT_TRUE(Has(cases[4].xml, L"sfa:ID=\"sf:strok-226\"") && Has(cases[4].xml, L"sfa:ID=\"sf:pattern-227\""));
+    // Objects do not wrap inline.
+    EXPECT_TRUE(Has(styles.GetTextBoxStyleStr(), L"sf:alpha-threshold=\"0.5\" sf:inline-wrap-enabled=\"false\"/>"));
+}
+
 TEST(CNumbersStyleSheetTest, EqualFormatsShareOneStyleEqualHeightsOneLineStyle) {
     CNumbersStyleSheetHelepr styles;
     std::unique_ptr<CTextWord> a(filtertest::Word(L"a", 0, 0, 5, 10, 10.2f));
@@ -274,10 +303,14 @@ TEST_F(CNumbersWriterJobTest, GapsBecomeTenPointEmptyParagraphsAndOneForTheRest)
     const std::wstring ten = L"<sf:p sf:style=\"paragraph-style-emptyspace\"><sf:br/></sf:p>";
     const std::wstring rest5 = L"<sf:p sf:style=\"paragraph-empty-new-style-1\"><sf:br/></sf:p>";
     const std::wstring rest75 = L"<sf:p sf:style=\"paragraph-empty-new-style-2\"><sf:br/></sf:p>";
+    // A crafted page 10^8 points high asks for 10^7 of them; a gap gets at most 1,000.
+    std::wstring most;
+    for (int i = 0; i < kMostBlankParagraphs; ++i) most += ten;
     struct Case {
         float gap;
         std::wstring xml;
-    } cases[] = {{25, ten + ten + rest5}, {20, ten + ten}, {7.5f, rest75}, {0, L""}, {-3, L""}, {5, rest5}};
+    } cases[] = {{25, ten + ten + rest5}, {20, ten + ten}, {7.5f, rest75}, {0, L""}, {-3, L""}, {5, rest5},
+                 {1e8f, most}, {std::numeric_limits<float>::infinity(), most}};
     for (const Case& c : cases) EXPECT_EQ(m_writer.GetEmptyParagraphElements(c.gap), c.xml) << c.gap;
     m_writer.Close();
 }

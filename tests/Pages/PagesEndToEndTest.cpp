@@ -36,7 +36,7 @@ const Fixture kFixtures[] = {
     {"docx/cells.pdf", false},         {"layout/two-columns.pdf", false}, {"layout/justified.pdf", true},
     {"tables/merged-styled.pdf", false}, {"tables/two-tables.pdf", false}, {"tables/page-break.pdf", false},
     {"images/pictures.pdf", true},     {"images/drawings.pdf", true},     {"images/textattrs.pdf", false},
-    {"capture/paths.pdf", false},
+    {"capture/paths.pdf", false},       {"numbers/blank.pdf", true},
 };
 
 const char* const kLayouts[] = {"", "--flowing-text"};
@@ -173,7 +173,7 @@ TEST_F(PagesEndToEndTest, LibetonyekReadsTheSourcesWords) {
     for (const char* layout : kLayouts) {
         for (const Fixture& f : kFixtures) {
             std::string read;
-            Shell("pages2text " + Quote(Package(f, layout)) + " 2>/dev/null", &read);
+            EXPECT_EQ(Shell("pages2text " + Quote(Package(f, layout)) + " 2>/dev/null", &read), 0) << f.pdf << layout;
             std::vector<std::string> got = testsupport::Words(read);
             std::vector<std::string> want = testsupport::Words(testsupport::PdfText(kRoot + "/tests/fixtures/" + f.pdf));
             if (!f.ordered) {

@@ -67,6 +67,8 @@ TEST(CPagesWriterOldTest, EmptyParagraphsRebuildTheGap) {
     } cases[] = {
         {25, 2, L"5"}, {72, 7, L"2"}, {0, 0, L"0"}, {-3, 0, nullptr},
         {std::numeric_limits<float>::quiet_NaN(), 0, nullptr}, {10, 1, nullptr},
+        // A crafted page 10^8 points high: at most 1,000 per gap.
+        {1e8f, kMostBlankParagraphs, nullptr}, {100005, kMostBlankParagraphs, L"5"},
     };
     for (const Case& c : cases) {
         Job job;
@@ -271,6 +273,17 @@ TEST(CPagesWriterOldTest, NumbersTablesAndTheirCellsAcrossTheDocument) {
     // Every table model has its own id.
     const size_t a = drawables.find(L"sf:id=\""), b = drawables.find(L"sf:id=\"", a + 1);
     EXPECT_NE(drawables.substr(a, 40), drawables.substr(b, 40));
+}
+
+TEST(CPagesWriterOldTest, CellStylesCarryTheFillAloneWhereThePagesWriterTurnsWrappingOn) {
+    const std::wstring head = L"<sf:cell-style sf:parent-ident=\"tabular-default-body-cell-style-id\" sfa:ID=\"c\">"
+                              L"<sf:property-map><sf:fill>";
+    const std::wstring wrap = L"<sf:SFTCellTextWrapProperty><sf:number sfa:number=\"1\" sfa:type=\"i\"/>"
+                              L"</sf:SFTCellTextWrapProperty>";
+    const std::wstring ocr = nsPagesWriterOld::CPageStyleSheetHeleprOld().GetTableCellStyle(L"c", false, 0, 0, 0, 0);
+    const std::wstring pages = nsPagesWriter::CPageStyleSheetHelepr().GetTableCellStyle(L"c", false, 0, 0, 0, 0);
+    EXPECT_EQ(ocr, head + L"<sf:null/></sf:fill></sf:property-map></sf:cell-style>");
+    EXPECT_EQ(pages, head + L"<sf:null/></sf:fill>" + wrap + L"</sf:property-map></sf:cell-style>");
 }
 
 TEST(CPagesWriterOldTest, WritesOnlyShapesWithSegmentsAndPicturesWithTheirJpeg) {

@@ -31,9 +31,12 @@ Every conversion is one process of a release folvane-convert; without
   ocr-roads [FILE.pdf] [TYPE...]
                            the OCR road of each type beside the Word road on a
                            50-page scan: pages per second, peak memory and
-                           the Pages document's index.xml (default: pages).
+                           the Pages document's index.xml (default: every
+                           type; TYPE:METHOD for a spreadsheet method).
   words [ARGS]             word recall of the Word output on Debian manuals
                            (real_world_words.py).
+  font_fidelity [ARGS]     typeface fidelity of the Word output.
+  cell_adjacency TOOL...   cell-grid score of the spreadsheet method.
   NAME [ARGS]              any other NAME.py in this folder, run as it is.
 
 Debian packages are fetched with `apt-get download` into the work folder
@@ -567,9 +570,10 @@ def cmd_ocr(argv):
 def cmd_ocr_roads(argv):
     p = argparse.ArgumentParser(prog="bench.py ocr-roads")
     p.add_argument("pdf", nargs="?", default=os.path.join(FIXTURES, "ocr", "scans.pdf"))
-    p.add_argument("types", nargs="*", default=["pages"], help="TYPE or TYPE:METHOD (spreadsheets)")
+    p.add_argument("types", nargs="*", help="TYPE or TYPE:METHOD (spreadsheets); default every type")
     p.add_argument("--build")
     a = p.parse_args(argv)
+    types = a.types or ["pptx", "xlsx", "xlsx:1", "csv", "csv:1", "rtf", "doc", "pages", "numbers", "key"]
     tool = tools_of([a.build] if a.build else [])[0]
     env = one_recogniser_thread()
     work = tempfile.mkdtemp(prefix="folvane-bench-")
@@ -580,7 +584,7 @@ def cmd_ocr_roads(argv):
         subprocess.run(["mutool", "merge", "-o", fifty, a.pdf, ",".join(str(i % pages + 1) for i in range(50))],
                        check=True, capture_output=True)
         word_kb = None
-        for entry in ["docx"] + [t for t in a.types if t != "docx"]:
+        for entry in ["docx"] + [t for t in types if t != "docx"]:
             road_type, _, method = entry.partition(":")
             options = (["--detect-method", method] if method else []) + ["--ocr", "--lang", "eng"]
             out = fresh(os.path.join(work, entry.replace(":", "-")))
