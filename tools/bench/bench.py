@@ -44,6 +44,7 @@ Debian packages are fetched with `apt-get download` into the work folder
 in the repository.
 """
 import argparse
+import concurrent.futures
 import glob
 import os
 import re
@@ -325,6 +326,7 @@ def cmd_table(argv):
 MASKS = [
     (rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z?", b"<date>"),
     (rb"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}", b"<uuid>"),
+    (rb"\b[0-9A-F]{32}\b", b"<id>"),  # iWork table ids
 ]
 
 
@@ -348,6 +350,7 @@ def cmd_parts(argv):
     p.add_argument("--work", default=DEFAULT_WORK)
     p.add_argument("--types", default=",".join(PACKAGE_TYPES + ["pages-ocr", "docx-ocr"]))
     p.add_argument("--no-debian", action="store_true")
+    p.add_argument("--jobs", type=int, default=3, help="conversions at once")
     a = p.parse_args(argv)
     if len(a.build) != 2:
         sys.exit("parts compares two builds: --build BEFORE --build AFTER")
@@ -358,39 +361,44 @@ def cmd_parts(argv):
         excerpts = build_sets(a.work)[2]
         pdfs += [excerpts[0][1], excerpts[7][1]]  # two manuals' excerpts, of 10 and 12 pages
     ocr_pdfs = sorted(glob.glob(os.path.join(FIXTURES, "ocr", "*.pdf")))
-    same = differ = neither = 0
+    cases = []
     for entry in a.types.split(","):
         road_type, _, ocr = entry.partition("-")
         options = ["--ocr", "--lang", "eng"] if ocr else []
-        for pdf in ocr_pdfs if ocr else pdfs:
-            got = []
-            for i, t in enumerate(tools):
-                out = fresh(os.path.join(a.work, "parts-%d" % i))
-                r = subprocess.run(convert_args(t, road_type, options, out, pdf), capture_output=True)
-                made = glob.glob(os.path.join(out, "*." + road_type))
-                got.append((r.returncode, package_parts(made[0]) if made else None))
+        cases += [(entry, road_type, options, pdf) for pdf in (ocr_pdfs if ocr else pdfs)]
+
+    def compare(numbered):
+        """None when both builds made the same parts, else the difference."""
+        n, (entry, road_type, options, pdf) = numbered
+        got = []
+        for i, t in enumerate(tools):
+            out = fresh(os.path.join(a.work, "parts-%d-%d" % (n, i)))
+            r = subprocess.run(convert_args(t, road_type, options, out, pdf), capture_output=True)
+            made = glob.glob(os.path.join(out, "*." + road_type))
+            got.append((r.returncode, package_parts(made[0]) if made else None))
+            shutil.rmtree(out, ignore_errors=True)
+        (rc0, p0), (rc1, p1) = got
+        if rc0 != rc1 or (p0 is None) != (p1 is None):
+            return "exit %d / %d, package %s / %s" % (rc0, rc1, p0 is not None, p1 is not None)
+        if p0 is None:
+            return "neither"
+        names0, names1 = [name for name, _ in p0], [name for name, _ in p1]
+        if names0 != names1:
+            return "entries %s / %s" % (names0, names1)
+        parts = [name for (name, b0), (_, b1) in zip(p0, p1) if b0 != b1 and masked(b0) != masked(b1)]
+        return "parts %s" % ", ".join(parts) if parts else None
+
+    same = differ = neither = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
+        for (entry, _, _, pdf), problem in zip(cases, pool.map(compare, enumerate(cases))):
             name = "%s %s" % (entry, os.path.relpath(pdf, FIXTURES) if pdf.startswith(FIXTURES) else pdf)
-            (rc0, p0), (rc1, p1) = got
-            if rc0 != rc1 or (p0 is None) != (p1 is None):
-                print("DIFFERS %s: exit %d / %d, package %s / %s" % (name, rc0, rc1, p0 is not None, p1 is not None))
-                differ += 1
-                continue
-            if p0 is None:
-                neither += 1
-                continue
-            names0, names1 = [n for n, _ in p0], [n for n, _ in p1]
-            problems = []
-            if names0 != names1:
-                problems.append("entries %s / %s" % (names0, names1))
-            else:
-                for (n, b0), (_, b1) in zip(p0, p1):
-                    if b0 != b1 and masked(b0) != masked(b1):
-                        problems.append("part %s" % n)
-            if problems:
-                print("DIFFERS %s: %s" % (name, "; ".join(problems)))
-                differ += 1
-            else:
+            if problem is None:
                 same += 1
+            elif problem == "neither":
+                neither += 1
+            else:
+                print("DIFFERS %s: %s" % (name, problem))
+                differ += 1
     print("%d packages the same part by part, %d differ, %d failed on both sides" % (same, differ, neither))
     sys.exit(1 if differ else 0)
 
