@@ -17,6 +17,23 @@ bool IsLoneTable(const CTextLine& node) {
            node.m_lstChildren.front()->m_type == CTextBase::emTable;
 }
 
+// <a:off> and <a:ext>, each on a line of its own starting with indent.
+void AppendOffsetAndExtent(std::wstring& out, const wchar_t* indent, const std::wstring& x, const std::wstring& y,
+                           const std::wstring& cx, const std::wstring& cy) {
+    out += indent;
+    out += L"<a:off x=\"";
+    out += x;
+    out += L"\" y=\"";
+    out += y;
+    out += L"\"/>";
+    out += indent;
+    out += L"<a:ext cx=\"";
+    out += cx;
+    out += L"\" cy=\"";
+    out += cy;
+    out += L"\"/>";
+}
+
 void AppendGraphicFrameStart(std::wstring& out, long id, const std::wstring& x, const std::wstring& y,
                              const std::wstring& cx, const std::wstring& cy) {
     const std::wstring number = ConvertLongToWstring(id, 10);
@@ -26,15 +43,9 @@ void AppendGraphicFrameStart(std::wstring& out, long id, const std::wstring& x, 
     out += number;
     out += L"\"/>" L"\n\t\t\t\t\t<p:cNvGraphicFramePr>" L"\n\t\t\t\t\t\t<a:graphicFrameLocks noGrp=\"1\"/>"
            L"\n\t\t\t\t\t</p:cNvGraphicFramePr>" L"\n\t\t\t\t\t<p:nvPr/>" L"\n\t\t\t\t</p:nvGraphicFramePr>"
-           L"\n\t\t\t\t<p:xfrm>" L"\n\t\t\t\t\t<a:off x=\"";
-    out += x;
-    out += L"\" y=\"";
-    out += y;
-    out += L"\"/>" L"\n\t\t\t\t\t<a:ext cx=\"";
-    out += cx;
-    out += L"\" cy=\"";
-    out += cy;
-    out += L"\"/>" L"\n\t\t\t\t</p:xfrm>" L"\n\t\t\t\t<a:graphic>"
+           L"\n\t\t\t\t<p:xfrm>";
+    AppendOffsetAndExtent(out, L"\n\t\t\t\t\t", x, y, cx, cy);
+    out += L"\n\t\t\t\t</p:xfrm>" L"\n\t\t\t\t<a:graphic>"
            L"\n\t\t\t\t\t<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\">";
 }
 
@@ -58,18 +69,11 @@ void AppendTextShapeStart(std::wstring& out, long id, int angle, const std::wstr
     } else {
         out += L"\n\t\t\t\t\t<a:xfrm>";
     }
-    out += L"\n\t\t\t\t\t\t<a:off x=\"";
-    out += x;
-    out += L"\" y=\"";
-    out += y;
-    out += L"\"/>" L"\n\t\t\t\t\t\t<a:ext cx=\"";
-    out += cx;
-    out += L"\" cy=\"";
-    out += cy;
+    AppendOffsetAndExtent(out, L"\n\t\t\t\t\t\t", x, y, cx, cy);
     // The box is already the size of its text (no wrapping, no insets), so it
     // asks for no autofit: LibreOffice reads autofit as "grow in height" and
     // then wraps the lines at the box's width, breaking every long line.
-    out += L"\"/>" L"\n\t\t\t\t\t</a:xfrm>" L"\n\t\t\t\t\t<a:prstGeom prst=\"rect\">" L"\n\t\t\t\t\t\t<a:avLst/>"
+    out += L"\n\t\t\t\t\t</a:xfrm>" L"\n\t\t\t\t\t<a:prstGeom prst=\"rect\">" L"\n\t\t\t\t\t\t<a:avLst/>"
            L"\n\t\t\t\t\t</a:prstGeom>" L"\n\t\t\t\t\t<a:noFill/>" L"\n\t\t\t\t</p:spPr>" L"\n\t\t\t\t<p:txBody>"
            L"\n\t\t\t\t\t<a:bodyPr wrap=\"none\" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" rtlCol=\"0\">"
            L"\n\t\t\t\t\t</a:bodyPr>" L"\n\t\t\t\t\t<a:lstStyle/>";
