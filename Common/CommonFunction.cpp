@@ -1,10 +1,10 @@
 #include "Common/CommonFunction.h"
 
+#include "Common/ZipWriter.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-extern char** environ;
 
 // --- Text encodings -------------------------------------------------------
 
@@ -473,49 +471,66 @@ bool copyFile(const std::wstring& source, const std::wstring& destination) {
 
 namespace {
 
-const char* FindZipTool() {
-    static const char* const candidates[] = {"/usr/bin/zip", "/bin/zip", "/usr/local/bin/zip"};
-    for (const char* candidate : candidates) {
-        if (::access(candidate, X_OK) == 0) return candidate;
+// Adds the entries below folder (a path relative to dirFd, name its place in
+// the archive) the way the zip tool walked them: each folder's entry, then
+// its contents in the folder's own listing order, hidden names included.
+// Only files and folders are packed: the writers make nothing else, so
+// anything else is not part of the package.
+bool AddEntriesBelow(CZipWriter& zip, int dirFd, const std::string& name, std::vector<char>& buffer);
+
+bool AddFileEntry(CZipWriter& zip, int dirFd, const char* path, const std::string& name, const struct stat& st,
+                  std::vector<char>& buffer) {
+    const int fd = ::openat(dirFd, path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    bool begun = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (!begun) {
+            // An empty part or a picture is stored, the rest deflated.
+            const bool compress = n > 0 && !IsCompressedImage(buffer.data(), static_cast<size_t>(n));
+            ok = zip.BeginPart(name, compress, st.st_mtime, st.st_size >= 0xFFFFFFFFLL);
+            begun = true;
+        }
+        if (n == 0 || !ok) break;
+        ok = zip.Write(buffer.data(), static_cast<size_t>(n));
     }
-    return nullptr;
+    ::close(fd);
+    return ok && zip.EndPart();
 }
 
-std::string ParentFolder(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+bool AddEntry(CZipWriter& zip, int dirFd, const char* path, const std::string& name, std::vector<char>& buffer) {
+    struct stat st;
+    if (::fstatat(dirFd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISREG(st.st_mode)) return AddFileEntry(zip, dirFd, path, name, st, buffer);
+    if (!S_ISDIR(st.st_mode) || !zip.AddFolder(name + "/", st.st_mtime)) return false;
+    const int fd = ::openat(dirFd, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    return AddEntriesBelow(zip, fd, name, buffer);
 }
 
-// Runs the zip tool in folder; true when it exited with status 0.
-bool RunZip(const std::string& folder, const std::string& archive, const std::vector<std::string>& names) {
-    const char* tool = FindZipTool();
-    if (!tool) {
-        std::fprintf(stderr, "zip tool not found\n");
+// Takes over dirFd.
+bool AddEntriesBelow(CZipWriter& zip, int dirFd, const std::string& name, std::vector<char>& buffer) {
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
         return false;
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("zip"));
-    argv.push_back(const_cast<char*>("-r"));
-    argv.push_back(const_cast<char*>(archive.c_str()));
-    for (const std::string& name : names) argv.push_back(const_cast<char*>(name.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    // The tool lists every entry it adds; that is noise on our own output.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int rc = posix_spawn(&pid, tool, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+    std::vector<std::string> children;
+    while (struct dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            children.emplace_back(entry->d_name);
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    bool ok = true;
+    for (size_t i = 0; ok && i < children.size(); ++i)
+        ok = AddEntry(zip, ::dirfd(dir), children[i].c_str(), name + "/" + children[i], buffer);
+    ::closedir(dir);
+    return ok;
 }
 
 }  // namespace
@@ -531,26 +546,21 @@ bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const
     while (struct dirent* entry = ::readdir(handle)) {
         if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
     }
-    ::closedir(handle);
-    if (names.empty()) return false;
-    std::sort(names.begin(), names.end());  // byte order of the UTF-8 names
-
-    // Build under a private name beside the destination, then rename: an
-    // existing file is replaced whole, and a failure leaves nothing behind.
-    std::string absoluteTarget = target;
-    if (absoluteTarget[0] != '/') {
-        char cwd[PATH_MAX];
-        if (!::getcwd(cwd, sizeof cwd)) return false;
-        absoluteTarget = std::string(cwd) + "/" + target;
+    if (names.empty()) {
+        ::closedir(handle);
+        return false;
     }
-    std::string scratch = ParentFolder(absoluteTarget) + "/.folvane-zip-XXXXXX";
-    if (!::mkdtemp(&scratch[0])) return false;
-    const std::string temporary = scratch + "/package.zip";
-    bool ok = RunZip(dir, temporary, names);
-    if (ok) ok = ::rename(temporary.c_str(), absoluteTarget.c_str()) == 0;
-    ::unlink(temporary.c_str());
-    ::rmdir(scratch.c_str());
-    return ok;
+    // Byte order of the UTF-8 names: "[Content_Types].xml" comes before
+    // "_rels" and the lower-case folders, where the packages' readers look
+    // for it first.
+    std::sort(names.begin(), names.end());
+
+    CZipWriter zip;
+    bool ok = zip.Open(target);
+    std::vector<char> buffer(ok ? 1 << 18 : 0);
+    for (size_t i = 0; ok && i < names.size(); ++i) ok = AddEntry(zip, ::dirfd(handle), names[i].c_str(), names[i], buffer);
+    ::closedir(handle);
+    return ok && zip.Commit();
 }
 
 // --- Units and geometry -------------------------------------------------------

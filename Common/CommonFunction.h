@@ -106,12 +106,13 @@ bool deleteFile(const std::wstring& path);
 // Copies a file, replacing the destination; a destination that is a folder
 // receives the file under the source's name. False when nothing was copied.
 bool copyFile(const std::wstring& source, const std::wstring& destination);
-// Packs the entries of folder (top-level names starting with "." left out)
-// into archive with the system's zip tool, run without a shell and with
-// folder as its working directory. The archive is built under a new name in
-// the destination folder and renamed into place, so an existing file is
-// replaced, never updated, and a failure leaves nothing at archive. The third
-// argument is not read.
+// Packs the entries of folder into archive (a zip package written
+// in-process): the top-level names in byte order, those starting with "."
+// left out, each folder's entry before its contents, files and folders only.
+// JPEG and PNG parts are stored, the others deflated. The archive is built
+// under a new name in the destination folder and renamed into place, so an
+// existing file is replaced, never updated, and a failure leaves nothing at
+// archive and no scratch file beside it. The third argument is not read.
 bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const std::wstring& unused = L"");
 
 // The font name a writer gives a run that carries bold and italic as run

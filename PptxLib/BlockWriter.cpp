@@ -20,7 +20,13 @@ const int kMostBlankParagraphs = 404;
 }  // namespace
 
 std::wstring CBlockWriter::writeBlock(const CTextLine& block, float top, float left, SlideRelations& relations) {
-    std::wstring text;
+    std::wstring out;
+    appendBlock(out, block, top, left, relations);
+    return out;
+}
+
+void CBlockWriter::appendBlock(std::wstring& out, const CTextLine& block, float top, float left,
+                               SlideRelations& relations) {
     const CTextLine* previous = nullptr;
     size_t i = 0;
     for (const CTextBase* node : block.m_lstChildren) {
@@ -32,7 +38,7 @@ std::wstring CBlockWriter::writeBlock(const CTextLine& block, float top, float l
             // FIXME: a table beside other children would need a frame of its
             // own; inside the text box it would make the slide unreadable, so
             // such a table is left out.
-            if (block.m_lstChildren.size() == 1) text = writeTable(*static_cast<const CLogicTable*>(node), relations);
+            if (block.m_lstChildren.size() == 1) out += writeTable(*static_cast<const CLogicTable*>(node), relations);
             continue;
         }
         const CTextLine* child = dynamic_cast<const CTextLine*>(node);
@@ -43,15 +49,18 @@ std::wstring CBlockWriter::writeBlock(const CTextLine& block, float top, float l
         float spacing;
         if (gap >= 0) {
             const int blanks = std::min(kMostBlankParagraphs, TruncToInt(gap) / 10);
-            if (blanks > 0) text += CSectionWriter::writeBlackSection(10, blanks);
+            if (blanks > 0) CSectionWriter::appendBlackSection(out, 10, blanks);
             spacing = (gap - 10.0f * blanks) + child->m_layout.siz.sy;
         } else {
             spacing = child->m_layout.pos.y + child->m_layout.siz.sy - reference;
         }
-        text += CSectionWriter::writeSection(left, *child, spacing, relations);
+        CSectionWriter::appendSection(out, left, *child, spacing, relations);
         previous = child;
     }
-    return text;
+}
+
+void CBlockWriter::appendLine(std::wstring& out, const CTextLine& line, SlideRelations& relations, int angle) {
+    CSectionWriter::appendRotateSection(out, line, relations, angle);
 }
 
 std::wstring CBlockWriter::writeLine(const CTextLine& line, SlideRelations& relations, int angle) {

@@ -17,11 +17,17 @@ namespace {
 // of a thousandth of a point) would otherwise ask for millions.
 const int kMostBlanks = 1000;
 
-std::wstring Paragraph(const std::wstring& indent, int spacing, const std::wstring& runs) {
-    return L"\n\t\t\t\t\t<a:p>" L"\n\t\t\t\t\t\t<a:pPr indent=\"" + indent + L"\">" L"\n\t\t\t\t\t\t\t<a:lnSpc>" +
-           L"\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" + ConvertIntToWstring(spacing, 10) + L"\"/>" +
-           L"\n\t\t\t\t\t\t\t</a:lnSpc>" L"\n\t\t\t\t\t\t</a:pPr>" + runs + L"\n\t\t\t\t</a:p>";
+// A paragraph's head: its first-line indent and exact line spacing. The
+// runs are appended after it, then AppendParagraphEnd.
+void AppendParagraphStart(std::wstring& out, const std::wstring& indent, int spacing) {
+    out += L"\n\t\t\t\t\t<a:p>" L"\n\t\t\t\t\t\t<a:pPr indent=\"";
+    out += indent;
+    out += L"\">" L"\n\t\t\t\t\t\t\t<a:lnSpc>" L"\n\t\t\t\t\t\t\t\t<a:spcPts val=\"";
+    out += ConvertIntToWstring(spacing, 10);
+    out += L"\"/>" L"\n\t\t\t\t\t\t\t</a:lnSpc>" L"\n\t\t\t\t\t\t</a:pPr>";
 }
+
+void AppendParagraphEnd(std::wstring& out) { out += L"\n\t\t\t\t</a:p>"; }
 
 // Line spacing in hundredths of a point: DrawingML takes 0 to 158400.
 int SpacingHundredths(float points) { return std::min(158400, std::max(0, TruncToInt(points * 100.0f))); }
@@ -53,36 +59,57 @@ int CSectionWriter::BlankCount(float gap, float unit) {
 
 std::wstring CSectionWriter::writeSection(float left, const CTextLine& section, float spacing,
                                           SlideRelations& relations) {
-    std::wstring runs;
+    std::wstring out;
+    appendSection(out, left, section, spacing, relations);
+    return out;
+}
+
+void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLine& section, float spacing,
+                                   SlideRelations& relations) {
+    const int value = spacing < 0 ? 200 : SpacingHundredths(spacing);
+    AppendParagraphStart(out, POUNDS_TO_UNIT(section.m_layout.pos.x - left), value);
     const CTextWord* previous = nullptr;
     for (const CTextBase* node : section.m_lstTextWords) {
         const CTextWord* word = AsWord(node);
         if (!word) continue;
         if (previous) {
             const float gap = word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
-            runs += CWordWriter::letsGetNullString(*previous, BlankCount(gap, BlankUnit(*previous)));
+            out += CWordWriter::letsGetNullString(*previous, BlankCount(gap, BlankUnit(*previous)));
         }
-        runs += CWordWriter::letsGetWordDocxString(*word, relations);
+        out += CWordWriter::letsGetWordDocxString(*word, relations);
         previous = word;
     }
-    const int value = spacing < 0 ? 200 : SpacingHundredths(spacing);
-    return Paragraph(POUNDS_TO_UNIT(section.m_layout.pos.x - left), value, runs);
+    AppendParagraphEnd(out);
 }
 
 std::wstring CSectionWriter::writeBlackSection(float height, int count) {
-    std::wstring text;
+    std::wstring out;
+    appendBlackSection(out, height, count);
+    return out;
+}
+
+void CSectionWriter::appendBlackSection(std::wstring& out, float height, int count) {
+    if (count <= 0) return;
+    const std::wstring value = ConvertIntToWstring(SpacingHundredths(height), 10);
     for (int k = 0; k < count; ++k) {
-        text += L"\n\t\t\t\t\t<a:p>" L"\n\t\t\t\t\t\t<a:pPr>" L"\n\t\t\t\t\t\t\t<a:lnSpc>"
-                L"\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" +
-                ConvertIntToWstring(SpacingHundredths(height), 10) +
-                L"\"/>" L"\n\t\t\t\t\t\t\t</a:lnSpc>" L"\n\t\t\t\t\t\t</a:pPr>"
-                L"\n\t\t\t\t\t<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>" L"\n\t\t\t\t</a:p>";
+        out += L"\n\t\t\t\t\t<a:p>" L"\n\t\t\t\t\t\t<a:pPr>" L"\n\t\t\t\t\t\t\t<a:lnSpc>"
+               L"\n\t\t\t\t\t\t\t\t<a:spcPts val=\"";
+        out += value;
+        out += L"\"/>" L"\n\t\t\t\t\t\t\t</a:lnSpc>" L"\n\t\t\t\t\t\t</a:pPr>"
+               L"\n\t\t\t\t\t<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>" L"\n\t\t\t\t</a:p>";
     }
-    return text;
 }
 
 std::wstring CSectionWriter::writeRotateSection(const CTextLine& line, SlideRelations& relations, int angle) {
-    std::wstring runs;
+    std::wstring out;
+    appendRotateSection(out, line, relations, angle);
+    return out;
+}
+
+void CSectionWriter::appendRotateSection(std::wstring& out, const CTextLine& line, SlideRelations& relations,
+                                         int angle) {
+    const float extent = (angle == 90 || angle == 270) ? line.m_layout.siz.sx : line.m_layout.siz.sy;
+    AppendParagraphStart(out, POUNDS_TO_UNIT(0), SpacingHundredths(extent));
     const CTextWord* p = nullptr;
     for (const CTextBase* node : line.m_lstTextWords) {
         const CTextWord* w = AsWord(node);
@@ -105,13 +132,12 @@ std::wstring CSectionWriter::writeRotateSection(const CTextLine& line, SlideRela
                 const float unit = BlankUnit(*p);
                 count = unit > 0.0f ? std::min(kMostBlanks, TruncToInt(distance / unit)) : 0;
             }
-            runs += CWordWriter::letsGetNullString(*p, count);
+            out += CWordWriter::letsGetNullString(*p, count);
         }
-        runs += CWordWriter::letsGetWordDocxString(*w, relations);
+        out += CWordWriter::letsGetWordDocxString(*w, relations);
         p = w;
     }
-    const float extent = (angle == 90 || angle == 270) ? line.m_layout.siz.sx : line.m_layout.siz.sy;
-    return Paragraph(POUNDS_TO_UNIT(0), SpacingHundredths(extent), runs);
+    AppendParagraphEnd(out);
 }
 
 std::wstring CSectionWriter::writeLogicUnitCell(const CLogicUnitCell* cell, float left, float top, float, float,

@@ -15,10 +15,17 @@ public:
     // One paragraph; spacing in points (negative: the smallest spacing).
     static std::wstring writeSection(float left, const nsPDFData::CTextLine& section, float spacing,
                                      SlideRelations& relations);
+    // The append* forms add the same text to out: a slide is built in one
+    // buffer, not copied again at every level of nesting.
+    static void appendSection(std::wstring& out, float left, const nsPDFData::CTextLine& section, float spacing,
+                              SlideRelations& relations);
     // count empty paragraphs of the given exact height in points.
     static std::wstring writeBlackSection(float height, int count);
+    static void appendBlackSection(std::wstring& out, float height, int count);
     // One paragraph of a turned line; angle in whole degrees.
     static std::wstring writeRotateSection(const nsPDFData::CTextLine& line, SlideRelations& relations, int angle);
+    static void appendRotateSection(std::wstring& out, const nsPDFData::CTextLine& line, SlideRelations& relations,
+                                    int angle);
     // The paragraphs of one table cell; left and top are the cell's inner
     // edges. right and bottom are not read.
     static std::wstring writeLogicUnitCell(const nsPDFData::CLogicUnitCell* cell, float left, float top, float right,

@@ -40,16 +40,26 @@ int CSlideWriter::ShapeOrder(const CGraphicsLine& graphic) {
 }
 
 std::wstring CSlideWriter::SlideText(const std::wstring& shapes) {
-    return L"<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+    std::wstring out;
+    AppendSlideStart(out);
+    out += shapes;
+    AppendSlideEnd(out);
+    return out;
+}
+
+void CSlideWriter::AppendSlideStart(std::wstring& out) {
+    out += L"<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
            L" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
            L" xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\">"
            L"\n\t<p:cSld>" L"\n\t\t<p:spTree>" L"\n\t\t\t<p:nvGrpSpPr>" L"\n\t\t\t\t<p:cNvPr id=\"1\" name=\"\"/>"
            L"\n\t\t\t\t<p:cNvGrpSpPr/>" L"\n\t\t\t\t<p:nvPr/>" L"\n\t\t\t</p:nvGrpSpPr>" L"\n\t\t\t<p:grpSpPr>"
            L"\n\t\t\t\t<a:xfrm>" L"\n\t\t\t\t\t<a:off x=\"0\" y=\"0\"/>" L"\n\t\t\t\t\t<a:ext cx=\"0\" cy=\"0\"/>"
            L"\n\t\t\t\t\t<a:chOff x=\"0\" y=\"0\"/>" L"\n\t\t\t\t\t<a:chExt cx=\"0\" cy=\"0\"/>" L"\n\t\t\t\t</a:xfrm>"
-           L"\n\t\t\t</p:grpSpPr>" +
-           shapes +
-           L"\n\t\t</p:spTree>" L"\n\t</p:cSld>" L"\n\t<p:clrMapOvr>" L"\n\t\t<a:masterClrMapping/>"
+           L"\n\t\t\t</p:grpSpPr>";
+}
+
+void CSlideWriter::AppendSlideEnd(std::wstring& out) {
+    out += L"\n\t\t</p:spTree>" L"\n\t</p:cSld>" L"\n\t<p:clrMapOvr>" L"\n\t\t<a:masterClrMapping/>"
            L"\n\t</p:clrMapOvr>" L"\n</p:sld>";
 }
 
@@ -111,19 +121,22 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
                          return a.m_iOrder < b.m_iOrder;
                      });
 
-    std::wstring shapes;
+    // The slide is built in one buffer: every shape is appended to it, not
+    // copied again at each level of nesting.
+    std::wstring slide;
+    AppendSlideStart(slide);
     for (const PptGraphicsImageObject& entry : drawables) {
         const long id = shapeCount++;
         if (entry.m_bGraphic) {
-            shapes += CGraphWriter::writeGraph(*entry.m_pGraphic, id, relations);
+            slide += CGraphWriter::writeGraph(*entry.m_pGraphic, id, relations);
         } else {
             ++pictureCount;
-            shapes += CImageWriter::writeImage(*entry.m_pImage, {id, pictureCount}, relations, packageDir, ok);
+            slide += CImageWriter::writeImage(*entry.m_pImage, {id, pictureCount}, relations, packageDir, ok);
         }
     }
     for (const CTextBox* box : page.m_vecTextBoxes) {
         if (!box) continue;
-        shapes += CTextboxWriter::writeRotatedTextbox(*box, shapeCount++, relations);
+        CTextboxWriter::appendRotatedTextbox(slide, *box, shapeCount++, relations);
     }
     for (const CTextBase* flow : page.m_lstTexts) {
         const CTextLine* flowLine = dynamic_cast<const CTextLine*>(flow);
@@ -131,12 +144,13 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
         for (const CTextBase* child : flowLine->m_lstChildren) {
             const CTextLine* node = dynamic_cast<const CTextLine*>(child);
             if (!node) continue;
-            shapes += CTextboxWriter::writeTextbox(node->m_layout, *node, shapeCount++, relations, 0, 0);
+            CTextboxWriter::appendTextbox(slide, node->m_layout, *node, shapeCount++, relations, 0, 0);
         }
     }
+    AppendSlideEnd(slide);
 
     const std::wstring number = ConvertLongToWstring(slideNumber, 10);
-    if (!fileFromString(packageDir + L"/ppt/slides/slide" + number + L".xml", SlideText(shapes))) ok = false;
+    if (!fileFromString(packageDir + L"/ppt/slides/slide" + number + L".xml", slide)) ok = false;
     if (!fileFromString(packageDir + L"/ppt/slides/_rels/slide" + number + L".xml.rels",
                         RelationshipsText(relations.entries))) {
         ok = false;

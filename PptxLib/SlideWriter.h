@@ -23,6 +23,9 @@ public:
 
     // The shape tree and slide text for the given shapes' text.
     static std::wstring SlideText(const std::wstring& shapes);
+    // SlideText's head and tail, the shapes appended between them.
+    static void AppendSlideStart(std::wstring& out);
+    static void AppendSlideEnd(std::wstring& out);
     // The slide's relationship part.
     static std::wstring RelationshipsText(const RelationVector& entries);
     // Paint-order key of a vector shape: 1 for a white fill without outline.

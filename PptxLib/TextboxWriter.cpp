@@ -17,45 +17,86 @@ bool IsLoneTable(const CTextLine& node) {
            node.m_lstChildren.front()->m_type == CTextBase::emTable;
 }
 
-std::wstring GraphicFrame(long id, const std::wstring& x, const std::wstring& y, const std::wstring& cx,
-                          const std::wstring& cy, const std::wstring& table) {
-    const std::wstring number = ConvertLongToWstring(id, 10);
-    return L"\n\t\t\t<p:graphicFrame>" L"\n\t\t\t\t<p:nvGraphicFramePr>" L"\n\t\t\t\t\t<p:cNvPr id=\"" + number +
-           L"\" name=\"object " + number + L"\"/>" + L"\n\t\t\t\t\t<p:cNvGraphicFramePr>" +
-           L"\n\t\t\t\t\t\t<a:graphicFrameLocks noGrp=\"1\"/>" + L"\n\t\t\t\t\t</p:cNvGraphicFramePr>" +
-           L"\n\t\t\t\t\t<p:nvPr/>" + L"\n\t\t\t\t</p:nvGraphicFramePr>" + L"\n\t\t\t\t<p:xfrm>" +
-           L"\n\t\t\t\t\t<a:off x=\"" + x + L"\" y=\"" + y + L"\"/>" + L"\n\t\t\t\t\t<a:ext cx=\"" + cx + L"\" cy=\"" +
-           cy + L"\"/>" + L"\n\t\t\t\t</p:xfrm>" + L"\n\t\t\t\t<a:graphic>" +
-           L"\n\t\t\t\t\t<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\">" + table +
-           L"\n\t\t\t\t\t</a:graphicData>" + L"\n\t\t\t\t</a:graphic>" + L"\n\t\t\t</p:graphicFrame>";
+// <a:off> and <a:ext>, each on a line of its own starting with indent.
+void AppendOffsetAndExtent(std::wstring& out, const wchar_t* indent, const std::wstring& x, const std::wstring& y,
+                           const std::wstring& cx, const std::wstring& cy) {
+    out += indent;
+    out += L"<a:off x=\"";
+    out += x;
+    out += L"\" y=\"";
+    out += y;
+    out += L"\"/>";
+    out += indent;
+    out += L"<a:ext cx=\"";
+    out += cx;
+    out += L"\" cy=\"";
+    out += cy;
+    out += L"\"/>";
 }
 
-std::wstring TextShape(long id, int angle, const std::wstring& x, const std::wstring& y, const std::wstring& cx,
-                       const std::wstring& cy, std::wstring body) {
+void AppendGraphicFrameStart(std::wstring& out, long id, const std::wstring& x, const std::wstring& y,
+                             const std::wstring& cx, const std::wstring& cy) {
     const std::wstring number = ConvertLongToWstring(id, 10);
-    const std::wstring head = angle != 0 ? L"\n\t\t\t\t\t<a:xfrm rot=\"" +
-                                               ConvertLongToWstring(static_cast<long>(360 - angle) * 60000, 10) + L"\">"
-                                         : std::wstring(L"\n\t\t\t\t\t<a:xfrm>");
+    out += L"\n\t\t\t<p:graphicFrame>" L"\n\t\t\t\t<p:nvGraphicFramePr>" L"\n\t\t\t\t\t<p:cNvPr id=\"";
+    out += number;
+    out += L"\" name=\"object ";
+    out += number;
+    out += L"\"/>" L"\n\t\t\t\t\t<p:cNvGraphicFramePr>" L"\n\t\t\t\t\t\t<a:graphicFrameLocks noGrp=\"1\"/>"
+           L"\n\t\t\t\t\t</p:cNvGraphicFramePr>" L"\n\t\t\t\t\t<p:nvPr/>" L"\n\t\t\t\t</p:nvGraphicFramePr>"
+           L"\n\t\t\t\t<p:xfrm>";
+    AppendOffsetAndExtent(out, L"\n\t\t\t\t\t", x, y, cx, cy);
+    out += L"\n\t\t\t\t</p:xfrm>" L"\n\t\t\t\t<a:graphic>"
+           L"\n\t\t\t\t\t<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\">";
+}
+
+void AppendGraphicFrameEnd(std::wstring& out) {
+    out += L"\n\t\t\t\t\t</a:graphicData>" L"\n\t\t\t\t</a:graphic>" L"\n\t\t\t</p:graphicFrame>";
+}
+
+void AppendTextShapeStart(std::wstring& out, long id, int angle, const std::wstring& x, const std::wstring& y,
+                          const std::wstring& cx, const std::wstring& cy) {
+    const std::wstring number = ConvertLongToWstring(id, 10);
+    out += L"\n\t\t\t<p:sp>" L"\n\t\t\t\t<p:nvSpPr>" L"\n\t\t\t\t\t<p:cNvPr id=\"";
+    out += number;
+    out += L"\" name=\"TextBox ";
+    out += number;
+    out += L"\"/>" L"\n\t\t\t\t\t<p:cNvSpPr txBox=\"1\"/>" L"\n\t\t\t\t\t<p:nvPr/>" L"\n\t\t\t\t</p:nvSpPr>"
+           L"\n\t\t\t\t<p:spPr>";
+    if (angle != 0) {
+        out += L"\n\t\t\t\t\t<a:xfrm rot=\"";
+        out += ConvertLongToWstring(static_cast<long>(360 - angle) * 60000, 10);
+        out += L"\">";
+    } else {
+        out += L"\n\t\t\t\t\t<a:xfrm>";
+    }
+    AppendOffsetAndExtent(out, L"\n\t\t\t\t\t\t", x, y, cx, cy);
     // The box is already the size of its text (no wrapping, no insets), so it
     // asks for no autofit: LibreOffice reads autofit as "grow in height" and
     // then wraps the lines at the box's width, breaking every long line.
+    out += L"\n\t\t\t\t\t</a:xfrm>" L"\n\t\t\t\t\t<a:prstGeom prst=\"rect\">" L"\n\t\t\t\t\t\t<a:avLst/>"
+           L"\n\t\t\t\t\t</a:prstGeom>" L"\n\t\t\t\t\t<a:noFill/>" L"\n\t\t\t\t</p:spPr>" L"\n\t\t\t\t<p:txBody>"
+           L"\n\t\t\t\t\t<a:bodyPr wrap=\"none\" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" rtlCol=\"0\">"
+           L"\n\t\t\t\t\t</a:bodyPr>" L"\n\t\t\t\t\t<a:lstStyle/>";
+}
+
+// bodyStart: where the body began in out.
+void AppendTextShapeEnd(std::wstring& out, size_t bodyStart) {
     // A text body without a paragraph is not valid DrawingML.
-    if (body.empty()) body = L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\"/>\n\t\t\t\t</a:p>";
-    return L"\n\t\t\t<p:sp>" L"\n\t\t\t\t<p:nvSpPr>" L"\n\t\t\t\t\t<p:cNvPr id=\"" + number + L"\" name=\"TextBox " +
-           number + L"\"/>" + L"\n\t\t\t\t\t<p:cNvSpPr txBox=\"1\"/>" + L"\n\t\t\t\t\t<p:nvPr/>" +
-           L"\n\t\t\t\t</p:nvSpPr>" + L"\n\t\t\t\t<p:spPr>" + head + L"\n\t\t\t\t\t\t<a:off x=\"" + x + L"\" y=\"" + y +
-           L"\"/>" + L"\n\t\t\t\t\t\t<a:ext cx=\"" + cx + L"\" cy=\"" + cy + L"\"/>" + L"\n\t\t\t\t\t</a:xfrm>" +
-           L"\n\t\t\t\t\t<a:prstGeom prst=\"rect\">" + L"\n\t\t\t\t\t\t<a:avLst/>" + L"\n\t\t\t\t\t</a:prstGeom>" +
-           L"\n\t\t\t\t\t<a:noFill/>" + L"\n\t\t\t\t</p:spPr>" + L"\n\t\t\t\t<p:txBody>" +
-           L"\n\t\t\t\t\t<a:bodyPr wrap=\"none\" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" rtlCol=\"0\">" +
-           L"\n\t\t\t\t\t</a:bodyPr>" + L"\n\t\t\t\t\t<a:lstStyle/>" + body +
-           L"\n\t\t\t\t</p:txBody>" + L"\n\t\t\t</p:sp>";
+    if (out.size() == bodyStart) out += L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\"/>\n\t\t\t\t</a:p>";
+    out += L"\n\t\t\t\t</p:txBody>" L"\n\t\t\t</p:sp>";
 }
 
 }  // namespace
 
 std::wstring CTextboxWriter::writeTextbox(CLayout box, const CTextLine& node, long shapeId,
                                           SlideRelations& relations, int rotated, int angle) {
+    std::wstring out;
+    appendTextbox(out, box, node, shapeId, relations, rotated, angle);
+    return out;
+}
+
+void CTextboxWriter::appendTextbox(std::wstring& out, CLayout box, const CTextLine& node, long shapeId,
+                                   SlideRelations& relations, int rotated, int angle) {
     const float x = box.pos.x, y = box.pos.y, w = box.siz.sx, h = box.siz.sy;
     float offX = x, offY = y, cx = w, cy = h;
     if (angle == 90 || angle == 270) {
@@ -71,21 +112,26 @@ std::wstring CTextboxWriter::writeTextbox(CLayout box, const CTextLine& node, lo
     // A table, alone in a block or as turned content, is a frame; the
     // rotation is not written on a frame.
     if (node.m_type == CTextBase::emTable) {
-        return GraphicFrame(shapeId, sx, sy, scx, scy,
-                            CBlockWriter::writeTable(static_cast<const CLogicTable&>(node), relations));
+        AppendGraphicFrameStart(out, shapeId, sx, sy, scx, scy);
+        out += CBlockWriter::writeTable(static_cast<const CLogicTable&>(node), relations);
+        AppendGraphicFrameEnd(out);
+        return;
     }
     if (IsLoneTable(node)) {
-        return GraphicFrame(shapeId, sx, sy, scx, scy,
-                            CBlockWriter::writeBlock(node, box.pos.y, box.pos.x, relations));
+        AppendGraphicFrameStart(out, shapeId, sx, sy, scx, scy);
+        CBlockWriter::appendBlock(out, node, box.pos.y, box.pos.x, relations);
+        AppendGraphicFrameEnd(out);
+        return;
     }
-    std::wstring body;
+    AppendTextShapeStart(out, shapeId, rotated == 0 ? 0 : angle, sx, sy, scx, scy);
+    const size_t bodyStart = out.size();
     if (rotated == 0 || node.m_type == CTextBase::emBlock) {
         // Turned blocks keep every line: a line writer would see no words.
-        body = CBlockWriter::writeBlock(node, box.pos.y, box.pos.x, relations);
+        CBlockWriter::appendBlock(out, node, box.pos.y, box.pos.x, relations);
     } else {
-        body = CBlockWriter::writeLine(node, relations, angle);
+        CBlockWriter::appendLine(out, node, relations, angle);
     }
-    return TextShape(shapeId, rotated == 0 ? 0 : angle, sx, sy, scx, scy, body);
+    AppendTextShapeEnd(out, bodyStart);
 }
 
 int CTextboxWriter::RotationDegrees(const CMatrix& matrix) {
@@ -101,9 +147,16 @@ int CTextboxWriter::RotationDegrees(const CMatrix& matrix) {
 }
 
 std::wstring CTextboxWriter::writeRotatedTextbox(const CTextBox& box, long shapeId, SlideRelations& relations) {
+    std::wstring out;
+    appendRotatedTextbox(out, box, shapeId, relations);
+    return out;
+}
+
+void CTextboxWriter::appendRotatedTextbox(std::wstring& out, const CTextBox& box, long shapeId,
+                                          SlideRelations& relations) {
     const CTextLine* node = dynamic_cast<const CTextLine*>(box.m_pText);
-    if (!node) return std::wstring();
-    return writeTextbox(node->m_layout, *node, shapeId, relations, 1, RotationDegrees(box.m_matrix));
+    if (!node) return;
+    appendTextbox(out, node->m_layout, *node, shapeId, relations, 1, RotationDegrees(box.m_matrix));
 }
 
 }  // namespace PptxWriter

@@ -18,6 +18,11 @@ public:
     static std::wstring writeTextbox(nsPDFData::CLayout box, const nsPDFData::CTextLine& node, long shapeId,
                                      SlideRelations& relations, int rotated, int angle);
     static std::wstring writeRotatedTextbox(const nsPDFData::CTextBox& box, long shapeId, SlideRelations& relations);
+    // The same shapes appended to out: a slide is built in one buffer.
+    static void appendTextbox(std::wstring& out, nsPDFData::CLayout box, const nsPDFData::CTextLine& node,
+                              long shapeId, SlideRelations& relations, int rotated, int angle);
+    static void appendRotatedTextbox(std::wstring& out, const nsPDFData::CTextBox& box, long shapeId,
+                                     SlideRelations& relations);
 
     // The box's rotation in whole degrees, snapped to 0, 90, 180 and 270
     // within 2 degrees.

@@ -4,6 +4,7 @@ find_package(Threads REQUIRED)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(ZLIB REQUIRED)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(JPEG REQUIRED)
 
 # Debian's libmupdf-dev ships static archives and a stale pkg-config file, so

@@ -35,13 +35,18 @@ std::wstring CTextXml::GetParagraphElement(const std::wstring& style, const std:
 }
 
 std::wstring CTextXml::GetTextStorageElement(const std::wstring& content, bool textBox) const {
-    std::wstring storage = GetNodeWithAttriWStr(false, L"sf:text-storage", L"sf:kind", textBox ? L"textbox" : L"body");
-    CombineWStr(storage,
-                GetNodeWithAttriWStr(true, L"sf:stylesheet-ref", L"sfa:IDREF", m_stylesheetId) +
-                    GetNodeWithContentWStr(L"sf:text-body", content),
-                L"</");
+    std::wstring storage = GetTextStorageStart(textBox);
+    storage += content;
+    storage += GetTextStorageEnd();
     return storage;
 }
+
+std::wstring CTextXml::GetTextStorageStart(bool textBox) const {
+    return std::wstring(L"<sf:text-storage sf:kind=\"") + (textBox ? L"textbox" : L"body") + L"\">" +
+           GetNodeWithAttriWStr(true, L"sf:stylesheet-ref", L"sfa:IDREF", m_stylesheetId) + L"<sf:text-body>";
+}
+
+std::wstring CTextXml::GetTextStorageEnd() const { return L"</sf:text-body></sf:text-storage>"; }
 
 std::wstring CTextXml::GetTextStoragePageStartElements(const std::wstring& content, int pageIndex) const {
     std::wstring layout = GetNodeWithAttriWStr(false, L"sf:layout", L"sf:style", L"layout-style-20");

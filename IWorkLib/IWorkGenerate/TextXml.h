@@ -30,6 +30,9 @@ public:
     std::wstring GetParagraphElement(const std::wstring& style, const std::wstring& content) const;
     // sf:kind "textbox" when textBox, else "body".
     std::wstring GetTextStorageElement(const std::wstring& content, bool textBox) const;
+    // The text storage element's head and tail, for a body written in pieces.
+    std::wstring GetTextStorageStart(bool textBox) const;
+    std::wstring GetTextStorageEnd() const;
     std::wstring GetTextStoragePageStartElements(const std::wstring& content, int pageIndex) const;
     std::wstring GetBrElements() const;
     // Link type 2 gets "mailto:" and the fixed subject; the target is escaped

@@ -1,12 +1,11 @@
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <locale>
 #include <mutex>
 #include <random>
-#include <sstream>
 
 namespace nsIWork {
 
@@ -95,10 +94,13 @@ std::wstring CXmlHelper::GetHexColorWstring(float component) {
 
 std::wstring CXmlHelper::ConvertValueToWStrByWStream(float value) {
     if (!std::isfinite(value)) return L"0";
-    std::wostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream << static_cast<double>(value);
-    return stream.str();
+    // What a classic-locale stream writes for a double (six significant
+    // digits, "%g"), without a stream and its locale for every number: the
+    // iWork writers format millions of them.
+    char text[32];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 6);
+    return std::wstring(text, r.ptr);
 }
 
 std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value) { return std::to_wstring(value); }

@@ -17,28 +17,31 @@ std::wstring CKeynotSlideHelper::Placeholder(const std::wstring& element, const 
            styleId + L"\"/></sf:style>" + text + L"</" + element + L">";
 }
 
-std::wstring CKeynotSlideHelper::GetLayerElement(bool background, const std::wstring& drawables, int slide) const {
+void CKeynotSlideHelper::AppendLayerElement(std::wstring& out, bool background, const std::wstring& drawables,
+                                            int slide) const {
     const std::wstring s = N(slide) + L"-";
-    std::wstring typeNode = m_xml.GetNodeWithAttriWStr(false, L"sf:type", L"sfa:ID",
-                                                       L"NSArray-" + s + (background ? L"125" : L"130"));
-    m_xml.CombineWStr(typeNode,
-                      m_xml.GetNodeWithAttriWStr(true, L"sf:string", L"sfa:string",
-                                                 background ? L"BGSlideBackgroundLayer" : L"BGSlideForegroundLayer"),
-                      L"</");
-    const std::wstring drawablesId = L"NSMutableArray-" + s + (background ? L"310" : L"317");
-    std::wstring drawablesNode;
+    out += L"<sf:layer sfa:ID=\"SFDLayerInfo-";
+    out += s;
+    out += background ? L"28" : L"31";
+    out += L"\"><sf:type sfa:ID=\"NSArray-";
+    out += s;
+    out += background ? L"125" : L"130";
+    out += L"\"><sf:string sfa:string=\"";
+    out += background ? L"BGSlideBackgroundLayer" : L"BGSlideForegroundLayer";
+    out += L"\"/></sf:type><sf:drawables sfa:ID=\"NSMutableArray-";
+    out += s;
+    out += background ? L"310" : L"317";
     if (background || drawables.empty()) {
-        drawablesNode = m_xml.GetNodeWithAttriWStr(true, L"sf:drawables", L"sfa:ID", drawablesId);
+        out += L"\"/>";
     } else {
-        drawablesNode = m_xml.GetNodeWithAttriWStr(false, L"sf:drawables", L"sfa:ID", drawablesId);
-        m_xml.CombineWStr(drawablesNode, drawables, L"</");
+        out += L"\">";
+        out += drawables;
+        out += L"</sf:drawables>";
     }
-    const std::wstring guides =
-        m_xml.GetNodeWithAttriWStr(true, L"sf:guides", L"sfa:ID", L"NSMutableSet-" + s + (background ? L"28" : L"31"));
-    std::wstring layer =
-        m_xml.GetNodeWithAttriWStr(false, L"sf:layer", L"sfa:ID", L"SFDLayerInfo-" + s + (background ? L"28" : L"31"));
-    m_xml.CombineWStr(layer, typeNode + drawablesNode + guides, L"</");
-    return layer;
+    out += L"<sf:guides sfa:ID=\"NSMutableSet-";
+    out += s;
+    out += background ? L"28" : L"31";
+    out += L"\"/></sf:layer>";
 }
 
 std::wstring CKeynotSlideHelper::GetThumbnailsElement(int slide, int sheet, bool firstSlide) const {
@@ -61,6 +64,21 @@ std::wstring CKeynotSlideHelper::GetThumbnailsElement(int slide, int sheet, bool
 
 std::wstring CKeynotSlideHelper::GetSlideStr(int slide, const std::wstring& drawables, const std::wstring& styleSheet,
                                              int sheet, bool firstSlide) const {
+    std::wstring out;
+    AppendSlideStart(out, slide);
+    out += styleSheet;
+    AppendSlideEnd(out, slide, drawables, sheet, firstSlide);
+    return out;
+}
+
+void CKeynotSlideHelper::AppendSlideStart(std::wstring& out, int slide) const {
+    out += L"<key:slide key:depth=\"0\" sfa:ID=\"BGSlide-";
+    out += N(slide);
+    out += L"\">";
+}
+
+void CKeynotSlideHelper::AppendSlideEnd(std::wstring& out, int slide, const std::wstring& drawables, int sheet,
+                                        bool firstSlide) const {
     const std::wstring s = N(slide) + L"-";
     const std::wstring sheetRef = L"<sf:stylesheet-ref sfa:IDREF=\"SFSStylesheet-" + N(sheet) + L"\"/>";
     const std::wstring titleText = L"<key:text sf:layoutstyle=\"SFWPLayoutStyle-" + s + L"273\"  sfa:ID=\"SFWPFrame-" +
@@ -72,29 +90,26 @@ std::wstring CKeynotSlideHelper::GetSlideStr(int slide, const std::wstring& draw
                                   L"5\">" + sheetRef +
                                   L"<sf:text-body><sf:p sf:list-level=\"1\" sf:style=\"SFWPParagraphStyle-" + s +
                                   L"386\"/></sf:text-body></sf:text-storage></key:text>";
-    const std::wstring page =
-        L"<key:page sfa:ID=\"SFDPageInfo-" + s + L"16\"><sf:geometry sf:sizesLocked=\"true\" sfa:ID=\"SFDAffineGeometry-" +
-        s + L"97\"><sf:naturalSize sfa:h=\"0\" sfa:w=\"0\"/><sf:size sfa:h=\"0\" sfa:w=\"0\"/>"
-            L"<sf:position sfa:x=\"0\" sfa:y=\"0\"/></sf:geometry> <sf:layers sfa:ID=\"NSMutableArray-" +
-        s + L"200\">" + GetLayerElement(true, L"", slide) + L"<sf:proxy-master-layer sfa:ID=\"BGProxyMasterLayerInfo-" +
-        s + L"2\"><sf:type sfa:ID=\"NSArray-" + s +
-        L"141\"><sf:string sfa:string=\"BGMasterSlideLayer\"/></sf:type><sf:layer-ref sfa:IDREF=\"SFDLayerInfo-" + s +
-        L"28\"/></sf:proxy-master-layer>" + GetLayerElement(false, drawables, slide) + L"</sf:layers></key:page>";
-    const std::wstring content =
-        styleSheet +
-        Placeholder(L"key:title-placeholder", L"BGTitlePlaceholderInfo-" + s + L"15", L"SFDAffineGeometry-" + s + L"87",
-                    L"BGPlaceholderStyle-" + s + L"56", titleText) +
-        Placeholder(L"key:body-placeholder", L"BGBodyPlaceholderInfo-" + s + L"15", L"SFDAffineGeometry-" + s + L"88",
-                    L"BGPlaceholderStyle-" + s + L"57", bodyText) +
-        Placeholder(L"key:object-placeholder", L"BGObjectPlaceholderInfo-" + s + L"14",
-                    L"SFDAffineGeometry-" + s + L"83", L"BGPlaceholderStyle-" + s + L"59", L"") +
-        Placeholder(L"key:slide-number-placeholder", L"BGSlideNumberPlaceholderInfo-" + s + L"14",
-                    L"SFDAffineGeometry-" + s + L"84", L"BGPlaceholderStyle-" + s + L"58", L"") +
-        page + GetThumbnailsElement(slide, sheet, firstSlide);
-    std::wstring element =
-        m_xml.GetNodeWithAttriWStr(false, L"key:slide", L"key:depth", L"0", L"sfa:ID", L"BGSlide-" + N(slide));
-    m_xml.CombineWStr(element, content, L"</");
-    return element;
+    out += Placeholder(L"key:title-placeholder", L"BGTitlePlaceholderInfo-" + s + L"15",
+                       L"SFDAffineGeometry-" + s + L"87", L"BGPlaceholderStyle-" + s + L"56", titleText);
+    out += Placeholder(L"key:body-placeholder", L"BGBodyPlaceholderInfo-" + s + L"15",
+                       L"SFDAffineGeometry-" + s + L"88", L"BGPlaceholderStyle-" + s + L"57", bodyText);
+    out += Placeholder(L"key:object-placeholder", L"BGObjectPlaceholderInfo-" + s + L"14",
+                       L"SFDAffineGeometry-" + s + L"83", L"BGPlaceholderStyle-" + s + L"59", L"");
+    out += Placeholder(L"key:slide-number-placeholder", L"BGSlideNumberPlaceholderInfo-" + s + L"14",
+                       L"SFDAffineGeometry-" + s + L"84", L"BGPlaceholderStyle-" + s + L"58", L"");
+    out += L"<key:page sfa:ID=\"SFDPageInfo-" + s + L"16\"><sf:geometry sf:sizesLocked=\"true\" sfa:ID=\"SFDAffineGeometry-" +
+           s + L"97\"><sf:naturalSize sfa:h=\"0\" sfa:w=\"0\"/><sf:size sfa:h=\"0\" sfa:w=\"0\"/>"
+               L"<sf:position sfa:x=\"0\" sfa:y=\"0\"/></sf:geometry> <sf:layers sfa:ID=\"NSMutableArray-" +
+           s + L"200\">";
+    AppendLayerElement(out, true, L"", slide);
+    out += L"<sf:proxy-master-layer sfa:ID=\"BGProxyMasterLayerInfo-" + s + L"2\"><sf:type sfa:ID=\"NSArray-" + s +
+           L"141\"><sf:string sfa:string=\"BGMasterSlideLayer\"/></sf:type><sf:layer-ref sfa:IDREF=\"SFDLayerInfo-" + s +
+           L"28\"/></sf:proxy-master-layer>";
+    AppendLayerElement(out, false, drawables, slide);
+    out += L"</sf:layers></key:page>";
+    out += GetThumbnailsElement(slide, sheet, firstSlide);
+    out += L"</key:slide>";
 }
 
 std::wstring CKeynotSlideHelper::GetKeynotePageSize(float width, float height) const {

@@ -14,13 +14,18 @@ public:
     // presentation, referred to on every later slide.
     std::wstring GetSlideStr(int slide, const std::wstring& drawables, const std::wstring& styleSheet, int sheet,
                              bool firstSlide) const;
+    // The same slide appended to out in two halves, the style sheet written
+    // between them by the caller: a slide's drawables and styles run to
+    // megabytes, and each is copied once, into out.
+    void AppendSlideStart(std::wstring& out, int slide) const;
+    void AppendSlideEnd(std::wstring& out, int slide, const std::wstring& drawables, int sheet, bool firstSlide) const;
     std::wstring GetKeynotePageSize(float width, float height) const;
     std::wstring GetKeynoteUIState() const;
 
 private:
     std::wstring Placeholder(const std::wstring& element, const std::wstring& id, const std::wstring& geometryId,
                              const std::wstring& styleId, const std::wstring& text) const;
-    std::wstring GetLayerElement(bool background, const std::wstring& drawables, int slide) const;
+    void AppendLayerElement(std::wstring& out, bool background, const std::wstring& drawables, int slide) const;
     std::wstring GetThumbnailsElement(int slide, int sheet, bool firstSlide) const;
 
     nsIWork::CXmlHelper m_xml;

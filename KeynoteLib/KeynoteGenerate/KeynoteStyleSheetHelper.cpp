@@ -267,11 +267,26 @@ const TextStyleRef kTableTextStyleRefs[] = {
 
 std::wstring CKeynoteStyleSheetHelepr::GetSlideStyleSheetAndStyleRef(const std::wstring& styles, int sheet,
                                                                      int slide) const {
-    return L"<key:stylesheet sfa:ID=\"SFSStylesheet-" + N(sheet) + L"\">" + GetSlideDefaultStyle(slide) +
-           GetSlideAnonStyle(GetSlideDefaultAnonStyle(slide) + styles) +
+    std::wstring out;
+    AppendSlideStyleSheetAndStyleRef(out, {&styles}, sheet, slide);
+    return out;
+}
+
+void CKeynoteStyleSheetHelepr::AppendSlideStyleSheetAndStyleRef(std::wstring& out,
+                                                                std::initializer_list<const std::wstring*> styles,
+                                                                int sheet, int slide) const {
+    out += L"<key:stylesheet sfa:ID=\"SFSStylesheet-";
+    out += N(sheet);
+    out += L"\">";
+    out += GetSlideDefaultStyle(slide);
+    out += L"<sf:anon-styles>";
+    out += GetSlideDefaultAnonStyle(slide);
+    for (const std::wstring* part : styles) out += *part;
+    out += L"</sf:anon-styles>"
            L"<sf:parent-ref sfa:IDREF=\"SFSStylesheet-4\"/></key:stylesheet>"
-           L"<key:style-ref sfa:IDREF=\"BGSlideStyle-" +
-           N(slide) + L"-14\"/>";
+           L"<key:style-ref sfa:IDREF=\"BGSlideStyle-";
+    out += N(slide);
+    out += L"-14\"/>";
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetSlideDefaultStyle(int slide) const {
@@ -319,10 +334,6 @@ std::wstring CKeynoteStyleSheetHelepr::GetSlideDefaultAnonStyle(int slide) const
            AnonStyle(L"sf:layoutstyle", L"textboxLayoutStyleID", L"SFWPLayoutStyle-" + s + L"258",
                      L"<sf:verticalAlignment/><sf:padding/>") +
            AnonStyle(L"sf:graphic-style", L"textboxStyleID", L"SFDGraphicStyle-" + s + L"57");
-}
-
-std::wstring CKeynoteStyleSheetHelepr::GetSlideAnonStyle(const std::wstring& styles) const {
-    return L"<sf:anon-styles>" + styles + L"</sf:anon-styles>";
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word,

@@ -3,6 +3,7 @@
 // the styles of its words, lines, empty lines, pictures, shapes and table
 // cells. One builder per slide, so the names it hands out start afresh.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,12 @@ public:
     // The pattern of a drawn line of a dash kind: 1 dash, 2 dot, others solid.
     std::wstring CreateDashPatternStr(int dashType);
     std::wstring GetSlideStyleSheetAndStyleRef(const std::wstring& styles, int sheet, int slide) const;
+    // The same, appended to out, with the slide's styles given in pieces: a
+    // slide's styles run to megabytes, so they are copied once, into out.
+    void AppendSlideStyleSheetAndStyleRef(std::wstring& out, std::initializer_list<const std::wstring*> styles,
+                                          int sheet, int slide) const;
     std::wstring GetSlideDefaultStyle(int slide) const;
     std::wstring GetSlideDefaultAnonStyle(int slide) const;
-    std::wstring GetSlideAnonStyle(const std::wstring& styles) const;
     // "character-new-style-" + (33 + position) + "-page-" + slide; xml is the
     // definition at the first use of a combination, else empty.
     std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml, int slide);

@@ -129,9 +129,15 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
         if (CTextLine* flow = dynamic_cast<CTextLine*>(node)) GetPdfBlocks(flow);
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
 
-    const std::wstring styles = m_strCharStyles + m_strEmptyLineStyles + m_strStyles + m_strPictureStyles;
-    const std::wstring sheet = m_pStyleSheetHelper->GetSlideStyleSheetAndStyleRef(styles, m_nStyleSheetId, k);
-    const std::wstring slide = m_pSlideHelper->GetSlideStr(k, m_strDrawables, sheet, m_nStyleSheetId, m_vecSlideFiles.empty());
+    // The slide is built in one buffer: each of its large pieces (styles,
+    // drawables) is copied once, not again at every level of nesting.
+    std::wstring slide;
+    slide.reserve(m_strCharStyles.size() + m_strEmptyLineStyles.size() + m_strStyles.size() +
+                  m_strPictureStyles.size() + m_strDrawables.size() + 16384);
+    m_pSlideHelper->AppendSlideStart(slide, k);
+    m_pStyleSheetHelper->AppendSlideStyleSheetAndStyleRef(
+        slide, {&m_strCharStyles, &m_strEmptyLineStyles, &m_strStyles, &m_strPictureStyles}, m_nStyleSheetId, k);
+    m_pSlideHelper->AppendSlideEnd(slide, k, m_strDrawables, m_nStyleSheetId, m_vecSlideFiles.empty());
     const std::string file = m_package.WriteFragment(L"slide-" + N(k) + L".xml", slide);
     if (!file.empty()) m_vecSlideFiles.push_back(file);
     ++m_nStyleSheetId;

@@ -186,12 +186,16 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStyleStr());
     m_package.WriteMain("<sf:anon-styles>");
     m_strAnonStyles += m_pStyleSheetHelper->GetAllSectionsStyleStr(m_pInfoHelper->GetMaxPageWidth(), m_bFlowText);
-    m_package.WriteMain(L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-13\"/>"
-                        L"<sf:paragraphstyle-ref sfa:IDREF=\"SFWPParagraphStyle-12\"/>"
-                        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
-                        L"<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>" +
-                        m_strLayoutStyles + m_strAnonStyles + m_strEmptyLineStyles +
-                        m_pStyleSheetHelper->GetTextBoxStyleStr());
+    // The document-wide strings run to megabytes: each goes to the part as it
+    // is, never joined into a copy first.
+    m_package.WriteMain("<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-13\"/>"
+                        "<sf:paragraphstyle-ref sfa:IDREF=\"SFWPParagraphStyle-12\"/>"
+                        "<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
+                        "<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>");
+    m_package.WriteMain(m_strLayoutStyles);
+    m_package.WriteMain(m_strAnonStyles);
+    m_package.WriteMain(m_strEmptyLineStyles);
+    m_package.WriteMain(m_pStyleSheetHelper->GetTextBoxStyleStr());
     for (const std::string& path : m_vecCharaFiles) m_package.AppendFragment(path);
     m_package.WriteMain("</sf:anon-styles> </sl:stylesheet>");
     // The page groups go before the body: readers of the format drop the
@@ -201,7 +205,9 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
         for (const std::string& path : m_vecDrawablesFiles) m_package.AppendFragment(path);
         m_package.WriteMain("</sl:drawables>");
     }
-    m_package.WriteMain(m_pTextHelper->GetTextStorageElement(m_strTextBody, false));
+    m_package.WriteMain(m_pTextHelper->GetTextStorageStart(false));
+    m_package.WriteMain(m_strTextBody);
+    m_package.WriteMain(m_pTextHelper->GetTextStorageEnd());
     m_package.WriteMain("</sl:document>");
     m_package.CloseMain();
     const bool ok = m_package.Pack(m_strOutPath);

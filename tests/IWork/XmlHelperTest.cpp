@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 using nsIWork::CXmlHelper;
 
@@ -61,6 +65,27 @@ TEST(CXmlHelperTest, WritesNumbersAsPercentG) {
     };
     for (const Case& c : cases) EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(c.value), c.expected) << c.value;
     EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(-7), L"-7");
+}
+
+// The documents' numbers were written by a classic-locale stream; the
+// faster formatting must give the same text for every value.
+TEST(CXmlHelperTest, NumbersMatchTheClassicStream) {
+    uint32_t state = 7;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 1103515245u + 12345u;
+        float value;
+        if (i % 2) {
+            const uint32_t bits = state;
+            std::memcpy(&value, &bits, sizeof value);  // any float, any exponent
+        } else {
+            value = static_cast<float>(static_cast<int32_t>(state >> 8)) / 256.0f;  // page-sized values
+        }
+        if (!std::isfinite(value)) continue;
+        std::wostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream << static_cast<double>(value);
+        ASSERT_EQ(CXmlHelper::ConvertValueToWStrByWStream(value), stream.str()) << value;
+    }
 }
 
 TEST(CXmlHelperTest, IdentifiersAre32HexDigitsAndGoOnFromOneSeed) {

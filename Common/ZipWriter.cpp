@@ -1,0 +1,146 @@
+#include "Common/ZipWriter.h"
+
+#include <minizip/zip.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Unix, format version 3.0: readers then take the file modes below.
+const uLong kVersionMadeBy = (3u << 8) | 30u;
+// The names are UTF-8 (general purpose flag bit 11).
+const uLong kUtf8Names = 1u << 11;
+
+std::string ParentFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool IsAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+zip_fileinfo EntryInfo(std::time_t modified, unsigned long mode) {
+    zip_fileinfo info;
+    std::memset(&info, 0, sizeof info);
+    std::tm local;
+    if (!::localtime_r(&modified, &local) || local.tm_year < 80) {
+        // The format's clock starts in 1980.
+        std::memset(&local, 0, sizeof local);
+        local.tm_year = 80;
+        local.tm_mday = 1;
+    }
+    info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+    info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+    info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+    info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+    info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+    info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    info.external_fa = mode << 16;
+    if (S_ISDIR(mode)) info.external_fa |= 0x10;  // the MS-DOS folder attribute
+    return info;
+}
+
+}  // namespace
+
+bool IsCompressedImage(const void* data, size_t size) {
+    const unsigned char* b = static_cast<const unsigned char*>(data);
+    static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return true;
+    return size >= sizeof kPng && std::memcmp(b, kPng, sizeof kPng) == 0;
+}
+
+CZipWriter::~CZipWriter() { Abandon(); }
+
+bool CZipWriter::Open(const std::string& archive) {
+    Abandon();
+    if (archive.empty()) return false;
+    m_target = archive;
+    if (m_target[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd)) return false;
+        m_target = std::string(cwd) + "/" + m_target;
+    }
+    // A private folder beside the destination: the rename stays on one file
+    // system, and the scratch name can never be someone else's file.
+    std::string scratch = ParentFolder(m_target) + "/.folvane-zip-XXXXXX";
+    if (!::mkdtemp(&scratch[0])) return false;
+    m_scratchDir = scratch;
+    m_temporary = scratch + "/package.zip";
+    m_zip = zipOpen64(m_temporary.c_str(), APPEND_STATUS_CREATE);
+    m_ok = m_zip != nullptr;
+    if (!m_ok) Abandon();
+    return m_ok;
+}
+
+bool CZipWriter::AddFolder(const std::string& name, std::time_t modified) {
+    if (!BeginPart(name, false, modified)) return false;
+    return EndPart();
+}
+
+bool CZipWriter::BeginPart(const std::string& name, bool compress, std::time_t modified, bool large) {
+    if (!m_ok || m_inPart || name.empty()) return m_ok = false;
+    const bool folder = name.back() == '/';
+    const zip_fileinfo info = EntryInfo(modified, folder ? (S_IFDIR | 0755) : (S_IFREG | 0644));
+    const int method = compress && !folder ? Z_DEFLATED : 0;
+    const int rc = zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                           Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                           nullptr, 0, kVersionMadeBy, IsAscii(name) ? 0 : kUtf8Names, large ? 1 : 0);
+    m_inPart = rc == ZIP_OK;
+    return m_ok = m_inPart;
+}
+
+bool CZipWriter::Write(const void* data, size_t size) {
+    if (!m_ok || !m_inPart) return m_ok = false;
+    const char* bytes = static_cast<const char*>(data);
+    // The library takes at most an unsigned int at a time.
+    while (size > 0) {
+        const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+        if (zipWriteInFileInZip(m_zip, bytes, chunk) != ZIP_OK) return m_ok = false;
+        bytes += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+
+bool CZipWriter::EndPart() {
+    if (!m_ok || !m_inPart) return m_ok = false;
+    m_inPart = false;
+    return m_ok = zipCloseFileInZip(m_zip) == ZIP_OK;
+}
+
+bool CZipWriter::CloseArchive() {
+    if (!m_zip) return false;
+    // zipClose finishes an open part, writes the central directory, closes
+    // the file (a full disk shows there at the latest) and frees the handle.
+    const bool closed = zipClose(m_zip, nullptr) == ZIP_OK;
+    m_zip = nullptr;
+    m_inPart = false;
+    return closed;
+}
+
+bool CZipWriter::Commit() {
+    bool ok = m_ok && !m_inPart;
+    ok = CloseArchive() && ok;
+    if (ok) ok = ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+    Abandon();
+    return ok;
+}
+
+void CZipWriter::Abandon() {
+    CloseArchive();
+    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    if (!m_scratchDir.empty()) ::rmdir(m_scratchDir.c_str());
+    m_temporary.clear();
+    m_scratchDir.clear();
+    m_target.clear();
+    m_ok = false;
+}

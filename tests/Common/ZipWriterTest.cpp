@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Common/CommonFunction.h"
+#include "Common/ZipWriter.h"
+#include "tests/Support/TempDir.h"
+#include "tests/Support/TestSupport.h"
+
+namespace {
+
+struct Entry {
+    std::string name;
+    int method;
+    unsigned flags;
+    unsigned long mode;
+};
+
+uint32_t Le(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// The central directory as the archive states it, read without the zip
+// library that wrote it: names in order, method, flags, Unix mode.
+std::vector<Entry> CentralDirectory(const std::string& archive) {
+    const std::string bytes = testsupport::ReadAll(archive);
+    std::vector<Entry> entries;
+    const size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos || end + 22 > bytes.size()) return entries;
+    size_t at = Le(bytes, end + 16, 4);
+    const uint32_t count = Le(bytes, end + 10, 2);
+    for (uint32_t i = 0; i < count && at + 46 <= bytes.size() && Le(bytes, at, 4) == 0x02014b50; ++i) {
+        const uint32_t nameLength = Le(bytes, at + 28, 2);
+        entries.push_back({bytes.substr(at + 46, nameLength), static_cast<int>(Le(bytes, at + 10, 2)),
+                           Le(bytes, at + 8, 2), Le(bytes, at + 38, 4) >> 16});
+        at += 46 + nameLength + Le(bytes, at + 30, 2) + Le(bytes, at + 32, 2);
+    }
+    return entries;
+}
+
+std::string Part(const std::string& archive, const std::string& name) {
+    // unzip reads the name as a pattern: "[Content_Types].xml" needs its
+    // brackets escaped.
+    std::string pattern;
+    for (char c : name) {
+        if (c == '[' || c == ']' || c == '*' || c == '?' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    std::string out;
+    testsupport::Shell("unzip -p " + testsupport::Quote(archive) + " " + testsupport::Quote(pattern) + " 2>/dev/null",
+                       &out);
+    return out;
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+    std::string out;
+    testsupport::Shell("ls -A " + testsupport::Quote(folder), &out);
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+        names.push_back(out.substr(start, nl - start));
+    return names;
+}
+
+// Bytes that deflate cannot shrink, so that they reach the disk at once.
+std::string Noise(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(CZipWriterTest, StreamsPartsInTheirOrderAndStoresPictures) {
+    TempDir dir;
+    const std::string archive = dir.path() + "/out.pptx";
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + Noise(3000);
+    CZipWriter zip;
+    ASSERT_TRUE(zip.Open(archive));
+    ASSERT_TRUE(zip.BeginPart("[Content_Types].xml", true, 0));
+    // A part handed over in pieces, as a writer produces it.
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(zip.Write("<Types/>", 8));
+    ASSERT_TRUE(zip.EndPart());
+    ASSERT_TRUE(zip.AddFolder("ppt/", 0));
+    ASSERT_TRUE(zip.BeginPart("ppt/media/R\xC3\xA9sum\xC3\xA9.jpeg", !IsCompressedImage(jpeg.data(), jpeg.size()), 0));
+    ASSERT_TRUE(zip.Write(jpeg.data(), jpeg.size()));
+    ASSERT_TRUE(zip.EndPart());
+    ASSERT_TRUE(zip.Commit());
+
+    const std::vector<Entry> entries = CentralDirectory(archive);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "[Content_Types].xml");
+    EXPECT_EQ(entries[0].method, 8);
+    EXPECT_EQ(entries[0].mode, 0100644u);
+    EXPECT_EQ(entries[1].name, "ppt/");
+    EXPECT_EQ(entries[1].mode, 040755u);
+    EXPECT_EQ(entries[2].name, "ppt/media/R\xC3\xA9sum\xC3\xA9.jpeg");
+    EXPECT_EQ(entries[2].method, 0);
+    EXPECT_EQ(entries[0].flags & 0x800u, 0u);
+    EXPECT_EQ(entries[2].flags & 0x800u, 0x800u);  // a UTF-8 name says so
+    std::string types;
+    for (int i = 0; i < 1000; ++i) types += "<Types/>";
+    EXPECT_EQ(Part(archive, "[Content_Types].xml"), types);
+    int status = 0;
+    EXPECT_EQ(testsupport::Shell("unzip -tqq " + testsupport::Quote(archive) + " >/dev/null 2>&1"), 0);
+    EXPECT_EQ(testsupport::Run("ls -A " + testsupport::Quote(dir.path()), status), "out.pptx\n");
+}
+
+TEST(CZipWriterTest, UncommittedArchiveLeavesTheOldFileAndNoScratch) {
+    TempDir dir;
+    const std::string archive = dir.path() + "/out.docx";
+    ASSERT_TRUE(fileFromString(Utf8ToWide(archive), L"old"));
+    {
+        CZipWriter zip;
+        ASSERT_TRUE(zip.Open(archive));
+        ASSERT_TRUE(zip.BeginPart("word/document.xml", true, 0));
+        ASSERT_TRUE(zip.Write("<w:document/>", 13));
+        // A part still open: the writer gave up.
+    }
+    EXPECT_EQ(testsupport::ReadAll(archive), "old");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"out.docx"});
+
+    CZipWriter misuse;
+    EXPECT_FALSE(misuse.Write("x", 1));  // nothing open
+    ASSERT_TRUE(misuse.Open(archive));
+    ASSERT_TRUE(misuse.BeginPart("a.xml", true, 0));
+    EXPECT_FALSE(misuse.BeginPart("b.xml", true, 0));  // the first is not finished
+    EXPECT_FALSE(misuse.Commit());
+    EXPECT_EQ(testsupport::ReadAll(archive), "old");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"out.docx"});
+}
+
+// A disk that fills up in the middle of a part: the write error fails the
+// archive, and nothing stands under the final name or beside it.
+TEST(CZipWriterTest, WriteErrorFailsAndLeavesNothing) {
+    TempDir dir;
+    const std::string archive = dir.path() + "/out.key";
+    const std::string noise = Noise(1 << 20);
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+
+    CZipWriter zip;
+    bool ok = zip.Open(archive);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ok = zip.BeginPart("index.apxl", true, 0);
+    for (int i = 0; ok && i < 4; ++i) ok = zip.Write(noise.data(), noise.size());
+    if (ok) ok = zip.EndPart();
+    if (ok) ok = zip.Commit();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    zip.Abandon();
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(testsupport::Exists(archive));
+    EXPECT_TRUE(Listing(dir.path()).empty());
+}
+
+// The package folder is packed the way the zip tool walked it: top-level
+// names in byte order (hidden ones left out), each folder's entry before its
+// contents, the contents in the folder's own listing order, hidden names and
+// empty folders included.
+TEST(CZipWriterTest, FolderPackKeepsTheEntryOrder) {
+    TempDir dir;
+    const std::string pkg = dir.path() + "/pkg";
+    for (const char* folder : {"", "/word", "/word/media", "/word/media/empty", "/_rels"})
+        ASSERT_TRUE(CreatePathDir(Utf8ToWide(pkg + folder)));
+    for (const char* file : {"/word/styles.xml", "/word/document.xml", "/word/settings.xml", "/word/fontTable.xml",
+                             "/_rels/.rels", "/[Content_Types].xml", "/.hidden"})
+        ASSERT_TRUE(fileFromString(Utf8ToWide(pkg + file), L"<x/>"));
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + Noise(100);
+    ASSERT_TRUE(fileFromString(Utf8ToWide(pkg + "/word/media/image1.png"), png.data(), png.size()));
+
+    // find walks like the zip tool did: a folder, then its contents in the
+    // folder's listing order.
+    std::vector<std::string> expected = {"[Content_Types].xml", "_rels/", "_rels/.rels", "word/"};
+    std::string unsorted;
+    testsupport::Shell("cd " + testsupport::Quote(pkg) + " && find word -mindepth 1", &unsorted);
+    for (size_t start = 0, nl; (nl = unsorted.find('\n', start)) != std::string::npos; start = nl + 1) {
+        std::string name = unsorted.substr(start, nl - start);
+        struct stat st;
+        if (::stat((pkg + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) name += "/";
+        expected.push_back(name);
+    }
+
+    const std::string archive = dir.path() + "/out.docx";
+    ASSERT_TRUE(writeZipFile(Utf8ToWide(pkg), Utf8ToWide(archive)));
+    std::vector<std::string> names;
+    for (const Entry& e : CentralDirectory(archive)) {
+        names.push_back(e.name);
+        if (e.name == "word/media/image1.png") {
+            EXPECT_EQ(e.method, 0);
+        }
+        if (e.name == "word/document.xml") {
+            EXPECT_EQ(e.method, 8);
+        }
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Part(archive, "word/media/image1.png"), png);
+}
+
+TEST(CZipWriterTest, FolderPackRefusesWhatNoWriterMakes) {
+    TempDir dir;
+    const std::string pkg = dir.path() + "/pkg";
+    ASSERT_TRUE(CreatePathDir(Utf8ToWide(pkg)));
+    ASSERT_TRUE(CreatePathDir(Utf8ToWide(pkg + "/word")));
+    ASSERT_TRUE(fileFromString(Utf8ToWide(pkg + "/word/document.xml"), L"<x/>"));
+    ASSERT_EQ(::symlink("/etc/passwd", (pkg + "/word/link.xml").c_str()), 0);
+    const std::string archive = dir.path() + "/out.docx";
+    EXPECT_FALSE(writeZipFile(Utf8ToWide(pkg), Utf8ToWide(archive)));
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"pkg"});
+}
