@@ -21,6 +21,24 @@ void QuietLeptonica() {
     std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
 }
 
+// GIF's colour table has at least two entries, and the encoder sizes it to
+// the colours the page has: a page of one colour (a blank page) made it fail.
+// Such a page gets an unused second entry; every other page is encoded as
+// the encoder does it.
+int WriteGif(FILE* stream, PIX* pix) {
+    l_int32 colours = 0;
+    if (pixGetDepth(pix) != 32 || pixGetColormap(pix) || pixNumColors(pix, 1, &colours) != 0 || colours != 1)
+        return pixWriteStreamGif(stream, pix);
+    PIX* mapped = pixConvertRGBToColormap(pix, 1);
+    PIXCMAP* map = mapped ? pixGetColormap(mapped) : nullptr;
+    l_int32 r = 0, g = 0, b = 0;
+    int result = 1;
+    if (map && pixcmapGetColor(map, 0, &r, &g, &b) == 0 && pixcmapAddColor(map, 255 - r, 255 - g, 255 - b) == 0)
+        result = pixWriteStreamGif(stream, mapped);
+    pixDestroy(&mapped);
+    return result;
+}
+
 // Writes pix in the chosen format to the open stream; 0 on success.
 int WritePix(FILE* stream, PIX* pix, int imageFormat, int quality) {
     switch (imageFormat) {
@@ -38,7 +56,7 @@ int WritePix(FILE* stream, PIX* pix, int imageFormat, int quality) {
             pixDestroy(&converted);
             return result;
         }
-        case 3: return pixWriteStreamGif(stream, pix);
+        case 3: return WriteGif(stream, pix);
         case 4: return pixWriteStreamBmp(stream, pix);
         case 5: return pixWriteStreamTiff(stream, pix, IFF_TIFF);
         default: return 1;

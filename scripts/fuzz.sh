@@ -5,7 +5,10 @@
 # spreadsheet targets are the table-detection method) with clang,
 # AddressSanitizer and UBSan in a tree of their own, and runs each for SECONDS
 # (default 600) on a seed corpus of the committed fixture PDFs,
-# FOLVANE_FUZZ_JOBS (default 2) at a time.
+# FOLVANE_FUZZ_JOBS (default 2) at a time. An input that runs longer than
+# FOLVANE_FUZZ_TIMEOUT seconds (default 20) is a time-out finding; the fuzzer
+# measures wall time, so on a busy machine give it more, or the slow seeds
+# end the run before it starts.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     (no TARGET: all of them)
 #
@@ -21,6 +24,7 @@ all=(fuzz_docx fuzz_images fuzz_pptx fuzz_xlsx1 fuzz_xlsx2 fuzz_csv1 fuzz_csv2 f
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
 jobs="${FOLVANE_FUZZ_JOBS:-2}"
+timeout="${FOLVANE_FUZZ_TIMEOUT:-20}"
 build="${FOLVANE_FUZZ_BUILD:-$root/build/fuzz}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF \
   -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" >/dev/null
@@ -47,7 +51,7 @@ run() {
   local target="$1" corpus="$build/corpus/$1" findings="$build/findings/$1"
   mkdir -p "$corpus" "$findings" "$scratch/$target"
   (cd "$findings" && TMPDIR="$scratch/$target" "$build/bin/$target" "$corpus" "$seeds" \
-      -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=262144 \
+      -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=262144 \
       -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=3 >"$build/$target.log" 2>&1)
 }
 

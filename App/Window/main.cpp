@@ -4,8 +4,10 @@
 #include <clocale>
 
 #include "App/Window/AppDelegate.h"
+#include "Platform/MemoryReuse.h"
 
 int main(int argc, char** argv) {
+    KeepPageBuffersForReuse();
     QApplication app(argc, argv);
     // Qt sets the user's locale; the engine writes numbers with a point.
     std::setlocale(LC_NUMERIC, "C");

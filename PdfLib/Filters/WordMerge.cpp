@@ -1,5 +1,6 @@
 #include "PdfLib/Filters/WordMerge.h"
 
+#include <algorithm>
 #include <iterator>
 #include <list>
 #include <string>
@@ -101,12 +102,35 @@ bool DeleteSubText(CTextLine* flowA, CTextLine* flowB, bool& deleteFirst) {
     return SameText(FirstLine(flowA), FirstLine(flowB), deleteFirst);
 }
 
+namespace {
+
+// The smallest and largest painting position of the words of one line, with
+// GetBlockMinMaxSeqNum's starting values.
+void LineMinMaxSeq(const CTextLine* line, int& smallest, int& largest) {
+    smallest = 65535;
+    largest = -1;
+    for (const CTextBase* w : line->m_lstTextWords) {
+        const int seq = static_cast<const CTextWord*>(w)->m_seqNum;
+        smallest = std::min(smallest, seq);
+        largest = std::max(largest, seq);
+    }
+}
+
+}  // namespace
+
 void MergeWords(CTextPage* page) {
     NodeList& flows = page->m_lstTexts;
     flows.sort(SortBySequenceNum);
     if (flows.size() < 2) return;
     auto a = flows.begin();
     auto b = std::next(a);
+    // The painting positions of flow a while it takes in the pieces of one
+    // line after it: a piece only adds its words, so the range grows by the
+    // piece's own. Scanning the whole grown flow for every piece was
+    // quadratic in a line painted word by word (tens of thousands of pieces).
+    // Valid only right after such a merge; any other step rescans.
+    bool seqKnown = false;
+    int knownMin = 0, knownMax = 0;
     auto advance = [&]() {
         a = b;
         ++b;
@@ -121,6 +145,8 @@ void MergeWords(CTextPage* page) {
         b = flows.erase(b);
     };
     while (b != flows.end()) {
+        const bool spliced = seqKnown;
+        seqKnown = false;
         CTextLine* fa = AsLine(*a);
         CTextLine* fb = AsLine(*b);
         CLayout x = CommonRect(fa->m_layout, fb->m_layout);
@@ -165,8 +191,8 @@ void MergeWords(CTextPage* page) {
             continue;
         }
         if (x.siz.sx < 0.2f * SmallerWidth(fa, fb) && x.siz.sx < 10 && Left(fb) > Left(fa)) {
-            int minA = 0, maxA = 0, minB = 0, maxB = 0;
-            GetMinMaxSeq(fa, minA, maxA);
+            int minA = knownMin, maxA = knownMax, minB = 0, maxB = 0;
+            if (!spliced) GetMinMaxSeq(fa, minA, maxA);
             GetMinMaxSeq(fb, minB, maxB);
             CTextLine* la = FirstLine(fa);
             CTextLine* lb = FirstLine(fb);
@@ -187,6 +213,11 @@ void MergeWords(CTextPage* page) {
                 continue;
             }
             // Two pieces of one line painted one right after the other.
+            int pieceMin = 0, pieceMax = 0;
+            LineMinMaxSeq(lb, pieceMin, pieceMax);
+            knownMin = std::min(minA, pieceMin);
+            knownMax = std::max(maxA, pieceMax);
+            seqKnown = true;
             la->m_lstTextWords.splice(Left(la) > Left(lb) ? la->m_lstTextWords.begin() : la->m_lstTextWords.end(),
                                       lb->m_lstTextWords);
             la->m_layout = UnionRect(la->m_layout, lb->m_layout);

@@ -190,11 +190,10 @@ public:
         m_mounted = true;
         const int fd = ::open((m_path + "/.filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         const std::vector<char> block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+        // Full to the last byte: no output, not even a one-line text, fits.
+        while (::write(fd, block.data(), block.size()) > 0) {
         }
         ::close(fd);
-        // Room for one block only: less than any output of the test.
-        ::truncate((m_path + "/.filler").c_str(), 512 * 1024 - 4096);
     }
     ~FullDisk() {
         if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
@@ -211,21 +210,22 @@ private:
 
 }  // namespace
 
-// Outputs onto a full disk: the page images and a package are written in the
-// working folder, and moving them onto the full disk fails the job and
-// leaves nothing there; writing a page image onto the full disk fails too.
+// Outputs onto a full disk, in every type: each output is written in the
+// working folder, and moving it onto the full disk fails the job with the
+// reason and leaves nothing there; writing a page image onto the full disk
+// fails too.
 TEST_F(FailureRuleTest, AFullDiskFailsTheJobAndLeavesNothing) {
     TempDir dir;
     FullDisk disk(dir.path());
     if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << disk.error() << ")";
     const std::wstring folder = Utf8ToWide(disk.path());
-    for (EFileType type : {ftImage, ftDocx}) {
-        ConvertModule::TargetObj job = Job("five-pages.pdf", type, folder);
-        job.imageDPI = 150;
-        EXPECT_EQ(Run(job), ConvertModule::crtFailed) << type;
-        EXPECT_NE(m_stderr.find("could not be written"), std::string::npos) << m_stderr;
-        EXPECT_NE(m_stderr.find(std::strerror(ENOSPC)), std::string::npos) << m_stderr;
-        EXPECT_EQ(Listing(disk.path()), ".filler\n") << type;
+    for (const OutputType& type : kOutputTypes) {
+        ConvertModule::TargetObj job = Job("five-pages.pdf", type.type, folder);
+        job.pages = {1, 2};
+        EXPECT_EQ(Run(job), ConvertModule::crtFailed) << type.name;
+        EXPECT_NE(m_stderr.find("could not be written"), std::string::npos) << type.name << m_stderr;
+        EXPECT_NE(m_stderr.find(std::strerror(ENOSPC)), std::string::npos) << type.name << m_stderr;
+        EXPECT_EQ(Listing(disk.path()), ".filler\n") << type.name;
     }
 
     // The page image writer itself, onto the full disk.

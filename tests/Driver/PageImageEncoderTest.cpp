@@ -11,15 +11,16 @@
 
 namespace {
 
-// A 64 x 48 rendered page: white with a red bar and a blue square.
-std::string WriteSourceTiff(const TempDir& dir) {
+// A 64 x 48 rendered page: white with a red bar and a blue square, or all
+// white when blank.
+std::string WriteSourceTiff(const TempDir& dir, bool blank = false) {
     PIX* pix = pixCreate(64, 48, 32);
     pixSetAll(pix);
-    for (int y = 5; y < 15; ++y)
+    for (int y = 5; y < 15 && !blank; ++y)
         for (int x = 4; x < 60; ++x) pixSetRGBPixel(pix, x, y, 220, 20, 20);
-    for (int y = 25; y < 45; ++y)
+    for (int y = 25; y < 45 && !blank; ++y)
         for (int x = 20; x < 40; ++x) pixSetRGBPixel(pix, x, y, 10, 30, 200);
-    std::string path = dir.path() + "/page.tiff";
+    std::string path = dir.path() + (blank ? "/blank.tiff" : "/page.tiff");
     pixWrite(path.c_str(), pix, IFF_TIFF);
     pixDestroy(&pix);
     return path;
@@ -70,6 +71,24 @@ TEST(PageImageEncoderTest, WritesEachFormatWithThePageSize) {
         pixDestroy(&rgb);
         EXPECT_GT(r, 150) << c.name;  // the red bar survives re-encoding
         EXPECT_LT(g, 90) << c.name;
+        pixDestroy(&back);
+    }
+}
+
+// A page of one colour is a page like any other (GIF once failed on it).
+TEST(PageImageEncoderTest, WritesABlankPageInEachFormat) {
+    TempDir dir;
+    const std::string source = WriteSourceTiff(dir, true);
+    for (int format = 1; format <= 5; ++format) {
+        const std::string dest = dir.path() + "/blank" + std::to_string(format);
+        ASSERT_TRUE(EncodePageImage(Utf8ToWide(source), format, 90, Utf8ToWide(dest))) << format;
+        PIX* back = pixRead(dest.c_str());
+        ASSERT_NE(back, nullptr) << format;
+        PIX* rgb = pixConvertTo32(back);
+        l_int32 r = 0, g = 0, b = 0;
+        pixGetRGBPixel(rgb, 63, 47, &r, &g, &b);
+        EXPECT_EQ(r + g + b, 3 * 255) << format;
+        pixDestroy(&rgb);
         pixDestroy(&back);
     }
 }

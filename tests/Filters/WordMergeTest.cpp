@@ -155,6 +155,26 @@ TEST(WordMergeTest, PiecesPaintedInSequenceJoin) {
     }
 }
 
+// A line painted word by word: each piece joins the line grown so far while
+// the painting order runs on, whatever the pieces before it were. A piece
+// painted out of turn (w5, painted last) starts a line of its own, and so
+// does the piece after it.
+TEST(WordMergeTest, ALinePaintedWordByWordJoinsWhileTheOrderRunsOn) {
+    CTextPage page;
+    const int pieces = 2000;
+    for (int i = 0; i < pieces; ++i) {
+        const std::wstring text = L"w" + std::to_wstring(i);
+        page.m_lstTexts.push_back(Row({text.c_str()}, 72 + 30.0f * i, 100, i == 5 ? pieces + 1 : i + 1));
+    }
+    MergeWords(&page);
+    ASSERT_EQ(page.m_lstTexts.size(), 3u);
+    std::wstring rest;
+    for (int i = 6; i < pieces; ++i) rest += (i == 6 ? L"w" : L" w") + std::to_wstring(i);
+    EXPECT_EQ(FirstLineText(page, 0), L"w0 w1 w2 w3 w4");
+    EXPECT_EQ(FirstLineText(page, 1), rest);
+    EXPECT_EQ(FirstLineText(page, 2), L"w5");
+}
+
 TEST(WordMergeTest, SingleFlowIsUntouched) {
     CTextPage page;
     page.m_lstTexts.push_back(Row({L"only", L"only"}, 72, 100, 1));

@@ -31,6 +31,7 @@
 #include "Common/PasswordFile.h"
 #include "Convert/ConvertModule.h"
 #include "PdfLib/Engine/MuInterface.h"
+#include "Platform/MemoryReuse.h"
 #include "Platform/Notification.h"
 
 using namespace nsPDFData;
@@ -409,6 +410,7 @@ struct PreparedFile {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepPageBuffersForReuse();
     Arguments args;
     std::string error;
     if (!ParseArguments(argc, argv, args, error)) {

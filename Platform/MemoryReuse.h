@@ -1,0 +1,12 @@
+#pragma once
+// The allocator's policy for a converting process.
+
+// Keeps memory freed by one page for the next: every page image and capture
+// raster is a buffer of megabytes, allocated and freed page after page.
+// Left to its defaults the allocator hands each one back to the system and
+// maps it afresh for the next page, and the page faults of that fresh memory
+// were most of the time of a long page-image job. Buffers past 32 MB (the
+// largest rasters) are still mapped on their own, and more than 128 MB free
+// at the top of the heap is still given back. Call once at start, before
+// any thread.
+void KeepPageBuffersForReuse();
