@@ -1,18 +1,20 @@
 // Scans through the recognition road of PowerPoint, Excel and CSV (both
-// detection methods), RTF, Word 97-2004, Numbers and Keynote, the driver
-// lending the user's table grid as the window does. Every document is opened
-// in its reader (LibreOffice, in one run for all office documents; Python's
-// CSV reader for CSV files; libetonyek for Numbers and Keynote): the scans'
-// words must read back, and the ruled page must come back as a 3 x 3 table
-// holding its words in their cells.
+// detection methods), RTF, Word 97-2004, Numbers and Keynote. Every document
+// is opened in its reader (the test run's LibreOffice, one call per import
+// filter; Python's CSV reader for CSV files; libetonyek for Numbers and
+// Keynote): the scans' words must read back, and the ruled page, with the
+// user's table grid lent by the driver as the window does, must come back as
+// a 3 x 3 table holding its words in their cells.
 // Recognition is slow under the sanitizers, so every job runs once and serves
-// every check.
+// every check, and only the small ruled page runs through the instrumented
+// driver.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <list>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,15 +64,25 @@ const NumbersOption kNewFileNumbers{true, 1, true, false};
 
 namespace {
 
+// The scans each road converts. The ruled table's page runs through the
+// driver in this instrumented program, lending the user's grid as the window
+// does: every road's handling of a recognised page under the sanitizers. The
+// text pages, whose point is the words that come out, run through the
+// release converter, where recognition and layout cost what they cost users.
 struct Scan {
-    const char* name;
+    const char* name;      // names the outputs
+    const char* fixture;   // the PDF, without ".pdf"
     const char* language;
-    std::vector<int> pages;  // English text, two columns, the ruled table
+    std::vector<int> pages;
+    bool sanitized;        // through this program's driver, with the grid
 };
 
-const Scan kScans[] = {{"scans", "eng", {1, 3, 5}}, {"german", "deu", {1}}};
-// The ruled table is the third page of the scans' jobs.
-const int kTablePosition = 3;
+const Scan kScans[] = {
+    {"text", "scans", "eng", {1, 3}, false},  // English text, two columns
+    {"german", "german", "deu", {1}, false},
+    {"table", "scans", "eng", {5}, true},     // the ruled 3 x 3 table
+};
+const Scan& kTableScan = kScans[2];
 
 // Lends the table grid of the scans' page 5 for every job; the engine takes
 // a grid only on its own page.
@@ -109,6 +121,16 @@ std::vector<std::string> Cells(const std::string& row) {
     return cells;
 }
 
+// The import filter that LibreOffice is made to open a document of the road
+// with, so that a file it cannot take as that type is not read as text.
+const char* OfficeFilter(const Road& road) {
+    switch (road.type) {
+        case ftPptx: return "Impress MS PowerPoint 2007 XML";
+        case ftXlsx: return "Calc MS Excel 2007 XML";
+        default: return "Rich Text Format";
+    }
+}
+
 class OcrRoadsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -120,8 +142,12 @@ protected:
         std::vector<ConvertModule::TargetObj> jobs;
         for (const Road& road : kRoads) {
             for (const Scan& scan : kScans) {
+                if (!scan.sanitized) {
+                    s_exits[Stem(road, scan)] = ConvertInRelease(road, scan);
+                    continue;
+                }
                 ConvertModule::TargetObj job;
-                job.filePathName = Utf8ToWide(ocrtest::Fixture(std::string(scan.name) + ".pdf"));
+                job.filePathName = Utf8ToWide(ocrtest::Fixture(std::string(scan.fixture) + ".pdf"));
                 job.destFilePathName = Utf8ToWide(Output(road, scan));
                 job.destDirectory = Utf8ToWide(s_dir);
                 job.pages = scan.pages;
@@ -138,27 +164,45 @@ protected:
             ConvertModule module;
             module.initModule(Utf8ToWide(kRoot + "/"), &delegate);
             module.pushTargets(jobs);
-            ASSERT_TRUE(recorder.WaitForResults(jobs.size(), std::chrono::seconds(1500)));
+            ASSERT_TRUE(recorder.WaitForResults(jobs.size(), std::chrono::seconds(600)));
         }
         for (const RecordedReport& r : recorder.Results()) s_results.push_back(r.type);
 
-        // One LibreOffice run opens every office document. They need three
-        // applications, so no import filter is forced on them; the printed
-        // file's creator shows that LibreOffice took each for what it is.
+        // The shared office opens every office document, one call per import
+        // filter; the printed file's creator shows which application took it.
         const std::string office = s_dir + "/office";
         ::mkdir(office.c_str(), 0700);
-        std::vector<std::string> documents;
+        std::map<std::string, std::vector<std::string>> byFilter;
         for (const Road& road : kRoads)
             if (road.office)
-                for (const Scan& scan : kScans) documents.push_back(Output(road, scan));
-        testsupport::ConvertInOffice(documents, "", "pdf", office, office + "/printed");
+                for (const Scan& scan : kScans) byFilter[OfficeFilter(road)].push_back(Output(road, scan));
+        for (const auto& filter : byFilter)
+            testsupport::ConvertInOffice(filter.second, filter.first, "pdf", office, office + "/printed");
     }
     static void TearDownTestSuite() { Shell("rm -rf " + Quote(s_dir)); }
 
-    static std::string Stem(const Road& road, const Scan& scan) { return std::string(road.name) + "-" + scan.name; }
-    static std::string Output(const Road& road, const Scan& scan) {
-        return s_dir + "/" + Stem(road, scan) + road.extension;
+    // The release converter's exit status for the road's job of the scan;
+    // its output, named after the PDF in a folder of the job's own, is moved
+    // to the road's name for the scan.
+    static int ConvertInRelease(const Road& road, const Scan& scan) {
+        const std::string folder = s_dir + "/" + Stem(road, scan) + ".out";
+        std::string pages;
+        for (int page : scan.pages) pages += (pages.empty() ? "" : ",") + std::to_string(page);
+        std::string command = Quote(FOLVANE_RELEASE_CONVERT_TOOL) + " --type " + road.option + " --ocr --lang " +
+                              scan.language + " --pages " + pages + " --out " + Quote(folder);
+        if (road.method) command += " --detect-method " + std::to_string(road.method);
+        const int status =
+            Shell("mkdir " + Quote(folder) + " && " + command + " " +
+                  Quote(ocrtest::Fixture(std::string(scan.fixture) + ".pdf")) + " >/dev/null 2>&1");
+        Shell("mv " + Quote(folder + "/" + scan.fixture + road.extension) + " " + Quote(Output(road, scan)) +
+              " 2>/dev/null; rm -rf " + Quote(folder));
+        return status;
     }
+
+    static std::string Stem(const Road& road, const Scan& scan) { return std::string(road.name) + "-" + scan.name; }
+    // Every output has a name of its own: the office prints each document
+    // under its name.
+    static std::string Output(const Road& road, const Scan& scan) { return s_dir + "/" + Stem(road, scan) + road.extension; }
     // The rows table_rows.py reads from a document, cells by tab.
     static std::vector<std::string> Rows(const char* kind, const std::string& file) {
         std::string rows;
@@ -191,30 +235,36 @@ protected:
     }
     // The rows of every table the ruled page's output holds, cells by tab.
     static std::vector<std::string> TableRows(const Road& road) {
-        std::string file = Output(road, kScans[0]);
-        if (!*road.extension) file += "/Page" + std::to_string(kTablePosition) + ".csv";
+        std::string file = Output(road, kTableScan);
+        if (!*road.extension) file += "/Page1.csv";
         return Rows(road.tableKind, file);
     }
 
     static std::string s_dir;
     static std::vector<int> s_results;
+    static std::map<std::string, int> s_exits;
 };
 
 std::string OcrRoadsTest::s_dir;
 std::vector<int> OcrRoadsTest::s_results;
+std::map<std::string, int> OcrRoadsTest::s_exits;
 
 }  // namespace
 
 TEST_F(OcrRoadsTest, EveryTypeReadsBackTheScannedWordsAndTheGridAsATable) {
-    ASSERT_EQ(s_results.size(), std::size(kRoads) * std::size(kScans));
+    ASSERT_EQ(s_results.size(), std::size(kRoads));
     size_t job = 0;
     for (const Road& road : kRoads) {
         SCOPED_TRACE(road.name);
         for (const Scan& scan : kScans) {
-            EXPECT_EQ(s_results[job++], ConvertModule::crtConverted) << scan.name;
+            if (scan.sanitized) {
+                EXPECT_EQ(s_results[job++], ConvertModule::crtConverted) << scan.name;
+            } else {
+                EXPECT_EQ(s_exits[Stem(road, scan)], 0) << scan.name;
+            }
             std::vector<std::string> source;
             for (int page : scan.pages)
-                for (const ocrtest::SourceWord& w : ocrtest::SourceWords(scan.name, page)) source.push_back(w.text);
+                for (const ocrtest::SourceWord& w : ocrtest::SourceWords(scan.fixture, page)) source.push_back(w.text);
             const std::vector<std::string> read = WordsRead(road, scan);
             EXPECT_GE(ocrtest::BagRecall(source, read), 0.95) << scan.name << ": " << testing::PrintToString(read);
         }
