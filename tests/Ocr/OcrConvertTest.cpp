@@ -157,7 +157,9 @@ TEST_F(COcrConvertTest, WordDocumentsOfScansPrintTheirWordsPageByPage) {
             int found = 0;
             for (const ocrtest::SourceWord& w : source)
                 if (printed[ocrtest::Bare(w.text)]-- > 0) ++found;
-            if (!source.empty()) EXPECT_GE(found, static_cast<int>(source.size()) * 95 / 100) << c.name << " page " << page;
+            if (!source.empty()) {
+                EXPECT_GE(found, static_cast<int>(source.size()) * 95 / 100) << c.name << " page " << page;
+            }
         }
     }
 }

@@ -35,6 +35,7 @@ const std::string kRoot = FOLVANE_ROOT_DIR;
 
 struct Road {
     const char* name;       // names the outputs
+    const char* option;     // the command line's --type
     EFileType type;
     int method;             // the spreadsheets' detection method
     const char* extension;  // empty: a folder of CSV files, one per page
@@ -43,15 +44,15 @@ struct Road {
 };
 
 const Road kRoads[] = {
-    {"pptx", ftPptx, 0, ".pptx", "pptx", "Impress"},
-    {"xlsx-1", ftXlsx, 1, ".xlsx", "xlsx", "Calc"},
-    {"xlsx-2", ftXlsx, 2, ".xlsx", "xlsx", "Calc"},
-    {"csv-1", ftCsv, 1, "", "csv", nullptr},
-    {"csv-2", ftCsv, 2, "", "csv", nullptr},
-    {"rtf", ftRtf, 0, ".rtf", "rtf", "Writer"},
-    {"doc", ftDoc, 0, ".doc", "rtf", "Writer"},
-    {"numbers", ftNumbers, 0, ".numbers", "numbers", nullptr},
-    {"key", ftKeynote, 0, ".key", "key", nullptr},
+    {"pptx", "pptx", ftPptx, 0, ".pptx", "pptx", "Impress"},
+    {"xlsx-1", "xlsx", ftXlsx, 1, ".xlsx", "xlsx", "Calc"},
+    {"xlsx-2", "xlsx", ftXlsx, 2, ".xlsx", "xlsx", "Calc"},
+    {"csv-1", "csv", ftCsv, 1, "", "csv", nullptr},
+    {"csv-2", "csv", ftCsv, 2, "", "csv", nullptr},
+    {"rtf", "rtf", ftRtf, 0, ".rtf", "rtf", "Writer"},
+    {"doc", "doc", ftDoc, 0, ".doc", "rtf", "Writer"},
+    {"numbers", "numbers", ftNumbers, 0, ".numbers", "numbers", nullptr},
+    {"key", "key", ftKeynote, 0, ".key", "key", nullptr},
 };
 
 // A new file's Numbers choices: a sheet per page, with text boxes and
@@ -408,6 +409,59 @@ TEST(OcrRoadsFailureTest, APageTheRecogniserFailsOnKeepsItsSizeAndPicture) {
             EXPECT_NE(text.find(k.size), std::string::npos);
         }
     }
+    Shell("rm -rf " + Quote(dir));
+}
+
+// Without the language data every page would come out empty: the job of
+// every road fails at its start with the message that names the package,
+// before anything is written or recognised.
+TEST(OcrRoadsFailureTest, MissingLanguageDataStopsEveryRoadAtItsStart) {
+    char pattern[] = "/tmp/folvane-ocr-nodata-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string data = dir + "/tessdata";
+    ::mkdir(data.c_str(), 0700);
+    const char* saved = std::getenv("TESSDATA_PREFIX");
+    const std::string keep = saved ? saved : "";
+    setenv("TESSDATA_PREFIX", data.c_str(), 1);
+
+    ReportRecorder recorder;
+    std::vector<ConvertModule::TargetObj> jobs;
+    for (const Road& road : kRoads) {
+        ConvertModule::TargetObj job;
+        job.filePathName = Utf8ToWide(ocrtest::Fixture("scans.pdf"));
+        job.destFilePathName = Utf8ToWide(dir + "/" + road.name + road.extension);
+        job.destDirectory = Utf8ToWide(dir);
+        job.pages = {1};
+        job.destType = road.type;
+        job.excelOption.m_detectMethod = road.method;
+        job.numbersOption = kNewFileNumbers;
+        job.useOCR = true;
+        job.ocrLanguageCode = "swe";
+        job.index = static_cast<unsigned>(jobs.size() + 1);
+        jobs.push_back(job);
+    }
+    testing::internal::CaptureStderr();
+    {
+        ConvertModule module;
+        module.initModule(Utf8ToWide(kRoot + "/"), nullptr);
+        module.pushTargets(jobs);
+        EXPECT_TRUE(recorder.WaitForResults(jobs.size(), std::chrono::seconds(120)));
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (saved)
+        setenv("TESSDATA_PREFIX", keep.c_str(), 1);
+    else
+        unsetenv("TESSDATA_PREFIX");
+
+    // No progress: not a page was read.
+    for (const RecordedReport& r : recorder.Reports()) EXPECT_EQ(r.type, ConvertModule::crtFailed) << r.index;
+    size_t failures = 0;
+    const std::string message = "scans.pdf: OCR language data for swe is not installed (package tesseract-ocr-swe)";
+    for (size_t at = err.find(message); at != std::string::npos; at = err.find(message, at + 1)) ++failures;
+    EXPECT_EQ(failures, jobs.size()) << err;
+    for (const Road& road : kRoads)
+        EXPECT_FALSE(testsupport::Exists(dir + "/" + road.name + road.extension)) << road.name;
     Shell("rm -rf " + Quote(dir));
 }
 
