@@ -59,6 +59,35 @@ const Road kRoads[] = {
 // pictures.
 const NumbersOption kNewFileNumbers{true, 1, true, false};
 
+// A job of the road that recognises the fixture's pages into dest, the
+// index-th of its batch.
+ConvertModule::TargetObj RoadJob(const Road& road, const std::string& fixture, const std::vector<int>& pages,
+                                 const std::string& language, const std::string& dest, const std::string& dir,
+                                 size_t index) {
+    ConvertModule::TargetObj job;
+    job.filePathName = Utf8ToWide(ocrtest::Fixture(fixture + ".pdf"));
+    job.destFilePathName = Utf8ToWide(dest);
+    job.destDirectory = Utf8ToWide(dir);
+    job.pages = pages;
+    job.destType = road.type;
+    job.excelOption.m_detectMethod = road.method;
+    job.numbersOption = kNewFileNumbers;
+    job.useOCR = true;
+    job.ocrLanguageCode = language;
+    job.index = static_cast<unsigned>(index);
+    return job;
+}
+
+// Runs the batch through one driver; false when its results did not all
+// come in time.
+bool RunJobs(const std::vector<ConvertModule::TargetObj>& jobs, ConvertModule::Delegate* delegate,
+             ReportRecorder& recorder, int seconds) {
+    ConvertModule module;
+    module.initModule(Utf8ToWide(kRoot + "/"), delegate);
+    module.pushTargets(jobs);
+    return recorder.WaitForResults(jobs.size(), std::chrono::seconds(seconds));
+}
+
 }  // namespace
 
 #ifdef FOLVANE_OCR_OFFICE  // the LibreOffice test, labelled "office"
@@ -147,26 +176,11 @@ protected:
                     s_exits[Stem(road, scan)] = ConvertInRelease(road, scan);
                     continue;
                 }
-                ConvertModule::TargetObj job;
-                job.filePathName = Utf8ToWide(ocrtest::Fixture(std::string(scan.fixture) + ".pdf"));
-                job.destFilePathName = Utf8ToWide(Output(road, scan));
-                job.destDirectory = Utf8ToWide(s_dir);
-                job.pages = scan.pages;
-                job.destType = road.type;
-                job.excelOption.m_detectMethod = road.method;
-                job.numbersOption = kNewFileNumbers;
-                job.useOCR = true;
-                job.ocrLanguageCode = scan.language;
-                job.index = static_cast<unsigned>(jobs.size() + 1);
-                jobs.push_back(job);
+                jobs.push_back(RoadJob(road, scan.fixture, scan.pages, scan.language, Output(road, scan), s_dir,
+                                       jobs.size() + 1));
             }
         }
-        {
-            ConvertModule module;
-            module.initModule(Utf8ToWide(kRoot + "/"), &delegate);
-            module.pushTargets(jobs);
-            ASSERT_TRUE(recorder.WaitForResults(jobs.size(), std::chrono::seconds(600)));
-        }
+        ASSERT_TRUE(RunJobs(jobs, &delegate, recorder, 600));
         for (const RecordedReport& r : recorder.Results()) s_results.push_back(r.type);
 
         // The shared office opens every office document, one call per import
@@ -310,6 +324,36 @@ TEST_F(OcrRoadsTest, EveryTypeReadsBackTheScannedWordsAndTheGridAsATable) {
 
 #else
 
+namespace {
+
+// A folder for a test's outputs, holding the language data folder that
+// TESSDATA_PREFIX names while the test runs; both go at its end.
+struct DataFolder {
+    explicit DataFolder(std::string pattern) {
+        if (::mkdtemp(&pattern[0])) dir = pattern;
+        path = dir + "/tessdata";
+        ::mkdir(path.c_str(), 0700);
+        const char* saved = std::getenv("TESSDATA_PREFIX");
+        if (saved) m_saved = saved;
+        m_wasSet = saved != nullptr;
+        setenv("TESSDATA_PREFIX", path.c_str(), 1);
+    }
+    ~DataFolder() {
+        if (m_wasSet)
+            setenv("TESSDATA_PREFIX", m_saved.c_str(), 1);
+        else
+            unsetenv("TESSDATA_PREFIX");
+        if (!dir.empty()) Shell("rm -rf " + Quote(dir));
+    }
+    std::string dir, path;
+
+private:
+    std::string m_saved;
+    bool m_wasSet = false;
+};
+
+}  // namespace
+
 // Language data that exists but cannot be loaded: every page's recognition
 // fails. Each type's job goes on and converts the page, turned upright at its
 // size, with the user's picture area, and standard error names the file and
@@ -333,15 +377,10 @@ TEST(OcrRoadsFailureTest, APageTheRecogniserFailsOnKeepsItsSizeAndPicture) {
         {"numbers", "index.xml", "sf:path=\"picture-0.jpeg\"", ""},
         {"key", "index.apxl", "sf:path=\"picture-0.jpeg\"", "<key:size sfa:w=\"612\" sfa:h=\"792\"/>"},
     };
-    char pattern[] = "/tmp/folvane-ocr-fails-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
-    const std::string data = dir + "/tessdata";
-    ::mkdir(data.c_str(), 0700);
-    Shell("printf 'no language' > " + Quote(data + "/swe.traineddata"));
-    const char* saved = std::getenv("TESSDATA_PREFIX");
-    const std::string keep = saved ? saved : "";
-    setenv("TESSDATA_PREFIX", data.c_str(), 1);
+    DataFolder data("/tmp/folvane-ocr-fails-XXXXXX");
+    const std::string& dir = data.dir;
+    ASSERT_FALSE(dir.empty());
+    Shell("printf 'no language' > " + Quote(data.path + "/swe.traineddata"));
 
     // The sideways scan's page 2 needs the user's quarter turn and holds
     // the picture area.
@@ -356,32 +395,12 @@ TEST(OcrRoadsFailureTest, APageTheRecogniserFailsOnKeepsItsSizeAndPicture) {
     } delegate;
     ReportRecorder recorder;
     std::vector<ConvertModule::TargetObj> jobs;
-    for (const Road& road : kRoads) {
-        ConvertModule::TargetObj job;
-        job.filePathName = Utf8ToWide(ocrtest::Fixture("sideways.pdf"));
-        job.destFilePathName = Utf8ToWide(dir + "/" + road.name + road.extension);
-        job.destDirectory = Utf8ToWide(dir);
-        job.pages = {2};
-        job.destType = road.type;
-        job.excelOption.m_detectMethod = road.method;
-        job.numbersOption = kNewFileNumbers;
-        job.useOCR = true;
-        job.ocrLanguageCode = "swe";
-        job.index = static_cast<unsigned>(jobs.size() + 1);
-        jobs.push_back(job);
-    }
+    for (const Road& road : kRoads)
+        jobs.push_back(RoadJob(road, "sideways", {2}, "swe", dir + "/" + road.name + road.extension, dir,
+                               jobs.size() + 1));
     testing::internal::CaptureStderr();
-    {
-        ConvertModule module;
-        module.initModule(Utf8ToWide(kRoot + "/"), &delegate);
-        module.pushTargets(jobs);
-        EXPECT_TRUE(recorder.WaitForResults(jobs.size(), std::chrono::seconds(600)));
-    }
+    EXPECT_TRUE(RunJobs(jobs, &delegate, recorder, 600));
     const std::string err = testing::internal::GetCapturedStderr();
-    if (saved)
-        setenv("TESSDATA_PREFIX", keep.c_str(), 1);
-    else
-        unsetenv("TESSDATA_PREFIX");
 
     for (const RecordedReport& r : recorder.Results()) EXPECT_EQ(r.type, ConvertModule::crtConverted) << r.index;
     size_t failures = 0;
@@ -409,50 +428,23 @@ TEST(OcrRoadsFailureTest, APageTheRecogniserFailsOnKeepsItsSizeAndPicture) {
             EXPECT_NE(text.find(k.size), std::string::npos);
         }
     }
-    Shell("rm -rf " + Quote(dir));
 }
 
 // Without the language data every page would come out empty: the job of
 // every road fails at its start with the message that names the package,
 // before anything is written or recognised.
 TEST(OcrRoadsFailureTest, MissingLanguageDataStopsEveryRoadAtItsStart) {
-    char pattern[] = "/tmp/folvane-ocr-nodata-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
-    const std::string data = dir + "/tessdata";
-    ::mkdir(data.c_str(), 0700);
-    const char* saved = std::getenv("TESSDATA_PREFIX");
-    const std::string keep = saved ? saved : "";
-    setenv("TESSDATA_PREFIX", data.c_str(), 1);
-
+    DataFolder data("/tmp/folvane-ocr-nodata-XXXXXX");
+    const std::string& dir = data.dir;
+    ASSERT_FALSE(dir.empty());
     ReportRecorder recorder;
     std::vector<ConvertModule::TargetObj> jobs;
-    for (const Road& road : kRoads) {
-        ConvertModule::TargetObj job;
-        job.filePathName = Utf8ToWide(ocrtest::Fixture("scans.pdf"));
-        job.destFilePathName = Utf8ToWide(dir + "/" + road.name + road.extension);
-        job.destDirectory = Utf8ToWide(dir);
-        job.pages = {1};
-        job.destType = road.type;
-        job.excelOption.m_detectMethod = road.method;
-        job.numbersOption = kNewFileNumbers;
-        job.useOCR = true;
-        job.ocrLanguageCode = "swe";
-        job.index = static_cast<unsigned>(jobs.size() + 1);
-        jobs.push_back(job);
-    }
+    for (const Road& road : kRoads)
+        jobs.push_back(RoadJob(road, "scans", {1}, "swe", dir + "/" + road.name + road.extension, dir,
+                               jobs.size() + 1));
     testing::internal::CaptureStderr();
-    {
-        ConvertModule module;
-        module.initModule(Utf8ToWide(kRoot + "/"), nullptr);
-        module.pushTargets(jobs);
-        EXPECT_TRUE(recorder.WaitForResults(jobs.size(), std::chrono::seconds(120)));
-    }
+    EXPECT_TRUE(RunJobs(jobs, nullptr, recorder, 120));
     const std::string err = testing::internal::GetCapturedStderr();
-    if (saved)
-        setenv("TESSDATA_PREFIX", keep.c_str(), 1);
-    else
-        unsetenv("TESSDATA_PREFIX");
 
     // No progress: not a page was read.
     for (const RecordedReport& r : recorder.Reports()) EXPECT_EQ(r.type, ConvertModule::crtFailed) << r.index;
@@ -462,7 +454,6 @@ TEST(OcrRoadsFailureTest, MissingLanguageDataStopsEveryRoadAtItsStart) {
     EXPECT_EQ(failures, jobs.size()) << err;
     for (const Road& road : kRoads)
         EXPECT_FALSE(testsupport::Exists(dir + "/" + road.name + road.extension)) << road.name;
-    Shell("rm -rf " + Quote(dir));
 }
 
 #endif  // FOLVANE_OCR_OFFICE
