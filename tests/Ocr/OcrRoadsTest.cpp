@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "Convert/ConvertModule.h"
+#include "Platform/TempFolder.h"
 #include "tests/Driver/DriverTestSupport.h"
 #include "tests/Ocr/OcrTestSupport.h"
 #include "tests/Support/TestSupport.h"
@@ -454,6 +456,48 @@ TEST(OcrRoadsFailureTest, MissingLanguageDataStopsEveryRoadAtItsStart) {
     EXPECT_EQ(failures, jobs.size()) << err;
     for (const Road& road : kRoads)
         EXPECT_FALSE(testsupport::Exists(dir + "/" + road.name + road.extension)) << road.name;
+}
+
+// A cancel raised once the first of two pages is written stops each road's
+// job there and leaves nothing of it: neither the output nor its working
+// files. The recogniser fails on every page, so this costs no recognition
+// time.
+TEST(OcrRoadsFailureTest, CancelAfterTheFirstPageRemovesWhatWasWritten) {
+    DataFolder data("/tmp/folvane-ocr-cancel-XXXXXX");
+    const std::string& dir = data.dir;
+    ASSERT_FALSE(dir.empty());
+    Shell("printf 'no language' > " + Quote(data.path + "/swe.traineddata"));
+    ReportRecorder recorder;
+    ConvertModule module;
+    std::atomic<int> progress{0};
+    // Raised on the worker, between the page's write and the check after it.
+    recorder.m_onReport = [&](const RecordedReport& r) {
+        if (r.type == ConvertModule::crtProgress && ++progress == 2) {
+            std::lock_guard<std::mutex> lock(module.m_cancelMutex);
+            module.m_bCancel = true;
+        }
+    };
+    module.initModule(Utf8ToWide(kRoot + "/"), nullptr);
+    testing::internal::CaptureStderr();
+    size_t k = 0;
+    for (const Road& road : kRoads) {
+        progress = 0;
+        module.pushTargets({RoadJob(road, "scans", {1, 2}, "swe", dir + "/" + road.name + road.extension, dir, ++k)});
+        if (!recorder.WaitForResults(k, std::chrono::seconds(120))) break;
+    }
+    testing::internal::GetCapturedStderr();
+    const std::vector<RecordedReport> results = recorder.Results();
+    ASSERT_EQ(results.size(), std::size(kRoads));
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Road& road = kRoads[i];
+        EXPECT_EQ(results[i].type, ConvertModule::crtCancelled) << road.name;
+        EXPECT_FALSE(testsupport::Exists(dir + "/" + road.name + road.extension)) << road.name;
+    }
+    // Only the folder's own records stay: its owner and its journal of
+    // placeholders.
+    std::string left;
+    Shell("ls -A " + Quote(WideToUtf8(GetTemporaryFolder())) + " | grep -vx -e .owner -e placeholders", &left);
+    EXPECT_EQ(left, "");
 }
 
 #endif  // FOLVANE_OCR_OFFICE
