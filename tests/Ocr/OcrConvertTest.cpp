@@ -83,17 +83,18 @@ TEST_F(COcrConvertTest, RecognisedTextKeepsTheEnginesParagraphs) {
 }
 
 // Every type takes OCR, so every type's job stops at its start without the
-// language data; page images are the page as it is and run without it.
+// language data (the types here stand for the command line's handling: one
+// that always took OCR, one that takes it now, and the two it used to run
+// without it; every road is checked in the driver by the OCR roads test);
+// page images are the page as it is and run without it.
 TEST_F(COcrConvertTest, MissingLanguageDataFailsTheJobBeforeItStarts) {
     const std::string empty = folder + "/no-data";
     ASSERT_EQ(testsupport::Shell("mkdir " + Quote(empty)), 0);
     const struct {
         const char* type;
         const char* output;
-    } cases[] = {{"docx", "scans.docx"}, {"txt", "scans.txt"},     {"pptx", "scans.pptx"},
-                 {"xlsx", "scans.xlsx"}, {"csv", "scans"},         {"rtf", "scans.rtf"},
-                 {"doc", "scans.doc"},   {"pages", "scans.pages"}, {"numbers", "scans.numbers"},
-                 {"key", "scans.key"},   {"png", "scans"}};
+    } cases[] = {{"docx", "scans.docx"},       {"pptx", "scans.pptx"}, {"numbers", "scans.numbers"},
+                 {"key", "scans.key"},         {"png", "scans"}};
     for (const auto& c : cases) {
         const bool image = std::string(c.type) == "png";
         EXPECT_EQ(Convert(std::string("--ocr --lang swe --pages 4 --type ") + c.type + " " +

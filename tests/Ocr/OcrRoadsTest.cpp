@@ -219,7 +219,9 @@ protected:
     static std::string Stem(const Road& road, const Scan& scan) { return std::string(road.name) + "-" + scan.name; }
     // Every output has a name of its own: the office prints each document
     // under its name.
-    static std::string Output(const Road& road, const Scan& scan) { return s_dir + "/" + Stem(road, scan) + road.extension; }
+    static std::string Output(const Road& road, const Scan& scan) {
+        return s_dir + "/" + Stem(road, scan) + road.extension;
+    }
     // The rows table_rows.py reads from a document, cells by tab.
     static std::vector<std::string> Rows(const char* kind, const std::string& file) {
         std::string rows;
