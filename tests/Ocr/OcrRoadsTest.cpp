@@ -356,6 +356,25 @@ private:
     bool m_wasSet = false;
 };
 
+// Runs a job of every road on the fixture's pages in Swedish, into dir,
+// through one driver; returns what it wrote on standard error.
+std::string RunEveryRoad(const std::string& fixture, const std::vector<int>& pages, const std::string& dir,
+                         ConvertModule::Delegate* delegate, ReportRecorder& recorder) {
+    std::vector<ConvertModule::TargetObj> jobs;
+    for (const Road& road : kRoads)
+        jobs.push_back(RoadJob(road, fixture, pages, "swe", dir + "/" + road.name + road.extension, dir,
+                               jobs.size() + 1));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(RunJobs(jobs, delegate, recorder, 600));
+    return testing::internal::GetCapturedStderr();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 }  // namespace
 
 // Language data that exists but cannot be loaded: every page's recognition
@@ -398,20 +417,9 @@ TEST(OcrRoadsFailureTest, APageTheRecogniserFailsOnKeepsItsSizeAndPicture) {
         std::unique_ptr<CGrid> m_area{ocrtest::PictureArea()};
     } delegate;
     ReportRecorder recorder;
-    std::vector<ConvertModule::TargetObj> jobs;
-    for (const Road& road : kRoads)
-        jobs.push_back(RoadJob(road, "sideways", {2}, "swe", dir + "/" + road.name + road.extension, dir,
-                               jobs.size() + 1));
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(RunJobs(jobs, &delegate, recorder, 600));
-    const std::string err = testing::internal::GetCapturedStderr();
-
+    const std::string err = RunEveryRoad("sideways", {2}, dir, &delegate, recorder);
     for (const RecordedReport& r : recorder.Results()) EXPECT_EQ(r.type, ConvertModule::crtConverted) << r.index;
-    size_t failures = 0;
-    for (size_t at = err.find("sideways.pdf: page 2: text recognition failed"); at != std::string::npos;
-         at = err.find("sideways.pdf: page 2: text recognition failed", at + 1))
-        ++failures;
-    EXPECT_EQ(failures, jobs.size()) << err;
+    EXPECT_EQ(Count(err, "sideways.pdf: page 2: text recognition failed"), std::size(kRoads)) << err;
     for (const Kept& k : kept) {
         SCOPED_TRACE(k.road);
         const Road* road = nullptr;
@@ -442,20 +450,13 @@ TEST(OcrRoadsFailureTest, MissingLanguageDataStopsEveryRoadAtItsStart) {
     const std::string& dir = data.dir;
     ASSERT_FALSE(dir.empty());
     ReportRecorder recorder;
-    std::vector<ConvertModule::TargetObj> jobs;
-    for (const Road& road : kRoads)
-        jobs.push_back(RoadJob(road, "scans", {1}, "swe", dir + "/" + road.name + road.extension, dir,
-                               jobs.size() + 1));
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(RunJobs(jobs, nullptr, recorder, 120));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = RunEveryRoad("scans", {1}, dir, nullptr, recorder);
 
     // No progress: not a page was read.
     for (const RecordedReport& r : recorder.Reports()) EXPECT_EQ(r.type, ConvertModule::crtFailed) << r.index;
-    size_t failures = 0;
-    const std::string message = "scans.pdf: OCR language data for swe is not installed (package tesseract-ocr-swe)";
-    for (size_t at = err.find(message); at != std::string::npos; at = err.find(message, at + 1)) ++failures;
-    EXPECT_EQ(failures, jobs.size()) << err;
+    EXPECT_EQ(Count(err, "scans.pdf: OCR language data for swe is not installed (package tesseract-ocr-swe)"),
+              std::size(kRoads))
+        << err;
     for (const Road& road : kRoads)
         EXPECT_FALSE(testsupport::Exists(dir + "/" + road.name + road.extension)) << road.name;
 }
