@@ -450,11 +450,11 @@ TEST(OcrRoadsFailureTest, MissingLanguageDataStopsEveryRoadAtItsStart) {
     const std::string& dir = data.dir;
     ASSERT_FALSE(dir.empty());
     ReportRecorder recorder;
-    const std::string err = RunEveryRoad("scans", {1}, dir, nullptr, recorder);
+    const std::string err = RunEveryRoad("text", {1}, dir, nullptr, recorder);
 
     // No progress: not a page was read.
     for (const RecordedReport& r : recorder.Reports()) EXPECT_EQ(r.type, ConvertModule::crtFailed) << r.index;
-    EXPECT_EQ(Count(err, "scans.pdf: OCR language data for swe is not installed (package tesseract-ocr-swe)"),
+    EXPECT_EQ(Count(err, "text.pdf: OCR language data for swe is not installed (package tesseract-ocr-swe)"),
               std::size(kRoads))
         << err;
     for (const Road& road : kRoads)
@@ -485,7 +485,7 @@ TEST(OcrRoadsFailureTest, CancelAfterTheFirstPageRemovesWhatWasWritten) {
     size_t k = 0;
     for (const Road& road : kRoads) {
         progress = 0;
-        module.pushTargets({RoadJob(road, "scans", {1, 2}, "swe", dir + "/" + road.name + road.extension, dir, ++k)});
+        module.pushTargets({RoadJob(road, "text", {1, 2}, "swe", dir + "/" + road.name + road.extension, dir, ++k)});
         if (!recorder.WaitForResults(k, std::chrono::seconds(120))) break;
     }
     testing::internal::GetCapturedStderr();
