@@ -240,13 +240,14 @@ TEST(ConvertModuleJobTest, RemovesTheOutputOfFileAndFolderTypes) {
     EXPECT_FALSE(pathExists(csv.destFilePathName));
 }
 
-TEST(ConvertModuleJobTest, TypeWithoutWriterFailsAndLeavesNoEmptyFolder) {
+TEST(ConvertModuleJobTest, TypeWithoutWriterFailsAndLeavesNothing) {
     TempDir dir;
     ConvertModule module;
-    // CSV output has a folder destination; with OCR it has no writer in this build yet.
-    ConvertModule::TargetObj job = MakeJob(L"/docs/a.pdf", dir.wpath() + L"/a", 1, 1, ftCsv);
+    // Every type has a road, with or without OCR; a type number past the
+    // last (a damaged saved choice) has none.
+    ConvertModule::TargetObj job =
+        MakeJob(L"/docs/a.pdf", dir.wpath() + L"/a.out", 1, 1, static_cast<EFileType>(ftKeynote + 1));
     job.useOCR = true;
-    ASSERT_TRUE(createFolderWithParents(job.destFilePathName));
     testing::internal::CaptureStderr();
     EXPECT_EQ(ConvertModule::Convert(job, &module), ConvertModule::crtFailed);
     std::string err = testing::internal::GetCapturedStderr();
