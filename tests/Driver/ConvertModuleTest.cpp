@@ -240,6 +240,21 @@ TEST(ConvertModuleJobTest, RemovesTheOutputOfFileAndFolderTypes) {
     EXPECT_FALSE(pathExists(csv.destFilePathName));
 }
 
+TEST(ConvertModuleJobTest, OcrJobWithoutALanguageFailsAndLeavesNoEmptyFolder) {
+    TempDir dir;
+    ConvertModule module;
+    // CSV output has a folder destination; an OCR job names no language.
+    ConvertModule::TargetObj job = MakeJob(L"/docs/a.pdf", dir.wpath() + L"/a", 1, 1, ftCsv);
+    job.useOCR = true;
+    ASSERT_TRUE(createFolderWithParents(job.destFilePathName));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ConvertModule::Convert(job, &module), ConvertModule::crtFailed);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("unknown OCR language"), std::string::npos) << err;
+    EXPECT_FALSE(pathExists(job.destFilePathName));
+    EXPECT_TRUE(module.m_vecScannedFiles.empty());
+}
+
 TEST(ConvertModuleJobTest, TypeWithoutWriterFailsAndLeavesNothing) {
     TempDir dir;
     ConvertModule module;
@@ -247,7 +262,6 @@ TEST(ConvertModuleJobTest, TypeWithoutWriterFailsAndLeavesNothing) {
     // last (a damaged saved choice) has none.
     ConvertModule::TargetObj job =
         MakeJob(L"/docs/a.pdf", dir.wpath() + L"/a.out", 1, 1, static_cast<EFileType>(ftKeynote + 1));
-    job.useOCR = true;
     testing::internal::CaptureStderr();
     EXPECT_EQ(ConvertModule::Convert(job, &module), ConvertModule::crtFailed);
     std::string err = testing::internal::GetCapturedStderr();
