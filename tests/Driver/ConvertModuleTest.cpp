@@ -254,3 +254,18 @@ TEST(ConvertModuleJobTest, OcrJobWithoutALanguageFailsAndLeavesNoEmptyFolder) {
     EXPECT_FALSE(pathExists(job.destFilePathName));
     EXPECT_TRUE(module.m_vecScannedFiles.empty());
 }
+
+TEST(ConvertModuleJobTest, TypeWithoutWriterFailsAndLeavesNothing) {
+    TempDir dir;
+    ConvertModule module;
+    // Every type has a road, with or without OCR; a type number past the
+    // last (a damaged saved choice) has none.
+    ConvertModule::TargetObj job =
+        MakeJob(L"/docs/a.pdf", dir.wpath() + L"/a.out", 1, 1, static_cast<EFileType>(ftKeynote + 1));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ConvertModule::Convert(job, &module), ConvertModule::crtFailed);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("output type not available in this build"), std::string::npos) << err;
+    EXPECT_FALSE(pathExists(job.destFilePathName));
+    EXPECT_TRUE(module.m_vecScannedFiles.empty());
+}

@@ -83,9 +83,10 @@ TEST_F(COcrConvertTest, RecognisedTextKeepsTheEnginesParagraphs) {
 }
 
 // Every type takes OCR, so every type's job stops at its start without the
-// language data (the types here stand for the roads: one that always took
-// OCR, one that takes it now, and the two the command line used to run
-// without it); page images are the page as it is and run without it.
+// language data (the types here stand for the command line's handling: one
+// that always took OCR, one that takes it now, and the two it used to run
+// without it; every road is checked in the driver by the OCR roads test);
+// page images are the page as it is and run without it.
 TEST_F(COcrConvertTest, MissingLanguageDataFailsTheJobBeforeItStarts) {
     const std::string empty = folder + "/no-data";
     ASSERT_EQ(testsupport::Shell("mkdir " + Quote(empty)), 0);
@@ -157,7 +158,9 @@ TEST_F(COcrConvertTest, WordDocumentsOfScansPrintTheirWordsPageByPage) {
             int found = 0;
             for (const ocrtest::SourceWord& w : source)
                 if (printed[ocrtest::Bare(w.text)]-- > 0) ++found;
-            if (!source.empty()) EXPECT_GE(found, static_cast<int>(source.size()) * 95 / 100) << c.name << " page " << page;
+            if (!source.empty()) {
+                EXPECT_GE(found, static_cast<int>(source.size()) * 95 / 100) << c.name << " page " << page;
+            }
         }
     }
 }
