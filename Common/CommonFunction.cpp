@@ -235,6 +235,19 @@ bool textfileFromString(const std::wstring& path, const std::wstring& text) {
     return WriteBytes(path, "ab", "\xEF\xBB\xBF", bytes.data(), bytes.size());
 }
 
+bool writeAllBytes(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t put = ::write(fd, data, length);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        length -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
 // --- Formatting ---------------------------------------------------------------
 
 void AppendLongToWstring(long value, unsigned short base, std::wstring& out) {
@@ -561,11 +574,27 @@ int TruncToInt(double value) {
     return static_cast<int>(value);
 }
 
+const std::wstring& RunFontName(const nsPDFData::CFont& font) {
+    return font.m_familyName.empty() ? font.m_faceName : font.m_familyName;
+}
+
+float CappedBlankGap(float gap, float unit) {
+    if (!(unit > 0) || !(gap / unit >= static_cast<float>(kMostBlankParagraphs + 1))) return gap;
+    const float most = unit * static_cast<float>(kMostBlankParagraphs);
+    return std::isfinite(gap) ? most + std::fmod(gap, unit) : most;
+}
+
 int ClampColorComponent(double value) {
     const int component = TruncToInt(value);
     if (component < 0) return 0;
     if (component > 255) return 255;
     return component;
+}
+
+int RoundColorComponent(double value) {
+    if (!(value > 0)) return 0;
+    if (value >= 255) return 255;
+    return static_cast<int>(std::floor(value + 0.5));
 }
 
 bool HasJpeg(const nsPDFData::CImage& image) {

@@ -57,6 +57,9 @@ inline bool fileFromString(const std::wstring& path, const unsigned char* data, 
 bool csvfileFromString(const std::wstring& path, const std::wstring& text);
 // Appends a UTF-8 byte-order mark and the text, creating the file if needed.
 bool textfileFromString(const std::wstring& path, const std::wstring& text);
+// Writes all length bytes to the open file descriptor, retrying short writes;
+// false with errno set (a full disk ...) when one fails.
+bool writeAllBytes(int fd, const char* data, size_t length);
 
 // --- Formatting ---------------------------------------------------------------
 
@@ -111,6 +114,13 @@ bool copyFile(const std::wstring& source, const std::wstring& destination);
 // argument is not read.
 bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const std::wstring& unused = L"");
 
+// The font name a writer gives a run that carries bold and italic as run
+// properties: the word's matched family, which every reader can find (a face
+// name such as "Arial Bold" is no family, and a PostScript name such as
+// "ArialMT" only some readers resolve), or its face name when no family was
+// matched.
+const std::wstring& RunFontName(const nsPDFData::CFont& font);
+
 // --- Units and geometry -------------------------------------------------------
 
 // Points to twips: moved 0.0001 away from zero, times 20, truncated.
@@ -119,9 +129,23 @@ bool IsFloatEqual(float a, float b);
 // Truncates toward zero like a cast, but gives 0 for NaN and clamps values
 // past the int range, which a cast would leave undefined.
 int TruncToInt(double value);
+// Most empty paragraphs of one unit a writer puts in for one vertical gap. A
+// real page needs far fewer; a crafted page of 10^8 points would otherwise ask
+// for millions of them, one allocation each, until memory runs out.
+constexpr int kMostBlankParagraphs = 1000;
+// The part of a vertical gap that is written as empty paragraphs of unit
+// points: the gap itself while it holds at most kMostBlankParagraphs whole
+// units (so the writer's own arithmetic gives the same paragraphs), else that
+// many units and the gap's remainder under one unit (none for an infinite
+// gap). Negative gaps and NaN pass unchanged: the writers skip them.
+float CappedBlankGap(float gap, float unit);
 // A 0..255 colour component from a value already scaled to that range,
 // truncated; out-of-range input is clamped so a colour stays two hex digits.
 int ClampColorComponent(double value);
+// The same, rounded half up: a 0..1 component of 0.5 times 255 gives 128 and
+// one of 1 gives 255, where truncating a value that arrived a hair low would
+// turn pure red into fe and half grey into 7f. NaN gives 0.
+int RoundColorComponent(double value);
 // Whether the image holds JPEG data (it starts with the start-of-image marker);
 // the writers embed nothing else.
 bool HasJpeg(const nsPDFData::CImage& image);

@@ -1,10 +1,17 @@
 #include "Convert/ConvertModule.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unordered_set>
 
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Common/CommonFunction.h"
+#include "Common/OutputPlaceholder.h"
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/OcrEngine.h"
@@ -18,6 +25,7 @@ const char* const ConvertModule::kFileName = "FileName";
 const char* const ConvertModule::kType = "Type";
 const char* const ConvertModule::kIndex = "Index";
 const char* const ConvertModule::kValue = "Value";
+const char* const ConvertModule::kReason = "Reason";
 
 // --- The queue and the worker -------------------------------------------------
 
@@ -40,6 +48,9 @@ void ConvertModule::initModule(const std::wstring& resourcePath, Delegate* deleg
     m_resourcePath = resourcePath;
     m_muInterface.SetDataPath(resourcePath);  // the OCR data lies under it
     m_muInterface.SetGetStringWidthFunc(GetWidthOfString);
+    // The working folder is made at start: making it first removes those that
+    // killed processes left behind.
+    GetTemporaryFolder();
     if (!m_worker.joinable()) m_worker = std::thread(&ConvertModule::ConvertFunction, this);
 }
 
@@ -68,16 +79,19 @@ void ConvertModule::ConvertFunction(ConvertModule* module) {
             module->m_targets.erase(module->m_targets.begin());
         }
         EConvertRetType result = module->m_pfnConvertJob(job, module);
-        module->fileConvertedInfo(job.filePathName, result, 0.0f, job.index);
+        module->fileConvertedInfo(job.filePathName, result, 0.0f, job.index,
+                                  result == crtFailed ? job.failureReason : std::string());
     }
 }
 
-void ConvertModule::fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index) {
+void ConvertModule::fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index,
+                                      const std::string& reason) {
     CNotificationInfo info;
     info.Set(kFileName, WideToUtf8(file));
     info.Set(kType, static_cast<int>(type));
     info.Set(kIndex, index);
     info.Set(kValue, static_cast<double>(value));
+    if (!reason.empty()) info.Set(kReason, reason);
     CNotificationCenter::defaultCenter()->postNotification(kNotifyConvertState, info);
 }
 
@@ -93,15 +107,11 @@ void ConvertModule::clearQueue() {
 
 // --- Pieces of a job ------------------------------------------------------------
 
-namespace {
-
-bool DestinationIsFolder(int type) { return type == ftCsv || type == ftImage; }
-
-}  // namespace
+bool ConvertModule::destinationIsFolder(int type) { return type == ftCsv || type == ftImage; }
 
 void ConvertModule::removeJobOutput(const TargetObj& job) {
     if (job.destFilePathName.empty()) return;
-    if (DestinationIsFolder(job.destType))
+    if (destinationIsFolder(job.destType))
         deletePathDir(job.destFilePathName);
     else
         deleteFile(job.destFilePathName);
@@ -145,10 +155,106 @@ std::wstring ConvertModule::pageImagePath(const TargetObj& job, int k) {
 
 namespace {
 
-// Prints one diagnostic line about the job on standard error.
-void Report(const ConvertModule::TargetObj& job, const std::string& message) {
+// Prints one diagnostic line about the job on standard error; the job keeps
+// the words for its result report, so the window shows the same reason.
+void Report(ConvertModule::TargetObj& job, const std::string& message) {
+    job.failureReason = message;
     std::fprintf(stderr, "folvane: %s: %s\n", WideToUtf8(job.filePathName).c_str(), message.c_str());
 }
+
+ConvertModule::EConvertRetType Fail(ConvertModule::TargetObj& job, const std::string& message) {
+    Report(job, message);
+    return ConvertModule::crtFailed;
+}
+
+// EPUB and HTML have no writer, and a job without a destination writes
+// nowhere: neither has an output to place.
+bool WritesOutput(const ConvertModule::TargetObj& job) {
+    return !job.destFilePathName.empty() && job.destType != ftEpub && job.destType != ftHtml;
+}
+
+// The last component of a path, without trailing separators.
+std::wstring LastComponent(std::wstring path) {
+    while (path.size() > 1 && path.back() == L'/') path.pop_back();
+    const size_t slash = path.rfind(L'/');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// The job's output on its way to the destination. The writers write into a
+// working folder of the job's own, under the destination's name; only a
+// complete output is moved onto the destination, where it replaces the
+// job's placeholder. Every way out but a successful Commit removes the
+// working folder and the placeholder, so a failed or cancelled job leaves
+// nothing under its name.
+class CJobOutput {
+public:
+    // Adopts the placeholder that the front end reserved for the job.
+    explicit CJobOutput(const ConvertModule::TargetObj& job) : m_job(job) {
+        if (WritesOutput(job))
+            adoptPlaceholder(job.destFilePathName, ConvertModule::destinationIsFolder(job.destType), m_placeholder);
+    }
+    ~CJobOutput() {
+        if (!m_stage.empty()) deletePathDir(m_stage);
+        const COutputPlaceholder placeholder = m_placeholder;
+        releasePlaceholder(m_placeholder);
+        ForgetOutputPlaceholder(placeholder);
+    }
+    CJobOutput(const CJobOutput&) = delete;
+    CJobOutput& operator=(const CJobOutput&) = delete;
+
+    // Reserves the destination when no placeholder was found there, and makes
+    // the working folder under tmp (ending in "/"). False with the reason.
+    bool Claim(const std::wstring& tmp, std::string& error) {
+        if (!WritesOutput(m_job)) return true;
+        const bool folder = ConvertModule::destinationIsFolder(m_job.destType);
+        if (!m_placeholder.held()) {
+            switch (ReserveOutputPlaceholder(m_job.destFilePathName, folder, m_placeholder, error)) {
+                case EReserveResult::Reserved: break;
+                case EReserveResult::Taken: error = "something else is already there"; return false;
+                case EReserveResult::Failed: return false;
+            }
+        }
+        std::string stage = WideToUtf8(tmp) + "output-XXXXXX";
+        if (!::mkdtemp(&stage[0])) {
+            error = std::string("no working folder: ") + std::strerror(errno);
+            return false;
+        }
+        m_stage = Utf8ToWide(stage);
+        m_staged = m_stage + L"/" + LastComponent(m_job.destFilePathName);
+        // The folder types write their files into a folder the job provides,
+        // with the ordinary permissions of the user's folders.
+        if (folder && ::mkdir(WideToUtf8(m_staged).c_str(), 0777) != 0) {
+            error = std::string("no working folder for the pages: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    // The job as its writer sees it: writing into the working folder.
+    ConvertModule::TargetObj WriterJob() const {
+        ConvertModule::TargetObj job = m_job;
+        if (!m_stage.empty()) {
+            job.destFilePathName = m_staged;
+            job.destDirectory = m_stage;
+        }
+        return job;
+    }
+
+    // Moves the finished output onto the placeholder. False with the reason.
+    bool Commit(std::string& error) {
+        if (m_stage.empty()) return true;
+        const COutputPlaceholder placeholder = m_placeholder;
+        if (!moveOntoPlaceholder(m_staged, m_placeholder, error)) return false;
+        ForgetOutputPlaceholder(placeholder);
+        return true;
+    }
+
+private:
+    const ConvertModule::TargetObj& m_job;
+    COutputPlaceholder m_placeholder;
+    std::wstring m_stage;   // the job's working folder
+    std::wstring m_staged;  // the output inside it, named as the destination
+};
 
 // Sets the engine up for the job and opens the document: the page count, or
 // -1 (no library context), -4 (password refused), -5 (any other error).
@@ -163,11 +269,60 @@ int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
         engine.SetGetStringWidthFunc(GetWidthOfString);
     }
     if (job.imageDPI > 0) engine.setImageDPI(job.imageDPI);
-    engine.setPageSelection(job.pages);
     return static_cast<int>(engine.Open(job.filePathName, job.userPassword, job.ownerPassword));
 }
 
 void CloseDocument(ConvertModule* module) { module->m_muInterface.Close(); }
+
+// "2-5, 9" for the sorted page numbers, at most a few ranges spelt out.
+std::string PageRanges(const std::vector<int>& pages) {
+    const size_t kShown = 8;
+    std::string text;
+    size_t ranges = 0;
+    for (size_t i = 0; i < pages.size();) {
+        size_t j = i;
+        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1) ++j;
+        if (ranges == kShown) {
+            text += ", ...";
+            break;
+        }
+        if (ranges) text += ", ";
+        text += std::to_string(pages[i]);
+        if (j > i) text += "-" + std::to_string(pages[j]);
+        ++ranges;
+        i = j + 1;
+    }
+    return text;
+}
+
+// Drops from the selection every page whose page object was already selected
+// at an earlier place, and says so: a page tree that lists one page object
+// many times would otherwise repeat that page (or a heavy page) without
+// bound, where a viewer's user sees one page copied.
+void SkipRepeatedPages(ConvertModule::TargetObj& job, ConvertModule* module) {
+    std::unordered_set<int> seen;
+    std::vector<int> kept, repeated;
+    kept.reserve(job.pages.size());
+    for (size_t i = 0; i < job.pages.size(); ++i) {
+        const int page = job.pages[i];
+        const int object = module->m_muInterface.PageObjectNumber(page);
+        if (object < 0) {
+            // The job fails on this page; what follows it is never read.
+            kept.insert(kept.end(), job.pages.begin() + static_cast<long>(i), job.pages.end());
+            break;
+        }
+        if (object > 0 && !seen.insert(object).second)
+            repeated.push_back(page);
+        else
+            kept.push_back(page);
+    }
+    if (repeated.empty()) return;
+    std::sort(repeated.begin(), repeated.end());
+    Report(job, std::to_string(repeated.size()) + (repeated.size() == 1 ? " page is" : " pages are") +
+                    " skipped because the page tree lists the same page object again: page" +
+                    (repeated.size() == 1 ? " " : "s ") + PageRanges(repeated));
+    job.pages.swap(kept);
+}
 
 // Lends the page's grids and reads it; null when the engine failed.
 CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int page, bool detectTables,
@@ -199,6 +354,9 @@ CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int pa
     }
     CTextPage* result = engine.Read(page, detectTables);
     engine.ClearGrids();  // lent for this one read
+    // The page-image road has nothing to write without the page's rendering:
+    // the page could not be read, as for every other type.
+    if (result && type == ftImage && !job.useOCR && result->m_imagePath.empty()) return nullptr;
     return result;
 }
 
@@ -210,88 +368,84 @@ bool CancelJob(ConvertModule::TargetObj& job, ConvertModule* module, const Write
         if (road->abandon) road->abandon(job, module);
         CloseDocument(module);
     }
-    ConvertModule::removeJobOutput(job);
     return true;
 }
 
-// A folder destination that a failed open leaves empty is removed again.
-void RemoveEmptyDestinationFolder(const ConvertModule::TargetObj& job) {
-    if (DestinationIsFolder(job.destType) && !job.destFilePathName.empty())
-        ::rmdir(WideToUtf8(job.destFilePathName).c_str());
+// A job that stops early: the writer lets go of what it holds and the
+// document is closed; the job's output goes with the CJobOutput.
+ConvertModule::EConvertRetType Abandon(ConvertModule::TargetObj& job, ConvertModule* module, const WriterRoad* road,
+                                       const std::string& message) {
+    if (road->abandon) road->abandon(job, module);
+    CloseDocument(module);
+    return Fail(job, message);
 }
 
 }  // namespace
 
 ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertModule* module) {
+    CJobOutput output(job);
     const WriterRoad* road = FindWriterRoad(job);
-    if (!road) {
-        Report(job, "output type not available in this build");
-        RemoveEmptyDestinationFolder(job);
-        return crtFailed;
-    }
+    if (!road) return Fail(job, "output type not available in this build");
     if (job.useOCR && module->m_muInterface.OcrDataFolder(job.ocrLanguageCode).empty()) {
         // Without its language data every page would come out empty.
         const std::string& code = job.ocrLanguageCode;
-        Report(job, COcrEngine::IsLanguage(code)
-                        ? "OCR language data for " + code + " is not installed (package tesseract-ocr-" + code + ")"
-                        : "unknown OCR language " + code);
-        RemoveEmptyDestinationFolder(job);
-        return crtFailed;
+        return Fail(job, COcrEngine::IsLanguage(code)
+                             ? "OCR language data for " + code + " is not installed (package tesseract-ocr-" + code + ")"
+                             : "unknown OCR language " + code);
     }
     std::wstring tmp = GetTemporaryFolder();
-    if (tmp.empty()) {
-        Report(job, "no temporary folder could be made");
-        RemoveEmptyDestinationFolder(job);
-        return crtFailed;
-    }
+    if (tmp.empty()) return Fail(job, "no temporary folder could be made");
     tmp += L"/";
+    std::string error;
+    if (!output.Claim(tmp, error)) return Fail(job, "the output could not be written: " + error);
 
     const int type = job.destType;
-    const size_t n = job.pages.size();
     // Image output has no text to look for; OCR jobs always find some.
     bool looksScanned = !job.useOCR && type != ftImage;
     const bool detectTables = (type == ftXlsx || type == ftCsv) ? job.excelOption.m_detectMethod == 1 : true;
 
-    int pageCount = OpenDocument(job, module);
+    const int pageCount = OpenDocument(job, module);
+    if (pageCount > 0) SkipRepeatedPages(job, module);
+    // Page jumps target positions in the selection as it is converted.
+    module->m_muInterface.setPageSelection(job.pages);
+    const size_t n = job.pages.size();
+    TargetObj writerJob = output.WriterJob();
     // The writer's init runs whether or not the document opened.
-    road->init(job, module, static_cast<int>(n), tmp);
-    if (pageCount < 0) {
-        Report(job, pageCount == -4 ? "the password was refused" : "the document could not be opened");
-        if (road->abandon) road->abandon(job, module);
-        CloseDocument(module);
-        RemoveEmptyDestinationFolder(job);
-        return crtFailed;
-    }
+    road->init(writerJob, module, static_cast<int>(n), tmp);
+    if (pageCount < 0)
+        return Abandon(writerJob, module, road,
+                       pageCount == -4 ? "the password was refused" : "the document could not be opened");
+    // An empty document is no scanned one: there is nothing to convert.
+    if (pageCount == 0) return Abandon(writerJob, module, road, "it has no pages");
 
     for (size_t i = 0; i < n; ++i) {
-        CTextPage* page = ReadPage(job, module, job.pages[i], detectTables, tmp);
-        if (!page) {
-            // Every writer needs the page; a document the library gives up on
-            // half-way is a failed job, and what it wrote so far goes.
-            Report(job, "page " + std::to_string(job.pages[i]) + " could not be read");
-            if (road->abandon) road->abandon(job, module);
-            CloseDocument(module);
-            removeJobOutput(job);
-            return crtFailed;
-        }
+        const int number = job.pages[i];
+        CTextPage* page = ReadPage(writerJob, module, number, detectTables, tmp);
+        // Every writer needs the page; a job that cannot read one of its
+        // pages fails, whatever the type, rather than leave it out.
+        if (!page) return Abandon(writerJob, module, road, "page " + std::to_string(number) + " could not be read");
         if (looksScanned && pageShowsText(*page)) looksScanned = false;
 
         module->fileConvertedInfo(job.filePathName, crtProgress, pageProgress(i, n, false), job.index);
-        if (CancelJob(job, module, road, true)) return crtCancelled;
-        road->writePage(job, module, *page, static_cast<int>(i + 1));
+        if (CancelJob(writerJob, module, road, true)) return crtCancelled;
+        errno = 0;
+        if (!road->writePage(writerJob, module, *page, static_cast<int>(i + 1))) {
+            const int why = errno;
+            return Abandon(writerJob, module, road,
+                           "page " + std::to_string(number) + " could not be written" +
+                               (why ? std::string(" (") + std::strerror(why) + ")" : std::string()));
+        }
         module->fileConvertedInfo(job.filePathName, crtProgress, pageProgress(i, n, true), job.index);
-        if (CancelJob(job, module, road, true)) return crtCancelled;
+        if (CancelJob(writerJob, module, road, true)) return crtCancelled;
     }
 
-    bool written = road->finish(job, module);
+    bool written = road->finish(writerJob, module);
     CloseDocument(module);
-    if (CancelJob(job, module, road, false)) return crtCancelled;
-    if (!written) {
-        // A job whose output was not written did not convert.
-        Report(job, "the output could not be written");
-        removeJobOutput(job);
-        return crtFailed;
-    }
+    // A cancel noticed now still removes the output: it is not in place yet.
+    if (CancelJob(writerJob, module, road, false)) return crtCancelled;
+    // A job whose output was not written did not convert.
+    if (!written) return Fail(job, "the output could not be written");
+    if (!output.Commit(error)) return Fail(job, "the output could not be written: " + error);
     if (looksScanned) module->m_vecScannedFiles.push_back(job.filePathName);
     return crtConverted;
 }

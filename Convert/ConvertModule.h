@@ -6,9 +6,21 @@
 //   "FileName" the job's source path (UTF-8 string),
 //   "Type"     0 converted, 1 failed, 2 cancelled, 3 progress (integer),
 //   "Index"    the job's index (integer),
-//   "Value"    the progress fraction 0..1, 0 with a result (floating point).
+//   "Value"    the progress fraction 0..1, 0 with a result (floating point),
+//   "Reason"   with a failed result, why it failed, in the words printed on
+//              standard error (UTF-8 string; empty when the job gave none).
 // A job posts progress twice per page, after reading it and after writing it,
 // and then exactly one result. A cancelled or failed job leaves no output.
+//
+// The output is written into a working folder and moved onto the job's
+// destination only once every selected page is in it: the destination holds
+// the empty placeholder that the front end reserved when it chose the name
+// (the job reserves it itself when nothing is there), and the finished output
+// replaces that placeholder and nothing else. A job fails, with the reason on
+// standard error and nothing left at the destination, when its document
+// cannot be opened or has no pages, or when any selected page cannot be read
+// or written. A page that the page tree lists again (the same page object) is
+// converted once, at its first place, and standard error names the repeats.
 //
 // Threads: the front end (one thread) calls initModule, pushTargets, raises
 // m_bCancel under m_cancelMutex, and reads m_vecScannedFiles between batches;
@@ -52,6 +64,7 @@ public:
     static const char* const kType;                // "Type"
     static const char* const kIndex;               // "Index"
     static const char* const kValue;               // "Value"
+    static const char* const kReason;              // "Reason"
 
     enum EConvertRetType {
         crtConverted = 0,
@@ -81,6 +94,7 @@ public:
         NumbersOption numbersOption;
         bool useOCR = false;
         std::string ocrLanguageCode;  // three letters, "eng", "deu" ...
+        std::string failureReason;    // set by a job that fails; its result report carries it
     };
 
     // What a job asks the front end about its file (row = index - 1). The
@@ -106,16 +120,18 @@ public:
     ConvertModule(const ConvertModule&) = delete;
     ConvertModule& operator=(const ConvertModule&) = delete;
 
-    // Keeps the resource folder (ending in "/") and the delegate, and starts
-    // the worker thread. Call once.
+    // Keeps the resource folder (ending in "/") and the delegate, makes the
+    // process's working folder (removing those of killed processes), and
+    // starts the worker thread. Call once.
     void initModule(const std::wstring& resourcePath, Delegate* delegate);
     // Replaces the queued jobs by jobs and wakes the worker; lowers the cancel
     // flag. An empty list changes nothing.
     void pushTargets(const std::vector<TargetObj>& jobs);
     // Runs one job on the worker thread.
     static EConvertRetType Convert(TargetObj& job, ConvertModule* module);
-    // Posts one "notifyConvertState".
-    void fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index);
+    // Posts one "notifyConvertState"; reason goes with a failed result.
+    void fileConvertedInfo(std::wstring file, EConvertRetType type, float value, unsigned index,
+                           const std::string& reason = std::string());
 
     // For tests: the function that runs each job, set before initModule.
     void setConvertJobFunc(ConvertJobFunc func) { m_pfnConvertJob = func; }
@@ -125,9 +141,13 @@ public:
     bool isCancelRequested();
     // Empties the queue, so that no further job of a cancelled batch runs.
     void clearQueue();
-    // Removes what the job wrote: the destination folder with everything in
-    // it for CSV and image output, the destination file otherwise.
+    // Removes what a stand-in job wrote at its destination: the folder with
+    // everything in it for CSV and image output, the file otherwise. (Convert
+    // itself writes into a working folder and removes that instead.)
     static void removeJobOutput(const TargetObj& job);
+    // Whether the type writes a folder of files (CSV and page images) rather
+    // than one file.
+    static bool destinationIsFolder(int type);
     // The progress after reading (written false) or writing the page at
     // 0-based position of count pages, in single precision.
     static float pageProgress(size_t position, size_t count, bool written);
@@ -156,8 +176,8 @@ public:
     XlsxGenerator::XlsxGenerator m_xlsxGenerator;  // Excel and CSV from text positions
     nsPagesWriter::CPagesWriter m_pagesWriter;  // Pages without OCR
     nsPagesWriterOld::CPagesWriter m_pagesWriterOld;  // Pages with OCR
-    nsKeynoteWriter::CKeynoteWriter m_keynoteWriter;  // Keynote without OCR
-    nsNumbersWriter::CNumbersWriter m_numbersWriter;  // Numbers without OCR
+    nsKeynoteWriter::CKeynoteWriter m_keynoteWriter;  // Keynote
+    nsNumbersWriter::CNumbersWriter m_numbersWriter;  // Numbers
     PDFCreator* m_pdfCreator = nullptr;  // the measuring service, not owned
 
 private:

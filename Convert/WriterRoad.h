@@ -17,8 +17,10 @@ struct WriterRoad {
     bool (*takes)(const ConvertModule::TargetObj& job);
     // Called once per job, whether or not the document opened; tmp ends in "/".
     void (*init)(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp);
-    // The page at 1-based position k of the selection.
-    void (*writePage)(ConvertModule::TargetObj& job, ConvertModule* module, nsPDFData::CTextPage& page, int k);
+    // The page at 1-based position k of the selection. False when the page
+    // could not be written (the job then fails); errno then tells why, where
+    // the system knows.
+    bool (*writePage)(ConvertModule::TargetObj& job, ConvertModule* module, nsPDFData::CTextPage& page, int k);
     // Writes the output after the last page; false when it could not.
     bool (*finish)(ConvertModule::TargetObj& job, ConvertModule* module);
     // Frees what the writer holds when the job stops early (a failed open, an

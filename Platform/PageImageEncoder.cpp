@@ -1,5 +1,6 @@
 #include "Platform/PageImageEncoder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -59,24 +60,62 @@ bool EncodePageImage(const std::wstring& source, int imageFormat, int quality, c
     std::string temp = destPath + ".part-XXXXXX";
     int fd = ::mkstemp(&temp[0]);
     if (fd < 0) {
+        const int why = errno;
         pixDestroy(&pix);
+        errno = why;
         return false;
     }
     // mkstemp makes the file private; the page image is an ordinary output.
     // (Reading the umask would change it for every thread for a moment.)
     ::fchmod(fd, 0644);
-    FILE* stream = ::fdopen(fd, "w+b");
-    if (!stream) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        pixDestroy(&pix);
-        return false;
+    bool ok = false;
+    int why = 0;
+    if (imageFormat == 5) {
+        // The TIFF writer needs the file's descriptor: it writes the file itself.
+        FILE* stream = ::fdopen(fd, "w+b");
+        if (!stream) {
+            why = errno;
+            ::close(fd);
+        } else {
+            errno = 0;
+            ok = WritePix(stream, pix, imageFormat, quality) == 0;
+            why = errno;
+            if (std::fflush(stream) != 0) {
+                if (ok || !why) why = errno;
+                ok = false;
+            }
+            if (std::fclose(stream) != 0) {
+                if (ok || !why) why = errno;
+                ok = false;
+            }
+        }
+    } else {
+        // The other encoders write into memory, and the file gets the bytes
+        // with every write checked: a write that fails inside the PNG encoder
+        // (a full disk) leaks its row buffer and leaves the reason to chance.
+        char* data = nullptr;
+        size_t size = 0;
+        FILE* memory = ::open_memstream(&data, &size);
+        ok = memory && WritePix(memory, pix, imageFormat, quality) == 0;
+        if (memory && std::fclose(memory) != 0) ok = false;
+        if (ok && !writeAllBytes(fd, data, size)) {
+            why = errno;
+            ok = false;
+        }
+        std::free(data);
+        if (::close(fd) != 0 && ok) {
+            why = errno;
+            ok = false;
+        }
     }
-    bool ok = WritePix(stream, pix, imageFormat, quality) == 0;
-    ok = (std::fflush(stream) == 0) && ok;
-    ok = (std::fclose(stream) == 0) && ok;
     pixDestroy(&pix);
-    if (ok) ok = std::rename(temp.c_str(), destPath.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    if (ok && std::rename(temp.c_str(), destPath.c_str()) != 0) {
+        why = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = why;  // the write's reason, not the clean-up's
+    }
     return ok;
 }

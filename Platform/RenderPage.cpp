@@ -1,5 +1,7 @@
 #include "Platform/RenderPage.h"
 
+#include "Platform/PageRaster.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +13,8 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 #include <leptonica/allheaders.h>
+
+#include "Platform/FormAppearances.h"
 
 namespace nsPlatform {
 
@@ -24,8 +28,12 @@ fz_document* OpenDocument(fz_context* ctx, const char* path, const char* passwor
     int volatile count = 0;
     fz_try(ctx) {
         doc = fz_open_document(ctx, path);
-        if (password && password[0] && fz_needs_password(ctx, doc)) fz_authenticate_password(ctx, doc, password);
-        if (!fz_needs_password(ctx, doc)) count = fz_count_pages(ctx, doc);
+        // The library's test for a password tries the empty one, and trying
+        // a password replaces the key that the right one gave: asking again
+        // after unlocking would lock the file once more. It is asked once.
+        int locked = fz_needs_password(ctx, doc);
+        if (locked && password && password[0]) locked = !fz_authenticate_password(ctx, doc, password);
+        if (!locked) count = fz_count_pages(ctx, doc);
     }
     fz_catch(ctx) {
         count = 0;
@@ -133,6 +141,7 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
     fz_var(device);
     fz_try(ctx) {
         page = fz_load_page(ctx, doc, index);
+        BuildFormAppearances(ctx, page);
         fz_rect bounds = fz_bound_page(ctx, page);
         // The bounds are the rotated crop box; move its corner to the origin.
         fz_matrix ctm = fz_concat(fz_translate(-bounds.x0, -bounds.y0), fz_scale((float)scale, (float)scale));
@@ -164,13 +173,15 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
 }
 
 // The crop box in user space and the own rotation; a document of another
-// kind has its bounds and no rotation.
-bool UserBox(fz_context* ctx, fz_document* doc, int index, fz_rect* out, int* rotation) {
+// kind has its bounds and no rotation. userUnit, when asked, receives the
+// page's points per unit.
+bool UserBox(fz_context* ctx, fz_document* doc, int index, fz_rect* out, int* rotation, double* userUnit = nullptr) {
     fz_page* volatile page = nullptr;
     int volatile ok = 0;
     fz_var(page);
     fz_try(ctx) {
         page = fz_load_page(ctx, doc, index);
+        if (userUnit) *userUnit = PageUserUnit(ctx, page);
         pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
         *rotation = 0;
         if (pdfPage) {
@@ -210,13 +221,14 @@ int QuarterTurns(int degrees) {
     return degrees < 0 ? degrees + 360 : degrees;
 }
 
-bool PageBounds(fz_context* ctx, fz_document* doc, int index, fz_rect* out) {
+bool PageBounds(fz_context* ctx, fz_document* doc, int index, fz_rect* out, double* userUnit) {
     fz_page* volatile page = nullptr;
     int volatile ok = 0;
     fz_var(page);
     fz_try(ctx) {
         page = fz_load_page(ctx, doc, index);
         *out = fz_bound_page(ctx, page);
+        *userUnit = PageUserUnit(ctx, page);
         ok = 1;
     }
     fz_always(ctx) {
@@ -292,27 +304,30 @@ bool CPdfRenderDocument::Render(int page, double pixelsPerPoint, const int* disp
     if (!m_ctx || !m_doc || page < 1 || page > m_pageCount || !(pixelsPerPoint > 0)) return false;
     fz_rect bounds;
     fz_matrix turn = fz_identity;
+    double userUnit = 1;
     if (displayed) {
         int own = 0;
-        if (!UserBox(m_ctx, m_doc, page - 1, &bounds, &own)) return false;
+        if (!UserBox(m_ctx, m_doc, page - 1, &bounds, &own, &userUnit)) return false;
         const int turned = QuarterTurns(*displayed);
         turn = TurnMatrix(bounds, turned);
         if (turned == 90 || turned == 270) bounds = fz_make_rect(0, 0, bounds.y1 - bounds.y0, bounds.x1 - bounds.x0);
-    } else if (!PageBounds(m_ctx, m_doc, page - 1, &bounds)) {
+    } else if (!PageBounds(m_ctx, m_doc, page - 1, &bounds, &userUnit)) {
         return false;
     }
     const double pageWidth = static_cast<double>(bounds.x1) - bounds.x0;
     const double pageHeight = static_cast<double>(bounds.y1) - bounds.y0;
     const double asked = pageWidth * pixelsPerPoint * pageHeight * pixelsPerPoint;
-    if (asked > kMaxBitmapPixels) {
+    const double budget = PagePixelBudget(pageWidth, pageHeight, userUnit);
+    if (asked > budget) {
         // A huge page at the asked resolution would take gigabytes and minutes
         // to draw and encode: it is drawn at the largest resolution that fits.
-        const double lowered = pixelsPerPoint * std::sqrt(kMaxBitmapPixels / asked);
+        const double lowered = pixelsPerPoint * std::sqrt(budget / asked);
         std::fprintf(stderr,
-                     "folvane: page %d would be a %.0f x %.0f pixel image; it is drawn at %.0f%% of the asked "
+                     "folvane: page %d would be a %.0f x %.0f pixel image%s; it is drawn at %.2g%% of the asked "
                      "resolution instead (%.0f x %.0f pixels)\n",
-                     page, pageWidth * pixelsPerPoint, pageHeight * pixelsPerPoint, 100.0 * lowered / pixelsPerPoint,
-                     pageWidth * lowered, pageHeight * lowered);
+                     page, pageWidth * pixelsPerPoint, pageHeight * pixelsPerPoint,
+                     budget < kMaxPagePixels ? " of a page larger than a PDF page can be" : "",
+                     100.0 * lowered / pixelsPerPoint, pageWidth * lowered, pageHeight * lowered);
         pixelsPerPoint = lowered;
     }
     const double w = pageWidth * pixelsPerPoint + 0.5;

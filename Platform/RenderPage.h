@@ -19,10 +19,6 @@ struct CRgbBitmap {
     std::vector<unsigned char> pixels;
 };
 
-// The largest page picture, in pixels (192 MB of RGB), as for the capture
-// raster.
-constexpr double kMaxBitmapPixels = 64.0e6;
-
 class CPdfRenderDocument {
 public:
     // Opens the file (UTF-8 path) and unlocks it with password when that is
@@ -36,9 +32,10 @@ public:
 
     // Renders the 1-based page's crop box, turned by the page's own rotation,
     // onto white at pixelsPerPoint. The picture is the scaled box's width and
-    // height plus 0.5, truncated. A picture of more than kMaxBitmapPixels is
-    // drawn at the resolution that fits instead, with a line on standard
-    // error saying so. False when there is no such page or it cannot be drawn.
+    // height plus 0.5, truncated. A picture of more pixels than the page's
+    // budget (PageRaster.h) is drawn at the resolution that fits instead,
+    // with a line on standard error saying so. False when there is no such
+    // page or it cannot be drawn.
     bool RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out);
 
     // The 1-based page's crop box in its unrotated user space (y up), and

@@ -30,7 +30,7 @@ std::wstring DashName(int dash) {
 }
 
 std::wstring ColourText(const CColor& c) {
-    return ConvertColorToWstring(ClampColorComponent(c.r), ClampColorComponent(c.g), ClampColorComponent(c.b));
+    return ConvertColorToWstring(RoundColorComponent(c.r), RoundColorComponent(c.g), RoundColorComponent(c.b));
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ std::wstring CPptxTable::GetColumnsBorderPropertiyStr(const std::wstring& name, 
     CTableHelper& h = *m_pTableHelper;
     std::wstring line = h.SubNodeInsertNodeStr(
         h.CreateTableNodeStr(name), h.CreateNodeAttribute(L" w", ConvertLongToWstring(PointsToEmu(width), 10)), L">");
-    const std::wstring colour = h.ConvertRGBColorToWstringForDocx(ClampColorComponent(r), ClampColorComponent(g),
-                                                                  ClampColorComponent(b));
+    const std::wstring colour = h.ConvertRGBColorToWstringForDocx(RoundColorComponent(r), RoundColorComponent(g),
+                                                                  RoundColorComponent(b));
     const std::wstring fill = h.SubNodeInsertNodeStr(
         h.CreateTableNodeStr(L"a:solidFill"),
         h.SubNodeInsertNodeStr(h.CreateSubNodeStr(L"a:srgbClr"), h.CreateNodeAttribute(L"val", colour), L"/"), L"</");
@@ -50,8 +50,8 @@ std::wstring CPptxTable::GetColumnsBorderPropertiyStr(const std::wstring& name, 
 std::wstring CPptxTable::GetFillColorStr(double r, double g, double b, double a) {
     if (a == 0 || (r > 225 && g > 225 && b > 225)) return std::wstring();
     CTableHelper& h = *m_pTableHelper;
-    const std::wstring colour = h.ConvertRGBColorToWstringForDocx(ClampColorComponent(r), ClampColorComponent(g),
-                                                                  ClampColorComponent(b));
+    const std::wstring colour = h.ConvertRGBColorToWstringForDocx(RoundColorComponent(r), RoundColorComponent(g),
+                                                                  RoundColorComponent(b));
     return h.SubNodeInsertNodeStr(
         h.CreateTableNodeStr(L"a:solidFill"),
         h.SubNodeInsertNodeStr(h.CreateSubNodeStr(L"a:srgbClr"), h.CreateNodeAttribute(L"val", colour), L"/"), L"</");

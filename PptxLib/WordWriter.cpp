@@ -20,13 +20,19 @@ std::wstring CWordWriter::Run(const std::wstring& properties, const std::wstring
 }
 
 std::wstring CWordWriter::RunProperties(const CTextWord& word, const std::wstring& click) {
-    const std::wstring colour = ConvertColorToWstring(ClampColorComponent(word.m_color.r * 255.0),
-                                                      ClampColorComponent(word.m_color.g * 255.0),
-                                                      ClampColorComponent(word.m_color.b * 255.0));
-    // The face name comes from the PDF and sits in a quoted attribute.
-    const std::wstring typeface = ConvertSpecialCharForAttribute(word.m_font.m_faceName);
+    const std::wstring colour = ConvertColorToWstring(RoundColorComponent(word.m_color.r * 255.0),
+                                                      RoundColorComponent(word.m_color.g * 255.0),
+                                                      RoundColorComponent(word.m_color.b * 255.0));
+    // The family, with the weight and slant as the run's own b and i: no
+    // reader has a family named after a face ("Arial Bold"), and one that
+    // substitutes a plain face for it loses the weight. The name comes from
+    // the PDF and sits in a quoted attribute.
+    const std::wstring typeface = ConvertSpecialCharForAttribute(RunFontName(word.m_font));
+    const wchar_t* bold = word.m_font.m_bBold ? L"\" b=\"1" : L"";
+    const wchar_t* italic = word.m_font.m_bItalic ? L"\" i=\"1" : L"";
     return L"\n\t\t\t\t\t\t\t<a:rPr lang=\"en-US\" altLang=\"zh-CN\" sz=\"" +
-           ConvertIntToWstring(FontSizeHundredths(word.m_font.m_size), 10) + L"\" dirty=\"0\" smtClean=\"0\">" +
+           ConvertIntToWstring(FontSizeHundredths(word.m_font.m_size), 10) + bold + italic +
+           L"\" dirty=\"0\" smtClean=\"0\">" +
            L"\n\t\t\t\t\t\t\t\t<a:solidFill>" + L"\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"" + colour + L"\"/>" +
            L"\n\t\t\t\t\t\t\t\t</a:solidFill>" + L"\n\t\t\t\t\t\t\t\t<a:latin typeface=\"" + typeface +
            L"\" charset=\"0\"/>" + L"\n\t\t\t\t\t\t\t\t<a:cs typeface=\"" + typeface + L"\" charset=\"0\"/>" + click +

@@ -78,7 +78,8 @@ std::wstring RTFCreate::CreateColorTableStr(double r, double g, double b, bool s
         g *= 255;
         b *= 255;
     }
-    return L"\\red" + Num(TruncToInt(r)) + L"\\green" + Num(TruncToInt(g)) + L"\\blue" + Num(TruncToInt(b)) + L";";
+    return L"\\red" + Num(RoundColorComponent(r)) + L"\\green" + Num(RoundColorComponent(g)) + L"\\blue" +
+           Num(RoundColorComponent(b)) + L";";
 }
 
 std::wstring RTFCreate::CreateColumnsStr(int column, float width, bool withGap, float gap) {
@@ -120,10 +121,23 @@ std::wstring RTFCreate::CreateEmptyLineStr(float spaceBefore, float spaceAfter, 
 
 std::wstring RTFCreate::CreateHyperLinkStr(const std::wstring& target, int linkType) {
     // The target is one quoted argument, encoded so that no character of it
-    // can end the argument or the field.
-    std::wstring s = L"{\\field {\\fldinst { HYPERLINK \"";
-    if (linkType == 2) s += L"mailto:";
-    return s + RTFTextHelper::TranslateLinkTarget(target) + L"\" }}{\\fldrslt ";
+    // can end the argument or the field. A page jump goes to the bookmark the
+    // page writer sets at the top of that page, as in Word documents.
+    std::wstring s = L"{\\field {\\fldinst { HYPERLINK ";
+    if (linkType == 3)
+        s += L"\\\\l \"" + PageBookmarkName(target);
+    else
+        s += (linkType == 2 ? L"\"mailto:" : L"\"") + RTFTextHelper::TranslateLinkTarget(target);
+    return s + L"\" }}{\\fldrslt ";
+}
+
+std::wstring RTFCreate::PageBookmarkName(const std::wstring& page) {
+    return L"PageMark" + RTFTextHelper::TranslateLinkTarget(page);
+}
+
+std::wstring RTFCreate::CreatePageBookmarkStr(int pageNo) {
+    const std::wstring name = PageBookmarkName(Num(pageNo));
+    return L"{\\*\\bkmkstart " + name + L"}{\\*\\bkmkend " + name + L"}";
 }
 
 std::wstring RTFCreate::CreateUnderLineStr(int type, int colorNo) {

@@ -71,6 +71,10 @@ public:
     void RealseStructTextAttri();
 
     std::wstring CreateHyperLinkStr(const std::wstring& target, int linkType);
+    // The bookmark at the top of output page pageNo (1-based), which page
+    // jumps name: "PageMark" and the page number.
+    static std::wstring CreatePageBookmarkStr(int pageNo);
+    static std::wstring PageBookmarkName(const std::wstring& page);
     std::wstring CreateUnderLineStr(int type, int colorNo);
     std::wstring CreateStrickOutStr(int type);
     std::wstring CreateHighLightStr(int colorNo);

@@ -40,8 +40,7 @@ int RTFGraphics::NextTextId() {
 }
 
 int RTFGraphics::ColorValue(const CColor& color) {
-    const float r = static_cast<float>(color.r), g = static_cast<float>(color.g), b = static_cast<float>(color.b);
-    return TruncToInt(static_cast<double>(TruncToInt(b * 256.0f * 256.0f)) + TruncToInt(g * 256.0f) + r);
+    return RoundColorComponent(color.b) * 256 * 256 + RoundColorComponent(color.g) * 256 + RoundColorComponent(color.r);
 }
 
 std::wstring RTFGraphics::CreateGraphicsElementsStr(const std::wstring& name, const std::wstring& value) {

@@ -87,7 +87,7 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     run.underline = font.m_bUnderline;
     run.strike = font.m_bStrike;
     run.linkType = word.m_hyperLink.m_linkType;
-    run.link = run.linkType == 1 || run.linkType == 2;
+    run.link = run.linkType == 1 || run.linkType == 2 || run.linkType == 3;
     run.linkTarget = word.m_hyperLink.m_target;
     run.wordCount = wordCount;
     run.underlineType = font.m_underlineType;
@@ -271,17 +271,19 @@ void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
         }
     }
 
+    // Page jumps land on this bookmark, at the top of the page.
+    const std::wstring bookmark = RTFCreate::CreatePageBookmarkStr(pageNo);
     if (!page.m_lstTexts.empty()) {
         body = GetPdfTextFlowsStr(page, known, pageNo);
         const std::wstring mark = pageNo == 1 ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = body.find(mark);
-        if (at != std::wstring::npos) body.insert(at + mark.size(), shapes + pictures + boxes);
+        if (at != std::wstring::npos) body.insert(at + mark.size(), shapes + pictures + boxes + bookmark);
     } else {
         body = Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy);
         if (page.m_vecGraphics.empty() && page.m_lstImages.empty() && page.m_vecTextBoxes.empty())
-            body += L"\\pard\\par";
+            body += bookmark + L"\\pard\\par";
         else
-            body += shapes + pictures + boxes;
+            body += shapes + pictures + boxes + bookmark;
     }
     m_pRTFConvert->SetContentStr(body);
     m_pRTFCreate.reset();

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Common/CommonFunction.h"
+#include "XlsxLib/XlsxTextHelper.h"
 
 using namespace nsPDFData;
 
@@ -37,10 +38,13 @@ bool CCsvTextHelper::GetWordWidAndHeiForCsv(const CTextWord* word, float& width,
     return ok;
 }
 
-std::wstring CCsvTextHelper::GetTextWordsStrForCsv(const CTextWord* word, float blankWidth, float previousEnd,
-                                                   bool isFirst) const {
+std::wstring CCsvTextHelper::GetTextWordsStrForCsv(const CTextWord* word, const CTextWord* previous, float blankWidth,
+                                                   float previousEnd, bool isFirst) const {
     std::wstring text;
-    if (!isFirst || m_bLeadingSpace) text = GetSpaceStrForCsv(word->m_layout.pos.x, previousEnd, blankWidth);
+    if (!isFirst && previous)
+        text = CXlsxTextHelper::IsWordGap(*previous, *word) ? L" " : L"";
+    else if (m_bLeadingSpace)
+        text = GetSpaceStrForCsv(word->m_layout.pos.x, previousEnd, blankWidth);
     for (wchar_t ch : word->m_text) {
         if (ch == L'"') text += L'"';
         text += ch;
@@ -152,12 +156,14 @@ std::wstring CCsvWriter::GetPdfWordsForCsv(const CTextLine* line, float blockLef
         m_textHelper.GetWordWidAndHeiForCsv(first, blankWidth, blankHeight, true);
     float previousEnd = blockLeft;
     bool isFirst = true;
+    const CTextWord* previous = nullptr;
     for (const CTextBase* base : line->m_lstTextWords) {
         const CTextWord* word = dynamic_cast<const CTextWord*>(base);
         if (!word) continue;
-        text += m_textHelper.GetTextWordsStrForCsv(word, blankWidth, previousEnd, isFirst);
+        text += m_textHelper.GetTextWordsStrForCsv(word, previous, blankWidth, previousEnd, isFirst);
         previousEnd = word->m_layout.pos.x + word->m_layout.siz.sx;
         isFirst = false;
+        previous = word;
     }
     return text;
 }

@@ -22,9 +22,10 @@ public:
     static std::wstring GetEmptyLineStr() { return L",\n"; }
     static std::wstring GetSpaceStrForCsv(float wordX, float previousEnd, float blankWidth);
     bool GetWordWidAndHeiForCsv(const nsPDFData::CTextWord* word, float& width, float& height, bool blankOnly) const;
-    // The word with the blanks before it; quotes doubled.
-    std::wstring GetTextWordsStrForCsv(const nsPDFData::CTextWord* word, float blankWidth, float previousEnd,
-                                       bool isFirst) const;
+    // The word with the blank before it where a word gap precedes it
+    // (previous is the word before it in the line); quotes doubled.
+    std::wstring GetTextWordsStrForCsv(const nsPDFData::CTextWord* word, const nsPDFData::CTextWord* previous,
+                                       float blankWidth, float previousEnd, bool isFirst) const;
     bool LeadingSpace() const { return m_bLeadingSpace; }
 
 private:

@@ -1,6 +1,8 @@
 #include "XlsxLib/TextTable.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 using namespace nsPDFData;
 
@@ -28,10 +30,272 @@ bool HaveUpDownLineInSet(const std::vector<const CSortCell*>& set, const CSortCe
     return false;
 }
 
-bool SetHasRow(const std::vector<const CSortCell*>& set, long row) {
-    for (const CSortCell* member : set)
-        if (member->m_lRow == row) return true;
+// --- Columns ----------------------------------------------------------------------------
+//
+// A column is a run of pieces, at most one per row, that share a horizontal
+// extent: a left-aligned column shares its left part, a right-aligned one
+// (numbers under their header) its right part, a centred one its middle.
+// Growing columns by how far their members reach instead lets one wide
+// piece chain a column into its neighbours, and numbers then leave their
+// headers. Columns are found table by table, a table being a run of rows of
+// several pieces each; columns of different tables that stand over one
+// another then share a sheet column.
+
+// The three edges a column can be aligned on: left, right, centre.
+void EdgesOf(const CLayout& box, float edges[3]) {
+    edges[0] = box.pos.x;
+    edges[1] = Right(box);
+    edges[2] = box.pos.x + box.siz.sx / 2;
+}
+
+struct Column {
+    float shareLeft = 0, shareRight = 0;  // covered by every member
+    float spanLeft = 0, spanRight = 0;    // covered by some member
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    std::vector<size_t> members;  // indices into the pieces
+    std::vector<long> bands;      // the tables it has members in
+    std::vector<long> rows;       // the rows of its members, ascending
+
+    bool HasRow(long row) const { return std::binary_search(rows.begin(), rows.end(), row); }
+
+    void Add(size_t index, const CLayout& box, bool first) {
+        float edges[3];
+        EdgesOf(box, edges);
+        if (first) {
+            shareLeft = spanLeft = box.pos.x;
+            shareRight = spanRight = Right(box);
+            for (int k = 0; k < 3; ++k) low[k] = high[k] = edges[k];
+        } else {
+            shareLeft = std::max(shareLeft, box.pos.x);
+            shareRight = std::min(shareRight, Right(box));
+            spanLeft = std::min(spanLeft, box.pos.x);
+            spanRight = std::max(spanRight, Right(box));
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], edges[k]);
+                high[k] = std::max(high[k], edges[k]);
+            }
+        }
+        members.push_back(index);
+    }
+    void TakeRow(long row) { rows.insert(std::upper_bound(rows.begin(), rows.end(), row), row); }
+    // How far box overlaps the shared extent; 0 when by less than 0.3 of the
+    // narrower of the two, as a piece standing under another does.
+    float OverlapWith(const CLayout& box) const {
+        const float overlap = std::min(Right(box), shareRight) - std::max(box.pos.x, shareLeft);
+        if (!(overlap > 0)) return 0;
+        if (overlap < 0.3 * static_cast<double>(std::min(box.siz.sx, shareRight - shareLeft))) return 0;
+        return overlap;
+    }
+    // How far apart the members' best shared edge would be with box added.
+    float MisfitWith(const CLayout& box) const {
+        float edges[3];
+        EdgesOf(box, edges);
+        float best = std::max(high[0], edges[0]) - std::min(low[0], edges[0]);
+        for (int k = 1; k < 3; ++k) best = std::min(best, std::max(high[k], edges[k]) - std::min(low[k], edges[k]));
+        return best;
+    }
+};
+
+bool ShareBand(const Column& a, const Column& b) {
+    for (long band : a.bands)
+        if (std::find(b.bands.begin(), b.bands.end(), band) != b.bands.end()) return true;
     return false;
+}
+
+// The tables of a page: each row of several pieces gets the number of the
+// run of such rows it belongs to (0 for a row of one piece). A gap of more
+// than one and a half row heights ends a run: a heading right under a table
+// is not one of its rows.
+struct RowBands {
+    std::vector<int> count;
+    std::vector<float> top, bottom, height;
+    std::vector<long> band;
+
+    // Row b directly follows row a, or the other way round, closely enough
+    // to be of one table.
+    bool Close(long a, long b) const {
+        if (a > b) std::swap(a, b);
+        if (a < 1 || b - a != 1 || static_cast<size_t>(b) >= count.size()) return false;
+        return top[b] - bottom[a] <= 1.5 * std::max(height[a], height[b]);
+    }
+};
+
+RowBands BandsOfRows(const std::vector<CSortCell>& pieces, long rows) {
+    RowBands bands;
+    std::vector<int>& count = bands.count;
+    count.assign(static_cast<size_t>(rows) + 1, 0);
+    std::vector<float>& top = bands.top;
+    std::vector<float>& bottom = bands.bottom;
+    std::vector<float>& height = bands.height;
+    top.assign(count.size(), 0);
+    bottom.assign(count.size(), 0);
+    height.assign(count.size(), 0);
+    for (const CSortCell& piece : pieces) {
+        const size_t r = static_cast<size_t>(piece.m_lRow);
+        const CLayout& box = piece.m_pText->m_layout;
+        if (count[r]++ == 0) {
+            top[r] = box.pos.y;
+            bottom[r] = Bottom(box);
+            height[r] = box.siz.sy;
+        } else {
+            top[r] = std::min(top[r], box.pos.y);
+            bottom[r] = std::max(bottom[r], Bottom(box));
+            height[r] = std::max(height[r], box.siz.sy);
+        }
+    }
+    std::vector<long>& band = bands.band;
+    band.assign(count.size(), 0);
+    long current = 0;
+    size_t previous = 0;  // the last row of the current run, 0 for none
+    for (size_t r = 1; r < count.size(); ++r) {
+        if (count[r] < 2) {
+            previous = 0;
+            continue;
+        }
+        if (previous == 0 || !bands.Close(static_cast<long>(previous), static_cast<long>(r))) ++current;
+        band[r] = current;
+        previous = r;
+    }
+    return bands;
+}
+
+// The columns of one table: its narrowest pieces first, so that numbers set
+// a column's extent before a wider header or label is matched to it. A piece
+// goes to the column it is aligned with, else to the one whose shared edge
+// it keeps closest, else to the one it overlaps most; it needs to overlap
+// the column's shared extent (OverlapWith).
+void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> indices, long band,
+                   std::vector<Column>& columns) {
+    std::stable_sort(indices.begin(), indices.end(), [&pieces](size_t a, size_t b) {
+        const CLayout& x = pieces[a].m_pText->m_layout;
+        const CLayout& y = pieces[b].m_pText->m_layout;
+        if (x.siz.sx != y.siz.sx) return x.siz.sx < y.siz.sx;
+        return Right(x) < Right(y);
+    });
+    const size_t first = columns.size();
+    for (size_t index : indices) {
+        const CLayout& box = pieces[index].m_pText->m_layout;
+        const long row = pieces[index].m_lRow;
+        const float tolerance = 0.2f * box.siz.sy;
+        size_t best = columns.size();
+        bool bestAligned = false;
+        float bestMisfit = 0, bestOverlap = 0;
+        for (size_t c = first; c < columns.size(); ++c) {
+            const Column& column = columns[c];
+            if (column.HasRow(row)) continue;
+            const float overlap = column.OverlapWith(box);
+            if (!(overlap > 0)) continue;
+            const float misfit = column.MisfitWith(box);
+            const bool aligned = misfit <= tolerance;
+            const bool better = best == columns.size() || (aligned != bestAligned ? aligned
+                                                           : misfit != bestMisfit ? misfit < bestMisfit
+                                                                                  : overlap > bestOverlap);
+            if (!better) continue;
+            best = c;
+            bestAligned = aligned;
+            bestMisfit = misfit;
+            bestOverlap = overlap;
+        }
+        if (best == columns.size()) {
+            columns.emplace_back();
+            columns.back().bands.push_back(band);
+            columns.back().Add(index, box, true);
+        } else {
+            columns[best].Add(index, box, false);
+        }
+        columns[best].TakeRow(row);
+    }
+}
+
+// Numbers every piece's column, left to right, and sets the column edges.
+void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
+    const RowBands rowBands = BandsOfRows(pieces, rows);
+    const std::vector<long>& band = rowBands.band;
+    std::vector<Column> columns;
+    std::vector<std::vector<size_t>> byBand;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const long b = band[static_cast<size_t>(pieces[i].m_lRow)];
+        if (b == 0) continue;
+        if (static_cast<size_t>(b) > byBand.size()) byBand.resize(static_cast<size_t>(b));
+        byBand[static_cast<size_t>(b - 1)].push_back(i);
+    }
+    for (size_t k = 0; k < byBand.size(); ++k)
+        if (!byBand[k].empty()) ColumnsOfBand(pieces, byBand[k], static_cast<long>(k + 1), columns);
+    std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
+        if (a.shareLeft != b.shareLeft) return a.shareLeft < b.shareLeft;
+        return a.shareRight < b.shareRight;
+    });
+    // Neighbouring columns of different tables that stand over one another
+    // become one sheet column; neither table's order can change by it.
+    std::vector<Column> merged;
+    std::vector<size_t> into(columns.size());  // the sheet column of each
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const Column& column = columns[k];
+        if (!merged.empty() && !ShareBand(merged.back(), column) &&
+            std::min(merged.back().spanRight, column.spanRight) > std::max(merged.back().spanLeft, column.spanLeft)) {
+            Column& sheet = merged.back();
+            sheet.members.insert(sheet.members.end(), column.members.begin(), column.members.end());
+            sheet.bands.insert(sheet.bands.end(), column.bands.begin(), column.bands.end());
+            sheet.spanLeft = std::min(sheet.spanLeft, column.spanLeft);
+            sheet.spanRight = std::max(sheet.spanRight, column.spanRight);
+        } else {
+            merged.push_back(column);
+        }
+        into[k] = merged.size() - 1;
+    }
+    // A piece alone in its row right over or under a table, aligned with one
+    // of its columns and standing over no other (the one header of a
+    // table's one column of numbers), goes to that column. Any other (a
+    // title, a caption, a paragraph) joins the first column reaching past
+    // its left edge, without widening it, or else starts a column of its
+    // own.
+    std::vector<size_t> singles;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (band[static_cast<size_t>(pieces[i].m_lRow)] == 0) singles.push_back(i);
+    std::stable_sort(singles.begin(), singles.end(),
+                     [&pieces](size_t a, size_t b) { return pieces[a] < pieces[b]; });
+    for (size_t index : singles) {
+        const CLayout& box = pieces[index].m_pText->m_layout;
+        const long row = pieces[index].m_lRow;
+        size_t aligned = columns.size();
+        for (long neighbour : {row - 1, row + 1}) {
+            if (!rowBands.Close(row, neighbour) || band[static_cast<size_t>(neighbour)] == 0) continue;
+            const long table = band[static_cast<size_t>(neighbour)];
+            size_t over = columns.size(), count = 0;
+            for (size_t k = 0; k < columns.size(); ++k) {
+                if (columns[k].bands.front() != table || !(columns[k].OverlapWith(box) > 0)) continue;
+                over = k;
+                ++count;
+            }
+            if (count == 1 && columns[over].HasRow(neighbour) &&
+                columns[over].MisfitWith(box) <= 0.2f * box.siz.sy) {
+                aligned = over;
+                break;
+            }
+        }
+        size_t c = 0;
+        if (aligned < columns.size()) {
+            merged[into[aligned]].members.push_back(index);
+            continue;
+        }
+        while (c < merged.size() && !(box.pos.x < merged[c].spanRight)) ++c;
+        if (c == merged.size()) {
+            c = 0;
+            while (c < merged.size() && merged[c].spanLeft <= box.pos.x) ++c;
+            Column column;
+            column.spanLeft = box.pos.x;
+            column.spanRight = Right(box);
+            merged.insert(merged.begin() + static_cast<std::ptrdiff_t>(c), std::move(column));
+            for (size_t& sheet : into)
+                if (sheet >= c) ++sheet;
+        }
+        merged[c].members.push_back(index);
+    }
+    for (size_t c = 0; c < merged.size(); ++c) {
+        for (size_t index : merged[c].members) pieces[index].m_lCol = static_cast<long>(c + 1);
+        if (c == 0) table.m_vecColPos.push_back(merged[c].spanLeft);
+        table.m_vecColPos.push_back(std::max(table.m_vecColPos.back(), merged[c].spanRight));
+    }
 }
 
 }  // namespace
@@ -136,32 +400,11 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
         first.m_iSortKey = 1;
     }
 
+    AssignColumns(pieces, rows, table);
+    // Shown cells in the order of their right edges, as the grid's cells
+    // always were numbered.
     std::stable_sort(pieces.begin(), pieces.end());
-    long columns = 0;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        CSortCell& first = pieces[i];
-        if (first.m_lCol != 0) continue;
-        std::vector<const CSortCell*> set{&first};
-        const CLayout& box = first.m_pText->m_layout;
-        if (table.m_vecColPos.empty()) table.m_vecColPos.push_back(box.pos.x);
-        table.m_vecColPos.push_back(Right(box));
-        first.m_lCol = ++columns;
-        float reach = Right(box);
-        auto tryJoin = [&](CSortCell& piece) {
-            if (piece.m_lCol != 0 || !(piece.m_pText->m_layout.pos.x < reach) || SetHasRow(set, piece.m_lRow)) return;
-            piece.m_lCol = columns;
-            set.push_back(&piece);
-            // A piece alone in its row (a heading) does not widen the column.
-            if (piece.m_iSingleInRow != 1 && Right(piece.m_pText->m_layout) > reach)
-                reach = Right(piece.m_pText->m_layout);
-        };
-        for (size_t d = i + 1; d < pieces.size(); ++d) {
-            if (pieces[d].m_lCol != 0) continue;
-            tryJoin(pieces[d]);
-            if (pieces[d].m_lCol == 0) continue;
-            for (size_t k = i + 1; k < pieces.size(); ++k) tryJoin(pieces[k]);
-        }
-    }
+    const long columns = static_cast<long>(table.m_vecColPos.size()) - 1;
 
     table.m_vecGrid.assign(static_cast<size_t>(rows), std::vector<CExcelCell>(static_cast<size_t>(columns)));
     for (const CSortCell& piece : pieces) {

@@ -1,6 +1,7 @@
 #include "XlsxLib/XlsxFileCreater.h"
 
 #include "Common/CommonFunction.h"
+#include "XlsxLib/XlsxHelper.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ bool CXlsxFileCreater::Write(const std::wstring& part, const std::wstring& text)
 bool CXlsxFileCreater::CreateSheetFile(const std::wstring& sheetData, int sheetNo) {
     std::wstring root = m_xml.GetNodeWithAttriWStr(false, L"worksheet", L"xmlns", kMainNs, L"xmlns:r", kRelNs);
     m_xml.CombineWStr(root, sheetData, L"</");
-    return Write(L"/xl/worksheets/sheet" + Int(sheetNo) + L".xml", m_xml.GetXmlHeadInfoWStr() + root);
+    return Write(L"/xl/worksheets/" + CXlsxHelper::SheetPartName(sheetNo), m_xml.GetXmlHeadInfoWStr() + root);
 }
 
 bool CXlsxFileCreater::CreateSheetXmlRelFile(const std::wstring& relsText, int sheetNo) {
-    return Write(L"/xl/worksheets/_rels/sheet" + Int(sheetNo) + L".xml.rels", m_xml.GetXmlHeadInfoWStr() + relsText);
+    return Write(L"/xl/worksheets/_rels/" + CXlsxHelper::SheetPartName(sheetNo) + L".rels", m_xml.GetXmlHeadInfoWStr() + relsText);
 }
 
 bool CXlsxFileCreater::CreateAllFile(const std::wstring& styleBody, int uniqueCount, int count) {
@@ -61,7 +62,7 @@ std::wstring CXlsxFileCreater::ContentTypesXml() const {
                          over(L"/xl/workbook.xml", std::wstring(ct) + L"spreadsheetml.sheet.main+xml") +
                          over(L"/docProps/app.xml", std::wstring(ct) + L"extended-properties+xml");
     for (int k = 1; k <= SheetCount(); ++k)
-        items += over(L"/xl/worksheets/sheet" + Int(k) + L".xml", std::wstring(ct) + L"spreadsheetml.worksheet+xml");
+        items += over(L"/xl/worksheets/" + CXlsxHelper::SheetPartName(k), std::wstring(ct) + L"spreadsheetml.worksheet+xml");
     items += over(L"/xl/sharedStrings.xml", std::wstring(ct) + L"spreadsheetml.sharedStrings+xml") +
              over(L"/docProps/core.xml", L"application/vnd.openxmlformats-package.core-properties+xml");
     std::wstring root = m_xml.GetNodeWithAttriWStr(false, L"Types", L"xmlns",
@@ -105,7 +106,7 @@ std::wstring CXlsxFileCreater::WorkBookXmlRel() const {
                                           std::wstring(kRelType) + type, L"Target", target);
     };
     std::wstring items;
-    for (int k = s; k >= 1; --k) items += rel(k, L"worksheet", L"worksheets/Sheet" + Int(k) + L".xml");
+    for (int k = s; k >= 1; --k) items += rel(k, L"worksheet", L"worksheets/" + CXlsxHelper::SheetPartName(k));
     items += rel(s + 3, L"sharedStrings", L"sharedStrings.xml") + rel(s + 2, L"styles", L"styles.xml") +
              rel(s + 1, L"theme", L"theme/theme1.xml");
     std::wstring root = m_xml.GetNodeWithAttriWStr(false, L"Relationships", L"xmlns",
@@ -145,8 +146,14 @@ std::wstring CXlsxFileCreater::ShareStringXml(int uniqueCount, int count) const 
 
 std::wstring CXlsxFileCreater::StyleXml(const std::wstring& styleBody) const {
     std::wstring root = m_xml.GetNodeWithAttriWStr(false, L"styleSheet", L"xmlns", kMainNs);
+    // The named style "Normal" over cell style format 0: readers that build
+    // cells from named styles (openpyxl) otherwise warn and make their own.
+    std::wstring cellStyles = m_xml.GetNodeWithAttriWStr(false, L"cellStyles", L"count", L"1");
+    m_xml.CombineWStr(cellStyles,
+                      m_xml.GetNodeWithAttriWStr(true, L"cellStyle", L"name", L"Normal", L"xfId", L"0", L"builtinId", L"0"),
+                      L"</");
     m_xml.CombineWStr(root,
-                      styleBody + m_xml.GetNodeWithAttriWStr(true, L"dxfs", L"count", L"0") +
+                      styleBody + cellStyles + m_xml.GetNodeWithAttriWStr(true, L"dxfs", L"count", L"0") +
                           m_xml.GetNodeWithAttriWStr(true, L"tableStyles", L"count", L"0", L"defaultTableStyle",
                                                      L"TableStyleMedium9", L"defaultPivotStyle",
                                                      L"PivotStyleLight16"),

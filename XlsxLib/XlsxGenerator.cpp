@@ -24,18 +24,47 @@ const CTextWord* FirstWord(const CTextLine& line) {
     return nullptr;
 }
 
-// The lines of a text node: its child lines, or the node itself.
-template <typename Visit>
-void ForEachChildLine(const CTextLine& node, Visit visit) {
-    for (const CTextBase* child : node.m_lstChildren)
-        if (const CTextLine* line = dynamic_cast<const CTextLine*>(child)) visit(*line);
-}
-
 // Line feeds before a line of a cell: one per 10 points below the reference.
 int LineFeeds(float top, float reference) {
-    const float dy = top - reference;
+    const float dy = CappedBlankGap(top - reference, 10);
     if (!(dy >= 0)) return 0;
     return TruncToInt(dy / 10.0f);
+}
+
+// The lines of a cell's text node (its child lines, or the node itself),
+// each with whether it follows another and, then, the line feeds for its
+// distance below the one before (none when it follows closely: the two
+// lines are then joined by one blank). A first line gets no line feeds
+// however far below the row's top it starts: the cell's text begins with
+// its first word.
+template <typename Visit>
+void ForEachCellLine(const CTextLine& node, float top, Visit visit) {
+    if (node.m_lstChildren.empty()) {
+        visit(node, false, 0);
+        return;
+    }
+    float reference = top;
+    bool later = false;
+    for (const CTextBase* child : node.m_lstChildren) {
+        const CTextLine* line = dynamic_cast<const CTextLine*>(child);
+        if (!line) continue;
+        visit(*line, later, later ? LineFeeds(line->m_layout.pos.y, reference) : 0);
+        reference = line->m_layout.pos.y + line->m_layout.siz.sy;
+        later = true;
+    }
+}
+
+// The words of a line, each with whether one blank goes before it: after a
+// word gap, and before the first word of a line that continues a cell.
+template <typename Visit>
+void ForEachJoinedWord(const CTextLine& line, bool continues, Visit visit) {
+    const CTextWord* previous = nullptr;
+    for (const CTextBase* base : line.m_lstTextWords) {
+        const CTextWord* word = dynamic_cast<const CTextWord*>(base);
+        if (!word) continue;
+        visit(*word, previous ? CXlsxTextHelper::IsWordGap(*previous, *word) : continues);
+        previous = word;
+    }
 }
 
 }  // namespace
@@ -43,20 +72,6 @@ int LineFeeds(float top, float reference) {
 // --- Cell text ------------------------------------------------------------------------
 
 namespace SharedTextGenerator {
-
-int BlankCount(const XlsxSetting& setting, const CTextWord& word, float previousEnd) {
-    float width = 0, height = 0;
-    bool measured = false;
-    if (setting.m_pMeasure)
-        measured = setting.m_pMeasure(L" ", word.m_font.m_faceName, word.m_font.m_size, word.m_font.m_bBold,
-                                      word.m_font.m_bItalic, width, height);
-    const double gap = std::max(0.0f, word.m_layout.pos.x - previousEnd);
-    double unit = width * 0.8;
-    if (!measured || !std::isfinite(width) || IsFloatEqual(width, 0)) unit = word.m_font.m_size * 0.2;
-    // A unit of 0 (a size of 0) gives no blanks rather than a division by zero.
-    if (!(unit > 0) || !std::isfinite(gap)) return 0;
-    return TruncToInt(gap / unit);
-}
 
 std::wstring letsGetWordString(const XlsxSetting& setting, const CTextWord& word, int blanks) {
     const std::wstring text = std::wstring(static_cast<size_t>(std::max(0, blanks)), L' ') + ConvertSpecialChar(word.m_text);
@@ -76,15 +91,11 @@ std::wstring letsGetWordString(const XlsxSetting& setting, const CTextWord& word
     return run + font + L"\n\t\t\t</rPr>\n\t\t\t<t xml:space=\"preserve\">" + text + L"</t>\n\t\t</r>";
 }
 
-std::wstring letsGetNormalPaString(const XlsxSetting& setting, float left, const CTextLine& line) {
+std::wstring letsGetNormalPaString(const XlsxSetting& setting, const CTextLine& line, bool continues) {
     std::wstring runs;
-    float previousEnd = left;
-    for (const CTextBase* base : line.m_lstTextWords) {
-        const CTextWord* word = dynamic_cast<const CTextWord*>(base);
-        if (!word) continue;
-        runs += letsGetWordString(setting, *word, BlankCount(setting, *word, previousEnd));
-        previousEnd = word->m_layout.pos.x + word->m_layout.siz.sx;
-    }
+    ForEachJoinedWord(line, continues, [&](const CTextWord& word, bool blank) {
+        runs += letsGetWordString(setting, word, blank ? 1 : 0);
+    });
     return runs;
 }
 
@@ -97,22 +108,13 @@ std::wstring letsGetNullPaString(float size, int lineFeeds, const CTextLine& lin
            std::wstring(static_cast<size_t>(std::max(0, lineFeeds)), L'\n') + L"</t>\n\t\t</r>";
 }
 
-std::wstring letsGetSiString(const XlsxSetting& setting, long& count, float left, float top, const CTextLine& text) {
+std::wstring letsGetSiString(const XlsxSetting& setting, long& count, float top, const CTextLine& text) {
     ++count;
     std::wstring runs;
-    if (!text.m_lstChildren.empty()) {
-        float reference = top;
-        bool first = true;
-        ForEachChildLine(text, [&](const CTextLine& line) {
-            const int n = LineFeeds(line.m_layout.pos.y, reference);
-            if (n >= 1) runs += letsGetNullPaString(10, first ? n : n + 1, line);
-            runs += letsGetNormalPaString(setting, left, line);
-            reference = line.m_layout.pos.y + line.m_layout.siz.sy;
-            first = false;
-        });
-    } else {
-        runs = letsGetNormalPaString(setting, text.m_layout.pos.x, text);
-    }
+    ForEachCellLine(text, top, [&](const CTextLine& line, bool later, int lineFeeds) {
+        if (lineFeeds >= 1) runs += letsGetNullPaString(10, lineFeeds + 1, line);
+        runs += letsGetNormalPaString(setting, line, later && lineFeeds < 1);
+    });
     return L"\n\t<si>" + runs + L"\n\t</si>";
 }
 
@@ -126,31 +128,22 @@ std::wstring letsGetCsvWordString(const CTextWord& word) {
     return text;
 }
 
-std::wstring letsGetCsvNormalPaString(const XlsxSetting& setting, float left, const CTextLine& line) {
+std::wstring letsGetCsvNormalPaString(const CTextLine& line, bool continues) {
     std::wstring text;
-    float previousEnd = left;
-    for (const CTextBase* base : line.m_lstTextWords) {
-        const CTextWord* word = dynamic_cast<const CTextWord*>(base);
-        if (!word) continue;
-        if (BlankCount(setting, *word, previousEnd) >= 1) text += L' ';
-        text += letsGetCsvWordString(*word);
-        previousEnd = word->m_layout.pos.x + word->m_layout.siz.sx;
-    }
+    ForEachJoinedWord(line, continues, [&](const CTextWord& word, bool blank) {
+        if (blank) text += L' ';
+        text += letsGetCsvWordString(word);
+    });
     return text;
 }
 
-std::wstring letsGetCellCsvText(const XlsxSetting& setting, float left, float top, const CShowCell& cell) {
+std::wstring letsGetCellCsvText(float top, const CShowCell& cell) {
     std::wstring text;
-    if (cell.m_pText && !cell.m_pText->m_lstChildren.empty()) {
-        float reference = top;
-        ForEachChildLine(*cell.m_pText, [&](const CTextLine& line) {
-            if (LineFeeds(line.m_layout.pos.y, reference) >= 1) text += L'\n';
-            text += letsGetCsvNormalPaString(setting, left, line);
-            reference = line.m_layout.pos.y + line.m_layout.siz.sy;
+    if (cell.m_pText)
+        ForEachCellLine(*cell.m_pText, top, [&](const CTextLine& line, bool later, int lineFeeds) {
+            if (lineFeeds >= 1) text += L'\n';
+            text += letsGetCsvNormalPaString(line, later && lineFeeds < 1);
         });
-    } else if (cell.m_pText) {
-        text = letsGetCsvNormalPaString(setting, left, *cell.m_pText);
-    }
     return L"\"" + text + L"\"";
 }
 
@@ -227,8 +220,8 @@ bool XlsxGenerator::WriteSheet(CTable& table, int sheetNo, bool ownPositions) {
                               L"\n\t<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                               L"2006/relationships/printerSettings\" Target=\"../printerSettings/printerSettings1.bin\"/>"
                               L"\n</Relationships>";
-    bool ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/sheet" + Int(sheetNo) + L".xml", sheet);
-    ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/_rels/sheet" + Int(sheetNo) + L".xml.rels", rels) && ok;
+    bool ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/" + CXlsxHelper::SheetPartName(sheetNo), sheet);
+    ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/_rels/" + CXlsxHelper::SheetPartName(sheetNo) + L".rels", rels) && ok;
     return ok;
 }
 
@@ -297,10 +290,9 @@ std::wstring XlsxGenerator::letsGetSingleTableStr(CTable& table, bool ownPositio
                         }
                     }
                 }
-                const float left = ownPositions ? cell.m_pText->m_layout.pos.x : table.m_vecColPos[j];
                 const float top = ownPositions ? cell.m_pText->m_layout.pos.y
                                                : (table.m_vecRowPos.size() > static_cast<size_t>(r) ? table.m_vecRowPos[r] : 0);
-                m_wstrSharedStrings += SharedTextGenerator::letsGetSiString(m_setting, m_lStringCount, left, top, *cell.m_pText);
+                m_wstrSharedStrings += SharedTextGenerator::letsGetSiString(m_setting, m_lStringCount, top, *cell.m_pText);
                 const std::wstring value = type.empty() ? number : Int(m_lStringCount - 1);
                 text += L"\n\t\t\t<c r=\"" + ref + L"\" s=\"2\"" + type + L">\n\t\t\t\t<v>" + value + L"</v>\n\t\t\t</c>";
             }
@@ -322,8 +314,7 @@ std::wstring XlsxGenerator::letsGetSingleTableCsvStr(const CTable& table) const 
         for (const CExcelCell& grid : row) {
             if (grid.m_lShowIndex >= 1) {
                 const CShowCell& cell = *table.m_vecShowCells[grid.m_lShowIndex - 1];
-                text += SharedTextGenerator::letsGetCellCsvText(m_setting, cell.m_pText->m_layout.pos.x,
-                                                                cell.m_pText->m_layout.pos.y, cell);
+                text += SharedTextGenerator::letsGetCellCsvText(cell.m_pText->m_layout.pos.y, cell);
             }
             text += L",";
         }
@@ -353,7 +344,7 @@ std::wstring XlsxGenerator::ContentTypesXml() const {
                         L"\n\t<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct + L"spreadsheetml.sheet.main+xml\"/>"
                         L"\n\t<Override PartName=\"/docProps/app.xml\" ContentType=\"" + ct + L"extended-properties+xml\"/>";
     for (int k = 1; k <= SheetCount(); ++k)
-        text += L"\n\t<Override PartName=\"/xl/worksheets/sheet" + Int(k) + L".xml\" ContentType=\"" + ct +
+        text += L"\n\t<Override PartName=\"/xl/worksheets/" + CXlsxHelper::SheetPartName(k) + L"\" ContentType=\"" + ct +
                 L"spreadsheetml.worksheet+xml\"/>";
     return text + L"\n\t<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + ct +
            L"spreadsheetml.sharedStrings+xml\"/>"
@@ -389,11 +380,7 @@ std::wstring XlsxGenerator::WorkBookXmlRel() const {
     std::wstring text = std::wstring(kDeclaration) +
                         L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     const int s = SheetCount();
-    if (m_setting.m_iAllInOneSheet == 1) {
-        text += rel(1, L"worksheet", L"worksheets/sheet1.xml");
-    } else {
-        for (int k = s; k >= 1; --k) text += rel(k, L"worksheet", L"worksheets/Sheet" + Int(k) + L".xml");
-    }
+    for (int k = s; k >= 1; --k) text += rel(k, L"worksheet", L"worksheets/" + CXlsxHelper::SheetPartName(k));
     text += rel(s + 3, L"sharedStrings", L"sharedStrings.xml") + rel(s + 2, L"styles", L"styles.xml") +
             rel(s + 1, L"theme", L"theme/theme1.xml");
     return text + L"\n</Relationships>";
@@ -443,7 +430,10 @@ std::wstring XlsxGenerator::StylesXml() const {
     if (m_bDefaultFormatUsed)
         text += L"\n\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"1\" "
                 L"applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\"/></xf>";
-    return text + L"\n\t</cellXfs>\n\t<dxfs count=\"0\"/>\n\t<tableStyles count=\"0\" "
+    // The named style "Normal" over cell style format 0: readers that build
+    // cells from named styles (openpyxl) otherwise warn and make their own.
+    return text + L"\n\t</cellXfs>\n\t<cellStyles count=\"1\">\n\t\t<cellStyle name=\"Normal\" xfId=\"0\" "
+                  L"builtinId=\"0\"/>\n\t</cellStyles>\n\t<dxfs count=\"0\"/>\n\t<tableStyles count=\"0\" "
                   L"defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/>\n</styleSheet>";
 }
 

@@ -26,20 +26,19 @@ struct XlsxSetting {
 
 // The text of one rebuilt cell: shared-string items and CSV fields.
 namespace SharedTextGenerator {
-// The cell's item; count grows by one. left and top are where the cell's
-// text is measured from.
-std::wstring letsGetSiString(const XlsxSetting& setting, long& count, float left, float top,
-                             const nsPDFData::CTextLine& text);
-std::wstring letsGetNormalPaString(const XlsxSetting& setting, float left, const nsPDFData::CTextLine& line);
+// The cell's item; count grows by one. top is the top of the cell's row:
+// the lines of a cell start a new line in the cell where they stand 10
+// points or more apart, and are joined by one blank otherwise.
+std::wstring letsGetSiString(const XlsxSetting& setting, long& count, float top, const nsPDFData::CTextLine& text);
+// The runs of a line's words: one blank before a word that follows a word
+// gap, and before the first word when the line continues the cell's text.
+std::wstring letsGetNormalPaString(const XlsxSetting& setting, const nsPDFData::CTextLine& line, bool continues);
 std::wstring letsGetWordString(const XlsxSetting& setting, const nsPDFData::CTextWord& word, int blanks);
 std::wstring letsGetNullPaString(float size, int lineFeeds, const nsPDFData::CTextLine& line);
-// Blanks before a word: the gap in units of 0.8 blank (0.2 of the size when
-// the blank cannot be measured); none for a unit of 0.
-int BlankCount(const XlsxSetting& setting, const nsPDFData::CTextWord& word, float previousEnd);
-std::wstring letsGetCsvNormalPaString(const XlsxSetting& setting, float left, const nsPDFData::CTextLine& line);
+std::wstring letsGetCsvNormalPaString(const nsPDFData::CTextLine& line, bool continues);
 std::wstring letsGetCsvWordString(const nsPDFData::CTextWord& word);
-// One quoted CSV field, quotes doubled.
-std::wstring letsGetCellCsvText(const XlsxSetting& setting, float left, float top, const nsPDFData::CShowCell& cell);
+// One quoted CSV field, quotes doubled; its lines joined as in the item.
+std::wstring letsGetCellCsvText(float top, const nsPDFData::CShowCell& cell);
 }  // namespace SharedTextGenerator
 
 class XlsxGenerator {

@@ -2,6 +2,8 @@
 
 #include "Common/CommonFunction.h"
 
+std::wstring CXlsxHelper::SheetPartName(int sheetNo) { return L"sheet" + ConvertIntToWstring(sheetNo, 10) + L".xml"; }
+
 bool CXlsxHelper::InitialXlsxDir(const std::wstring& tempRoot, const std::wstring& resourceRoot) {
     // Without a temporary root the package would land in the working folder.
     if (tempRoot.empty()) return false;

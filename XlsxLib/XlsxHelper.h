@@ -18,6 +18,11 @@ public:
 
     const std::wstring& GetPackageDir() const { return m_wstrXlsxDir; }
 
+    // The name of worksheet k under "xl/worksheets/", as stored, declared
+    // and targeted: readers that match part names by their exact case
+    // (openpyxl, and pandas through it) find no sheet under another case.
+    static std::wstring SheetPartName(int sheetNo);
+
 private:
     bool createSubDirs(const std::wstring& packageDir);
     bool copyXlsxFiles(const std::wstring& resDir, const std::wstring& packageDir);

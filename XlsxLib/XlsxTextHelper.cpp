@@ -1,5 +1,6 @@
 #include "XlsxLib/XlsxTextHelper.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Common/CommonFunction.h"
@@ -16,6 +17,8 @@ std::wstring CXlsxTextHelper::GetTextWordsStr(const CTextWord* word, const CText
     GetWordWidAndHei(previous, blankWidth, blankHeight, true);
     std::wstring blanks;
     if (!firstInLine || m_bLeadingSpace) blanks = GetSpaceStr(word->m_layout.pos.x, previousEnd, blankWidth, gap);
+    // Between words the page's own gap decides, not the measured widths.
+    if (!firstInLine) blanks = IsWordGap(*previous, *word) ? L" " : L"";
     std::wstring text = blanks + ConvertSpecialChar(word->m_text);
     if (spaceFlag && blanks.empty()) text = L" " + text;
     const CFont& font = word->m_font;
@@ -23,6 +26,14 @@ std::wstring CXlsxTextHelper::GetTextWordsStr(const CTextWord* word, const CText
                                          font.m_underlineType, font.m_bStrike, text,
                                          static_cast<float>(word->m_color.r), static_cast<float>(word->m_color.g),
                                          static_cast<float>(word->m_color.b), retainAttr, moreLinesFollow, lastInLine);
+}
+
+bool CXlsxTextHelper::IsWordGap(const CTextWord& previous, const CTextWord& word) {
+    const CLayout& a = previous.m_layout;
+    const CLayout& b = word.m_layout;
+    const float across = std::max(b.pos.x - (a.pos.x + a.siz.sx), a.pos.x - (b.pos.x + b.siz.sx));
+    const float down = std::max(b.pos.y - (a.pos.y + a.siz.sy), a.pos.y - (b.pos.y + b.siz.sy));
+    return std::max(across, down) > 0.11 * static_cast<double>(word.m_font.m_size);
 }
 
 std::wstring CXlsxTextHelper::GetSpaceStr(float wordLeft, float previousEnd, float blankWidth, float& gap) {

@@ -14,12 +14,19 @@ class CXlsxTextHelper {
 public:
     CXlsxTextHelper(GetStringWidthFunc measure, bool cellLineBreak, bool leadingSpace);
 
-    // The word's run with the blanks before it. previousEnd is where the
-    // previous word ended (the line's start for a first word); gap receives
-    // the distance to the word whenever blanks are computed for it.
+    // The word's run with the blank before it, when a word gap precedes it.
+    // previousEnd is where the previous word ended as measured (the line's
+    // start for a first word); gap receives the distance to the word
+    // whenever blanks are computed for it.
     std::wstring GetTextWordsStr(const nsPDFData::CTextWord* word, const nsPDFData::CTextWord* previous,
                                  float previousEnd, bool spaceFlag, float& gap, bool retainAttr, bool firstInLine,
                                  bool moreLinesFollow, bool lastInLine) const;
+    // True when the page shows a word gap between two neighbouring words of
+    // a line: they stand apart by more than a kerning step, 0.11 of the
+    // second word's size, along the line (across the page, or down it for
+    // turned text). Words of one cell are joined by one blank there and by
+    // nothing elsewhere, however wide the gap: "L" "A" "TEX" is LATEX.
+    static bool IsWordGap(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
     // gap / blankWidth blanks, at least one; none for a gap of 0 or more when
     // the blank could not be measured.
     static std::wstring GetSpaceStr(float wordLeft, float previousEnd, float blankWidth, float& gap);

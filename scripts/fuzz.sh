@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Fuzzes the converter: builds the libFuzzer targets (Word road and
-# page-image road) with clang, AddressSanitizer and UBSan in a tree of their
-# own, and runs each for SECONDS (default 600) on a seed corpus of the
-# committed fixture PDFs, two at a time. Every crash, leak, time-out or
-# out-of-memory input lands in build/fuzz/findings/<target>/; shrink it
-# (the target's -minimize_crash=1) and commit it under tests/fixtures/fuzz/,
-# where ctest runs it through folvane-convert on every run.
+# Fuzzes the converter: builds the libFuzzer targets, one per output road
+# (fuzz_docx, fuzz_images, fuzz_pptx, fuzz_xlsx1, fuzz_xlsx2, fuzz_csv1,
+# fuzz_csv2, fuzz_pages, fuzz_numbers, fuzz_key; the 1 and 2 of the
+# spreadsheet targets are the table-detection method) with clang,
+# AddressSanitizer and UBSan in a tree of their own, and runs each for SECONDS
+# (default 600) on a seed corpus of the committed fixture PDFs,
+# FOLVANE_FUZZ_JOBS (default 2) at a time.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     (no TARGET: all of them)
+#
+# Every crash, leak, time-out or out-of-memory input lands in
+# build/fuzz/findings/<target>/; shrink it (the target's -minimize_crash=1)
+# and commit it under tests/fixtures/fuzz/, where ctest runs it through
+# folvane-convert on every run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
+shift || true
+all=(fuzz_docx fuzz_images fuzz_pptx fuzz_xlsx1 fuzz_xlsx2 fuzz_csv1 fuzz_csv2 fuzz_pages fuzz_numbers fuzz_key)
+targets=("$@")
+[[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
+jobs="${FOLVANE_FUZZ_JOBS:-2}"
 build="${FOLVANE_FUZZ_BUILD:-$root/build/fuzz}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF \
   -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" >/dev/null
-cmake --build "$build" -j"${FOLVANE_FUZZ_BUILD_JOBS:-4}" --target fuzz_docx fuzz_images
+cmake --build "$build" -j"${FOLVANE_FUZZ_BUILD_JOBS:-4}" --target "${targets[@]}"
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -30,19 +42,27 @@ printf 'leak:libfontconfig.so\n' >"$suppressions"
 export LSAN_OPTIONS="suppressions=$suppressions"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-pids=()
-for target in fuzz_docx fuzz_images; do
-  corpus="$build/corpus/$target"
-  findings="$build/findings/$target"
-  mkdir -p "$corpus" "$findings"
-  (cd "$findings" && TMPDIR="$scratch" "$build/bin/$target" "$corpus" "$seeds" \
+
+run() {
+  local target="$1" corpus="$build/corpus/$1" findings="$build/findings/$1"
+  mkdir -p "$corpus" "$findings" "$scratch/$target"
+  (cd "$findings" && TMPDIR="$scratch/$target" "$build/bin/$target" "$corpus" "$seeds" \
       -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=262144 \
-      -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=3 >"$build/$target.log" 2>&1) &
-  pids+=($!)
-done
+      -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=3 >"$build/$target.log" 2>&1)
+}
+
 status=0
+pids=()
+for target in "${targets[@]}"; do
+  run "$target" &
+  pids+=($!)
+  if [[ ${#pids[@]} -ge $jobs ]]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
+done
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-for target in fuzz_docx fuzz_images; do
+for target in "${targets[@]}"; do
   echo "== $target"
   grep -E "stat::|cov:|SUMMARY|ERROR" "$build/$target.log" | tail -6 || true
   ls "$build/findings/$target"

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test; the driver's stress test
-# and the window's queued reports also run under ThreadSanitizer.
+# UndefinedBehaviorSanitizer (and, beside it, the release converter that the
+# slow-on-purpose inputs run through), and runs every test; the driver's
+# stress test and the window's queued reports also run under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
+jobs="$(nproc)"
+# The recogniser's OpenMP threads would fight over the cores that ctest
+# already fills with one test each.
+export OMP_THREAD_LIMIT=1
+
 build="${FOLVANE_TEST_BUILD:-$root/build/test}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_SANITIZE=ON -DFOLVANE_TESTS=ON
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 
 # The driver's lost-wake-up stress test once more, under ThreadSanitizer, in a
-# build tree of its own; only the tests run there are built, to keep CI short.
+# build tree of its own; only the programs run there are built.
 tsan="${FOLVANE_TSAN_BUILD:-$root/build/tsan}"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_TSAN=ON -DFOLVANE_TESTS=ON
-cmake --build "$tsan" -j"$(nproc)" --target DriverStressTests AppCoreTests AppWindowTests
+cmake --build "$tsan" -j"$jobs" --target DriverStressTests AppBatchTests AppWindowTests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 (cd "$tsan" && ctest --output-on-failure -R '^ConvertModuleStressTest\.')
 # The window's reports from the driver's worker, queued to the main thread:
@@ -26,4 +32,6 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)"
+# Every test carries a time-out of at least ten times its time on two cores;
+# one without a time-out of its own gets this one.
+ctest --output-on-failure -j"$jobs" --timeout 1800

@@ -31,7 +31,8 @@ ConvertModule::TargetObj buildJob(const PDFFileInfo& record, const std::wstring&
     if (type == ftXlsx || type == ftCsv) job.excelOption = record.excelOption();
     if (type == ftPages) job.pagesUseTextbox = record.pagesUseTextbox();
     if (type == ftNumbers) job.numbersOption = record.numbersOption();
-    if (type != ftImage && type != ftPages && type != ftNumbers && type != ftKeynote) {
+    // A page-image file keeps its OCR choice, but its job runs without it.
+    if (type != ftImage) {
         job.useOCR = record.useOCR();
         if (job.useOCR) job.ocrLanguageCode = record.ocrLanguageString();
     }
@@ -90,11 +91,12 @@ void BatchRun::convertFileWithIndex() {
         }
         ++m_convertIndex;
     }
-    auto taken = [this](const std::wstring& path) { return exists ? exists(path) : pathExists(path); };
-    const std::wstring dest = makeDestinationPath(record->filePathName(), record->destType(),
-                                                  m_bCustomizedOutputPath ? m_outputFolderPath : std::wstring(), taken);
+    // Reserved as it is chosen, so that no other job, of this window or of
+    // another process, can pick the same name before this one has finished.
+    const std::wstring dest = reserveDestinationPath(record->filePathName(), record->destType(),
+                                                     m_bCustomizedOutputPath ? m_outputFolderPath : std::wstring(),
+                                                     exists);
     record->setDestFilePathName(dest);
-    if (record->destType() == ftImage && !taken(dest)) createFolderWithParents(dest);
     ConvertModule::TargetObj job = buildJob(*record, dest);
     record->setStateIndex(5);
     m_hooks.listChanged();
@@ -119,12 +121,13 @@ void BatchRun::converted(long long index) {
     jobEnded();
 }
 
-void BatchRun::failed(long long index) {
+void BatchRun::failed(long long index, const std::string& reason) {
     if (!m_bConverting) return;
     PDFFileInfo* record = m_list.findFileInfoByIndex(index);
     if (record) {
         m_failedFiles.push_back(record->filePathName());
         record->setStateIndex(7);
+        if (!reason.empty()) record->setStateReason(reason);
     }
     m_hooks.listChanged();
     jobEnded();
@@ -154,13 +157,20 @@ void BatchRun::cancel() {
         m_module.m_bCancel = true;
     }
     m_cancelPending = true;
+    // The job stops at its next page boundary, which can be seconds away:
+    // the row says at once that the cancel was taken.
+    if (PDFFileInfo* current = m_list.at(m_convertIndex - 1); current && current->stateIndex() == 5) {
+        current->setStateIndex(9);
+        m_hooks.listChanged();
+    }
 }
 
 void BatchRun::finishCancel() {
     m_cancelPending = false;
     for (size_t i = 0; i < m_list.size(); ++i) {
         PDFFileInfo* record = m_list.at(static_cast<int>(i));
-        if (record->stateIndex() == 2 || record->stateIndex() == 5) record->setStateIndex(1);
+        const int state = record->stateIndex();
+        if (state == 2 || state == 5 || state == 9) record->setStateIndex(8);
     }
     m_hooks.listChanged();
     showConvertResult();

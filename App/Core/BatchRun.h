@@ -40,19 +40,24 @@ public:
     // The output mode and folder (the window's choice).
     bool m_bCustomizedOutputPath = true;
     std::wstring m_outputFolderPath;
-    // The file-system questions, replaceable by tests.
+    // The file-system questions, replaceable by tests: exists marks names
+    // as taken besides those that are (the batch reserves each destination
+    // on disk as it chooses it).
     std::function<bool(const std::wstring&)> exists;
     std::function<bool(const std::wstring&)> writable;
 
     // Checks and starts a run; folderText is the output-folder field.
     Start start(bool rangeMarkVisible, const std::wstring& folderText);
-    // Cancel: a second call while one is pending does nothing.
+    // Cancel: the running file shows that it is stopping at once; a second
+    // call while one is pending does nothing. When the run ends, the files
+    // it stopped, running or waiting, show that they were cancelled.
     void cancel();
 
-    // The driver's reports, on the main thread.
+    // The driver's reports, on the main thread; reason is the failed job's
+    // own (UTF-8, empty when it gave none).
     void progress(double value);
     void converted(long long index);
-    void failed(long long index);
+    void failed(long long index, const std::string& reason = std::string());
     void cancelled();
 
     bool isConverting() const { return m_bConverting; }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include "Common/CommonFunction.h"
+#include "Convert/ConvertModule.h"
+#include "Platform/TempFolder.h"
 
 std::wstring getOutputFormat(int fileType) {
     switch (fileType) {
@@ -55,8 +57,12 @@ std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, c
     return makeDestinationPath(sourcePath, fileType, outputFolder, pathExists);
 }
 
-std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder,
-                                 const std::function<bool(const std::wstring&)>& exists) {
+namespace {
+
+// The names "base" + extension, then "base(k)" + extension for k = 1, 2 ...,
+// until take accepts one.
+std::wstring ChooseDestination(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder,
+                               const std::function<bool(const std::wstring&)>& take) {
     std::wstring base;
     if (outputFolder.empty()) {
         base = deletePathExtension(sourcePath);
@@ -67,9 +73,35 @@ std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, c
     }
     const std::wstring extension = getOutputFormat(fileType);
     std::wstring destination = base + extension;
-    for (long k = 1; exists(destination); ++k)
+    for (long k = 1; !take(destination); ++k)
         destination = base + L"(" + ConvertLongToWstring(k, 10) + L")" + extension;
     return destination;
+}
+
+}  // namespace
+
+std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder,
+                                 const std::function<bool(const std::wstring&)>& exists) {
+    return ChooseDestination(sourcePath, fileType, outputFolder,
+                             [&](const std::wstring& path) { return !exists(path); });
+}
+
+std::wstring reserveDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder,
+                                    const std::function<bool(const std::wstring&)>& taken) {
+    const bool folder = ConvertModule::destinationIsFolder(fileType);
+    bool parentsMade = false;
+    return ChooseDestination(sourcePath, fileType, outputFolder, [&](const std::wstring& path) {
+        if (taken && taken(path)) return false;
+        if (folder && !parentsMade) {
+            createFolderWithParents(deleteLastPathComponent(path));
+            parentsMade = true;
+        }
+        COutputPlaceholder placeholder;
+        std::string error;
+        // The job adopts the placeholder; a name that cannot be made is
+        // left for the job to fail on with its reason.
+        return ReserveOutputPlaceholder(path, folder, placeholder, error) != EReserveResult::Taken;
+    });
 }
 
 bool createFolderWithParents(const std::wstring& path) {

@@ -33,6 +33,17 @@ std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, c
 std::wstring makeDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder,
                                  const std::function<bool(const std::wstring&)>& exists);
 
+// The destination as makeDestinationPath names it, taken at once: each
+// candidate is created exclusively as an empty placeholder (an empty folder
+// for CSV and page images, whose missing parent folders are made first), and
+// a name someone else holds, even one taken a moment ago by a job of another
+// process, is passed over for the next "(k)". The job's finished output later
+// replaces only this placeholder. A name that cannot be created at all (a
+// missing or unwritable folder) is returned unreserved: its job then fails
+// with the reason. taken, when given, marks further names as in use.
+std::wstring reserveDestinationPath(const std::wstring& sourcePath, int fileType, const std::wstring& outputFolder,
+                                    const std::function<bool(const std::wstring&)>& taken = nullptr);
+
 // Creates path as a folder with any missing parents (permissions 0777 less the
 // process's umask). True when it is a folder afterwards.
 bool createFolderWithParents(const std::wstring& path);

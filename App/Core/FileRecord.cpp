@@ -1,5 +1,6 @@
 #include "App/Core/FileRecord.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "App/Core/DestinationName.h"
@@ -113,12 +114,21 @@ void PDFFileInfo::getConvertPagesIndex(std::vector<int>& pages) const {
 void PDFFileInfo::setStateIndex(int index) {
     m_stateIndex = index;
     m_stateIsLink = false;
+    m_stateReason.clear();
     switch (index) {
         case 2: m_state = Utf8ToWide(localizedString("Waiting")); break;
         case 3:
-        case 4: m_state = Utf8ToWide(localizedString("Skipped")); break;
+        case 4:
+            m_state = Utf8ToWide(localizedString("Skipped"));
+            m_stateReason = localizedString("tipSkippedLocked");
+            break;
         case 5: m_state = Utf8ToWide(localizedString("Converting")); break;
-        case 7: m_state = Utf8ToWide(localizedString("Failed")); break;
+        case 7:
+            m_state = Utf8ToWide(localizedString("Failed"));
+            m_stateReason = localizedString("tipFailedNoReason");
+            break;
+        case 8: m_state = Utf8ToWide(localizedString("Cancelled")); break;
+        case 9: m_state = Utf8ToWide(localizedString("Cancelling")); break;
         case 6: {
             // The longest shortening (k = 8) is taken when nothing fits.
             int k = 0;
@@ -139,11 +149,26 @@ std::wstring PDFFileInfo::getShortDestFileName(int k) const {
     return fromUtf16(name.substr(0, head) + u"..." + name.substr(name.size() - 10));
 }
 
+bool PDFFileInfo::tableGridsCount() const {
+    return !((m_destType == nsPDFData::ftXlsx || m_destType == nsPDFData::ftCsv) && m_excelOption.m_detectMethod == 2);
+}
+
+bool PDFFileInfo::ignoresTableGrids() const {
+    if (tableGridsCount() || isLocked()) return false;
+    std::vector<int> pages;
+    getConvertPagesIndex(pages);
+    for (const nsPDFData::CGrid* grid : m_lstGrids)
+        if (grid && grid->m_gridType == 1 && std::find(pages.begin(), pages.end(), grid->m_pageNum) != pages.end())
+            return true;
+    return false;
+}
+
 void PDFFileInfo::setDestType(int type) {
     if (type != m_destType) m_stateIndex = 2;
     m_destType = type;
     m_state = shortNameText(type);
     m_stateIsLink = false;
+    m_stateReason.clear();
 }
 
 const char* PDFFileInfo::ocrLanguageString() const {

@@ -75,12 +75,21 @@ public:
     unsigned index() const { return m_index; }
     void setIndex(unsigned index) { m_index = index; }
 
-    // The state 1..7 and the text of the state column; 6 makes the text the
-    // shortened destination name, shown as a link.
+    // The state and the text of the state column: 1 idle, 2 waiting, 3
+    // skipped, 5 converting, 6 converted, 7 failed, 8 cancelled (a cancel
+    // stopped it, running or waiting), 9 cancelling (the running job was
+    // asked to stop); 6 makes the text the shortened destination name,
+    // shown as a link.
     int stateIndex() const { return m_stateIndex; }
     void setStateIndex(int index);
     const std::wstring& state() const { return m_state; }
     bool stateIsLink() const { return m_stateIsLink; }
+    // Why the file did not convert (UTF-8), for the row's tip and the
+    // window's status line: the converter's words for a failed file, the
+    // lock for a skipped one, empty otherwise. A state change resets it to
+    // the state's own reason; the batch then sets the converter's.
+    const std::string& stateReason() const { return m_stateReason; }
+    void setStateReason(const std::string& reason) { m_stateReason = reason; }
     // destFileName shortened: unchanged up to 18 - k UTF-16 units, else the
     // first 8 - k units, "..." and the last 10.
     std::wstring getShortDestFileName(int k) const;
@@ -93,6 +102,16 @@ public:
     void setWordOption(int option) { m_wordOption = option; }
     const nsPDFData::ExcelConvertOption& excelOption() const { return m_excelOption; }
     void setExcelOption(const nsPDFData::ExcelConvertOption& option) { m_excelOption = option; }
+    // Whether the conversion follows the file's table grids: spreadsheets
+    // built from text positions (Excel and CSV, detection method 2) ignore
+    // them; every other road uses them.
+    bool tableGridsCount() const;
+    // Whether the file has a table grid on a page it converts that its
+    // conversion ignores.
+    bool ignoresTableGrids() const;
+    // Builds the spreadsheets from the table grids: detection method 1, the
+    // other spreadsheet switches kept.
+    void useTableGrids() { m_excelOption.m_detectMethod = 1; }
     bool pagesUseTextbox() const { return m_pagesUseTextbox; }
     void setPagesUseTextbox(bool use) { m_pagesUseTextbox = use; }
     const NumbersOption& numbersOption() const { return m_numbersOption; }
@@ -175,6 +194,7 @@ private:
     unsigned m_index = 0;
     int m_stateIndex = 1;
     std::wstring m_state;
+    std::string m_stateReason;
     bool m_stateIsLink = false;
     bool m_encrypted = false;
     int m_destType = 1;

@@ -124,9 +124,7 @@ void GridRelay::setExtraRotation(int page, int degrees) {
 bool GridRelay::changeToDetectBaseOnTable() {
     PDFFileInfo* record = changeableRecord();
     if (!record) return false;
-    nsPDFData::ExcelConvertOption option = record->excelOption();
-    option.m_detectMethod = 1;
-    record->setExcelOption(option);
+    record->useTableGrids();
     if (m_hooks.storeSetting) m_hooks.storeSetting("Detect Method", 1);
     return true;
 }

@@ -57,19 +57,20 @@ OptionButtonState optionButtonState(int t, bool converting, int selectedCount, b
     OptionButtonState state;
     state.ocrButtonEnabled = !converting;
     switch (t) {
-        case 1: case 2: case 9: case 10:
+        // Every type that converts with OCR offers it.
+        case 1: case 2: case 9: case 10: case 13:
             state.ocrFlag = hasSelectedRow && selectedUseOCR;
             state.outputButtonShown = false;
             break;
-        case 3: case 4: case 5:
+        case 3: case 4: case 5: case 11: case 12:
             state.ocrFlag = hasSelectedRow && selectedUseOCR;
             state.outputButtonShown = true;
             break;
-        case 8: case 11: case 12:
+        case 8:
             state.ocrButtonEnabled = false;
             state.outputButtonShown = true;
             break;
-        default:  // 13, 6, 7 and unknown values
+        default:  // 6, 7 and unknown values
             state.ocrButtonEnabled = false;
             state.outputButtonShown = false;
             break;

@@ -1,6 +1,8 @@
 #include "App/Window/AppDelegate.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -8,12 +10,17 @@
 #include <QVBoxLayout>
 
 #include "App/Core/MenuRule.h"
+#include "App/Core/Texts.h"
 
 QString productTitle(QString title) { return title.replace("Folvane Free", "Folvane"); }
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(productTitle("About Folvane"));
     auto* layout = new QVBoxLayout(this);
+    // As large as its content, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(32, 24, 32, 16);
+    layout->setSpacing(8);
     auto* icon = new QLabel(this);
     icon->setPixmap(appImage("folvane"));  // absent image: an empty label
     icon->setAlignment(Qt::AlignCenter);
@@ -23,8 +30,21 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     font.setBold(true);
     name->setFont(font);
     name->setAlignment(Qt::AlignCenter);
+    auto* version = new QLabel(QString::fromStdString(localizedString("Version")) + " " + FOLVANE_VERSION, this);
+    version->setAlignment(Qt::AlignCenter);
+    auto* what = new QLabel(QString::fromStdString(localizedString("tipAbout")), this);
+    what->setAlignment(Qt::AlignCenter);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(QString::fromStdString(localizedString("Close")), QDialogButtonBox::RejectRole);
+    close->setDefault(true);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    buttons->setCenterButtons(true);
     layout->addWidget(icon);
     layout->addWidget(name);
+    layout->addWidget(version);
+    layout->addWidget(what);
+    layout->addSpacing(8);
+    layout->addWidget(buttons);
 }
 
 FolvaneAppDelegate::FolvaneAppDelegate(QSettings& settings, Opener& opener, FilePicker& picker,
@@ -32,6 +52,9 @@ FolvaneAppDelegate::FolvaneAppDelegate(QSettings& settings, Opener& opener, File
     : m_settings(settings), m_opener(opener), m_picker(picker), m_jobFunc(jobFunc) {}
 
 void FolvaneAppDelegate::applicationDidFinishLaunching() {
+    // The desktop shows this name in window lists and in the titles of
+    // windows that have none of their own.
+    QGuiApplication::setApplicationDisplayName("Folvane");
     if (!m_settings.contains("CustomizeOutputDir")) m_opener.openUrl(QUrl(FOLVANE_TUTORIAL_PAGE));
     m_settings.setValue("IsCustomizeOutputDir", false);
     m_settings.setValue("CustomizeOutputDir", QString(""));
@@ -58,7 +81,9 @@ void FolvaneAppDelegate::buildMenus() {
     m_menuItemAdd = file->addAction("&Add Files...", window, [window] { window->clickAdd(); });
     m_menuItemAdd->setShortcut(QKeySequence::Open);
     m_menuItemConvert = file->addAction("&Convert", window, [window] { window->clickConvert(); });
+    m_menuItemConvert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     m_menuItemCancel = file->addAction("C&ancel", window, [window] { window->clickConvert(); });
+    m_menuItemCancel->setShortcut(QKeySequence(Qt::Key_Escape));
     file->addSeparator();
     m_menuItemQuit = file->addAction(productTitle("&Quit Folvane Free"), window, [window] { window->close(); });
     m_menuItemQuit->setShortcut(QKeySequence::Quit);
@@ -68,11 +93,14 @@ void FolvaneAppDelegate::buildMenus() {
     });
     help->addAction("&Tutorial", window, [this] { m_opener.openUrl(QUrl(FOLVANE_TUTORIAL_PAGE)); });
     help->addAction("&Product Page", window, [this] { m_opener.openUrl(QUrl(FOLVANE_PRODUCT_PAGE)); });
-    m_menuItemAbout = help->addAction(productTitle("&About Folvane Free"), window, [window] {
-        auto* about = new AboutWindow(window);
-        about->setAttribute(Qt::WA_DeleteOnClose);
-        about->open();
-    });
+    m_menuItemAbout = help->addAction(productTitle("&About Folvane Free"), window, [this] { showAbout(); });
+}
+
+AboutWindow* FolvaneAppDelegate::showAbout() {
+    auto* about = new AboutWindow(m_mainWndCtrl.get());
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+    return about;
 }
 
 void FolvaneAppDelegate::updateMenuItems() {

@@ -14,6 +14,7 @@
 // "Folvane Free" replaced by "Folvane" everywhere in title.
 QString productTitle(QString title);
 
+// The program's icon, name and version, with a button that closes it.
 class AboutWindow : public QDialog {
 public:
     explicit AboutWindow(QWidget* parent);
@@ -30,6 +31,8 @@ public:
     MainWindow* window() const { return m_mainWndCtrl.get(); }
     // Applies the menu rule.
     void updateMenuItems();
+    // Opens the About window (it deletes itself when closed).
+    AboutWindow* showAbout();
 
     QAction *m_menuItemAdd = nullptr, *m_menuItemConvert = nullptr, *m_menuItemCancel = nullptr;
     QAction *m_menuItemAbout = nullptr, *m_menuItemQuit = nullptr;

@@ -80,7 +80,8 @@ MainWindow::MainWindow(QSettings& settings, Opener& opener, FilePicker& picker, 
             std::lock_guard<std::mutex> lock(reports->mutex);
             reports->reports.push_back({static_cast<int>(info.GetInt(ConvertModule::kType, -1)),
                                         info.GetInt(ConvertModule::kIndex, -1),
-                                        info.GetDouble(ConvertModule::kValue, 0)});
+                                        info.GetDouble(ConvertModule::kValue, 0),
+                                        info.GetString(ConvertModule::kReason)});
             if (reports->target) QMetaObject::invokeMethod(reports->target.data(), "drainReports", Qt::QueuedConnection);
         });
 
@@ -110,11 +111,12 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildWindow() {
     setWindowTitle("Folvane");
-    // The design's fixed positions assume a content area of 1060 x 582.
+    // The controls sit where the design puts them in a content area of
+    // 1060 x 582, the smallest the window gets; a larger window moves them
+    // as layoutWindow says.
     auto* skin = new SkinnedView(this);
-    skin->setFixedSize(1060, 582);
     setCentralWidget(skin);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    skin->resized = [this](const QSize& size) { layoutWindow(size); };
 
     auto labelUnder = [skin](ImageButton* button, const QString& text, int x) {
         auto* label = new QLabel(text, skin);
@@ -131,7 +133,7 @@ void MainWindow::buildWindow() {
     m_btnCancel = new ImageButton(skin);
     m_labelAdd = labelUnder(m_btnAdd, tr_("Add"), 20);
     m_labelRemove = labelUnder(m_btnRemove, tr_("Remove"), 80);
-    labelUnder(m_btnClear, "Clear", 140);
+    labelUnder(m_btnClear, tr_("Clear"), 140);
     m_labelConvert = labelUnder(m_btnConvert, tr_("Convert"), 990);
     m_btnCancel->move(990, 4);
 
@@ -194,6 +196,11 @@ void MainWindow::buildWindow() {
     m_prgConvert->setTextVisible(false);
     m_prgConvert->setGeometry(80, 522, 340, 16);
     m_prgConvert->hide();
+    m_tfStatus = new QLabel(skin);
+    m_tfStatus->setGeometry(10, 544, 412, 34);
+    m_tfStatus->setWordWrap(true);
+    m_tfStatus->setTextFormat(Qt::PlainText);
+    m_tfStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // The preview with its tool bar above it, under the password overlay.
     m_preview = new PreviewHost(skin, m_gridRelay, m_sheets, m_settings);
@@ -229,14 +236,11 @@ void MainWindow::buildWindow() {
     layoutPageBar();
 
     m_wndHelp = new QDialog(this);
-    m_wndHelp->setWindowTitle("Help");
+    m_wndHelp->setWindowTitle("Table Grid Help");
     {
         auto* helpLayout = new QVBoxLayout(m_wndHelp);
-        auto* helpText = new QLabel(
-            "Draw a table grid around a table, or mark an image area, with the mouse.\n"
-            "Add, move or delete the lines of a table grid, and merge or split its cells.\n"
-            "The next conversion follows the grids.",
-            m_wndHelp);
+        helpLayout->setSizeConstraint(QLayout::SetFixedSize);
+        auto* helpText = new QLabel(tr_("tipGridHelp"), m_wndHelp);
         helpText->setTextFormat(Qt::PlainText);
         helpLayout->addWidget(helpText);
         auto* helpOK = new QPushButton(tr_("OK"), m_wndHelp);
@@ -290,6 +294,55 @@ void MainWindow::buildWindow() {
     connect(m_btnZoomIn, &QAbstractButton::clicked, this, [this] { zoomIn(); });
     connect(m_btnZoomOut, &QAbstractButton::clicked, this, [this] { zoomOut(); });
     connect(m_wndInputPassword->m_btnCancel, &QPushButton::clicked, this, [this] { clickInputPasswordCancel(); });
+
+    // How each control follows the window's size: the list grows in height
+    // and the controls under it keep to the bottom, the preview and its page
+    // bar take the rest, Convert and Cancel keep to the right.
+    for (QWidget* widget : {static_cast<QWidget*>(m_btnConvert), static_cast<QWidget*>(m_btnCancel),
+                            static_cast<QWidget*>(m_labelConvert)})
+        anchor(widget, Anchor::Right);
+    anchor(m_tableview, Anchor::Tall);
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             typeLabel, m_btnDestType, m_btnOption, m_btnOutputOption, m_btnApplyToAll, allPages, somePages,
+             m_tfConvertPages, m_tfPageRangeValid, m_btnOutputFolder, m_tfOutputFolder, m_btnBrowse, m_btnOpen,
+             progressLabel, m_prgConvert, m_tfStatus, m_tfLabelPage, m_tfCurrentPage, m_tfTotalPage, m_btnPrevPage,
+             m_btnNextPage, m_btnZoomIn, m_btnZoomOut})
+        anchor(widget, Anchor::Bottom);
+    anchor(m_pdfview, Anchor::Grow);
+    anchor(m_inputPasswordView, Anchor::Grow);
+
+    // The keyboard: Tab walks the controls in the order they are read, top
+    // to bottom on the left, then Convert and the preview; the list hands the
+    // focus on instead of walking its cells.
+    m_tableview->setTabKeyNavigation(false);
+    for (ImageButton* button : {m_btnAdd, m_btnRemove, m_btnClear, m_btnOption, m_btnOutputOption, m_btnBrowse,
+                                m_btnOpen, m_btnConvert, m_btnCancel})
+        button->takeTabFocus();
+    const std::initializer_list<QWidget*> tabOrder = {
+        m_btnAdd,         m_btnRemove,       m_btnClear,        m_tableview,      m_btnDestType,
+        m_btnOption,      m_btnOutputOption, m_btnApplyToAll,   allPages,         somePages,
+        m_tfConvertPages, m_btnOutputFolder, m_tfOutputFolder,  m_btnBrowse,      m_btnOpen,
+        m_btnConvert,     m_btnCancel,       m_pdfview,         m_inputPasswordView->field(), m_tfCurrentPage};
+    for (auto it = tabOrder.begin(); it + 1 != tabOrder.end(); ++it) setTabOrder(*it, *(it + 1));
+}
+
+void MainWindow::anchor(QWidget* widget, Anchor::How how) {
+    m_anchors.push_back({widget, widget->pos(), widget->size(), how});
+}
+
+void MainWindow::layoutWindow(const QSize& size) {
+    const int dx = std::max(0, size.width() - SkinnedView::kDesignWidth);
+    const int dy = std::max(0, size.height() - SkinnedView::kDesignHeight);
+    for (const Anchor& a : m_anchors) {
+        switch (a.how) {
+            case Anchor::Right: a.widget->move(a.at + QPoint(dx, 0)); break;
+            case Anchor::Bottom: a.widget->move(a.at + QPoint(0, dy)); break;
+            case Anchor::Tall: a.widget->setGeometry(QRect(a.at, a.size + QSize(0, dy))); break;
+            case Anchor::Grow: a.widget->setGeometry(QRect(a.at, a.size + QSize(dx, dy))); break;
+        }
+    }
+    // The page bar centres under the preview's new width.
+    layoutPageBar();
 }
 
 void MainWindow::layoutPageBar() {
@@ -399,11 +452,7 @@ void MainWindow::openPDF(const PDFFileInfo* record, const std::string* password)
     m_preview->setCanModifyTableGrid(canModifyTableGrid(record));
 }
 
-bool MainWindow::canModifyTableGrid(const PDFFileInfo* record) {
-    // Spreadsheets built from text positions ignore table grids.
-    const int type = record->destType();
-    return !((type == 3 || type == 4) && record->excelOption().m_detectMethod == 2);
-}
+bool MainWindow::canModifyTableGrid(const PDFFileInfo* record) { return record->tableGridsCount(); }
 
 preview::GridRelay::Hooks MainWindow::relayHooks() {
     preview::GridRelay::Hooks hooks;
@@ -663,6 +712,7 @@ bool MainWindow::shouldSelectRow(int) {
 void MainWindow::tableViewSelectionDidChange() {
     const int row = selectedRow();
     m_list.setSelectedRow(row);
+    updateStatusLine();
     if (row < 0 || m_bLoading) return;
     PDFFileInfo* record = m_list.at(row);
     const std::string& password = record->previewPassword();
@@ -686,7 +736,23 @@ void MainWindow::clickedDest(int row) {
     const PDFFileInfo* record = m_list.at(row);
     if (!record || record->stateIndex() != 6) return;
     // Image output is a folder of its own: that folder is the result.
-    m_opener.openPath(fromEngineString(record->destFilePathName()));
+    const QString result = fromEngineString(record->destFilePathName());
+    if (!m_opener.openPath(result)) showCannotOpenResult(result);
+}
+
+void MainWindow::showCannotOpenResult(const QString& path) {
+    // The folder opens in the file manager, which shows the file in it.
+    auto* alert = new AlertDialog(this, QFileInfo(path).fileName(), tr_("tipCannotOpenResult"), tr_("Open Folder"),
+                                  tr_("Cancel"));
+    const QString folder = QFileInfo(path).absolutePath();
+    m_sheets.begin(alert, [this, folder](int result) {
+        if (result == 1) m_opener.openPath(folder);
+    });
+}
+
+void MainWindow::updateStatusLine() {
+    const PDFFileInfo* record = selectedRecord();
+    m_tfStatus->setText(record ? stateTip(*record) : QString());
 }
 
 void MainWindow::mouseOnItem(int row, int column) {
@@ -848,9 +914,7 @@ void MainWindow::clickOpen() {
         m_opener.openPath(folder);
         return;
     }
-    AlertDialog alert(this, tr_("Error"), tr_("Folder Not Exist"), tr_("OK"));
-    alert.setAttribute(Qt::WA_DeleteOnClose, false);
-    alert.exec();
+    showAlertOn(this, tr_("Error"), tr_("Folder Not Exist"));
 }
 
 void MainWindow::clickBrowse() {
@@ -1035,6 +1099,7 @@ void MainWindow::clickConvert() {
         m_batch.cancel();
         return;
     }
+    if (!m_tfPageRangeValid->isVisible() && !confirmTableGrids()) return;
     switch (m_batch.start(m_tfPageRangeValid->isVisible(), toEngineString(m_tfOutputFolder->text()))) {
         case BatchRun::Start::InvalidRange: showInvalidPageRange(); break;
         case BatchRun::Start::EmptyFolder: queue(this, [this] { clickBrowse(); }); break;
@@ -1047,6 +1112,32 @@ void MainWindow::clickConvert() {
     }
 }
 
+bool MainWindow::confirmTableGrids() {
+    // A grid the user drew is never dropped in silence: a spreadsheet built
+    // from text positions would ignore it, so the user chooses first.
+    QString names;
+    for (size_t i = 0; i < m_list.size(); ++i)
+        if (const PDFFileInfo* record = m_list.at(static_cast<int>(i)); record->ignoresTableGrids())
+            names += "\r\n    " + fromEngineString(record->fileName());
+    if (names.isEmpty()) return true;
+    auto* alert = new AlertDialog(this, tr_("csNotice"), tr_("tipGridsIgnored") + names, tr_("OK"), tr_("Cancel"));
+    m_sheets.begin(alert, [this](int result) {
+        if (result != 1) return;
+        for (size_t i = 0; i < m_list.size(); ++i)
+            if (PDFFileInfo* record = m_list.at(static_cast<int>(i)); record->ignoresTableGrids())
+                record->useTableGrids();
+        // As the warning's OK in the preview: new files follow their grids too.
+        m_settings.setValue("Detect Method", 1);
+        m_settings.sync();
+        if (const PDFFileInfo* record = selectedRecord()) {
+            m_excelOptionView->setExcelOption(record->excelOption());
+            m_preview->setCanModifyTableGrid(canModifyTableGrid(record));
+        }
+        queue(this, [this] { clickConvert(); });
+    });
+    return false;
+}
+
 void MainWindow::drainReports() {
     for (;;) {
         Report report;
@@ -1057,21 +1148,24 @@ void MainWindow::drainReports() {
             m_reports->reports.pop_front();
         }
         // Outside the lock: a result starts the next job, whose worker posts.
-        handleReport(report.type, report.index, report.value);
+        handleReport(report);
     }
 }
 
-void MainWindow::handleReport(int type, long long index, double value) {
-    switch (type) {
-        case ConvertModule::crtConverted: m_batch.converted(index); break;
-        case ConvertModule::crtFailed: m_batch.failed(index); break;
+void MainWindow::handleReport(const Report& report) {
+    switch (report.type) {
+        case ConvertModule::crtConverted: m_batch.converted(report.index); break;
+        case ConvertModule::crtFailed: m_batch.failed(report.index, report.reason); break;
         case ConvertModule::crtCancelled: m_batch.cancelled(); break;
-        case ConvertModule::crtProgress: m_batch.progress(value); break;
+        case ConvertModule::crtProgress: m_batch.progress(report.value); break;
         default: break;
     }
 }
 
-void MainWindow::listChanged() { m_model->refresh(); }
+void MainWindow::listChanged() {
+    m_model->refresh();
+    updateStatusLine();
+}
 
 void MainWindow::progressChanged(int percent) { m_prgConvert->setValue(percent); }
 

@@ -137,6 +137,8 @@ public:
     QComboBox* m_btnOutputFolder;
     QLineEdit* m_tfOutputFolder;
     QProgressBar* m_prgConvert;
+    // The selected file's state with the reason it did not convert.
+    QLabel* m_tfStatus;
     QLabel *m_tfLabelPage, *m_tfTotalPage;
     QLineEdit* m_tfCurrentPage;
     OCROptionView* m_ocrOptionView;
@@ -159,6 +161,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // How a control follows the window's size, from where the design puts
+    // it: to the right edge, to the bottom edge, taller with the window, or
+    // taller and wider.
+    struct Anchor {
+        enum How { Right, Bottom, Tall, Grow };
+        QWidget* widget;
+        QPoint at;
+        QSize size;
+        How how;
+    };
+    void anchor(QWidget* widget, Anchor::How how);
+    void layoutWindow(const QSize& size);
+    void updateStatusLine();
+    void showCannotOpenResult(const QString& path);
+    // Whether a run may start now: false when a file's table grids would be
+    // ignored; the user is then asked, and OK switches those files to their
+    // grids and starts the run.
+    bool confirmTableGrids();
+
     void buildWindow();
     void layoutPageBar();
     void skinButtons();
@@ -172,7 +193,8 @@ private:
     // Table-grid edits count for the record's output.
     static bool canModifyTableGrid(const PDFFileInfo* record);
     void showSheet(QDialog* view);
-    void handleReport(int type, long long index, double value);
+    struct Report;
+    void handleReport(const Report& report);
     int currentMenuType() const;
     template <typename Store>
     void storeOption(bool applyToAll, int type, Store store);
@@ -208,6 +230,7 @@ private:
         int type;
         long long index;
         double value;
+        std::string reason;
     };
     struct ReportQueue {
         std::mutex mutex;
@@ -216,4 +239,5 @@ private:
     };
     std::shared_ptr<ReportQueue> m_reports = std::make_shared<ReportQueue>();
     std::unique_ptr<CNotificationObserver> m_observer;
+    std::vector<Anchor> m_anchors;
 };

@@ -15,7 +15,7 @@ QString text(const char* key) { return QString::fromStdString(localizedString(ke
 }  // namespace
 
 OptionView::OptionView(MainWindow* delegate, const QString& title) : QDialog(delegate), m_delegate(delegate) {
-    setWindowTitle(title);
+    setWindowTitle(title + " Options");
     m_layout = new QVBoxLayout(this);
     m_btnApplyToAll = new QCheckBox("Apply to all files", this);
     m_btnOK = new QPushButton(text("OK"), this);

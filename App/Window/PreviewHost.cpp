@@ -19,8 +19,8 @@ namespace {
 
 QString tr_(const char* key) { return QString::fromStdString(localizedString(key)); }
 
-// The tool bar, in the order its buttons sit: image name (empty: not
-// dressed), tool tip (also the context menu's title), mode (0: no mode).
+// The tool bar, in the order its buttons sit: image name, tool tip (also
+// the context menu's title), mode (0: no mode).
 struct ToolLook {
     Tool tool;
     const char* image;
@@ -37,7 +37,7 @@ const ToolLook kToolBar[] = {
     {Tool::Split, "split-cells", "Split cells", 0},
     {Tool::Merge, "merge-cells", "Merge cells", 0},
     {Tool::Delete, "remove-frame", "Delete the grid", 0},
-    {Tool::Clear, "", "Clear the page's grids", 0},
+    {Tool::Clear, "clear-grids", "Clear the page's grids", 0},
     {Tool::RotateLeft, "rotate-left", "Rotate left", 0},
     {Tool::RotateRight, "rotate-right", "Rotate right", 0},
     {Tool::Help, "help", "Help", 0},
@@ -85,12 +85,9 @@ PreviewHost::~PreviewHost() { m_view->setHandler(nullptr); }
 void PreviewHost::buildToolBar(QWidget* parent) {
     for (const ToolLook& look : kToolBar) {
         auto* button = new ImageButton(parent, look.mode ? ButtonKind::Tool : ButtonKind::Plain);
-        if (look.image[0]) button->skin(look.image);
-        // Until a tool's pictures exist the button keeps its place.
-        if (button->shownImage().isNull()) {
-            button->setFixedSize(kToolSide, kToolSide);
-            if (!look.image[0]) button->setText("C");
-        }
+        button->skin(look.image);
+        // Without its pictures a tool still keeps its place.
+        if (button->shownImage().isNull()) button->setFixedSize(kToolSide, kToolSide);
         button->setToolTip(look.tip);
         m_tools[static_cast<int>(look.tool)] = button;
         const Tool t = look.tool;

@@ -1,7 +1,11 @@
 #include "App/Window/Services.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,14 +34,95 @@ std::string toUtf8Bytes(const QString& text) {
     return std::string(utf8.constData());
 }
 
-void Opener::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+namespace {
+
+// The desktop-file ids one association line lists ("a.desktop;b.desktop;").
+QStringList desktopIds(const QString& value) {
+    QStringList ids;
+    for (const QString& id : value.split(';', Qt::SkipEmptyParts)) ids << id.trimmed();
+    return ids;
+}
+
+// An id names applications/<id>, or with its dashes as folders.
+bool desktopFileInstalled(const QString& id, const QStringList& dataDirs) {
+    for (const QString& dir : dataDirs) {
+        const QString base = dir + "/applications/";
+        if (QFileInfo(base + id).isFile()) return true;
+        QString nested = id;
+        if (QFileInfo(base + nested.replace('-', '/')).isFile()) return true;
+    }
+    return false;
+}
+
+// The ids the file lists for the types in the named sections.
+QStringList associatedIds(const QString& file, const QStringList& sections, const QStringList& mimeTypes) {
+    QFile in(file);
+    QStringList ids;
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) return ids;
+    bool wanted = false;
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        if (line.startsWith('[')) {
+            wanted = sections.contains(line.mid(1, line.size() - 2));
+            continue;
+        }
+        const int eq = line.indexOf('=');
+        if (wanted && eq > 0 && mimeTypes.contains(line.left(eq).trimmed())) ids << desktopIds(line.mid(eq + 1));
+    }
+    return ids;
+}
+
+}  // namespace
+
+bool hasDesktopApplication(const QStringList& mimeTypes, const QStringList& configDirs, const QStringList& dataDirs) {
+    if (mimeTypes.isEmpty()) return false;
+    QStringList lists;
+    for (const QString& dir : configDirs) lists << dir + "/mimeapps.list";
+    for (const QString& dir : dataDirs)
+        lists << dir + "/applications/mimeapps.list" << dir + "/applications/defaults.list";
+    // A removed association hides what the other lists and the cache say,
+    // but not a default the user chose.
+    QStringList defaults, others, removed;
+    for (const QString& list : lists) {
+        defaults << associatedIds(list, {"Default Applications"}, mimeTypes);
+        others << associatedIds(list, {"Added Associations"}, mimeTypes);
+        removed << associatedIds(list, {"Removed Associations"}, mimeTypes);
+    }
+    for (const QString& dir : dataDirs)
+        others << associatedIds(dir + "/applications/mimeinfo.cache", {"MIME Cache"}, mimeTypes);
+    for (const QString& id : others)
+        if (!removed.contains(id)) defaults << id;
+    for (const QString& id : defaults)
+        if (desktopFileInstalled(id, dataDirs)) return true;
+    return false;
+}
+
+QStringList openingMimeTypes(const QString& path) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    QStringList types = QStringList{type.name()} + type.aliases() + type.allAncestors();
+    types.removeAll("application/octet-stream");
+    types.removeAll("application/zip");
+    return types;
+}
+
+bool Opener::openUrl(const QUrl& url) {
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        if (!QFileInfo(path).isDir() &&
+            !hasDesktopApplication(openingMimeTypes(path),
+                                   QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation),
+                                   QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)))
+            return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
 
 QStringList FilePicker::pickFiles(QWidget* parent, const QString& folder) {
-    return QFileDialog::getOpenFileNames(parent, QString(), folder, "PDF (*.pdf *.PDF)");
+    return QFileDialog::getOpenFileNames(parent, "Add PDF Files", folder, "PDF (*.pdf *.PDF)");
 }
 
 QString FilePicker::pickFolder(QWidget* parent, const QString& folder) {
-    QFileDialog dialog(parent, QString(), folder);
+    QFileDialog dialog(parent, "Choose the Output Folder", folder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontResolveSymlinks, true);
@@ -65,7 +150,10 @@ AlertDialog::AlertDialog(QWidget* parent, const QString& message, const QString&
                          const QUrl& link, Opener* opener)
     : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Alerts are the program's own; the message below says what about.
+    setWindowTitle("Folvane");
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     m_message = new QLabel(message, this);
     QFont bold = m_message->font();
     bold.setBold(true);
@@ -75,6 +163,8 @@ AlertDialog::AlertDialog(QWidget* parent, const QString& message, const QString&
     m_informative = new QLabel(informative, this);
     m_informative->setTextFormat(Qt::PlainText);
     m_informative->setWordWrap(true);
+    // Wide enough that a paragraph wraps into a few lines, not a column.
+    m_informative->setMinimumWidth(380);
     layout->addWidget(m_message);
     layout->addWidget(m_informative);
     if (!linkText.isEmpty()) {

@@ -23,13 +23,25 @@ QString fromEngineString(const std::wstring& text);
 std::string toUtf8Bytes(const QString& text);
 
 // Opens documents, folders and web addresses with the desktop's default
-// application.
+// application. False when nothing could open it: no program is registered
+// for a document's type, or the desktop's opener could not be started.
 class Opener {
 public:
     virtual ~Opener() = default;
-    virtual void openUrl(const QUrl& url);
-    void openPath(const QString& path) { openUrl(QUrl::fromLocalFile(path)); }
+    virtual bool openUrl(const QUrl& url);
+    bool openPath(const QString& path) { return openUrl(QUrl::fromLocalFile(path)); }
 };
+
+// Whether a desktop application is registered for one of the MIME types,
+// by the desktop's association lists: mimeapps.list (its default, added and
+// removed associations) under the configuration folders and the data
+// folders' "applications", and mimeinfo.cache there; an application counts
+// when its desktop file is installed.
+bool hasDesktopApplication(const QStringList& mimeTypes, const QStringList& configDirs, const QStringList& dataDirs);
+// The MIME types a program for the file could be registered under: its own
+// type, its aliases and the types it specialises, except the generic ones
+// (any bytes, any zip archive) that say nothing about opening it.
+QStringList openingMimeTypes(const QString& path);
 
 // The panels that choose files and folders; an empty result is a cancel.
 class FilePicker {

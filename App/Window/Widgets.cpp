@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -95,6 +96,21 @@ void ImageButton::show(ButtonImage image) {
 void ImageButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!m_shown.isNull()) painter.drawPixmap(0, 0, m_shown);
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+    }
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event) {
+    // Space is the button's own key; Return and Enter press it as well.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (isEnabled()) click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void ImageButton::enterEvent(QEnterEvent*) {
@@ -124,8 +140,16 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- SkinnedView ---
 
+SkinnedView::SkinnedView(QWidget* parent) : QWidget(parent) { setMinimumSize(kDesignWidth, kDesignHeight); }
+
+void SkinnedView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (resized) resized(size());
+}
+
 void SkinnedView::paintEvent(QPaintEvent*) {
-    // The design's rectangles are measured from the bottom left, y upwards.
+    // The design's rectangles are measured from the bottom left, y upwards,
+    // of its 1060 x 582 view.
     QPainter painter(this);
     const double W = width(), H = height();
     auto flipped = [H](double x, double y, double w, double h) { return QRectF(x, H - y - h, w, h); };
@@ -138,12 +162,20 @@ void SkinnedView::paintEvent(QPaintEvent*) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     painter.fillRect(flipped(0, H - 58, W, 58), QColor::fromRgbF(0.14899f, 0.30190f, 0.73319f));
-    painter.fillRect(flipped(432, 491.5, 618, 32), QColor::fromRgbF(0.98f, 0.98f, 0.98f));
+    // The strip behind the preview's tool bar stays under the top bar and
+    // spans the preview, which takes the room a larger window gives.
+    const double stripTop = kDesignHeight - 491.5 - 32, stripRight = W - (kDesignWidth - 1050);
+    painter.fillRect(QRectF(432, stripTop, stripRight - 432, 32), QColor::fromRgbF(0.98f, 0.98f, 0.98f));
     painter.setPen(QPen(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.5f), 1));
-    painter.drawLine(QPointF(432, H - 491.5), QPointF(1050, H - 491.5));
+    painter.drawLine(QPointF(432, stripTop + 32), QPointF(stripRight, stripTop + 32));
 }
 
 // --- FileTableModel ---
+
+QString stateTip(const PDFFileInfo& record) {
+    if (record.stateReason().empty()) return QString();
+    return fromEngineString(record.state()) + ": " + QString::fromStdString(record.stateReason());
+}
 
 int FileTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_list.size());
@@ -164,6 +196,7 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (role == Qt::DecorationRole && column == 0 && record->isLocked()) return m_lockImage;
+    if (role == Qt::ToolTipRole && !record->stateReason().empty()) return stateTip(*record);
     if (column == 3 && record->stateIsLink()) {
         if (role == Qt::ForegroundRole) return QColor(Qt::blue);
         if (role == Qt::FontRole) {

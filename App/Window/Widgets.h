@@ -48,6 +48,10 @@ public:
     const QPixmap& shownImage() const { return m_shown; }
     QSize sizeHint() const override;
 
+    // Lets the Tab key reach the button; it then shows a focus ring and
+    // Space, Return or Enter presses it. A click never takes the focus.
+    void takeTabFocus() { setFocusPolicy(Qt::TabFocus); }
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
@@ -55,6 +59,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     void show(ButtonImage image);
@@ -63,17 +68,27 @@ private:
     QPixmap m_on, m_down, m_normal, m_disable, m_shown;
 };
 
-// The main window's painted background.
+// The main window's painted background, at least the design's 1060 x 582;
+// resized tells the window to lay its controls out for a new size.
 class SkinnedView : public QWidget {
 public:
-    explicit SkinnedView(QWidget* parent = nullptr) : QWidget(parent) {}
+    static constexpr int kDesignWidth = 1060;
+    static constexpr int kDesignHeight = 582;
+    explicit SkinnedView(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return QSize(kDesignWidth, kDesignHeight); }
+    std::function<void(const QSize&)> resized;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     QPixmap m_backLeft;
 };
+
+// The row's state with the reason the file did not convert ("Failed: the
+// password was refused"); empty when there is no reason.
+QString stateTip(const PDFFileInfo& record);
 
 // The rows of the file list over the window's FileList.
 class FileTableModel : public QAbstractTableModel {

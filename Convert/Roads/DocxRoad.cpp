@@ -14,8 +14,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
     nsDocxWriter::CDocxWriter::setUseLessWhitespace(job.useOCR);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_docxWriter.writePage(page, k);
+    return true;
 }
 
 bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {

@@ -1,4 +1,4 @@
-// Keynote output of pages read from their text (no OCR).
+// Keynote output: one slide per page, read from its text or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -6,15 +6,16 @@ using namespace nsPDFData;
 
 namespace {
 
-bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftKeynote && !job.useOCR; }
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftKeynote; }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_keynoteWriter.InitKeynoteConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp,
                                                GetWidthOfString);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_keynoteWriter.WritePage(page, k);
+    return true;
 }
 
 bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {

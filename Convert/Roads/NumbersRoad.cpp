@@ -1,4 +1,4 @@
-// Numbers output of pages read from their text (no OCR).
+// Numbers output of pages read from their text or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -6,7 +6,7 @@ using namespace nsPDFData;
 
 namespace {
 
-bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftNumbers && !job.useOCR; }
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftNumbers; }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     const NumbersOption& o = job.numbersOption;
@@ -20,8 +20,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
                                                GetWidthOfString, option);
 }
 
-void WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
     module->m_numbersWriter.WritePage(page, k, job.numbersOption.bReserveTextAttr);
+    return true;
 }
 
 bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {

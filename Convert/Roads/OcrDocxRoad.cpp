@@ -16,8 +16,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
     nsDocxWriterOld::CDocxWriter::setUseLessWhitespace(job.useOCR);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_docxWriterOld.writePage(page, k);
+    return true;
 }
 
 bool FinishDocx(ConvertModule::TargetObj& job, ConvertModule* module) {

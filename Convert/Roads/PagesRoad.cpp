@@ -13,8 +13,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
                                            module->m_resourcePath, tmp, GetWidthOfString, job.pagesUseTextbox);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_pagesWriter.WritePage(page, k);
+    return true;
 }
 
 bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {

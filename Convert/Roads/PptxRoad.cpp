@@ -1,4 +1,4 @@
-// PowerPoint output: one slide per page.
+// PowerPoint output: one slide per page, read from its text or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -6,14 +6,15 @@ using namespace nsPDFData;
 
 namespace {
 
-bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPptx && !job.useOCR; }
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPptx; }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_pptxWriter.initConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp, GetWidthOfString);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_pptxWriter.writePage(page, k);
+    return true;
 }
 
 bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {

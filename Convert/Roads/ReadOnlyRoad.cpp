@@ -9,7 +9,7 @@ bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftEpub 
 
 void Init(ConvertModule::TargetObj&, ConvertModule*, int, const std::wstring&) {}
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule*, CTextPage&, int) {}
+bool WritePage(ConvertModule::TargetObj&, ConvertModule*, CTextPage&, int) { return true; }
 
 bool Finish(ConvertModule::TargetObj&, ConvertModule*) { return true; }
 

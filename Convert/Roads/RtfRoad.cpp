@@ -1,4 +1,5 @@
-// Rich Text Format output, for both ".rtf" and ".doc" (the same bytes).
+// Rich Text Format output, for both ".rtf" and ".doc" (the same bytes), of
+// pages read from their text or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -6,15 +7,16 @@ using namespace nsPDFData;
 
 namespace {
 
-bool Takes(const ConvertModule::TargetObj& job) { return (job.destType == ftRtf || job.destType == ftDoc) && !job.useOCR; }
+bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftRtf || job.destType == ftDoc; }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_rtfWriter.initConvert(pageCount, job.wordOption, job.destFilePathName, module->m_resourcePath, tmp,
                                     GetWidthOfString);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_rtfWriter.writePage(page, k);
+    return true;
 }
 
 bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {

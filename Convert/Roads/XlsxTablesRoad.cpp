@@ -1,4 +1,5 @@
-// Excel and CSV output from the tables the engine detected (method 1).
+// Excel and CSV output from the tables the engine detected (method 1); on
+// recognised pages, the tables of the user's grids.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -7,7 +8,7 @@ using namespace nsPDFData;
 namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) {
-    return (job.destType == ftXlsx || job.destType == ftCsv) && !job.useOCR && job.excelOption.m_detectMethod == 1;
+    return (job.destType == ftXlsx || job.destType == ftCsv) && job.excelOption.m_detectMethod == 1;
 }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
@@ -17,8 +18,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
         !option.m_bAllInOneSheet, option.m_bRetainAttr, !option.m_bWriteTableOnly, job.destType, true, false, 1, false);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_xlsxAndCsvConvert.WritePage(page, k);
+    return true;
 }
 
 bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {

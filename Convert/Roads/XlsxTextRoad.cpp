@@ -1,4 +1,5 @@
-// Excel and CSV output with cells rebuilt from text positions (the default).
+// Excel and CSV output with cells rebuilt from text positions (the default),
+// the positions of the words read or recognised.
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 
@@ -7,7 +8,7 @@ using namespace nsPDFData;
 namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) {
-    return (job.destType == ftXlsx || job.destType == ftCsv) && !job.useOCR && job.excelOption.m_detectMethod != 1;
+    return (job.destType == ftXlsx || job.destType == ftCsv) && job.excelOption.m_detectMethod != 1;
 }
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
@@ -15,8 +16,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
                                                module->m_resourcePath, tmp, GetWidthOfString);
 }
 
-void WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
     module->m_xlsxGenerator.writePage(page, k);
+    return true;
 }
 
 // Runs before the document closes: stacked cells point into the pages.

@@ -17,13 +17,9 @@ const int kPointsPerSegment = 120;
 std::wstring T(float points) { return ConvertLongToWstring(POUNDS_TO_T(points), 10); }
 std::wstring F(float points) { return ConvertFloatToWstring(points); }
 
-int Component(double value) {
-    if (std::isnan(value) || value < 0) return 0;
-    if (value > 255) return 255;
-    return static_cast<int>(value);
+std::wstring Colour(const CColor& c) {
+    return ConvertColorToWstring(RoundColorComponent(c.r), RoundColorComponent(c.g), RoundColorComponent(c.b));
 }
-
-std::wstring Colour(const CColor& c) { return ConvertColorToWstring(Component(c.r), Component(c.g), Component(c.b)); }
 
 const wchar_t* DashStyle(int dashType) {
     switch (dashType) {

@@ -38,7 +38,7 @@ void CTableHelper::GetHexadecimal(int value, std::wstring& out) {
 std::wstring CTableHelper::GetHexColorWstring(float component) {
     if (component == 0.0f) return L"00";
     std::wstring hex;
-    GetHexadecimal(nsDocxWriter::TruncToInt(component), hex);
+    GetHexadecimal(RoundColorComponent(component), hex);
     if (hex.size() == 1) hex.insert(hex.begin(), L'0');
     return hex;
 }

@@ -15,7 +15,7 @@ namespace runparts {
 // The one highlight namer of the process; it has no state.
 CColorHelper colorHelper;
 
-int ColorComponent(double value) { return ClampColorComponent(value); }
+int ColorComponent(double value) { return RoundColorComponent(value); }
 
 // The pieces below append to the run being written: a page holds tens of
 // thousands of runs, and a temporary string per piece costs more than the

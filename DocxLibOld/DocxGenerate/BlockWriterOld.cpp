@@ -114,6 +114,7 @@ std::wstring CBlockWriter::writeBlock(const CTextLine& block, float left, float 
             }
         }
         if (i == 0 && !firstColumn) text += CSectionWriter::writeLineShift(shift, kShiftHeight);
+        gap = CappedBlankGap(gap, 10);
         const int m = gap > 0.01f ? TruncToInt(gap) / 10 : 0;
         const float nextTop = i + 1 < lines.size() ? lines[i + 1]->m_layout.pos.y : bottom;
         end = CSectionWriter::getLineEndPosWithModeValue(&L, nextTop, h, mode, value, noTableSpacer);

@@ -364,7 +364,7 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
     // Strike and underline keep the theme's colour and width: written unset.
     map += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
            CreateUnderLineWidthStr(L"");
-    map += CreateFontName(ConvertSpecialCharForAttribute(KeynoteFontName(font.m_faceName)));
+    map += CreateFontName(ConvertSpecialCharForAttribute(RunFontName(font)));
     // Sizes are whole points, cut rather than rounded.
     map += CreateFontSize(N(TruncToInt(font.m_size)), L"f");
     map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),

@@ -173,6 +173,7 @@ void CKeynoteWriter::GetPdfBlocks(CTextLine* flow) {
 }
 
 std::wstring CKeynoteWriter::GetEmptyParagraphElements(float gap, int k) {
+    gap = CappedBlankGap(gap, 10);
     if (!(gap > 0)) return std::wstring();
     const std::wstring br = m_pTextHelper->GetBrElements();
     std::wstring text;

@@ -17,7 +17,7 @@ std::wstring Num(float value) { return nsIWork::CXmlHelper::ConvertValueToWStrBy
 std::wstring Fraction(float component) { return Num(component / 255.0f); }
 
 bool SameFormat(const nsPDFData::CharacterInfo& info, const nsPDFData::CTextWord& w) {
-    return info.m_fontName == w.m_font.m_psName && info.m_fontSize == w.m_font.m_size &&
+    return info.m_fontName == RunFontName(w.m_font) && info.m_fontSize == w.m_font.m_size &&
            info.m_bBold == w.m_font.m_bBold && info.m_bItalic == w.m_font.m_bItalic &&
            info.m_bUnderline == w.m_font.m_bUnderline && info.m_bStrike == w.m_font.m_bStrike &&
            info.m_underlineColor == w.m_font.m_underlineColor && info.m_color == w.m_color &&
@@ -49,7 +49,7 @@ std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
         }
     }
     auto info = std::make_unique<nsPDFData::CharacterInfo>();
-    info->m_fontName = word.m_font.m_psName;
+    info->m_fontName = RunFontName(word.m_font);
     info->m_fontSize = word.m_font.m_size;
     info->m_bBold = word.m_font.m_bBold;
     info->m_bItalic = word.m_font.m_bItalic;
@@ -79,7 +79,7 @@ std::wstring CNumbersStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
         map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline", font.m_bUnderline && !noUnderline ? L"1" : L"0",
                                                         L"c");
     }
-    map += CreateFontName(ConvertSpecialCharForAttribute(font.m_psName.empty() ? font.m_faceName : font.m_psName));
+    map += CreateFontName(ConvertSpecialCharForAttribute(RunFontName(font)));
     map += CreateFontSize(ConvertIntToWstring(TruncToInt(font.m_size), 10), L"f");
     map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
                            static_cast<float>(word.m_color.b), static_cast<float>(word.m_color.a));
@@ -156,7 +156,7 @@ std::wstring CNumbersStyleSheetHelepr::GetTxtFormatToNumStyleStr(const nsPDFData
                        CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", font.m_bItalic ? L"1" : L"0", L"c") +
                        CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", font.m_bStrike ? L"1" : L"0", L"c") +
                        CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline", font.m_bUnderline ? L"1" : L"0", L"c") +
-                       CreateFontName(ConvertSpecialCharForAttribute(font.m_psName.empty() ? font.m_faceName : font.m_psName)) +
+                       CreateFontName(ConvertSpecialCharForAttribute(RunFontName(font))) +
                        CreateFontSize(ConvertIntToWstring(TruncToInt(font.m_size), 10), L"f") +
                        CreateFontColor(kRgb, static_cast<float>(color.r), static_cast<float>(color.g),
                                        static_cast<float>(color.b), static_cast<float>(color.a));

@@ -193,6 +193,7 @@ void CNumbersWriter::SetPdfWordsStyle(CTextWord* w, CTextWord* p, CTextWord* fir
 }
 
 std::wstring CNumbersWriter::GetEmptyParagraphElements(float gap) {
+    gap = CappedBlankGap(gap, 10);
     if (!(gap > 0)) return std::wstring();  // none, overlapping, or not a number
     const std::wstring br = m_pTextHelper->GetBrElements();
     std::wstring result, xml;

@@ -22,7 +22,7 @@ std::wstring Fraction(float component) { return Num(component / 255.0f); }
 
 int CPageStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
     auto info = std::make_unique<nsPDFData::CharacterInfo>();
-    info->m_fontName = word.m_font.m_psName;
+    info->m_fontName = RunFontName(word.m_font);
     info->m_fontSize = word.m_font.m_size;
     info->m_bBold = word.m_font.m_bBold;
     info->m_bItalic = word.m_font.m_bItalic;
@@ -51,7 +51,7 @@ std::wstring CPageStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextW
     const nsPDFData::CFont& font = word.m_font;
     const float spacing = spacingSource == 2 ? word.m_spaceSpacing : word.m_charSpacing;
     const float tracking = font.m_size != 0 ? spacing / font.m_size : 0.0f;
-    return CharacterStyle(word, name, plain, noHighlight, noUnderline, noStrike, font.m_psName,
+    return CharacterStyle(word, name, plain, noHighlight, noUnderline, noStrike, RunFontName(font),
                           m_xml.GetNodeWithContentWStr(
                               L"sf:tracking", m_xml.GetNodeWithAttriWStr(false, L"sf:number", L"sfa:number", Num(tracking))));
 }

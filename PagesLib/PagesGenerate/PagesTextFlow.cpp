@@ -249,6 +249,7 @@ void CPagesWriter::SetPdfWordsStyle(const CTextWord& w, const CTextWord* next, b
 }
 
 std::wstring CPagesWriter::GetEmptyParagraphElements(float h) {
+    h = CappedBlankGap(h, 10);
     if (!(h >= 0)) return std::wstring();  // negative or not a number
     const std::wstring br = m_pTextHelper->GetBrElements();
     std::wstring result, xml;

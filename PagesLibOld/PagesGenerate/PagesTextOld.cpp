@@ -148,6 +148,7 @@ CLayout CPagesWriter::RoomAround(const CLayout& box) const {
 }
 
 std::wstring CPagesWriter::GetEmptyParagraphElements(float gap) {
+    gap = CappedBlankGap(gap, 10);
     // Overlapping lines need no space, and a gap that is no number makes none.
     if (!std::isfinite(gap) || gap < 0) return std::wstring();
     std::wstring result;

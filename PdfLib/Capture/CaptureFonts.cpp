@@ -289,6 +289,8 @@ pdf_font_desc* LoadFont(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_ob
 // Plain facts read inside the error scope.
 struct FontFacts {
     char base_font_name[32];
+    int has_flags;  // the font's descriptor has a Flags entry
+    int flags;      // its value
     int simple;  // simple or Type 3: has a 256-entry code table built from glyph names
     int type3;   // every name comes from the Encoding, so the list of names is complete
     const char* names[256];
@@ -307,10 +309,21 @@ bool IsGb1Substitute(fz_context* ctx, pdf_obj* dict)
            pdf_to_int(ctx, pdf_dict_get(ctx, descriptor, PDF_NAME(Flags))) == 4;
 }
 
+// The standard Symbol font, named without a descriptor, has an encoding of
+// its own: its codes are Greek letters and signs, which its glyph names say,
+// not the Latin letters of the standard encoding. (ZapfDingbats has one too,
+// but its glyph names, a1 to a191, give no characters, so its codes stay.)
+bool IsStandardSymbolFont(fz_context* ctx, pdf_obj* dict)
+{
+    if (pdf_dict_get(ctx, dict, PDF_NAME(FontDescriptor)))
+        return false;
+    return std::strcmp(pdf_to_name(ctx, pdf_dict_get(ctx, dict, PDF_NAME(BaseFont))), "Symbol") == 0;
+}
+
 void ReadGlyphNames(fz_context* ctx, pdf_font_desc* desc, pdf_obj* dict, int type3, FontFacts* facts)
 {
     pdf_obj* descriptor = pdf_dict_get(ctx, dict, PDF_NAME(FontDescriptor));
-    int symbolic = pdf_to_int(ctx, pdf_dict_get(ctx, descriptor, PDF_NAME(Flags))) & 4;
+    int symbolic = (pdf_to_int(ctx, pdf_dict_get(ctx, descriptor, PDF_NAME(Flags))) & 4) || IsStandardSymbolFont(ctx, dict);
     pdf_obj* enc = pdf_dict_get(ctx, dict, PDF_NAME(Encoding));
     if (pdf_is_name(ctx, enc)) {
         pdf_load_encoding(facts->names, pdf_to_name(ctx, enc));
@@ -364,8 +377,17 @@ int ReadFontFacts(fz_context* ctx, pdf_font_desc* desc, pdf_obj* dict, FontFacts
     fz_try(ctx)
     {
         pdf_obj* subtype = pdf_dict_get(ctx, dict, PDF_NAME(Subtype));
+        // A composite font keeps its descriptor in its descendant.
+        pdf_obj* described = dict;
+        if (pdf_name_eq(ctx, subtype, PDF_NAME(Type0)))
+            described = pdf_array_get(ctx, pdf_dict_get(ctx, dict, PDF_NAME(DescendantFonts)), 0);
+        pdf_obj* flags = pdf_dict_get(ctx, pdf_dict_get(ctx, described, PDF_NAME(FontDescriptor)), PDF_NAME(Flags));
+        if (pdf_is_int(ctx, flags)) {
+            facts->has_flags = 1;
+            facts->flags = pdf_to_int(ctx, flags);
+        }
         if (pdf_name_eq(ctx, subtype, PDF_NAME(Type0))) {
-            pdf_obj* cid = pdf_array_get(ctx, pdf_dict_get(ctx, dict, PDF_NAME(DescendantFonts)), 0);
+            pdf_obj* cid = described;
             CopyBaseFontName(facts->base_font_name, pdf_to_name(ctx, pdf_dict_get(ctx, cid, PDF_NAME(BaseFont))));
         } else if (pdf_name_eq(ctx, subtype, PDF_NAME(Type3))) {
             facts->simple = 1;
@@ -458,6 +480,8 @@ void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
     if (raw->simple && desc->cid_to_ucs && desc->cid_to_ucs_len > 0)
         info.guessed_codes = RewriteCodeTable(desc->cid_to_ucs, desc->cid_to_ucs_len, raw->names, raw->type3 != 0);
     info.fixed_pitch = IsFixedPitchFont(desc) ? 1 : 0;
+    // Negative values are no flags a maker meant; they also keep the "none" marker apart.
+    info.descriptor_flags = raw->has_flags && raw->flags >= 0 ? raw->flags : -1;
     info.stand_in = (!desc->is_embedded && !raw->type3) ? 1 : 0;
     m_fonts[desc->font] = info;
 }

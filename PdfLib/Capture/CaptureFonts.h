@@ -23,6 +23,7 @@ struct CCaptureFontInfo {
     char base_font_name[32] = {0};  // BaseFont as written, at most 31 bytes
     int guessed_codes = 0;          // 1 when a code's Unicode value was guessed from its glyph name
     int fixed_pitch = 0;            // 1 when the descriptor says fixed pitch or every glyph width is the same
+    int descriptor_flags = -1;      // the descriptor's Flags, -1 when it has none (or no descriptor)
     int stand_in = 0;               // 1 when the PDF does not carry the font's glyphs: a stand-in font draws them
 };
 

@@ -1,8 +1,26 @@
 #include "PdfLib/Capture/CaptureRecords.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nsCapture {
+
+namespace {
+
+double Unit(float v)
+{
+    if (!(v > 0))
+        return 0;
+    return v > 1 ? 1 : v;
+}
+
+}  // namespace
+
+double BlendWithWhite(float component, float alpha)
+{
+    const double a = Unit(alpha);
+    return Unit(component) * a + (1 - a);
+}
 
 int g_drawText = 0;
 int g_drawTile = 0;

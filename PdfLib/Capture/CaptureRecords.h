@@ -60,6 +60,12 @@ void fz_free_line(fz_line* line);
 // to the graphic's segment chain.
 void fz_push_line(fz_graphic* graphic, fz_line* line);
 
+// A device colour component (0..1) painted with the alpha (0..1) over white,
+// on the 0..1 scale. Kept exact, not passed through bytes: an opaque colour
+// comes through unchanged (pure red stays 1, a half grey 0.5) and alpha 0
+// gives white. Values outside 0..1 are clamped; NaN reads 0.
+double BlendWithWhite(float component, float alpha);
+
 cd_image* cd_new_image();
 void cd_free_image(cd_image* image);
 void cd_free_image_list(cd_image* first);

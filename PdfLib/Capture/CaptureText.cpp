@@ -24,12 +24,6 @@ fz_rect UnionBox(fz_rect a, fz_rect b)
     return fz_rect{std::fmin(a.x0, b.x0), std::fmin(a.y0, b.y0), std::fmax(a.x1, b.x1), std::fmax(a.y1, b.y1)};
 }
 
-double BlendWithWhite(int c, int a)
-{
-    int v = ((c * 255) / 256) * a + (255 - a) * 255;
-    return static_cast<float>(v) / 255.0f / 255.0f;
-}
-
 float WordGapThreshold(float spaceAdvance)
 {
     // Justified text and text positioned glyph by glyph (TJ offsets, TeX
@@ -506,10 +500,9 @@ void text_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_mat
 {
     float rgbf[3];
     ConvertToRgb(ctx, cs, color, params, rgbf);
-    int a = static_cast<int>(alpha * 255);
     double rgb[3];
     for (int k = 0; k < 3; ++k)
-        rgb[k] = nsTextDetail::BlendWithWhite(static_cast<int>(rgbf[k] * 255), a);
+        rgb[k] = BlendWithWhite(rgbf[k], alpha);
     if (!CaptureOf(dev)->FillText(ctx, text, ctm, rgb))
         ThrowOutOfMemory(ctx);
 }

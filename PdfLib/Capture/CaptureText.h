@@ -101,8 +101,6 @@ fz_device* fz_new_text_device(fz_context* ctx, fz_text_sheet* sheet, fz_text_pag
 namespace nsTextDetail {
 // Union of two boxes; an empty box (x0 == x1 or y0 == y1) is ignored.
 fz_rect UnionBox(fz_rect a, fz_rect b);
-// Blends a colour byte with white by an alpha byte; result on the 0..1 scale.
-double BlendWithWhite(int c, int a);
 // The smallest gap along the writing direction, in em, that reads as a word
 // gap, for a font whose space advances spaceAdvance em (0: the font has no
 // space glyph).

@@ -10,12 +10,6 @@ namespace nsCapture {
 
 namespace nsDrawDetail {
 
-float BlendWithWhite(int c, int a)
-{
-    int v = ((c * 255) / 256) * a + (255 - a) * 255;
-    return static_cast<float>(v) / 255.0f;
-}
-
 float StrokeWidth(float lineWidth, fz_matrix ctm)
 {
     float expansion = fz_matrix_expansion(ctm);
@@ -580,7 +574,7 @@ bool CaptureMode() { return g_drawText <= 0; }
 
 void ThrowOutOfMemory(fz_context* ctx) { fz_throw(ctx, FZ_ERROR_MEMORY, "draw capture: out of memory"); }
 
-// Device RGB bytes of a colour blended with white by the alpha (0..255).
+// Device RGB of a colour blended with white by the alpha, on the 0..255 scale.
 void BlendedRgb(fz_context* ctx, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp,
                 float out[3])
 {
@@ -591,9 +585,8 @@ void BlendedRgb(fz_context* ctx, fz_colorspace* cs, const float* color, float al
         fz_catch(ctx)
             rgb[0] = rgb[1] = rgb[2] = 0;
     }
-    int a = static_cast<int>(alpha * 255);
     for (int k = 0; k < 3; ++k)
-        out[k] = BlendWithWhite(static_cast<int>(rgb[k] * 255), a);
+        out[k] = static_cast<float>(BlendWithWhite(rgb[k], alpha) * 255);
 }
 
 // Paths of more segments than this are not painted into the capture raster.

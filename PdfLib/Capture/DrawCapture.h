@@ -42,8 +42,6 @@ bool cd_raster_touched(fz_device* dev);
 
 // The rules of the capture that need no device, exposed for tests.
 namespace nsDrawDetail {
-// Blends a colour byte with white by an alpha byte, on the 0..255 scale.
-float BlendWithWhite(int c, int a);
 // The stroke width used for painting and recording under the transform.
 float StrokeWidth(float lineWidth, fz_matrix ctm);
 // The dash class 0..4 of a stroke under the transform.

@@ -2,6 +2,7 @@
 
 #include "PdfLib/Capture/DeviceAlloc.h"
 #include "PdfLib/Capture/DrawCapture.h"
+#include "Platform/FormAppearances.h"
 
 #include <cmath>
 
@@ -349,7 +350,7 @@ RunDevice* NewRunDevice(fz_context* ctx)
 
 // ---- Library calls, one error scope each ----
 
-fz_page* LoadPage(fz_context* ctx, fz_document* doc, int index, fz_rect* bounds)
+fz_page* LoadPage(fz_context* ctx, fz_document* doc, int index, fz_rect* bounds, double* userUnit)
 {
     fz_page* page = nullptr;
     fz_var(page);
@@ -358,7 +359,9 @@ fz_page* LoadPage(fz_context* ctx, fz_document* doc, int index, fz_rect* bounds)
         if (index < 0 || index >= fz_count_pages(ctx, doc))
             fz_throw(ctx, FZ_ERROR_GENERIC, "no page %d", index + 1);
         page = fz_load_page(ctx, doc, index);
+        nsPlatform::BuildFormAppearances(ctx, page);
         *bounds = fz_bound_page(ctx, page);
+        *userUnit = nsPlatform::PageUserUnit(ctx, page);
     }
     fz_catch(ctx)
     {
@@ -410,9 +413,10 @@ fz_pixmap* NewRaster(fz_context* ctx, fz_rect bounds, fz_matrix scale)
 }
 
 // The raster resolution for a page: the asked one, lowered for pages so
-// large that their raster would pass kMaxRasterPixels. 0 for bounds that
-// are not finite.
-float RasterDpi(fz_rect bounds, float dpi, bool raster)
+// large that their raster would pass their budget (kMaxRasterPixels, less
+// for a page larger than a PDF page can be). 0 for bounds that are not
+// finite.
+float RasterDpi(fz_rect bounds, float dpi, bool raster, double userUnit)
 {
     double w = static_cast<double>(bounds.x1) - bounds.x0;
     double h = static_cast<double>(bounds.y1) - bounds.y0;
@@ -421,8 +425,9 @@ float RasterDpi(fz_rect bounds, float dpi, bool raster)
     if (!raster)
         return dpi;
     double pixels = (w * dpi / 72) * (h * dpi / 72);
-    if (pixels > kMaxRasterPixels)
-        dpi = static_cast<float>(dpi * std::sqrt(kMaxRasterPixels / pixels));
+    const double budget = nsPlatform::PagePixelBudget(w, h, userUnit);
+    if (pixels > budget)
+        dpi = static_cast<float>(dpi * std::sqrt(budget / pixels));
     return dpi;
 }
 
@@ -445,10 +450,11 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
     g_drawText = options.drawText;
 
     fz_rect bounds{0, 0, 0, 0};
-    fz_page* page = LoadPage(m_ctx, m_doc, pageIndex, &bounds);
+    double userUnit = 1;
+    fz_page* page = LoadPage(m_ctx, m_doc, pageIndex, &bounds, &userUnit);
     if (!page)
         return kCannotLoadPage;
-    float dpi = RasterDpi(bounds, options.renderDpi, options.renderRaster);
+    float dpi = RasterDpi(bounds, options.renderDpi, options.renderRaster, userUnit);
     if (dpi <= 0) {
         fz_drop_page(m_ctx, page);
         return kCannotLoadPage;

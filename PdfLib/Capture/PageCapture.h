@@ -26,6 +26,7 @@
 #include "PdfLib/Capture/CaptureFonts.h"
 #include "PdfLib/Capture/CaptureRecords.h"
 #include "PdfLib/Capture/CaptureText.h"
+#include "Platform/PageRaster.h"
 
 #include <memory>
 
@@ -36,11 +37,12 @@ extern "C" {
 
 namespace nsCapture {
 
-// The largest capture raster, in pixels (192 MB of RGB). A page whose raster
-// at the asked resolution would be larger is captured at the highest
-// resolution that fits; g_render_dpi then holds that resolution, and image
-// areas are in pixels at it.
-constexpr double kMaxRasterPixels = 64.0e6;
+// The largest capture raster, in pixels (192 MB of RGB), as for every picture
+// of a page (Platform/PageRaster.h; a page larger than a PDF page can be gets
+// less). A page whose raster at the asked resolution would be larger is
+// captured at the highest resolution that fits; g_render_dpi then holds that
+// resolution, and image areas are in pixels at it.
+constexpr double kMaxRasterPixels = nsPlatform::kMaxPagePixels;
 
 struct CCaptureOptions {
     // Resolution of the capture raster (g_render_dpi): 120 for page reads,

@@ -1,6 +1,7 @@
 #include "PdfLib/Engine/MuInterface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "PdfLib/Engine/OcrEngine.h"
 #include "PdfLib/Layout/LayoutStages.h"
 #include "PdfLib/Fonts/FontMatcher.h"
+#include "PdfLib/Images/SafeFile.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
 
@@ -78,16 +80,53 @@ bool RecognisesFor(EFileType type) {
         case ftRtf:
         case ftDoc:
         case ftPages:
+        case ftNumbers:
+        case ftKeynote:
             return true;
         default:
             return false;
     }
 }
 
+// Whether the output's writer lays the page out as it stood: its lines
+// where they stood, measured by the writer, and its pictures. The
+// spreadsheets and plain text take neither positions nor pictures.
+bool LaysOutPage(EFileType type) { return type != ftXlsx && type != ftCsv && type != ftTxt; }
+
+// The writers that copy pictures from files rather than take their bytes.
+bool CopiesPictureFiles(EFileType type) { return type == ftNumbers || type == ftKeynote; }
+
 fz_context* NewContext() {
     fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreSize);
     if (!ctx) std::fputs("cannot initialise context\n", stderr);
     return ctx;
+}
+
+// The number of entries of all the page tree nodes of the file (page and
+// node references alike): a tree may list one page object many times, so its
+// pages can outnumber the file's objects, but never its entries.
+int CountPageTreeEntries(fz_context* ctx, pdf_document* doc) {
+    const int objects = pdf_xref_len(ctx, doc);
+    int entries = 0;
+    for (int num = 1; num < objects; ++num) {
+        pdf_obj* ref = nullptr;
+        fz_var(ref);
+        fz_var(entries);
+        fz_try(ctx) {
+            ref = pdf_new_indirect(ctx, doc, num, 0);
+            if (pdf_name_eq(ctx, pdf_dict_get(ctx, ref, PDF_NAME(Type)), PDF_NAME(Pages))) {
+                const int kids = pdf_array_len(ctx, pdf_dict_get(ctx, ref, PDF_NAME(Kids)));
+                entries = kids > INT_MAX - entries ? INT_MAX : entries + kids;
+            }
+        }
+        fz_always(ctx) {
+            pdf_drop_obj(ctx, ref);
+        }
+        fz_catch(ctx) {
+            // A broken object is no page tree node.
+        }
+    }
+    return entries;
 }
 
 // Opens path and checks the password. Returns the page count, -4 or -5;
@@ -108,12 +147,19 @@ long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password
             if (!pdf_is_dict(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages")))
                 fz_throw(ctx, FZ_ERROR_GENERIC, "no page tree");
             // The count is the page tree's own claim. Every page is an object
-            // of the file, so a claim above the number of objects is a lie
-            // that must not size anything; a negative one means a broken tree.
+            // of the file listed by an entry of the tree, so a claim above
+            // both numbers is a lie that must not size anything; a negative
+            // one means a broken tree.
             int count = pdf_count_pages(ctx, doc);
             if (count < 0) fz_throw(ctx, FZ_ERROR_GENERIC, "negative page count");
             const int objects = pdf_xref_len(ctx, doc);
-            result = count > objects ? objects : count;
+            if (count > objects) {
+                const int entries = CountPageTreeEntries(ctx, doc);
+                const int bound = entries > objects ? entries : objects;
+                result = count > bound ? bound : count;
+            } else {
+                result = count;
+            }
         }
     }
     fz_catch(ctx) {
@@ -131,10 +177,7 @@ CMuInterface::CMuInterface(bool createFontMatcher) {
     if (createFontMatcher) m_pFontMatcher.reset(new CFontMatcher());
 }
 
-CMuInterface::~CMuInterface() {
-    Close();
-    WipeString(m_strPassword);
-}
+CMuInterface::~CMuInterface() { Close(); }
 
 // --- Settings ---------------------------------------------------------------
 
@@ -173,7 +216,6 @@ const std::string& CMuInterface::ChoosePassword(const std::string& userPassword,
 long CMuInterface::Open(const std::wstring& path, const std::string& userPassword, const std::string& ownerPassword) {
     // A second Open without Close would otherwise leak the first document.
     Close();
-    WipeString(m_strPassword);
     nsCapture::bCheck = 0;
     nsCapture::hex = 0;
     m_strFilePath = path;
@@ -209,6 +251,26 @@ int CMuInterface::TryPassword(const std::wstring& path, const std::string& userP
     return static_cast<int>(result);
 }
 
+int CMuInterface::PageObjectNumber(int page) {
+    if (!m_pContext || !m_pDocument || page < 1) return -1;
+    fz_context* ctx = m_pContext;
+    // A page the tree does not hold is reported by whoever reads it; the
+    // look-up itself stays quiet.
+    void* user = nullptr;
+    fz_error_cb* previous = fz_error_callback(ctx, &user);
+    fz_set_error_callback(ctx, [](void*, const char*) {}, nullptr);
+    int number = -1;
+    fz_var(number);
+    fz_try(ctx) {
+        number = pdf_to_num(ctx, pdf_lookup_page_obj(ctx, m_pDocument, page - 1));
+    }
+    fz_catch(ctx) {
+        number = -1;
+    }
+    fz_set_error_callback(ctx, previous, user);
+    return number;
+}
+
 void CMuInterface::DeletePage(CTextPage* page) {
     if (!page) return;
     for (CGrid* grid : page->m_vecTableGrids) delete grid;
@@ -227,6 +289,8 @@ void CMuInterface::ReleaseDocument() {
 }
 
 void CMuInterface::Close() {
+    // The password serves the open document only.
+    WipeString(m_strPassword);
     DeletePage(m_pTextPage);
     m_pTextPage = nullptr;
     m_pImageOutputDev.reset();
@@ -257,12 +321,19 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     if (!m_bUseOCR && m_fileType == ftImage && page >= 1) {
         // The page-image road: the platform renderer draws the page into a
         // file for the driver to re-encode; it needs no library context here.
-        if (!m_pImageOutputDev) m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
-        m_pImageOutputDev->SetTempFilePath(m_strTempPath);
-        m_pImageOutputDev->SetPageImageRotation(0);
+        CXpdfImageOutputDev& renderer = Renderer();
+        renderer.SetTempFilePath(m_strTempPath);
+        renderer.SetPageImageRotation(0);
         int width = 0, height = 0;
-        m_pTextPage->m_imagePath = m_pImageOutputDev->Read(page, m_imageDPI, width, height, nullptr);
-        if (!m_pTextPage->m_imagePath.empty()) m_vecPageImageFiles.push_back(m_pTextPage->m_imagePath);
+        m_pTextPage->m_imagePath = renderer.Read(page, m_imageDPI, width, height, nullptr);
+        if (m_pTextPage->m_imagePath.empty()) {
+            // A page that could not be drawn is a page that could not be
+            // read, as on every other road.
+            DeletePage(m_pTextPage);
+            m_pTextPage = nullptr;
+            return nullptr;
+        }
+        m_vecPageImageFiles.push_back(m_pTextPage->m_imagePath);
         return m_pTextPage;
     }
 
@@ -333,11 +404,11 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     fz_document* doc = &m_pDocument->super;
     const fz_rect bounds = PageBounds(m_pContext, doc, page - 1);
     const int dpi = OcrRasterResolution(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
-    if (!m_pImageOutputDev) m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
-    m_pImageOutputDev->SetTempFilePath(m_strTempPath);
-    m_pImageOutputDev->SetPageImageRotation(m_pageImageRotation);
+    CXpdfImageOutputDev& renderer = Renderer();
+    renderer.SetTempFilePath(m_strTempPath);
+    renderer.SetPageImageRotation(m_pageImageRotation);
     int width = 0, height = 0;
-    current->m_imagePath = m_pImageOutputDev->Read(page, dpi, m_pContext, doc, width, height, current);
+    current->m_imagePath = renderer.Read(page, dpi, m_pContext, doc, width, height, current);
     if (current->m_imagePath.empty()) {
         DeletePage(m_pTextPage);
         m_pTextPage = nullptr;
@@ -361,13 +432,17 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
                          page);
         }
     }
-    // The raster is not needed after recognition, whatever its result.
+    // The raster is not needed after recognition, whatever its result; no
+    // writer may take the path for a rendering of the page.
     deleteFile(current->m_imagePath);
+    current->m_imagePath.clear();
+    KeepAreaPictures(current);
 
-    if (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftRtf || m_fileType == ftDoc ||
-        m_fileType == ftPages) {
-        // The Word-like outputs write recognised text in one serif face, at
-        // the size that makes each word fill its box.
+    // Laid-out text is written in one serif face, at the size that makes
+    // each word fill its box: the recogniser's own size estimate is coarse,
+    // and a line measured for one size clips or wraps set in another. The
+    // spreadsheets keep the recognised sizes.
+    if (LaysOutPage(m_fileType)) {
         for (CTextBase* flowNode : current->m_lstTexts) {
             auto* flow = dynamic_cast<CTextLine*>(flowNode);
             if (!flow) continue;
@@ -380,7 +455,7 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
                     for (CTextBase* wordNode : line->m_lstTextWords) {
                         auto* word = dynamic_cast<CTextWord*>(wordNode);
                         if (!word) continue;
-                        word->m_font.m_faceName = L"Times New Roman";
+                        word->m_font.m_faceName = word->m_font.m_familyName = L"Times New Roman";
                         const float size = getFontSize(word);
                         if (size > 0) word->m_font.m_size = size;
                     }
@@ -388,18 +463,18 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
             }
         }
     }
-        // A drop capital keeps its recognised face, but the engine sizes every
-        // word by its text line: the capital would come out at body size.
-        for (CTextBox* box : current->m_vecTextBoxes) {
-            auto* line = box ? dynamic_cast<CTextLine*>(box->m_pText) : nullptr;
-            if (!line) continue;
-            for (CTextBase* wordNode : line->m_lstTextWords) {
-                auto* word = dynamic_cast<CTextWord*>(wordNode);
-                if (!word) continue;
-                const float size = getFontSize(word);
-                if (size > 0) word->m_font.m_size = size;
-            }
+    // A drop capital keeps its recognised face, but the engine sizes every
+    // word by its text line: the capital would come out at body size.
+    for (CTextBox* box : current->m_vecTextBoxes) {
+        auto* line = box ? dynamic_cast<CTextLine*>(box->m_pText) : nullptr;
+        if (!line) continue;
+        for (CTextBase* wordNode : line->m_lstTextWords) {
+            auto* word = dynamic_cast<CTextWord*>(wordNode);
+            if (!word) continue;
+            const float size = getFontSize(word);
+            if (size > 0) word->m_font.m_size = size;
         }
+    }
 
     if (m_bRunLayoutStages) {
         CTableStageOptions tables;
@@ -410,6 +485,35 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
         RunLayoutStages(current, m_fileType, m_wordOption, true, nullptr, nullptr, tables);
     }
     return current;
+}
+
+void CMuInterface::KeepAreaPictures(CTextPage* page) {
+    // The renderer has cut the user's picture areas out of the recognition
+    // raster as JPEG bytes.
+    if (!LaysOutPage(m_fileType)) {
+        // Blanked for recognition all the same; on the pages a spreadsheet
+        // job keeps until it ends they would only hold memory.
+        for (CImage* image : page->m_lstImages) delete image;
+        page->m_lstImages.clear();
+        return;
+    }
+    if (!CopiesPictureFiles(m_fileType)) return;
+    for (auto it = page->m_lstImages.begin(); it != page->m_lstImages.end();) {
+        CImage* image = *it;
+        // Numbered through the job, not the page: the pages of a Numbers job
+        // stay alive together, so no page may take another's file names.
+        const std::string name = m_strTempPathUtf8 + "area" + std::to_string(++m_imageFileCount) + ".jpg";
+        if (image && !m_strTempPathUtf8.empty() && HasJpeg(*image) &&
+            nsImages::WriteReplacing(name, image->m_pData, static_cast<size_t>(image->m_dataSize))) {
+            image->m_filePath = name;
+            m_lstJpgFiles.push_back(name);
+            ++it;
+            continue;
+        }
+        // The writer leaves out a picture without its file.
+        delete image;
+        it = page->m_lstImages.erase(it);
+    }
 }
 
 void CMuInterface::CropImages(int page, nsCapture::CPageCaptureResult& capture) {
@@ -437,13 +541,20 @@ void CMuInterface::CropImages(int page, nsCapture::CPageCaptureResult& capture) 
                          m_lstJpgFiles, m_imageFileCount, nsCapture::g_graphicSeqNum);
 }
 
-void CMuInterface::GetCoverImage(int page) {
+CXpdfImageOutputDev& CMuInterface::Renderer() {
     if (!m_pImageOutputDev) {
         m_pImageOutputDev.reset(new CXpdfImageOutputDev(m_strFilePath, m_strPassword));
         if (!m_strTempPath.empty()) m_pImageOutputDev->SetTempFilePath(m_strTempPath);
+        // The renderer was the password's last user while the document is
+        // open: it goes now rather than at Close.
+        WipeString(m_strPassword);
     }
+    return *m_pImageOutputDev;
+}
+
+void CMuInterface::GetCoverImage(int page) {
     int width = 0, height = 0;
-    const std::wstring path = m_pImageOutputDev->GetCoverImage(page, width, height);
+    const std::wstring path = Renderer().GetCoverImage(page, width, height);
     if (m_pTextPage) m_pTextPage->m_imagePath = path;
 }
 

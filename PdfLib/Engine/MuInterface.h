@@ -16,7 +16,8 @@
 //   delete them, so the instance deletes them together with the page.
 //
 // Result codes of Open and TryPassword: the page count (0 or more; the page
-// tree's claim, but never more than the file's number of objects), or
+// tree's claim, but never more than the file's number of objects or, when
+// the tree lists page objects more than once, its number of entries), or
 //   -1 the library context cannot be created,
 //   -4 the document needs a password and the chosen one is refused (also
 //      when both are empty, and when it is longer than the password buffer),
@@ -124,6 +125,10 @@ public:
     void Close();
     nsPDFData::CTextPage* getTextPage() { return m_pTextPage; }
     bool IsOpen() const { return m_pDocument != nullptr; }
+    // The object number of page `page` (1-based) of the open document, which
+    // tells a page object that the page tree lists at several places; 0 for
+    // a page that is no object of its own, -1 when the tree has no such page.
+    int PageObjectNumber(int page);
 
     // --- Reading ---
     // Reads page `page` (1-based) into a new page model and returns it, or
@@ -221,6 +226,13 @@ private:
     // The raster is asked of the capture only when the page has images, so
     // pages without any never have it made white.
     void CropImages(int page, nsCapture::CPageCaptureResult& capture);
+    // The page renderer of the open document, made with the password on
+    // first use.
+    CXpdfImageOutputDev& Renderer();
+    // Drops or names the user's picture areas cut from a recognised page, as
+    // the writer of the output type takes pictures: not at all, as JPEG
+    // bytes, or from files in the temporary folder (deleted by Close).
+    void KeepAreaPictures(nsPDFData::CTextPage* page);
     // Renders the cover of the document into the current page's m_imagePath.
     void GetCoverImage(int page);
     // The OCR road of Read: renders the page, recognises it into the current
@@ -231,7 +243,7 @@ private:
     static const std::string& ChoosePassword(const std::string& userPassword, const std::string& ownerPassword);
 
     std::wstring m_strFilePath;
-    std::string m_strPassword;
+    std::string m_strPassword;  // until the renderer is made or the document closed
     nsPDFData::CTextPage* m_pTextPage = nullptr;  // owns
     std::unique_ptr<CXpdfImageOutputDev> m_pImageOutputDev;  // the page renderer; owns
     std::unique_ptr<CFontMatcher> m_pFontMatcher;  // owns

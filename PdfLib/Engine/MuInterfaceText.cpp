@@ -1,7 +1,10 @@
 // Captured text into the page model: words, lines wrapped in blocks and
 // flows, and text boxes for rotated text and drop capitals.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "Common/CommonFunction.h"
 #include "PdfLib/Capture/CaptureText.h"
@@ -55,6 +58,65 @@ void FinishLine(CTextLine* line, CTextPage* page) {
     page->m_lstTexts.push_back(flow);
 }
 
+// Whether word repeats other in place: the same text over more than half of
+// the word's width and height (an overprinted copy, as for fake bold).
+bool RepeatsInPlace(const CTextWord& other, const CTextWord& word) {
+    if (other.m_text != word.m_text) return false;
+    const CLayout common = CommonRect(other.m_layout, word.m_layout);
+    return common.siz.sx > word.m_layout.siz.sx / 2 && common.siz.sy > word.m_layout.siz.sy / 2;
+}
+
+// The words of the line being built, by text and left edge, so that the test
+// for an overprinted copy looks only at words of the same text that can
+// reach the new word, not at the whole line: a line of tens of thousands of
+// words made that test quadratic. It answers exactly as a scan of the line
+// with RepeatsInPlace would.
+class CLineWords {
+public:
+    void Add(const CTextWord* word) {
+        Group& group = m_groups[word->m_text];
+        group.byLeft.emplace(word->m_layout.pos.x, word);
+        const float width = word->m_layout.siz.sx;
+        if (std::isfinite(width))
+            group.widest = std::max(group.widest, width);
+        else
+            group.ordered = false;
+    }
+    void Clear() { m_groups.clear(); }
+
+    bool HasCopyOf(const CTextWord& word) const {
+        const auto found = m_groups.find(word.m_text);
+        if (found == m_groups.end()) return false;
+        const Group& group = found->second;
+        const float width = word.m_layout.siz.sx;
+        if (!group.ordered || !(width >= 0) || !std::isfinite(width)) {
+            for (const auto& entry : group.byLeft)
+                if (RepeatsInPlace(*entry.second, word)) return true;
+            return false;
+        }
+        // A copy overlaps the word by more than half its width, so it starts
+        // before the word's right edge and ends after its left edge; a word
+        // ends at most `widest` after its start. The margin covers rounding.
+        const double left = word.m_layout.pos.x;
+        const double right = static_cast<double>(left) + width;
+        const double margin = 1.0 + 1e-5 * (std::fabs(left) + std::fabs(right) + group.widest);
+        const float from = static_cast<float>(left - group.widest - margin);
+        for (auto it = group.byLeft.lower_bound(from); it != group.byLeft.end(); ++it) {
+            if (static_cast<double>(it->first) > right + margin) break;
+            if (RepeatsInPlace(*it->second, word)) return true;
+        }
+        return false;
+    }
+
+private:
+    struct Group {
+        std::multimap<float, const CTextWord*> byLeft;
+        float widest = 0;     // the widest finite width, at least 0
+        bool ordered = true;  // false once a width is not finite: scan all
+    };
+    std::unordered_map<std::wstring, Group> m_groups;
+};
+
 }  // namespace
 
 CLayout MergeWordRect(const CTextLine* line) {
@@ -104,13 +166,9 @@ CLayout MergeWRect(const CTextLine* line) {
 }
 
 bool CMuInterface::needDeleteWord(const CTextLine* line, const CTextWord* word) {
-    for (const CTextBase* base : line->m_lstTextWords) {
-        const CTextWord* other = static_cast<const CTextWord*>(base);
-        if (other->m_text != word->m_text) continue;
-        const CLayout common = CommonRect(other->m_layout, word->m_layout);
-        if (common.siz.sx > word->m_layout.siz.sx / 2 && common.siz.sy > word->m_layout.siz.sy / 2) return true;
-    }
-    return false;
+    CLineWords words;
+    for (const CTextBase* base : line->m_lstTextWords) words.Add(static_cast<const CTextWord*>(base));
+    return words.HasCopyOf(*word);
 }
 
 bool CMuInterface::needMergeWords(const CTextWord* previous, const CTextWord* word) const {
@@ -175,6 +233,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
             CTextBox* box = nullptr;
             bool pairPending = true;
             CTextWord* previous = nullptr;
+            CLineWords lineWords;  // the words of line, for the overprint test
 
             for (const nsCapture::fz_text_span_s& span : textLine.spans) {
                 const fz_rect& r = span.bbox;
@@ -231,8 +290,9 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 if (m_pFontMatcher) {
                     CFont& f = word->m_font;
                     const bool fixedPitch = style && style->font_info.fixed_pitch != 0;
+                    const int flags = style ? style->font_info.descriptor_flags : CFontMatcher::kNoDescriptorFlags;
                     m_pFontMatcher->GetMatchedFont(f.m_faceName, f.m_faceName, f.m_familyName, f.m_psName, f.m_bBold,
-                                                   f.m_bItalic, word->m_text, fixedPitch);
+                                                   f.m_bItalic, word->m_text, fixedPitch, flags);
                 }
                 if (style)
                     word->m_color = CColor(ClampComponent(style->rgb[0]), ClampComponent(style->rgb[1]),
@@ -256,10 +316,11 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 }
                 if (line->m_lstTextWords.empty()) {
                     previous = word.get();
+                    lineWords.Add(word.get());
                     line->m_lstTextWords.push_back(word.release());
                     continue;
                 }
-                if (needDeleteWord(line, word.get())) continue;  // an overprinted copy
+                if (lineWords.HasCopyOf(*word)) continue;  // an overprinted copy
                 if (pairPending) {
                     pairPending = false;
                     if (previous->m_layout.siz.sy > 2 * word->m_layout.siz.sy) {
@@ -271,17 +332,21 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                         capitalLine->m_layout = previous->m_layout;
                         page->m_vecTextBoxes.push_back(capital);
                         capitalLine->m_lstTextWords.swap(line->m_lstTextWords);
+                        lineWords.Clear();
                     } else if (!needMergeWords(previous, word.get())) {
                         FinishLine(line, page);
                         line = new CTextLine(CTextBase::emLine);
                         line->m_seqNum = word->m_seqNum;
+                        lineWords.Clear();
                     }
                 } else if (!needMergeWords(previous, word.get())) {
                     FinishLine(line, page);
                     line = new CTextLine(CTextBase::emLine);
                     line->m_seqNum = word->m_seqNum;
+                    lineWords.Clear();
                 }
                 previous = word.get();
+                lineWords.Add(word.get());
                 line->m_lstTextWords.push_back(word.release());
             }
             if (boxLine) {

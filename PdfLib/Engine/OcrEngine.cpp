@@ -91,6 +91,8 @@ void BuildPage(ResultIterator& it, float scale, CTextPage* page) {
             // The language data in use carries no font names; such a word is
             // written in the serif face the Word road uses for all OCR text.
             word->m_font.m_faceName = fontName && *fontName ? Utf8ToWide(fontName) : L"Times New Roman";
+            // No font is matched to a recognised word: its face is its family.
+            word->m_font.m_familyName = word->m_font.m_faceName;
             const int ruleSize = static_cast<int>(pointSize * dpi / kSizeRuleResolution + 0.5f);
             word->m_font.m_size = static_cast<float>(std::max(5, ruleSize / 4));
             word->m_font.m_bItalic = italic || (fontName && FindItalicString(fontName));

@@ -24,6 +24,9 @@ namespace {
 
 using NodeList = std::list<CTextBase*>;
 
+// Set by ParagraphFilter for the page it formats: one paragraph per line.
+bool g_bLinePerSection = false;
+
 // No page is larger than 200 inches at user unit 1; a taller gap can only
 // come from a crafted page box and would otherwise make millions of blank
 // sections.
@@ -262,8 +265,12 @@ void linesToSection(CTextLine* block, float rightLimit, float followTop, Compres
     block->m_lstChildren.clear();
     size_t i = 0;
     while (i < lines.size()) {
-        RepairFlatLine(lines, i, followTop, measure);
-        size_t end = ScanParagraph(lines, i, followTop, measure);
+        size_t end = i;
+        if (!g_bLinePerSection) {
+            RepairFlatLine(lines, i, followTop, measure);
+            end = ScanParagraph(lines, i, followTop, measure);
+        }
+        // Also for a line alone: it gives the line's spaces and tabs.
         end = RefineParagraph(lines, i, end, rightLimit, fonts, measure);
         CTextLine* section = NewSection(block);
         for (size_t k = i; k <= end; ++k) section->m_lstChildren.push_back(lines[k]);
@@ -465,8 +472,9 @@ void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringW
     calcTextboxCompress(*text, direction, measure);
 }
 
-void ParagraphFilter(CTextPage* page, bool useCompress) {
+void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
     g_bUseCompress = useCompress;
+    g_bLinePerSection = linePerSection;
     CompressedFontList fonts;
     GetStringWidthFunc measure = page->m_pGetStringWidth;
     const float pageWidth = page->m_layout.siz.sx;

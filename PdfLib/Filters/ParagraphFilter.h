@@ -12,8 +12,11 @@
 #include "PdfLib/Filters/LineCompress.h"
 
 // useCompress: horizontal scaling allowed (Word and RTF output), or only
-// letter and space spacing (Pages output).
-void ParagraphFilter(nsPDFData::CTextPage* page, bool useCompress);
+// letter and space spacing (Pages output). linePerSection: every line is a
+// paragraph of its own, placed where it stands (recognised pages: their line
+// boxes are exact, and the recogniser's measure gives no heights to judge
+// which lines run on).
+void ParagraphFilter(nsPDFData::CTextPage* page, bool useCompress, bool linePerSection = false);
 
 // The block's lines become paragraph sections. followTop: the top of what
 // follows the block (-1: nothing).

@@ -1,5 +1,24 @@
 #include "PdfLib/Fonts/FontMatcher.h"
 
+#include <cstddef>
+
+namespace
+{
+
+// Descriptor flag bits (bit 1 is the lowest).
+const int kSerifFlag = 1 << 1;
+const int kNonsymbolicFlag = 1 << 5;
+
+template <size_t N>
+void CopyRows(const wchar_t* const (&rows)[N][8], std::vector<CFontMatcher::CFontTableItem>& out)
+{
+    out.reserve(N);
+    for (const auto& row : rows)
+        out.push_back(CFontMatcher::CFontTableItem{row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7]});
+}
+
+} // namespace
+
 CFontMatcher::CFontMatcher()
     : m_defaultFamily(L"Times New Roman"),
       m_defaultPsName(L"TimesNewRomanPSMT"),
@@ -12,11 +31,11 @@ CFontMatcher::CFontMatcher()
       // have always named it.
       m_cjkPsName(L"ArialMT"),
       m_cjkFace(L"Arial Unicode MS"),
-      m_monoPsName(L"CourierNewPSMT")
+      m_monoPsName(L"CourierNewPSMT"),
+      m_sansPsName(L"ArialMT")
 {
-    m_fontTable.reserve(kFontTableRows);
-    for (const auto& row : FontTable)
-        m_fontTable.push_back(CFontTableItem{row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7]});
+    CopyRows(FontTable, m_fontTable);
+    CopyRows(AliasTable, m_aliasTable);
 }
 
 std::wstring CFontMatcher::GetRealFontName(const std::wstring& name)
@@ -100,21 +119,58 @@ void ApplyRow(const CFontMatcher::CFontTableItem& row, std::wstring& face, std::
 
 } // namespace
 
+const CFontMatcher::CFontTableItem* CFontMatcher::FindRow(const std::vector<CFontTableItem>& rows,
+                                                         const std::wstring& name) const
+{
+    for (const CFontTableItem& row : rows)
+    {
+        if (name.find(row.m_key1) != std::wstring::npos || name.find(row.m_key2) != std::wstring::npos)
+            return &row;
+    }
+    return nullptr;
+}
+
+const CFontMatcher::CFontTableItem* CFontMatcher::RowOfPsName(const std::wstring& psName) const
+{
+    for (const CFontTableItem& row : m_fontTable)
+    {
+        if (row.m_psName == psName)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool CFontMatcher::IsSansSerif(const std::wstring& name, int descriptorFlags)
+{
+    // A Serif flag is always meant. A clear one only says "sans-serif" where
+    // the maker described the font as a text font (Nonsymbolic): TeX, and
+    // office programs for their CID subsets, flag every font Symbolic alone
+    // and never set Serif, Computer Modern included.
+    if (descriptorFlags != kNoDescriptorFlags)
+    {
+        if (descriptorFlags & kSerifFlag)
+            return false;
+        if (descriptorFlags & kNonsymbolicFlag)
+            return true;
+    }
+    // Case-sensitive, as the table's keys are.
+    for (const wchar_t* token : {L"Sans", L"Gothic", L"Grotesk", L"Helv", L"Arial", L"Swiss"})
+    {
+        if (name.find(token) != std::wstring::npos)
+            return true;
+    }
+    return false;
+}
+
 bool CFontMatcher::GetMatchedFont(const std::wstring& pdfName, std::wstring& face, std::wstring& family,
                                   std::wstring& psName, bool& bold, bool& italic, const std::wstring& text,
-                                  bool fixedPitch) const
+                                  bool fixedPitch, int descriptorFlags) const
 {
     // A copy first: the caller passes the same string as pdfName and face.
     const std::wstring name = GetRealFontName(pdfName);
-    const CFontTableItem* match = nullptr;
-    for (const CFontTableItem& row : m_fontTable)
-    {
-        if (name.find(row.m_key1) != std::wstring::npos || name.find(row.m_key2) != std::wstring::npos)
-        {
-            match = &row;
-            break;
-        }
-    }
+    const CFontTableItem* match = FindRow(m_fontTable, name);
+    if (!match)
+        match = FindRow(m_aliasTable, name);
 
     if (match)
     {
@@ -138,17 +194,18 @@ bool CFontMatcher::GetMatchedFont(const std::wstring& pdfName, std::wstring& fac
         face = m_cjkFace;
         return false;
     }
-    // Code listings and aligned columns only stay aligned in a monospace face.
+    // Code listings and aligned columns only stay aligned in a monospace
+    // face; a sans-serif text set in a serif face is a different typeface and
+    // runs narrower, so its letters would be spaced out to the PDF's widths.
+    const CFontTableItem* fallback = nullptr;
     if (fixedPitch)
+        fallback = RowOfPsName(m_monoPsName);
+    else if (IsSansSerif(name, descriptorFlags))
+        fallback = RowOfPsName(m_sansPsName);
+    if (fallback)
     {
-        for (const CFontTableItem& row : m_fontTable)
-        {
-            if (row.m_psName == m_monoPsName)
-            {
-                ApplyRow(row, face, family, psName, bold, italic);
-                return false;
-            }
-        }
+        ApplyRow(*fallback, face, family, psName, bold, italic);
+        return false;
     }
     family = m_defaultFamily;
     psName = m_defaultPsName;

@@ -2,9 +2,11 @@
 // Maps the font names a PDF uses (PostScript-style, often behind a subset
 // prefix such as "ABCDEF+") to a family, PostScript name and face name that a
 // word processor has, adjusting the bold and italic flags to the faces that
-// family really has. Names no row knows fall back to Times New Roman, to
-// Courier New for a fixed-pitch font, or to Arial Unicode MS for text with
-// CJK characters.
+// family really has. The standard PDF fonts and their metric clones (Liberation,
+// Nimbus, Arimo, Tinos, Cousine, ...) are aliases of Arial, Times New Roman,
+// Courier New and Symbol. Names neither knows fall back to Arial Unicode MS for
+// text with CJK characters, to Courier New for a fixed-pitch font, to Arial
+// for a sans-serif one and to Times New Roman for the rest.
 
 #include <string>
 #include <vector>
@@ -28,6 +30,15 @@ public:
     static constexpr int kFontTableRows = 103;
     // Rows in matching order; columns as in CFontTableItem.
     static const wchar_t* const FontTable[kFontTableRows][8];
+    // The standard PDF fonts and their clones, matched like the table's rows
+    // but only after every row of the table failed, so no name that a row
+    // knows changes its match.
+    static constexpr int kAliasRows = 13;
+    static const wchar_t* const AliasTable[kAliasRows][8];
+
+    // The Flags of a font descriptor, or kNoDescriptorFlags when the font has
+    // no descriptor or its descriptor no Flags.
+    static constexpr int kNoDescriptorFlags = -1;
 
     CFontMatcher();
 
@@ -37,16 +48,26 @@ public:
 
     // Sets face, family and psName for the PDF font name and the word's text,
     // and clears bold or italic when the family has no such face. True when a
-    // table row matched, false when a fallback font was given. pdfName and
-    // face may be the same string. fixedPitch says the PDF font is fixed
-    // pitch; it only chooses the fallback.
+    // row of the table or of the aliases matched, false when a fallback font
+    // was given. pdfName and face may be the same string. fixedPitch says the
+    // PDF font is fixed pitch and descriptorFlags gives its descriptor's
+    // Flags; they only choose the fallback.
     bool GetMatchedFont(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName,
-                        bool& bold, bool& italic, const std::wstring& text, bool fixedPitch = false) const;
+                        bool& bold, bool& italic, const std::wstring& text, bool fixedPitch = false,
+                        int descriptorFlags = kNoDescriptorFlags) const;
+
+    // Whether a font without a row is sans-serif: by its descriptor's Serif
+    // flag where the flags describe the font's style, else by its name.
+    static bool IsSansSerif(const std::wstring& name, int descriptorFlags);
 
     const std::vector<CFontTableItem>& getFontTable() const { return m_fontTable; }
 
 private:
+    const CFontTableItem* FindRow(const std::vector<CFontTableItem>& rows, const std::wstring& name) const;
+    const CFontTableItem* RowOfPsName(const std::wstring& psName) const;
+
     std::vector<CFontTableItem> m_fontTable;
+    std::vector<CFontTableItem> m_aliasTable;
     // Latin text without a match.
     std::wstring m_defaultFamily;
     std::wstring m_defaultPsName;
@@ -58,6 +79,7 @@ private:
     std::wstring m_cjkFamily;
     std::wstring m_cjkPsName;
     std::wstring m_cjkFace;
-    // Fixed-pitch text without a match: this row of the table.
+    // Fixed-pitch and sans-serif text without a match: these rows of the table.
     std::wstring m_monoPsName;
+    std::wstring m_sansPsName;
 };

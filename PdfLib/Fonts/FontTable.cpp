@@ -112,3 +112,24 @@ const wchar_t* const CFontMatcher::FontTable[CFontMatcher::kFontTableRows][8] = 
     {L"Apple-Chancery", L"AppleChancery", L"Apple-Chancery", L"Apple Chancery", L"Apple Chancery", L"", L"", L""},
     {L"AppleSymbols", L"Apple-Symbols", L"AppleSymbols", L"Apple Symbols", L"Apple Symbols", L"", L"", L""},
 };
+
+// The standard PDF fonts and the metric-compatible clones that PDF makers
+// embed in their place, under the family a word processor has with the same
+// widths. Style comes from the name's suffix as for the table's rows.
+// ZapfDingbats has no row: Wingdings would show other glyphs at the codes
+// its text carries.
+const wchar_t* const CFontMatcher::AliasTable[CFontMatcher::kAliasRows][8] = {
+    {L"Helvetica", L"LiberationSans", L"ArialMT", L"Arial", L"Arial", L"Arial Bold", L"Arial Italic", L"Arial Bold Italic"},
+    {L"NimbusSans", L"NimbusSanL", L"ArialMT", L"Arial", L"Arial", L"Arial Bold", L"Arial Italic", L"Arial Bold Italic"},
+    {L"Arimo", L"FreeSans", L"ArialMT", L"Arial", L"Arial", L"Arial Bold", L"Arial Italic", L"Arial Bold Italic"},
+    {L"TeXGyreHeros", L"TeXGyreHeros", L"ArialMT", L"Arial", L"Arial", L"Arial Bold", L"Arial Italic", L"Arial Bold Italic"},
+    {L"Times", L"LiberationSerif", L"TimesNewRomanPSMT", L"Times New Roman", L"Times New Roman", L"Times New Roman Bold", L"Times New Roman Italic", L"Times New Roman Bold Italic"},
+    {L"NimbusRoman", L"NimbusRomNo9L", L"TimesNewRomanPSMT", L"Times New Roman", L"Times New Roman", L"Times New Roman Bold", L"Times New Roman Italic", L"Times New Roman Bold Italic"},
+    {L"Tinos", L"FreeSerif", L"TimesNewRomanPSMT", L"Times New Roman", L"Times New Roman", L"Times New Roman Bold", L"Times New Roman Italic", L"Times New Roman Bold Italic"},
+    {L"TeXGyreTermes", L"TeXGyreTermes", L"TimesNewRomanPSMT", L"Times New Roman", L"Times New Roman", L"Times New Roman Bold", L"Times New Roman Italic", L"Times New Roman Bold Italic"},
+    {L"Courier", L"LiberationMono", L"CourierNewPSMT", L"Courier New", L"Courier New", L"Courier New Bold", L"Courier New Italic", L"Courier New Bold Italic"},
+    {L"NimbusMono", L"NimbusMonL", L"CourierNewPSMT", L"Courier New", L"Courier New", L"Courier New Bold", L"Courier New Italic", L"Courier New Bold Italic"},
+    {L"Cousine", L"FreeMono", L"CourierNewPSMT", L"Courier New", L"Courier New", L"Courier New Bold", L"Courier New Italic", L"Courier New Bold Italic"},
+    {L"TeXGyreCursor", L"TeXGyreCursor", L"CourierNewPSMT", L"Courier New", L"Courier New", L"Courier New Bold", L"Courier New Italic", L"Courier New Bold Italic"},
+    {L"Symbol", L"StandardSymL", L"Symbol", L"Symbol", L"Symbol", L"", L"", L""},
+};

@@ -105,7 +105,7 @@ bool HasSchemeAndSlashes(const std::wstring& text) {
 void LinkWords(CTextLine* node, const ZirvoLink* link) {
     for (CTextBase* child : node->m_lstTextWords) {
         CTextWord* word = dynamic_cast<CTextWord*>(child);
-        if (word && ContainRectOffset(link->m_layout, word->m_layout)) {
+        if (word && LinkCoversWord(link->m_layout, word->m_layout)) {
             word->m_hyperLink.m_linkType = link->m_linkType;
             word->m_hyperLink.m_target = link->m_target;
         }
@@ -121,6 +121,18 @@ void LinkWordsBelow(CTextBase* node, const ZirvoLink* link) {
 }
 
 }  // namespace
+
+bool LinkCoversWord(const CLayout& link, const CLayout& word) {
+    if (ContainRectOffset(link, word)) return true;
+    const double area = static_cast<double>(word.siz.sx) * word.siz.sy;
+    if (!(area > 0)) return false;
+    const CLayout common = CommonRect(link, word);
+    if (!(common.siz.sx > 0 && common.siz.sy > 0)) return false;
+    if (static_cast<double>(common.siz.sx) * common.siz.sy < area / 2) return false;
+    const float cx = word.pos.x + word.siz.sx / 2;
+    const float cy = word.pos.y + word.siz.sy / 2;
+    return link.pos.x < cx && cx < link.pos.x + link.siz.sx && link.pos.y < cy && cy < link.pos.y + link.siz.sy;
+}
 
 void ClassifyUri(const std::wstring& uri, int& linkType, std::wstring& target) {
     const size_t mail = uri.find(L"mailto:");

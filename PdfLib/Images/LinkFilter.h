@@ -39,6 +39,14 @@ void GetLinks(fz_context* ctx, nsPDFData::CTextPage* page, fz_page* pdfPage, std
 void SetLinks(fz_context* ctx, fz_page* pdfPage, nsPDFData::CTextPage* page,
               const std::vector<int>* selection = nullptr);
 
+// Whether a link takes a word: the word lies within the link (its horizontal
+// extent inside the link's and at least 90 % of its height covered), or the
+// link covers at least half of the word's area and the word's centre lies
+// strictly inside the link. A link drawn tightly around the text covers the
+// glyphs but not the word's captured box, which runs from the descender to
+// the ascender; a link over one half of a word still takes nothing.
+bool LinkCoversWord(const nsPDFData::CLayout& link, const nsPDFData::CLayout& word);
+
 // The target and type of a URI link: "mailto:" addresses become e-mail links
 // without the prefix; a web address without a scheme gets "http://".
 void ClassifyUri(const std::wstring& uri, int& linkType, std::wstring& target);

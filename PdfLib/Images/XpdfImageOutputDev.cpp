@@ -14,6 +14,7 @@ extern "C" {
 #include "Common/CommonFunction.h"
 #include "PdfLib/Images/JPEGFilter.h"
 #include "PdfLib/Images/SafeFile.h"
+#include "Platform/FormAppearances.h"
 #include "Platform/RenderPage.h"
 #include "Platform/TempFolder.h"
 
@@ -37,6 +38,7 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
     fz_var(device);
     fz_try(ctx) {
         page = fz_load_page(ctx, doc, index);
+        nsPlatform::BuildFormAppearances(ctx, page);
         *bounds = fz_bound_page(ctx, page);
         list = fz_new_display_list_from_page(ctx, page);
         fz_matrix ctm = fz_concat(fz_scale(scale, scale), fz_rotate(rotation));
@@ -70,14 +72,9 @@ int Truncate(double value) {
 }  // namespace
 
 CXpdfImageOutputDev::CXpdfImageOutputDev(const std::wstring& path, const std::string& password)
-    : m_password(password) {
-    m_document.reset(new nsPlatform::CPdfRenderDocument(WideToUtf8(path), password));
-}
+    : m_document(new nsPlatform::CPdfRenderDocument(WideToUtf8(path), password)) {}
 
-CXpdfImageOutputDev::~CXpdfImageOutputDev() {
-    // The password leaves no copy in freed memory.
-    std::fill(m_password.begin(), m_password.end(), '\0');
-}
+CXpdfImageOutputDev::~CXpdfImageOutputDev() = default;
 
 int CXpdfImageOutputDev::GetPageCount() { return m_document ? m_document->GetPageCount() : 0; }
 

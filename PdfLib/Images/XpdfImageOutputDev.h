@@ -18,8 +18,9 @@ class CPdfRenderDocument;
 
 class CXpdfImageOutputDev {
 public:
-    // Opens path with password for the platform renderer. The temporary-name
-    // sequence starts over with every renderer.
+    // Opens path with password for the platform renderer; the password is
+    // used to unlock the file and kept nowhere. The temporary-name sequence
+    // starts over with every renderer.
     CXpdfImageOutputDev(const std::wstring& path, const std::string& password);
     ~CXpdfImageOutputDev();
     CXpdfImageOutputDev(const CXpdfImageOutputDev&) = delete;
@@ -61,7 +62,6 @@ private:
 
     std::unique_ptr<nsPlatform::CPdfRenderDocument> m_document;
     std::wstring m_tempFolder;
-    std::string m_password;
     int m_rotation = 0;
     unsigned int m_randomState = 0;
 };

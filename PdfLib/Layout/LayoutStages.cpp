@@ -43,9 +43,15 @@ void RunOcrStages(CTextPage* page, int outputType, const CTableStageOptions& tab
         TableFilterCustomized(page, noFilledRects, *tables.userGrids, tables.rotation);
     }
     switch (outputType) {
-        case ftDocx:
         case ftRtf:
         case ftDoc:
+            // The RTF writer takes paragraphs, as the Word writer of
+            // recognised pages does not: each line becomes one, where it
+            // stood.
+            WordFilterOCR(page);
+            ParagraphFilter(page, true, true);
+            break;
+        case ftDocx:
         case ftPages:
         case ftNumbers:
         case ftKeynote:

@@ -213,6 +213,13 @@ def tool_glyph(name, c, ink):
         c.polygon([(s * .4, s * .42), (s * .48, m), (s * .4, s * .58)], ink)
         c.line(s * .6, m, s * .76, m, t, ink)
         c.polygon([(s * .6, s * .42), (s * .52, m), (s * .6, s * .58)], ink)
+    elif name == "clear-grids":
+        # A page whose grids all go: its outline with a cross over it.
+        page = [(s * .26, s * .2), (s * .6, s * .2), (s * .74, s * .34), (s * .74, s * .8), (s * .26, s * .8)]
+        for a, b in zip(page, page[1:] + page[:1]):
+            c.line(a[0], a[1], b[0], b[1], t, ink)
+        c.line(s * .4, s * .42, s * .6, s * .64, s * .07, ink)
+        c.line(s * .6, s * .42, s * .4, s * .64, s * .07, ink)
     elif name == "split-cells":
         frame(c, s * .16, s * .3, s * .84, s * .7, t, ink)
         c.line(m, s * .3, m, s * .7, t, ink)
@@ -223,18 +230,31 @@ def tool_glyph(name, c, ink):
 
 
 TOOLS = ("rotate-left", "rotate-right", "draw-image", "remove-frame", "show-table", "draw-table", "help",
-         "add-horiline", "add-vertline", "delete-line", "merge-cells", "split-cells")
+         "add-horiline", "add-vertline", "delete-line", "merge-cells", "split-cells", "clear-grids")
+
+
+# The three states of a button: normal; down (pressed, and a selected tool)
+# drawn darker and sunken with a light inner ring, so that it reads as
+# checked; disabled drawn grey, so that it never looks like the selected one.
+DOWN = (18, 42, 118, 255)
+DISABLED = (222, 224, 230, 255)
 
 
 def button(name, size, on_bar):
-    for state, alpha in (("normal", 255), ("down", 170), ("disable", 90)):
+    for state in ("normal", "down", "disable"):
         c = Canvas(size, size)
         if on_bar:
-            c.round_rect(1, 1, size - 1, size - 1, 6, (255, 255, 255, 40 if state == "normal" else 80))
-            glyph(name, c, (255, 255, 255, alpha))
+            back = {"normal": 40, "down": 110, "disable": 16}[state]
+            c.round_rect(1, 1, size - 1, size - 1, 6, (255, 255, 255, back))
+            glyph(name, c, (255, 255, 255, 90 if state == "disable" else 255))
         else:
-            c.round_rect(1, 1, size - 1, size - 1, 5, (38, 77, 187, alpha))
-            (tool_glyph if name in TOOLS else glyph)(name, c, WHITE)
+            fill = {"normal": BLUE, "down": DOWN, "disable": DISABLED}[state]
+            c.round_rect(1, 1, size - 1, size - 1, 5, fill)
+            if state == "down":
+                c.round_rect(2.5, 2.5, size - 2.5, size - 2.5, 4, (255, 255, 255, 120))
+                c.round_rect(4, 4, size - 4, size - 4, 3, DOWN)
+            ink = (150, 154, 166, 255) if state == "disable" else WHITE
+            (tool_glyph if name in TOOLS else glyph)(name, c, ink)
         c.png(os.path.join(HERE, "%s-%s.png" % (name, state)))
 
 

@@ -26,7 +26,8 @@ namespace {
 
 // The stand-in job: waits at its gate until the test opens it (checking the
 // cancel flag meanwhile), writes one line per page, and marks sources whose
-// name holds "scan" as looking scanned.
+// name holds "scan" as looking scanned; a source whose name holds "bad"
+// fails with a reason.
 std::mutex g_gateMutex;
 std::condition_variable g_gateChanged;
 unsigned g_openUpTo = 1000;  // jobs with an index up to this run freely
@@ -43,6 +44,10 @@ ConvertModule::EConvertRetType GatedJob(ConvertModule::TargetObj& job, ConvertMo
             ConvertModule::removeJobOutput(job);
             return ConvertModule::crtCancelled;
         }
+    }
+    if (WideToUtf8(job.filePathName).find("bad") != std::string::npos) {
+        job.failureReason = "page 2 could not be read";
+        return ConvertModule::crtFailed;
     }
     for (size_t i = 0; i < job.pages.size(); ++i) {
         textfileFromString(job.destFilePathName, L"page\n");
@@ -64,6 +69,7 @@ struct Report {
     int type;
     long long index;
     double value;
+    std::string reason;
 };
 
 class RecordingHooks : public BatchHooks {
@@ -92,7 +98,8 @@ protected:
                          std::lock_guard<std::mutex> lock(m_queueMutex);
                          m_queue.push_back({static_cast<int>(info.GetInt(ConvertModule::kType, -1)),
                                             info.GetInt(ConvertModule::kIndex, -1),
-                                            info.GetDouble(ConvertModule::kValue, 0)});
+                                            info.GetDouble(ConvertModule::kValue, 0),
+                                            info.GetString(ConvertModule::kReason)});
                          m_queued.notify_all();
                      }) {
         OpenGate(1000);
@@ -136,7 +143,7 @@ protected:
     void Deliver(const Report& report) {
         switch (report.type) {
             case ConvertModule::crtConverted: m_batch.converted(report.index); break;
-            case ConvertModule::crtFailed: m_batch.failed(report.index); break;
+            case ConvertModule::crtFailed: m_batch.failed(report.index, report.reason); break;
             case ConvertModule::crtCancelled: m_batch.cancelled(); break;
             case ConvertModule::crtProgress: m_batch.progress(report.value); break;
         }
@@ -236,6 +243,7 @@ TEST_F(BatchRunTest, CancelWhileConvertingReturnsWaitingFilesAndRemovesTheOutput
     ASSERT_EQ(Start(), BatchRun::Start::Started);
     ASSERT_TRUE(Pump([this] { return m_batch.convertIndex() == 2; }));
     m_batch.cancel();
+    EXPECT_EQ(States(), (std::vector<int>{6, 9, 2}));  // the running file shows the cancel at once
     m_batch.cancel();  // a second click does nothing
     EXPECT_TRUE(m_batch.cancelPending());
     EXPECT_TRUE(m_list.frozen());
@@ -243,7 +251,7 @@ TEST_F(BatchRunTest, CancelWhileConvertingReturnsWaitingFilesAndRemovesTheOutput
     EXPECT_FALSE(m_list.removeRows({1}));
     EXPECT_FALSE(m_list.sort(1, false));
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(States(), (std::vector<int>{6, 1, 1}));
+    EXPECT_EQ(States(), (std::vector<int>{6, 8, 8}));
     EXPECT_TRUE(pathExists(Out("a.docx")));
     EXPECT_FALSE(pathExists(Out("b.docx")));
     EXPECT_FALSE(pathExists(Out("c.docx")));
@@ -257,9 +265,18 @@ TEST_F(BatchRunTest, CancelWithTheConvertedReportQueuedEndsWithoutTheNextFile) {
     ASSERT_TRUE(WaitForQueuedResult(1));
     m_batch.cancel();
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(States(), (std::vector<int>{6, 1}));
+    EXPECT_EQ(States(), (std::vector<int>{6, 8}));
     EXPECT_FALSE(pathExists(Out("b.docx")));
     EXPECT_EQ(m_hooks.ends, 1);
+}
+
+TEST_F(BatchRunTest, FailedFileKeepsTheReasonItsJobGave) {
+    AddFiles({"bad.pdf", "b.pdf"});
+    ASSERT_EQ(Start(), BatchRun::Start::Started);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(States(), (std::vector<int>{7, 6}));
+    EXPECT_EQ(m_list.at(0)->stateReason(), "page 2 could not be read");
+    EXPECT_EQ(m_list.at(1)->stateReason(), "");
 }
 
 TEST_F(BatchRunTest, ScannedSheetListsFileNamesWithoutFolders) {
@@ -305,8 +322,8 @@ TEST(CBuildJobTest, TakesTheOptionsTheTypeNeeds) {
     } cases[] = {
         {ftDocx, true, false, -1, 3},  {ftRtf, true, false, -1, 3},    {ftDoc, true, false, -1, 3},
         {ftTxt, true, true, -1, 0},    {ftPptx, true, false, -1, 0},   {ftXlsx, true, false, -1, 0},
-        {ftCsv, true, false, -1, 0},   {ftImage, false, false, 96, 0}, {ftPages, false, false, -1, 0},
-        {ftNumbers, false, false, -1, 0}, {ftKeynote, false, false, -1, 0},
+        {ftCsv, true, false, -1, 0},   {ftImage, false, false, 96, 0}, {ftPages, true, false, -1, 0},
+        {ftNumbers, true, false, -1, 0}, {ftKeynote, true, false, -1, 0},
     };
     for (const auto& c : cases) {
         record.setDestType(c.type);

@@ -72,10 +72,10 @@ TEST(COutputTypesTest, SetsTheOptionButtonsByTypeSelectionAndRun) {
         {1, false, 1, true, false},  {2, false, 1, true, false},  {3, false, 1, true, true},
         {4, false, 1, true, true},   {5, false, 1, true, true},   {6, false, 1, false, false},
         {7, false, 1, false, false}, {8, false, 1, false, true},  {9, false, 1, true, false},
-        {10, false, 1, true, false}, {11, false, 1, false, true}, {12, false, 1, false, true},
-        {13, false, 1, false, false}, {99, false, 1, false, false},
+        {10, false, 1, true, false}, {11, false, 1, true, true},  {12, false, 1, true, true},
+        {13, false, 1, true, false}, {99, false, 1, false, false},
         // Two files selected: output options hidden, OCR kept.
-        {3, false, 2, true, false},  {12, false, 2, false, false},
+        {3, false, 2, true, false},  {12, false, 2, true, false},
         // A run hides and disables both for every type.
         {3, true, 1, false, false},  {1, true, 1, false, false},
     };
@@ -85,9 +85,11 @@ TEST(COutputTypesTest, SetsTheOptionButtonsByTypeSelectionAndRun) {
         EXPECT_EQ(s.outputButtonShown, c.outputShown) << c.type << " " << c.converting << " " << c.selected;
         EXPECT_EQ(s.gridsReadOnly, c.converting);
     }
-    // The OCR flag follows the selected file only where OCR is offered.
-    EXPECT_TRUE(optionButtonState(1, false, 1, true, true, 1, 1).ocrFlag);
-    EXPECT_FALSE(optionButtonState(11, false, 1, true, true, 11, 1).ocrFlag);
+    // The OCR flag follows the selected file only where OCR is offered:
+    // every type but page images.
+    for (int type : {1, 2, 3, 4, 5, 9, 10, 11, 12, 13})
+        EXPECT_TRUE(optionButtonState(type, false, 1, true, true, type, 1).ocrFlag) << type;
+    EXPECT_FALSE(optionButtonState(8, false, 1, true, true, 8, 1).ocrFlag);
     EXPECT_FALSE(optionButtonState(1, false, 0, false, true, 1, 1).ocrFlag);
 }
 

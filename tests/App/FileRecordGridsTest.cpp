@@ -107,6 +107,37 @@ TEST(CFileRecordGridsTest, OnlyTableGridsMakeTheirPageFollowTheGrids) {
     }
 }
 
+TEST(CFileRecordGridsTest, OnlySpreadsheetsFromTextPositionsIgnoreTableGridsOfConvertedPages) {
+    const struct {
+        int type, method, gridType, gridPage;
+        const char* range;
+        bool locked, ignored;
+    } cases[] = {
+        {ftXlsx, 2, 1, 1, "All", false, true},  {ftCsv, 2, 1, 2, "2", false, true},
+        {ftXlsx, 1, 1, 1, "All", false, false},  // built from the grids
+        {ftDocx, 2, 1, 1, "All", false, false},  // every other road follows them
+        {ftXlsx, 2, 2, 1, "All", false, false},  // image areas always count
+        {ftXlsx, 2, 1, 2, "1", false, false},    // a page the run leaves out
+        {ftXlsx, 2, 1, 1, "All", true, false},   // a locked file is skipped anyway
+    };
+    for (const auto& c : cases) {
+        PDFFileInfo record;
+        record.setPageCount(2);
+        record.setDestType(c.type);
+        ExcelConvertOption option = record.excelOption();
+        option.m_detectMethod = c.method;
+        record.setExcelOption(option);
+        record.setConvertPages(c.range);
+        record.setEncrypted(c.locked);
+        EXPECT_FALSE(record.ignoresTableGrids());
+        record.addGrid(Grid(c.gridPage, c.gridType, 10));
+        EXPECT_EQ(record.ignoresTableGrids(), c.ignored) << c.type << " " << c.method << " " << c.range;
+        record.useTableGrids();
+        EXPECT_FALSE(record.ignoresTableGrids());
+        EXPECT_EQ(record.excelOption().m_detectMethod, 1);
+    }
+}
+
 TEST(CFileRecordGridsTest, ClearingAPageKeepsTheOtherGridsInOrder) {
     const struct {
         int page;

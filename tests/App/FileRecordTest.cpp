@@ -7,6 +7,7 @@
 
 #include "App/Core/FileList.h"
 #include "App/Core/PasswordCheck.h"
+#include "App/Core/Texts.h"
 #include "PdfLib/Engine/MuInterface.h"
 
 namespace {
@@ -92,13 +93,32 @@ TEST(CFileRecordTest, StateTextsByIndex) {
     const struct {
         int index;
         const wchar_t* text;
-    } cases[] = {{1, L"docx"}, {2, L"Waiting"}, {3, L"Skipped"}, {4, L"Skipped"}, {5, L"Converting"}, {7, L"Failed"}};
+    } cases[] = {{1, L"docx"},       {2, L"Waiting"}, {3, L"Skipped"},   {4, L"Skipped"},
+                 {5, L"Converting"}, {7, L"Failed"},  {8, L"Cancelled"}, {9, L"Cancelling\u2026"}};
     PDFFileInfo record;
     for (const auto& c : cases) {
         record.setStateIndex(c.index);
         EXPECT_EQ(record.state(), c.text) << c.index;
         EXPECT_FALSE(record.stateIsLink());
     }
+}
+
+TEST(CFileRecordTest, ReasonBelongsToTheStateItWasGivenIn) {
+    PDFFileInfo record;
+    record.setStateIndex(7);
+    EXPECT_EQ(record.stateReason(), localizedString("tipFailedNoReason"));
+    record.setStateReason("the password was refused");
+    EXPECT_EQ(record.stateReason(), "the password was refused");
+    // The next run waits again, and a new type is a new start: no old reason.
+    record.setStateIndex(2);
+    EXPECT_EQ(record.stateReason(), "");
+    record.setStateIndex(3);
+    EXPECT_EQ(record.stateReason(), localizedString("tipSkippedLocked"));
+    record.setDestType(3);
+    EXPECT_EQ(record.stateReason(), "");
+    record.setStateIndex(7);
+    record.setDestType(3);
+    EXPECT_EQ(record.stateReason(), "");
 }
 
 TEST(CFileRecordTest, ShortensTheResultNameInUtf16Units) {

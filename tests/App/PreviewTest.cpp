@@ -99,6 +99,34 @@ TEST(CMuPageSourceTest, ReadsUnrotatedBoxesAndOwnRotations) {
     EXPECT_EQ(nsPlatform::CMuPageSource(FixtureUtf8("engine/rc4.pdf"), "wrong").pageCount(), 0);
 }
 
+TEST(CMuPageSourceTest, LockedFilesAndFilledFormsShowWhatTheConverterReads) {
+    // Every revision of the standard security handler, opened with the user
+    // or the owner password, shows the plain file's pictures.
+    nsPlatform::CMuPageSource plain(FixtureUtf8("engine/plain.pdf"), "");
+    nsPlatform::CRgbBitmap expected;
+    ASSERT_TRUE(plain.render(2, 0.5, 0, expected));
+    for (const char* fixture : {"rc4-40", "rc4", "aes128", "aes256-r5", "aes256"}) {
+        for (const char* password : {"u", "o"}) {
+            nsPlatform::CMuPageSource source(FixtureUtf8("engine/") + fixture + ".pdf", password);
+            ASSERT_EQ(source.pageCount(), 2) << fixture << " " << password;
+            nsPlatform::CRgbBitmap bitmap;
+            ASSERT_TRUE(source.render(2, 0.5, 0, bitmap)) << fixture << " " << password;
+            EXPECT_TRUE(bitmap.pixels == expected.pixels) << fixture << " " << password;
+        }
+    }
+    // A form's values that a viewer draws: ink inside each of the three
+    // fields (x 100..280, 22-point bands from 38, 88 and 138 points down).
+    nsPlatform::CMuPageSource form(FixtureUtf8("engine/form.pdf"), "");
+    nsPlatform::CRgbBitmap bitmap;
+    ASSERT_TRUE(form.render(1, 2.0, 0, bitmap));
+    for (int top : {38, 88, 138}) {
+        int ink = 0;
+        for (int y = 2 * top; y < 2 * (top + 22); ++y)
+            for (int x = 200; x < 560; ++x) ink += DarkAt(bitmap, x, y);
+        EXPECT_GT(ink, 5) << "field at " << top;
+    }
+}
+
 TEST(CMuPageSourceTest, TurnedPicturesPutTheContentCornerWhereTheTurnTakesIt) {
     // rotate90.pdf has a black block at the top-left of its unrotated box
     // (200 x 100 points); the picture is turned clockwise by R from there.
@@ -191,7 +219,7 @@ namespace {
 
 class NullOpener : public Opener {
 public:
-    void openUrl(const QUrl&) override {}
+    bool openUrl(const QUrl&) override { return true; }
 };
 
 class PreviewWindowTest : public ::testing::Test {
@@ -370,6 +398,16 @@ TEST_F(PreviewWindowTest, BackspaceDeletesTheSelectedGridAndNothingDrawsItAgain)
     EXPECT_EQ(w.m_preview->editor().hoveredGrid(), nullptr);
     EXPECT_EQ(w.m_preview->editor().selection().m_pGrid, nullptr);
     Grab();  // the sanitizers catch a freed grid drawn
+    // The Delete key, from wherever the click put the keyboard's focus.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.m_tableview->setFocus();
+    w.m_preview->clickDetectTable();
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, ViewAt(w, 150, 112, 1));
+    ASSERT_NE(w.m_preview->editor().selectedGrid(), nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(w.m_preview->grids().empty());
 }
 
 TEST_F(PreviewWindowTest, EveryEditIsRefusedDuringABatch) {

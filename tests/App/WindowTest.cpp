@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -17,6 +19,7 @@
 #include "tests/Support/TempDir.h"
 #include "App/Core/DestinationName.h"
 #include "App/Core/OutputTypes.h"
+#include "App/Core/Texts.h"
 #include "App/Window/AppDelegate.h"
 #include "App/Window/MainWindow.h"
 #include "Common/CommonFunction.h"
@@ -27,7 +30,11 @@ QString Fixture(const char* path) { return QString(FOLVANE_FIXTURES_DIR) + "/" +
 
 class RecordingOpener : public Opener {
 public:
-    void openUrl(const QUrl& url) override { opened << url; }
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return !failing;
+    }
+    bool failing = false;  // no program opens anything
     QList<QUrl> opened;
 };
 
@@ -83,6 +90,48 @@ ConvertModule::EConvertRetType HeldJob(ConvertModule::TargetObj& job, ConvertMod
         return ConvertModule::crtCancelled;
     }
     return ConvertModule::crtConverted;
+}
+
+// A stand-in job that converts at once and finds no text in the file.
+ConvertModule::EConvertRetType ScannedJob(ConvertModule::TargetObj& job, ConvertModule* module) {
+    textfileFromString(job.destFilePathName, L"scan\n");
+    module->m_vecScannedFiles.push_back(job.filePathName);
+    return ConvertModule::crtConverted;
+}
+
+// Gives the record a table grid of the user's on its first page.
+void AddTableGrid(PDFFileInfo& record) {
+    nsPDFData::CGrid* grid = PDFFileInfo::allocGrid();
+    grid->m_gridType = 1;
+    grid->m_pageNum = 1;
+    grid->m_layout = {{50, 50}, {200, 100}};
+    record.addGrid(grid);
+}
+
+// The texts a dialog shows: its title, labels, buttons and group titles.
+QStringList ShownTexts(QWidget* dialog) {
+    QStringList texts = {dialog->windowTitle()};
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->isVisibleTo(dialog)) texts << label->text();
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(dialog)) texts << button->text();
+    for (QGroupBox* box : dialog->findChildren<QGroupBox*>())
+        if (box->isVisibleTo(dialog)) texts << box->title();
+    return texts;
+}
+
+// A string-table key shown as it is: one word in camel case ("csNotice",
+// "DonotShowAgain", "tipInvalidPath").
+bool IsBareKey(const QString& text) {
+    static const QRegularExpression key("^[A-Za-z]*[a-z][A-Z][A-Za-z]*$");
+    return key.match(text.trimmed()).hasMatch();
+}
+
+QList<QDialog*> OpenDialogs() {
+    QList<QDialog*> open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) open << dialog;
+    return open;
 }
 
 class WindowTest : public ::testing::Test {
@@ -160,6 +209,35 @@ TEST(CImageButtonTest, DerivesFadedStatesAndActsOnReleaseInside) {
     EXPECT_EQ(bare.size(), QSize(0, 0));
 }
 
+TEST(CDesktopApplicationTest, CountsOnlyInstalledApplicationsRegisteredForTheType) {
+    TempDir dir;
+    const QString root = QString::fromStdString(dir.path());
+    auto write = [&](const QString& path, const QString& text) {
+        QDir().mkpath(QFileInfo(root + path).absolutePath());
+        QFile file(root + path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    };
+    write("/config/mimeapps.list", "[Removed Associations]\ntext/rtf=editor.desktop;\n"
+                                   "[Default Applications]\napplication/x-gone=gone.desktop;\n");
+    write("/data/applications/mimeinfo.cache", "[MIME Cache]\ntext/rtf=editor.desktop;\n"
+                                               "text/plain=editor.desktop;\ntext/x-nested=kde4-viewer.desktop;\n");
+    write("/data/applications/editor.desktop", "[Desktop Entry]\n");
+    write("/data/applications/kde4/viewer.desktop", "[Desktop Entry]\n");
+    const QStringList config = {root + "/config"}, data = {root + "/data"};
+    const struct {
+        const char* type;
+        bool found;
+    } cases[] = {{"text/plain", true},           // the cache lists an installed one
+                 {"text/rtf", false},            // which the user removed for this type
+                 {"text/x-nested", true},        // its id names a file in a subfolder
+                 {"application/x-gone", false},  // listed, but not installed
+                 {"application/pdf", false}};    // listed nowhere
+    for (const auto& c : cases) EXPECT_EQ(hasDesktopApplication({c.type}, config, data), c.found) << c.type;
+    // Any bytes or any zip archive says nothing about what opens a file.
+    EXPECT_FALSE(openingMimeTypes(root + "/data/applications/editor.desktop").contains("application/octet-stream"));
+}
+
 TEST(CLaunchTest, FirstRunOpensTheTutorialOnceAndEveryLaunchResetsTheFolder) {
     QSettings settings("Folvane", "folvane");
     settings.clear();
@@ -201,6 +279,25 @@ TEST(CLaunchTest, FirstRunOpensTheTutorialOnceAndEveryLaunchResetsTheFolder) {
     second.applicationDidFinishLaunching();
     EXPECT_EQ(opener.opened.size(), 1);  // no tutorial the second time
     EXPECT_EQ(second.m_menuItemQuit->text(), "&Quit Folvane");
+    // The menu shows the usual keys of Add, Convert and Cancel.
+    EXPECT_EQ(second.m_menuItemAdd->shortcut(), QKeySequence(QKeySequence::Open));
+    for (QAction* item : {second.m_menuItemAdd, second.m_menuItemConvert, second.m_menuItemCancel})
+        EXPECT_FALSE(item->shortcut().toString(QKeySequence::NativeText).isEmpty()) << Utf8(item->text());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Folvane");
+    // About: as large as what it shows, with the version and a close button.
+    AboutWindow* about = second.showAbout();
+    QTest::qWait(1);
+    EXPECT_GE(about->width(), about->sizeHint().width());
+    EXPECT_GE(about->height(), about->sizeHint().height());
+    for (QLabel* label : about->findChildren<QLabel*>()) EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_TRUE(ShownTexts(about).contains("Version " FOLVANE_VERSION));
+    QPushButton* close = nullptr;
+    for (QPushButton* button : about->findChildren<QPushButton*>())
+        if (button->text() == "Close") close = button;
+    ASSERT_NE(close, nullptr);
+    QPointer<AboutWindow> gone(about);
+    close->click();
+    EXPECT_TRUE(WaitUntil([&] { return gone.isNull(); }, 5000));
     EXPECT_EQ(productTitle("Folvane Free and Folvane Free"), "Folvane and Folvane");
     EXPECT_EQ(productTitle("About"), "About");
     EXPECT_EQ(second.window()->m_tfOutputFolder->text(), home + "/Documents");
@@ -296,6 +393,7 @@ TEST_F(WindowTest, LockedFileUnlocksInTheSheetAndInTheOverlay) {
     EXPECT_TRUE(w.m_model->data(w.m_model->index(0, 0), Qt::DecorationRole).value<QPixmap>().isNull());
     EXPECT_FALSE(w.m_inputPasswordView->isVisible());
     EXPECT_TRUE(w.m_previewUnlocked);
+    EXPECT_EQ(w.m_pdfview->pageCount(), 2);  // the preview shows the unlocked pages
 
     // The overlay: a wrong password shows the warning, the owner's opens.
     w.addFiles({Fixture("engine/rc4.pdf")}, -1);
@@ -313,6 +411,7 @@ TEST_F(WindowTest, LockedFileUnlocksInTheSheetAndInTheOverlay) {
     EXPECT_FALSE(w.m_inputPasswordView->isVisible());
     EXPECT_FALSE(second->isLocked());
     EXPECT_EQ(second->pageCount(), 2);
+    EXPECT_EQ(w.m_pdfview->pageCount(), 2);
     // The library takes the owner password in the user try already.
     EXPECT_EQ(second->userPassword(), "o");
     // The sheet never opens for a file that is not locked.
@@ -400,6 +499,184 @@ TEST_F(WindowTest, OptionSheetsStoreOnOkOnly) {
     EXPECT_EQ(record->excelOption().m_detectMethod, 1);
 }
 
+TEST_F(WindowTest, EveryDialogShowsTextsNotKeysAndATitleOfItsOwn) {
+    MainWindow& w = Window(&ScannedJob);
+    w.addFiles({Copied("engine/plain.pdf", "plain.pdf"), Fixture("engine/rc4.pdf")}, -1);
+    PDFFileInfo* plain = w.fileList().at(0);
+    QStringList seen;
+    // Checks and closes what the step opened, the alerts over sheets first.
+    auto check = [&](const std::string& step) {
+        QTest::qWait(1);
+        const QList<QDialog*> open = OpenDialogs();
+        EXPECT_FALSE(open.isEmpty()) << step;
+        for (QDialog* dialog : open) {
+            EXPECT_FALSE(dialog->windowTitle().isEmpty()) << step;
+            EXPECT_NE(dialog->windowTitle(), QCoreApplication::applicationName()) << step;
+            for (const QString& text : ShownTexts(dialog)) EXPECT_FALSE(IsBareKey(text)) << step << ": " << Utf8(text);
+            seen << dialog->windowTitle() + "/" + ShownTexts(dialog).join("|");
+        }
+        for (QDialog* dialog : open)
+            if (qobject_cast<AlertDialog*>(dialog)) dialog->done(0);
+        for (QDialog* dialog : OpenDialogs()) dialog->done(0);
+        QTest::qWait(1);
+        EXPECT_TRUE(OpenDialogs().isEmpty()) << step;
+    };
+    w.clickedLock(1);
+    check("password");
+    w.clickHelp();
+    check("help");
+    w.selectRow(0);
+    w.clickBtnOption();
+    check("OCR options");
+    for (int type : {3, 4, 5, 8, 11, 12}) {
+        w.m_btnDestType->setCurrentText(QString::fromStdString(outputTypeTitle(type)));
+        w.clickBtnDestType();
+        w.clickBtnOutputOption();
+        if (type == 8) {
+            w.m_imageOptionView->dpiField()->setText("1");
+            w.m_imageOptionView->okButton()->click();
+        }
+        check("options of type " + std::to_string(type));
+    }
+    w.showInvalidPageRange();
+    check("page range");
+    const std::wstring folder = w.batch().m_outputFolderPath;
+    w.batch().m_outputFolderPath = L"/nonexistent/folder";
+    w.clickOpen();
+    check("missing folder");
+    w.batch().m_outputFolderPath = folder;
+    m_picker.folder = Path("missing");
+    w.clickBrowse();
+    QTest::qWait(1);
+    m_picker.folder.clear();  // the warning opens the panel again; now it is cancelled
+    check("unwritable chosen folder");
+    w.m_tfOutputFolder->setText(Path("missing"));
+    w.clickConvert();
+    check("unwritable output folder");
+    w.m_tfOutputFolder->setText(m_out);
+    w.showBadFiles({"/a.pdf"});
+    check("damaged files");
+    w.showSingleBadFile("/a.pdf");
+    check("damaged file");
+    w.m_preview->showModifyTips(false);
+    check("grid tips");
+    w.m_preview->showCannotModifyTableGrid();
+    check("grid warning");
+    // Excel from text positions with a grid of the user's: asked first.
+    w.m_btnDestType->setCurrentText(QString::fromStdString(outputTypeTitle(3)));
+    w.clickBtnDestType();
+    AddTableGrid(*plain);
+    w.clickConvert();
+    check("ignored grids");
+    EXPECT_FALSE(w.isConverting());
+    plain->clearGrid(1);
+    w.clickConvert();
+    ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
+    check("looks scanned");
+    m_opener.failing = true;
+    w.clickedDest(0);
+    check("result that nothing opens");
+    (new AboutWindow(&w))->show();
+    check("about");
+    EXPECT_EQ(seen.size(), 22) << Utf8(seen.join("\n"));
+}
+
+TEST_F(WindowTest, TabWalksEveryControlAndThePreviewTakesTheRoomOfALargerWindow) {
+    MainWindow& w = Window();
+    w.addFiles({Fixture("engine/plain.pdf")}, -1);
+    w.m_btnDestType->setCurrentText(QString::fromStdString(outputTypeTitle(3)));  // both option buttons
+    w.clickBtnDestType();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.m_tableview->setFocus();
+    const int row = w.selectedRow();
+    QList<QWidget*> reached;
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    EXPECT_EQ(w.selectedRow(), row);  // the list hands the focus on
+    const QWidget* controls[] = {w.m_tableview,       w.m_btnDestType,   w.m_btnOption,
+                                 w.m_btnOutputOption, w.m_btnApplyToAll, w.m_mtxConvertPages->checkedButton(),
+                                 w.m_tfConvertPages,  w.m_btnOutputFolder, w.m_tfOutputFolder,
+                                 w.m_btnBrowse,       w.m_btnOpen,       w.m_btnConvert};
+    for (const QWidget* control : controls)
+        EXPECT_TRUE(reached.contains(control)) << control->metaObject()->className() << " " << control->x() << ","
+                                               << control->y();
+    // A button the keyboard reached presses with Space.
+    w.m_btnOption->setFocus();
+    QTest::keyClick(w.m_btnOption, Qt::Key_Space);
+    EXPECT_TRUE(w.m_ocrOptionView->isVisible());
+    w.m_ocrOptionView->cancelButton()->click();
+
+    const QRect list = w.m_tableview->geometry(), preview = w.m_pdfview->geometry();
+    const QPoint convert = w.m_btnConvert->pos(), folder = w.m_tfOutputFolder->pos();
+    const QSize grow(540, 399);
+    w.resize(w.size() + grow);
+    ASSERT_TRUE(WaitUntil([&] { return w.m_pdfview->size() == preview.size() + grow; }, 5000));
+    EXPECT_EQ(w.m_pdfview->pos(), preview.topLeft());
+    EXPECT_EQ(w.m_tableview->size(), list.size() + QSize(0, grow.height()));
+    EXPECT_EQ(w.m_btnConvert->pos(), convert + QPoint(grow.width(), 0));
+    EXPECT_EQ(w.m_tfOutputFolder->pos(), folder + QPoint(0, grow.height()));
+    const int bar = (w.m_tfLabelPage->x() + w.m_tfTotalPage->geometry().right()) / 2;
+    EXPECT_NEAR(bar, w.m_pdfview->geometry().center().x(), 2);
+    EXPECT_GT(w.m_tfLabelPage->y(), w.m_pdfview->geometry().bottom());
+    // Never smaller than the design.
+    w.resize(800, 400);
+    QTest::qWait(10);
+    EXPECT_GE(w.centralWidget()->width(), 1060);
+    EXPECT_GE(w.centralWidget()->height(), 582);
+}
+
+TEST_F(WindowTest, FailedAndSkippedRowsSayWhyInTheirTipAndTheStatusLine) {
+    MainWindow& w = Window();
+    const QString broken = Copied("engine/plain.pdf", "broken.pdf");
+    w.addFiles({broken, Fixture("engine/rc4.pdf")}, -1);
+    ASSERT_TRUE(Copy(Fixture("engine/truncated.pdf"), broken));  // damaged after it was added
+    testing::internal::CaptureStderr();
+    w.clickConvert();
+    ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(States(), (std::vector<int>{7, 3}));
+    // The converter's own words, as it printed them.
+    const QString tip = w.m_model->data(w.m_model->index(0, 3), Qt::ToolTipRole).toString();
+    EXPECT_EQ(tip, "Failed: the document could not be opened");
+    EXPECT_NE(printed.find("the document could not be opened"), std::string::npos) << printed;
+    EXPECT_EQ(w.m_model->data(w.m_model->index(0, 1), Qt::ToolTipRole).toString(), tip);
+    w.selectRow(0);
+    EXPECT_EQ(w.m_tfStatus->text(), tip);
+    w.selectRow(1);
+    EXPECT_TRUE(w.m_tfStatus->text().startsWith("Skipped: ")) << Utf8(w.m_tfStatus->text());
+}
+
+TEST_F(WindowTest, GridsASpreadsheetWouldIgnoreAreAskedAboutBeforeTheRun) {
+    MainWindow& w = Window(&ScannedJob);
+    w.addFiles({Copied("engine/plain.pdf", "grid.pdf")}, -1);
+    PDFFileInfo* record = w.fileList().at(0);
+    w.m_btnDestType->setCurrentText(QString::fromStdString(outputTypeTitle(3)));
+    w.clickBtnDestType();
+    ASSERT_EQ(record->excelOption().m_detectMethod, 2);
+    AddTableGrid(*record);
+    // Cancel: nothing starts, nothing changes.
+    w.clickConvert();
+    QTest::qWait(1);
+    ASSERT_EQ(OpenAlerts(&w).size(), 1);
+    EXPECT_TRUE(OpenAlerts(&w)[0]->informativeText().endsWith("\r\n    grid.pdf"));
+    OpenAlerts(&w)[0]->done(0);
+    QTest::qWait(1);
+    EXPECT_FALSE(w.isConverting());
+    EXPECT_EQ(record->excelOption().m_detectMethod, 2);
+    // OK: the file follows its grids, and the run starts.
+    w.clickConvert();
+    QTest::qWait(1);
+    ASSERT_EQ(OpenAlerts(&w).size(), 1);
+    OpenAlerts(&w)[0]->done(1);
+    ASSERT_TRUE(WaitUntil([&] { return States() == std::vector<int>{6}; }));
+    EXPECT_EQ(record->excelOption().m_detectMethod, 1);
+    EXPECT_EQ(m_settings.value("Detect Method").toInt(), 1);
+    CloseAlerts(&w);  // the "looks scanned" sheet
+}
+
 TEST_F(WindowTest, FullBatchConvertsIntoTheChosenFolderAndLinksTheResults) {
     MainWindow& w = Window();
     w.addFiles({Fixture("docx/cells.pdf"), Fixture("tables/ruled-3x3.pdf"), Fixture("engine/plain.pdf")}, -1);
@@ -440,6 +717,46 @@ TEST_F(WindowTest, FullBatchConvertsIntoTheChosenFolderAndLinksTheResults) {
     EXPECT_EQ(m_opener.opened[0].toLocalFile(), m_out + "/cells(1).docx");
     EXPECT_EQ(m_opener.opened[1].toLocalFile(), m_out + "/ruled-3x3(1)");
     EXPECT_EQ(m_opener.opened[2].toLocalFile(), m_out + "/plain(1).rtf");
+    // A result that no program opens says so and offers its folder.
+    m_opener.failing = true;
+    w.clickedDest(2);
+    QTest::qWait(1);
+    ASSERT_EQ(OpenAlerts(&w).size(), 1);
+    EXPECT_EQ(OpenAlerts(&w)[0]->message(), "plain(1).rtf");
+    OpenAlerts(&w)[0]->done(1);
+    ASSERT_EQ(m_opener.opened.size(), 5);
+    EXPECT_EQ(m_opener.opened[4].toLocalFile(), m_out);
+}
+
+// The OCR sheet is offered for a PowerPoint file, and its choice takes the
+// job through recognition: the slide holds the scanned words.
+TEST_F(WindowTest, OcrChosenForAPowerPointFileConvertsTheScan) {
+    MainWindow& w = Window();
+    w.addFiles({Fixture("ocr/scans.pdf")}, -1);
+    w.selectRow(0);
+    w.m_btnDestType->setCurrentText("PowerPoint Presentation (.pptx)");
+    w.clickBtnDestType();
+    ASSERT_TRUE(w.m_btnOption->isEnabled());
+    w.clickBtnOption();
+    ASSERT_TRUE(w.m_ocrOptionView->isVisible());
+    w.m_ocrOptionView->checkBox()->setChecked(true);
+    w.m_ocrOptionView->languageBox()->setCurrentIndex(1);  // English
+    w.m_ocrOptionView->okButton()->click();
+    PDFFileInfo* record = w.fileList().at(0);
+    ASSERT_TRUE(record->useOCR());
+    record->setConvertPages("5");  // the ruled table: few words, one page to recognise
+    QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }, 240000));
+    EXPECT_EQ(States(), (std::vector<int>{6}));
+    const QString pptx = m_out + "/scans.pptx";
+    ASSERT_TRUE(QFileInfo(pptx).isFile());
+    std::string slide;
+    FILE* unzip = ::popen(("unzip -p '" + Utf8(pptx) + "' ppt/slides/slide1.xml").c_str(), "r");
+    ASSERT_NE(unzip, nullptr);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, unzip)) > 0;) slide.append(buffer, n);
+    ::pclose(unzip);
+    for (const char* word : {"Name", "Apple", "Twelve"}) EXPECT_NE(slide.find(word), std::string::npos) << word;
 }
 
 TEST_F(WindowTest, CancelDuringTheSecondOfThreeKeepsTheFirstAndLeavesNothingOfTheSecond) {
@@ -459,9 +776,13 @@ TEST_F(WindowTest, CancelDuringTheSecondOfThreeKeepsTheFirstAndLeavesNothingOfTh
     EXPECT_EQ(fromEngineString(w.fileList().at(0)->fileName()), "a.pdf");
     EXPECT_FALSE(w.tryPassword("u", w.fileList().at(1)));
     QTest::mouseClick(w.m_btnCancel, Qt::LeftButton);
+    // The running row answers the click at once, before its job stops.
+    EXPECT_EQ(w.m_model->data(w.m_model->index(1, 3), Qt::DisplayRole).toString(),
+              QString::fromStdString(localizedString("Cancelling")));
     QTest::mouseClick(w.m_btnCancel, Qt::LeftButton);  // the second click does nothing
     ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
-    EXPECT_EQ(States(), (std::vector<int>{6, 1, 1}));
+    EXPECT_EQ(States(), (std::vector<int>{6, 8, 8}));  // the running and the waiting file
+    EXPECT_EQ(w.m_model->data(w.m_model->index(2, 3), Qt::DisplayRole).toString(), "Cancelled");
     EXPECT_TRUE(QFileInfo(m_out + "/a.docx").isFile());
     EXPECT_FALSE(QFileInfo::exists(m_out + "/rc4.docx"));
     EXPECT_FALSE(QFileInfo::exists(m_out + "/c.docx"));

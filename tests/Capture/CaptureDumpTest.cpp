@@ -73,8 +73,8 @@ TEST(CCaptureDumpTest, ToolPrintsShapeAndImageRecords)
     int status = 0;
     std::string out = RunTool(FixturePath("paths.pdf") + " --page 1 --capture", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(out.find("  graphic seq=0 rgb=0,0,254 bbox=50,148,150,150\n"
-                       "    segment line p0=50,150 p1=150,150 stroked rgb=0,0,254 width=2 dash=0 bbox=50,150,152,152\n"),
+    EXPECT_NE(out.find("  graphic seq=0 rgb=0,0,255 bbox=50,148,150,150\n"
+                       "    segment line p0=50,150 p1=150,150 stroked rgb=0,0,255 width=2 dash=0 bbox=50,150,152,152\n"),
               std::string::npos)
         << out;
     out = RunTool(FixturePath("images.pdf") + " --page 2 --capture", &status);

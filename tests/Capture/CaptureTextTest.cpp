@@ -148,13 +148,17 @@ TEST_F(CTextCaptureTest, InvisibleTextIsCapturedWithoutColourAndWithoutNaN)
     }
 }
 
-TEST_F(CTextCaptureTest, NearlyEqualColoursShareAStyle)
+TEST_F(CTextCaptureTest, ColoursKeepTheirExactValues)
 {
+    // Reds of 0, 0.004 and 0.008: no byte truncation merges the first two,
+    // and each keeps the value the page gave it.
     auto spans = Capture(7);
     ASSERT_EQ(spans.size(), 3u);
-    EXPECT_EQ(spans[0]->style, spans[1]->style);  // red bytes 0 and 1 blend alike
-    EXPECT_NE(spans[1]->style, spans[2]->style);  // red byte 2 differs by 1/255
-    EXPECT_NEAR(spans[2]->style->rgb[0], 1.0 / 255, 1e-6);
+    EXPECT_NE(spans[0]->style, spans[1]->style);
+    EXPECT_NE(spans[1]->style, spans[2]->style);
+    EXPECT_EQ(spans[0]->style->rgb[0], 0);
+    EXPECT_NEAR(spans[1]->style->rgb[0], 0.004, 1e-6);
+    EXPECT_NEAR(spans[2]->style->rgb[0], 0.008, 1e-6);
 }
 
 TEST_F(CTextCaptureTest, LongLineKeepsEveryCharacterSize)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -71,12 +72,18 @@ void ExpectBox(const int* box, int x0, int y0, int x1, int y1)
 
 }  // namespace
 
-TEST(CDrawCaptureTest, BlendsColourBytesWithWhite)
+TEST(CDrawCaptureTest, BlendsColoursWithWhiteExactly)
 {
-    EXPECT_FLOAT_EQ(BlendWithWhite(0, 255), 0);
-    EXPECT_FLOAT_EQ(BlendWithWhite(255, 255), 254);
-    EXPECT_FLOAT_EQ(BlendWithWhite(0, 0), 255);
-    EXPECT_FLOAT_EQ(BlendWithWhite(100, 128), (99.0f * 128 + 127 * 255) / 255);
+    // Opaque colours come through unchanged: no byte truncation on the way.
+    EXPECT_EQ(BlendWithWhite(0, 1), 0);
+    EXPECT_EQ(BlendWithWhite(1, 1), 1);
+    EXPECT_EQ(BlendWithWhite(0.5f, 1), 0.5);
+    EXPECT_EQ(BlendWithWhite(0, 0), 1);
+    EXPECT_DOUBLE_EQ(BlendWithWhite(0.25f, 0.5f), 0.625);
+    // Out of range and NaN are clamped.
+    EXPECT_EQ(BlendWithWhite(2, 1), 1);
+    EXPECT_EQ(BlendWithWhite(std::nanf(""), 1), 0);
+    EXPECT_EQ(BlendWithWhite(0, -1), 1);
 }
 
 TEST(CDrawCaptureTest, HairlinesAreOnePixelWide)
@@ -118,7 +125,7 @@ TEST(CDrawCaptureTest, ThinFilledRectangleBecomesOneLineOnItsLowerEdge)
     EXPECT_FLOAT_EQ(lines[0]->p1[0], 150);
     EXPECT_FLOAT_EQ(lines[0]->width, 2);
     EXPECT_EQ(lines[0]->is_stroked, 1);
-    EXPECT_FLOAT_EQ(lines[0]->rgb[2], 254);  // the fill colour
+    EXPECT_FLOAT_EQ(lines[0]->rgb[2], 255);  // the fill colour
     ExpectBox(g->bbox, 50, 148, 150, 150);
 }
 
@@ -128,7 +135,7 @@ TEST(CDrawCaptureTest, FillAndStrokeGivesLineStrokeAttributes)
     ASSERT_EQ(p.graphics.size(), 1u);
     auto lines = CPageRecords::Lines(p.graphics[0]);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_FLOAT_EQ(lines[0]->rgb[0], 254);
+    EXPECT_FLOAT_EQ(lines[0]->rgb[0], 255);
     EXPECT_FLOAT_EQ(lines[0]->rgb[2], 0);
     EXPECT_FLOAT_EQ(lines[0]->width, 1.5f);
     EXPECT_EQ(lines[0]->dash_kind, 3);
@@ -142,7 +149,7 @@ TEST(CDrawCaptureTest, DashedStrokeOfThinRectangleIsSolidLineOfItsThickness)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_FLOAT_EQ(lines[0]->width, 2);
     EXPECT_EQ(lines[0]->dash_kind, 0);
-    EXPECT_FLOAT_EQ(lines[0]->rgb[0], 254);
+    EXPECT_FLOAT_EQ(lines[0]->rgb[0], 255);
 }
 
 TEST(CDrawCaptureTest, FilledOpenTriangleGetsClosingSegment)

@@ -129,23 +129,38 @@ TEST(CDocumentCaptureTest, RasterCoversPageAtCaptureResolution)
     fz_drop_pixmap(doc.ctx(), taken);
 }
 
-TEST(CDocumentCaptureTest, HugePageIsRasterisedWithinBudgetAtLowerResolution)
+// A page whose raster at the capture resolution would pass its budget is
+// captured at the resolution that fits: the full budget up to the largest
+// page a PDF can describe, a small one beyond it (fifty such pages took
+// minutes at the full budget).
+TEST(CDocumentCaptureTest, HugePagesAreRasterisedWithinTheirBudgetAtLowerResolution)
 {
-    CFixtureDoc doc("huge-page.pdf");
-    ASSERT_TRUE(doc.ok());
-    CDocumentCapture capture(doc.ctx(), doc.doc());
-    CPageCaptureResult result(doc.ctx());
-    ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), result), kCaptureOk);
-    ASSERT_NE(result.Raster(), nullptr);
-    double pixels = static_cast<double>(fz_pixmap_width(doc.ctx(), result.Raster())) *
-                    fz_pixmap_height(doc.ctx(), result.Raster());
-    EXPECT_LE(pixels, kMaxRasterPixels * 1.001);
-    EXPECT_LT(g_render_dpi, 120);
-    EXPECT_GT(g_render_dpi, 39);
-    // Shapes stay in page points.
-    ASSERT_NE(result.graphic_list, nullptr);
-    EXPECT_EQ(result.graphic_list->bbox[0], 99);
-    EXPECT_EQ(result.graphic_list->bbox[2], 1100);
+    struct Case {
+        const char* file;
+        double budget;
+        float lowestDpi, left, right;  // the resolution's floor and the fill's edges
+    } cases[] = {
+        {"huge-page.pdf", kMaxRasterPixels, 39, 99, 1100},
+        {"oversized-page.pdf", nsPlatform::kMinOversizedPagePixels, 0.5f, 999, 51000},
+    };
+    for (const Case& c : cases) {
+        CFixtureDoc doc(c.file);
+        ASSERT_TRUE(doc.ok()) << c.file;
+        CDocumentCapture capture(doc.ctx(), doc.doc());
+        CPageCaptureResult result(doc.ctx());
+        ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), result), kCaptureOk) << c.file;
+        ASSERT_NE(result.Raster(), nullptr) << c.file;
+        double pixels = static_cast<double>(fz_pixmap_width(doc.ctx(), result.Raster())) *
+                        fz_pixmap_height(doc.ctx(), result.Raster());
+        EXPECT_LE(pixels, c.budget * 1.001) << c.file;
+        EXPECT_GT(pixels, c.budget * 0.9) << c.file;  // lowered only as far as needed
+        EXPECT_LT(g_render_dpi, 120) << c.file;
+        EXPECT_GT(g_render_dpi, c.lowestDpi) << c.file;
+        // Shapes stay in page points.
+        ASSERT_NE(result.graphic_list, nullptr) << c.file;
+        EXPECT_EQ(result.graphic_list->bbox[0], c.left) << c.file;
+        EXPECT_EQ(result.graphic_list->bbox[2], c.right) << c.file;
+    }
 }
 
 // A path of too many segments to paint in bounded time is still recorded as

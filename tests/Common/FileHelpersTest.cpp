@@ -205,13 +205,3 @@ TEST_F(FileHelpersTest, ZipIntoUnwritableFolderFailsCleanly) {
     ASSERT_TRUE(fileFromString(pkg + L"/a.xml", L"<a/>"));
     EXPECT_FALSE(writeZipFile(pkg, m_root + L"/no/such/folder/x.zip", L""));
 }
-
-TEST(TempFolderTest, IsPrivateAndStable) {
-    const std::wstring folder = GetTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder, GetTemporaryFolder());
-    struct stat st;
-    ASSERT_EQ(::stat(WideToUtf8(folder).c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-}

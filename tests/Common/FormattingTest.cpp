@@ -48,6 +48,25 @@ TEST(FormattingTest, ColorToWstring) {
     EXPECT_EQ(ConvertColorToWstring(0, 0, 0), L"000000");
 }
 
+TEST(FormattingTest, ColourComponentsRoundHalfUpAndClamp) {
+    // 0..1 components times 255: pure red is 255, half grey 128.
+    const struct {
+        double value;
+        int component;
+    } cases[] = {{1.0 * 255, 255}, {0.5 * 255, 128}, {0.2 * 255, 51}, {127.49, 127}, {0, 0},
+                 {-4, 0},          {300, 255},       {std::nan(""), 0}};
+    for (const auto& c : cases) EXPECT_EQ(RoundColorComponent(c.value), c.component) << c.value;
+}
+
+TEST(FormattingTest, RunFontNameIsTheFamilyOrElseTheFace) {
+    nsPDFData::CFont font;
+    font.m_faceName = L"Arial Bold";
+    font.m_familyName = L"Arial";
+    EXPECT_EQ(RunFontName(font), L"Arial");
+    font.m_familyName.clear();
+    EXPECT_EQ(RunFontName(font), L"Arial Bold");
+}
+
 TEST(FormattingTest, SpecialCharEscapesAndDropsForbiddenCharacters) {
     struct {
         std::wstring in;

@@ -53,3 +53,20 @@ TEST(GeometryTest, DegenerateMatrixGivesZeroNotNaN) {
         EXPECT_LT(angle, 6.2831855f);
     }
 }
+
+// A gap of up to kMostBlankParagraphs whole units reaches the writers as it
+// is, so their paragraphs stay the same; a longer one is cut to that many
+// units and its remainder under one unit.
+TEST(GeometryTest, BlankGapsAreCappedAtTheMostParagraphs) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct {
+        float gap, unit, capped;
+    } cases[] = {
+        {0, 10, 0},         {9.5f, 10, 9.5f},     {25, 10, 25},          {10009.5f, 10, 10009.5f},
+        {-3, 10, -3},       {-1e8f, 10, -1e8f},   {10010, 10, 10000},    {100005, 10, 10005},
+        {1e8f, 10, 10000},  {inf, 10, 10000},     {1e8f, 0, 1e8f},       {4000.5f, 2, 2000.5f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CappedBlankGap(c.gap, c.unit), c.capped) << c.gap << " / " << c.unit;
+    EXPECT_TRUE(std::isnan(CappedBlankGap(std::nanf(""), 10)));
+    EXPECT_EQ(TruncToInt(CappedBlankGap(1e30f, 10) / 10), kMostBlankParagraphs);
+}

@@ -239,18 +239,18 @@ TEST_P(CDocxEndToEndTest, KeepsTheSourceStructure) {
     } else if (name == "headings") {
         // Fonts, styles, sizes and colours of each heading and body font.
         const std::string title = RunOf(document, "Annual");
-        for (const char* property : {"w:ascii=\"Arial\"", "<w:b />", "<w:color w:val=\"be0000\" />",
+        for (const char* property : {"w:ascii=\"Arial\"", "<w:b />", "<w:color w:val=\"bf0000\" />",
                                      "<w:sz w:val=\"48\" />"}) {
             EXPECT_NE(title.find(property), std::string::npos) << property << " in " << title;
         }
         const std::string sub = RunOf(document, "Results");
-        for (const char* property : {"w:ascii=\"Times New Roman\"", "<w:i />", "<w:color w:val=\"0000cb\" />",
+        for (const char* property : {"w:ascii=\"Times New Roman\"", "<w:i />", "<w:color w:val=\"0000cc\" />",
                                      "<w:sz w:val=\"32\" />"}) {
             EXPECT_NE(sub.find(property), std::string::npos) << property << " in " << sub;
         }
         EXPECT_EQ(sub.find("<w:b />"), std::string::npos);
         const std::string outlook = RunOf(document, "Outlook");
-        EXPECT_NE(outlook.find("<w:color w:val=\"007e00\" />"), std::string::npos) << outlook;
+        EXPECT_NE(outlook.find("<w:color w:val=\"008000\" />"), std::string::npos) << outlook;
         EXPECT_NE(outlook.find("<w:sz w:val=\"36\" />"), std::string::npos) << outlook;
         const std::string body = RunOf(document, "Orders");
         EXPECT_NE(body.find("w:ascii=\"Courier New\""), std::string::npos) << body;

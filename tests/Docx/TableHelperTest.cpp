@@ -29,7 +29,9 @@ TEST(CTableHelperTest, WritesHexColours) {
     struct Case {
         float value;
         const wchar_t* hex;
-    } cases[] = {{0.0f, L"00"}, {15, L"0F"}, {15.9f, L"0F"}, {16, L"10"}, {0.5f, L"00"}, {255, L"FF"}, {256, L"100"}};
+    } cases[] = {{0.0f, L"00"}, {15, L"0F"}, {16, L"10"}, {255, L"FF"},
+                 // Rounded half up, and clamped so that a colour stays six digits.
+                 {15.9f, L"10"}, {0.5f, L"01"}, {127.5f, L"80"}, {256, L"FF"}, {-3, L"00"}};
     for (const Case& c : cases) EXPECT_EQ(helper.GetHexColorWstring(c.value), c.hex) << c.value;
     std::wstring hex;
     helper.GetHexadecimal(-1, hex);

@@ -91,8 +91,12 @@ TEST_F(CWordWriterTest, WritesSizesScalesAndSpacings) {
 
 TEST_F(CWordWriterTest, WritesTextColours) {
     auto word = MakeWord(L"w");
+    // Rounded half up: truncating would give half grey as 7f7f7f.
     word->m_color = CColor(0.5, 0.5, 0.5, 1);
-    EXPECT_NE(CWordWriter::writeWordCharacters(word.get(), relations).find(L"<w:color w:val=\"7f7f7f\" />"),
+    EXPECT_NE(CWordWriter::writeWordCharacters(word.get(), relations).find(L"<w:color w:val=\"808080\" />"),
+              std::wstring::npos);
+    word->m_color = CColor(1, 0, 0, 1);
+    EXPECT_NE(CWordWriter::writeWordCharacters(word.get(), relations).find(L"<w:color w:val=\"ff0000\" />"),
               std::wstring::npos);
     word->m_color = CColor(1, 1, 1, 1);
     EXPECT_NE(CWordWriter::writeWordCharacters(word.get(), relations).find(L"\"ffffff\""), std::wstring::npos);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Common/CommonFunction.h"
 #include "DocxLibOld/DocxGenerate/BlockWriterOld.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
 #include "DocxLibOld/DocxGenerate/PageWriterOld.h"
@@ -54,6 +55,7 @@ TEST_F(BlockWriterOldTest, GapsBetweenLinesBecomeSpaceBeforeOrBlankParagraphs) {
         {3, L"<w:spacing w:before=\"61\" w:after=\"0\"", 0},
         {4.5f, L"w:line=\"91\" w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"0\"", 1},
         {25, L"w:line=\"301\" w:lineRule=\"exact\"/>", 2},
+        {1e8f, L"w:line=\"200\"", static_cast<size_t>(kMostBlankParagraphs)},  // a crafted page: capped
     };
     for (const Case& c : cases) {
         std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {TextLine(100), TextLine(112.05f + c.gap)}));

@@ -25,16 +25,35 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs the converter in folder with args; standard input is empty.
-ToolRun RunTool(const std::string& folder, const std::vector<std::string>& args) {
-    ToolRun run;
-    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+// A converter started in the background; Finish waits for it.
+struct StartedTool {
+    pid_t pid = 0;
+    std::string outPath, errPath;
+
+    ToolRun Finish() {
+        ToolRun run;
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.out = testsupport::ReadAll(outPath);
+        run.err = testsupport::ReadAll(errPath);
+        ::unlink(outPath.c_str());
+        ::unlink(errPath.c_str());
+        return run;
+    }
+};
+
+// Starts the converter in folder with args; standard input is empty, and the
+// tag keeps the output files of converters running at once apart.
+StartedTool StartTool(const std::string& folder, const std::vector<std::string>& args, const std::string& tag = "") {
+    StartedTool started;
+    started.outPath = folder + "/.stdout" + tag;
+    started.errPath = folder + "/.stderr" + tag;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A session of its own has no terminal, so a password is never prompted.
@@ -45,18 +64,15 @@ ToolRun RunTool(const std::string& folder, const std::vector<std::string>& args)
     std::vector<std::string> copies = args;
     for (std::string& arg : copies) argv.push_back(&arg[0]);
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, tool.c_str(), &actions, &attributes, argv.data(), environ) == 0) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    }
+    if (posix_spawn(&started.pid, tool.c_str(), &actions, &attributes, argv.data(), environ) != 0) started.pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    run.out = testsupport::ReadAll(outPath);
-    run.err = testsupport::ReadAll(errPath);
-    ::unlink(outPath.c_str());
-    ::unlink(errPath.c_str());
-    return run;
+    return started;
+}
+
+// Runs the converter in folder with args and waits for it.
+ToolRun RunTool(const std::string& folder, const std::vector<std::string>& args) {
+    return StartTool(folder, args).Finish();
 }
 
 bool Exists(const std::string& path) { return pathExists(Utf8ToWide(path)); }
@@ -246,4 +262,71 @@ TEST(FolvaneConvertTest, AnInputThatIsAFolderFailsWithThatCause) {
     ToolRun run = RunTool(dir.path(), {"folder.pdf"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("failed: " + dir.path() + "/folder.pdf (it is a folder)"), std::string::npos) << run.out;
+}
+
+// Two converters of one file into one folder, started at once, for a package
+// type and for page images: each job reserves its name as it chooses it, so
+// all four outputs are there, each complete.
+TEST(FolvaneConvertTest, JobsWithOneDestinationAtOnceLeaveEveryOutput) {
+    TempDir dir;
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    const std::vector<std::vector<std::string>> jobs = {
+        {"--pages", "1-2", "--out", "out", "five.pdf"},
+        {"--pages", "1-2", "--out", "out", "five.pdf"},
+        {"--type", "png", "--dpi", "36", "--pages", "1-2", "--out", "out", "five.pdf"},
+        {"--type", "png", "--dpi", "36", "--pages", "1-2", "--out", "out", "five.pdf"}};
+    ASSERT_TRUE(CreatePathDir(Utf8ToWide(dir.path() + "/out")));
+    std::vector<StartedTool> started;
+    for (size_t i = 0; i < jobs.size(); ++i) started.push_back(StartTool(dir.path(), jobs[i], std::to_string(i)));
+    std::string reports;
+    for (StartedTool& tool : started) {
+        ToolRun run = tool.Finish();
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        reports += run.out + run.err;
+    }
+    for (const char* name : {"five.docx", "five(1).docx"}) {
+        const std::string xml = DocumentXml(dir.path() + "/out/" + name);
+        // Both pages are there: each starts with its bookmark.
+        EXPECT_NE(xml.find("w:name=\"PageMark2\""), std::string::npos) << name << reports;
+        EXPECT_NE(xml.find("<w:t>fixture.</w:t>"), std::string::npos) << name;
+    }
+    for (const char* folder : {"five", "five(1)"}) {
+        for (const char* page : {"/1.png", "/2.png"}) {
+            std::string info;
+            EXPECT_EQ(testsupport::Shell("file -b " + testsupport::Quote(dir.path() + "/out/" + folder + page), &info), 0);
+            EXPECT_EQ(info.compare(0, 9, "PNG image"), 0) << folder << page << " " << info << reports;
+        }
+    }
+    // Nothing else: no third name, no left-over placeholder or working copy.
+    std::string listing;
+    testsupport::Shell("LC_ALL=C ls -A " + testsupport::Quote(dir.path() + "/out"), &listing);
+    EXPECT_EQ(listing, "five\nfive(1)\nfive(1).docx\nfive.docx\n");
+}
+
+// Documents whose pages cannot all be had fail with the reason and exit
+// status 1, and leave nothing under the name; a page that the tree lists
+// again is converted once, and the tool says which were skipped. (The
+// driver's own test goes through every output type.)
+TEST(FolvaneConvertTest, PageTreeFaultsGiveTheirExitStatusAndReason) {
+    TempDir dir;
+    for (const char* name : {"no-pages.pdf", "claims-unreadable.pdf", "repeated-page.pdf"})
+        CopyFixture(name, dir.path(), name);
+    ToolRun failing = RunTool(dir.path(), {"--type", "png", "--out", "out", "no-pages.pdf", "claims-unreadable.pdf"});
+    EXPECT_EQ(failing.exitCode, 1) << failing.out << failing.err;
+    EXPECT_NE(failing.err.find("no-pages.pdf: it has no pages"), std::string::npos) << failing.err;
+    EXPECT_EQ(failing.out.find("look scanned"), std::string::npos) << failing.out;
+    EXPECT_NE(failing.err.find("claims-unreadable.pdf: page 2 could not be read"), std::string::npos) << failing.err;
+    EXPECT_NE(failing.out.find("failed: " + dir.path() + "/claims-unreadable.pdf"), std::string::npos) << failing.out;
+    std::string listing;
+    testsupport::Shell("LC_ALL=C ls -A " + testsupport::Quote(dir.path() + "/out"), &listing);
+    EXPECT_EQ(listing, "");
+
+    ToolRun repeated = RunTool(dir.path(), {"--type", "png", "--dpi", "36", "--out", "out", "repeated-page.pdf"});
+    EXPECT_EQ(repeated.exitCode, 0) << repeated.out << repeated.err;
+    EXPECT_NE(repeated.err.find("repeated-page.pdf: 1999 pages are skipped because the page tree lists the same "
+                                "page object again: pages 2-2000"),
+              std::string::npos)
+        << repeated.err;
+    EXPECT_TRUE(Exists(dir.path() + "/out/repeated-page/2.png"));
+    EXPECT_FALSE(Exists(dir.path() + "/out/repeated-page/3.png"));
 }

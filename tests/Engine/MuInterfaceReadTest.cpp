@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <unistd.h>
 
 #include "Convert/PDFCreator.h"
 #include "EngineTestSupport.h"
 #include "PdfLib/Engine/MuInterface.h"
+#include "Platform/RenderPage.h"
 #include "tests/Support/TestSupport.h"
 
 using namespace nsPDFData;
@@ -204,4 +206,93 @@ TEST(CMuInterfaceReadTest, LayoutStagesRunByOutputTypeAndWordOption) {
         else
             EXPECT_EQ(3u, flows) << c.type << " " << c.option;
     }
+}
+
+namespace {
+
+// The page-image road's picture of a page, decoded; empty when none came.
+nsPlatform::CRgbBitmap PageImage(CMuInterface& engine, int page) {
+    nsPlatform::CRgbBitmap bitmap;
+    CTextPage* read = engine.Read(page, true);
+    if (read && !read->m_imagePath.empty()) nsPlatform::DecodeBitmapFile(WideToUtf8(read->m_imagePath), bitmap);
+    return bitmap;
+}
+
+// Opens the file for the page-image road at 50 pixels per 100 points, with
+// its temporary files in folder.
+long OpenForPageImages(CMuInterface& engine, const char* fixture, const std::string& folder, const char* user = "",
+                       const char* owner = "") {
+    engine.setType(ftImage, woFlow);
+    engine.setImageDPI(50);
+    engine.SetTempFilePath(Utf8ToWide(folder));
+    return engine.Open(EngineFixture(fixture), user, owner);
+}
+
+bool SamePicture(const nsPlatform::CRgbBitmap& a, const nsPlatform::CRgbBitmap& b) {
+    return a.width > 0 && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+}  // namespace
+
+TEST(CMuInterfaceReadTest, EveryEncryptionRevisionRendersWithEitherPassword) {
+    // The renderer opens the file apart from the engine's own document: the
+    // page images and the cover must come out as those of the plain file.
+    const std::string folder = MakeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    std::vector<nsPlatform::CRgbBitmap> plain;
+    {
+        CMuInterface engine;
+        ASSERT_EQ(2, OpenForPageImages(engine, "plain.pdf", folder));
+        plain = {PageImage(engine, 1), PageImage(engine, 2)};
+        ASSERT_GT(plain[0].width, 0);
+        ASSERT_FALSE(SamePicture(plain[0], plain[1]));
+    }
+    const char* fixtures[] = {"rc4-40.pdf", "rc4.pdf", "aes128.pdf", "aes256-r5.pdf", "aes256.pdf"};
+    const struct {
+        const char* user;
+        const char* owner;
+    } roles[] = {{"u", ""}, {"", "o"}};
+    for (const char* fixture : fixtures) {
+        for (const auto& role : roles) {
+            const std::string what = std::string(fixture) + " user '" + role.user + "' owner '" + role.owner + "'";
+            CMuInterface engine;
+            ASSERT_EQ(2, OpenForPageImages(engine, fixture, folder, role.user, role.owner)) << what;
+            EXPECT_TRUE(SamePicture(plain[0], PageImage(engine, 1))) << what;
+            EXPECT_TRUE(SamePicture(plain[1], PageImage(engine, 2))) << what;
+            engine.setType(ftDocx, woFlow);
+            ASSERT_EQ(2, engine.Open(EngineFixture(fixture), role.user, role.owner)) << what;
+            CTextPage* page = engine.Read(1, true);
+            ASSERT_NE(nullptr, page) << what;
+            EXPECT_FALSE(page->m_imagePath.empty()) << what << ": no cover";
+            EXPECT_EQ((std::vector<std::wstring>{L"Page", L"one"}), Texts(FlowWords(*page))) << what;
+        }
+    }
+    deletePathDir(Utf8ToWide(folder));
+}
+
+TEST(CMuInterfaceReadTest, PageImageThatCannotBeDrawnIsAPageThatCannotBeRead) {
+    const std::string folder = MakeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    CMuInterface engine;
+    ASSERT_EQ(2, OpenForPageImages(engine, "missing-page.pdf", folder));
+    ASSERT_NE(nullptr, engine.Read(1, true));
+    EXPECT_EQ(nullptr, engine.Read(2, true));
+    engine.Close();
+    deletePathDir(Utf8ToWide(folder));
+}
+
+TEST(CMuInterfaceReadTest, FilledFormFieldsShowTheValuesAViewerDraws) {
+    // Alice and Bob hide behind appearance streams that draw nothing, in a
+    // form that leaves their pictures to the viewer; Carol's stream shows
+    // her in 9-point Courier and is kept as it is.
+    CMuInterface engine;
+    engine.setType(ftDocx, woFlow);
+    ASSERT_EQ(1, engine.Open(EngineFixture("form.pdf"), "", ""));
+    CTextPage* page = engine.Read(1, true);
+    ASSERT_NE(nullptr, page);
+    std::map<std::wstring, float> sizes;
+    for (const CTextWord* word : FlowWords(*page)) sizes[word->m_text] = word->m_font.m_size;
+    EXPECT_EQ(12, sizes[L"Alice"]);
+    EXPECT_EQ(12, sizes[L"Bob"]);
+    EXPECT_EQ(9, sizes[L"Carol"]);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 #include "Convert/PDFCreator.h"
 #include "EngineTestSupport.h"
@@ -208,6 +211,45 @@ TEST_F(CMuInterfaceTextTest, DuplicateTestNeedsSameTextAndHalfOverlap) {
     EXPECT_TRUE(CMuInterface::needDeleteWord(&line, same.get()));
     EXPECT_FALSE(CMuInterface::needDeleteWord(&line, shifted.get()));  // overlap exactly half the width
     EXPECT_FALSE(CMuInterface::needDeleteWord(&line, other.get()));
+}
+
+// The duplicate test looks only at the words of the same text that can reach
+// the word (a line of tens of thousands of words made a scan of the whole
+// line quadratic); it must answer as that scan does, for words of any width,
+// negative and infinite ones included.
+TEST_F(CMuInterfaceTextTest, DuplicateTestAnswersAsAScanOfTheWholeLine) {
+    auto scan = [](const CTextLine& line, const CTextWord& word) {
+        for (const CTextBase* base : line.m_lstTextWords) {
+            const CTextWord& other = static_cast<const CTextWord&>(*base);
+            if (other.m_text != word.m_text) continue;
+            const float sx = std::min(other.m_layout.pos.x + other.m_layout.siz.sx, word.m_layout.pos.x + word.m_layout.siz.sx) -
+                             std::max(other.m_layout.pos.x, word.m_layout.pos.x);
+            const float sy = std::min(other.m_layout.pos.y + other.m_layout.siz.sy, word.m_layout.pos.y + word.m_layout.siz.sy) -
+                             std::max(other.m_layout.pos.y, word.m_layout.pos.y);
+            if (sx > word.m_layout.siz.sx / 2 && sy > word.m_layout.siz.sy / 2) return true;
+        }
+        return false;
+    };
+    unsigned state = 12345;
+    auto next = [&](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    };
+    const float widths[] = {0, 0.5f, 3, 8, 40, -4, 1e30f, std::numeric_limits<float>::infinity()};
+    for (int round = 0; round < 20; ++round) {
+        CTextLine line(CTextBase::emLine);
+        for (int i = 0; i < 60; ++i) {
+            line.m_lstTextWords.push_back(MakeWord(next(3) ? L"a" : L"b", static_cast<float>(next(200)) / 4,
+                                                   static_cast<float>(next(8)), widths[next(round < 10 ? 5 : 8)], 10));
+        }
+        for (int k = 0; k < 200; ++k) {
+            std::unique_ptr<CTextWord> word(MakeWord(next(3) ? L"a" : L"b", static_cast<float>(next(220)) / 4 - 2,
+                                                     static_cast<float>(next(12)), widths[next(round < 10 ? 5 : 8)],
+                                                     10));
+            ASSERT_EQ(CMuInterface::needDeleteWord(&line, word.get()), scan(line, *word))
+                << round << " " << word->m_layout.pos.x << " " << word->m_layout.siz.sx;
+        }
+    }
 }
 
 TEST_F(CMuInterfaceTextTest, MergeWordRectIsTheUnionOfTheWords) {

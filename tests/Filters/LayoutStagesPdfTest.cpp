@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -137,16 +138,20 @@ TEST_F(LayoutStagesPdfTest, DegeneratePagesStayFinite) {
     }
 }
 
-TEST_F(LayoutStagesPdfTest, EveryFixturePageOfEveryType) {
-    // Whatever the fixtures hold, the stages finish and leave sound trees
-    // (the sanitizers watch for the rest).
+namespace {
+
+// Whatever the fixtures hold, the stages finish and leave sound trees (the
+// sanitizers watch for the rest): every fixture folder is a case of its own.
+class LayoutStagesSweepTest : public LayoutStagesPdfTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(LayoutStagesSweepTest, EveryFixturePageOfEveryType) {
     int pages = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(FOLVANE_FIXTURES_DIR)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GetParam())) {
         if (entry.path().extension() != ".pdf") continue;
-        // The stair of 12,000 rows and the fuzzer's files are slow on purpose
-        // and have tests of their own, which convert them once.
-        const std::string folder = entry.path().parent_path().filename().string();
-        if (folder == "fuzz" || entry.path().filename() == "stair-rows.pdf") continue;
+        // A file that is slow on purpose is swept in its reduced form, the
+        // same roads on a tenth of the work (its whole form runs through
+        // the release converter).
+        if (std::filesystem::exists(entry.path().parent_path() / "reduced" / entry.path().filename())) continue;
         for (int type : {ftDocx, ftPptx, ftTxt, ftPages, ftKeynote}) {
             CTextPage* page = Read(entry.path().string(), 1, type);
             if (page == nullptr) continue;  // encrypted or damaged
@@ -155,5 +160,20 @@ TEST_F(LayoutStagesPdfTest, EveryFixturePageOfEveryType) {
             for (int p = 2; p <= count && p <= 4; ++p) Read(entry.path().string(), p, type, false);
         }
     }
-    EXPECT_GT(pages, 20);
+    EXPECT_GT(pages, 0);
 }
+
+std::vector<std::string> FixtureFolders() {
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(FOLVANE_FIXTURES_DIR))
+        if (entry.is_directory()) folders.push_back(entry.path().string());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LayoutStagesSweepTest, testing::ValuesIn(FixtureFolders()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(info.param.rfind('/') + 1);
+                         });
+
+}  // namespace

@@ -20,6 +20,7 @@ struct MatchCase
     bool boldAfter;
     bool italicAfter;
     bool fixedPitch = false;
+    int flags = CFontMatcher::kNoDescriptorFlags;
 };
 
 void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
@@ -38,7 +39,7 @@ TEST_P(CFontMatcherTest, MatchesFamilyFaceAndFlags)
     bool bold = c.bold;
     bool italic = c.italic;
     EXPECT_EQ(c.matched, matcher.GetMatchedFont(c.pdfName, face, family, psName, bold, italic, c.text,
-                                                   c.fixedPitch));
+                                                   c.fixedPitch, c.flags));
     EXPECT_EQ(c.face, face);
     EXPECT_EQ(c.family, family);
     EXPECT_EQ(c.psName, psName);
@@ -71,10 +72,74 @@ INSTANTIATE_TEST_SUITE_P(
         // The longer key's row comes first.
         MatchCase{"NarrowBeforeArial", L"ArialNarrow-Bold", true, false, L"x", true, L"Arial Narrow Bold",
                   L"Arial Narrow", L"ArialNarrow", true, false},
-        MatchCase{"HelveticaHasNoRow", L"Helvetica", false, false, L"Hello", false, L"Times New Roman",
+        // The standard fonts and their clones are aliases of the families
+        // with the same widths, styled by their suffixes.
+        MatchCase{"Helvetica", L"Helvetica", false, false, L"Hello", true, L"Arial", L"Arial", L"ArialMT", false,
+                  false},
+        MatchCase{"HelveticaBoldOblique", L"Helvetica-BoldOblique", true, true, L"x", true, L"Arial Bold Italic",
+                  L"Arial", L"ArialMT", true, true},
+        MatchCase{"CourierBold", L"Courier-Bold", true, false, L"Hello", true, L"Courier New Bold", L"Courier New",
+                  L"CourierNewPSMT", true, false},
+        MatchCase{"TimesRoman", L"Times-Roman", false, false, L"x", true, L"Times New Roman", L"Times New Roman",
+                  L"TimesNewRomanPSMT", false, false},
+        MatchCase{"TimesBoldItalic", L"Times-BoldItalic", true, true, L"x", true, L"Times New Roman Bold Italic",
+                  L"Times New Roman", L"TimesNewRomanPSMT", true, true},
+        MatchCase{"SymbolHasOneFace", L"Symbol", true, false, L"\x3B1", true, L"Symbol", L"Symbol", L"Symbol", false,
+                  false},
+        MatchCase{"LiberationSansSubset", L"ABCDEF+LiberationSans-Italic", false, true, L"x", true, L"Arial Italic",
+                  L"Arial", L"ArialMT", false, true},
+        MatchCase{"NimbusSansOld", L"NimbusSanL-Regu", false, false, L"x", true, L"Arial", L"Arial", L"ArialMT", false,
+                  false},
+        MatchCase{"Arimo", L"Arimo-Bold", true, false, L"x", true, L"Arial Bold", L"Arial", L"ArialMT", true, false},
+        MatchCase{"FreeSans", L"FreeSans", false, false, L"x", true, L"Arial", L"Arial", L"ArialMT", false, false},
+        MatchCase{"NimbusRoman", L"NimbusRoman-Regular", false, false, L"x", true, L"Times New Roman",
                   L"Times New Roman", L"TimesNewRomanPSMT", false, false},
-        MatchCase{"CourierHasNoRowBold", L"Courier-Bold", true, false, L"Hello", false, L"Times New Roman Bold",
-                  L"Times New Roman", L"TimesNewRomanPSMT", true, false},
+        MatchCase{"TinosItalic", L"Tinos-Italic", false, true, L"x", true, L"Times New Roman Italic",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, true},
+        MatchCase{"LiberationSerif", L"LiberationSerif", false, false, L"x", true, L"Times New Roman",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, false},
+        MatchCase{"Cousine", L"Cousine", false, false, L"x", true, L"Courier New", L"Courier New", L"CourierNewPSMT",
+                  false, false},
+        MatchCase{"NimbusMono", L"NimbusMonoPS-Regular", false, false, L"x", true, L"Courier New", L"Courier New",
+                  L"CourierNewPSMT", false, false},
+        MatchCase{"LiberationMono", L"LiberationMono-Bold", true, false, L"x", true, L"Courier New Bold",
+                  L"Courier New", L"CourierNewPSMT", true, false},
+        // A row of the table still wins over an alias its name also holds.
+        MatchCase{"HelveticaNeueKeepsItsRow", L"HelveticaNeue-Light", false, false, L"x", true,
+                  L"Helvetica Neue Light", L"Helvetica Neue Light", L"HelveticaNeue-Light", false, false},
+        MatchCase{"TimesNewRomanKeepsItsRow", L"TimesNewRomanPS-ItalicMT", false, true, L"x", true,
+                  L"Times New Roman Italic", L"Times New Roman", L"TimesNewRomanPSMT", false, true},
+        // ZapfDingbats' glyphs are not mapped to characters: no Wingdings.
+        MatchCase{"ZapfDingbatsHasNoRow", L"ZapfDingbats", false, false, L"4", false, L"Times New Roman",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, false},
+        // Fonts without a row: a sans-serif one falls back to Arial, by the
+        // descriptor's Serif flag where the flags describe a text font
+        // (Nonsymbolic), else by the name.
+        MatchCase{"SerifFlagClear", L"Quenda-Book", false, false, L"x", false, L"Arial", L"Arial", L"ArialMT", false,
+                  false, false, 32},
+        MatchCase{"SerifFlagSet", L"Quenda-Book", true, false, L"x", false, L"Times New Roman Bold",
+                  L"Times New Roman", L"TimesNewRomanPSMT", true, false, false, 34},
+        MatchCase{"SerifFlagBeatsName", L"OpenSans-Regular", false, false, L"x", false, L"Times New Roman",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, false, false, 34},
+        MatchCase{"SymbolicFlagsLeaveItToTheName", L"CMR10", false, false, L"x", false, L"Times New Roman",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, false, false, 4},
+        MatchCase{"SymbolicSansByName", L"ABCDEF+DejaVuSans-Bold", true, false, L"x", false, L"Arial Bold", L"Arial",
+                  L"ArialMT", true, false, false, 4},
+        MatchCase{"SansByNameWithoutFlags", L"SourceSansPro-It", false, true, L"x", false, L"Arial Italic", L"Arial",
+                  L"ArialMT", false, true},
+        MatchCase{"GothicByName", L"CenturyGothic", false, false, L"x", false, L"Arial", L"Arial", L"ArialMT", false,
+                  false},
+        MatchCase{"GroteskByName", L"NeueHaasGrotesk", false, false, L"x", false, L"Arial", L"Arial", L"ArialMT",
+                  false, false},
+        MatchCase{"SwissByName", L"Swiss721BT-Roman", false, false, L"x", false, L"Arial", L"Arial", L"ArialMT", false,
+                  false},
+        MatchCase{"HelvByName", L"HelvLight", false, false, L"x", false, L"Arial", L"Arial", L"ArialMT", false, false},
+        // Fixed pitch comes before sans-serif.
+        MatchCase{"FixedPitchSans", L"DejaVuSansMono", false, false, L"x", false, L"Courier New", L"Courier New",
+                  L"CourierNewPSMT", false, false, true, 32},
+        // CJK text keeps its own fallback whatever the flags.
+        MatchCase{"CjkSans", L"NotoSansCJKsc", false, false, L"\x4E2D", false, L"Arial Unicode MS",
+                  L"Arial Unicode MS", L"ArialMT", false, false, false, 32},
         MatchCase{"FallbackItalic", L"Unknown", false, true, L"a", false, L"Times New Roman Italic",
                   L"Times New Roman", L"TimesNewRomanPSMT", false, true},
         MatchCase{"FallbackBoldItalic", L"Unknown", true, true, L"a", false, L"Times New Roman Bold Italic",

@@ -1,16 +1,24 @@
 // The converter on hostile inputs: page trees that lie about their size,
 // pages that cannot be drawn, pages that ask for huge work, and every file the
 // fuzzer found. Each run must end in a clean success (output written) or a
-// clean failure (nothing left behind), within the test's time-out, and leave
-// no temporary folder.
+// clean failure (nothing left behind) and leave no temporary folder.
+//
+// Whether such a file ends in bounded time and memory is a question for the
+// release converter, which takes every file through every output type. The
+// instrumented converter checks memory safety on the same roads: it takes the
+// fast files whole and the slow-on-purpose ones in their reduced form (the
+// same file with a tenth of the work, in the fixture folder's reduced/).
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +37,14 @@ namespace {
 
 using testsupport::Exists;
 using testsupport::ReadAll;
+
+const std::string kHostile = FOLVANE_HOSTILE_FIXTURES;
+const std::string kFuzz = FOLVANE_FUZZ_FIXTURES;
+
+// A release run that outgrows these is a fault, not a slow machine: the
+// files convert in a few seconds and a few hundred megabytes.
+const double kReleaseSecondsLimit = 200;
+const long kReleaseMemoryLimitKb = 2L * 1024 * 1024;
 
 class ScratchDir {
 public:
@@ -58,14 +74,25 @@ std::vector<std::string> Entries(const std::string& folder) {
     return names;
 }
 
+double Now() {
+    timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
 struct ToolRun {
     int exitCode = -1;
+    bool killed = false;  // outran the time limit
+    long maxRssKb = 0;
+    double seconds = 0;
     std::string out;
     std::string err;
 };
 
-// Runs the converter in folder on input with its own temporary folder tmp.
-ToolRun RunTool(const std::string& folder, const std::string& tmp, const std::vector<std::string>& args) {
+// Runs tool in folder with its own temporary folder tmp; a run still going
+// after limit seconds is killed.
+ToolRun RunTool(const std::string& tool, const std::string& folder, const std::string& tmp,
+                const std::vector<std::string>& args, double limit) {
     ToolRun run;
     const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
     posix_spawn_file_actions_t actions;
@@ -84,16 +111,29 @@ ToolRun RunTool(const std::string& folder, const std::string& tmp, const std::ve
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(nullptr);
-    std::string tool = FOLVANE_CONVERT_TOOL;
+    std::string program = tool;
     std::vector<std::string> copies = args;
-    std::vector<char*> argv{&tool[0]};
+    std::vector<char*> argv{&program[0]};
     for (std::string& arg : copies) argv.push_back(&arg[0]);
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, tool.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) {
+    const double start = Now();
+    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) {
         int status = 0;
-        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        rusage usage{};
+        for (;;) {
+            const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+            if (done == pid || done < 0) break;
+            if (!run.killed && Now() - start > limit) {
+                ::kill(-pid, SIGKILL);
+                run.killed = true;
+            }
+            ::usleep(5000);
+        }
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.maxRssKb = usage.ru_maxrss;
     }
+    run.seconds = Now() - start;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     run.out = ReadAll(outPath);
@@ -105,92 +145,174 @@ ToolRun RunTool(const std::string& folder, const std::string& tmp, const std::ve
 
 enum EOutcome { kConverts, kFails, kEither };
 
-// Converts source (a fixture path) to type in a scratch folder and checks the
-// clean-result rules; returns the run for further checks. output receives
-// the destination path.
-ToolRun ConvertClean(const std::string& source, const std::string& type, EOutcome expected, const ScratchDir& dir,
-                     std::string& output) {
+// One output type as the command line asks for it.
+struct OutputType {
+    const char* name;  // for messages
+    std::vector<std::string> args;
+};
+
+const std::vector<OutputType>& EveryType() {
+    static const std::vector<OutputType> types = {
+        {"docx", {"--type", "docx"}},
+        {"doc", {"--type", "doc"}},
+        {"rtf", {"--type", "rtf"}},
+        {"txt", {"--type", "txt"}},
+        {"pptx", {"--type", "pptx"}},
+        {"xlsx", {"--type", "xlsx"}},
+        {"xlsx (tables)", {"--type", "xlsx", "--detect-method", "1"}},
+        {"csv", {"--type", "csv"}},
+        {"csv (tables)", {"--type", "csv", "--detect-method", "1"}},
+        {"png", {"--type", "png"}},
+        {"jpeg", {"--type", "jpeg"}},
+        {"gif", {"--type", "gif"}},
+        {"bmp", {"--type", "bmp"}},
+        {"tiff", {"--type", "tiff"}},
+        {"pages", {"--type", "pages"}},
+        {"numbers", {"--type", "numbers"}},
+        {"key", {"--type", "key"}},
+    };
+    return types;
+}
+
+bool IsImageType(const OutputType& type) {
+    for (const char* image : {"png", "jpeg", "gif", "bmp", "tiff"})
+        if (type.args[1] == image) return true;
+    return false;
+}
+
+// Converts source to type in a fresh folder with tool and checks the
+// clean-result rules: exit 0 with one output, or exit 1 with none, and an
+// empty temporary folder either way. Returns the run; output receives the
+// path of what was written (empty when nothing was).
+ToolRun ConvertClean(const std::string& tool, const std::string& source, const OutputType& type, EOutcome expected,
+                     const ScratchDir& dir, std::string& output, double limit = 1e9) {
     const std::string tmp = dir.path() + "/tmp";
     ::mkdir(tmp.c_str(), 0700);
     EXPECT_TRUE(copyFile(Utf8ToWide(source), Utf8ToWide(dir.path() + "/in.pdf")));
-    ToolRun run = RunTool(dir.path(), tmp, {"--type", type, "in.pdf"});
-    const bool folder = type != "docx";
-    output = dir.path() + (folder ? "/in" : "/in.docx");
-    const std::string context = source + " as " + type + "\n" + run.out + run.err;
+    std::vector<std::string> args = type.args;
+    args.push_back("in.pdf");
+    ToolRun run = RunTool(tool, dir.path(), tmp, args, limit);
+    const std::string context = source + " as " + type.name + "\n" + run.out + run.err;
+    EXPECT_FALSE(run.killed) << "still running after " << limit << " s: " << context;
     // Exit 0 or 1 only: a crash, a sanitizer report or a signal is neither.
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << " " << context;
     if (expected == kConverts) EXPECT_EQ(run.exitCode, 0) << context;
     if (expected == kFails) EXPECT_EQ(run.exitCode, 1) << context;
+    std::vector<std::string> written;
+    for (const std::string& name : Entries(dir.path()))
+        if (name != "in.pdf" && name != "tmp") written.push_back(name);
+    output.clear();
     if (run.exitCode == 0) {
         EXPECT_NE(run.out.find("converted: "), std::string::npos) << context;
-        if (folder)
+        EXPECT_EQ(written.size(), 1u) << context;
+        if (written.size() == 1) output = dir.path() + "/" + written[0];
+        // Folder outputs hold at least one file.
+        struct stat st;
+        if (!output.empty() && ::stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             EXPECT_FALSE(Entries(output).empty()) << context;
-        else
-            EXPECT_TRUE(Exists(output)) << context;
     } else {
-        EXPECT_FALSE(Exists(output)) << context;
+        EXPECT_TRUE(written.empty()) << "left behind: " << (written.empty() ? "" : written[0]) << "\n" << context;
     }
     EXPECT_TRUE(Entries(tmp).empty()) << context;
     return run;
 }
 
+// What a hostile file must give; by default any clean result, in any type.
 struct HostileCase {
     const char* file;
-    const char* type;
-    EOutcome outcome;
-    const char* message;  // a line the run prints on standard output or error
+    EOutcome asWord;
+    EOutcome asImages;
+    const char* message;  // a line the Word and image runs print, or null
 };
 
 const HostileCase kCases[] = {
     // The tree claims far more pages than there are objects: the count is
-    // bounded, the missing pages are named, the real one converts as image.
-    {"count-billion.pdf", "docx", kFails, "page 2 could not be read"},
-    {"count-billion.pdf", "png", kConverts, "could not be read"},
-    {"count-int-max.pdf", "docx", kFails, "page 2 could not be read"},
-    {"count-int-max.pdf", "png", kConverts, "could not be read"},
-    {"count-negative.pdf", "docx", kFails, "(it is damaged and cannot be read as a PDF)"},
-    {"count-negative.pdf", "png", kFails, "(it is damaged and cannot be read as a PDF)"},
+    // bounded and the first missing page named; no type converts the rest.
+    {"count-billion.pdf", kFails, kFails, "page 2 could not be read"},
+    {"count-int-max.pdf", kFails, kFails, "page 2 could not be read"},
+    {"count-negative.pdf", kFails, kFails, "(it is damaged and cannot be read as a PDF)"},
     // Pages that cannot be drawn: no type reports success for nothing.
-    {"zero-width-image.pdf", "docx", kFails, "page 1 could not be read"},
-    {"zero-width-image.pdf", "png", kFails, "page 1 could not be read"},
-    {"tree-cycle.pdf", "docx", kFails, "page 1 could not be read"},
-    {"tree-cycle.pdf", "png", kFails, "page 1 could not be read"},
-    {"huge-image.pdf", "docx", kFails, "page 1 could not be read"},
-    {"huge-image.pdf", "png", kFails, "page 1 could not be read"},
-    {"user-unit-zero.pdf", "png", kFails, "page 1 could not be read"},
-    // Pages that ask for huge work finish within the time-out.
-    {"long-path.pdf", "docx", kConverts, "converted: "},
-    {"long-path.pdf", "png", kConverts, "converted: "},
-    {"many-runs.pdf", "docx", kConverts, "converted: "},
-    {"stair-rows.pdf", "docx", kConverts, "converted: "},
-    {"huge-page.pdf", "png", kConverts, "it is drawn at"},
+    {"zero-width-image.pdf", kFails, kFails, "page 1 could not be read"},
+    {"tree-cycle.pdf", kFails, kFails, "page 1 could not be read"},
+    {"huge-image.pdf", kFails, kFails, "page 1 could not be read"},
+    {"user-unit-zero.pdf", kEither, kFails, "page 1 could not be read"},
+    // Pages that ask for huge work finish.
+    {"long-path.pdf", kConverts, kConverts, "converted: "},
+    {"many-runs.pdf", kConverts, kEither, "converted: "},
+    {"stair-rows.pdf", kConverts, kEither, "converted: "},
+    {"huge-page.pdf", kEither, kConverts, nullptr},
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file << " as " << c.type; }
-
-class HostileInputTest : public ::testing::TestWithParam<HostileCase> {};
-
-TEST_P(HostileInputTest, EndsCleanly) {
-    const HostileCase& c = GetParam();
-    ScratchDir dir;
-    std::string output;
-    ToolRun run = ConvertClean(std::string(FOLVANE_HOSTILE_FIXTURES) + "/" + c.file, c.type, c.outcome, dir, output);
-    EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+EOutcome Expected(const HostileCase& c, const OutputType& type) {
+    if (type.args[1] == "docx") return c.asWord;
+    if (IsImageType(type)) return c.asImages;
+    return kEither;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info) {
+std::string FileCaseName(const char* file) {
     std::string name;
     bool upper = true;
-    for (const char* p = info.param.file; *p && *p != '.'; ++p) {
-        if (*p == '-') {
+    for (const char* p = file; *p && *p != '.'; ++p) {
+        if (!std::isalnum(static_cast<unsigned char>(*p))) {
             upper = true;
             continue;
         }
         name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
         upper = false;
     }
-    return name + (std::string(info.param.type) == "docx" ? "AsWord" : "AsImages");
+    return name;
 }
+
+// The reduced form of a slow-on-purpose fixture where there is one.
+std::string ForSanitizers(const std::string& folder, const std::string& file) {
+    const std::string reduced = folder + "/reduced/" + file;
+    return Exists(reduced) ? reduced : folder + "/" + file;
+}
+
+const OutputType& TypeNamed(const char* name) {
+    for (const OutputType& type : EveryType())
+        if (std::string(type.name) == name) return type;
+    return EveryType().front();
+}
+
+// Every hostile file through every output type with the release converter:
+// a clean result in bounded time and memory.
+void ConvertInEveryType(const std::string& source, const HostileCase* c) {
+    for (const OutputType& type : EveryType()) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, source, type,
+                                         c ? Expected(*c, type) : kEither, dir, output, kReleaseSecondsLimit);
+        EXPECT_LE(run.maxRssKb, kReleaseMemoryLimitKb) << source << " as " << type.name;
+        std::printf("%-36s %-14s exit %d %6.2f s %7ld MB\n", source.substr(source.rfind('/') + 1).c_str(), type.name,
+                    run.exitCode, run.seconds, run.maxRssKb / 1024);
+    }
+}
+
+class HostileInputTest : public ::testing::TestWithParam<HostileCase> {};
+
+// The instrumented converter, as Word and as page images.
+TEST_P(HostileInputTest, EndsCleanly) {
+    const HostileCase& c = GetParam();
+    for (const char* typeName : {"docx", "png"}) {
+        const OutputType& type = TypeNamed(typeName);
+        // A huge page image is a question of size, not of memory safety:
+        // the release run below checks its cap.
+        if (std::string(c.file) == "huge-page.pdf" && IsImageType(type)) continue;
+        ScratchDir dir;
+        std::string output;
+        const std::string source = ForSanitizers(kHostile, c.file);
+        const ToolRun run = ConvertClean(FOLVANE_CONVERT_TOOL, source, type, Expected(c, type), dir, output);
+        if (c.message && Expected(c, type) != kEither)
+            EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << type.name << run.out << run.err;
+    }
+}
+
+TEST_P(HostileInputTest, EndsInBoundedTimeInEveryType) {
+    ConvertInEveryType(kHostile + "/" + GetParam().file, &GetParam());
+}
+
+std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info) { return FileCaseName(info.param.file); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileInputTest, ::testing::ValuesIn(kCases), CaseName);
 
@@ -198,7 +320,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HostileInputTest, ::testing::ValuesIn(kCases)
 TEST(HostilePageImageTest, HugePageImageIsCapped) {
     ScratchDir dir;
     std::string output;
-    ConvertClean(std::string(FOLVANE_HOSTILE_FIXTURES) + "/huge-page.pdf", "png", kConverts, dir, output);
+    const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/huge-page.pdf", TypeNamed("png"),
+                                     kConverts, dir, output, kReleaseSecondsLimit);
+    EXPECT_NE(run.err.find("it is drawn at"), std::string::npos) << run.err;
     const std::string png = ReadAll(output + "/1.png");
     ASSERT_GE(png.size(), 24u);
     auto be32 = [&](size_t at) {
@@ -217,7 +341,7 @@ TEST(HostilePageImageTest, HugePageImageIsCapped) {
 TEST(HostileOpenTest, PageCountIsBoundedByTheFilesObjects) {
     for (const char* file : {"count-billion.pdf", "count-int-max.pdf"}) {
         CMuInterface engine(false);
-        const long count = engine.Open(Utf8ToWide(std::string(FOLVANE_HOSTILE_FIXTURES) + "/" + file), "", "");
+        const long count = engine.Open(Utf8ToWide(kHostile + "/" + file), "", "");
         EXPECT_GE(count, 1) << file;
         EXPECT_LE(count, 10) << file;
         engine.setType(nsPDFData::ftDocx, nsPDFData::woFlow);
@@ -225,16 +349,17 @@ TEST(HostileOpenTest, PageCountIsBoundedByTheFilesObjects) {
         EXPECT_EQ(engine.Read(2, true), nullptr) << file;
     }
     // A negative count is a damaged tree, not a library failure.
-    const std::wstring negative = Utf8ToWide(std::string(FOLVANE_HOSTILE_FIXTURES) + "/count-negative.pdf");
+    const std::wstring negative = Utf8ToWide(kHostile + "/count-negative.pdf");
     CMuInterface engine(false);
     EXPECT_EQ(CMuInterface::kDamagedFile, engine.Open(negative, "", ""));
     EXPECT_EQ(CMuInterface::kDamagedFile, engine.TryPassword(negative, "", ""));
 }
 
-// Every file the fuzzer found, as Word and as page images.
+// Every file the fuzzer found: reduced, instrumented, as Word and as page
+// images; whole, released, as every type.
 std::vector<std::string> FuzzFixtures() {
     std::vector<std::string> files;
-    for (const std::string& name : Entries(FOLVANE_FUZZ_FIXTURES))
+    for (const std::string& name : Entries(kFuzz))
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0) files.push_back(name);
     return files;
 }
@@ -245,18 +370,24 @@ TEST_P(FuzzRegressionTest, EndsCleanly) {
     for (const char* type : {"docx", "png"}) {
         ScratchDir dir;
         std::string output;
-        ConvertClean(std::string(FOLVANE_FUZZ_FIXTURES) + "/" + GetParam(), type, kEither, dir, output);
+        ConvertClean(FOLVANE_CONVERT_TOOL, ForSanitizers(kFuzz, GetParam()), TypeNamed(type), kEither, dir, output);
     }
 }
 
-std::string FuzzName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name;
-    for (char c : info.param.substr(0, info.param.size() - 4))
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    return name;
-}
+TEST_P(FuzzRegressionTest, EndsInBoundedTimeInEveryType) { ConvertInEveryType(kFuzz + "/" + GetParam(), nullptr); }
+
+std::string FuzzName(const ::testing::TestParamInfo<std::string>& info) { return FileCaseName(info.param.c_str()); }
 
 INSTANTIATE_TEST_SUITE_P(Found, FuzzRegressionTest, ::testing::ValuesIn(FuzzFixtures()), FuzzName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegressionTest);
+
+// The reduced forms are what their names say: the same roads on less work.
+TEST(ReducedFixtureTest, EveryReducedFormHasItsWholeFile) {
+    for (const std::string& folder : {kHostile, kFuzz})
+        for (const std::string& name : Entries(folder + "/reduced")) {
+            EXPECT_TRUE(Exists(folder + "/" + name)) << name;
+            EXPECT_LT(ReadAll(folder + "/reduced/" + name).size(), ReadAll(folder + "/" + name).size()) << name;
+        }
+}
 
 }  // namespace

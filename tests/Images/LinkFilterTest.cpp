@@ -57,6 +57,31 @@ protected:
 
 }  // namespace
 
+TEST(CLinkCoverTest, WordsInsideOrHuggedTakeTheLink) {
+    // A 12-point word's captured box runs 16 points from descender to
+    // ascender; the link boxes PDF makers draw around it are tighter.
+    const CLayout word = Rect(100, 100, 40, 16);
+    const struct {
+        const char* name;
+        CLayout link;
+        bool takes;
+    } cases[] = {
+        {"inside with room to spare", Rect(98, 98, 44, 20), true},
+        {"90 % of the height, whole width", Rect(100, 101.6f, 40, 14.4f), true},
+        {"tight: 87 % of the height", Rect(100, 102, 40, 13.9f), true},
+        {"tight and a little narrower", Rect(100.5f, 102, 39, 13.9f), true},
+        {"half the height around the centre", Rect(100, 104, 40, 8.5f), true},
+        {"under half the area", Rect(100, 104, 40, 7.9f), false},
+        {"left half: centre on the edge", Rect(90, 90, 30, 36), false},
+        {"left 45 %", Rect(100, 100, 18, 16), false},
+        {"upper half: centre on the edge", Rect(100, 100, 40, 8), false},
+        {"beside the word", Rect(141, 100, 40, 16), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.takes, LinkCoversWord(c.link, word)) << c.name;
+    // A word without area takes a link only from the containment rule.
+    EXPECT_FALSE(LinkCoversWord(Rect(0, 0, 10, 10), Rect(20, 5, 0, 0)));
+}
+
 TEST(CLinkUriTest, ClassifiesAddresses) {
     struct Case {
         const wchar_t* uri;

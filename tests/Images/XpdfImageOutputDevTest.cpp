@@ -10,6 +10,7 @@ extern "C" {
 
 #include "Common/CommonFunction.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
+#include "Platform/PageRaster.h"
 #include "Platform/RenderPage.h"
 #include "Platform/TempFolder.h"
 
@@ -79,6 +80,35 @@ TEST(CXpdfImageOutputDevTest, CoverOfALetterPageIsFiveBySixPixels) {
     deleteFile(path);
     EXPECT_FALSE(CXpdfImageOutputDev::ImageFileToJpeg(path, jpeg));
     EXPECT_TRUE(jpeg.empty());
+}
+
+// Pages up to the largest a PDF can describe keep the full budget; a box
+// beyond it (and its cover) gets less the further it passes it, so that a
+// file of many such pages takes seconds, not minutes.
+TEST(CXpdfImageOutputDevTest, OversizedPagesAreDrawnWithinTheirOwnBudget) {
+    using nsPlatform::kMaxPagePixels;
+    using nsPlatform::kMinOversizedPagePixels;
+    struct {
+        double width, height, userUnit, budget;
+    } cases[] = {
+        {14400, 14400, 1, kMaxPagePixels},           {14401, 10, 1, kMaxPagePixels},  // a strip: little area
+        {28800, 14400, 1, kMaxPagePixels / 2},       {200000, 200000, 1, kMinOversizedPagePixels},
+        {20000, 20000, 2, kMaxPagePixels},  // UserUnit 2: a box of 10,000 units
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(nsPlatform::PagePixelBudget(c.width, c.height, c.userUnit), c.budget) << c.width;
+    CXpdfImageOutputDev dev(Utf8ToWide(FOLVANE_CAPTURE_FIXTURES "/oversized-page.pdf"), "");
+    dev.SetTempFilePath(Folder());
+    int width = 0, height = 0;
+    const std::wstring page = dev.Read(1, 96, width, height, nullptr);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(width, 1414);  // 200,000 x 100,000 points in 1,000,000 pixels
+    EXPECT_EQ(height, 707);
+    deleteFile(page);
+    const std::wstring cover = dev.GetCoverImage(1, width, height);
+    ASSERT_FALSE(cover.empty());
+    EXPECT_LE(static_cast<double>(width) * height, nsPlatform::kMinOversizedPagePixels);
+    deleteFile(cover);
 }
 
 TEST(CXpdfImageOutputDevTest, RenderersRepeatTheirTemporaryNames) {

@@ -350,3 +350,15 @@ TEST(CKeynoteWriterTest, TableBordersGoToTheFirstCellThatClaimsThem) {
                                  "'; echo rc=$?");
     EXPECT_NE(check.find("rc=0"), std::string::npos) << check;
 }
+
+// A crafted page 10^8 points high put 10^7 empty paragraphs in one text box
+// until memory ran out; a gap gets at most 1,000.
+TEST(CKeynoteWriterTest, HugeGapGetsAtMostTheMostEmptyParagraphs) {
+    TempDir tmp;
+    nsKeynoteWriter::CKeynoteWriter writer;
+    writer.InitKeynoteConvert(1, Utf8ToWide(tmp.path + "/out.key"), L"", Utf8ToWide(tmp.path), filtertest::FakeMeasure);
+    const std::string xml = WideToUtf8(writer.GetEmptyParagraphElements(1e8f, 0));
+    EXPECT_EQ(Count(xml, "<sf:p "), static_cast<size_t>(kMostBlankParagraphs));
+    EXPECT_EQ(Count(WideToUtf8(writer.GetEmptyParagraphElements(25, 0)), "<sf:p "), 3u);  // two of 10 pt and 5 pt
+    writer.Close();
+}

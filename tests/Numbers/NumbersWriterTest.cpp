@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <limits>
 #include <string>
 
 #include "Common/CommonFunction.h"
@@ -302,10 +303,14 @@ TEST_F(CNumbersWriterJobTest, GapsBecomeTenPointEmptyParagraphsAndOneForTheRest)
     const std::wstring ten = L"<sf:p sf:style=\"paragraph-style-emptyspace\"><sf:br/></sf:p>";
     const std::wstring rest5 = L"<sf:p sf:style=\"paragraph-empty-new-style-1\"><sf:br/></sf:p>";
     const std::wstring rest75 = L"<sf:p sf:style=\"paragraph-empty-new-style-2\"><sf:br/></sf:p>";
+    // A crafted page 10^8 points high asks for 10^7 of them; a gap gets at most 1,000.
+    std::wstring most;
+    for (int i = 0; i < kMostBlankParagraphs; ++i) most += ten;
     struct Case {
         float gap;
         std::wstring xml;
-    } cases[] = {{25, ten + ten + rest5}, {20, ten + ten}, {7.5f, rest75}, {0, L""}, {-3, L""}, {5, rest5}};
+    } cases[] = {{25, ten + ten + rest5}, {20, ten + ten}, {7.5f, rest75}, {0, L""}, {-3, L""}, {5, rest5},
+                 {1e8f, most}, {std::numeric_limits<float>::infinity(), most}};
     for (const Case& c : cases) EXPECT_EQ(m_writer.GetEmptyParagraphElements(c.gap), c.xml) << c.gap;
     m_writer.Close();
 }

@@ -82,18 +82,36 @@ TEST_F(COcrConvertTest, RecognisedTextKeepsTheEnginesParagraphs) {
     EXPECT_GE(ocrtest::Recall(source, testsupport::Words(text)), 0.95) << text;
 }
 
+// Every type takes OCR, so every type's job stops at its start without the
+// language data (the types here stand for the roads: one that always took
+// OCR, one that takes it now, and the two the command line used to run
+// without it); page images are the page as it is and run without it.
 TEST_F(COcrConvertTest, MissingLanguageDataFailsTheJobBeforeItStarts) {
     const std::string empty = folder + "/no-data";
     ASSERT_EQ(testsupport::Shell("mkdir " + Quote(empty)), 0);
-    EXPECT_EQ(Convert("--ocr --lang swe " + Quote(ocrtest::Fixture("scans.pdf")), "TESSDATA_PREFIX=" + Quote(empty)), 1)
-        << output;
-    EXPECT_NE(output.find("OCR language data for swe is not installed (package tesseract-ocr-swe)"), std::string::npos)
-        << output;
-    EXPECT_FALSE(testsupport::Exists(Out("scans.docx")));
-    // No working folder was made: the job stops before the temporary folder's
-    // path is printed.
-    EXPECT_EQ(output.find("VexlornPDFTempDir"), std::string::npos);
-    EXPECT_EQ(output.find(WideToUtf8(GetTemporaryFolder()).substr(0, 5) + "/folvane-"), std::string::npos) << output;
+    const struct {
+        const char* type;
+        const char* output;
+    } cases[] = {{"docx", "scans.docx"},       {"pptx", "scans.pptx"}, {"numbers", "scans.numbers"},
+                 {"key", "scans.key"},         {"png", "scans"}};
+    for (const auto& c : cases) {
+        const bool image = std::string(c.type) == "png";
+        EXPECT_EQ(Convert(std::string("--ocr --lang swe --pages 4 --type ") + c.type + " " +
+                              Quote(ocrtest::Fixture("scans.pdf")),
+                          "TESSDATA_PREFIX=" + Quote(empty)),
+                  image ? 0 : 1)
+            << c.type << output;
+        EXPECT_EQ(output.find("OCR language data for swe is not installed (package tesseract-ocr-swe)") !=
+                      std::string::npos,
+                  !image)
+            << c.type << output;
+        EXPECT_EQ(testsupport::Exists(Out(c.output)), image) << c.type;
+        // No working folder was made: the job stops before the temporary
+        // folder's path is printed.
+        EXPECT_EQ(output.find("VexlornPDFTempDir"), std::string::npos);
+        EXPECT_EQ(output.find(WideToUtf8(GetTemporaryFolder()).substr(0, 5) + "/folvane-"), std::string::npos) << output;
+        testsupport::Shell("rm -rf " + Quote(Out(c.output)));
+    }
 }
 
 #else  // the LibreOffice test, labelled "office"

@@ -18,7 +18,6 @@
 #include "Convert/PDFCreator.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Engine/OcrEngine.h"
-#include "PdfLib/Tables/TableLines.h"
 #include "Platform/TempFolder.h"
 #include "tests/Ocr/OcrTestSupport.h"
 
@@ -95,36 +94,6 @@ std::unique_ptr<CMuInterface> OcrEngine(EFileType type, const std::string& langu
     return engine;
 }
 
-// The user's grid of the ruled table on page 5 of the scans: its frame and
-// inner lines at the source's ruling positions.
-CGrid* TableGrid() {
-    const float xs[] = {100, 250, 400, 550};
-    const float ys[] = {120, 160, 200, 240};
-    CGrid* grid = new CGrid();
-    grid->m_pageNum = 5;
-    grid->m_gridType = 1;
-    grid->m_layout.pos = CPoint{100, 120};
-    grid->m_layout.siz = CSize{450, 120};
-    for (float y : ys) grid->m_lstHoriLines.push_back(CreateFakeLineObject(100, y, 450, 1));
-    for (float x : xs) grid->m_lstVertLines.push_back(CreateFakeLineObject(x, 120, 1, 120));
-    grid->m_pTopLine = grid->m_lstHoriLines.front();
-    grid->m_pBottomLine = grid->m_lstHoriLines.back();
-    grid->m_pLeftLine = grid->m_lstVertLines.front();
-    grid->m_pRightLine = grid->m_lstVertLines.back();
-    return grid;
-}
-
-// The picture area of the sideways scan, on the unturned (landscape) page:
-// the upright area (360, 380, 150, 100) turned back a quarter.
-CGrid* PictureArea() {
-    CGrid* grid = new CGrid();
-    grid->m_pageNum = 2;
-    grid->m_gridType = 2;
-    grid->m_layout.pos = CPoint{380, 102};
-    grid->m_layout.siz = CSize{100, 150};
-    return grid;
-}
-
 bool HasDescender(const std::string& text) { return text.find_first_of("gjpqy,;()") != std::string::npos; }
 
 }  // namespace
@@ -134,8 +103,8 @@ protected:
     static void SetUpTestSuite() {
         setenv("OMP_THREAD_LIMIT", "1", 0);
         folder = MakeFolder("ocr-read");
-        tableGrid = TableGrid();
-        pictureArea = PictureArea();
+        tableGrid = ocrtest::TableGrid();
+        pictureArea = ocrtest::PictureArea();
         scans = OcrEngine(ftDocx, "eng", folder).release();
         if (scans->Open(Utf8ToWide(ocrtest::Fixture("scans.pdf")), "", "") != 5) return;
         for (int page = 1; page <= 5; ++page) {
@@ -274,8 +243,6 @@ TEST_F(COcrReadTest, UserGridMakesAThreeByThreeTableWithItsWords) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->m_vecRowPos.size(), 4u);
     EXPECT_EQ(table->m_vecColPos.size(), 4u);
-    const char* const expected[3][3] = {{"Name", "Colour", "Count"}, {"Apple", "Green", "Seven"},
-                                        {"Plum", "Purple", "Twelve"}};
     int found = 0;
     for (const CLogicUnitCell* cell : table->m_vecCells) {
         const std::vector<const CTextWord*> words = WordsBelow(cell->m_pContent);
@@ -284,7 +251,7 @@ TEST_F(COcrReadTest, UserGridMakesAThreeByThreeTableWithItsWords) {
         ASSERT_GE(cell->m_firstCol, 1);
         ASSERT_LE(cell->m_firstRow, 3);
         ASSERT_LE(cell->m_firstCol, 3);
-        if (Bare(words[0]->m_text) == expected[cell->m_firstRow - 1][cell->m_firstCol - 1]) ++found;
+        if (Bare(words[0]->m_text) == ocrtest::kTableWords[cell->m_firstRow - 1][cell->m_firstCol - 1]) ++found;
     }
     EXPECT_GE(found, 8);
 }
@@ -354,7 +321,7 @@ TEST(COcrReadFailureTest, APageTheRecogniserFailsOnKeepsItsSizeAndPictures) {
     // No data folder holds this language: recognition cannot start.
     std::unique_ptr<CMuInterface> engine = OcrEngine(ftDocx, "xyz", folder);
     ASSERT_EQ(engine->Open(Utf8ToWide(ocrtest::Fixture("sideways.pdf")), "", ""), 2);
-    std::unique_ptr<CGrid> area(PictureArea());
+    std::unique_ptr<CGrid> area(ocrtest::PictureArea());
     engine->AddGrid(area.get());
     engine->setPageImageRotation(90);
     testing::internal::CaptureStderr();

@@ -1,16 +1,19 @@
 #pragma once
-// Shared by the recognition tests: the fixtures' source words and the
-// matching of recognised words against them.
+// Shared by the recognition tests: the fixtures' source words, the
+// matching of recognised words against them, and the user's grids on the
+// scans.
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Common/BaseData.h"
 #include "Common/CommonFunction.h"
+#include "PdfLib/Tables/TableLines.h"
 
 namespace ocrtest {
 
@@ -68,6 +71,50 @@ inline double Recall(const std::vector<std::string>& expected, const std::vector
             t[i][j] = Bare(expected[i - 1]) == Bare(found[j - 1]) ? t[i - 1][j - 1] + 1
                                                                  : std::max(t[i - 1][j], t[i][j - 1]);
     return static_cast<double>(t[expected.size()][found.size()]) / expected.size();
+}
+
+// The share of expected words found, each found word used once, in any
+// order: text boxes and sheets do not come back in reading order.
+inline double BagRecall(const std::vector<std::string>& expected, const std::vector<std::string>& found) {
+    std::map<std::string, int> printed;
+    for (const std::string& w : found) ++printed[Bare(w)];
+    int hits = 0;
+    for (const std::string& w : expected)
+        if (printed[Bare(w)]-- > 0) ++hits;
+    return expected.empty() ? 1 : static_cast<double>(hits) / expected.size();
+}
+
+// The words of the ruled 3 x 3 table on page 5 of the scans, by row.
+const char* const kTableWords[3][3] = {{"Name", "Colour", "Count"}, {"Apple", "Green", "Seven"},
+                                       {"Plum", "Purple", "Twelve"}};
+
+// The user's grid of that table: its frame and inner lines at the source's
+// ruling positions. Caller owns the result.
+inline nsPDFData::CGrid* TableGrid() {
+    nsPDFData::CGrid* grid = new nsPDFData::CGrid();
+    grid->m_pageNum = 5;
+    grid->m_gridType = 1;
+    grid->m_layout.pos = nsPDFData::CPoint{100, 120};
+    grid->m_layout.siz = nsPDFData::CSize{450, 120};
+    for (float y : {120.0f, 160.0f, 200.0f, 240.0f}) grid->m_lstHoriLines.push_back(CreateFakeLineObject(100, y, 450, 1));
+    for (float x : {100.0f, 250.0f, 400.0f, 550.0f}) grid->m_lstVertLines.push_back(CreateFakeLineObject(x, 120, 1, 120));
+    grid->m_pTopLine = grid->m_lstHoriLines.front();
+    grid->m_pBottomLine = grid->m_lstHoriLines.back();
+    grid->m_pLeftLine = grid->m_lstVertLines.front();
+    grid->m_pRightLine = grid->m_lstVertLines.back();
+    return grid;
+}
+
+// The picture area of the sideways scan's page 2, on the unturned
+// (landscape) page: the upright area (360, 380, 150, 100) turned back a
+// quarter. Caller owns the result.
+inline nsPDFData::CGrid* PictureArea() {
+    nsPDFData::CGrid* grid = new nsPDFData::CGrid();
+    grid->m_pageNum = 2;
+    grid->m_gridType = 2;
+    grid->m_layout.pos = nsPDFData::CPoint{380, 102};
+    grid->m_layout.siz = nsPDFData::CSize{100, 150};
+    return grid;
 }
 
 }  // namespace ocrtest

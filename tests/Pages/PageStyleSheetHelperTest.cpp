@@ -12,7 +12,9 @@ namespace {
 std::unique_ptr<CTextWord> Word(float size, float charSpacing = 0) {
     auto w = std::make_unique<CTextWord>();
     w->m_text = L"w";
-    w->m_font.m_psName = L"Times&Co";
+    w->m_font.m_familyName = L"Times&Co";
+    w->m_font.m_psName = L"TimesCoPS";
+    w->m_font.m_faceName = L"Times&Co Regular";
     w->m_font.m_size = size;
     w->m_charSpacing = charSpacing;
     return w;
@@ -34,8 +36,28 @@ TEST(CPageStyleSheetHeleprTest, NamesEveryWordsStyleFrom33) {
               0u);
     EXPECT_TRUE(Has(a, L"<sf:fontSize><sf:number sfa:number=\"11\" sfa:type=\"f\"/></sf:fontSize>"));
     EXPECT_TRUE(Has(a, L"<sf:tracking><sf:number sfa:number=\"0.1\"></sf:number></sf:tracking>"));
-    // The name is an attribute value: escaped as one.
+    // The family, by which iWork and LibreOffice find the font, escaped as
+    // an attribute value.
     EXPECT_TRUE(Has(a, L"<sf:fontName><sf:string sfa:string=\"Times&amp;Co\"/></sf:fontName>"));
+}
+
+TEST(CPageStyleSheetHeleprTest, BoldAndItalicAreStylePropertiesOfTheFamily) {
+    CPageStyleSheetHelepr s;
+    auto w = Word(10);
+    w->m_font.m_familyName = L"Arial";
+    w->m_font.m_faceName = L"Arial Bold Italic";
+    w->m_font.m_psName = L"ArialMT";
+    w->m_font.m_bBold = w->m_font.m_bItalic = true;
+    std::wstring xml;
+    s.GetCurWordCharacterInfoName(*w, xml);
+    EXPECT_TRUE(Has(xml, L"<sf:bold><sf:number sfa:number=\"1\" sfa:type=\"c\"/></sf:bold>"));
+    EXPECT_TRUE(Has(xml, L"<sf:italic><sf:number sfa:number=\"1\" sfa:type=\"c\"/></sf:italic>"));
+    EXPECT_TRUE(Has(xml, L"<sf:fontName><sf:string sfa:string=\"Arial\"/></sf:fontName>"));
+    // A word no font was matched for keeps its face name.
+    w->m_font.m_familyName.clear();
+    w->m_font.m_faceName = L"Mystery";
+    s.GetCurWordCharacterInfoName(*w, xml);
+    EXPECT_TRUE(Has(xml, L"<sf:fontName><sf:string sfa:string=\"Mystery\"/></sf:fontName>"));
 }
 
 TEST(CPageStyleSheetHeleprTest, ChoosesDecorationsOfCharacterStyles) {

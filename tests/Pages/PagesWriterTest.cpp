@@ -194,6 +194,19 @@ TEST_F(CPagesWriterTest, BlankFlowIsCutToTenthsAndTheRestCarried) {
     EXPECT_EQ(Convert({again.get()}, true).find("sf:amt=\"23.4\""), std::string::npos);
 }
 
+// A crafted page 10^8 points high asked for 10^7 empty paragraphs of 10 pt
+// for one gap; a gap gets at most 1,000.
+TEST_F(CPagesWriterTest, HugeGapGetsAtMostTheMostEmptyParagraphs) {
+    SetUpTemp();
+    m_writer.InitPagesConvert(1, ftPages, woNone, Utf8ToWide(m_dir + "/out.pages"), L"", Utf8ToWide(m_dir + "/tmp/"),
+                              FakeMeasure, false);
+    const std::wstring xml = m_writer.GetEmptyParagraphElements(1e8f);
+    size_t paragraphs = 0;
+    for (size_t at = xml.find(L"<sf:p "); at != std::wstring::npos; at = xml.find(L"<sf:p ", at + 1)) ++paragraphs;
+    EXPECT_EQ(paragraphs, static_cast<size_t>(kMostBlankParagraphs));
+    m_writer.Close();
+}
+
 TEST_F(CPagesWriterTest, NumberingStartsAgainWithTheNextJob) {
     SetUpTemp();
     for (int job = 0; job < 2; ++job) {

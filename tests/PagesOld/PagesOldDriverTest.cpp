@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Convert/ConvertModule.h"
-#include "PdfLib/Tables/TableLines.h"
+#include "tests/Ocr/OcrTestSupport.h"
 #include "tests/Driver/DriverTestSupport.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
@@ -20,31 +20,7 @@ using testsupport::Shell;
 
 namespace {
 
-std::wstring Scan(const char* name) { return Utf8ToWide(std::string(FOLVANE_OCR_FIXTURES) + "/" + name); }
-
-// The ruled 3 x 3 page of the scans (page 5).
-CGrid* TableGrid() {
-    CGrid* grid = new CGrid();
-    grid->m_pageNum = 5;
-    grid->m_gridType = 1;
-    grid->m_layout = CLayout{CPoint{100, 120}, CSize{450, 120}};
-    for (float y : {120.0f, 160.0f, 200.0f, 240.0f}) grid->m_lstHoriLines.push_back(CreateFakeLineObject(100, y, 450, 1));
-    for (float x : {100.0f, 250.0f, 400.0f, 550.0f}) grid->m_lstVertLines.push_back(CreateFakeLineObject(x, 120, 1, 120));
-    grid->m_pTopLine = grid->m_lstHoriLines.front();
-    grid->m_pBottomLine = grid->m_lstHoriLines.back();
-    grid->m_pLeftLine = grid->m_lstVertLines.front();
-    grid->m_pRightLine = grid->m_lstVertLines.back();
-    return grid;
-}
-
-// The picture area of the sideways scan's page 2, on the unturned page.
-CGrid* PictureArea() {
-    CGrid* grid = new CGrid();
-    grid->m_pageNum = 2;
-    grid->m_gridType = 2;
-    grid->m_layout = CLayout{CPoint{380, 102}, CSize{100, 150}};
-    return grid;
-}
+std::wstring Scan(const char* name) { return Utf8ToWide(ocrtest::Fixture(name)); }
 
 class GridDelegate : public ConvertModule::Delegate {
 public:
@@ -52,8 +28,8 @@ public:
     bool autoDetectTable(int, long) override { return false; }
     int getPageImageRotation(int page, int row) override { return row == 1 && page == 2 ? 90 : 0; }
 
-    std::unique_ptr<CGrid> table{TableGrid()};
-    std::unique_ptr<CGrid> area{PictureArea()};
+    std::unique_ptr<CGrid> table{ocrtest::TableGrid()};
+    std::unique_ptr<CGrid> area{ocrtest::PictureArea()};
 };
 
 TEST(PagesOldDriverTest, LentGridsBecomeATableAndAPicture) {

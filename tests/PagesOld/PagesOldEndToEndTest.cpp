@@ -30,16 +30,6 @@ struct Scan {
 
 const Scan kScans[] = {{"scans", "eng", 5}, {"german", "deu", 1}, {"sideways", "eng", 1}};
 
-// The share of expected words found, each found word used once, in any
-// order: text boxes come back in drawable order, not reading order.
-double BagRecall(const std::vector<std::string>& expected, const std::vector<std::string>& found) {
-    std::map<std::string, int> printed;
-    for (const std::string& w : found) ++printed[ocrtest::Bare(w)];
-    int hits = 0;
-    for (const std::string& w : expected)
-        if (printed[ocrtest::Bare(w)]-- > 0) ++hits;
-    return expected.empty() ? 1 : static_cast<double>(hits) / expected.size();
-}
 const char* const kLayouts[] = {"", "--flowing-text"};
 
 // Converts every scan in both layouts once.
@@ -107,7 +97,9 @@ TEST_F(PagesOldEndToEndTest, OfficePrintsEveryPageWithItsWords) {
         // FIXME: LibreOffice sets "TimesNewRomanPSMT" in a wider face than
         // the measurer, so a text box sized by the measurer wraps its widest
         // line and clips the last one; the German scan loses its last line.
-        if (i == 0) EXPECT_GE(BagRecall(source, testsupport::Words(testsupport::PdfText(pdf))), 0.95) << pdf;
+        if (i == 0) {
+            EXPECT_GE(ocrtest::BagRecall(source, testsupport::Words(testsupport::PdfText(pdf))), 0.95) << pdf;
+        }
     }
 }
 
@@ -142,7 +134,7 @@ TEST_F(PagesOldEndToEndTest, LibetonyekReadsTheScannedWords) {
             std::vector<std::string> source;
             for (int page = 1; page <= s.pages; ++page)
                 for (const ocrtest::SourceWord& w : ocrtest::SourceWords(s.name, page)) source.push_back(w.text);
-            EXPECT_GE(BagRecall(source, testsupport::Words(text)), 0.95) << package << "\n" << text;
+            EXPECT_GE(ocrtest::BagRecall(source, testsupport::Words(text)), 0.95) << package << "\n" << text;
         }
     }
 }

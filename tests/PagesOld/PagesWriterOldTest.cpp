@@ -67,6 +67,8 @@ TEST(CPagesWriterOldTest, EmptyParagraphsRebuildTheGap) {
     } cases[] = {
         {25, 2, L"5"}, {72, 7, L"2"}, {0, 0, L"0"}, {-3, 0, nullptr},
         {std::numeric_limits<float>::quiet_NaN(), 0, nullptr}, {10, 1, nullptr},
+        // A crafted page 10^8 points high: at most 1,000 per gap.
+        {1e8f, kMostBlankParagraphs, nullptr}, {100005, kMostBlankParagraphs, L"5"},
     };
     for (const Case& c : cases) {
         Job job;

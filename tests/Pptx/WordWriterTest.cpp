@@ -20,8 +20,8 @@ std::unique_ptr<CTextWord> MakeWord(const std::wstring& text, float size, double
 }
 
 std::wstring Expected(const std::wstring& size, const std::wstring& colour, const std::wstring& face,
-                      const std::wstring& click, const std::wstring& text) {
-    return L"\n\t\t\t\t\t\t<a:r>\n\t\t\t\t\t\t\t<a:rPr lang=\"en-US\" altLang=\"zh-CN\" sz=\"" + size +
+                      const std::wstring& click, const std::wstring& text, const std::wstring& style = L"") {
+    return L"\n\t\t\t\t\t\t<a:r>\n\t\t\t\t\t\t\t<a:rPr lang=\"en-US\" altLang=\"zh-CN\" sz=\"" + size + style +
            L"\" dirty=\"0\" smtClean=\"0\">\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"" + colour +
            L"\"/>\n\t\t\t\t\t\t\t\t</a:solidFill>\n\t\t\t\t\t\t\t\t<a:latin typeface=\"" + face +
            L"\" charset=\"0\"/>\n\t\t\t\t\t\t\t\t<a:cs typeface=\"" + face + L"\" charset=\"0\"/>" + click +
@@ -37,20 +37,51 @@ TEST(CWordWriterTest, WritesEscapedTextInItsSizeColourAndFace) {
     EXPECT_TRUE(relations.entries.empty());
 }
 
-TEST(CWordWriterTest, SizesAndColoursAreTruncatedAndClamped) {
+TEST(CWordWriterTest, SizesAreTruncatedAndColoursRoundedAndClamped) {
     const struct {
         float size;
         double r, g, b;
         const wchar_t* sz;
         const wchar_t* colour;
-    } cases[] = {{10.5f, 1, 0, 0, L"1050", L"ff0000"},   {12, 0.5, 0.5, 0.5, L"1200", L"7f7f7f"},
+    } cases[] = {{10.5f, 1, 0, 0, L"1050", L"ff0000"},   {12, 0.5, 0.5, 0.5, L"1200", L"808080"},
                  {12, 0.2, 0.2, 0.2, L"1200", L"333333"}, {0, 2, -1, 0, L"100", L"ff0000"},
-                 {0.5f, 0, 0, 0, L"100", L"000000"},      {9000, 0, 0, 0, L"400000", L"000000"}};
+                 {0.5f, 0, 0, 0, L"100", L"000000"},      {9000, 0, 0, 0, L"400000", L"000000"},
+                 {12, 0.99, 1.0 / 255, 0.498, L"1200", L"fc017f"}};
     for (const auto& c : cases) {
         SlideRelations relations;
         EXPECT_EQ(CWordWriter::letsGetWordDocxString(*MakeWord(L"x", c.size, c.r, c.g, c.b), relations),
                   Expected(c.sz, c.colour, L"Arial", L"", L"x"))
             << c.size;
+    }
+}
+
+TEST(CWordWriterTest, RunsNameTheFamilyWithBoldAndItalicAsAttributes) {
+    // No reader has a family named after a face: the weight and slant are
+    // the run's own attributes, the typeface the matched family.
+    const struct {
+        bool bold, italic;
+        const wchar_t* family;
+        const wchar_t* face;
+        const wchar_t* typeface;
+        const wchar_t* style;
+    } cases[] = {{false, false, L"Arial", L"Arial", L"Arial", L""},
+                 {true, false, L"Arial", L"Arial Bold", L"Arial", L"\" b=\"1"},
+                 {false, true, L"Times New Roman", L"Times New Roman Italic", L"Times New Roman", L"\" i=\"1"},
+                 {true, true, L"Courier New", L"Courier New Bold Italic", L"Courier New", L"\" b=\"1\" i=\"1"},
+                 // Without a matched family the face name is all there is.
+                 {true, false, L"", L"Mystery Bold", L"Mystery Bold", L"\" b=\"1"}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextWord> word = MakeWord(L"x", 12, 0, 0, 0);
+        word->m_font.m_bBold = c.bold;
+        word->m_font.m_bItalic = c.italic;
+        word->m_font.m_familyName = c.family;
+        word->m_font.m_faceName = c.face;
+        SlideRelations relations;
+        EXPECT_EQ(CWordWriter::letsGetWordDocxString(*word, relations),
+                  Expected(L"1200", L"000000", c.typeface, L"", L"x", c.style))
+            << c.face;
+        EXPECT_EQ(CWordWriter::letsGetNullString(*word, 1), Expected(L"1200", L"000000", c.typeface, L"", L" ", c.style))
+            << c.face;
     }
 }
 

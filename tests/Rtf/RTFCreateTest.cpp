@@ -57,8 +57,8 @@ TEST(RTFCreateTest, GroupsOpenAndCloseWithinTheLine) {
     mail.linkType = 2;
     mail.linkTarget = L"me@x.org";
     RTFRunInput jump = linked;
-    jump.link = false;
     jump.linkType = 3;
+    jump.linkTarget = L"4";
 
     RTFRunInput ulStruck = MakeRun(L"u");
     ulStruck.underline = true;
@@ -85,13 +85,18 @@ TEST(RTFCreateTest, GroupsOpenAndCloseWithinTheLine) {
              L"{\\field {\\fldinst { HYPERLINK \"http://y.org/\" }}{\\fldrslt " + kPlain + L"a}}"},
         {"mail link", {mail},
          props + L"{\\field {\\fldinst { HYPERLINK \"mailto:me@x.org\" }}{\\fldrslt " + kPlain + L"a}}"},
-        {"page jump writes no field", {jump}, props + kPlain + L"a"},
+        {"page jump goes to the page's bookmark", {jump},
+         props + L"{\\field {\\fldinst { HYPERLINK \\\\l \"PageMark4\" }}{\\fldrslt " + kPlain + L"a}}"},
         {"strike closes alone", {ulStruck, ulOnly},
          props + L"{\\ul\\ulc1{\\strike " + kPlain + L"u}\\b0\\i0" + kPlain + L"u}"},
         {"other underline colour reopens", {ulStruck, ulRed},
          props + L"{\\ul\\ulc1{\\strike " + kPlain + L"u}}\\b0\\i0{\\ul\\ulc4{\\strike " + kPlain + L"u}}"},
     };
     for (const Case& c : cases) EXPECT_EQ(Line(c.runs), c.expected) << c.name;
+}
+
+TEST(RTFCreateTest, PageBookmarksAreNamedAfterTheirPage) {
+    EXPECT_EQ(RTFCreate::CreatePageBookmarkStr(3), L"{\\*\\bkmkstart PageMark3}{\\*\\bkmkend PageMark3}");
 }
 
 TEST(RTFCreateTest, NumbersOfRunsAndParagraphs) {
@@ -122,7 +127,9 @@ TEST(RTFCreateTest, NumbersOfRunsAndParagraphs) {
                                                                  c.spacing, c.mode, c.inTable),
                   c.expected);
     EXPECT_EQ(create.CreateEmptyLineStr(0, 0, 0, 0, 0, 0, 1, false), L"\\pard\\par");
-    EXPECT_EQ(create.CreateColorTableStr(1, 0.5, 0, true), L"\\red255\\green127\\blue0;");
+    // Rounded half up, so half a component is 128 and a full one 255.
+    EXPECT_EQ(create.CreateColorTableStr(1, 0.5, 0, true), L"\\red255\\green128\\blue0;");
+    EXPECT_EQ(create.CreateColorTableStr(127.5, 254.6, 300, false), L"\\red128\\green255\\blue255;");
     EXPECT_EQ(create.CreateColumnsStr(2, 200, true, 50), L"\\colsr1000\\colno2\\colw4000");
     EXPECT_EQ(create.CreateSectStr(true, 1, 612, 792), L"\\sectd\\sbknone");
     EXPECT_EQ(create.CreateSectStr(true, 2, 612, 792), L"\\sect\\sectd\\sbkpage\\paperw12240\\paperh15840");

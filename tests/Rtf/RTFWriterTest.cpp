@@ -92,13 +92,20 @@ const char kStyleSheet[] =
 
 }  // namespace
 
+// The bookmark at the top of a page, where page jumps land.
+std::string Mark(int page) {
+    const std::string name = "PageMark" + std::to_string(page);
+    return "{\\*\\bkmkstart " + name + "}{\\*\\bkmkend " + name + "}";
+}
+
 TEST(CRTFWriterTest, WritesAOneWordDocumentByteForByte) {
     CTextPage* page = Page();
     page->m_lstTexts.push_back(Flow({Block({Paragraph({Line({Word(L"Hi")})})})}));
     EXPECT_EQ(Job({page}), std::string("{\\rtf1\\ansi\\ansicpg936 {\\fonttbl {\\f0\\fnil\\fcharset0 Arial;}}") +
                                kStyleSheet +
                                "{\\colortbl ;\\red0\\green0\\blue0;}\\jexpand\\dntblnsbdb\\viewkind1"
-                               "\\margl0\\margr0\\margt0\\margb0\\paperw12240\\paperh15840 \\sectd\\sbknone\\pard"
+                               "\\margl0\\margr0\\margt0\\margb0\\paperw12240\\paperh15840 \\sectd\\sbknone"
+                               "{\\*\\bkmkstart PageMark1}{\\*\\bkmkend PageMark1}\\pard"
                                "\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 Hi\\par}");
 }
 
@@ -122,7 +129,9 @@ TEST(CRTFWriterTest, PagesSectionsAndColumns) {
     {
         CTextPage* first = Page();
         CTextPage* second = Page();
-        cases.push_back({"empty pages", "\\sectd\\sbknone\\pard\\par\\sect\\sectd\\sbkpage\\paperw12240\\paperh15840\\pard\\par",
+        cases.push_back({"empty pages",
+                         "\\sectd\\sbknone" + Mark(1) + "\\pard\\par\\sect\\sectd\\sbkpage\\paperw12240\\paperh15840" +
+                             Mark(2) + "\\pard\\par",
                          Content(Job({first, second}))});
     }
     {
@@ -136,9 +145,9 @@ TEST(CRTFWriterTest, PagesSectionsAndColumns) {
         blank->m_spaceBefore = 6;
         next->m_lstTexts.push_back(blank);
         cases.push_back({"columns, then three flows with a reset",
-                         "\\sectd\\sbknone\\cols2\\colno1\\colw4000\\colsr1000\\colno2\\colw4000\\pard" + run +
+                         "\\sectd\\sbknone" + Mark(1) + "\\cols2\\colno1\\colw4000\\colsr1000\\colno2\\colw4000\\pard" + run +
                              "L\\par\\column\\pard" + run + "R\\par" +
-                             "\\sect\\sectd\\sbkpage\\paperw11900\\paperh16840\\cols1\\colno1\\colw11900\\pard" + run +
+                             "\\sect\\sectd\\sbkpage" + Mark(2) + "\\paperw11900\\paperh16840\\cols1\\colno1\\colw11900\\pard" + run +
                              "A\\par\\sect\\sectd\\sbknone\\pard" + run +
                              "B\\par\\sect\\sectd\\sbknone\\pard\\sb120\\par",
                          Content(Job({page, next}))});
@@ -211,7 +220,7 @@ TEST(CRTFWriterTest, TablesInFlowsAndCells) {
     const std::string content = Content(document);
     const std::string run = "\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 ";
     EXPECT_EQ(content,
-              "\\sectd\\sbknone\\pard"
+              "\\sectd\\sbknone" + Mark(1) + "\\pard"
               "\n\\trowd\\irow0\\trgaph0\\trrh-400\\trql\\trleft1440"
               "\n\\clvmgf\n\\clvertalt\\clbrdrt\\brdrs\\brdrcf2\\brdrw20\n\n\\cltxlrtb\\cellx2880 \\pard\\intbl" +
                   run + "one\\par" + run + "two\\par\\pard\\intbl" + run + "three\\cell\\row" +

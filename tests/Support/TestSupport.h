@@ -95,16 +95,15 @@ inline std::string PdfText(const std::string& pdf, int first = 1, int last = 0, 
 }
 
 // Opens documents in LibreOffice headless with the import filter forced and
-// converts them to format in outFolder. The profile and LibreOffice's own
-// temporary files live in workFolder, so parallel tests do not meet. Returns
-// LibreOffice's exit status; it reports success even when a file could not
-// be loaded, so callers check for the converted files.
+// converts them to format in outFolder, through tests/Support/office.py: in
+// the office the test run shares when there is one, else in one of their own
+// whose profile and temporary files live in workFolder, so parallel tests do
+// not meet. Returns the exit status; LibreOffice reports success even when a
+// file could not be loaded, so callers check for the converted files.
 inline int ConvertInOffice(const std::vector<std::string>& documents, const std::string& filter,
                            const std::string& format, const std::string& workFolder, const std::string& outFolder) {
-    std::string command = "cd " + Quote(workFolder) + " && TMPDIR=" + Quote(workFolder) +
-                          " timeout 300 soffice --headless --norestore -env:UserInstallation=" +
-                          Quote("file://" + workFolder + "/office-profile") + " " + Quote("--infilter=" + filter) +
-                          " --convert-to " + Quote(format) + " --outdir " + Quote(outFolder);
+    std::string command = Quote(FOLVANE_OFFICE_CLIENT) + " convert --filter " + Quote(filter) + " --format " +
+                          Quote(format) + " --outdir " + Quote(outFolder) + " --work " + Quote(workFolder);
     for (const std::string& document : documents) command += " " + Quote(document);
     return Shell(command + " >/dev/null 2>&1");
 }

@@ -3,8 +3,8 @@
 
   check_docx_tables.py DOCUMENT EXPECTED.json [FILTER]
 
-LibreOffice (headless, with a profile of its own in a temporary folder, the
-import filter forced: FILTER, by default the Word 2007 one) converts the
+LibreOffice (headless, through tests/Support/office.py, the import filter
+forced: FILTER, by default the Word 2007 one) converts the
 document to HTML; the tables of
 the HTML are compared with the expectation: a list of tables, each a list of
 rows, each a list of cells [text, colspan, rowspan]. Cell text is compared
@@ -51,15 +51,12 @@ class Tables(html.parser.HTMLParser):
 
 
 def convert(docx, workdir, infilter="MS Word 2007 XML"):
-    office = shutil.which("soffice") or shutil.which("libreoffice")
-    if not office:
-        print("LibreOffice not found", file=sys.stderr)
-        return None
-    profile = "file://" + os.path.join(workdir, "profile")
-    cmd = [office, "-env:UserInstallation=" + profile, "--headless", "--norestore",
-           "--infilter=" + infilter, "--convert-to", "html", "--outdir", workdir, docx]
+    """LibreOffice's HTML of the document (tests/Support/office.py), or None."""
+    client = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support", "office.py")
     try:
-        subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=180, check=False)
+        subprocess.run([client, "convert", "--filter", infilter, "--format", "html", "--outdir", workdir,
+                        "--work", workdir, docx],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=360, check=False)
     except subprocess.TimeoutExpired:
         print("LibreOffice timed out", file=sys.stderr)
         return None

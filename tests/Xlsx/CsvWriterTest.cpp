@@ -107,9 +107,9 @@ TEST(CCsvWriterTest, BlanksBetweenWordsAndDoubledQuotes) {
         const wchar_t* font;
         const wchar_t* text;
     } cases[] = {
-        {72 + 20 + 6.25f, L"Body", L"ab\"\"c  d"},  // 2.5 blank widths: two blanks
-        {72 + 15, L"Body", L"ab\"\"c d"},          // overlapping words: one blank
-        {72 + 40, L"Broken", L"ab\"\"cd"},          // an unmeasurable blank: none
+        {72 + 20 + 6.25f, L"Body", L"ab\"\"c d"},  // a word gap of 2.5 blank widths: one blank
+        {72 + 15, L"Body", L"ab\"\"cd"},           // overlapping words: none
+        {72 + 40, L"Broken", L"ab\"\"c d"},         // the gap decides, not the measured blank
     };
     CCsvWriter writer(1, L"", filtertest::FakeMeasure, false, true, true, false);
     for (const auto& c : cases) {

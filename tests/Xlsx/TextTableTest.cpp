@@ -154,3 +154,52 @@ TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
     // Each column index gets its widest width: (20, 60, 60) against (60, 40).
     EXPECT_EQ(out.m_vecColPos, (std::vector<float>{0, 60, 120, 180}));
 }
+
+namespace {
+
+// The texts of the table's grid, row by row; "" for an empty position.
+std::vector<std::vector<std::wstring>> Texts(const CTable& table) {
+    std::vector<std::vector<std::wstring>> rows;
+    for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
+        rows.emplace_back();
+        for (const CExcelCell& cell : row)
+            rows.back().push_back(cell.m_lShowIndex < 1 ? L""
+                                                        : filtertest::LineText(
+                                                              table.m_vecShowCells[cell.m_lShowIndex - 1]->m_pText));
+    }
+    return rows;
+}
+
+// One piece ending at right (numbers and their headers are right-aligned).
+CTextLine* Right(const wchar_t* text, float right, float y, float w) { return OneWord(text, right - w, y, w); }
+
+}  // namespace
+
+// Two tables of right-aligned numbers under right-aligned headers, the first
+// with an empty-header label column and a row without a label, the second
+// with right-aligned labels reaching left of the first one's headers: the
+// wide label once chained the first column past the headers, which left
+// their numbers. The one header of the second table's one column of
+// numbers stands alone in its row.
+TEST(TextTableTest, NumbersStayUnderTheirHeadersInLeftToRightOrder) {
+    auto page = Page({Right(L"Df", 170, 100, 10), Right(L"Sum Sq", 230, 100, 34),
+                      OneWord(L"sex", 80, 112, 14), Right(L"1", 170, 112, 5), Right(L"75.37", 230, 112, 23),
+                      Right(L"3", 170, 124, 5), Right(L"2572.15", 230, 124, 33),
+                      OneWord(L"Residuals", 80, 136, 41), Right(L"93", 170, 136, 10), Right(L"18682.87", 230, 136, 39),
+                      OneWord(L"Coefficients", 72, 160, 55),
+                      Right(L"Estimate", 265, 184, 39),
+                      Right(L"(Intercept)", 205, 196, 47), Right(L"73.6364", 265, 196, 33),
+                      Right(L"sexM:ethnictyHISPANIC", 205, 208, 113), Right(L"10.6780", 265, 208, 33)});
+    TableStore store;
+    const std::vector<std::vector<std::wstring>> want = {
+        {L"", L"Df", L"Sum Sq", L""},
+        {L"sex", L"1", L"75.37", L""},
+        {L"", L"3", L"2572.15", L""},
+        {L"Residuals", L"93", L"18682.87", L""},
+        {L"Coefficients", L"", L"", L""},
+        {L"", L"", L"", L"Estimate"},
+        {L"(Intercept)", L"", L"", L"73.6364"},
+        {L"sexM:ethnictyHISPANIC", L"", L"", L"10.6780"},
+    };
+    EXPECT_EQ(Texts(*Rebuild(*page, store)), want);
+}

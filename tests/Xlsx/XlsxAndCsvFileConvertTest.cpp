@@ -116,7 +116,7 @@ TEST_F(XlsxJobTest, CsvJobMakesItsFolderAndReportsAnUnwritableOne) {
     m_convert.WritePage(*m_page, 1);
     ASSERT_TRUE(m_convert.WriteFile(W("")));
     m_convert.Close();
-    EXPECT_EQ(testsupport::ReadAll(m_root + "/report/Page1.csv"), "\"Total        3\",\n\"-2.50\",\n,\n,\n");
+    EXPECT_EQ(testsupport::ReadAll(m_root + "/report/Page1.csv"), "\"Total 3\",\n\"-2.50\",\n,\n,\n");
 
     Start(1, W("/missing/report"), false, ftCsv);
     m_convert.WritePage(*m_page, 1);

@@ -8,11 +8,11 @@ TEST(CXlsxFileCreaterTest, PerPageSheetsAndTheirRelationshipIds) {
               L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
               L"<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
               L"<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-              L"worksheet\" Target=\"worksheets/Sheet3.xml\"/>"
+              L"worksheet\" Target=\"worksheets/sheet3.xml\"/>"
               L"<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-              L"worksheet\" Target=\"worksheets/Sheet2.xml\"/>"
+              L"worksheet\" Target=\"worksheets/sheet2.xml\"/>"
               L"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-              L"worksheet\" Target=\"worksheets/Sheet1.xml\"/>"
+              L"worksheet\" Target=\"worksheets/sheet1.xml\"/>"
               L"<Relationship Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
               L"sharedStrings\" Target=\"sharedStrings.xml\"/>"
               L"<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
@@ -34,9 +34,9 @@ TEST(CXlsxFileCreaterTest, AllInOneSheetIsSheet1) {
     CXlsxFileCreater parts(L"", 3, true, false);
     const std::wstring rels = parts.WorkBookXmlRel();
     EXPECT_NE(rels.find(L"Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                        L"worksheet\" Target=\"worksheets/Sheet1.xml\""),
+                        L"worksheet\" Target=\"worksheets/sheet1.xml\""),
               std::wstring::npos);
-    EXPECT_EQ(rels.find(L"Sheet2"), std::wstring::npos);
+    EXPECT_EQ(rels.find(L"sheet2"), std::wstring::npos);
     EXPECT_NE(rels.find(L"Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
                         L"sharedStrings\""),
               std::wstring::npos);
@@ -54,4 +54,13 @@ TEST(CXlsxFileCreaterTest, SharedStringsKeepTheirTextInsideTheWrapper) {
               std::wstring::npos);
     // A part without a package folder is a failure, not a file in the working folder.
     EXPECT_FALSE(parts.CreateSheetFile(L"<sheetData/>", 1));
+}
+
+TEST(CXlsxFileCreaterTest, StyleSheetNamesTheNormalStyleBeforeTheDifferentialFormats) {
+    CXlsxFileCreater parts(L"", 1, false, true);
+    const std::wstring styles = parts.StyleXml(L"<cellXfs count=\"1\"></cellXfs>");
+    EXPECT_NE(styles.find(L"</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+                          L"</cellStyles><dxfs count=\"0\"/>"),
+              std::wstring::npos)
+        << styles;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Common/CommonFunction.h"
 #include "tests/Support/PageBuilders.h"
 
 using namespace nsPDFData;
@@ -118,7 +119,7 @@ TEST(XlsxGeneratorTest, RelationshipIdsPerPageAndAllInOne) {
     for (int k = 1; k <= 3; ++k) perPage->writePage(empty, k);
     const std::wstring rels = perPage->WorkBookXmlRel();
     const size_t r3 = rels.find(L"Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                                L"worksheet\" Target=\"worksheets/Sheet3.xml\"");
+                                L"worksheet\" Target=\"worksheets/sheet3.xml\"");
     const size_t r1 = rels.find(L"Id=\"rId1\""), r6 = rels.find(L"Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/"
                                                                 L"officeDocument/2006/relationships/sharedStrings\"");
     const size_t r4 = rels.find(L"Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -139,39 +140,61 @@ TEST(XlsxGeneratorTest, RelationshipIdsPerPageAndAllInOne) {
     EXPECT_TRUE(Has(allInOne->AppXml(), L"<vt:lpstr>Sheet1</vt:lpstr>"));
     // A job without a text cell has only the two fixed cell formats.
     EXPECT_TRUE(Has(allInOne->StylesXml(), L"<cellXfs count=\"2\">"));
+    EXPECT_TRUE(Has(allInOne->StylesXml(), L"\n\t</cellXfs>\n\t<cellStyles count=\"1\">\n\t\t<cellStyle name=\"Normal\" "
+                                           L"xfId=\"0\" builtinId=\"0\"/>\n\t</cellStyles>\n\t<dxfs"));
 }
 
-TEST(XlsxGeneratorTest, BlanksAreGapsInUnitsOfEightTenthsOfABlank) {
+TEST(XlsxGeneratorTest, WordsAreJoinedByOneBlankWhereThePageHasAWordGap) {
     XlsxSetting setting;
-    setting.m_pMeasure = filtertest::FakeMeasure;  // a blank of size 10 measures 2.5 pt
+    setting.m_pMeasure = filtertest::FakeMeasure;
     const struct {
-        float gap;
-        const wchar_t* font;
-        float size;
-        int blanks;
-    } cases[] = {{4, L"Body", 10, 2}, {1.9f, L"Body", 10, 0}, {-3, L"Body", 10, 0},
-                 // Unmeasurable blank: 0.2 of the size; a size of 0 gives none.
-                 {4, L"Broken", 10, 2}, {4, L"Broken", 0, 0}};
+        const char* name;
+        std::vector<CLayout> boxes;  // words of size 10
+        const wchar_t* text;
+    } cases[] = {
+        // Kerned glyphs of a logo, set apart as words: no blank.
+        {"logo", {Rect(0, 0, 6, 10), Rect(3.6f, -2, 5, 8), Rect(7, 0, 15, 10)}, L"w1w2w3"},
+        // A gap wide in one font and narrow in the next (a monospace name
+        // after a proportional word) is one blank either way.
+        {"word gap", {Rect(0, 0, 20, 10), Rect(22.5f, 0, 30, 10), Rect(60, 0, 10, 10)}, L"w1 w2 w3"},
+        {"turned", {Rect(100, 0, 10, 40), Rect(100, 43, 10, 20)}, L"w1 w2"},
+    };
     for (const auto& c : cases) {
-        std::unique_ptr<CTextWord> word(Word(L"w", 10 + c.gap, 0, 5, 10, c.size));
-        word->m_font.m_faceName = c.font;
-        EXPECT_EQ(SharedTextGenerator::BlankCount(setting, *word, 10), c.blanks) << c.gap << " " << c.font;
+        std::unique_ptr<CTextLine> line(new CTextLine(CTextBase::emLine));
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            const CLayout& b = c.boxes[i];
+            line->m_lstTextWords.push_back(Word((L"w" + std::to_wstring(i + 1)).c_str(), b.pos.x, b.pos.y, b.siz.sx, b.siz.sy));
+        }
+        const CShowCell cell{line.get(), {}, {}};
+        EXPECT_EQ(SharedTextGenerator::letsGetCellCsvText(0, cell), L"\"" + std::wstring(c.text) + L"\"") << c.name;
+        std::wstring runs = SharedTextGenerator::letsGetNormalPaString(setting, *line, false), joined;
+        for (size_t at = runs.find(L"preserve\">"); at != std::wstring::npos; at = runs.find(L"preserve\">", at + 1))
+            joined += runs.substr(at + 10, runs.find(L"</t>", at) - at - 10);
+        EXPECT_EQ(joined, c.text) << c.name;
     }
 }
 
 TEST(XlsxGeneratorTest, LinesOfACellBecomeLineFeedRuns) {
     XlsxSetting setting;
     setting.m_pMeasure = filtertest::FakeMeasure;
-    // Lines 25 pt apart; the first 12 pt below the row top.
+    // Lines 25 pt apart, then 3 pt; the first 12 pt below the row top.
     std::unique_ptr<CTextLine> block(filtertest::Node(
-        CTextBase::emSection, {filtertest::Line({Word(L"a", 0, 100, 5, 10)}), filtertest::Line({Word(L"b", 0, 135, 5, 10)})}));
+        CTextBase::emSection, {filtertest::Line({Word(L"a", 0, 100, 5, 10)}), filtertest::Line({Word(L"b", 0, 135, 5, 10)}),
+                               filtertest::Line({Word(L"c", 0, 148, 5, 10)})}));
     long count = 0;
-    const std::wstring item = SharedTextGenerator::letsGetSiString(setting, count, 0, 88, *block);
+    const std::wstring item = SharedTextGenerator::letsGetSiString(setting, count, 88, *block);
     EXPECT_EQ(count, 1);
-    EXPECT_TRUE(Has(item, L"<t xml:space=\"preserve\">\n</t>")) << item;
+    // The cell's text starts with its first word; lines far apart are a
+    // line and its blank lines apart, close ones one blank.
+    EXPECT_EQ(item.find(L"<t xml:space=\"preserve\">\n</t>"), std::wstring::npos) << item;
     EXPECT_TRUE(Has(item, L"<t xml:space=\"preserve\">\n\n\n</t>")) << item;
+    EXPECT_TRUE(Has(item, L"<t xml:space=\"preserve\"> c</t>")) << item;
     const CShowCell cell{block.get(), {}, {}};
-    EXPECT_EQ(SharedTextGenerator::letsGetCellCsvText(setting, 0, 88, cell), L"\"\na\nb\"");
+    EXPECT_EQ(SharedTextGenerator::letsGetCellCsvText(88, cell), L"\"a\nb c\"");
+    // A line 10^8 points further down (a crafted page) gets at most 1,000 line feeds' worth.
+    block->m_lstChildren.push_back(filtertest::Line({Word(L"d", 0, 1e8f, 5, 10)}));
+    const std::wstring far = SharedTextGenerator::letsGetSiString(setting, count, 88, *block);
+    EXPECT_TRUE(Has(far, L"<t xml:space=\"preserve\">" + std::wstring(kMostBlankParagraphs + 1, L'\n') + L"</t>")) << far.size();
 }
 
 TEST(XlsxGeneratorTest, RunsWithAndWithoutRetainedAttributes) {

@@ -8,6 +8,7 @@
 
 using namespace nsPDFData;
 using filtertest::FakeMeasure;
+using filtertest::Rect;
 
 TEST(CXlsxTextHelperTest, NumberTestAcceptsDecimalsAndNormalisesThem) {
     const struct {
@@ -41,9 +42,35 @@ TEST(CXlsxTextHelperTest, BlanksFollowTheGapInBlankWidths) {
     }
 }
 
+TEST(CXlsxTextHelperTest, WordGapsAreGapsOfMoreThanAKerningStepAlongTheLine) {
+    const struct {
+        const char* name;
+        CLayout first, second;  // the second word's size is 10
+        bool gap;
+    } cases[] = {
+        {"a word gap", Rect(0, 0, 20, 10), Rect(22.5f, 0, 20, 10), true},
+        {"a kerning step", Rect(0, 0, 20, 10), Rect(21, 0, 20, 10), false},
+        {"touching", Rect(0, 0, 20, 10), Rect(20, 0, 20, 10), false},
+        // The raised, kerned-back A of a TeX logo overlaps its L.
+        {"overlapping", Rect(0, 0, 6, 10), Rect(3.6f, -2, 5, 8), false},
+        {"three ems", Rect(0, 0, 20, 10), Rect(50, 0, 20, 10), true},
+        {"right to left", Rect(50, 0, 20, 10), Rect(0, 0, 20, 10), true},
+        // Turned text: the words follow one another down the page.
+        {"downwards", Rect(100, 0, 10, 40), Rect(100, 43, 10, 20), true},
+        {"downwards, touching", Rect(100, 0, 10, 40), Rect(100, 40.5f, 10, 20), false},
+        {"upwards", Rect(100, 60, 10, 40), Rect(100, 30, 10, 27), true},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextWord> a(filtertest::Word(L"a", c.first.pos.x, c.first.pos.y, c.first.siz.sx, c.first.siz.sy));
+        std::unique_ptr<CTextWord> b(
+            filtertest::Word(L"b", c.second.pos.x, c.second.pos.y, c.second.siz.sx, c.second.siz.sy, 10));
+        EXPECT_EQ(CXlsxTextHelper::IsWordGap(*a, *b), c.gap) << c.name;
+    }
+}
+
 TEST(CXlsxTextHelperTest, NetSalesRunsKeepEachWordsAttributes) {
     CXlsxTextHelper helper(FakeMeasure, true, false);
-    // A blank of Arial 11.5 measures 2.875 pt: a 7 pt gap is two blanks.
+    // A 7 pt gap is a word gap: one blank, however many blank widths it spans.
     std::unique_ptr<CTextWord> net(filtertest::Word(L"Net", 10, 0, 17.25f, 12, 11.5f));
     net->m_font.m_faceName = L"Arial";
     net->m_font.m_bBold = true;
@@ -58,7 +85,7 @@ TEST(CXlsxTextHelperTest, NetSalesRunsKeepEachWordsAttributes) {
               L"<r><rPr><b/><sz val=\"11\"/><color rgb=\"FF000000\"/><rFont val=\"Arial\"/></rPr>"
               L"<t xml:space=\"preserve\">Net</t></r>"
               L"<r><rPr><i/><sz val=\"11\"/><color rgb=\"FFFF0000\"/><rFont val=\"Arial\"/></rPr>"
-              L"<t xml:space=\"preserve\">  sales</t></r>");
+              L"<t xml:space=\"preserve\"> sales</t></r>");
     EXPECT_FLOAT_EQ(gap, 7);
 }
 

@@ -4,6 +4,8 @@
 checks every result against the fixture's expected grids:
 
 - each package lists "[Content_Types].xml" first and has "_rels/.rels";
+  openpyxl (which matches part names by their exact case, as pandas does
+  through it) loads it without a warning, with every sheet, to the same grid;
   every XML part passes xmllint; cells hold numbers as values, text as
   shared strings, never formulas; every style index is below the cellXfs count;
 - the grid read from the package and the one LibreOffice Calc writes for
@@ -23,8 +25,8 @@ EXPECTED.json: {"sheets": [grid per page], "tables_only": [grid per page]};
 a grid is a list of rows, a cell a string (text) or a number. Without
 "tables_only", TABLES.json (the table fixtures' own tables) gives the stacked
 tables-only sheet: the tables one under another, an empty row after each.
-Runs of blanks inside a cell compare as one blank: how many blanks a gap
-gives depends on the installed fonts' metrics. Exit 0 when all match, 1
+Cell texts compare exactly: the words of a cell are joined by one blank
+where the page has a word gap and by none elsewhere. Exit 0 when all match, 1
 otherwise, 77 when LibreOffice is not installed.
 """
 import csv
@@ -43,6 +45,14 @@ NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
       "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships"}
 LO_FILTER = 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1'
 failures = []
+OFFICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support", "office.py")
+
+
+def office(work, outdir, packages):
+    """LibreOffice Calc's CSV of every sheet of the packages, in one call."""
+    subprocess.run([OFFICE, "convert", "--filter", "Calc MS Excel 2007 XML", "--format", LO_FILTER,
+                    "--outdir", outdir, "--work", work] + packages,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
 
 
 def fail(message):
@@ -51,7 +61,7 @@ def fail(message):
 
 
 def norm_text(s):
-    return re.sub(r" +", " ", s.replace("\r\n", "\n")).strip()
+    return s.replace("\r\n", "\n")
 
 
 def trim(grid):
@@ -138,11 +148,52 @@ def package_grids(label, path):
         return result
 
 
+OPENPYXL_READ = r"""
+import json, sys, warnings
+import openpyxl
+with warnings.catch_warnings(record=True) as caught:
+    warnings.simplefilter("always")
+    book = openpyxl.load_workbook(sys.argv[1])
+    sheets = [(sheet.title, [["" if v is None else v for v in row] for row in sheet.iter_rows(values_only=True)])
+              for sheet in book.worksheets]
+print(json.dumps({"warnings": [str(w.message) for w in caught], "sheets": sheets}))
+"""
+
+
+def openpyxl_python():
+    """An interpreter that has openpyxl: this one, or the system's."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        if python and subprocess.run([python, "-c", "import openpyxl"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL).returncode == 0:
+            return python
+    return None
+
+
+def check_openpyxl(label, path, want):
+    """openpyxl reads every sheet, without a warning, to the wanted grids."""
+    python = openpyxl_python()
+    if not python:
+        fail("%s: openpyxl is not installed" % label)
+        return
+    run = subprocess.run([python, "-c", OPENPYXL_READ, path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if run.returncode != 0:
+        fail("%s: openpyxl: %s" % (label, run.stdout.decode("utf-8", "replace")))
+        return
+    read = json.loads(run.stdout.decode("utf-8"))
+    if read["warnings"]:
+        fail("%s: openpyxl warns %r" % (label, read["warnings"]))
+    if [name for name, _ in read["sheets"]] != [name for name, _ in want]:
+        fail("%s: openpyxl sheets %r" % (label, [name for name, _ in read["sheets"]]))
+    for (name, grid), (_, wanted) in zip(read["sheets"], want):
+        compare("openpyxl %s %s" % (label, name), wanted, grid)
+        check_types("openpyxl %s %s" % (label, name), wanted, grid)
+
+
 def check_types(label, expected, grid):
     """Numbers must be value cells and text must be shared strings."""
     for r, (erow, arow) in enumerate(zip(trim(expected), trim(grid)), 1):
         for c, (e, a) in enumerate(zip(erow, arow), 1):
-            if isinstance(e, (int, float)) != isinstance(a, float) and e != "":
+            if isinstance(e, (int, float)) != (isinstance(a, (int, float)) and not isinstance(a, bool)) and e != "":
                 fail("%s: cell (%d, %d) is %r, expected %r" % (label, r, c, a, e))
 
 
@@ -214,14 +265,12 @@ def check_positions(tool, pdf, expected):
             for (name, grid), (_, wanted) in zip(got, want):
                 compare("%s %s" % (mode, name), wanted, grid)
                 check_types("%s %s" % (mode, name), wanted, grid)
+            check_openpyxl(mode, package, want)
             if mode != "later":
                 packages.append((mode, package, want))
         lo_out = os.path.join(out, "office")
         os.mkdir(lo_out)
-        subprocess.run("cd %s && TMPDIR=%s timeout 300 soffice --headless --norestore "
-                       "-env:UserInstallation=file://%s/profile '--infilter=Calc MS Excel 2007 XML' "
-                       "--convert-to \"%s\" --outdir %s %s >/dev/null 2>&1"
-                       % (out, out, out, LO_FILTER, lo_out, " ".join(p for _, p, _ in packages)), shell=True)
+        office(out, lo_out, [p for _, p, _ in packages])
         for mode, package, want in packages:
             stem = os.path.splitext(os.path.basename(package))[0]
             for name, wanted in want:
@@ -309,13 +358,11 @@ def main():
             for (name, grid), (_, wanted) in zip(got, want):
                 compare("%s %s" % (mode, name), wanted, grid)
                 check_types("%s %s" % (mode, name), wanted, grid)
+            check_openpyxl(mode, package, want)
         # One LibreOffice run reads every package of the fixture.
         lo_out = os.path.join(out, "office")
         os.mkdir(lo_out)
-        subprocess.run("cd %s && TMPDIR=%s timeout 300 soffice --headless --norestore "
-                       "-env:UserInstallation=file://%s/profile '--infilter=Calc MS Excel 2007 XML' "
-                       "--convert-to \"%s\" --outdir %s %s >/dev/null 2>&1"
-                       % (out, out, out, LO_FILTER, lo_out, " ".join(p for _, p, _ in packages)), shell=True)
+        office(out, lo_out, [p for _, p, _ in packages])
         for mode, package, want in packages:
             stem = os.path.splitext(os.path.basename(package))[0]
             for name, wanted in want:

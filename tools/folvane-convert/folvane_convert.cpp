@@ -534,7 +534,9 @@ int main(int argc, char** argv) {
 
         ConvertModule::TargetObj job;
         job.filePathName = Utf8ToWide(file.source);
-        job.destFilePathName = makeDestinationPath(job.filePathName, options.destType, outputFolder);
+        // The name is reserved as it is chosen: another folvane-convert (or the
+        // window) converting the same file into the same folder takes the next.
+        job.destFilePathName = reserveDestinationPath(job.filePathName, options.destType, outputFolder);
         job.destDirectory = deleteLastPathComponent(job.destFilePathName);
         int pageCount = file.probe.state == PdfProbe::Opened ? file.probe.pageCount : 1;
         getPagesIndex(args.range, pageCount, job.pages);
@@ -548,13 +550,14 @@ int main(int argc, char** argv) {
             job.imageDPI = options.imageDPI;
             job.imageFormat = options.imageFormat;
             job.imageQuality = options.imageQuality;
-            if (!pathExists(job.destFilePathName)) createFolderWithParents(job.destFilePathName);
         }
         job.index = index;
         if (type == ftXlsx || type == ftCsv) job.excelOption = options.excelOption;
         if (type == ftPages) job.pagesUseTextbox = options.pagesUseTextbox;
         if (type == ftNumbers) job.numbersOption = options.numbersOption;
-        if (type != ftImage && type != ftNumbers && type != ftKeynote) {
+        // Every type but page images takes OCR; a page image is the page as
+        // it is, recognised or not.
+        if (type != ftImage) {
             job.useOCR = options.useOCR;
             job.ocrLanguageCode = options.ocrLanguage;
         }

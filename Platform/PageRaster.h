@@ -1,0 +1,48 @@
+#pragma once
+// How many pixels a picture of a whole page may have: the capture raster,
+// page images and the cover. A page is drawn at the asked resolution unless
+// its picture would pass the budget; it is then drawn at the resolution that
+// fits, so that both its memory and the work of drawing and encoding it stay
+// bounded.
+//
+// A PDF page box is at most 14,400 units a side (200 inches, UserUnit aside).
+// A box beyond that is no paper anyone prints, and a crafted file of fifty
+// 200,000-point pages took minutes at the full budget: the budget of such a
+// page shrinks with the area by which it passes the largest page (twice that
+// area, half the pixels), down to a floor of about a Letter page at twice the
+// default image resolution.
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+namespace nsPlatform {
+
+// The largest picture of a page, in pixels (192 MB of RGB).
+constexpr double kMaxPagePixels = 64.0e6;
+// The largest side of a page box, in default user space units.
+constexpr double kLargestPageUnits = 14400.0;
+// The least budget of a page whose box is larger than that.
+constexpr double kMinOversizedPagePixels = 1.0e6;
+
+// Points per user space unit of the page (its UserUnit): 1 for a page of
+// another kind and for a value that is no size. Call inside the library's
+// error scope.
+inline double PageUserUnit(fz_context* ctx, fz_page* page) {
+    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+    if (!pdfPage) return 1.0;
+    const double unit = pdf_dict_get_real(ctx, pdfPage->obj, PDF_NAME(UserUnit));
+    return unit > 0 && unit < 1e9 ? unit : 1.0;
+}
+
+// The pixel budget of a page of width x height points at userUnit points per
+// unit.
+inline double PagePixelBudget(double width, double height, double userUnit) {
+    const double limit = kLargestPageUnits * userUnit;
+    if (!(width > limit || height > limit)) return kMaxPagePixels;
+    const double shrunk = kMaxPagePixels * (limit / width) * (limit / height);
+    return shrunk > kMaxPagePixels ? kMaxPagePixels : shrunk < kMinOversizedPagePixels ? kMinOversizedPagePixels : shrunk;
+}
+
+}  // namespace nsPlatform

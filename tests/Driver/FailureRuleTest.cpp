@@ -1,0 +1,245 @@
+// One failure rule for every output type: a job that could not read or write
+// every selected page fails with the reason and leaves nothing under its
+// name; "converted" means every page is there.
+
+#include "Convert/ConvertModule.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "App/Core/DestinationName.h"
+#include "Common/CommonFunction.h"
+#include "DriverTestSupport.h"
+#include "Platform/PageImageEncoder.h"
+#include "Platform/TempFolder.h"
+#include "tests/Support/TempDir.h"
+#include "tests/Support/TestSupport.h"
+
+using namespace nsPDFData;
+
+namespace {
+
+std::wstring Fixture(const std::string& name) {
+    return Utf8ToWide(std::string(FOLVANE_DRIVER_FIXTURES) + "/" + name);
+}
+
+struct OutputType {
+    const char* name;
+    EFileType type;
+};
+
+const OutputType kOutputTypes[] = {{"docx", ftDocx},   {"doc", ftDoc},       {"rtf", ftRtf},  {"txt", ftTxt},
+                                   {"pptx", ftPptx},   {"xlsx", ftXlsx},     {"csv", ftCsv},  {"png", ftImage},
+                                   {"pages", ftPages}, {"numbers", ftNumbers}, {"key", ftKeynote}};
+
+// What a folder holds, names sorted, hidden ones included.
+std::string Listing(const std::string& folder) {
+    std::string listing;
+    testsupport::Shell("LC_ALL=C ls -A " + testsupport::Quote(folder), &listing);
+    return listing;
+}
+
+class FailureRuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_module = new ConvertModule();
+        s_module->initModule(Utf8ToWide(FOLVANE_RESOURCE_ROOT), nullptr);
+    }
+    static void TearDownTestSuite() {
+        delete s_module;
+        s_module = nullptr;
+    }
+
+    // The job of every page of the fixture, named and reserved in folder as
+    // the front end does it, with the options of a newly added file.
+    static ConvertModule::TargetObj Job(const std::string& fixture, EFileType type, const std::wstring& folder) {
+        ConvertModule::TargetObj job;
+        job.filePathName = Fixture(fixture);
+        job.destFilePathName = reserveDestinationPath(job.filePathName, type, folder);
+        job.destDirectory = folder;
+        CMuInterface probe(false);
+        const int count = probe.TryPassword(job.filePathName, "", "");
+        for (int page = 1; page <= count; ++page) job.pages.push_back(page);
+        job.destType = type;
+        job.wordOption = woFlow;
+        job.imageDPI = 36;
+        job.imageFormat = 1;
+        job.imageQuality = 100;
+        job.index = 1;
+        job.excelOption.m_detectMethod = 2;
+        job.pagesUseTextbox = true;
+        job.numbersOption = NumbersOption{true, 1, true, true};
+        return job;
+    }
+
+    // Runs the job on this thread; standard error is kept in m_stderr.
+    ConvertModule::EConvertRetType Run(ConvertModule::TargetObj& job) {
+        s_module->m_vecScannedFiles.clear();
+        testing::internal::CaptureStderr();
+        const ConvertModule::EConvertRetType result = ConvertModule::Convert(job, s_module);
+        m_stderr = testing::internal::GetCapturedStderr();
+        return result;
+    }
+
+    static ConvertModule* s_module;
+    std::string m_stderr;
+};
+
+ConvertModule* FailureRuleTest::s_module = nullptr;
+
+}  // namespace
+
+TEST_F(FailureRuleTest, PageTreeFaultsThroughEveryOutputType) {
+    const struct {
+        const char* fixture;
+        bool converts;
+        const char* message;
+    } cases[] = {
+        // The tree claims three pages and holds one.
+        {"claims-unreadable.pdf", false, "page 2 could not be read"},
+        // Nothing to convert is a failure, not a document that looks scanned.
+        {"no-pages.pdf", false, "it has no pages"},
+        // One page object listed 2,000 times, then a second page: each page
+        // once, the second one included, and the repeats named.
+        {"repeated-page.pdf", true,
+         "1999 pages are skipped because the page tree lists the same page object again: pages 2-2000"},
+    };
+    for (const auto& c : cases) {
+        for (const OutputType& type : kOutputTypes) {
+            TempDir out;
+            ConvertModule::TargetObj job = Job(c.fixture, type.type, out.wpath());
+            const std::string what = std::string(c.fixture) + " to " + type.name;
+            const std::string dest = WideToUtf8(job.destFilePathName);
+            ASSERT_TRUE(testsupport::Exists(dest)) << what << ": the name is reserved before the job runs";
+            EXPECT_EQ(Run(job), c.converts ? ConvertModule::crtConverted : ConvertModule::crtFailed) << what << m_stderr;
+            EXPECT_NE(m_stderr.find(c.message), std::string::npos) << what << m_stderr;
+            EXPECT_TRUE(s_module->m_vecScannedFiles.empty()) << what;
+            if (!c.converts) {
+                EXPECT_EQ(Listing(out.path()), "") << what;
+                continue;
+            }
+            struct stat info;
+            ASSERT_EQ(::stat(dest.c_str(), &info), 0) << what;
+            EXPECT_GT(info.st_size, 0) << what;
+            EXPECT_EQ(Listing(out.path()), WideToUtf8(lastPathComponent(job.destFilePathName)) + "\n") << what;
+            if (type.type == ftImage) EXPECT_EQ(Listing(dest), "1.png\n2.png\n") << what;
+            if (type.type == ftTxt) {
+                const std::string text = testsupport::ReadAll(dest);
+                EXPECT_NE(text.find("The page listed once."), std::string::npos) << text;
+                EXPECT_EQ(text.find("listed many times.") , text.rfind("listed many times.")) << text;
+            }
+        }
+    }
+}
+
+// A page image that cannot be written fails the job at once, as every road
+// does, rather than leave a folder that lacks the page.
+TEST_F(FailureRuleTest, APageImageThatCannotBeWrittenFailsTheJob) {
+    TempDir out;
+    ConvertModule::TargetObj job = Job("five-pages.pdf", ftImage, out.wpath());
+    job.imageFormat = 0;  // no encoder takes it
+    EXPECT_EQ(Run(job), ConvertModule::crtFailed);
+    EXPECT_NE(m_stderr.find("page 1 could not be written"), std::string::npos) << m_stderr;
+    EXPECT_EQ(Listing(out.path()), "");
+}
+
+// Someone takes the reserved name over while the job runs: the finished
+// output must not replace their file, and the job says it could not place it.
+TEST_F(FailureRuleTest, TheOutputNeverReplacesANameTakenOverDuringTheJob) {
+    TempDir out;
+    ConvertModule::TargetObj job = Job("five-pages.pdf", ftDocx, out.wpath());
+    job.pages = {1};
+    const std::string dest = WideToUtf8(job.destFilePathName);
+    ConvertModule module;
+    ReportRecorder recorder;
+    recorder.m_onReport = [&](const RecordedReport& report) {
+        if (report.type != ConvertModule::crtProgress || report.value != 0.5) return;
+        ::unlink(dest.c_str());
+        fileFromString(job.destFilePathName, L"their own document");
+    };
+    module.initModule(Utf8ToWide(FOLVANE_RESOURCE_ROOT), nullptr);
+    testing::internal::CaptureStderr();
+    module.pushTargets({job});
+    ASSERT_TRUE(recorder.WaitForResults(1));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(recorder.Results().at(0).type, ConvertModule::crtFailed);
+    EXPECT_NE(err.find("the output could not be written: its reserved name was taken over"), std::string::npos) << err;
+    EXPECT_EQ(testsupport::ReadAll(dest), "their own document");
+    EXPECT_EQ(Listing(out.path()), "five-pages.docx\n");
+}
+
+namespace {
+
+// A small tmpfs mounted for the test, filled to its last few blocks; it is
+// unmounted again afterwards.
+class FullDisk {
+public:
+    explicit FullDisk(const std::string& folder) : m_path(folder + "/disk") {
+        if (::mkdir(m_path.c_str(), 0755) != 0 ||
+            ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k") != 0) {
+            m_error = std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        const int fd = ::open((m_path + "/.filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const std::vector<char> block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+        }
+        ::close(fd);
+        // Room for one block only: less than any output of the test.
+        ::truncate((m_path + "/.filler").c_str(), 512 * 1024 - 4096);
+    }
+    ~FullDisk() {
+        if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    const std::string& error() const { return m_error; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_error;
+    bool m_mounted = false;
+};
+
+}  // namespace
+
+// Outputs onto a full disk: the page images and a package are written in the
+// working folder, and moving them onto the full disk fails the job and
+// leaves nothing there; writing a page image onto the full disk fails too.
+TEST_F(FailureRuleTest, AFullDiskFailsTheJobAndLeavesNothing) {
+    TempDir dir;
+    FullDisk disk(dir.path());
+    if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << disk.error() << ")";
+    const std::wstring folder = Utf8ToWide(disk.path());
+    for (EFileType type : {ftImage, ftDocx}) {
+        ConvertModule::TargetObj job = Job("five-pages.pdf", type, folder);
+        job.imageDPI = 150;
+        EXPECT_EQ(Run(job), ConvertModule::crtFailed) << type;
+        EXPECT_NE(m_stderr.find("could not be written"), std::string::npos) << m_stderr;
+        EXPECT_NE(m_stderr.find(std::strerror(ENOSPC)), std::string::npos) << m_stderr;
+        EXPECT_EQ(Listing(disk.path()), ".filler\n") << type;
+    }
+
+    // The page image writer itself, onto the full disk.
+    TempDir work;
+    CMuInterface engine;
+    engine.setType(ftImage, woFlow);
+    engine.setImageDPI(150);
+    engine.SetTempFilePath(work.wpath() + L"/");
+    ASSERT_GT(engine.Open(Fixture("five-pages.pdf"), "", ""), 0);
+    CTextPage* page = engine.Read(1, false);
+    ASSERT_TRUE(page && !page->m_imagePath.empty());
+    errno = 0;
+    EXPECT_FALSE(EncodePageImage(page->m_imagePath, 1, 100, folder + L"/1.png"));
+    EXPECT_EQ(errno, ENOSPC);
+    engine.Close();
+    EXPECT_EQ(Listing(disk.path()), ".filler\n");
+}

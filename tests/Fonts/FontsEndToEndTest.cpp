@@ -1,0 +1,171 @@
+// The fixtures of tests/fixtures/fonts through the command-line converter to
+// Word, RTF, PowerPoint, Pages and Keynote: every word's font, weight, slant,
+// colour and link as each file gives them (read back by word_runs.py).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
+#include "tests/Support/TestSupport.h"
+
+using testsupport::Quote;
+using testsupport::Shell;
+
+namespace {
+
+const std::string kRoot = FOLVANE_ROOT_DIR;
+const std::string kTool = FOLVANE_CONVERT_TOOL;
+const std::string kFixtures = FOLVANE_FONT_FIXTURES;
+const char* const kTypes[] = {"docx", "rtf", "pptx", "pages", "key"};
+
+struct WordFormat {
+    std::string font;
+    bool bold = false;
+    bool italic = false;
+    std::string colour;
+    std::string link;
+};
+
+// The words of a document with their formatting, in reading order.
+std::vector<std::pair<std::string, WordFormat>> RunsOf(const std::string& document) {
+    std::string listing;
+    Shell("python3 " + Quote(kRoot + "/tests/Fonts/word_runs.py") + " " + Quote(document), &listing);
+    std::vector<std::pair<std::string, WordFormat>> runs;
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '\t')) fields.push_back(field);
+        if (fields.size() != 6) continue;
+        runs.push_back({fields[0], WordFormat{fields[1], fields[2] == "1", fields[3] == "1", fields[4], fields[5]}});
+    }
+    return runs;
+}
+
+// The formatting of the first word with this text; empty font when none.
+WordFormat RunOf(const std::vector<std::pair<std::string, WordFormat>>& runs, const std::string& word) {
+    for (const auto& run : runs)
+        if (run.first == word) return run.second;
+    return WordFormat();
+}
+
+// The colour MuPDF gives a DeviceCMYK fill, in bytes rounded half up.
+std::string CmykAsRgb(float c, float m, float y, float k) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    const float cmyk[4] = {c, m, y, k};
+    float rgb[3] = {0, 0, 0};
+    fz_convert_color(ctx, fz_device_cmyk(ctx), cmyk, fz_device_rgb(ctx), rgb, nullptr, fz_default_color_params);
+    fz_drop_context(ctx);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x", static_cast<int>(rgb[0] * 255 + 0.5f),
+                  static_cast<int>(rgb[1] * 255 + 0.5f), static_cast<int>(rgb[2] * 255 + 0.5f));
+    return hex;
+}
+
+class CFontsEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/folvane-fonts-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        s_dir = pattern;
+        for (const char* type : kTypes) {
+            // All three fixtures in one run per output type.
+            ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
+                            Quote(kFixtures + "/fonts.pdf") + " " + Quote(kFixtures + "/colours.pdf") + " " +
+                            Quote(kFixtures + "/links.pdf") + " >/dev/null 2>&1"),
+                      0)
+                << type;
+        }
+    }
+    static void TearDownTestSuite() { Shell("rm -rf " + Quote(s_dir)); }
+    static std::string Document(const std::string& name, const std::string& type) {
+        return s_dir + "/" + name + "." + type;
+    }
+    static std::string s_dir;
+};
+
+std::string CFontsEndToEndTest::s_dir;
+
+TEST_F(CFontsEndToEndTest, StandardFontsAndClonesKeepFamilyWeightAndSlant) {
+    const struct {
+        const char* word;
+        const char* font;
+        bool bold, italic;
+    } cases[] = {
+        {"S01", "Arial", false, false},           {"S02", "Arial", true, false},
+        {"S03", "Arial", false, true},            {"S04", "Arial", true, true},
+        {"S05", "Times New Roman", false, false}, {"S06", "Times New Roman", true, false},
+        {"S07", "Times New Roman", false, true},  {"S08", "Times New Roman", true, true},
+        {"S09", "Courier New", false, false},     {"S10", "Courier New", true, false},
+        {"S11", "Courier New", false, true},      {"S12", "Courier New", true, true},
+        // Symbol reads as the Greek letters its codes stand for.
+        {"\u03b1\u03b2\u03b3\u03b4", "Symbol", false, false},
+        // ZapfDingbats' glyphs give no characters, so no Wingdings either.
+        {"4", "Times New Roman", false, false},
+        // The embedded Liberation Sans subset, and the unknown fonts told
+        // apart by their descriptors' Serif flags.
+        {"S15", "Arial", false, false},           {"S16", "Arial", false, false},
+        {"S17", "Times New Roman", false, false},
+    };
+    for (const char* type : kTypes) {
+        const auto runs = RunsOf(Document("fonts", type));
+        for (const auto& c : cases) {
+            const WordFormat run = RunOf(runs, c.word);
+            EXPECT_EQ(run.font, c.font) << type << " " << c.word;
+            EXPECT_EQ(run.bold, c.bold) << type << " " << c.word;
+            EXPECT_EQ(run.italic, c.italic) << type << " " << c.word;
+        }
+    }
+}
+
+TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {
+    const std::map<std::string, std::string> expected = {
+        {"Red", "ff0000"}, {"Green", "00ff00"}, {"Blue", "0000ff"}, {"Grey", "808080"},
+        {"Cyanless", CmykAsRgb(0, 1, 1, 0)}};
+    for (const char* type : kTypes) {
+        const auto runs = RunsOf(Document("colours", type));
+        for (const auto& c : expected) EXPECT_EQ(RunOf(runs, c.first).colour, c.second) << type << " " << c.first;
+    }
+    // The iWork writers give the fractions as the PDF has them.
+    for (const char* type : {"pages", "key"}) {
+        std::string xml;
+        Shell("unzip -p " + Quote(Document("colours", type)) + " " + (std::string(type) == "key" ? "index.apxl" : "index.xml"),
+              &xml);
+        EXPECT_NE(xml.find("sfa:r=\"1\" sfa:g=\"0\" sfa:b=\"0\""), std::string::npos) << type;
+        EXPECT_NE(xml.find("sfa:r=\"0.5\" sfa:g=\"0.5\" sfa:b=\"0.5\""), std::string::npos) << type;
+    }
+}
+
+TEST_F(CFontsEndToEndTest, TightLinksKeepTheirWords) {
+    // Page jumps: Word and RTF jump to the page's bookmark, PowerPoint to
+    // the slide; the iWork writers write them as plain text.
+    const std::map<std::string, std::string> jumps = {
+        {"docx", "#PageMark2"}, {"pptx", "slide2.xml"}, {"rtf", "#PageMark2"}, {"pages", "-"}, {"key", "-"}};
+    const std::map<std::string, std::string> mails = {{"docx", "mailto:team@example.org"},
+                                                      {"pptx", "mailto:team@example.org"},
+                                                      {"rtf", "mailto:team@example.org"},
+                                                      {"pages", "mailto:team@example.org?subject=email%20subject"},
+                                                      {"key", "mailto:team@example.org?subject=email%20subject"}};
+    for (const char* type : kTypes) {
+        const auto runs = RunsOf(Document("links", type));
+        EXPECT_EQ(RunOf(runs, "example.org").link, "https://example.org/") << type;
+        EXPECT_EQ(RunOf(runs, "write").link, mails.at(type)) << type;
+        EXPECT_EQ(RunOf(runs, "overleaf").link, jumps.at(type)) << type;
+        // Neither the words beside the links nor a word whose left 45 % a
+        // link covers take anything.
+        for (const char* plain : {"Visit", "today", "Please", "to", "Details", "here", "Halfway", "covered"})
+            EXPECT_EQ(RunOf(runs, plain).link, "-") << type << " " << plain;
+    }
+}
+
+}  // namespace
