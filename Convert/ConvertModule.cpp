@@ -372,10 +372,12 @@ bool CancelJob(ConvertModule::TargetObj& job, ConvertModule* module, const Write
 }
 
 // A job that stops early: the writer lets go of what it holds and the
-// document is closed; the job's output goes with the CJobOutput.
-ConvertModule::EConvertRetType Abandon(ConvertModule::TargetObj& job, ConvertModule* module, const WriterRoad* road,
-                                       const std::string& message) {
-    if (road->abandon) road->abandon(job, module);
+// document is closed; the job's output goes with the CJobOutput. The reason
+// goes on the job itself, not on the writer's copy, so the result report
+// carries it.
+ConvertModule::EConvertRetType Abandon(ConvertModule::TargetObj& job, ConvertModule::TargetObj& writerJob,
+                                       ConvertModule* module, const WriterRoad* road, const std::string& message) {
+    if (road->abandon) road->abandon(writerJob, module);
     CloseDocument(module);
     return Fail(job, message);
 }
@@ -413,17 +415,18 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     // The writer's init runs whether or not the document opened.
     road->init(writerJob, module, static_cast<int>(n), tmp);
     if (pageCount < 0)
-        return Abandon(writerJob, module, road,
+        return Abandon(job, writerJob, module, road,
                        pageCount == -4 ? "the password was refused" : "the document could not be opened");
     // An empty document is no scanned one: there is nothing to convert.
-    if (pageCount == 0) return Abandon(writerJob, module, road, "it has no pages");
+    if (pageCount == 0) return Abandon(job, writerJob, module, road, "it has no pages");
 
     for (size_t i = 0; i < n; ++i) {
         const int number = job.pages[i];
         CTextPage* page = ReadPage(writerJob, module, number, detectTables, tmp);
         // Every writer needs the page; a job that cannot read one of its
         // pages fails, whatever the type, rather than leave it out.
-        if (!page) return Abandon(writerJob, module, road, "page " + std::to_string(number) + " could not be read");
+        if (!page)
+            return Abandon(job, writerJob, module, road, "page " + std::to_string(number) + " could not be read");
         if (looksScanned && pageShowsText(*page)) looksScanned = false;
 
         module->fileConvertedInfo(job.filePathName, crtProgress, pageProgress(i, n, false), job.index);
@@ -431,7 +434,7 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
         errno = 0;
         if (!road->writePage(writerJob, module, *page, static_cast<int>(i + 1))) {
             const int why = errno;
-            return Abandon(writerJob, module, road,
+            return Abandon(job, writerJob, module, road,
                            "page " + std::to_string(number) + " could not be written" +
                                (why ? std::string(" (") + std::strerror(why) + ")" : std::string()));
         }

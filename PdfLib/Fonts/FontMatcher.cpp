@@ -7,7 +7,6 @@ namespace
 
 // Descriptor flag bits (bit 1 is the lowest).
 const int kSerifFlag = 1 << 1;
-const int kNonsymbolicFlag = 1 << 5;
 
 template <size_t N>
 void CopyRows(const wchar_t* const (&rows)[N][8], std::vector<CFontMatcher::CFontTableItem>& out)
@@ -142,17 +141,12 @@ const CFontMatcher::CFontTableItem* CFontMatcher::RowOfPsName(const std::wstring
 
 bool CFontMatcher::IsSansSerif(const std::wstring& name, int descriptorFlags)
 {
-    // A Serif flag is always meant. A clear one only says "sans-serif" where
-    // the maker described the font as a text font (Nonsymbolic): TeX, and
-    // office programs for their CID subsets, flag every font Symbolic alone
-    // and never set Serif, Computer Modern included.
+    // The descriptor decides when it has flags. TeX flags every font
+    // Symbolic alone, Computer Modern included, so such text is set in Arial
+    // too: its widths come far closer to Computer Modern's than Times New
+    // Roman's, which would have to be letter-spaced to fill them.
     if (descriptorFlags != kNoDescriptorFlags)
-    {
-        if (descriptorFlags & kSerifFlag)
-            return false;
-        if (descriptorFlags & kNonsymbolicFlag)
-            return true;
-    }
+        return (descriptorFlags & kSerifFlag) == 0;
     // Case-sensitive, as the table's keys are.
     for (const wchar_t* token : {L"Sans", L"Gothic", L"Grotesk", L"Helv", L"Arial", L"Swiss"})
     {

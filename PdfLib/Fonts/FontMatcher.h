@@ -57,7 +57,7 @@ public:
                         int descriptorFlags = kNoDescriptorFlags) const;
 
     // Whether a font without a row is sans-serif: by its descriptor's Serif
-    // flag where the flags describe the font's style, else by its name.
+    // flag when the descriptor has flags, else by its name.
     static bool IsSansSerif(const std::wstring& name, int descriptorFlags);
 
     const std::vector<CFontTableItem>& getFontTable() const { return m_fontTable; }

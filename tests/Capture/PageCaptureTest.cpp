@@ -150,9 +150,11 @@ TEST(CDocumentCaptureTest, HugePagesAreRasterisedWithinTheirBudgetAtLowerResolut
         CPageCaptureResult result(doc.ctx());
         ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), result), kCaptureOk) << c.file;
         ASSERT_NE(result.Raster(), nullptr) << c.file;
-        double pixels = static_cast<double>(fz_pixmap_width(doc.ctx(), result.Raster())) *
-                        fz_pixmap_height(doc.ctx(), result.Raster());
-        EXPECT_LE(pixels, c.budget * 1.001) << c.file;
+        const double width = fz_pixmap_width(doc.ctx(), result.Raster());
+        const double height = fz_pixmap_height(doc.ctx(), result.Raster());
+        const double pixels = width * height;
+        // Within the budget but for the row and column rounding may add.
+        EXPECT_LE(pixels, c.budget + width + height) << c.file;
         EXPECT_GT(pixels, c.budget * 0.9) << c.file;  // lowered only as far as needed
         EXPECT_LT(g_render_dpi, 120) << c.file;
         EXPECT_GT(g_render_dpi, c.lowestDpi) << c.file;

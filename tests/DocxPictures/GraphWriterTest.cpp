@@ -69,7 +69,8 @@ TEST(CGraphWriterTest, ClosedFilledTriangleGetsItsFillAndClosingPath) {
     shape.m_layout.siz = {10, 8};
     RelationVector relations;
     const std::wstring text = CGraphWriter::writeGraph(shape, relations, true);
-    EXPECT_NE(std::wstring::npos, text.find(L"e x\" fillcolor=\"#0080ff\" stroked=\"t\""));
+    // 128.9 rounds to 129.
+    EXPECT_NE(std::wstring::npos, text.find(L"e x\" fillcolor=\"#0081ff\" stroked=\"t\"")) << text;
     EXPECT_NE(std::wstring::npos, text.find(L"z-index:-10\""));
     // 360 points of two numbers each, the move point, and the separators.
     EXPECT_EQ(2u * 3u * 120u, Count(text, L",") - 4 /* coordorigin and coordsize, twice */);

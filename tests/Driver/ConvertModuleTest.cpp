@@ -240,17 +240,17 @@ TEST(ConvertModuleJobTest, RemovesTheOutputOfFileAndFolderTypes) {
     EXPECT_FALSE(pathExists(csv.destFilePathName));
 }
 
-TEST(ConvertModuleJobTest, TypeWithoutWriterFailsAndLeavesNoEmptyFolder) {
+TEST(ConvertModuleJobTest, OcrJobWithoutALanguageFailsAndLeavesNoEmptyFolder) {
     TempDir dir;
     ConvertModule module;
-    // CSV output has a folder destination; with OCR it has no writer in this build yet.
+    // CSV output has a folder destination; an OCR job names no language.
     ConvertModule::TargetObj job = MakeJob(L"/docs/a.pdf", dir.wpath() + L"/a", 1, 1, ftCsv);
     job.useOCR = true;
     ASSERT_TRUE(createFolderWithParents(job.destFilePathName));
     testing::internal::CaptureStderr();
     EXPECT_EQ(ConvertModule::Convert(job, &module), ConvertModule::crtFailed);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("output type not available in this build"), std::string::npos) << err;
+    EXPECT_NE(err.find("unknown OCR language"), std::string::npos) << err;
     EXPECT_FALSE(pathExists(job.destFilePathName));
     EXPECT_TRUE(module.m_vecScannedFiles.empty());
 }

@@ -113,16 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"ZapfDingbatsHasNoRow", L"ZapfDingbats", false, false, L"4", false, L"Times New Roman",
                   L"Times New Roman", L"TimesNewRomanPSMT", false, false},
         // Fonts without a row: a sans-serif one falls back to Arial, by the
-        // descriptor's Serif flag where the flags describe a text font
-        // (Nonsymbolic), else by the name.
+        // descriptor's Serif flag when it has flags, else by the name.
         MatchCase{"SerifFlagClear", L"Quenda-Book", false, false, L"x", false, L"Arial", L"Arial", L"ArialMT", false,
                   false, false, 32},
         MatchCase{"SerifFlagSet", L"Quenda-Book", true, false, L"x", false, L"Times New Roman Bold",
                   L"Times New Roman", L"TimesNewRomanPSMT", true, false, false, 34},
         MatchCase{"SerifFlagBeatsName", L"OpenSans-Regular", false, false, L"x", false, L"Times New Roman",
                   L"Times New Roman", L"TimesNewRomanPSMT", false, false, false, 34},
-        MatchCase{"SymbolicFlagsLeaveItToTheName", L"CMR10", false, false, L"x", false, L"Times New Roman",
-                  L"Times New Roman", L"TimesNewRomanPSMT", false, false, false, 4},
+        MatchCase{"SymbolicFlagsWithoutSerif", L"CMR10", false, false, L"x", false, L"Arial", L"Arial", L"ArialMT",
+                  false, false, false, 4},
+        MatchCase{"ZeroFlags", L"Novarese", false, false, L"x", false, L"Arial", L"Arial", L"ArialMT", false, false,
+                  false, 0},
         MatchCase{"SymbolicSansByName", L"ABCDEF+DejaVuSans-Bold", true, false, L"x", false, L"Arial Bold", L"Arial",
                   L"ArialMT", true, false, false, 4},
         MatchCase{"SansByNameWithoutFlags", L"SourceSansPro-It", false, true, L"x", false, L"Arial Italic", L"Arial",

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -44,7 +45,6 @@ TEST(CFontsOfficeTest, PrintoutsUseTheMatchedFaces) {
     char pattern[] = "/tmp/folvane-fonts-office-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
-    std::string documents;
     for (const char* type : kTypes) {
         const std::string folder = dir + "/" + type;
         ASSERT_EQ(Shell("mkdir " + Quote(folder) + " && " + Quote(kTool) + " --type " + type + " --out " +
@@ -54,15 +54,17 @@ TEST(CFontsOfficeTest, PrintoutsUseTheMatchedFaces) {
         // One name per document, so the printouts do not overwrite each other.
         const std::string document = dir + "/fonts-" + type + "." + type;
         ASSERT_EQ(Shell("mv " + Quote(folder + "/fonts." + type) + " " + Quote(document)), 0) << type;
-        documents += " " + Quote(document);
     }
-    // One LibreOffice start for the five documents. Its --infilter takes one
-    // filter for every file of a call, so the types are detected; a file that
-    // did not load leaves no printout, and one loaded through the wrong filter
-    // cannot show the words and faces checked below.
-    Shell("cd " + Quote(dir) + " && TMPDIR=" + Quote(dir) + " timeout 300 soffice --headless --norestore " +
-          Quote("-env:UserInstallation=file://" + dir + "/office-profile") + " --convert-to pdf --outdir " +
-          Quote(dir + "/out") + documents + " >/dev/null 2>&1");
+    // Each document through the test run's LibreOffice with its own filter
+    // forced: a file that did not load leaves no printout, and one loaded
+    // through the wrong filter cannot show the words and faces checked below.
+    const std::map<std::string, std::string> filters = {{"docx", "MS Word 2007 XML"},
+                                                        {"rtf", "Rich Text Format"},
+                                                        {"pptx", "Impress MS PowerPoint 2007 XML"},
+                                                        {"pages", "Apple Pages"},
+                                                        {"key", "Apple Keynote"}};
+    for (const char* type : kTypes)
+        testsupport::ConvertInOffice({dir + "/fonts-" + type + "." + type}, filters.at(type), "pdf", dir, dir + "/out");
 
     const std::set<std::string> expected = {
         "LiberationSans",  "LiberationSans-Bold",  "LiberationSans-Italic",  "LiberationSans-BoldItalic",

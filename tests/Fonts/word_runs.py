@@ -174,7 +174,10 @@ def iwork(path, part):
                 props["font"] = child.find(SF + "string").get(SFA + "string")
             elif tag == "fontColor":
                 colour = child.find(SF + "color")
-                props["colour"] = "".join("%02x" % int(float(colour.get(SFA + c)) * 255 + 0.5) for c in "rgb")
+                # Greys of the default style sheet are white-space colours (w).
+                parts = [colour.get(SFA + c, colour.get(SFA + "w")) for c in "rgb"]
+                if None not in parts:
+                    props["colour"] = "".join("%02x" % int(float(v) * 255 + 0.5) for v in parts)
         styles[style.get(SFA + "ID")] = props
 
     def walk(node, link):

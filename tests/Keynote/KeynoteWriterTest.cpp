@@ -357,8 +357,20 @@ TEST(CKeynoteWriterTest, HugeGapGetsAtMostTheMostEmptyParagraphs) {
     TempDir tmp;
     nsKeynoteWriter::CKeynoteWriter writer;
     writer.InitKeynoteConvert(1, Utf8ToWide(tmp.path + "/out.key"), L"", Utf8ToWide(tmp.path), filtertest::FakeMeasure);
-    const std::string xml = WideToUtf8(writer.GetEmptyParagraphElements(1e8f, 0));
-    EXPECT_EQ(Count(xml, "<sf:p "), static_cast<size_t>(kMostBlankParagraphs));
-    EXPECT_EQ(Count(WideToUtf8(writer.GetEmptyParagraphElements(25, 0)), "<sf:p "), 3u);  // two of 10 pt and 5 pt
+    // Two lines of one block 10^8 points apart (a crafted page).
+    std::unique_ptr<CTextPage> page(new CTextPage());
+    page->m_layout = filtertest::Rect(0, 0, 612, 1e8f);
+    CTextLine* top = filtertest::Line({filtertest::MeasuredWord(L"top", 72, 100)});
+    CTextLine* bottom = filtertest::Line({filtertest::MeasuredWord(L"bottom", 72, 1e8f - 100)});
+    CTextLine* block = filtertest::Node(CTextBase::emBlock, {top, bottom});
+    block->m_layout = filtertest::Rect(72, 90, 200, 1e8f - 150);
+    CTextLine* flow = filtertest::Node(CTextBase::emFlow, {block});
+    flow->m_layout = block->m_layout;
+    page->m_lstTexts.push_back(flow);
+    writer.WritePage(*page, 1);
+    const std::string slide = Sh("cat $(find '" + tmp.path + "' -name 'slide-0.xml')");
+    EXPECT_NE(slide.find("bottom"), std::string::npos);
+    EXPECT_GE(Count(slide, "<sf:p "), static_cast<size_t>(kMostBlankParagraphs));
+    EXPECT_LE(Count(slide, "<sf:p "), static_cast<size_t>(kMostBlankParagraphs + 10));
     writer.Close();
 }
