@@ -1,4 +1,4 @@
-// The text of a page: flows into the body or into text boxes with columns,
+// The text of a page: flows into the body or into text boxes, one a block,
 // sections into paragraphs, words into runs with their character and space
 // styles and links, rotated text into rotated text boxes.
 #include <cmath>
@@ -28,41 +28,25 @@ std::wstring CPagesWriter::GetPdfBlocks(CTextLine* flow, bool last, bool noBreak
     const std::vector<CTextLine*> blocks = Children(flow);
     if (m_bFlowText && blocks.size() == 1) return GetPdfSection(blocks[0], true, last, noBreaks, true, false, 0, last, false);
 
+    // Every block is a text box of its own at the block's place. One box
+    // whose columns hold the blocks is what Pages itself makes, but
+    // LibreOffice's iWork import reads neither the columns nor the container
+    // breaks between them: it sets every block in the first column, over
+    // the tables of the others, and lays the box above the tables it spans.
     m_bAfterTable = false;
-    std::wstring boxText, columns;
-    const float u = flow->m_layout.pos.x + flow->m_layout.siz.sx;  // the flow's right edge
-    for (size_t i = 1; i <= blocks.size(); ++i) {
-        CTextLine* block = blocks[i - 1];
-        const bool lastBlock = i == blocks.size();
-        boxText += GetPdfSection(block, false, false, noBreaks, lastBlock, false, 0, last, false);
-        if (blocks.size() >= 2 && i >= 2 && u != 0) {
-            const CTextLine* prev = blocks[i - 2];
-            const float gap = (block->m_layout.pos.x - (prev->m_layout.pos.x + prev->m_layout.siz.sx)) / u;
-            columns += m_pStyleSheetHelper->GetColumnStr(static_cast<int>(i) - 1, gap, prev->m_layout.siz.sx / u, true);
-            if (lastBlock)
-                columns += m_pStyleSheetHelper->GetColumnStr(static_cast<int>(i), gap, block->m_layout.siz.sx / u, false);
-        }
-    }
-    if (!boxText.empty()) {
-        std::wstring layoutName;
-        float y, width, height;
-        if (blocks.size() >= 2) {
-            ++m_nLayoutStyleIndex;
-            layoutName = L"SFWPLayoutStyle-" + ConvertIntToWstring(m_nLayoutStyleIndex, 10);
-            m_strLayoutStyles += m_pStyleSheetHelper->GetTextBoxLayoutStyleStr(layoutName, columns);
-            width = u;
-            y = flow->m_layout.pos.y;
-            height = flow->m_layout.siz.sy;
-        } else {
-            layoutName = L"graphic-textbox-layout-style-default";
-            width = blocks[0]->m_layout.siz.sx;
-            y = blocks[0]->m_layout.pos.y;
-            height = blocks[0]->m_layout.siz.sy;
-        }
-        const std::wstring content =
-            m_pTextHelper->GetTextBoxLayoutElements(m_pTextHelper->GetTextStorageElement(boxText, true), layoutName);
-        m_strDrawables += m_pTextHelper->GetTextBoxElements(0, y, width, height + 1, width, height + 1, content, false,
-                                                            L"", L"", m_nMaxOrder, -1);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        CTextLine* block = blocks[i];
+        const bool lastBlock = i + 1 == blocks.size();
+        // Each box ends with its block: no container break closes it.
+        const std::wstring boxText = GetPdfSection(block, false, false, noBreaks, true, false, 0, last && lastBlock, false);
+        if (boxText.empty()) continue;
+        const CLayout& at = block->m_layout;
+        // A lone block keeps the box at the page's left edge, as before.
+        const float x = blocks.size() == 1 ? 0 : at.pos.x;
+        const std::wstring content = m_pTextHelper->GetTextBoxLayoutElements(
+            m_pTextHelper->GetTextStorageElement(boxText, true), L"graphic-textbox-layout-style-default");
+        m_strTextBoxes += m_pTextHelper->GetTextBoxElements(x, at.pos.y, at.siz.sx, at.siz.sy + 1, at.siz.sx,
+                                                            at.siz.sy + 1, content, false, L"", L"", m_nMaxOrder, -1);
     }
     if (last) {
         if (m_nCurPage != m_nPageCount) return m_pTextHelper->GetParagraphElement(L"paragraph-style-emptyspace", L"<sf:sectbr />");

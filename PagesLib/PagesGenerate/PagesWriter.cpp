@@ -42,6 +42,7 @@ void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const
     m_pTextHelper = std::make_unique<CPaegsTextHelper>(measure);
     m_pGetStringWidth = measure;
     m_strDrawables.clear();
+    m_strTextBoxes.clear();
     m_strLayoutStyles.clear();
     m_strCharaStyles.clear();
     m_strAnonStyles.clear();
@@ -120,6 +121,7 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
     }
 
     std::wstring pageText;
+    const size_t textsAt = m_strDrawables.size();
     if (!page.m_lstTexts.empty()) {
         const CTextBase* lastFlow = page.m_lstTexts.back();
         for (CTextBase* node : page.m_lstTexts) {
@@ -134,6 +136,9 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
             }
         }
     }
+    // Text boxes before the tables written among them, so the tables lie on top.
+    m_strDrawables.insert(textsAt, m_strTextBoxes);
+    m_strTextBoxes.clear();
     if (pageText.empty()) pageText = GetBlankSpaceStr(true, true, m_nPageCount, m_nCurPage, 20, true, true);
 
     if (!page.m_vecTextBoxes.empty()) {

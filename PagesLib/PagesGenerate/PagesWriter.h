@@ -83,6 +83,9 @@ private:
     std::wstring m_strLayoutStyles;
     std::wstring m_strTextBody;
     std::wstring m_strDrawables;
+    // The text boxes of the page being written, laid under its tables: a
+    // reader that wraps text around boxes must not push a table's text out.
+    std::wstring m_strTextBoxes;
     std::wstring m_strPageGroup;
     int m_nCurPage = 0;
     int m_nPageCount = 0;

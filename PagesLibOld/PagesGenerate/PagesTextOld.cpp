@@ -1,6 +1,7 @@
 // The text of a page, line by line: every line one paragraph, the vertical
 // distance to the line above rebuilt from empty paragraphs, the words with
 // the blanks or tabs of their measured gaps, linked words in link runs.
+#include <algorithm>
 #include <cmath>
 
 #include "Common/CommonFunction.h"
@@ -65,6 +66,8 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* block, float top, float x0, bo
     std::wstring result;
     float totalHeight = 0;
     float maxWidth = block->m_layout.siz.sx;
+    const CTextLine* lastText = nullptr;  // the last line with words, and its height
+    float lastHeight = 0;
     for (CTextBase* child : block->m_lstChildren) {
         if (!Writes(child)) continue;
         const bool last = child == lastLine;
@@ -94,15 +97,54 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* block, float top, float x0, bo
             top = bottom;
         if (width > maxWidth) maxWidth = width;
         totalHeight += height;
+        lastText = line;
+        lastHeight = height;
     }
     if (flowing || result.empty()) return result;
     const std::wstring content = m_pTextHelper->GetTextBoxLayoutElements(
         m_pTextHelper->GetTextStorageElement(result, true), L"graphic-textbox-layout-style-default");
     const CLayout& box = block->m_layout;
-    const float width = maxWidth > box.siz.sx ? maxWidth : box.siz.sx;
-    const float height = totalHeight > box.siz.sy ? totalHeight : box.siz.sy;
+    float width = maxWidth > box.siz.sx ? maxWidth : box.siz.sx;
+    float height = totalHeight > box.siz.sy ? totalHeight : box.siz.sy;
+    // LibreOffice wraps a line that fills its box to the last point, and
+    // shows a box's last line only when the box holds the line's whole font
+    // height, whatever its line spacing: room for one more blank, and for
+    // the rest of the last line's height, where the page has it.
+    float blank = 0, fontHeight = 0;
+    if (lastText) LastLineMeasures(*lastText, blank, fontHeight);
+    const CLayout room = RoomAround(box);
+    width = std::max(width, std::min(width + blank, room.siz.sx));
+    if (lastText && fontHeight > lastHeight)
+        height = std::max(height, std::min(height + fontHeight - lastHeight, room.siz.sy));
     return m_pTextHelper->GetTextBoxElements(box.pos.x, box.pos.y, width, height, width, height, content, false, L"",
                                              L"", m_maxOrder, -1);
+}
+
+void CPagesWriter::LastLineMeasures(const CTextLine& line, float& blank, float& fontHeight) const {
+    for (const CTextBase* node : line.m_lstTextWords) {
+        const CTextWord* word = dynamic_cast<const CTextWord*>(node);
+        if (!word) continue;
+        float w = 0, h = 0;
+        if (m_pTextHelper->GetWordWidAndHei(*word, w, h, false)) fontHeight = std::max(fontHeight, h);
+        if (m_pTextHelper->GetWordWidAndHei(*word, w, h, true)) blank = std::max(blank, w);
+    }
+}
+
+CLayout CPagesWriter::RoomAround(const CLayout& box) const {
+    const float left = box.pos.x, right = box.pos.x + box.siz.sx;
+    const float top = box.pos.y, bottom = box.pos.y + box.siz.sy;
+    float rightLimit = m_fPageWidth, bottomLimit = m_fPageHeight;
+    for (const CLayout& r : m_vecPageRects) {
+        const bool beside = r.pos.x >= right - 0.5f && r.pos.y < bottom && r.pos.y + r.siz.sy > top;
+        const bool below = r.pos.y >= bottom - 0.5f && r.pos.x < right && r.pos.x + r.siz.sx > left;
+        if (beside) rightLimit = std::min(rightLimit, r.pos.x);
+        if (below) bottomLimit = std::min(bottomLimit, r.pos.y);
+    }
+    CLayout room;
+    room.pos = box.pos;
+    room.siz.sx = rightLimit - left;
+    room.siz.sy = bottomLimit - top;
+    return room;
 }
 
 std::wstring CPagesWriter::GetEmptyParagraphElements(float gap) {

@@ -133,6 +133,21 @@ void CPagesWriter::WritePage(const CTextPage& page, int pageNo) {
 
     std::wstring body;
     m_fLastBottom = 0;
+    m_fPageWidth = page.m_layout.siz.sx;
+    m_fPageHeight = page.m_layout.siz.sy;
+    m_vecPageRects.clear();
+    for (const CTextBox* box : page.m_vecTextBoxes)
+        if (box) m_vecPageRects.push_back(box->m_layout);
+    for (const CTextBase* flow : page.m_lstTexts) {
+        const CTextLine* f = dynamic_cast<const CTextLine*>(flow);
+        if (!f) continue;
+        for (const CTextBase* block : f->m_lstChildren) {
+            m_vecPageRects.push_back(block->m_layout);
+            if (const CTextLine* b = dynamic_cast<const CTextLine*>(block))
+                for (const CTextBase* child : b->m_lstChildren)
+                    if (child->m_type == CTextBase::emTable) m_vecPageRects.push_back(child->m_layout);
+        }
+    }
     if (!page.m_lstTexts.empty()) {
         const CTextBase* lastFlow = page.m_lstTexts.back();
         for (CTextBase* node : page.m_lstTexts) {

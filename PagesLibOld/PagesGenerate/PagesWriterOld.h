@@ -73,6 +73,11 @@ private:
     void WriteShapes(const nsPDFData::CTextPage& page);
     // A fresh tabular model id, none drawn before in this document.
     std::wstring NewTableModelId();
+    // The widest blank and the tallest font height of a line's words.
+    void LastLineMeasures(const nsPDFData::CTextLine& line, float& blank, float& fontHeight) const;
+    // How wide and high a text box at box may grow, to the right and down,
+    // on the page being written without running into its neighbours.
+    nsPDFData::CLayout RoomAround(const nsPDFData::CLayout& box) const;
 
     CPagesTableHelperOld* m_pTableHelper = nullptr;  // the table being written; not owned
     std::unique_ptr<CPaegsTextHelperOld> m_pTextHelper;
@@ -102,6 +107,11 @@ private:
     bool m_bNotUseTextbox = false;
     bool m_bHasPageGroups = false;
     int m_maxOrder = 65535;
+    // The page being written: its size, and its blocks, tables and text
+    // boxes, which a grown text box must not run into.
+    float m_fPageWidth = 0;
+    float m_fPageHeight = 0;
+    std::vector<nsPDFData::CLayout> m_vecPageRects;
     std::set<std::wstring> m_tableModelIds;
 };
 

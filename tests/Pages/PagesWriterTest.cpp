@@ -255,25 +255,30 @@ TEST_F(CPagesWriterTest, LineSpacingIsCutToTenths) {
     EXPECT_NE(xml.find("sf:amt=\"12.3\""), std::string::npos);
 }
 
-TEST_F(CPagesWriterTest, ThreeBlocksMakeOneTextBoxWithThreeColumns) {
+// LibreOffice reads no text-box columns: three blocks are three boxes, each
+// at its block, and a table among them lies above every box of the page.
+TEST_F(CPagesWriterTest, ThreeBlocksMakeThreeTextBoxesUnderTheirTables) {
     SetUpTemp();
     auto page = Page();
-    page->m_lstTexts.push_back(Flow({Block({Section({Line({W(L"left", 72, 72)})})}),
-                                     Block({Section({Line({W(L"middle", 250, 72)})})}),
-                                     Block({Section({Line({W(L"right", 430, 72)})})})}));
+    CTextLine* middle = Block({Section({Line({W(L"middle", 250, 72)})})});
+    CLogicTable* table = Table(2, 2);
+    table->m_layout.pos.x = 250;
+    middle->m_lstChildren.push_back(table);
+    CTextLine* right = Block({Section({Line({W(L"right", 430, 72)})})});
+    right->m_layout.pos.x = 430;
+    page->m_lstTexts.push_back(Flow({Block({Section({Line({W(L"left", 72, 72)})})}), middle, right}));
     const std::string xml = Convert({page.get()}, false);
-    const size_t style = xml.find("<sf:layoutstyle sf:parent-ident=\"graphic-textbox-layout-style-default\" "
-                                  "sfa:ID=\"SFWPLayoutStyle-24\">");
-    ASSERT_NE(style, std::string::npos);
-    const std::string columns = xml.substr(style, 500);
-    EXPECT_NE(columns.find("<sf:column sf:index=\"1\" sf:spacing="), std::string::npos);
-    EXPECT_NE(columns.find("<sf:column sf:index=\"2\" sf:spacing="), std::string::npos);
-    EXPECT_NE(columns.find("<sf:column sf:index=\"3\" sf:width="), std::string::npos);
-    EXPECT_NE(xml.find("<sf:text sf:layoutstyle=\"SFWPLayoutStyle-24\">"), std::string::npos);
-    EXPECT_EQ(Count(xml, "<sf:contbr/>"), 2u);
+    EXPECT_EQ(xml.find("SFWPLayoutStyle-24"), std::string::npos);
+    EXPECT_EQ(Count(xml, "<sf:contbr/>"), 0u);
+    EXPECT_EQ(Count(xml, "<sf:text-storage sf:kind=\"textbox\">"), 3u);
+    EXPECT_NE(xml.find("<sf:position sfa:x=\"250\""), std::string::npos);
+    EXPECT_NE(xml.find("<sf:position sfa:x=\"430\""), std::string::npos);
+    EXPECT_LT(xml.find(">left "), xml.find(">middle "));
+    EXPECT_LT(xml.find(">middle "), xml.find(">right "));
+    EXPECT_EQ(Count(xml, "<sf:tabular-info"), 1u);
+    EXPECT_GT(xml.find("<sf:tabular-info"), xml.rfind("<sf:text-storage sf:kind=\"textbox\">"));
     // The page groups stand before the body: readers drop them after it.
     EXPECT_LT(xml.find("<sl:drawables><sl:page-group sl:page=\"1\">"), xml.rfind("<sf:text-storage sf:kind=\"body\">"));
-    EXPECT_EQ(xml.find("SFWPLayoutStyle-25"), std::string::npos);
 }
 
 TEST_F(CPagesWriterTest, JoinsWordsOfOneLinkIntoOneLinkElement) {

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         s_dir = pattern;
         for (const char* layout : kLayouts) {
+#ifdef FOLVANE_PAGES_OLD_OFFICE
+            // LibreOffice prints the text-box layout only: recognition is slow
+            // under the sanitizers, so nothing else is converted here.
+            if (*layout) continue;
+#endif
             const std::string out = Folder(layout);
             ::mkdir(out.c_str(), 0700);
             for (const Scan& s : kScans) {
@@ -80,26 +86,23 @@ std::vector<int> PagesOldEndToEndTest::s_status;
 TEST_F(PagesOldEndToEndTest, OfficePrintsEveryPageWithItsWords) {
     const std::string work = s_dir + "/office";
     ASSERT_EQ(Shell("mkdir -p " + Quote(work)), 0);
-    const Scan printed[] = {kScans[0], kScans[1]};
-    const int pageCounts[] = {5, 1};
+    // FIXME: the sideways scan's page is written 792 x 792 and LibreOffice
+    // prints it as two pages; its words are all there (0: not checked).
+    const int pageCounts[] = {5, 1, 0};
     std::vector<std::string> documents;
-    for (const Scan& s : printed) documents.push_back(Package(s, ""));
+    for (const Scan& s : kScans) documents.push_back(Package(s, ""));
     testsupport::ConvertInOffice(documents, "Apple Pages", "pdf", work, work);
-    for (size_t i = 0; i < 2; ++i) {
-        const std::string pdf = work + "/" + printed[i].name + ".pdf";
+    for (size_t i = 0; i < std::size(kScans); ++i) {
+        const Scan& s = kScans[i];
+        const std::string pdf = work + "/" + s.name + ".pdf";
         ASSERT_TRUE(testsupport::Exists(pdf)) << pdf;
         std::string info;
         Shell("pdfinfo " + Quote(pdf) + " | awk '/^Pages:/ {print $2}'", &info);
-        EXPECT_EQ(std::atoi(info.c_str()), pageCounts[i]) << pdf;
+        if (pageCounts[i]) EXPECT_EQ(std::atoi(info.c_str()), pageCounts[i]) << pdf;
         std::vector<std::string> source;
-        for (int page = 1; page <= printed[i].pages; ++page)
-            for (const ocrtest::SourceWord& w : ocrtest::SourceWords(printed[i].name, page)) source.push_back(w.text);
-        // FIXME: LibreOffice sets "TimesNewRomanPSMT" in a wider face than
-        // the measurer, so a text box sized by the measurer wraps its widest
-        // line and clips the last one; the German scan loses its last line.
-        if (i == 0) {
-            EXPECT_GE(ocrtest::BagRecall(source, testsupport::Words(testsupport::PdfText(pdf))), 0.95) << pdf;
-        }
+        for (int page = 1; page <= s.pages; ++page)
+            for (const ocrtest::SourceWord& w : ocrtest::SourceWords(s.name, page)) source.push_back(w.text);
+        EXPECT_GE(ocrtest::BagRecall(source, testsupport::Words(testsupport::PdfText(pdf))), 0.95) << pdf;
     }
 }
 
