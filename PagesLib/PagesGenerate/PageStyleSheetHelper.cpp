@@ -185,8 +185,11 @@ std::wstring CPageStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float st
     std::wstring map = CreateStandardWrapStr() + CreateOpacityStr(L"1", L"f") +
                        m_xml.GetNodeWithContentWStr(L"sf:headLineEnd", CreateNullStr()) +
                        m_xml.GetNodeWithContentWStr(L"sf:tailLineEnd", CreateNullStr());
+    // No fill is a fully transparent one: the default shape style that these
+    // styles inherit from is filled, and LibreOffice's iWork import takes an
+    // empty fill for "inherit", painting unfilled shapes in its colour.
     if (!filled || (fillR >= 250 && fillG >= 250 && fillB >= 250))
-        map += m_xml.GetNodeWithContentWStr(L"sf:fill", CreateNullStr());
+        map += CreateFillColorStr(kRgb, L"1", L"1", L"1", L"0");
     else
         map += CreateFillColorStr(kRgb, Fraction(fillR), Fraction(fillG), Fraction(fillB), L"1");
     const std::wstring cap = dashType == 2 ? L"round" : L"butt";

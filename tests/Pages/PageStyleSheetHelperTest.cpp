@@ -131,7 +131,7 @@ TEST(CPageStyleSheetHeleprTest, WritesShapeStyles) {
         bool filled, stroked;
         std::vector<std::wstring> parts;
     } cases[] = {
-        {{0, 0, 0}, {250, 250, 250}, 0, true, false, {L"<sf:fill><sf:null/></sf:fill>"}},
+        {{0, 0, 0}, {250, 250, 250}, 0, true, false, {L"<sf:fill><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"1\" sfa:g=\"1\" sfa:b=\"1\" sfa:a=\"0\"/></sf:fill>"}},
         {{0, 0, 0}, {249.9f, 255, 255}, 0, true, false, {L"sfa:r=\"0.98\""}},
         {{180, 180, 180}, {0, 0, 0}, 0, false, true,
          {L"sf:type=\"empty\"", L"xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\" sfa:a=\"1\""}},

@@ -218,10 +218,10 @@ TEST_F(PagesEndToEndTest, WritesVisibleShapesWithTheirStrokes) {
     EXPECT_EQ(styles, 4u);
     EXPECT_NE(xml.find("sf:cap=\"round\""), std::string::npos);  // the dotted line
     EXPECT_NE(xml.find("<sf:element sf:val=\"0.0010000000474974513\"/>"), std::string::npos);
-    // The 250 fill is written, but as near-white it keeps no fill colour.
+    // The 250 fill is written, but as near-white it is a transparent one.
     const size_t first = xml.find("sfa:ID=\"shape-style-1\"");
     ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(xml.substr(first, 600).find("<sf:fill><sf:null/></sf:fill>"), std::string::npos);
+    EXPECT_NE(xml.substr(first, 600).find("sfa:r=\"1\" sfa:g=\"1\" sfa:b=\"1\" sfa:a=\"0\"/></sf:fill>"), std::string::npos);
     // The curve then the line: one path, a curve piece, a line piece, no close.
     bool curveThenLine = false;
     for (size_t at = xml.find("sfa:path=\""); at != std::string::npos; at = xml.find("sfa:path=\"", at + 1)) {
