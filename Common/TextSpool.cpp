@@ -80,3 +80,12 @@ void CTextSpool::Close() {
     std::string().swap(m_buffer);
     m_ok = false;
 }
+
+bool CTextSpool::Keep() {
+    bool ok = m_ok && m_file;
+    if (m_file && std::fclose(m_file) != 0) ok = false;
+    m_file = nullptr;
+    m_path.clear();  // the file stays
+    Close();
+    return ok;
+}

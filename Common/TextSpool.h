@@ -2,7 +2,8 @@
 // Text that grows over a whole job (the shared strings of a workbook, read
 // only when the job finishes) kept as UTF-8 in a working file instead of in
 // memory: a wide string of a thousand pages' runs costs hundreds of
-// megabytes. WritePart then puts it into its part between a head and a tail.
+// megabytes. WritePart then puts it into its part between a head and a tail;
+// or the spool is the part itself, appended piece by piece and kept.
 
 #include <cstdio>
 #include <string>
@@ -30,6 +31,9 @@ public:
     std::string Contents();
     // Removes the working file and forgets the text.
     void Close();
+    // Ends the spool but leaves its file in place: a part written piece by
+    // piece through Append. False when any write failed.
+    bool Keep();
     // Open, and no write has failed since.
     bool Ok() const { return m_ok; }
 

@@ -220,14 +220,18 @@ void XlsxGenerator::writePage(const CTextPage& page, int pageNo) {
 }
 
 bool XlsxGenerator::WriteSheet(const ResolvedTable& table, int sheetNo) {
-    const std::wstring sheet = SheetXml(table);
     if (m_wstrPackageDir.empty()) return false;
+    CTextSpool part;
+    bool ok = part.Open(m_wstrPackageDir + L"/xl/worksheets/" + CXlsxHelper::SheetPartName(sheetNo));
+    std::wstring text;
+    AppendSheetXml(table, text, &part);
+    part.Append(text);
+    ok = part.Keep() && ok;
     const std::wstring rels = std::wstring(kDeclaration) +
                               L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                               L"\n\t<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                               L"2006/relationships/printerSettings\" Target=\"../printerSettings/printerSettings1.bin\"/>"
                               L"\n</Relationships>";
-    bool ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/" + CXlsxHelper::SheetPartName(sheetNo), sheet);
     ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/_rels/" + CXlsxHelper::SheetPartName(sheetNo) + L".rels", rels) && ok;
     return ok;
 }
@@ -280,10 +284,28 @@ std::wstring XlsxGenerator::letsGetSingleTableStr(CTable& table, bool ownPositio
     return SheetXml(Resolve(table, ownPositions, true));
 }
 
+namespace {
+
+// A part written piece by piece: past a megabyte the text so far goes to the
+// part's file, so that a sheet of a thousand pages is never one text.
+void FlushLarge(std::wstring& text, CTextSpool* part) {
+    if (!part || text.size() < (1u << 20)) return;
+    part->Append(text);
+    text.clear();
+}
+
+}  // namespace
+
 std::wstring XlsxGenerator::SheetXml(const ResolvedTable& table) const {
-    std::wstring text = std::wstring(kDeclaration) +
-                        L"\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                        L"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+    std::wstring text;
+    AppendSheetXml(table, text, nullptr);
+    return text;
+}
+
+void XlsxGenerator::AppendSheetXml(const ResolvedTable& table, std::wstring& text, CTextSpool* part) const {
+    text += kDeclaration;
+    text += L"\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            L"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
     const int columns = static_cast<int>(table.m_columns);
     const int rows = static_cast<int>(table.m_rows.size());
     static const ResolvedCell filler;
@@ -352,6 +374,7 @@ std::wstring XlsxGenerator::SheetXml(const ResolvedTable& table) const {
                 }
             }
             text += L"\n\t\t</row>";
+            FlushLarge(text, part);
         }
         text += L"\n\t</sheetData>";
     }
@@ -359,7 +382,6 @@ std::wstring XlsxGenerator::SheetXml(const ResolvedTable& table) const {
             L"\n\t<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
             L"\n\t<pageSetup paperSize=\"9\" orientation=\"portrait\" horizontalDpi=\"200\" verticalDpi=\"200\" "
             L"r:id=\"rId1\"/>\n</worksheet>";
-    return text;
 }
 
 std::wstring XlsxGenerator::letsGetSingleTableCsvStr(CTable& table) {
@@ -367,21 +389,35 @@ std::wstring XlsxGenerator::letsGetSingleTableCsvStr(CTable& table) {
 }
 
 std::wstring XlsxGenerator::CsvText(const ResolvedTable& table) {
-    if (!table.m_bAnyText) return L"\"\"";
     std::wstring text;
+    AppendCsvText(table, text, nullptr);
+    return text;
+}
+
+void XlsxGenerator::AppendCsvText(const ResolvedTable& table, std::wstring& text, CTextSpool* part) {
+    if (!table.m_bAnyText) {
+        text += L"\"\"";
+        return;
+    }
     for (const std::vector<ResolvedCell>& row : table.m_rows) {
         for (size_t j = 0; j < table.m_columns; ++j) {
             if (j < row.size() && row[j].m_lShowIndex >= 1) text += row[j].m_value;
             text += L',';
         }
         text += L'\n';
+        FlushLarge(text, part);
     }
-    return text;
 }
 
 bool XlsxGenerator::WriteCsv(const ResolvedTable& table, int pageNo) {
     const std::wstring name = m_setting.m_iAllInOneSheet == 1 ? std::wstring(L"sheet.csv") : L"Page" + Int(pageNo) + L".csv";
-    return csvfileFromString(m_setting.m_wstrOutputPath + L"/" + name, CsvText(table));
+    if (m_setting.m_wstrOutputPath.empty()) return false;
+    CTextSpool file;
+    const bool opened = file.Open(m_setting.m_wstrOutputPath + L"/" + name);
+    std::wstring text;
+    AppendCsvText(table, text, &file);
+    file.Append(text);
+    return file.Keep() && opened;
 }
 
 int XlsxGenerator::SheetCount() const {

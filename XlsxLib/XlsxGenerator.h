@@ -84,6 +84,10 @@ public:
     ResolvedTable Resolve(nsPDFData::CTable& table, bool ownPositions, bool sheet);
     std::wstring SheetXml(const ResolvedTable& table) const;
     static std::wstring CsvText(const ResolvedTable& table);
+    // The same appended to text; part, when given, takes the text written so
+    // far whenever it grows large.
+    void AppendSheetXml(const ResolvedTable& table, std::wstring& text, CTextSpool* part) const;
+    static void AppendCsvText(const ResolvedTable& table, std::wstring& text, CTextSpool* part);
     std::wstring ContentTypesXml() const;
     std::wstring AppXml() const;
     std::wstring WorkBookXmlRel() const;
