@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Common/CommonFunction.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
 
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
+using testsupport::ReadAll;
 
 // A spooled text goes into its part between head and tail as UTF-8, with
 // characters that have no UTF-8 form left out; appends after a part is
