@@ -250,7 +250,7 @@ const HostileCase kCases[] = {
     // A line of 20,000 glyphs; a page 10^8 points square whose gaps would be
     // millions of blank paragraphs; fifty pages 200,000 points square.
     {"long-line.pdf", kConverts, kConverts, "converted: "},
-    // The same length cut into some 20,000 cells of one row.
+    // A line of 50,000 glyphs cut into some 10,000 cells of one row.
     {"cut-line.pdf", kConverts, kConverts, "converted: "},
     {"tall-page.pdf", kConverts, kConverts, "converted: "},
     {"huge-boxes.pdf", kConverts, kConverts, "converted: "},
