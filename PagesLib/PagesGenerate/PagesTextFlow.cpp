@@ -85,14 +85,21 @@ CLayout SectionBox(const CTextLine& section) {
 }
 
 // The height the section's paragraphs take when they are set as written:
-// the space before, and every line at the exact spacing when it has one.
-float SectionSetHeight(const CTextLine& section, float height) {
-    float lines = height;
-    if (section.m_lineMode == lmExact) {
-        int count = 0;
-        for (CTextBase* child : section.m_lstChildren)
-            if (child->m_type != CTextBase::emTable) ++count;
-        lines = std::max(lines, section.m_lineSpacing * static_cast<float>(count));
+// the space before, and every line at the spacing its paragraph gets (the
+// exact spacing, its tallest word times the multiple, or that word).
+float SectionSetHeight(const CTextLine& section) {
+    float lines = 0;
+    for (CTextBase* child : section.m_lstChildren) {
+        const CTextLine* line = dynamic_cast<const CTextLine*>(child);
+        if (!line || child->m_type == CTextBase::emTable) continue;
+        float h = 0;
+        for (CTextBase* node : line->m_lstTextWords)
+            if (const CTextWord* word = dynamic_cast<const CTextWord*>(node)) h = std::max(h, word->m_textSize.sy);
+        if (section.m_lineMode == lmExact)
+            h = section.m_lineSpacing;
+        else if (section.m_lineMode == lmMultiple)
+            h *= section.m_lineSpacing / 12;
+        lines += h;
     }
     return section.m_spaceBefore + lines;
 }
@@ -145,7 +152,7 @@ void CPagesWriter::AppendBlockTextBoxes(CTextLine* block, float boxLeft, bool la
             const CTextLine& s = *dynamic_cast<CTextLine*>(children[k]);
             const CLayout at = SectionBox(s);
             run.bottom = std::max(run.bottom, at.pos.y + at.siz.sy);
-            set += SectionSetHeight(s, at.siz.sy) + (k + 1 < run.end ? s.m_spaceAfter : 0);
+            set += SectionSetHeight(s) + (k + 1 < run.end ? s.m_spaceAfter : 0);
         }
         run.set = set;
         runs.push_back(run);
