@@ -51,15 +51,17 @@ std::wstring CPagesWriter::GetPdfBlocks(CTextLine* flow, bool last, bool noBreak
 
 namespace {
 
-// A section of lines that a text box can hold: not blank, and without a
-// table among its children (a table is a drawable of its own).
+// A section of lines: not blank, not a table.
 CTextLine* TextSection(CTextBase* node) {
     if (node->m_type == CTextBase::emTable) return nullptr;
     CTextLine* section = dynamic_cast<CTextLine*>(node);
-    if (!section || section->m_bBlank) return nullptr;
-    for (CTextBase* child : section->m_lstChildren)
-        if (child->m_type == CTextBase::emTable) return nullptr;
-    return section;
+    return section && !section->m_bBlank ? section : nullptr;
+}
+
+bool HoldsTable(const CTextLine& section) {
+    for (CTextBase* child : section.m_lstChildren)
+        if (child->m_type == CTextBase::emTable) return true;
+    return false;
 }
 
 // The section's rectangle on the page; its lines' when it has none.
@@ -124,22 +126,18 @@ void CPagesWriter::AppendBlockTextBoxes(CTextLine* block, float boxLeft, bool la
     for (size_t i = 0; i < children.size();) {
         CTextLine* section = TextSection(children[i]);
         if (!section) {
-            // Tables are written where they are met, as in the sections.
-            if (children[i]->m_type == CTextBase::emTable) {
-                GetLogicTable(dynamic_cast<CLogicTable*>(children[i]));
-            } else if (CTextLine* withTables = dynamic_cast<CTextLine*>(children[i])) {
-                if (!withTables->m_bBlank)
-                    GetPdfLines(withTables, false, false, noBreaks, true, true, block->m_layout.pos.x, false, 0,
-                                lastFlow && i + 1 == children.size(), false);
-            }
+            // A table is written where it is met, as in the sections.
+            if (children[i]->m_type == CTextBase::emTable) GetLogicTable(dynamic_cast<CLogicTable*>(children[i]));
             ++i;
             continue;
         }
+        // A section that holds a table among its lines (the table written
+        // with them) is a run of its own.
         Run run{i, i + 1, 0, 0, 0, 0};
         float minFirst = std::min(0.0f, section->m_firstIndent);
-        while (run.end < children.size()) {
+        while (!HoldsTable(*section) && run.end < children.size()) {
             CTextLine* next = TextSection(children[run.end]);
-            if (!next || std::fabs(next->m_leftIndent - section->m_leftIndent) > 0.01f) break;
+            if (!next || HoldsTable(*next) || std::fabs(next->m_leftIndent - section->m_leftIndent) > 0.01f) break;
             minFirst = std::min(minFirst, next->m_firstIndent);
             ++run.end;
         }
@@ -170,7 +168,13 @@ void CPagesWriter::AppendBlockTextBoxes(CTextLine* block, float boxLeft, bool la
                                    true, block->m_layout.pos.x + run.shift, false, 0,
                                    lastFlow && k + 1 == children.size(), false);
         m_fIndentShift = 0;
-        if (boxText.empty()) continue;
+        // A section of tables alone gives at most the page's section break,
+        // which the body carries anyway: no box is laid over its tables.
+        bool lines = false;
+        for (size_t k = run.first; k < run.end && !lines; ++k)
+            for (CTextBase* child : dynamic_cast<CTextLine*>(children[k])->m_lstChildren)
+                if (child->m_type != CTextBase::emTable) lines = true;
+        if (boxText.empty() || !lines) continue;
         // LibreOffice sizes a box by its natural size (whole points, cut
         // down) and leaves out a line that the box cannot hold, so a box is
         // at least the lines' height as written, rounded up. Boxes must not

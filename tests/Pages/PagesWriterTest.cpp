@@ -299,6 +299,7 @@ TEST_F(CPagesWriterTest, IndentedRunsStandInTextBoxesAtTheirIndent) {
     table->m_layout.pos.y = 160;
     auto* tableSection = new CTextLine(CTextBase::emSection);
     tableSection->m_lstChildren.push_back(table);
+    tableSection->m_lstChildren.push_back(Line({W(L"beside", 140, 165)}));
     tableSection->m_layout = table->m_layout;
     CTextLine* after = Section({Line({W(L"after", 102, 200)})});
     after->m_leftIndent = 30;
@@ -307,7 +308,9 @@ TEST_F(CPagesWriterTest, IndentedRunsStandInTextBoxesAtTheirIndent) {
     page->m_lstTexts.push_back(Flow({left, Block({Section({Line({W(L"right", 400, 72)})})})}));
     const std::string xml = Convert({page.get()}, false);
 
-    EXPECT_EQ(Count(xml, "<sf:text-storage sf:kind=\"textbox\">"), 4u);
+    // A line beside the table, in its section, keeps a box of its own.
+    EXPECT_EQ(Count(xml, "<sf:text-storage sf:kind=\"textbox\">"), 5u);
+    EXPECT_NE(xml.find(">beside"), std::string::npos);
     EXPECT_NE(xml.find("<sf:position sfa:x=\"72\" sfa:y=\"72\"/>"), std::string::npos);
     EXPECT_NE(xml.find("<sf:position sfa:x=\"102\" sfa:y=\"130\"/>"), std::string::npos);
     EXPECT_NE(xml.find("<sf:position sfa:x=\"102\" sfa:y=\"200\"/>"), std::string::npos);
