@@ -315,8 +315,9 @@ TEST_F(CPagesWriterTest, IndentedRunsStandInTextBoxesAtTheirIndent) {
     EXPECT_NE(xml.find("<sf:position sfa:x=\"102\" sfa:y=\"130\"/>"), std::string::npos);
     EXPECT_NE(xml.find("<sf:position sfa:x=\"102\" sfa:y=\"200\"/>"), std::string::npos);
     EXPECT_NE(xml.find("<sf:position sfa:x=\"400\" sfa:y=\"72\"/>"), std::string::npos);
-    // A box keeps the block's right edge (x 150): 78 wide at 72, 48 at 102.
-    EXPECT_NE(xml.find("<sf:size sfa:w=\"48\" sfa:h=\"13\"/><sf:position sfa:x=\"102\""), std::string::npos);
+    // A box keeps the block's right edge (x 176, where "beside" ends): 104
+    // wide at 72, 74 at 102.
+    EXPECT_NE(xml.find("<sf:size sfa:w=\"74\" sfa:h=\"13\"/><sf:position sfa:x=\"102\""), std::string::npos);
     // Indents are the box's: the hanging run's first line alone is indented.
     EXPECT_EQ(xml.find("<sf:leftIndent><sf:number sfa:number=\"30\""), std::string::npos);
     EXPECT_NE(xml.find("<sf:firstLineIndent><sf:number sfa:number=\"10\""), std::string::npos);
@@ -324,7 +325,7 @@ TEST_F(CPagesWriterTest, IndentedRunsStandInTextBoxesAtTheirIndent) {
     // the one empty paragraph is the body's page start.
     EXPECT_EQ(Count(xml, "<sf:p sf:style=\"paragraph-empty-new-style"), 1u);
     // The first box ends above the second: two lines of 12 from y 72.
-    EXPECT_NE(xml.find("<sf:size sfa:w=\"78\" sfa:h=\"27\"/><sf:position sfa:x=\"72\" sfa:y=\"72\"/>"),
+    EXPECT_NE(xml.find("<sf:size sfa:w=\"104\" sfa:h=\"27\"/><sf:position sfa:x=\"72\" sfa:y=\"72\"/>"),
               std::string::npos);
 }
 
