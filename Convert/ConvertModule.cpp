@@ -342,7 +342,8 @@ CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int pa
         engine.SetTempFilePath(tmp);
         engine.setPageImageRotation(delegate ? delegate->getPageImageRotation(page, row) : 0);
     } else {
-        engine.setCanReleasePage(!(type == ftXlsx || type == ftCsv));
+        // The spreadsheet writers keep of a page only what they write later.
+        engine.setCanReleasePage(true);
         if (type == ftImage || type == ftPages || type == ftNumbers || type == ftKeynote) engine.SetTempFilePath(tmp);
         const bool autoDetect = delegate ? delegate->autoDetectTable(row, page) : true;
         engine.setCustomizedTable(!autoDetect);

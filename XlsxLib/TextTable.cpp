@@ -1,7 +1,10 @@
 #include "XlsxLib/TextTable.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 using namespace nsPDFData;
@@ -28,6 +31,80 @@ bool HaveUpDownLineInSet(const std::vector<const CSortCell*>& set, const CSortCe
     for (const CSortCell* member : set)
         if (judgeIfUpDownLines(member->m_pText->m_layout, piece.m_pText->m_layout)) return true;
     return false;
+}
+
+// Pieces that stand over one another, or in one column, overlap
+// horizontally; on a line cut into tens of thousands of pieces, testing each
+// new piece against every earlier one is quadratic. This index finds the
+// switched-on items whose extents [left, right] meet a given extent: the
+// items sorted by left edge, and over that order a tree of the largest right
+// edge of the items switched on. It gives candidates only; the callers test
+// each exactly, so what they decide does not change.
+class CExtentIndex {
+public:
+    CExtentIndex(const std::vector<float>& lefts, const std::vector<float>& rights) : m_rank(lefts.size()) {
+        const size_t n = lefts.size();
+        std::vector<size_t> order(n);
+        for (size_t k = 0; k < n; ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&lefts](size_t a, size_t b) { return lefts[a] < lefts[b]; });
+        m_size = 1;
+        while (m_size < n) m_size *= 2;
+        m_item.assign(m_size, n);
+        m_left.assign(m_size, 0);
+        m_right.assign(m_size, 0);
+        for (size_t k = 0; k < n; ++k) {
+            m_rank[order[k]] = k;
+            m_item[k] = order[k];
+            m_left[k] = lefts[order[k]];
+            m_right[k] = rights[order[k]];
+        }
+        m_count = n;
+        m_tree.assign(2 * m_size, kOff);
+    }
+    void Set(size_t item, bool on) {
+        size_t node = m_size + m_rank[item];
+        m_tree[node] = on ? m_right[m_rank[item]] : kOff;
+        for (node /= 2; node >= 1; node /= 2) m_tree[node] = std::max(m_tree[2 * node], m_tree[2 * node + 1]);
+    }
+    // Calls visit(item) for the items switched on whose left <= right and
+    // whose right >= left, in order of their left edges, until it returns
+    // true; whether one did.
+    template <typename Visit>
+    bool Find(float left, float right, Visit visit) const {
+        const size_t end = static_cast<size_t>(std::upper_bound(m_left.begin(), m_left.begin() + m_count, right) -
+                                               m_left.begin());
+        return Descend(1, 0, m_size, end, left, visit);
+    }
+
+private:
+    static constexpr float kOff = -std::numeric_limits<float>::infinity();
+    template <typename Visit>
+    bool Descend(size_t node, size_t lo, size_t hi, size_t end, float left, Visit& visit) const {
+        if (lo >= end || !(m_tree[node] >= left)) return false;
+        if (hi - lo == 1) return visit(m_item[lo]);
+        const size_t mid = (lo + hi) / 2;
+        return Descend(2 * node, lo, mid, end, left, visit) || Descend(2 * node + 1, mid, hi, end, left, visit);
+    }
+
+    std::vector<size_t> m_rank;   // item -> position by left edge
+    std::vector<size_t> m_item;   // position -> item
+    std::vector<float> m_left;    // by position
+    std::vector<float> m_right;
+    std::vector<float> m_tree;    // largest right edge switched on below a node
+    size_t m_size = 1;
+    size_t m_count = 0;
+};
+
+// Whether every piece has a finite extent of positive width: then two pieces
+// that overlap by 0.3 of the narrower share part of their extents, and the
+// index finds every candidate. Anything else takes the plain scans.
+bool IndexablePieces(const std::vector<CSortCell>& pieces) {
+    for (const CSortCell& piece : pieces) {
+        const CLayout& box = piece.m_pText->m_layout;
+        if (!std::isfinite(box.pos.x) || !std::isfinite(box.siz.sx) || !std::isfinite(Right(box)) || !(box.siz.sx > 0))
+            return false;
+    }
+    return true;
 }
 
 // --- Columns ----------------------------------------------------------------------------
@@ -173,14 +250,40 @@ void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> ind
         return Right(x) < Right(y);
     });
     const size_t first = columns.size();
-    for (size_t index : indices) {
+    // A column's shared extent lies within the extent of the piece that
+    // started it, so the columns a piece overlaps are among those whose
+    // first pieces it meets.
+    std::unique_ptr<CExtentIndex> starts;
+    std::vector<size_t> columnOf(indices.size());
+    std::vector<size_t> candidates;
+    if (IndexablePieces(pieces)) {
+        std::vector<float> lefts(indices.size()), rights(indices.size());
+        for (size_t k = 0; k < indices.size(); ++k) {
+            lefts[k] = pieces[indices[k]].m_pText->m_layout.pos.x;
+            rights[k] = Right(pieces[indices[k]].m_pText->m_layout);
+        }
+        starts.reset(new CExtentIndex(lefts, rights));
+    }
+    for (size_t k = 0; k < indices.size(); ++k) {
+        const size_t index = indices[k];
         const CLayout& box = pieces[index].m_pText->m_layout;
         const long row = pieces[index].m_lRow;
         const float tolerance = 0.2f * box.siz.sy;
         size_t best = columns.size();
         bool bestAligned = false;
         float bestMisfit = 0, bestOverlap = 0;
-        for (size_t c = first; c < columns.size(); ++c) {
+        candidates.clear();
+        if (starts) {
+            starts->Find(box.pos.x, Right(box), [&](size_t start) {
+                candidates.push_back(columnOf[start]);
+                return false;
+            });
+            // In the order the columns were made: the first of equals wins.
+            std::sort(candidates.begin(), candidates.end());
+        } else {
+            for (size_t c = first; c < columns.size(); ++c) candidates.push_back(c);
+        }
+        for (size_t c : candidates) {
             const Column& column = columns[c];
             if (column.HasRow(row)) continue;
             const float overlap = column.OverlapWith(box);
@@ -200,6 +303,8 @@ void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> ind
             columns.emplace_back();
             columns.back().bands.push_back(band);
             columns.back().Add(index, box, true);
+            columnOf[k] = best;
+            if (starts) starts->Set(k, true);
         } else {
             columns[best].Add(index, box, false);
         }
@@ -376,26 +481,62 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
     // Stable sorts: pieces with equal edges keep their reading order, so the
     // same page always gives the same grid.
     std::stable_sort(pieces.begin(), pieces.end());
+    const size_t n = pieces.size();
+    // The members of the row being gathered, by their extents.
+    std::unique_ptr<CExtentIndex> index;
+    if (IndexablePieces(pieces)) {
+        std::vector<float> lefts(n), rights(n);
+        for (size_t k = 0; k < n; ++k) {
+            lefts[k] = pieces[k].m_pText->m_layout.pos.x;
+            rights[k] = Right(pieces[k].m_pText->m_layout);
+        }
+        index.reset(new CExtentIndex(lefts, rights));
+    }
+    // next[k]: the first piece from k on that may still have no row; pieces
+    // placed in a row are skipped by every later row.
+    std::vector<size_t> next(n + 1);
+    for (size_t k = 0; k <= n; ++k) next[k] = k;
+    auto unplaced = [&next](size_t k) {
+        size_t root = k;
+        while (next[root] != root) root = next[root];
+        while (next[k] != root) {
+            const size_t up = next[k];
+            next[k] = root;
+            k = up;
+        }
+        return root;
+    };
     long rows = 0;
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         CSortCell& first = pieces[i];
         if (first.m_lRow == 0) {
-            std::vector<const CSortCell*> set{&first};
+            std::vector<size_t> set{i};
+            std::vector<const CSortCell*> members{&first};
             const CLayout& box = first.m_pText->m_layout;
             if (table.m_vecRowPos.empty()) table.m_vecRowPos.push_back(box.pos.y);
             table.m_vecRowPos.push_back(Bottom(box));
             first.m_lRow = ++rows;
-            for (size_t j = i + 1; j < pieces.size(); ++j) {
+            next[i] = i + 1;
+            if (index) index->Set(i, true);
+            for (size_t j = unplaced(i + 1); j < n; j = unplaced(j + 1)) {
                 CSortCell& other = pieces[j];
-                if (other.m_lRow != 0) continue;
-                const float reach = Bottom(box) - other.m_pText->m_layout.pos.y;
+                const CLayout& candidate = other.m_pText->m_layout;
+                const float reach = Bottom(box) - candidate.pos.y;
                 if (!(reach > 0.1 * static_cast<double>(box.siz.sy))) continue;
-                if (HaveUpDownLineInSet(set, other)) continue;
+                const bool over = index ? index->Find(candidate.pos.x, Right(candidate), [&](size_t member) {
+                    return judgeIfUpDownLines(pieces[member].m_pText->m_layout, candidate);
+                }) : HaveUpDownLineInSet(members, other);
+                if (over) continue;
                 other.m_lRow = rows;
                 first.m_iSingleInRow = 0;
                 other.m_iSingleInRow = 0;
-                set.push_back(&other);
+                set.push_back(j);
+                members.push_back(&other);
+                next[j] = j + 1;
+                if (index) index->Set(j, true);
             }
+            if (index)
+                for (size_t member : set) index->Set(member, false);
         }
         first.m_iSortKey = 1;
     }

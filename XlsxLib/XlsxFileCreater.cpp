@@ -14,10 +14,20 @@ const wchar_t kRelType[] = L"http://schemas.openxmlformats.org/officeDocument/20
 }  // namespace
 
 CXlsxFileCreater::CXlsxFileCreater(const std::wstring& packageDir, int pageCount, bool allInOne, bool perPage)
-    : m_wstrXlsxDir(packageDir), m_nPageCount(pageCount), m_bAllInOne(allInOne), m_bPerPage(perPage) {}
+    : m_wstrXlsxDir(packageDir), m_nPageCount(pageCount), m_bAllInOne(allInOne), m_bPerPage(perPage) {
+    // Beside the package folder, never in it: the folder is archived whole.
+    m_bSpoolOk = m_sharedStrings.Open(packageDir.empty() ? std::wstring() : packageDir + L".sharedStrings");
+}
 
 void CXlsxFileCreater::CreateSharedStringSiWStr(const std::wstring& itemText) {
-    m_wstrSharedStrings += L"<si>" + itemText + L"</si>";
+    m_sharedStrings.Append(L"<si>");
+    m_sharedStrings.Append(itemText);
+    m_sharedStrings.Append(L"</si>");
+}
+
+std::wstring CXlsxFileCreater::ShareStringRoot(int uniqueCount, int count) const {
+    return m_xml.GetXmlHeadInfoWStr() + m_xml.GetNodeWithAttriWStr(false, L"sst", L"xmlns", kMainNs, L"count", Int(count),
+                                                                   L"uniqueCount", Int(uniqueCount));
 }
 
 std::wstring CXlsxFileCreater::SheetName(int k) const { return m_bAllInOne ? L"Sheet1" : L"Page" + Int(k); }
@@ -27,9 +37,25 @@ bool CXlsxFileCreater::Write(const std::wstring& part, const std::wstring& text)
 }
 
 bool CXlsxFileCreater::CreateSheetFile(const std::wstring& sheetData, int sheetNo) {
-    std::wstring root = m_xml.GetNodeWithAttriWStr(false, L"worksheet", L"xmlns", kMainNs, L"xmlns:r", kRelNs);
-    m_xml.CombineWStr(root, sheetData, L"</");
-    return Write(L"/xl/worksheets/" + CXlsxHelper::SheetPartName(sheetNo), m_xml.GetXmlHeadInfoWStr() + root);
+    return CreateSheetFile(sheetData, std::wstring(), std::wstring(), sheetNo);
+}
+
+bool CXlsxFileCreater::CreateSheetFile(const std::wstring& before, const std::wstring& rows, const std::wstring& after,
+                                       int sheetNo) {
+    if (m_wstrXlsxDir.empty() || (before.empty() && rows.empty() && after.empty())) return false;
+    // Written piece by piece: a sheet of a thousand pages' rows is not
+    // copied into one more text on its way to the file.
+    const std::wstring root = m_xml.GetNodeWithAttriWStr(false, L"worksheet", L"xmlns", kMainNs, L"xmlns:r", kRelNs);
+    const size_t end = root.find(L"</");
+    CTextSpool part;
+    if (!part.Open(m_wstrXlsxDir + L"/xl/worksheets/" + CXlsxHelper::SheetPartName(sheetNo))) return false;
+    part.Append(m_xml.GetXmlHeadInfoWStr());
+    part.Append(root.substr(0, end));
+    part.Append(before);
+    part.Append(rows);
+    part.Append(after);
+    part.Append(root.substr(end));
+    return part.Keep();
 }
 
 bool CXlsxFileCreater::CreateSheetXmlRelFile(const std::wstring& relsText, int sheetNo) {
@@ -41,7 +67,11 @@ bool CXlsxFileCreater::CreateAllFile(const std::wstring& styleBody, int uniqueCo
     ok = Write(L"/docProps/app.xml", AppXml()) && ok;
     ok = Write(L"/xl/_rels/workbook.xml.rels", WorkBookXmlRel()) && ok;
     ok = Write(L"/xl/workbook.xml", WorkBookXml()) && ok;
-    ok = Write(L"/xl/sharedStrings.xml", ShareStringXml(uniqueCount, count)) && ok;
+    // The items go between the root's tags straight from the spool.
+    const std::wstring root = ShareStringRoot(uniqueCount, count);
+    const size_t end = root.find(L"</");
+    ok = m_bSpoolOk && !m_wstrXlsxDir.empty() &&
+         m_sharedStrings.WritePart(m_wstrXlsxDir + L"/xl/sharedStrings.xml", root.substr(0, end), root.substr(end)) && ok;
     ok = Write(L"/xl/styles.xml", StyleXml(styleBody)) && ok;
     return ok;
 }
@@ -137,11 +167,10 @@ std::wstring CXlsxFileCreater::WorkBookXml() const {
     return m_xml.GetXmlHeadInfoWStr() + root;
 }
 
-std::wstring CXlsxFileCreater::ShareStringXml(int uniqueCount, int count) const {
-    std::wstring root = m_xml.GetNodeWithAttriWStr(false, L"sst", L"xmlns", kMainNs, L"count", Int(count),
-                                                   L"uniqueCount", Int(uniqueCount));
-    m_xml.CombineWStr(root, m_wstrSharedStrings, L"</");
-    return m_xml.GetXmlHeadInfoWStr() + root;
+std::wstring CXlsxFileCreater::ShareStringXml(int uniqueCount, int count) {
+    std::wstring root = ShareStringRoot(uniqueCount, count);
+    m_xml.CombineWStr(root, Utf8ToWide(m_sharedStrings.Contents()), L"</");
+    return root;
 }
 
 std::wstring CXlsxFileCreater::StyleXml(const std::wstring& styleBody) const {

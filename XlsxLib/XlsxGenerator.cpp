@@ -168,9 +168,7 @@ void XlsxGenerator::letsInitialConvert(int pageCount, EFileType fileType, ExcelC
     m_lStringCount = 0;
     m_bDefaultFormatUsed = false;
     m_vecSheets.clear();
-    m_vecPageTables.clear();
     m_wstrResourceDir = resourceRoot;
-    m_wstrSharedStrings.clear();
     m_bOk = true;
     m_bAllInOneWritten = false;
     m_iPagesWritten = 0;
@@ -182,69 +180,154 @@ void XlsxGenerator::letsInitialConvert(int pageCount, EFileType fileType, ExcelC
     CXlsxHelper helper;
     m_bOk = helper.InitialXlsxDir(tempDir, resourceRoot);
     m_wstrPackageDir = helper.GetPackageDir();
+    // Beside the package folder, never in it: the folder is archived whole.
+    if (!m_sharedStrings.Open(tempDir.empty() ? std::wstring() : tempDir + L"/sharedStrings.spool")) m_bOk = false;
 }
 
 void XlsxGenerator::writePage(const CTextPage& page, int pageNo) {
     ++m_iPagesWritten;
     std::vector<TableGetAttr> areas(1);
     areas[0].m_area = page.m_layout;
+    std::vector<CTable*> tables;
+    letsGetTablesFromTableBaseTextLayout(page, areas, tables, m_store);
+    const bool sheet = m_setting.m_fileType == ftXlsx;
     if (m_setting.m_iAllInOneSheet != 1) {
-        std::vector<CTable*> tables;
-        letsGetTablesFromTableBaseTextLayout(page, areas, tables, m_store);
-        if (m_setting.m_fileType == ftXlsx) {
+        if (sheet) {
             m_vecSheets.emplace_back(pageNo, 1);
-            if (!WriteSheet(*tables.front(), static_cast<int>(m_vecSheets.size()), false)) m_bOk = false;
-        } else if (!WriteCsv(*tables.front(), pageNo)) {
+            if (!WriteSheet(Resolve(*tables.front(), false, true), static_cast<int>(m_vecSheets.size()))) m_bOk = false;
+        } else if (!WriteCsv(Resolve(*tables.front(), true, false), pageNo)) {
             m_bOk = false;
         }
-        return;
+    } else {
+        // The pages follow one another down the one sheet, a blank row
+        // between two pages that have rows above it; the columns line up by
+        // their numbers. Stacked cells measure from their own text: the
+        // stacked grid's row tops are synthetic and would put the text far
+        // below its row.
+        ResolvedTable page = Resolve(*tables.front(), true, sheet);
+        if (m_iPagesWritten > 1 && !m_stacked.m_rows.empty()) m_stacked.m_rows.emplace_back();
+        for (std::vector<ResolvedCell>& row : page.m_rows) m_stacked.m_rows.push_back(std::move(row));
+        m_stacked.m_columns = std::max(m_stacked.m_columns, page.m_columns);
+        m_stacked.m_bAnyText = m_stacked.m_bAnyText || page.m_bAnyText;
     }
-    letsGetTablesFromTableBaseTextLayout(page, areas, m_vecPageTables, m_store);
-    if (pageNo != m_iPageCount) return;
-    std::unique_ptr<CTable> combined(new CTable);
-    letsCombineTablesToOneTable(m_vecPageTables, *combined);
-    CTable& table = *combined;
-    m_store.m_vecTables.push_back(std::move(combined));
-    // Stacked cells measure from their own text: the stacked grid's positions
-    // are synthetic and would put the text far below its row.
-    const bool ok = m_setting.m_fileType == ftXlsx ? WriteSheet(table, 1, true) : WriteCsv(table, pageNo);
+    // What the sheet needs of the page is resolved: the page may go.
+    m_store.Clear();
+    if (m_setting.m_iAllInOneSheet != 1 || pageNo != m_iPageCount) return;
+    const bool ok = sheet ? WriteSheet(m_stacked, 1) : WriteCsv(m_stacked, pageNo);
     if (!ok) m_bOk = false;
+    m_stacked = ResolvedTable();
     m_bAllInOneWritten = true;
 }
 
-bool XlsxGenerator::WriteSheet(CTable& table, int sheetNo, bool ownPositions) {
-    const std::wstring sheet = letsGetSingleTableStr(table, ownPositions);
+bool XlsxGenerator::WriteSheet(const ResolvedTable& table, int sheetNo) {
     if (m_wstrPackageDir.empty()) return false;
+    CTextSpool part;
+    bool ok = part.Open(m_wstrPackageDir + L"/xl/worksheets/" + CXlsxHelper::SheetPartName(sheetNo));
+    std::wstring text;
+    AppendSheetXml(table, text, &part);
+    part.Append(text);
+    ok = part.Keep() && ok;
     const std::wstring rels = std::wstring(kDeclaration) +
                               L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                               L"\n\t<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                               L"2006/relationships/printerSettings\" Target=\"../printerSettings/printerSettings1.bin\"/>"
                               L"\n</Relationships>";
-    bool ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/" + CXlsxHelper::SheetPartName(sheetNo), sheet);
     ok = fileFromString(m_wstrPackageDir + L"/xl/worksheets/_rels/" + CXlsxHelper::SheetPartName(sheetNo) + L".rels", rels) && ok;
     return ok;
 }
 
+ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool sheet) {
+    ResolvedTable resolved;
+    resolved.m_columns = table.m_vecColPos.size() >= 1 ? table.m_vecColPos.size() - 1 : 0;
+    resolved.m_bAnyText = !table.m_vecShowCells.empty();
+    // A sheet without text writes no cell: its shared strings are not made.
+    if (!resolved.m_bAnyText || resolved.m_columns < 1) return resolved;
+    resolved.m_rows.reserve(table.m_vecGrid.size());
+    for (size_t r = 0; r < table.m_vecGrid.size(); ++r) {
+        const std::vector<CExcelCell>& row = table.m_vecGrid[r];
+        resolved.m_rows.emplace_back(row.size());
+        std::vector<ResolvedCell>& out = resolved.m_rows.back();
+        for (size_t j = 0; j < row.size(); ++j) {
+            const CExcelCell& grid = row[j];
+            ResolvedCell& cell = out[j];
+            cell.m_lShowIndex = grid.m_lShowIndex;
+            cell.m_bCovered = grid.m_bCovered;
+            if (grid.m_lShowIndex < 1) continue;
+            const CShowCell& shown = *table.m_vecShowCells[grid.m_lShowIndex - 1];
+            cell.m_fWidth = shown.m_pText->m_layout.siz.sx;
+            cell.m_fHeight = shown.m_pText->m_layout.siz.sy;
+            if (!sheet) {
+                cell.m_value = SharedTextGenerator::letsGetCellCsvText(shown.m_pText->m_layout.pos.y, shown);
+                continue;
+            }
+            if (grid.m_bCovered) continue;
+            m_bDefaultFormatUsed = true;
+            // Only a text node of exactly one word can be a number.
+            if (shown.m_pText->m_lstTextWords.size() == 1) {
+                if (CTextWord* word = dynamic_cast<CTextWord*>(shown.m_pText->m_lstTextWords.front())) {
+                    if (CXlsxTextHelper::isFloathString(word->m_text)) {
+                        cell.m_bNumber = true;
+                        cell.m_value = word->m_text;
+                    }
+                }
+            }
+            const float top = ownPositions ? shown.m_pText->m_layout.pos.y
+                                           : (table.m_vecRowPos.size() > r ? table.m_vecRowPos[r] : 0);
+            m_sharedStrings.Append(SharedTextGenerator::letsGetSiString(m_setting, m_lStringCount, top, *shown.m_pText));
+            if (!cell.m_bNumber) cell.m_value = Int(m_lStringCount - 1);
+        }
+    }
+    return resolved;
+}
+
 std::wstring XlsxGenerator::letsGetSingleTableStr(CTable& table, bool ownPositions) {
-    std::wstring text = std::wstring(kDeclaration) +
-                        L"\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                        L"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
-    const int columns = static_cast<int>(table.m_vecColPos.size()) - 1;
-    const int rows = static_cast<int>(table.m_vecGrid.size());
-    if (table.m_vecShowCells.empty() || columns < 1) {
+    return SheetXml(Resolve(table, ownPositions, true));
+}
+
+namespace {
+
+// A part written piece by piece: past a megabyte the text so far goes to the
+// part's file, so that a sheet of a thousand pages is never one text.
+void FlushLarge(std::wstring& text, CTextSpool* part) {
+    if (!part || text.size() < (1u << 20)) return;
+    part->Append(text);
+    text.clear();
+}
+
+}  // namespace
+
+std::wstring XlsxGenerator::SheetXml(const ResolvedTable& table) const {
+    std::wstring text;
+    AppendSheetXml(table, text, nullptr);
+    return text;
+}
+
+void XlsxGenerator::AppendSheetXml(const ResolvedTable& table, std::wstring& text, CTextSpool* part) const {
+    text += kDeclaration;
+    text += L"\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            L"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+    const int columns = static_cast<int>(table.m_columns);
+    const int rows = static_cast<int>(table.m_rows.size());
+    static const ResolvedCell filler;
+    auto at = [](const std::vector<ResolvedCell>& row, int j) -> const ResolvedCell& {
+        return static_cast<size_t>(j) < row.size() ? row[static_cast<size_t>(j)] : filler;
+    };
+    if (!table.m_bAnyText || columns < 1) {
         text += L"\n\t<dimension ref=\"A1\"/>\n\t<sheetViews>\n\t\t<sheetView workbookViewId=\"0\"/>\n\t</sheetViews>"
                 L"\n\t<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>";
     } else {
-        text += L"\n\t<dimension ref=\"A1:" + CXlsxSheetCreate::ConvertColumnNameToExcel(columns - 1) + Int(rows) +
-                L"\"/>\n\t<sheetViews>\n\t\t<sheetView tabSelected=\"1\" workbookViewId=\"0\">"
+        text += L"\n\t<dimension ref=\"A1:";
+        text += CXlsxSheetCreate::ConvertColumnNameToExcel(columns - 1);
+        AppendLongToWstring(rows, 10, text);
+        text += L"\"/>\n\t<sheetViews>\n\t\t<sheetView tabSelected=\"1\" workbookViewId=\"0\">"
                 L"\n\t\t\t<selection activeCell=\"A1\" sqref=\"A1\"/>\n\t\t</sheetView>\n\t</sheetViews>"
                 L"\n\t<sheetFormatPr defaultRowHeight=\"13.5\"/>\n\t<cols>";
         for (int j = 0; j < columns; ++j) {
             float widest = 0;
-            for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
-                const CExcelCell& cell = row[j];
+            for (const std::vector<ResolvedCell>& row : table.m_rows) {
+                const ResolvedCell& cell = at(row, j);
                 if (cell.m_bCovered || cell.m_lShowIndex < 1) continue;
-                widest = std::max(widest, table.m_vecShowCells[cell.m_lShowIndex - 1]->m_pText->m_layout.siz.sx);
+                widest = std::max(widest, cell.m_fWidth);
             }
             float width = widest / 7.0f;
             if (!(width >= 8.38f)) width = 8.38f;
@@ -252,51 +335,46 @@ std::wstring XlsxGenerator::letsGetSingleTableStr(CTable& table, bool ownPositio
                 width *= 1.2f;
             else if (width > 25.14f)
                 width = 25.14f;
-            text += L"\n\t\t<col min=\"" + Int(j + 1) + L"\" max=\"" + Int(j + 1) + L"\" width=\"" +
-                    ConvertFloatToWstring(width) + L"\" customWidth=\"1\"/>";
+            text += L"\n\t\t<col min=\"";
+            AppendLongToWstring(j + 1, 10, text);
+            text += L"\" max=\"";
+            AppendLongToWstring(j + 1, 10, text);
+            text += L"\" width=\"";
+            text += ConvertFloatToWstring(width);
+            text += L"\" customWidth=\"1\"/>";
         }
         text += L"\n\t</cols>\n\t<sheetData>";
         for (int r = 0; r < rows; ++r) {
-            const std::vector<CExcelCell>& row = table.m_vecGrid[r];
+            const std::vector<ResolvedCell>& row = table.m_rows[static_cast<size_t>(r)];
             float tallest = 0;
-            for (const CExcelCell& cell : row)
-                if (!cell.m_bCovered && cell.m_lShowIndex >= 1)
-                    tallest = std::max(tallest, table.m_vecShowCells[cell.m_lShowIndex - 1]->m_pText->m_layout.siz.sy);
+            for (const ResolvedCell& cell : row)
+                if (!cell.m_bCovered && cell.m_lShowIndex >= 1) tallest = std::max(tallest, cell.m_fHeight);
             const float height = std::min(27.0f, std::max(13.5f, tallest));
-            text += L"\n\t\t<row r=\"" + Int(r + 1) + L"\" spans=\"1:" + Int(columns) + L"\" ht=\"" +
-                    ConvertFloatToWstring(height) + L"\" customHeight=\"1\">";
+            text += L"\n\t\t<row r=\"";
+            AppendLongToWstring(r + 1, 10, text);
+            text += L"\" spans=\"1:";
+            AppendLongToWstring(columns, 10, text);
+            text += L"\" ht=\"";
+            text += ConvertFloatToWstring(height);
+            text += L"\" customHeight=\"1\">";
             for (int j = 0; j < columns; ++j) {
-                const CExcelCell& grid = row[j];
-                const std::wstring ref = CXlsxSheetCreate::ConvertColumnNameToExcel(j) + Int(r + 1);
-                if (grid.m_bCovered) continue;
-                if (grid.m_lShowIndex == -1) {
-                    text += L"\n\t\t\t<c r=\"" + ref + L"\" s=\"1\"/>";
-                    continue;
+                const ResolvedCell& cell = at(row, j);
+                if (cell.m_bCovered) continue;
+                text += L"\n\t\t\t<c r=\"";
+                text += CXlsxSheetCreate::ConvertColumnNameToExcel(j);
+                AppendLongToWstring(r + 1, 10, text);
+                if (cell.m_lShowIndex == -1) {
+                    text += L"\" s=\"1\"/>";
+                } else if (cell.m_lShowIndex < 1) {
+                    text += L"\" s=\"0\"/>";
+                } else {
+                    text += cell.m_bNumber ? L"\" s=\"2\">\n\t\t\t\t<v>" : L"\" s=\"2\" t=\"s\">\n\t\t\t\t<v>";
+                    text += cell.m_value;
+                    text += L"</v>\n\t\t\t</c>";
                 }
-                if (grid.m_lShowIndex < 1) {
-                    text += L"\n\t\t\t<c r=\"" + ref + L"\" s=\"0\"/>";
-                    continue;
-                }
-                const CShowCell& cell = *table.m_vecShowCells[grid.m_lShowIndex - 1];
-                m_bDefaultFormatUsed = true;
-                std::wstring type = L" t=\"s\"";
-                std::wstring number;
-                // Only a text node of exactly one word can be a number.
-                if (cell.m_pText->m_lstTextWords.size() == 1) {
-                    if (CTextWord* word = dynamic_cast<CTextWord*>(cell.m_pText->m_lstTextWords.front())) {
-                        if (CXlsxTextHelper::isFloathString(word->m_text)) {
-                            type.clear();
-                            number = word->m_text;
-                        }
-                    }
-                }
-                const float top = ownPositions ? cell.m_pText->m_layout.pos.y
-                                               : (table.m_vecRowPos.size() > static_cast<size_t>(r) ? table.m_vecRowPos[r] : 0);
-                m_wstrSharedStrings += SharedTextGenerator::letsGetSiString(m_setting, m_lStringCount, top, *cell.m_pText);
-                const std::wstring value = type.empty() ? number : Int(m_lStringCount - 1);
-                text += L"\n\t\t\t<c r=\"" + ref + L"\" s=\"2\"" + type + L">\n\t\t\t\t<v>" + value + L"</v>\n\t\t\t</c>";
             }
             text += L"\n\t\t</row>";
+            FlushLarge(text, part);
         }
         text += L"\n\t</sheetData>";
     }
@@ -304,28 +382,42 @@ std::wstring XlsxGenerator::letsGetSingleTableStr(CTable& table, bool ownPositio
             L"\n\t<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
             L"\n\t<pageSetup paperSize=\"9\" orientation=\"portrait\" horizontalDpi=\"200\" verticalDpi=\"200\" "
             L"r:id=\"rId1\"/>\n</worksheet>";
-    return text;
 }
 
-std::wstring XlsxGenerator::letsGetSingleTableCsvStr(const CTable& table) const {
-    if (table.m_vecShowCells.empty()) return L"\"\"";
+std::wstring XlsxGenerator::letsGetSingleTableCsvStr(CTable& table) {
+    return CsvText(Resolve(table, true, false));
+}
+
+std::wstring XlsxGenerator::CsvText(const ResolvedTable& table) {
     std::wstring text;
-    for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
-        for (const CExcelCell& grid : row) {
-            if (grid.m_lShowIndex >= 1) {
-                const CShowCell& cell = *table.m_vecShowCells[grid.m_lShowIndex - 1];
-                text += SharedTextGenerator::letsGetCellCsvText(cell.m_pText->m_layout.pos.y, cell);
-            }
-            text += L",";
-        }
-        text += L"\n";
-    }
+    AppendCsvText(table, text, nullptr);
     return text;
 }
 
-bool XlsxGenerator::WriteCsv(const CTable& table, int pageNo) {
+void XlsxGenerator::AppendCsvText(const ResolvedTable& table, std::wstring& text, CTextSpool* part) {
+    if (!table.m_bAnyText) {
+        text += L"\"\"";
+        return;
+    }
+    for (const std::vector<ResolvedCell>& row : table.m_rows) {
+        for (size_t j = 0; j < table.m_columns; ++j) {
+            if (j < row.size() && row[j].m_lShowIndex >= 1) text += row[j].m_value;
+            text += L',';
+        }
+        text += L'\n';
+        FlushLarge(text, part);
+    }
+}
+
+bool XlsxGenerator::WriteCsv(const ResolvedTable& table, int pageNo) {
     const std::wstring name = m_setting.m_iAllInOneSheet == 1 ? std::wstring(L"sheet.csv") : L"Page" + Int(pageNo) + L".csv";
-    return csvfileFromString(m_setting.m_wstrOutputPath + L"/" + name, letsGetSingleTableCsvStr(table));
+    if (m_setting.m_wstrOutputPath.empty()) return false;
+    CTextSpool file;
+    const bool opened = file.Open(m_setting.m_wstrOutputPath + L"/" + name);
+    std::wstring text;
+    AppendCsvText(table, text, &file);
+    file.Append(text);
+    return file.Keep() && opened;
 }
 
 int XlsxGenerator::SheetCount() const {
@@ -437,9 +529,13 @@ std::wstring XlsxGenerator::StylesXml() const {
                   L"defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/>\n</styleSheet>";
 }
 
-std::wstring XlsxGenerator::SharedStringsXml() const {
+std::wstring XlsxGenerator::SharedStringsHead() const {
     return std::wstring(kDeclaration) + L"<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
-           Int(m_lStringCount) + L"\" uniqueCount=\"" + Int(m_lStringCount) + L"\">" + m_wstrSharedStrings + L"\n</sst>";
+           Int(m_lStringCount) + L"\" uniqueCount=\"" + Int(m_lStringCount) + L"\">";
+}
+
+std::wstring XlsxGenerator::SharedStringsXml() {
+    return SharedStringsHead() + Utf8ToWide(m_sharedStrings.Contents()) + L"\n</sst>";
 }
 
 bool XlsxGenerator::letsGenerateXlsxFile(const std::wstring& destDir) {
@@ -455,7 +551,7 @@ bool XlsxGenerator::letsGenerateXlsxFile(const std::wstring& destDir) {
             ok = fileFromString(dir + L"/xl/_rels/workbook.xml.rels", WorkBookXmlRel()) && ok;
             ok = fileFromString(dir + L"/xl/workbook.xml", WorkBookXml()) && ok;
             ok = fileFromString(dir + L"/xl/styles.xml", StylesXml()) && ok;
-            ok = fileFromString(dir + L"/xl/sharedStrings.xml", SharedStringsXml()) && ok;
+            ok = m_sharedStrings.WritePart(dir + L"/xl/sharedStrings.xml", SharedStringsHead(), L"\n</sst>") && ok;
         }
         if (ok) ok = writeZipFile(m_wstrPackageDir, m_wstrOutputPath, destDir);
     }
@@ -464,8 +560,9 @@ bool XlsxGenerator::letsGenerateXlsxFile(const std::wstring& destDir) {
 }
 
 void XlsxGenerator::abandon() {
-    m_vecPageTables.clear();
+    m_stacked = ResolvedTable();
     m_store.Clear();
+    m_sharedStrings.Close();
     if (!m_wstrPackageDir.empty()) deletePathDir(m_wstrPackageDir);
     m_wstrPackageDir.clear();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "Common/TextSpool.h"
 #include "XlsxLib/TextTable.h"
 
 namespace XlsxGenerator {
@@ -41,6 +42,23 @@ std::wstring letsGetCsvWordString(const nsPDFData::CTextWord& word);
 std::wstring letsGetCellCsvText(float top, const nsPDFData::CShowCell& cell);
 }  // namespace SharedTextGenerator
 
+// What the sheet and CSV writers read of a rebuilt table, taken while its
+// page is at hand, so that neither the page nor its pieces need outlive it.
+struct ResolvedCell {
+    long m_lShowIndex = -2;  // as in the grid: -1 no text, -2 filler, else text
+    bool m_bCovered = false;
+    float m_fWidth = 0;      // the text piece's size
+    float m_fHeight = 0;
+    std::wstring m_value;    // the number or shared-string index; the CSV field
+    bool m_bNumber = false;
+};
+struct ResolvedTable {
+    // A row shorter than the table's columns ends in fillers.
+    std::vector<std::vector<ResolvedCell>> m_rows;
+    size_t m_columns = 0;
+    bool m_bAnyText = false;
+};
+
 class XlsxGenerator {
 public:
     // Starts a job; whatever a stopped job left (tables, pieces, working
@@ -57,22 +75,33 @@ public:
     // A job that stops early: its tables, pieces and working folder go.
     void abandon();
 
-    // Pieces, public for tests.
+    // Pieces, public for tests. ownPositions: a cell's text is measured from
+    // its own top rather than its row's (stacked tables).
     std::wstring letsGetSingleTableStr(nsPDFData::CTable& table, bool ownPositions);
-    std::wstring letsGetSingleTableCsvStr(const nsPDFData::CTable& table) const;
+    std::wstring letsGetSingleTableCsvStr(nsPDFData::CTable& table);
+    // The table's cells as written: numbers tested and shared strings made
+    // (sheet), or CSV fields.
+    ResolvedTable Resolve(nsPDFData::CTable& table, bool ownPositions, bool sheet);
+    std::wstring SheetXml(const ResolvedTable& table) const;
+    static std::wstring CsvText(const ResolvedTable& table);
+    // The same appended to text; part, when given, takes the text written so
+    // far whenever it grows large.
+    void AppendSheetXml(const ResolvedTable& table, std::wstring& text, CTextSpool* part) const;
+    static void AppendCsvText(const ResolvedTable& table, std::wstring& text, CTextSpool* part);
     std::wstring ContentTypesXml() const;
     std::wstring AppXml() const;
     std::wstring WorkBookXmlRel() const;
     std::wstring WorkBookXml() const;
     std::wstring StylesXml() const;
-    std::wstring SharedStringsXml() const;
+    // The whole part; the job itself writes it from its spool.
+    std::wstring SharedStringsXml();
     const XlsxSetting& Setting() const { return m_setting; }
     XlsxSetting& Setting() { return m_setting; }
     long StringCount() const { return m_lStringCount; }
 
 private:
-    bool WriteSheet(nsPDFData::CTable& table, int sheetNo, bool ownPositions);
-    bool WriteCsv(const nsPDFData::CTable& table, int pageNo);
+    bool WriteSheet(const ResolvedTable& table, int sheetNo);
+    bool WriteCsv(const ResolvedTable& table, int pageNo);
     int SheetCount() const;
 
     XlsxSetting m_setting;
@@ -80,11 +109,12 @@ private:
     std::wstring m_wstrPackageDir;
     std::wstring m_wstrResourceDir;
     std::wstring m_wstrOutputPath;
-    std::wstring m_wstrSharedStrings;
+    std::wstring SharedStringsHead() const;
+    CTextSpool m_sharedStrings;  // the items, in a working file beside the package
     int m_iPageCount = 0;
     long m_lStringCount = 0;
     bool m_bDefaultFormatUsed = false;  // some text cell uses cell style 2
-    std::vector<nsPDFData::CTable*> m_vecPageTables;
+    ResolvedTable m_stacked;  // all pages in one sheet: the pages so far, stacked
     std::vector<std::pair<int, int>> m_vecSheets;
     bool m_bOk = true;
     bool m_bAllInOneWritten = false;

@@ -150,7 +150,9 @@ void CXlsxWriter::WritePage(const CTextPage& page, int pageNo) {
 }
 
 void CXlsxWriter::WriteSheet(int sheetNo) {
-    if (!m_pFileCreater->CreateSheetFile(GetCurrentWorkSheetDataStr(), sheetNo)) m_bOk = false;
+    std::wstring before, after;
+    GetCurrentWorkSheetDataParts(before, after);
+    if (!m_pFileCreater->CreateSheetFile(before, m_strSheetData, after, sheetNo)) m_bOk = false;
     if (!m_pFileCreater->CreateSheetXmlRelFile(GetCurrentWorkSheetXmlStr(), sheetNo)) m_bOk = false;
     ++m_nSheetsWritten;
 }
@@ -314,17 +316,24 @@ void CXlsxWriter::GetLogicTable(const CLogicTable* table) {
 }
 
 std::wstring CXlsxWriter::GetCurrentWorkSheetDataStr() const {
+    std::wstring before, after;
+    GetCurrentWorkSheetDataParts(before, after);
+    return before + m_strSheetData + after;
+}
+
+void CXlsxWriter::GetCurrentWorkSheetDataParts(std::wstring& before, std::wstring& after) const {
     const std::wstring lastCell =
         m_vecColWidths.empty() ? std::wstring()
                                : CXlsxSheetCreate::GetCellName(static_cast<int>(m_vecColWidths.size()), m_nRowCount);
-    std::wstring text = m_sheetCreate.GetDimensionInfoWStr(lastCell) +
-                        m_sheetCreate.GetDefaultSheetsViewWStr(!m_strSheetData.empty()) +
-                        m_sheetCreate.GetDefaultSheetFormatPr() + m_sheetCreate.GetColumnsTitleNodesWStr(m_vecColWidths) +
-                        m_sheetCreate.GetSheetDataStr(m_strSheetData);
-    if (m_nMergeCount > 0) text += m_sheetCreate.GetMergeNodesWStr(m_nMergeCount, m_strMergeCells);
-    text += m_sheetCreate.GetDefaultPhoneticPrWStr() + m_sheetCreate.GetHyperLinksInfoWStr(m_vecHyperLinks) +
-            m_sheetCreate.GetDefaultPageInfoWStr(static_cast<int>(m_vecHyperLinks.size()));
-    return text;
+    const std::wstring sheetData = m_sheetCreate.GetSheetDataStr(std::wstring());
+    const size_t rowsAt = sheetData.find(L"</");
+    before = m_sheetCreate.GetDimensionInfoWStr(lastCell) + m_sheetCreate.GetDefaultSheetsViewWStr(!m_strSheetData.empty()) +
+             m_sheetCreate.GetDefaultSheetFormatPr() + m_sheetCreate.GetColumnsTitleNodesWStr(m_vecColWidths) +
+             sheetData.substr(0, rowsAt);
+    after = sheetData.substr(rowsAt);
+    if (m_nMergeCount > 0) after += m_sheetCreate.GetMergeNodesWStr(m_nMergeCount, m_strMergeCells);
+    after += m_sheetCreate.GetDefaultPhoneticPrWStr() + m_sheetCreate.GetHyperLinksInfoWStr(m_vecHyperLinks) +
+             m_sheetCreate.GetDefaultPageInfoWStr(static_cast<int>(m_vecHyperLinks.size()));
 }
 
 std::wstring CXlsxWriter::GetCurrentWorkSheetXmlStr() const { return m_sheetCreate.GetSheetXmlRelWStr(m_vecHyperLinks); }

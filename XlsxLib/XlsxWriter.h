@@ -66,6 +66,8 @@ public:
                              bool multiLine);
     void GetLogicTable(const nsPDFData::CLogicTable* table);
     std::wstring GetCurrentWorkSheetDataStr() const;
+    // That body without the rows: the text before them and after them.
+    void GetCurrentWorkSheetDataParts(std::wstring& before, std::wstring& after) const;
     std::wstring GetCurrentWorkSheetXmlStr() const;
     const std::wstring& SheetData() const { return m_strSheetData; }
     std::wstring StyleBody() const { return m_pStyleFileHelper->GetStyleFillDataWStr(); }

@@ -59,7 +59,8 @@ std::wstring CNumbersWriter::GetPdfLines(CTextLine* block, float top, float left
         std::wstring styleXml;
         const std::wstring style = m_pStyleSheetHelper->GetCurLineStyleNameStr(lineHeight, styleXml, tabs, m_nTabsIndex);
         m_strAnonStyles += styleXml;
-        text += empty + m_pTextHelper->GetParagraphElement(style, words);
+        text += empty;
+        text += m_pTextHelper->GetParagraphElement(style, words);
         if (lineWidth > width) width = lineWidth;
         previousBottom = lineTop + lineHeight;
     }
@@ -189,7 +190,8 @@ void CNumbersWriter::SetPdfWordsStyle(CTextWord* w, CTextWord* p, CTextWord* fir
                                                              w->m_font.m_bStrike != p->m_font.m_bStrike);
     }
     ++m_nSpaceStyleIndex;
-    m_strCharaStyles += charXml + spaceXml;
+    m_strCharaStyles += charXml;
+    m_strCharaStyles += spaceXml;
 }
 
 std::wstring CNumbersWriter::GetEmptyParagraphElements(float gap) {

@@ -250,6 +250,8 @@ const HostileCase kCases[] = {
     // A line of 20,000 glyphs; a page 10^8 points square whose gaps would be
     // millions of blank paragraphs; fifty pages 200,000 points square.
     {"long-line.pdf", kConverts, kConverts, "converted: "},
+    // A line of 50,000 glyphs cut into some 10,000 cells of one row.
+    {"cut-line.pdf", kConverts, kConverts, "converted: "},
     {"tall-page.pdf", kConverts, kConverts, "converted: "},
     {"huge-boxes.pdf", kConverts, kConverts, "converted: "},
 };

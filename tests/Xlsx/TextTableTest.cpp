@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "tests/Support/PageBuilders.h"
@@ -202,4 +203,34 @@ TEST(TextTableTest, NumbersStayUnderTheirHeadersInLeftToRightOrder) {
         {L"sexM:ethnictyHISPANIC", L"", L"", L"10.6780"},
     };
     EXPECT_EQ(Texts(*Rebuild(*page, store)), want);
+}
+
+// A row cut into many pieces is gathered through an index of the pieces'
+// extents; a piece that stands on one of them still starts a row of its own.
+// A piece without a usable extent (a width that is not a number) makes the
+// table take the plain scans, which place every other piece the same way.
+TEST(TextTableTest, ManyPiecesInOneRowAndOnePieceStandingOnOne) {
+    std::vector<std::vector<std::pair<long, long>>> places;
+    for (bool plain : {false, true}) {
+        std::vector<std::unique_ptr<CTextLine>> lines;
+        std::vector<CSortCell> pieces;
+        auto add = [&](float x, float y, float w) {
+            lines.emplace_back(OneWord(L"w", x, y, w));
+            lines.back()->m_layout = Rect(x, y, w, 10);
+            pieces.emplace_back(lines.back().get());
+        };
+        for (int k = 0; k < 600; ++k) add(1 + 1.5f * k, 100, 1);
+        add(1 + 1.5f * 300, 103, 1);  // over piece 300: the next row
+        if (plain) add(2000, 400, std::numeric_limits<float>::quiet_NaN());
+        CTable table;
+        letsGetTableFormTextSort(pieces, table);
+        EXPECT_EQ(table.m_vecGrid.size(), plain ? 3u : 2u);
+        places.emplace_back(601);
+        for (const CSortCell& piece : pieces)
+            for (size_t k = 0; k < 601; ++k)
+                if (piece.m_pText == lines[k].get()) places.back()[k] = {piece.m_lRow, piece.m_lCol};
+    }
+    EXPECT_EQ(places[0], places[1]);
+    EXPECT_EQ(places[0][600].first, 2);
+    EXPECT_EQ(places[0][599], std::make_pair(1L, 600L));
 }

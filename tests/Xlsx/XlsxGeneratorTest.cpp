@@ -6,6 +6,8 @@
 
 #include "Common/CommonFunction.h"
 #include "tests/Support/PageBuilders.h"
+#include "tests/Support/TempDir.h"
+#include "tests/Support/TestSupport.h"
 
 using namespace nsPDFData;
 using namespace XlsxGenerator;
@@ -243,4 +245,56 @@ TEST(XlsxGeneratorTest, StackedCellsMeasureFromTheirOwnText) {
     const std::wstring strings = check->SharedStringsXml();
     EXPECT_TRUE(Has(strings, L"<t xml:space=\"preserve\">top</t>")) << strings;
     EXPECT_FALSE(Has(strings, L"<t xml:space=\"preserve\">\n")) << strings;
+}
+
+// All pages in one sheet: each page is resolved into cells as it is written
+// and its page may go; the sheet and CSV file made at the last page are
+// those of the pages' tables stacked at the end.
+TEST(XlsxGeneratorTest, OneSheetOfResolvedPagesIsTheStackedTable) {
+    auto first = Page({filtertest::Node(CTextBase::emSection, {filtertest::Line({Word(L"top", 300, 400, 20, 10)}),
+                                                              filtertest::Line({Word(L"more", 300, 412, 20, 10)})}),
+                       OneWord(L"12.50", 100, 400), OneWord(L"x", 500, 430)});
+    CTextPage empty;
+    empty.m_layout = Rect(0, 0, 612, 792);
+    auto second = Page({OneWord(L"next", 300, 700), OneWord(L"7", 40, 700), OneWord(L"a", 40, 720),
+                        OneWord(L"b", 90, 720), OneWord(L"c", 140, 720), OneWord(L"d", 190, 720)});
+    for (EFileType type : {ftXlsx, ftCsv}) {
+        TempDir dir;
+        const std::wstring out = dir.wpath() + (type == ftXlsx ? L"/out.xlsx" : L"/csv");
+        XlsxGenerator::XlsxGenerator generator;
+        ExcelConvertOption option;
+        option.m_detectMethod = 2;
+        option.m_bAllInOneSheet = true;
+        generator.letsInitialConvert(3, type, option, out, Utf8ToWide(FOLVANE_ROOT_DIR), dir.wpath(),
+                                     filtertest::FakeMeasure);
+        generator.writePage(*first, 1);
+        generator.writePage(empty, 2);
+        generator.writePage(*second, 3);
+
+        // The same pages as tables that point into them, stacked at the end.
+        auto check = Generator(true);
+        TableStore store;
+        std::vector<CTable*> tables;
+        std::vector<TableGetAttr> areas(1);
+        areas[0].m_area = first->m_layout;
+        for (const CTextPage* page : {first.get(), &empty, second.get()})
+            letsGetTablesFromTableBaseTextLayout(*page, areas, tables, store);
+        CTable stacked;
+        letsCombineTablesToOneTable(tables, stacked);
+        if (type == ftXlsx) {
+            const std::wstring sheet = check->letsGetSingleTableStr(stacked, true);
+            EXPECT_EQ(Utf8ToWide(testsupport::ReadAll(dir.path() + "/TempCreateDir/xl/worksheets/sheet1.xml")), sheet);
+            EXPECT_TRUE(Has(sheet, L"<v>12.50</v>")) << sheet;
+            EXPECT_EQ(generator.StringCount(), check->StringCount());
+            EXPECT_TRUE(generator.letsGenerateXlsxFile(dir.wpath()));
+            int status = 0;
+            const std::string strings = testsupport::Run(
+                "unzip -p " + testsupport::Quote(dir.path() + "/out.xlsx") + " xl/sharedStrings.xml", status);
+            EXPECT_EQ(Utf8ToWide(strings), check->SharedStringsXml());
+        } else {
+            EXPECT_EQ(Utf8ToWide(testsupport::ReadAll(dir.path() + "/csv/sheet.csv")),
+                      check->letsGetSingleTableCsvStr(stacked));
+            EXPECT_TRUE(generator.letsGenerateXlsxFile(dir.wpath()));
+        }
+    }
 }

@@ -14,12 +14,13 @@ Every conversion is one process of a release folvane-convert; without
                            at --dpi 96 x `mutool draw` at the same pixel size,
                            and docx --ocr seconds a page on one core. Given
                            two builds, every cell shows both (before / after).
-  parts --build A --build B
+  parts --build A --build B [--types T,...] [--options "OPTS"]...
                            converts every fixture and two Debian manuals to
                            every package type with both builds and compares
                            the packages part by part (entry list and order,
                            each part's bytes with dates and generated ids
-                           masked).
+                           masked); csv compares the folders file by file;
+                           each --options string is one more round.
   docx-speed [N...]        Word output time and memory on generated text PDFs
                            of N pages, beside mutool stext.
   keynote | pages | numbers | pptx
@@ -337,7 +338,10 @@ def masked(data):
 
 
 def package_parts(path):
-    """[(name, bytes)] in archive order, or None for no archive."""
+    """[(name, bytes)] in archive order (a folder's files, as CSV output is,
+    by name), or None for no output."""
+    if os.path.isdir(path):
+        return [(name, open(os.path.join(path, name), "rb").read()) for name in sorted(os.listdir(path))]
     if not os.path.exists(path):
         return None
     with zipfile.ZipFile(path) as z:
@@ -348,7 +352,11 @@ def cmd_parts(argv):
     p = argparse.ArgumentParser(prog="bench.py parts")
     p.add_argument("--build", action="append", default=[], required=True, help="two build trees")
     p.add_argument("--work", default=DEFAULT_WORK)
-    p.add_argument("--types", default=",".join(PACKAGE_TYPES + ["pages-ocr", "docx-ocr"]))
+    p.add_argument("--types", default=",".join(PACKAGE_TYPES + ["pages-ocr", "docx-ocr"]),
+                   help="comma-separated TYPE or TYPE-ocr (csv: the folder of CSV files)")
+    p.add_argument("--options", action="append", default=[],
+                   help="converter options of one more round over every type and file, as one string "
+                        "(\"--detect-method 1 --one-sheet\"); repeat for more rounds; default one round without")
     p.add_argument("--no-debian", action="store_true")
     p.add_argument("--jobs", type=int, default=3, help="conversions at once")
     a = p.parse_args(argv)
@@ -362,10 +370,12 @@ def cmd_parts(argv):
         pdfs += [excerpts[0][1], excerpts[7][1]]  # two manuals' excerpts, of 10 and 12 pages
     ocr_pdfs = sorted(glob.glob(os.path.join(FIXTURES, "ocr", "*.pdf")))
     cases = []
-    for entry in a.types.split(","):
-        road_type, _, ocr = entry.partition("-")
-        options = ["--ocr", "--lang", "eng"] if ocr else []
-        cases += [(entry, road_type, options, pdf) for pdf in (ocr_pdfs if ocr else pdfs)]
+    for extra in a.options or [""]:
+        for entry in a.types.split(","):
+            road_type, _, ocr = entry.partition("-")
+            options = (["--ocr", "--lang", "eng"] if ocr else []) + extra.split()
+            label = entry + (" [%s]" % extra if extra else "")
+            cases += [(label, road_type, options, pdf) for pdf in (ocr_pdfs if ocr else pdfs)]
 
     def compare(numbered):
         """None when both builds made the same parts, else the difference."""
@@ -374,7 +384,7 @@ def cmd_parts(argv):
         for i, t in enumerate(tools):
             out = fresh(os.path.join(a.work, "parts-%d-%d" % (n, i)))
             r = subprocess.run(convert_args(t, road_type, options, out, pdf), capture_output=True)
-            made = glob.glob(os.path.join(out, "*." + road_type))
+            made = glob.glob(os.path.join(out, "*." + road_type) if road_type != "csv" else os.path.join(out, "*"))
             got.append((r.returncode, package_parts(made[0]) if made else None))
             shutil.rmtree(out, ignore_errors=True)
         (rc0, p0), (rc1, p1) = got
