@@ -48,6 +48,9 @@ void ConvertModule::initModule(const std::wstring& resourcePath, Delegate* deleg
     m_resourcePath = resourcePath;
     m_muInterface.SetDataPath(resourcePath);  // the OCR data lies under it
     m_muInterface.SetGetStringWidthFunc(GetWidthOfString);
+    // While the process may still have one thread: the environment is not
+    // safe to change beside threads that read it.
+    COcrEngine::LimitRecogniserThreads();
     // The working folder is made at start: making it first removes those that
     // killed processes left behind.
     GetTemporaryFolder();
@@ -395,6 +398,9 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
                              ? "OCR language data for " + code + " is not installed (package tesseract-ocr-" + code + ")"
                              : "unknown OCR language " + code);
     }
+    std::string unavailable;
+    if (job.useOCR && !COcrEngine::LoadRecogniser(&unavailable))
+        return Fail(job, "text recognition is not available: " + unavailable);
     std::wstring tmp = GetTemporaryFolder();
     if (tmp.empty()) return Fail(job, "no temporary folder could be made");
     tmp += L"/";
