@@ -421,7 +421,10 @@ void CMuInterface::DrawOcrPagesAhead(int page) {
     // About one page a worker beyond the one being read: the workers never
     // wait for the reader, and memory holds only that many pages.
     const size_t lookAhead = COcrPipeline::Cores();
-    for (++at; at != m_vecPageSelection.end() && m_ocrAhead.size() < lookAhead; ++at) {
+    // Only while the page being read is still recognised: the reader draws
+    // when it would otherwise wait, and never delays the page it returns.
+    for (++at; at != m_vecPageSelection.end() && m_ocrAhead.size() < lookAhead && !m_pOcrPipeline->Ready(page);
+         ++at) {
         const int next = *at;
         if (next < 1 || m_ocrAhead.count(next)) continue;
         const COcrPageSetup setup = m_ocrPageSetup(next);

@@ -261,7 +261,7 @@ private:
     // page could not be drawn.
     int DrawOcrPage(int page, int rotation, nsPDFData::CTextPage* target);
     // Draws the pages that follow page in the selection, up to the look-ahead,
-    // and queues them for recognition.
+    // and queues them for recognition, while page is being recognised.
     void DrawOcrPagesAhead(int page);
     // Drops the pages drawn ahead and their image files.
     void DropOcrPagesAhead();

@@ -63,6 +63,11 @@ COcrPipeline::Result COcrPipeline::Take(int key) {
     return result;
 }
 
+bool COcrPipeline::Ready(int key) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_results.count(key) != 0;
+}
+
 size_t COcrPipeline::InFlight() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_pending.size();

@@ -52,6 +52,8 @@ public:
     void Submit(int key, const std::string& imagePath, int dpi);
     // Waits for key's words and forgets them; a key never submitted fails.
     Result Take(int key);
+    // Whether key's words are there to take (Take would not wait).
+    bool Ready(int key) const;
     // Pages submitted and not yet taken.
     size_t InFlight() const;
 
