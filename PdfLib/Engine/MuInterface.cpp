@@ -178,7 +178,11 @@ CMuInterface::CMuInterface(bool createFontMatcher) {
     if (createFontMatcher) m_pFontMatcher.reset(new CFontMatcher());
 }
 
-CMuInterface::~CMuInterface() { Close(); }
+CMuInterface::~CMuInterface() {
+    Close();
+    // The workers end before the stop query they may ask.
+    m_pOcrPipeline.reset();
+}
 
 // --- Settings ---------------------------------------------------------------
 
@@ -299,8 +303,9 @@ void CMuInterface::Close() {
     m_lstKeptPages.clear();
     for (const std::wstring& file : m_vecPageImageFiles) deleteFile(file);
     m_vecPageImageFiles.clear();
-    // The workers stop before the pages and files they read go.
-    m_pOcrPipeline.reset();
+    // The workers stop before the pages and files they read go; they and
+    // their engines wait for the next document.
+    if (m_pOcrPipeline) m_pOcrPipeline->Abandon();
     DropOcrPagesAhead();
     ReleaseDocument();
     DeleteImageFiles(m_lstJpgFiles);
@@ -460,9 +465,14 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     }
     nsCapture::g_drawText = 1;  // the raster for recognition carries the text
     const bool recognise = RecognisesFor(m_fileType);
-    if (recognise && !m_pOcrPipeline)
-        m_pOcrPipeline.reset(new COcrPipeline(OcrDataFolder(m_strOCRLanguage), m_strOCRLanguage,
-                                              m_ocrPageSetup ? COcrPipeline::Cores() : 1, m_ocrStop));
+    if (recognise) {
+        const std::string folder = OcrDataFolder(m_strOCRLanguage);
+        if (m_pOcrPipeline && (m_pOcrPipeline->Folder() != folder || m_pOcrPipeline->Language() != m_strOCRLanguage))
+            m_pOcrPipeline.reset();
+        if (!m_pOcrPipeline) m_pOcrPipeline.reset(new COcrPipeline(folder, m_strOCRLanguage, COcrPipeline::Cores()));
+        // Nothing is in flight when a page is read without one drawn ahead.
+        if (m_ocrAhead.empty() && m_pOcrPipeline->InFlight() == 0) m_pOcrPipeline->SetStopQuery(m_ocrStop);
+    }
     // The page as drawn ahead of its turn, or drawn now.
     int dpi = 0;
     auto ahead = m_ocrAhead.find(page);

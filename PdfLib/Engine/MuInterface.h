@@ -126,7 +126,8 @@ public:
     // empty function clears it.
     void setOcrPageSetup(OcrPageSetupFunc setup) { m_ocrPageSetup = std::move(setup); }
     // Asked during recognition, on the recognition threads: true stops it
-    // and the page gets no words. An empty function clears it.
+    // and the page gets no words. An empty function clears it. Set it only
+    // while no document is open.
     void setOcrStopQuery(std::function<bool()> stop) { m_ocrStop = std::move(stop); }
 
     // --- Document ---
@@ -297,7 +298,8 @@ private:
     std::wstring m_strTempPath;
     std::string m_strTempPathUtf8;
     std::string m_strDataPath;  // UTF-8
-    // Made on the first OCR page, ended by Close; owns.
+    // Made on the first OCR page, kept across documents of one language;
+    // owns.
     std::unique_ptr<COcrPipeline> m_pOcrPipeline;
     // A page drawn ahead of its turn: owned, with its raster's resolution
     // (its page is null when it could not be drawn).

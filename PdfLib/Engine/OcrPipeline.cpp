@@ -5,8 +5,8 @@
 
 #include <sched.h>
 
-COcrPipeline::COcrPipeline(const std::string& folder, const std::string& language, unsigned workers, StopQuery stop)
-    : m_folder(folder), m_language(language), m_maxWorkers(std::max(1u, workers)), m_stop(std::move(stop)) {}
+COcrPipeline::COcrPipeline(const std::string& folder, const std::string& language, unsigned workers)
+    : m_folder(folder), m_language(language), m_maxWorkers(std::max(1u, workers)) {}
 
 COcrPipeline::~COcrPipeline() {
     {
@@ -16,6 +16,23 @@ COcrPipeline::~COcrPipeline() {
     }
     m_jobReady.notify_all();
     for (std::thread& worker : m_workers) worker.join();
+}
+
+void COcrPipeline::SetStopQuery(StopQuery stop) {
+    // The workers read it unlocked while they recognise; none does now, and
+    // the mutex orders this write before their next job.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = std::move(stop);
+}
+
+void COcrPipeline::Abandon() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_queue.clear();
+    m_bAbandon = true;
+    m_resultReady.wait(lock, [&] { return m_running == 0; });
+    m_bAbandon = false;
+    m_results.clear();
+    m_pending.clear();
 }
 
 unsigned COcrPipeline::Cores() {
@@ -73,7 +90,10 @@ size_t COcrPipeline::InFlight() const {
     return m_pending.size();
 }
 
-bool COcrPipeline::StopAsked() const { return m_bQuit || (m_stop && m_stop()); }
+bool COcrPipeline::StopAsked() const {
+    if (m_bQuit || m_bAbandon) return true;
+    return m_stop && m_stop();
+}
 
 bool COcrPipeline::AskStop(void* pipeline) { return static_cast<const COcrPipeline*>(pipeline)->StopAsked(); }
 
@@ -90,6 +110,7 @@ void COcrPipeline::Work() {
             if (m_bQuit) return;
             job = std::move(m_queue.front());
             m_queue.erase(m_queue.begin());
+            ++m_running;
         }
         Result result;
         if (engine.Prepare(m_folder, m_language))
@@ -97,6 +118,7 @@ void COcrPipeline::Work() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_results[job.key] = std::move(result);
+            --m_running;
         }
         m_resultReady.notify_all();
     }

@@ -6,9 +6,11 @@
 // in order; which worker recognised a page changes nothing of its words,
 // since no engine keeps anything of one page for the next.
 //
-// Threads: Submit, Take, InFlight and the destructor are called from one
-// thread (the reader); the workers only touch the queue and the results,
-// under the mutex.
+// The workers and their engines outlive a document: a batch of scans in one
+// language loads the language data once per worker, not once per file.
+//
+// Threads: every member is called from one thread (the reader); the workers
+// only touch the queue and the results, under the mutex.
 
 #include <atomic>
 #include <condition_variable>
@@ -35,8 +37,7 @@ public:
 
     // Engines with language's data from folder; at most workers of them
     // (at least one).
-    COcrPipeline(const std::string& folder, const std::string& language, unsigned workers,
-                 StopQuery stop = StopQuery());
+    COcrPipeline(const std::string& folder, const std::string& language, unsigned workers);
     // Stops the recognitions under way, drops what is queued and ends the
     // workers; the image files stay the caller's.
     ~COcrPipeline();
@@ -46,6 +47,15 @@ public:
     // The number of workers for this machine: the cores the process may run
     // on.
     static unsigned Cores();
+
+    const std::string& Folder() const { return m_folder; }
+    const std::string& Language() const { return m_language; }
+
+    // The stop query of the pages to come; only while nothing is in flight.
+    void SetStopQuery(StopQuery stop);
+    // Stops the recognitions under way and forgets every page submitted; the
+    // workers wait for the next document.
+    void Abandon();
 
     // Queues the image file of key (drawn at dpi) for recognition; a key
     // already queued or not yet taken is ignored.
@@ -70,7 +80,7 @@ private:
     const std::string m_folder;
     const std::string m_language;
     const unsigned m_maxWorkers;
-    const StopQuery m_stop;
+    StopQuery m_stop;  // changed only while no worker recognises
 
     mutable std::mutex m_mutex;
     std::condition_variable m_jobReady;   // a job was queued, or the pipeline stops
@@ -79,6 +89,8 @@ private:
     std::map<int, Result> m_results;      // done, not yet taken
     std::set<int> m_pending;              // submitted, not yet taken
     unsigned m_idle = 0;                  // workers waiting for a job
+    unsigned m_running = 0;               // workers recognising
+    std::atomic<bool> m_bAbandon{false};  // set under the mutex while Abandon waits for the running ones
     std::atomic<bool> m_bQuit{false};     // set under the mutex; read by the workers' stop query without it
     std::vector<std::thread> m_workers;
 };
