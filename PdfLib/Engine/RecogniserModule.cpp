@@ -4,6 +4,7 @@
 #include "PdfLib/Engine/RecogniserModule.h"
 
 #include <memory>
+#include <mutex>
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -56,13 +57,22 @@ void ReportWords(ResultIterator& it, FolvaneWordSink sink, void* context) {
     } while (it.Next(tesseract::RIL_WORD));
 }
 
+std::once_flag g_quiet;
+
+void Quieten() {
+    // The engine's progress notes ("Estimating resolution as ...") would mix
+    // with the converter's own output. The setting is the process's, not the
+    // engine's: it is made once, before any engine exists, since engines on
+    // other threads read it.
+    tesseract::TessBaseAPI api;
+    api.SetVariable("debug_file", "/dev/null");
+}
+
 void* Open(const char* folder, const char* language) {
     try {
+        std::call_once(g_quiet, Quieten);
         std::unique_ptr<tesseract::TessBaseAPI> api(new tesseract::TessBaseAPI());
         if (api->Init(folder, language, tesseract::OEM_DEFAULT) != 0) return nullptr;
-        // The engine's progress notes ("Estimating resolution as ...") would
-        // mix with the converter's own output.
-        api->SetVariable("debug_file", "/dev/null");
         return api.release();
     } catch (...) {
         return nullptr;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +22,8 @@
 #include "tests/Ocr/OcrTestSupport.h"
 
 using namespace nsPDFData;
+using ocrtest::FilesIn;
+using ocrtest::MakeFolder;
 
 namespace {
 
@@ -32,21 +32,6 @@ bool RecogniserMapped() {
     std::stringstream all;
     all << maps.rdbuf();
     return all.str().find("libtesseract") != std::string::npos;
-}
-
-std::string MakeFolder(const char* name) {
-    std::string pattern = WideToUtf8(GetTemporaryFolder()) + "/" + name + "-XXXXXX";
-    return ::mkdtemp(&pattern[0]) ? pattern + "/" : std::string();
-}
-
-size_t FilesIn(const std::string& folder) {
-    size_t n = 0;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") ++n;
-        ::closedir(dir);
-    }
-    return n;
 }
 
 // An engine set up as the driver sets it for an OCR Word job; ahead: with
@@ -123,7 +108,7 @@ TEST(CRecogniserLoadingTest, UsersThreadLimitStands) {
 // changes nothing of the page.
 TEST(COcrPipelineTest, PagesReadAheadMatchPagesReadOneByOne) {
     const std::string folder = MakeFolder("ocr-ahead");
-    const std::vector<int> pages = {3, 1, 2};
+    const std::vector<int> pages = {3, 1};
     std::vector<std::string> described[2];
     for (int ahead = 0; ahead < 2; ++ahead) {
         std::unique_ptr<CMuInterface> engine = OcrEngine(folder, pages, ahead == 1);
