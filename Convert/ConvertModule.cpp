@@ -48,6 +48,9 @@ void ConvertModule::initModule(const std::wstring& resourcePath, Delegate* deleg
     m_resourcePath = resourcePath;
     m_muInterface.SetDataPath(resourcePath);  // the OCR data lies under it
     m_muInterface.SetGetStringWidthFunc(GetWidthOfString);
+    // While the process may still have one thread: the environment is not
+    // safe to change beside threads that read it.
+    COcrEngine::LimitRecogniserThreads();
     // The working folder is made at start: making it first removes those that
     // killed processes left behind.
     GetTemporaryFolder();
@@ -265,6 +268,20 @@ int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
     if (job.useOCR) {
         engine.setOCRLanguage(job.ocrLanguageCode);
         engine.SetGetStringWidthFunc(GetBBoxOfString);
+        // The OCR step reads the next pages ahead and recognises them on
+        // every core; it asks for their areas and rotation as ReadPage lends
+        // them, and stops recognising when the user cancels.
+        ConvertModule::Delegate* delegate = module->m_delegate;
+        const int row = static_cast<int>(job.index) - 1;
+        engine.setOcrPageSetup([delegate, row](int page) {
+            CMuInterface::COcrPageSetup setup;
+            if (!delegate) return setup;
+            for (CGrid* grid : delegate->getGrids(row))
+                if (grid && grid->m_pageNum == page && grid->m_gridType == 2) setup.imageAreas.push_back(grid);
+            setup.rotation = delegate->getPageImageRotation(page, row);
+            return setup;
+        });
+        engine.setOcrStopQuery([module] { return module->isCancelRequested(); });
     } else {
         engine.SetGetStringWidthFunc(GetWidthOfString);
     }
@@ -272,7 +289,13 @@ int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
     return static_cast<int>(engine.Open(job.filePathName, job.userPassword, job.ownerPassword));
 }
 
-void CloseDocument(ConvertModule* module) { module->m_muInterface.Close(); }
+void CloseDocument(ConvertModule* module) {
+    CMuInterface& engine = module->m_muInterface;
+    engine.Close();
+    // They refer to the job's delegate and module.
+    engine.setOcrPageSetup(CMuInterface::OcrPageSetupFunc());
+    engine.setOcrStopQuery(std::function<bool()>());
+}
 
 // "2-5, 9" for the sorted page numbers, at most a few ranges spelt out.
 std::string PageRanges(const std::vector<int>& pages) {
@@ -396,6 +419,9 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
                              ? "OCR language data for " + code + " is not installed (package tesseract-ocr-" + code + ")"
                              : "unknown OCR language " + code);
     }
+    std::string unavailable;
+    if (job.useOCR && !COcrEngine::LoadRecogniser(&unavailable))
+        return Fail(job, "text recognition is not available: " + unavailable);
     std::wstring tmp = GetTemporaryFolder();
     if (tmp.empty()) return Fail(job, "no temporary folder could be made");
     tmp += L"/";

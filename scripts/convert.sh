@@ -32,7 +32,4 @@ if [[ $have_file -eq 0 ]]; then
   fi
   args+=("$root/samples/sample.pdf")
 fi
-# The recogniser's OpenMP threads spin on every core and make a busy machine
-# many times slower; one thread unless the caller chose otherwise.
-export OMP_THREAD_LIMIT="${OMP_THREAD_LIMIT:-1}"
 exec "$build/bin/folvane-convert" "${args[@]}"

@@ -9,6 +9,7 @@
 #include "Common/CommonFunction.h"
 #include "PdfLib/Capture/PageCapture.h"
 #include "PdfLib/Engine/OcrEngine.h"
+#include "PdfLib/Engine/OcrPipeline.h"
 #include "PdfLib/Layout/LayoutStages.h"
 #include "PdfLib/Fonts/FontMatcher.h"
 #include "PdfLib/Images/SafeFile.h"
@@ -177,7 +178,11 @@ CMuInterface::CMuInterface(bool createFontMatcher) {
     if (createFontMatcher) m_pFontMatcher.reset(new CFontMatcher());
 }
 
-CMuInterface::~CMuInterface() { Close(); }
+CMuInterface::~CMuInterface() {
+    Close();
+    // The workers end before the stop query they may ask.
+    m_pOcrPipeline.reset();
+}
 
 // --- Settings ---------------------------------------------------------------
 
@@ -298,9 +303,11 @@ void CMuInterface::Close() {
     m_lstKeptPages.clear();
     for (const std::wstring& file : m_vecPageImageFiles) deleteFile(file);
     m_vecPageImageFiles.clear();
+    // The workers stop before the pages and files they read go; they and
+    // their engines wait for the next document.
+    if (m_pOcrPipeline) m_pOcrPipeline->Abandon();
+    DropOcrPagesAhead();
     ReleaseDocument();
-    if (m_pOcr) m_pOcr->End();
-    m_pOcr.reset();
     DeleteImageFiles(m_lstJpgFiles);
     m_imageFileCount = 0;
 }
@@ -393,43 +400,112 @@ int CMuInterface::OcrRasterResolution(float width, float height) {
     return result < 1 ? 1 : result;
 }
 
+int CMuInterface::DrawOcrPage(int page, int rotation, CTextPage* target) {
+    fz_document* doc = &m_pDocument->super;
+    const fz_rect bounds = PageBounds(m_pContext, doc, page - 1);
+    const int dpi = OcrRasterResolution(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+    CXpdfImageOutputDev& renderer = Renderer();
+    renderer.SetTempFilePath(m_strTempPath);
+    renderer.SetPageImageRotation(rotation);
+    int width = 0, height = 0;
+    target->m_imagePath = renderer.Read(page, dpi, m_pContext, doc, width, height, target);
+    if (target->m_imagePath.empty()) return 0;
+    target->m_layout.pos = CPoint{0, 0};
+    if (dpi == 288) {
+        target->m_layout.siz = CSize{static_cast<float>(width / 4), static_cast<float>(height / 4)};
+    } else {
+        target->m_layout.siz = CSize{width * 72.0f / dpi, height * 72.0f / dpi};
+    }
+    return dpi;
+}
+
+void CMuInterface::DrawOcrPagesAhead(int page) {
+    if (!m_ocrPageSetup || !m_pOcrPipeline) return;
+    auto at = std::find(m_vecPageSelection.begin(), m_vecPageSelection.end(), page);
+    if (at == m_vecPageSelection.end()) return;
+    // About one page a worker beyond the one being read: the workers never
+    // wait for the reader, and memory holds only that many pages.
+    const size_t lookAhead = COcrPipeline::Cores();
+    // Only while the page being read is still recognised: the reader draws
+    // when it would otherwise wait, and never delays the page it returns.
+    for (++at; at != m_vecPageSelection.end() && m_ocrAhead.size() < lookAhead && !m_pOcrPipeline->Ready(page);
+         ++at) {
+        const int next = *at;
+        if (next < 1 || m_ocrAhead.count(next)) continue;
+        const COcrPageSetup setup = m_ocrPageSetup(next);
+        std::unique_ptr<CTextPage> ahead(new CTextPage());
+        ahead->m_pGetStringWidth = m_pGetStringWidth;
+        ahead->m_vecImageGrids = setup.imageAreas;
+        COcrAheadPage& entry = m_ocrAhead[next];
+        entry.dpi = DrawOcrPage(next, setup.rotation, ahead.get());
+        if (!entry.dpi) {
+            if (!ahead->m_imagePath.empty()) deleteFile(ahead->m_imagePath);
+            DeletePage(ahead.release());
+            continue;  // read again, and failed, in its turn
+        }
+        m_pOcrPipeline->Submit(next, WideToUtf8(ahead->m_imagePath), entry.dpi);
+        entry.page = ahead.release();
+    }
+}
+
+void CMuInterface::DropOcrPagesAhead() {
+    for (auto& ahead : m_ocrAhead) {
+        if (!ahead.second.page) continue;
+        deleteFile(ahead.second.page->m_imagePath);
+        DeletePage(ahead.second.page);
+    }
+    m_ocrAhead.clear();
+}
+
 CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     if (!m_pContext || !m_pDocument || page < 1) {
         DeletePage(m_pTextPage);
         m_pTextPage = nullptr;
         return nullptr;
     }
-    CTextPage* current = m_pTextPage;
     nsCapture::g_drawText = 1;  // the raster for recognition carries the text
-    fz_document* doc = &m_pDocument->super;
-    const fz_rect bounds = PageBounds(m_pContext, doc, page - 1);
-    const int dpi = OcrRasterResolution(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
-    CXpdfImageOutputDev& renderer = Renderer();
-    renderer.SetTempFilePath(m_strTempPath);
-    renderer.SetPageImageRotation(m_pageImageRotation);
-    int width = 0, height = 0;
-    current->m_imagePath = renderer.Read(page, dpi, m_pContext, doc, width, height, current);
-    if (current->m_imagePath.empty()) {
+    const bool recognise = RecognisesFor(m_fileType);
+    if (recognise) {
+        const std::string folder = OcrDataFolder(m_strOCRLanguage);
+        if (m_pOcrPipeline && (m_pOcrPipeline->Folder() != folder || m_pOcrPipeline->Language() != m_strOCRLanguage))
+            m_pOcrPipeline.reset();
+        if (!m_pOcrPipeline) m_pOcrPipeline.reset(new COcrPipeline(folder, m_strOCRLanguage, COcrPipeline::Cores()));
+        // Nothing is in flight when a page is read without one drawn ahead.
+        if (m_ocrAhead.empty() && m_pOcrPipeline->InFlight() == 0) m_pOcrPipeline->SetStopQuery(m_ocrStop);
+    }
+    // The page as drawn ahead of its turn, or drawn now.
+    int dpi = 0;
+    auto ahead = m_ocrAhead.find(page);
+    if (ahead != m_ocrAhead.end() && ahead->second.page) {
         DeletePage(m_pTextPage);
-        m_pTextPage = nullptr;
-        return nullptr;
-    }
-    current->m_layout.pos = CPoint{0, 0};
-    if (dpi == 288) {
-        current->m_layout.siz = CSize{static_cast<float>(width / 4), static_cast<float>(height / 4)};
+        m_pTextPage = ahead->second.page;
+        dpi = ahead->second.dpi;
+        m_ocrAhead.erase(ahead);
     } else {
-        current->m_layout.siz = CSize{width * 72.0f / dpi, height * 72.0f / dpi};
+        if (ahead != m_ocrAhead.end()) m_ocrAhead.erase(ahead);
+        dpi = DrawOcrPage(page, m_pageImageRotation, m_pTextPage);
+        if (!dpi) {
+            if (!m_pTextPage->m_imagePath.empty()) deleteFile(m_pTextPage->m_imagePath);
+            DeletePage(m_pTextPage);
+            m_pTextPage = nullptr;
+            return nullptr;
+        }
+        if (recognise) m_pOcrPipeline->Submit(page, WideToUtf8(m_pTextPage->m_imagePath), dpi);
     }
+    CTextPage* current = m_pTextPage;
 
-    if (RecognisesFor(m_fileType)) {
-        if (!m_pOcr) m_pOcr.reset(new COcrEngine());
-        const std::string imagePath = WideToUtf8(current->m_imagePath);
-        const bool ready = m_pOcr->Prepare(OcrDataFolder(m_strOCRLanguage), m_strOCRLanguage);
+    if (recognise) {
+        // The next pages are drawn while the workers recognise this one.
+        DrawOcrPagesAhead(page);
+        COcrPipeline::Result recognised = m_pOcrPipeline->Take(page);
         // A page the recogniser fails on keeps its size, images and areas:
         // only its words are lost, and the job goes on with the next page.
-        if (!ready || !m_pOcr->Recognise(imagePath, 72.0f / dpi, m_fileType == ftTxt, current)) {
-            std::fprintf(stderr, "folvane: %s: page %d: text recognition failed\n", WideToUtf8(m_strFilePath).c_str(),
-                         page);
+        if (recognised.result == COcrEngine::EResult::Failed) {
+            if (!(m_ocrStop && m_ocrStop()))
+                std::fprintf(stderr, "folvane: %s: page %d: text recognition failed\n",
+                             WideToUtf8(m_strFilePath).c_str(), page);
+        } else {
+            COcrEngine::BuildPage(recognised.words, 72.0f / dpi, m_fileType == ftTxt, current);
         }
     }
     // The raster is not needed after recognition, whatever its result; no

@@ -32,7 +32,9 @@
 // TryPassword uses a context of its own and may run while another instance
 // reads.
 
+#include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ extern "C" {
 }
 
 class CFontMatcher;
-class COcrEngine;
+class COcrPipeline;
 class CXpdfImageOutputDev;
 namespace nsCapture {
 class CDocumentCapture;
@@ -110,6 +112,23 @@ public:
     // when it is not installed or code is none of the ten languages.
     std::string OcrDataFolder(const std::string& code) const;
     void SetGetStringWidthFunc(GetStringWidthFunc measure);
+    // What reading an OCR page ahead of its turn needs of the caller: the
+    // page's image areas (lent, as with AddGrid) and the extra rotation of
+    // its image.
+    struct COcrPageSetup {
+        std::vector<nsPDFData::CGrid*> imageAreas;
+        int rotation = 0;
+    };
+    typedef std::function<COcrPageSetup(int page)> OcrPageSetupFunc;
+    // Given, an OCR read draws the next pages of the page selection ahead
+    // (about one per core) and has them recognised on every core while the
+    // caller writes; without, each page is recognised when it is read. An
+    // empty function clears it.
+    void setOcrPageSetup(OcrPageSetupFunc setup) { m_ocrPageSetup = std::move(setup); }
+    // Asked during recognition, on the recognition threads: true stops it
+    // and the page gets no words. An empty function clears it. Set it only
+    // while no document is open.
+    void setOcrStopQuery(std::function<bool()> stop) { m_ocrStop = std::move(stop); }
 
     // --- Document ---
     // Opens the file for reading. Only the user password is tried when it is
@@ -238,6 +257,15 @@ private:
     // The OCR road of Read: renders the page, recognises it into the current
     // page and runs the recognised pages' layout stages.
     nsPDFData::CTextPage* ReadWithOcr(int page, bool detectTables);
+    // Draws page's recognition raster into target's image file with the
+    // rotation and sets target's size; the raster's resolution, 0 when the
+    // page could not be drawn.
+    int DrawOcrPage(int page, int rotation, nsPDFData::CTextPage* target);
+    // Draws the pages that follow page in the selection, up to the look-ahead,
+    // and queues them for recognition, while page is being recognised.
+    void DrawOcrPagesAhead(int page);
+    // Drops the pages drawn ahead and their image files.
+    void DropOcrPagesAhead();
     // The password Open and TryPassword use: the user password when it is not
     // empty, else the owner password.
     static const std::string& ChoosePassword(const std::string& userPassword, const std::string& ownerPassword);
@@ -270,5 +298,16 @@ private:
     std::wstring m_strTempPath;
     std::string m_strTempPathUtf8;
     std::string m_strDataPath;  // UTF-8
-    std::unique_ptr<COcrEngine> m_pOcr;  // made on the first OCR page, ended by Close; owns
+    // Made on the first OCR page, kept across documents of one language;
+    // owns.
+    std::unique_ptr<COcrPipeline> m_pOcrPipeline;
+    // A page drawn ahead of its turn: owned, with its raster's resolution
+    // (its page is null when it could not be drawn).
+    struct COcrAheadPage {
+        nsPDFData::CTextPage* page = nullptr;
+        int dpi = 0;
+    };
+    std::map<int, COcrAheadPage> m_ocrAhead;  // by page number
+    OcrPageSetupFunc m_ocrPageSetup;
+    std::function<bool()> m_ocrStop;
 };

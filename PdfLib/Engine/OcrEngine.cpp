@@ -1,20 +1,19 @@
 #include "PdfLib/Engine/OcrEngine.h"
 
+#include <climits>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
+#include <dlfcn.h>
 #include <unistd.h>
-
-#include <leptonica/allheaders.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
 
 #include "Common/CommonFunction.h"
 #include "PdfLib/Engine/MuInterface.h"
+#include "PdfLib/Engine/RecogniserModule.h"
 
 using namespace nsPDFData;
-using tesseract::PageIteratorLevel;
-using tesseract::ResultIterator;
+using Word = COcrEngine::Word;
 
 const char* const COcrEngine::kLanguages[10] = {"nld", "eng", "fra", "deu", "ita",
                                                "pol", "por", "rus", "spa", "swe"};
@@ -22,6 +21,7 @@ const char* const COcrEngine::kLanguages[10] = {"nld", "eng", "fra", "deu", "ita
 namespace {
 
 const char kDebianFolder[] = "/usr/share/tesseract-ocr/5/tessdata/";
+const char kModuleName[] = "folvane-recogniser.so";
 
 // The size rule below reads point sizes as the engine reports them for an
 // image stated at 70 dpi: pixels × 72 / 70, a quarter of which is the size at
@@ -35,14 +35,6 @@ bool FileExists(const std::string& path) { return ::access(path.c_str(), R_OK) =
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
-}
-
-// The text of the iterator's word; empty when it holds only blanks.
-std::string WordText(const ResultIterator& it) {
-    std::unique_ptr<char[]> text(it.GetUTF8Text(tesseract::RIL_WORD));
-    if (!text) return std::string();
-    std::string value(text.get());
-    return value.find_first_not_of(" \t\r\n") == std::string::npos ? std::string() : value;
 }
 
 // Wraps a line into a block and a flow of its own with its rectangle.
@@ -59,14 +51,13 @@ void AddFlow(CTextLine* line, CTextPage* page) {
 // One line per engine text line, words with their boxes and sizes; a first
 // word more than four times as tall as the second is a drop capital and goes
 // into a text box of its own.
-void BuildPage(ResultIterator& it, float scale, CTextPage* page) {
+void BuildLaidOutPage(const std::vector<Word>& words, float scale, CTextPage* page) {
     const float dpi = 72.0f / scale;
     std::unique_ptr<CTextLine> line;
     bool pairTestPending = false;
     int counter = 0;
-    do {
-        if (it.Empty(tesseract::RIL_WORD)) continue;
-        if (!line || it.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+    for (const Word& w : words) {
+        if (!line || (w.flags & kRecognisedBeginsLine)) {
             if (line && !line->m_lstTextWords.empty()) {
                 line->m_layout = MergeWRect(line.get());
                 AddFlow(line.release(), page);
@@ -75,27 +66,20 @@ void BuildPage(ResultIterator& it, float scale, CTextPage* page) {
             line->m_seqNum = -1;
             pairTestPending = true;
         }
-        int left = 0, top = 0, right = 0, bottom = 0;
-        it.BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
-        bool bold = false, italic = false, underlined = false, mono = false, serif = false, smallcaps = false;
-        int pointSize = 0, fontId = 0;
-        const char* fontName =
-            it.WordFontAttributes(&bold, &italic, &underlined, &mono, &serif, &smallcaps, &pointSize, &fontId);
-        const bool lastOfLine = it.IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD);
-        const std::string text = WordText(it);
-        if (!text.empty()) {
+        const bool lastOfLine = (w.flags & kRecognisedEndsLine) != 0;
+        if (!w.text.empty()) {
             std::unique_ptr<CTextWord> word(new CTextWord());
-            word->m_layout.pos = CPoint{left * scale, top * scale};
-            word->m_layout.siz = CSize{(right - left) * scale, (bottom - top) * scale};
-            word->m_text = Utf8ToWide(text);
+            word->m_layout.pos = CPoint{w.left * scale, w.top * scale};
+            word->m_layout.siz = CSize{(w.right - w.left) * scale, (w.bottom - w.top) * scale};
+            word->m_text = Utf8ToWide(w.text);
             // The language data in use carries no font names; such a word is
             // written in the serif face the Word road uses for all OCR text.
-            word->m_font.m_faceName = fontName && *fontName ? Utf8ToWide(fontName) : L"Times New Roman";
+            word->m_font.m_faceName = !w.fontName.empty() ? Utf8ToWide(w.fontName) : L"Times New Roman";
             // No font is matched to a recognised word: its face is its family.
             word->m_font.m_familyName = word->m_font.m_faceName;
-            const int ruleSize = static_cast<int>(pointSize * dpi / kSizeRuleResolution + 0.5f);
+            const int ruleSize = static_cast<int>(w.pointSize * dpi / kSizeRuleResolution + 0.5f);
             word->m_font.m_size = static_cast<float>(std::max(5, ruleSize / 4));
-            word->m_font.m_bItalic = italic || (fontName && FindItalicString(fontName));
+            word->m_font.m_bItalic = w.italic || (!w.fontName.empty() && FindItalicString(w.fontName.c_str()));
             word->m_color = CColor{0, 0, 0, 255};
             word->m_seqNum = counter++;
             if (line->m_seqNum < 0) line->m_seqNum = word->m_seqNum;
@@ -123,7 +107,7 @@ void BuildPage(ResultIterator& it, float scale, CTextPage* page) {
                 line.reset();
             }
         }
-    } while (it.Next(tesseract::RIL_WORD));
+    }
     if (line && !line->m_lstTextWords.empty()) {
         line->m_layout = MergeWRect(line.get());
         AddFlow(line.release(), page);
@@ -132,20 +116,18 @@ void BuildPage(ResultIterator& it, float scale, CTextPage* page) {
 
 // The engine's grouping for plain text: an engine block is a flow, a
 // paragraph a block, a text line a line; words hold their text only.
-void BuildFormattedPage(ResultIterator& it, CTextPage* page) {
+void BuildFormattedPage(const std::vector<Word>& words, CTextPage* page) {
     std::unique_ptr<CTextLine> flow, block, line;
-    do {
-        if (it.Empty(tesseract::RIL_WORD)) continue;
-        if (!flow || it.IsAtBeginningOf(tesseract::RIL_BLOCK)) flow.reset(new CTextLine(CTextBase::emFlow));
-        if (!block || it.IsAtBeginningOf(tesseract::RIL_PARA)) block.reset(new CTextLine(CTextBase::emBlock));
-        if (!line || it.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) line.reset(new CTextLine(CTextBase::emLine));
-        const bool endLine = it.IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD);
-        const bool endPara = it.IsAtFinalElement(tesseract::RIL_PARA, tesseract::RIL_WORD);
-        const bool endBlock = it.IsAtFinalElement(tesseract::RIL_BLOCK, tesseract::RIL_WORD);
-        const std::string text = WordText(it);
-        if (!text.empty()) {
+    for (const Word& w : words) {
+        if (!flow || (w.flags & kRecognisedBeginsBlock)) flow.reset(new CTextLine(CTextBase::emFlow));
+        if (!block || (w.flags & kRecognisedBeginsParagraph)) block.reset(new CTextLine(CTextBase::emBlock));
+        if (!line || (w.flags & kRecognisedBeginsLine)) line.reset(new CTextLine(CTextBase::emLine));
+        const bool endLine = (w.flags & kRecognisedEndsLine) != 0;
+        const bool endPara = (w.flags & kRecognisedEndsParagraph) != 0;
+        const bool endBlock = (w.flags & kRecognisedEndsBlock) != 0;
+        if (!w.text.empty()) {
             CTextWord* word = new CTextWord();
-            word->m_text = Utf8ToWide(text);
+            word->m_text = Utf8ToWide(w.text);
             line->m_lstTextWords.push_back(word);
         }
         if (endLine || endPara || endBlock) {
@@ -160,7 +142,7 @@ void BuildFormattedPage(ResultIterator& it, CTextPage* page) {
             if (!flow->m_lstChildren.empty()) page->m_lstTexts.push_back(flow.release());
             flow.reset();
         }
-    } while (it.Next(tesseract::RIL_WORD));
+    }
     // An iterator that stops inside a block still gives its text.
     if (line && !line->m_lstTextWords.empty()) {
         if (!block) block.reset(new CTextLine(CTextBase::emBlock));
@@ -173,9 +155,97 @@ void BuildFormattedPage(ResultIterator& it, CTextPage* page) {
     if (flow && !flow->m_lstChildren.empty()) page->m_lstTexts.push_back(flow.release());
 }
 
-struct PixDeleter {
-    void operator()(Pix* pix) const { pixDestroy(&pix); }
+// The module, loaded once for the process.
+struct CLoadedRecogniser {
+    std::once_flag once;
+    const FolvaneRecogniserApi* api = nullptr;
+    std::string reason;
 };
+CLoadedRecogniser& Loaded() {
+    static CLoadedRecogniser loaded;
+    return loaded;
+}
+
+// The folder of the running program, from the kernel's link (not argv[0],
+// which the caller chooses).
+std::string ProgramFolder() {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0) return std::string();
+    std::string folder(path, static_cast<size_t>(n));
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+void LoadModule(CLoadedRecogniser& loaded) {
+    COcrEngine::LimitRecogniserThreads();
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) {
+        loaded.reason = "the program's folder is unknown";
+        return;
+    }
+    // Absolute paths only: a bare name would be looked up along
+    // LD_LIBRARY_PATH, which the environment sets.
+    std::string errors;
+    for (const std::string& path : {folder + kModuleName, folder + "../lib/folvane/" + kModuleName}) {
+        if (!FileExists(path)) continue;
+        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = ::dlerror();
+            errors = why ? why : path;
+            continue;
+        }
+        // Kept for the life of the process: the recogniser's thread runtime
+        // must not be unloaded under its threads.
+        auto entry = reinterpret_cast<FolvaneRecogniserEntry>(::dlsym(handle, FOLVANE_RECOGNISER_ENTRY));
+        const FolvaneRecogniserApi* api = entry ? entry() : nullptr;
+        if (!api || api->version != FOLVANE_RECOGNISER_VERSION) {
+            errors = path + " is of another version";
+            continue;
+        }
+        loaded.api = api;
+        return;
+    }
+    loaded.reason = errors.empty() ? std::string("the recogniser module ") + kModuleName + " is not installed" : errors;
+}
+
+const FolvaneRecogniserApi* RecogniserApi(std::string* reason) {
+    CLoadedRecogniser& loaded = Loaded();
+    std::call_once(loaded.once, LoadModule, std::ref(loaded));
+    if (!loaded.api && reason) *reason = loaded.reason;
+    return loaded.api;
+}
+
+struct CSinkContext {
+    std::vector<Word>* words;
+};
+
+void CollectWord(void* context, const FolvaneRecognisedWord* recognised) {
+    std::vector<Word>& words = *static_cast<CSinkContext*>(context)->words;
+    Word word;
+    word.left = recognised->left;
+    word.top = recognised->top;
+    word.right = recognised->right;
+    word.bottom = recognised->bottom;
+    // A word of blanks only is no word.
+    const std::string text = recognised->text ? recognised->text : "";
+    if (text.find_first_not_of(" \t\r\n") != std::string::npos) word.text = text;
+    if (recognised->fontName) word.fontName = recognised->fontName;
+    word.pointSize = recognised->pointSize;
+    word.italic = recognised->italic != 0;
+    word.flags = recognised->flags;
+    words.push_back(std::move(word));
+}
+
+struct CStopContext {
+    COcrEngine::StopFunc stop;
+    void* context;
+};
+
+int AskStop(void* context) {
+    const CStopContext& stop = *static_cast<const CStopContext*>(context);
+    return stop.stop(stop.context) ? 1 : 0;
+}
 
 }  // namespace
 
@@ -197,61 +267,64 @@ std::string COcrEngine::FindDataFolder(const std::string& dataPath, const std::s
     return FileExists(folder + file) ? folder : std::string();
 }
 
+bool COcrEngine::LoadRecogniser(std::string* reason) { return RecogniserApi(reason) != nullptr; }
+
+void COcrEngine::LimitRecogniserThreads() {
+    // Not overwritten: a user's own limit stands.
+    ::setenv("OMP_THREAD_LIMIT", "1", 0);
+}
+
 COcrEngine::COcrEngine() = default;
 
 COcrEngine::~COcrEngine() { End(); }
 
 bool COcrEngine::Prepare(const std::string& folder, const std::string& code) {
-    if (m_bReady && folder == m_folder && code == m_language) return true;
+    if (m_engine && folder == m_folder && code == m_language) return true;
     End();
     if (folder.empty() || !IsLanguage(code)) return false;
-    m_api.reset(new tesseract::TessBaseAPI());
-    if (m_api->Init(folder.c_str(), code.c_str(), tesseract::OEM_DEFAULT) != 0) {
-        m_api.reset();
-        return false;
-    }
-    // The engine's progress notes ("Estimating resolution as ...") would mix
-    // with the converter's own output.
-    m_api->SetVariable("debug_file", "/dev/null");
-    m_bReady = true;
+    m_api = RecogniserApi(nullptr);
+    if (!m_api) return false;
+    m_engine = m_api->open(folder.c_str(), code.c_str());
+    if (!m_engine) return false;
     m_folder = folder;
     m_language = code;
     return true;
 }
 
 void COcrEngine::End() {
-    if (m_api) m_api->End();
-    m_api.reset();
-    m_bReady = false;
+    if (m_engine) m_api->close(m_engine);
+    m_engine = nullptr;
     m_folder.clear();
     m_language.clear();
 }
 
+COcrEngine::EResult COcrEngine::RecogniseWords(const std::string& imagePath, int dpi, std::vector<Word>& words,
+                                               StopFunc stop, void* stopContext) {
+    words.clear();
+    if (!m_engine || !FileExists(imagePath)) return EResult::Failed;
+    CSinkContext sink{&words};
+    CStopContext asked{stop, stopContext};
+    const int result = m_api->recognise(m_engine, imagePath.c_str(), dpi, stop ? AskStop : nullptr, &asked,
+                                        CollectWord, &sink);
+    if (result == kRecogniseDone) return EResult::Done;
+    words.clear();
+    return result == kRecogniseUndecodable ? EResult::Undecodable : EResult::Failed;
+}
+
+void COcrEngine::BuildPage(const std::vector<Word>& words, float scale, bool formatted, CTextPage* page) {
+    if (!page) return;
+    if (formatted)
+        BuildFormattedPage(words, page);
+    else
+        BuildLaidOutPage(words, scale, page);
+}
+
 bool COcrEngine::Recognise(const std::string& imagePath, float scale, bool formatted, CTextPage* page) {
-    if (!m_bReady || !page) return false;
-    if (!FileExists(imagePath)) return false;
-    std::unique_ptr<Pix, PixDeleter> pix(pixRead(imagePath.c_str()));
-    if (!pix) return true;  // an undecodable image has no words
-    tesseract::TessBaseAPI& api = *m_api;
-    // Fully automatic page segmentation without orientation detection.
-    api.SetPageSegMode(tesseract::PSM_AUTO);
-    api.SetImage(pix.get());
-    // Whatever resolution the file states, the engine works with the one the
-    // raster was drawn at.
+    if (!m_engine || !page) return false;
+    std::vector<Word> words;
     const int dpi = static_cast<int>(72.0f / scale + 0.5f);
-    api.SetSourceResolution(dpi < 1 ? 1 : dpi);
-    bool ok = api.Recognize(nullptr) >= 0;
-    if (ok) {
-        std::unique_ptr<ResultIterator> it(api.GetIterator());
-        if (it) {
-            if (formatted)
-                BuildFormattedPage(*it, page);
-            else
-                BuildPage(*it, scale, page);
-        }
-    }
-    // Nothing of this page may shape the next one.
-    api.Clear();
-    api.ClearAdaptiveClassifier();
-    return ok;
+    const EResult result = RecogniseWords(imagePath, dpi, words);
+    if (result == EResult::Failed) return false;
+    BuildPage(words, scale, formatted, page);
+    return true;
 }

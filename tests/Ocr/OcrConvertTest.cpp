@@ -1,6 +1,7 @@
 // The command-line converter on the recognition and plain-text roads: the
 // text file's exact bytes, page headers, recognised text, missing language
-// data, and Word documents of scans opened in LibreOffice.
+// data or recogniser, the same document on one core and on all, and Word
+// documents of scans opened in LibreOffice.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sched.h>
 
 #include "Common/CommonFunction.h"
 #include "Platform/TempFolder.h"
@@ -113,6 +116,52 @@ TEST_F(COcrConvertTest, MissingLanguageDataFailsTheJobBeforeItStarts) {
         EXPECT_EQ(output.find(WideToUtf8(GetTemporaryFolder()).substr(0, 5) + "/folvane-"), std::string::npos) << output;
         testsupport::Shell("rm -rf " + Quote(Out(c.output)));
     }
+}
+
+// A converter without the recogniser module beside it converts what needs
+// no recognition, and fails a recognising job at its start with the reason.
+TEST_F(COcrConvertTest, MissingRecogniserFailsTheJobBeforeItStarts) {
+    const std::string lone = folder + "/lone";
+    const std::string tool = lone + "/folvane-convert";
+    ASSERT_EQ(testsupport::Shell("mkdir " + Quote(lone) + " && (ln " + Quote(FOLVANE_CONVERT_TOOL) + " " + Quote(tool) +
+                                 " 2>/dev/null || cp " + Quote(FOLVANE_CONVERT_TOOL) + " " + Quote(tool) + ")"),
+              0);
+    const std::string run = "env OMP_THREAD_LIMIT=1 " + Quote(tool) + " --out " + Quote(folder) + " --type txt ";
+    output = testsupport::Run(run + "--pages 1 " + Quote(ocrtest::Fixture("text.pdf")), status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(testsupport::Exists(Out("text.txt")));
+    output = testsupport::Run(run + "--ocr --lang eng --pages 1 " + Quote(ocrtest::Fixture("scans.pdf")), status);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("text recognition is not available: the recogniser module folvane-recogniser.so is not "
+                          "installed"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(testsupport::Exists(Out("scans.txt")));
+}
+
+// Pages recognised on every core come out as on one: the same document
+// bytes (through the release converter: the recogniser is slow under the
+// sanitizers).
+TEST_F(COcrConvertTest, EveryCoreGivesTheDocumentOfOneCore) {
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
+    if (CPU_COUNT(&set) < 2) GTEST_SKIP() << "one core only";
+    int first = 0;
+    while (!CPU_ISSET(first, &set)) ++first;
+    std::string xml[2];
+    for (int pinned = 0; pinned < 2; ++pinned) {
+        const std::string out = folder + (pinned ? "/one" : "/every");
+        ASSERT_EQ(testsupport::Shell("mkdir " + Quote(out)), 0);
+        const std::string command = (pinned ? "taskset -c " + std::to_string(first) + " " : std::string()) +
+                                    Quote(FOLVANE_RELEASE_CONVERT_TOOL) + " --ocr --lang eng --out " + Quote(out) +
+                                    " " + Quote(ocrtest::Fixture("scans.pdf"));
+        output = testsupport::Run("env -u OMP_THREAD_LIMIT " + command, status);
+        ASSERT_EQ(status, 0) << output;
+        ASSERT_EQ(testsupport::Shell("unzip -p " + Quote(out + "/scans.docx") + " word/document.xml", &xml[pinned]), 0);
+    }
+    EXPECT_GT(xml[0].size(), 1000u);
+    EXPECT_NE(xml[0].find("Garden"), std::string::npos);
+    EXPECT_TRUE(xml[0] == xml[1]);
 }
 
 #else  // the LibreOffice test, labelled "office"

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <leptonica/allheaders.h>
 
 #include <cstdlib>
@@ -23,6 +21,8 @@
 
 using namespace nsPDFData;
 using ocrtest::Bare;
+using ocrtest::FilesIn;
+using ocrtest::MakeFolder;
 using ocrtest::SourceWord;
 
 namespace {
@@ -64,21 +64,6 @@ std::vector<std::string> Texts(const std::vector<SourceWord>& words) {
     std::vector<std::string> out;
     for (const SourceWord& w : words) out.push_back(w.text);
     return out;
-}
-
-std::string MakeFolder(const char* name) {
-    std::string pattern = WideToUtf8(GetTemporaryFolder()) + "/" + name + "-XXXXXX";
-    return ::mkdtemp(&pattern[0]) ? pattern + "/" : std::string();
-}
-
-size_t FilesIn(const std::string& folder) {
-    size_t n = 0;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") ++n;
-        ::closedir(dir);
-    }
-    return n;
 }
 
 // An engine set up as the driver sets it for an OCR job of the given type.

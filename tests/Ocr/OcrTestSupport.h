@@ -3,6 +3,9 @@
 // matching of recognised words against them, and the user's grids on the
 // scans.
 
+#include <dirent.h>
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -14,10 +17,28 @@
 #include "Common/BaseData.h"
 #include "Common/CommonFunction.h"
 #include "PdfLib/Tables/TableLines.h"
+#include "Platform/TempFolder.h"
 
 namespace ocrtest {
 
 inline std::string Fixture(const std::string& name) { return std::string(FOLVANE_OCR_FIXTURES) + "/" + name; }
+
+// A new folder under the temporary folder, ending in "/"; empty on failure.
+inline std::string MakeFolder(const char* name) {
+    std::string pattern = WideToUtf8(GetTemporaryFolder()) + "/" + name + "-XXXXXX";
+    return ::mkdtemp(&pattern[0]) ? pattern + "/" : std::string();
+}
+
+// The number of entries of a folder.
+inline size_t FilesIn(const std::string& folder) {
+    size_t n = 0;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") ++n;
+        ::closedir(dir);
+    }
+    return n;
+}
 
 // One word of a fixture's source page, in points from the upright page's
 // top-left corner.

@@ -27,8 +27,15 @@ Every conversion is one process of a release folvane-convert; without
                            pages per second of one package type on a
                            generated 50-page document (and the size of its
                            main part).
-  ocr [FILE.pdf] [ROUNDS]  the OCR road against the tesseract program on the
-                           same 288-dpi rasters (one recogniser thread).
+  ocr [FILE.pdf] [ROUNDS]  the OCR road against the tesseract program (one
+                           thread) on the same 288-dpi rasters of a 20-page
+                           scan: pages per second on one core and on every
+                           core the benchmark may use, the share of cores x
+                           tesseract's rate reached, and whether the Word
+                           documents of both runs are the same bytes.
+  start [ROUNDS]           a job's fixed cost: user+sys CPU and wall seconds
+                           of a one-page Word job (best of ROUNDS, default 5)
+                           beside `mutool draw -F stext`.
   ocr-roads [FILE.pdf] [TYPE...]
                            the OCR road of each type beside the Word road on a
                            50-page scan: pages per second, peak memory and
@@ -557,30 +564,98 @@ def one_recogniser_thread():
     return env
 
 
+def repeated_pages(pdf, count, out):
+    """out: pdf's pages repeated up to count pages."""
+    pages = page_count(pdf)
+    subprocess.run(["mutool", "merge", "-o", out, pdf, ",".join(str(i % pages + 1) for i in range(count))],
+                   check=True, capture_output=True)
+    return out
+
+
+def document_xml(docx):
+    with zipfile.ZipFile(docx) as z:
+        return z.read("word/document.xml")
+
+
 def cmd_ocr(argv):
     p = argparse.ArgumentParser(prog="bench.py ocr")
     p.add_argument("pdf", nargs="?", default=os.path.join(FIXTURES, "ocr", "scans.pdf"))
     p.add_argument("rounds", nargs="?", type=int, default=3)
+    p.add_argument("--pages", type=int, default=20, help="the scan's pages repeated up to this many")
     p.add_argument("--build")
     a = p.parse_args(argv)
     tool = tools_of([a.build] if a.build else [])[0]
     env = one_recogniser_thread()
     work = tempfile.mkdtemp(prefix="folvane-bench-")
     try:
-        pages = page_count(a.pdf)
+        scan = repeated_pages(a.pdf, a.pages, os.path.join(work, "scan.pdf"))
+        pages = a.pages
         subprocess.run(["mutool", "draw", "-q", "-r", "288", "-c", "rgb", "-o", os.path.join(work, "page-%d.png"),
-                        a.pdf], check=True, capture_output=True)
-        engine = road = 0.0
+                        scan], check=True, capture_output=True)
+        cpu = calc_cpu()
+        cores = len(os.sched_getaffinity(0))
+        engine, one, every = [], [], []
+        outputs = {}
         for _ in range(a.rounds):
+            t = 0.0
             for page in range(1, pages + 1):
-                engine += run_once(["tesseract", os.path.join(work, "page-%d.png" % page), "-", "--psm", "3"],
-                                   env=env)[0]
-            road += run_once(convert_args(tool, "docx", ["--ocr", "--lang", "eng"], fresh(os.path.join(work, "out")),
-                                          a.pdf), env=env)[0]
-        n = pages * a.rounds
-        print("tesseract:      %d pages in %.2f s, %.2f pages/s" % (n, engine, n / engine))
-        print("folvane --ocr:  %d pages in %.2f s, %.2f pages/s" % (n, road, n / road))
-        print("time ratio:     %.2f" % (road / engine))
+                t += run_once(["tesseract", os.path.join(work, "page-%d.png" % page), "-", "--psm", "3"],
+                              env=env, cpu=cpu)[0]
+            engine.append(t)
+            # The program chooses its recogniser threads itself: no
+            # OMP_THREAD_LIMIT from here.
+            for label, times, pin in (("one", one, cpu), ("every", every, None)):
+                out = fresh(os.path.join(work, label))
+                times.append(run_once(convert_args(tool, "docx", ["--ocr", "--lang", "eng"], out, scan),
+                                      cpu=pin)[0])
+                outputs[label] = document_xml(os.path.join(out, "scan.docx"))
+        rate = pages / min(engine)
+        print("%d-page scan, best of %d; one core = core %d, every core = %d cores" % (pages, a.rounds, cpu, cores))
+        print("tesseract, one thread, one core: %6.2f pages/s" % rate)
+        print("folvane --ocr on one core:       %6.2f pages/s (%.2f x tesseract)" % (
+            pages / min(one), pages / min(one) / rate))
+        print("folvane --ocr on %d cores:        %6.2f pages/s (%.2f x %d x tesseract)" % (
+            cores, pages / min(every), pages / min(every) / (cores * rate), cores))
+        print("Word documents of both runs:     %s" % (
+            "the same bytes" if outputs["one"] == outputs["every"] else "DIFFERENT"))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def cmd_start(argv):
+    p = argparse.ArgumentParser(prog="bench.py start")
+    p.add_argument("rounds", nargs="?", type=int, default=5)
+    p.add_argument("--build", action="append")
+    a = p.parse_args(argv)
+    tools = tools_of(a.build)
+    work = tempfile.mkdtemp(prefix="folvane-bench-")
+    try:
+        one = os.path.join(work, "one.pdf")
+        subprocess.run(["mutool", "merge", "-o", one, os.path.join(ROOT, "samples", "sample.pdf"), "1"], check=True,
+                       capture_output=True)
+        cpu = calc_cpu()
+        out = os.path.join(work, "out")
+
+        def measured(args):
+            cpus, walls = [], []
+            for _ in range(a.rounds):
+                fresh(out)
+                err = tempfile.TemporaryFile()
+                start = time.perf_counter()
+                child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=err,
+                                         preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+                _, status, usage = os.wait4(child.pid, 0)
+                walls.append(time.perf_counter() - start)
+                if os.waitstatus_to_exitcode(status) != 0:
+                    sys.exit("failed: %s" % " ".join(args))
+                cpus.append(usage.ru_utime + usage.ru_stime)
+            return min(cpus), min(walls)
+
+        print("one-page Word job on core %d, best of %d: CPU s / wall s" % (cpu, a.rounds))
+        for tool in tools:
+            print("%-50s %.3f / %.3f" % (tool, *measured(convert_args(tool, "docx", [], out, one))))
+        print("%-50s %.3f / %.3f" % ("mutool draw -F stext",
+                                    *measured(["mutool", "draw", "-F", "stext", "-o", os.path.join(out, "x"), one])))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -597,10 +672,7 @@ def cmd_ocr_roads(argv):
     work = tempfile.mkdtemp(prefix="folvane-bench-")
     try:
         # Fifty pages: the scan's pages repeated.
-        pages = page_count(a.pdf)
-        fifty = os.path.join(work, "fifty.pdf")
-        subprocess.run(["mutool", "merge", "-o", fifty, a.pdf, ",".join(str(i % pages + 1) for i in range(50))],
-                       check=True, capture_output=True)
+        fifty = repeated_pages(a.pdf, 50, os.path.join(work, "fifty.pdf"))
         word_kb = None
         for entry in ["docx"] + [t for t in types if t != "docx"]:
             road_type, _, method = entry.partition(":")
@@ -625,6 +697,7 @@ COMMANDS = {
     "docx-speed": cmd_docx_speed,
     "ocr": cmd_ocr,
     "ocr-roads": cmd_ocr_roads,
+    "start": cmd_start,
     "words": lambda argv: run_script("real_world_words", argv),
 }
 for _kind in ("keynote", "pages", "numbers", "pptx"):

@@ -1,0 +1,126 @@
+// The recogniser module: the engine's API behind the plain interface of
+// RecogniserModule.h. Only this file includes the engine's headers.
+
+#include "PdfLib/Engine/RecogniserModule.h"
+
+#include <memory>
+#include <mutex>
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+namespace {
+
+using tesseract::ResultIterator;
+
+struct PixDeleter {
+    void operator()(Pix* pix) const { pixDestroy(&pix); }
+};
+
+struct StopRequest {
+    FolvaneStopQuery query;
+    void* context;
+};
+
+bool AskStop(void* request, int /*words*/) {
+    const StopRequest* stop = static_cast<const StopRequest*>(request);
+    return stop->query(stop->context) != 0;
+}
+
+unsigned Flags(const ResultIterator& it) {
+    unsigned flags = 0;
+    if (it.IsAtBeginningOf(tesseract::RIL_BLOCK)) flags |= kRecognisedBeginsBlock;
+    if (it.IsAtBeginningOf(tesseract::RIL_PARA)) flags |= kRecognisedBeginsParagraph;
+    if (it.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) flags |= kRecognisedBeginsLine;
+    if (it.IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) flags |= kRecognisedEndsLine;
+    if (it.IsAtFinalElement(tesseract::RIL_PARA, tesseract::RIL_WORD)) flags |= kRecognisedEndsParagraph;
+    if (it.IsAtFinalElement(tesseract::RIL_BLOCK, tesseract::RIL_WORD)) flags |= kRecognisedEndsBlock;
+    return flags;
+}
+
+void ReportWords(ResultIterator& it, FolvaneWordSink sink, void* context) {
+    do {
+        if (it.Empty(tesseract::RIL_WORD)) continue;
+        FolvaneRecognisedWord word{};
+        it.BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
+        bool bold = false, italic = false, underlined = false, mono = false, serif = false, smallcaps = false;
+        int fontId = 0;
+        word.fontName =
+            it.WordFontAttributes(&bold, &italic, &underlined, &mono, &serif, &smallcaps, &word.pointSize, &fontId);
+        word.italic = italic ? 1 : 0;
+        word.flags = Flags(it);
+        std::unique_ptr<char[]> text(it.GetUTF8Text(tesseract::RIL_WORD));
+        word.text = text ? text.get() : "";
+        sink(context, &word);
+    } while (it.Next(tesseract::RIL_WORD));
+}
+
+std::once_flag g_quiet;
+
+void Quieten() {
+    // The engine's progress notes ("Estimating resolution as ...") would mix
+    // with the converter's own output. The setting is the process's, not the
+    // engine's: it is made once, before any engine exists, since engines on
+    // other threads read it.
+    tesseract::TessBaseAPI api;
+    api.SetVariable("debug_file", "/dev/null");
+}
+
+void* Open(const char* folder, const char* language) {
+    try {
+        std::call_once(g_quiet, Quieten);
+        std::unique_ptr<tesseract::TessBaseAPI> api(new tesseract::TessBaseAPI());
+        if (api->Init(folder, language, tesseract::OEM_DEFAULT) != 0) return nullptr;
+        return api.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void Close(void* engine) {
+    std::unique_ptr<tesseract::TessBaseAPI> api(static_cast<tesseract::TessBaseAPI*>(engine));
+    if (api) api->End();
+}
+
+int Recognise(void* engine, const char* imagePath, int dpi, FolvaneStopQuery stop, void* stopContext,
+              FolvaneWordSink sink, void* sinkContext) {
+    if (!engine || !imagePath || !sink) return kRecogniseFailed;
+    try {
+        std::unique_ptr<Pix, PixDeleter> pix(pixRead(imagePath));
+        if (!pix) return kRecogniseUndecodable;
+        tesseract::TessBaseAPI& api = *static_cast<tesseract::TessBaseAPI*>(engine);
+        // Fully automatic page segmentation without orientation detection.
+        api.SetPageSegMode(tesseract::PSM_AUTO);
+        api.SetImage(pix.get());
+        // Whatever resolution the file states, the engine works with the one
+        // the raster was drawn at.
+        api.SetSourceResolution(dpi < 1 ? 1 : dpi);
+        StopRequest request{stop, stopContext};
+        tesseract::ETEXT_DESC monitor;
+        if (stop) {
+            monitor.cancel = AskStop;
+            monitor.cancel_this = &request;
+        }
+        const bool ok = api.Recognize(stop ? &monitor : nullptr) >= 0 && !(stop && stop(stopContext));
+        if (ok) {
+            std::unique_ptr<ResultIterator> it(api.GetIterator());
+            if (it) ReportWords(*it, sink, sinkContext);
+        }
+        // Nothing of this page may shape the next one.
+        api.Clear();
+        api.ClearAdaptiveClassifier();
+        return ok ? kRecogniseDone : kRecogniseFailed;
+    } catch (...) {
+        return kRecogniseFailed;
+    }
+}
+
+const FolvaneRecogniserApi kApi = {FOLVANE_RECOGNISER_VERSION, Open, Close, Recognise};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const FolvaneRecogniserApi* folvane_recogniser_api(void) {
+    return &kApi;
+}
