@@ -22,9 +22,9 @@ using nsPDFData::CSelectedCellInfo;
 
 namespace {
 
-const PageBox kLetter{0, 0, 612, 792};
+const PageBox kGridLetter{0, 0, 612, 792};
 
-CLineObject* addLine(std::list<CLineObject*>& list, float x, float y, float w, float h) {
+CLineObject* addRuling(std::list<CLineObject*>& list, float x, float y, float w, float h) {
     auto* line = new CLineObject;
     line->m_tableLine.m_layout.pos = {x, y};
     line->m_tableLine.m_layout.siz = {w, h};
@@ -49,8 +49,8 @@ public:
         g->m_pageNum = page;
         g->m_layout.pos = {cols.front(), rows.front()};
         g->m_layout.siz = {cols.back() - cols.front(), rows.back() - rows.front()};
-        for (float y : rows) addLine(g->m_lstHoriLines, cols.front(), y, g->m_layout.siz.sx, 1);
-        for (float x : cols) addLine(g->m_lstVertLines, x, rows.front(), 1, g->m_layout.siz.sy);
+        for (float y : rows) addRuling(g->m_lstHoriLines, cols.front(), y, g->m_layout.siz.sx, 1);
+        for (float x : cols) addRuling(g->m_lstVertLines, x, rows.front(), 1, g->m_layout.siz.sy);
         g->m_pTopLine = g->m_lstHoriLines.front();
         g->m_pBottomLine = g->m_lstHoriLines.back();
         g->m_pLeftLine = g->m_lstVertLines.front();
@@ -81,7 +81,7 @@ public:
         return false;
     }
 
-    PageBox pageBox(int page) const override { return page >= 1 && page <= 2 ? kLetter : PageBox{}; }
+    PageBox pageBox(int page) const override { return page >= 1 && page <= 2 ? kGridLetter : PageBox{}; }
     int ownRotation(int) const override { return 0; }
     int extraRotation(int page) const override { return page >= 1 && page <= 2 ? extra[page] : 0; }
     std::list<CGrid*> grids() const override { return list; }
@@ -165,7 +165,7 @@ public:
 };
 
 // A pointer at an engine point of a Letter page at rotation 0.
-PointerAt at(int page, float ex, float ey) { return {page, engineToPage({ex, ey}, kLetter, 0)}; }
+PointerAt at(int page, float ex, float ey) { return {page, engineToPage({ex, ey}, kGridLetter, 0)}; }
 
 // A full press, drags and release.
 void drag(GridEditor& ed, const PointerAt& from, const std::vector<PointerAt>& path) {

@@ -24,7 +24,7 @@ std::string ReadAll(const std::wstring& path) {
     return ss.str();
 }
 
-bool Exists(const std::wstring& path) { return testsupport::Exists(WideToUtf8(path)); }
+bool ExistsWide(const std::wstring& path) { return testsupport::Exists(WideToUtf8(path)); }
 
 bool IsDir(const std::wstring& path) {
     struct stat st;
@@ -89,7 +89,7 @@ TEST_F(FileHelpersTest, ByteFilesReplaceAndMayBeEmpty) {
     EXPECT_TRUE(fileFromString(path, bytes, 3));
     EXPECT_EQ(ReadAll(path), std::string(bytes, 3));
     EXPECT_TRUE(fileFromString(path, bytes, 0));
-    EXPECT_TRUE(Exists(path));
+    EXPECT_TRUE(ExistsWide(path));
     EXPECT_EQ(ReadAll(path), "");
 }
 
@@ -112,7 +112,7 @@ TEST_F(FileHelpersTest, CsvIsUtf8WithoutByteOrderMark) {
 
 TEST_F(FileHelpersTest, FolderOperations) {
     EXPECT_FALSE(CreatePathDir(m_root + L"/a/b"));  // parent missing: nothing made
-    EXPECT_FALSE(Exists(m_root + L"/a"));
+    EXPECT_FALSE(ExistsWide(m_root + L"/a"));
     EXPECT_TRUE(CreatePathDir(m_root + L"/a"));
     EXPECT_TRUE(CreatePathDir(m_root + L"/a"));  // existing folder is fine
     EXPECT_TRUE(CreatePathDir(m_root + L"/a/b"));
@@ -123,7 +123,7 @@ TEST_F(FileHelpersTest, FolderOperations) {
     EXPECT_TRUE(deleteFile(m_root + L"/missing"));
     EXPECT_TRUE(deletePathDir(m_root + L"/missing"));
     EXPECT_TRUE(deletePathDir(m_root + L"/a"));
-    EXPECT_FALSE(Exists(m_root + L"/a"));
+    EXPECT_FALSE(ExistsWide(m_root + L"/a"));
 }
 
 TEST_F(FileHelpersTest, RecursiveDeleteDoesNotFollowLinks) {
@@ -133,7 +133,7 @@ TEST_F(FileHelpersTest, RecursiveDeleteDoesNotFollowLinks) {
     ASSERT_TRUE(CreatePathDir(m_root + L"/work"));
     ASSERT_EQ(::symlink(WideToUtf8(outside).c_str(), WideToUtf8(m_root + L"/work/link").c_str()), 0);
     EXPECT_TRUE(deletePathDir(m_root + L"/work"));
-    EXPECT_FALSE(Exists(m_root + L"/work"));
+    EXPECT_FALSE(ExistsWide(m_root + L"/work"));
     EXPECT_EQ(ReadAll(outside + L"/keep.txt"), "keep");
 }
 
@@ -194,9 +194,9 @@ TEST_F(FileHelpersTest, ZipOfEmptyOrHiddenOnlyFolderWritesNothing) {
     EXPECT_FALSE(writeZipFile(pkg, archive, L""));
     ASSERT_TRUE(fileFromString(pkg + L"/.only", L"x"));
     EXPECT_FALSE(writeZipFile(pkg, archive, L""));
-    EXPECT_FALSE(Exists(archive));
+    EXPECT_FALSE(ExistsWide(archive));
     EXPECT_FALSE(writeZipFile(m_root + L"/missing", archive, L""));
-    EXPECT_FALSE(Exists(archive));
+    EXPECT_FALSE(ExistsWide(archive));
 }
 
 TEST_F(FileHelpersTest, ZipIntoUnwritableFolderFailsCleanly) {

@@ -12,8 +12,8 @@ using docxtest::Rect;
 
 namespace {
 
-const CSize kLetter{612, 792};
-const wchar_t kColumnBreak[] = L"<w:br w:type=\"column\" />";
+const CSize kFlowLetter{612, 792};
+const wchar_t kFlowColumnBreak[] = L"<w:br w:type=\"column\" />";
 
 class CFlowWriterTest : public ::testing::Test {
 protected:
@@ -30,11 +30,11 @@ CTextLine* TextBlock(float x, float width, const std::wstring& text) {
 TEST_F(CFlowWriterTest, WritesBlocksAsColumnsThenSection) {
     std::unique_ptr<CTextLine> flow(
         docxtest::Flow({TextBlock(50, 150, L"A"), TextBlock(220, 150, L"B"), TextBlock(390, 150, L"C")}));
-    const std::wstring text = CFlowWriter::writeFlow(*flow, false, true, 1, kLetter, relations);
-    EXPECT_EQ(Count(text, kColumnBreak), 2u);
-    EXPECT_LT(text.find(L"<w:t>A</w:t>"), text.find(kColumnBreak));
-    EXPECT_LT(text.find(kColumnBreak), text.find(L"<w:t>B</w:t>"));
-    EXPECT_LT(text.rfind(kColumnBreak), text.find(L"<w:t>C</w:t>"));
+    const std::wstring text = CFlowWriter::writeFlow(*flow, false, true, 1, kFlowLetter, relations);
+    EXPECT_EQ(Count(text, kFlowColumnBreak), 2u);
+    EXPECT_LT(text.find(L"<w:t>A</w:t>"), text.find(kFlowColumnBreak));
+    EXPECT_LT(text.find(kFlowColumnBreak), text.find(L"<w:t>B</w:t>"));
+    EXPECT_LT(text.rfind(kFlowColumnBreak), text.find(L"<w:t>C</w:t>"));
     EXPECT_NE(text.find(L"<w:cols w:num=\"3\" w:equalWidth=\"0\">"), std::wstring::npos);
     EXPECT_GT(text.find(L"<w:sectPr>"), text.find(L"<w:t>C</w:t>"));
     EXPECT_EQ(text.find(L"w:type w:val=\"continuous\""), std::wstring::npos);
@@ -43,8 +43,8 @@ TEST_F(CFlowWriterTest, WritesBlocksAsColumnsThenSection) {
 
 TEST_F(CFlowWriterTest, OneBlockHasNoColumnsOrBreaks) {
     std::unique_ptr<CTextLine> flow(docxtest::Flow({TextBlock(72, 468, L"only")}));
-    const std::wstring text = CFlowWriter::writeFlow(*flow, true, false, 1, kLetter, relations);
-    EXPECT_EQ(text.find(kColumnBreak), std::wstring::npos);
+    const std::wstring text = CFlowWriter::writeFlow(*flow, true, false, 1, kFlowLetter, relations);
+    EXPECT_EQ(text.find(kFlowColumnBreak), std::wstring::npos);
     EXPECT_EQ(text.find(L"w:cols"), std::wstring::npos);
     EXPECT_NE(text.find(L"<w:type w:val=\"continuous\"/>"), std::wstring::npos);
     EXPECT_TRUE(docxtest::EndsWith(text, L"\n\t\t\t</w:sectPr>"));  // bare: the document's last section
@@ -52,7 +52,7 @@ TEST_F(CFlowWriterTest, OneBlockHasNoColumnsOrBreaks) {
 
 TEST_F(CFlowWriterTest, FlowWithoutBlocksOpensNoSection) {
     std::unique_ptr<CTextLine> flow(docxtest::Flow({}));
-    EXPECT_EQ(CFlowWriter::writeFlow(*flow, false, true, 1, kLetter, relations), L"");
+    EXPECT_EQ(CFlowWriter::writeFlow(*flow, false, true, 1, kFlowLetter, relations), L"");
 }
 
 }  // namespace

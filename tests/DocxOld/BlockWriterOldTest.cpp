@@ -22,7 +22,7 @@ using filtertest::Word;
 
 namespace {
 
-const CSize kLetter{612, 792};
+const CSize kBlockLetter{612, 792};
 
 class BlockWriterOldTest : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
 // A 10-point line at y: FakeMeasure gives it a height of 12.
 CTextLine* TextLine(float y, const wchar_t* text = L"word") { return Line({Word(text, 72, y, 20, 12)}); }
 
-size_t Count(const std::wstring& text, const std::wstring& part) {
+size_t CountOf(const std::wstring& text, const std::wstring& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++n;
     return n;
@@ -66,7 +66,7 @@ TEST_F(BlockWriterOldTest, GapsBetweenLinesBecomeSpaceBeforeOrBlankParagraphs) {
             CBlockWriter::writeBlock(*block, 72, 100, 612, 792, end, 0, true, relations, false, 1, false, false);
         EXPECT_NE(text.find(c.expected), std::wstring::npos) << c.gap << text;
         // Blank paragraphs have no runs; line paragraphs have one.
-        EXPECT_EQ(Count(text, L"<w:p>") - Count(text, L"<w:r>"), c.blanks) << c.gap;
+        EXPECT_EQ(CountOf(text, L"<w:p>") - CountOf(text, L"<w:r>"), c.blanks) << c.gap;
         if (c.blanks == 2) EXPECT_NE(text.find(L"w:line=\"200\""), std::wstring::npos);
     }
 }
@@ -102,14 +102,14 @@ TEST_F(BlockWriterOldTest, FlowOfThreeBlocksBreaksColumnsAndReportsItsLowestEnd)
     float pageEnd = 0;
     nsDocxWriter::RelationVector relations;
     const std::wstring text =
-        CFlowWriter::writeFlow(*flow, 100, 792, pageEnd, false, true, true, 1, kLetter, relations);
-    EXPECT_EQ(Count(text, L"<w:br w:type=\"column\" />"), 2u);
+        CFlowWriter::writeFlow(*flow, 100, 792, pageEnd, false, true, true, 1, kBlockLetter, relations);
+    EXPECT_EQ(CountOf(text, L"<w:br w:type=\"column\" />"), 2u);
     EXPECT_NE(text.find(L"<w:cols w:num=\"3\""), std::wstring::npos);
-    EXPECT_EQ(Count(text, L"PageMark1"), 1u);
+    EXPECT_EQ(CountOf(text, L"PageMark1"), 1u);
     // Block a ends at 114 + 12.05, plus the column break's 0.95.
     EXPECT_NEAR(pageEnd, 127, 0.01);
     std::unique_ptr<CTextLine> empty(new CTextLine(CTextBase::emFlow));
-    EXPECT_EQ(CFlowWriter::writeFlow(*empty, 0, 792, pageEnd, false, true, true, 1, kLetter, relations), L"");
+    EXPECT_EQ(CFlowWriter::writeFlow(*empty, 0, 792, pageEnd, false, true, true, 1, kBlockLetter, relations), L"");
 }
 
 TEST_F(BlockWriterOldTest, DropCapitalBoxIsCutToItsLetter) {

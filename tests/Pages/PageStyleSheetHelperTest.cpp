@@ -9,7 +9,7 @@ using nsPagesWriter::CPageStyleSheetHelepr;
 
 namespace {
 
-std::unique_ptr<CTextWord> Word(float size, float charSpacing = 0) {
+std::unique_ptr<CTextWord> SizedWord(float size, float charSpacing = 0) {
     auto w = std::make_unique<CTextWord>();
     w->m_text = L"w";
     w->m_font.m_familyName = L"Times&Co";
@@ -26,7 +26,7 @@ bool Has(const std::wstring& xml, const std::wstring& part) { return xml.find(pa
 
 TEST(CPageStyleSheetHeleprTest, NamesEveryWordsStyleFrom33) {
     CPageStyleSheetHelepr s;
-    auto w = Word(11.9f, 1.19f);
+    auto w = SizedWord(11.9f, 1.19f);
     std::wstring a, b;
     EXPECT_EQ(s.GetCurWordCharacterInfoName(*w, a), L"character-new-style-33");
     EXPECT_EQ(s.GetCurWordCharacterInfoName(*w, b), L"character-new-style-34");
@@ -43,7 +43,7 @@ TEST(CPageStyleSheetHeleprTest, NamesEveryWordsStyleFrom33) {
 
 TEST(CPageStyleSheetHeleprTest, BoldAndItalicAreStylePropertiesOfTheFamily) {
     CPageStyleSheetHelepr s;
-    auto w = Word(10);
+    auto w = SizedWord(10);
     w->m_font.m_familyName = L"Arial";
     w->m_font.m_faceName = L"Arial Bold Italic";
     w->m_font.m_psName = L"ArialMT";
@@ -62,7 +62,7 @@ TEST(CPageStyleSheetHeleprTest, BoldAndItalicAreStylePropertiesOfTheFamily) {
 
 TEST(CPageStyleSheetHeleprTest, ChoosesDecorationsOfCharacterStyles) {
     CPageStyleSheetHelepr s;
-    auto w = Word(10);
+    auto w = SizedWord(10);
     w->m_font.m_bUnderline = true;
     w->m_bHighlight = true;
     w->m_highlightColor = CColor(255, 255, 0, 255);
@@ -77,7 +77,7 @@ TEST(CPageStyleSheetHeleprTest, ChoosesDecorationsOfCharacterStyles) {
         EXPECT_FALSE(Has(plain, gone)) << gone;
     EXPECT_TRUE(Has(plain, L"<sf:bold>"));
     // A 0-pt font has no tracking to divide out.
-    auto zero = Word(0, 2);
+    auto zero = SizedWord(0, 2);
     EXPECT_TRUE(Has(s.GetCharacterStyleStr(*zero, L"z", false, false, false, false, 1),
                     L"<sf:tracking><sf:number sfa:number=\"0\"></sf:number></sf:tracking>"));
 }

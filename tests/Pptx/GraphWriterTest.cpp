@@ -32,7 +32,7 @@ void Triangle(CGraphicsLine& g) {
     g.m_fillColor = CColor(255, 0, 0, 255);
 }
 
-std::wstring Match(const std::wstring& text, const wchar_t* pattern) {
+std::wstring GraphMatch(const std::wstring& text, const wchar_t* pattern) {
     std::wsmatch m;
     return std::regex_search(text, m, std::wregex(pattern)) ? m.str() : std::wstring();
 }
@@ -112,8 +112,8 @@ TEST(CGraphWriterTest, OutlineWidthAndDashComeFromTheFirstSegment) {
         g.m_vecLines[1]->m_dashType = 2;  // later segments are not read
         SlideRelations relations;
         const std::wstring shape = CGraphWriter::writeGraph(g, 2, relations);
-        EXPECT_EQ(Match(shape, L"<a:ln w=\"[0-9]+\">"), c.ln) << c.width;
-        EXPECT_EQ(Match(shape, L"<a:prstDash val=\"[A-Za-z]+\" />"), c.prstDash) << c.dash;
+        EXPECT_EQ(GraphMatch(shape, L"<a:ln w=\"[0-9]+\">"), c.ln) << c.width;
+        EXPECT_EQ(GraphMatch(shape, L"<a:prstDash val=\"[A-Za-z]+\" />"), c.prstDash) << c.dash;
     }
 }
 
@@ -142,7 +142,7 @@ TEST(CGraphWriterTest, OutlinesBackToTheStartAreClosedAndFilledOnesFilled) {
         SlideRelations relations;
         const std::wstring shape = CGraphWriter::writeGraph(g, 2, relations);
         EXPECT_EQ(shape.find(L"<a:close />") != std::wstring::npos, c.closed) << c.segments.size();
-        const std::wstring fill = Match(shape, L"<a:srgbClr val=\"0000ff\">\\s*<a:alpha val=\"[0-9]+\"");
+        const std::wstring fill = GraphMatch(shape, L"<a:srgbClr val=\"0000ff\">\\s*<a:alpha val=\"[0-9]+\"");
         EXPECT_EQ(fill.empty(), !*c.fillOpacity) << c.segments.size() << " " << c.filled;
         if (*c.fillOpacity) EXPECT_NE(fill.find(L"val=\"" + std::wstring(c.fillOpacity) + L"\""), std::wstring::npos);
         // n segments: n + 1 guide pairs and connection sites.

@@ -16,8 +16,8 @@ using nsPDFData::CSelectedCellInfo;
 
 namespace {
 
-const std::vector<float> kCols{100, 200, 300, 400};
-const std::vector<float> kRows{100, 130, 160, 190};
+const std::vector<float> kGridEditCols{100, 200, 300, 400};
+const std::vector<float> kGridEditRows{100, 130, 160, 190};
 
 // A ruled 3 x 3 table recognised as a user grid on the page preview.
 struct RuledGrid {
@@ -25,7 +25,7 @@ struct RuledGrid {
     CGrid* grid = new CGrid();
     RuledGrid() {
         InitPage(page);
-        AddRuledGrid(page, kCols, kRows);
+        AddRuledGrid(page, kGridEditCols, kGridEditRows);
         grid->m_layout = Rect(100, 100, 300, 90);
         RecognizeTableArea(&page, grid);
     }

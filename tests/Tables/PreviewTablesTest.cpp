@@ -13,29 +13,29 @@ using nsPDFData::CLogicUnitCell;
 
 namespace {
 
-const std::vector<float> kCols{100, 200, 300, 400};
-const std::vector<float> kRows{100, 130, 160, 190};
+const std::vector<float> kPreviewTablesCols{100, 200, 300, 400};
+const std::vector<float> kPreviewTablesRows{100, 130, 160, 190};
 
-struct Page : CTextPage {
-    Page() { InitPage(*this); }
+struct PreviewPage : CTextPage {
+    PreviewPage() { InitPage(*this); }
     // Grids point into the page's ruling lines: they go first.
-    ~Page() override { DeleteTableGrids(this); }
+    ~PreviewPage() override { DeleteTableGrids(this); }
 };
 
 void AddCellWords(CTextPage& page) {
     int seq = 1;
-    for (size_t r = 0; r + 1 < kRows.size(); ++r)
-        for (size_t c = 0; c + 1 < kCols.size(); ++c)
-            AddText(page, L"r" + std::to_wstring(r + 1) + L"c" + std::to_wstring(c + 1), kCols[c] + 10, kRows[r],
-                    kRows[r + 1], seq++);
+    for (size_t r = 0; r + 1 < kPreviewTablesRows.size(); ++r)
+        for (size_t c = 0; c + 1 < kPreviewTablesCols.size(); ++c)
+            AddText(page, L"r" + std::to_wstring(r + 1) + L"c" + std::to_wstring(c + 1), kPreviewTablesCols[c] + 10,
+                    kPreviewTablesRows[r], kPreviewTablesRows[r + 1], seq++);
 }
 
 }  // namespace
 
 TEST(PreviewTablesTest, DetectsARuledTableWithoutTakingItsText) {
-    Page page;
+    PreviewPage page;
     page.m_pageNum = 4;
-    AddRuledGrid(page, kCols, kRows);
+    AddRuledGrid(page, kPreviewTablesCols, kPreviewTablesRows);
     AddCellWords(page);
     const std::wstring before = PageText(page);
     RecognizeTableFilter(&page);
@@ -59,20 +59,20 @@ TEST(PreviewTablesTest, DetectsARuledTableWithoutTakingItsText) {
 }
 
 TEST(PreviewTablesTest, PageWithoutGraphicsOrTextGivesNoTable) {
-    Page bare;
+    PreviewPage bare;
     AddCellWords(bare);
     RecognizeTableFilter(&bare);
     EXPECT_TRUE(bare.m_vecTableGrids.empty());
     EXPECT_FALSE(bare.m_bLinesExtracted);
-    Page ruledOnly;
-    AddRuledGrid(ruledOnly, kCols, kRows);
+    PreviewPage ruledOnly;
+    AddRuledGrid(ruledOnly, kPreviewTablesCols, kPreviewTablesRows);
     RecognizeTableFilter(&ruledOnly);
     EXPECT_TRUE(ruledOnly.m_vecTableGrids.empty());
 }
 
 TEST(PreviewTablesTest, RepeatedAreaRecognitionExtractsTheRulingLinesOnce) {
-    Page page;
-    AddRuledGrid(page, kCols, kRows);
+    PreviewPage page;
+    AddRuledGrid(page, kPreviewTablesCols, kPreviewTablesRows);
     AddCellWords(page);
     CGrid grid;
     grid.m_layout = Rect(100, 100, 300, 90);
@@ -92,7 +92,7 @@ TEST(PreviewTablesTest, RepeatedAreaRecognitionExtractsTheRulingLinesOnce) {
 }
 
 TEST(PreviewTablesTest, UserGridOverTwoRowsOfTextInfersTheRowLine) {
-    Page page;
+    PreviewPage page;
     AddText(page, L"alpha", 110, 100, 120, 1);
     AddText(page, L"beta", 200, 140, 160, 2);
     CGrid grid;
@@ -110,8 +110,8 @@ TEST(PreviewTablesTest, UserGridOverTwoRowsOfTextInfersTheRowLine) {
 }
 
 TEST(PreviewTablesTest, RebuildFollowsAnAddedLineAndGivesNothingForAnEmptyGrid) {
-    Page page;
-    AddRuledGrid(page, kCols, kRows);
+    PreviewPage page;
+    AddRuledGrid(page, kPreviewTablesCols, kPreviewTablesRows);
     AddCellWords(page);
     CGrid grid;
     grid.m_layout = Rect(100, 100, 300, 90);
@@ -123,7 +123,7 @@ TEST(PreviewTablesTest, RebuildFollowsAnAddedLineAndGivesNothingForAnEmptyGrid) 
     EXPECT_EQ(grid.m_pLogicTable, table);
     EXPECT_EQ(table->m_vecColPos, (std::vector<float>{100, 200, 300, 350, 400}));
 
-    Page empty;
+    PreviewPage empty;
     CGrid bare;
     bare.m_layout = Rect(10, 10, 50, 50);
     EXPECT_EQ(RebuildTableArea(&empty, &bare), nullptr);

@@ -16,7 +16,7 @@ using filtertest::Word;
 
 namespace {
 
-std::unique_ptr<CTextPage> Page(std::initializer_list<CTextLine*> lines) {
+std::unique_ptr<CTextPage> GeneratorPage(std::initializer_list<CTextLine*> lines) {
     std::unique_ptr<CTextPage> page(new CTextPage);
     page->m_layout = Rect(0, 0, 612, 792);
     if (lines.size() > 0)
@@ -24,11 +24,11 @@ std::unique_ptr<CTextPage> Page(std::initializer_list<CTextLine*> lines) {
     return page;
 }
 
-CTextLine* OneWord(const wchar_t* text, float x, float y, float w = 20, float h = 10) {
+CTextLine* GeneratorWord(const wchar_t* text, float x, float y, float w = 20, float h = 10) {
     return filtertest::Line({Word(text, x, y, w, h)});
 }
 
-CTable* Rebuild(const CTextPage& page, TableStore& store) {
+CTable* GeneratorRebuild(const CTextPage& page, TableStore& store) {
     std::vector<TableGetAttr> areas(1);
     areas[0].m_area = page.m_layout;
     std::vector<CTable*> tables;
@@ -70,11 +70,11 @@ TEST(XlsxGeneratorTest, TableWithoutTextIsTheEmptyWorksheet) {
 TEST(XlsxGeneratorTest, SheetOfATwoByThreeTable) {
     auto generator = Generator();
     // Widths 35, 210 and 210 points; heights 10 and 40.
-    auto page = Page({OneWord(L"3.50", 0, 100, 35, 10), OneWord(L"b", 100, 100, 210, 10),
-                      OneWord(L"c", 400, 100, 210, 10), OneWord(L"d", 0, 120, 35, 40), OneWord(L"e", 100, 120, 20, 20),
-                      OneWord(L"f", 400, 120, 20, 20)});
+    auto page = GeneratorPage({GeneratorWord(L"3.50", 0, 100, 35, 10), GeneratorWord(L"b", 100, 100, 210, 10),
+                      GeneratorWord(L"c", 400, 100, 210, 10), GeneratorWord(L"d", 0, 120, 35, 40), GeneratorWord(L"e", 100, 120, 20, 20),
+                      GeneratorWord(L"f", 400, 120, 20, 20)});
     TableStore store;
-    CTable* table = Rebuild(*page, store);
+    CTable* table = GeneratorRebuild(*page, store);
     const std::wstring sheet = generator->letsGetSingleTableStr(*table, false);
     EXPECT_TRUE(Has(sheet, L"<dimension ref=\"A1:C2\"/>")) << sheet;
     EXPECT_TRUE(Has(sheet, L"<row r=\"1\" spans=\"1:3\" ht=\"13.500\" customHeight=\"1\">"));
@@ -100,19 +100,19 @@ TEST(XlsxGeneratorTest, RowHeightsStayBetween13And27) {
     } cases[] = {{10, L"ht=\"13.500\""}, {20, L"ht=\"20.000\""}, {40, L"ht=\"27.000\""}};
     for (const auto& c : cases) {
         auto generator = Generator();
-        auto page = Page({OneWord(L"x", 0, 100, 20, c.height)});
+        auto page = GeneratorPage({GeneratorWord(L"x", 0, 100, 20, c.height)});
         TableStore store;
-        EXPECT_TRUE(Has(generator->letsGetSingleTableStr(*Rebuild(*page, store), false), c.text)) << c.height;
+        EXPECT_TRUE(Has(generator->letsGetSingleTableStr(*GeneratorRebuild(*page, store), false), c.text)) << c.height;
     }
 }
 
 TEST(XlsxGeneratorTest, CsvFieldsAreQuotedAndEveryPositionEndsWithAComma) {
     auto generator = Generator();
-    auto page = Page({OneWord(L"one", 0, 100), OneWord(L"two", 100, 100), OneWord(L"three", 0, 114)});
+    auto page = GeneratorPage({GeneratorWord(L"one", 0, 100), GeneratorWord(L"two", 100, 100), GeneratorWord(L"three", 0, 114)});
     TableStore store;
-    EXPECT_EQ(generator->letsGetSingleTableCsvStr(*Rebuild(*page, store)), L"\"one\",\"two\",\n\"three\",,\n");
-    auto quoted = Page({OneWord(L"say \"hi\"", 0, 100)});
-    EXPECT_EQ(generator->letsGetSingleTableCsvStr(*Rebuild(*quoted, store)), L"\"say \"\"hi\"\"\",\n");
+    EXPECT_EQ(generator->letsGetSingleTableCsvStr(*GeneratorRebuild(*page, store)), L"\"one\",\"two\",\n\"three\",,\n");
+    auto quoted = GeneratorPage({GeneratorWord(L"say \"hi\"", 0, 100)});
+    EXPECT_EQ(generator->letsGetSingleTableCsvStr(*GeneratorRebuild(*quoted, store)), L"\"say \"\"hi\"\"\",\n");
 }
 
 TEST(XlsxGeneratorTest, RelationshipIdsPerPageAndAllInOne) {
@@ -221,9 +221,9 @@ TEST(XlsxGeneratorTest, StackedCellsMeasureFromTheirOwnText) {
     auto generator = Generator(true);
     // Three pages stacked into one sheet; the cells sit far below the
     // synthetic row tops of the stacked grid.
-    auto first = Page({filtertest::Node(CTextBase::emSection, {filtertest::Line({Word(L"top", 300, 400, 20, 10)}),
+    auto first = GeneratorPage({filtertest::Node(CTextBase::emSection, {filtertest::Line({Word(L"top", 300, 400, 20, 10)}),
                                                               filtertest::Line({Word(L"more", 300, 412, 20, 10)})})});
-    auto second = Page({OneWord(L"next", 300, 700)});
+    auto second = GeneratorPage({GeneratorWord(L"next", 300, 700)});
     CTextPage empty;
     empty.m_layout = Rect(0, 0, 612, 792);
     generator->writePage(*first, 1);
