@@ -7,9 +7,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
-# The recogniser's OpenMP threads would fight over the cores that ctest
-# already fills with one test each.
-export OMP_THREAD_LIMIT=1
 
 build="${FOLVANE_TEST_BUILD:-$root/build/test}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_SANITIZE=ON -DFOLVANE_TESTS=ON
@@ -21,7 +18,7 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE
 # units compile and link.
 cmake --build "$build" -j"$jobs" &
 main_build=$!
-cmake --build "$tsan" -j"$jobs" --target DriverStressTests AppBatchTests AppWindowTests &
+cmake --build "$tsan" -j"$jobs" --target DriverStressTests AppBatchTests AppWindowTests ocr_pipeline_tests &
 tsan_build=$!
 if ! wait "$main_build"; then
   kill "$tsan_build" 2>/dev/null || true
@@ -32,6 +29,8 @@ wait "$tsan_build"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 (cd "$tsan" && ctest --output-on-failure -R '^ConvertModuleStressTest\.')
+# Pages recognised on every core, handed back in order.
+(cd "$tsan" && ctest --output-on-failure -R '^COcrPipelineTest\.PagesReadAheadMatchPagesReadOneByOne$')
 # The window's reports from the driver's worker, queued to the main thread:
 # the batch alone, then through the window (Qt is not built with the
 # sanitizer; its own allocations are excused by the suppressions file).
