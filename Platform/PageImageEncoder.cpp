@@ -281,6 +281,12 @@ bool WriteWithLeptonica(const CRgbBitmap& bitmap, int imageFormat, FileSink& sin
         errno = 0;
         ok = (imageFormat == 3 ? WriteGif(stream, pix, oneColour) : pixWriteStreamTiff(stream, pix, IFF_TIFF)) == 0;
         int why = errno;
+        // A write that failed inside the encoder (a full disk) may have been
+        // ignored by it: the stream's error flag still tells.
+        if (std::ferror(stream)) {
+            ok = false;
+            if (!why) why = EIO;
+        }
         if (std::fflush(stream) != 0) {
             if (ok || !why) why = errno;
             ok = false;
