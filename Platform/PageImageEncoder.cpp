@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <leptonica/allheaders.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include "Common/CommonFunction.h"
@@ -238,7 +240,59 @@ bool WriteBmp(const CRgbBitmap& bitmap, FileSink& sink) {
     return true;
 }
 
-// --- GIF and TIFF, through Leptonica ----------------------------------------
+// --- TIFF -----------------------------------------------------------------
+
+// The library's messages stay out of standard error; the failure is ours to report.
+int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Uncompressed 8-bit RGB in one strip: the bitmap's rows are that strip as
+// they are. The library writes the file itself, through a descriptor of its
+// own, and seeks in it.
+bool WriteTiff(const CRgbBitmap& bitmap, FileSink& sink) {
+    const int fd = ::dup(sink.fd);
+    if (fd < 0) {
+        sink.error = errno;
+        return false;
+    }
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) {
+        ::close(fd);
+        sink.error = ENOMEM;
+        return false;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
+    TIFF* tif = TIFFFdOpenExt(fd, "page", "w", options);
+    TIFFOpenOptionsFree(options);
+    if (!tif) {
+        ::close(fd);
+        sink.error = errno ? errno : EIO;
+        return false;
+    }
+    const tmsize_t size = static_cast<tmsize_t>(bitmap.width) * bitmap.height * 3;
+    errno = 0;
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(bitmap.width)) &&
+              TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(bitmap.height)) &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
+              TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+              TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+              TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(bitmap.height)) &&
+              TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
+              TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(kStatedDpi)) &&
+              TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(kStatedDpi)) &&
+              // A bounded write buffer: the library's default is the whole strip.
+              TIFFWriteBufferSetup(tif, nullptr, sizeof(sink.buffer)) &&
+              TIFFWriteEncodedStrip(tif, 0, const_cast<unsigned char*>(bitmap.pixels.data()), size) == size &&
+              TIFFFlush(tif);
+    const int why = errno;
+    TIFFClose(tif);
+    if (!ok) sink.error = why ? why : EIO;
+    return ok;
+}
+
+// --- GIF, through Leptonica -------------------------------------------------
 
 bool OneColour(const CRgbBitmap& bitmap) {
     const unsigned char* p = bitmap.pixels.data();
@@ -264,13 +318,12 @@ int WriteGif(FILE* stream, PIX* pix, bool oneColour) {
     return result;
 }
 
-// The GIF and TIFF encoders write to a stream on the file itself (the TIFF
-// writer seeks in it). The sink's reason stands for a failed write.
-bool WriteWithLeptonica(const CRgbBitmap& bitmap, int imageFormat, FileSink& sink) {
+// The GIF encoder writes to a stream on the file itself. The sink's reason
+// stands for a failed write.
+bool WriteGifFile(const CRgbBitmap& bitmap, FileSink& sink) {
     PIX* pix = nsPlatform::BitmapToPix(bitmap);
     if (!pix) return false;
-    pixSetResolution(pix, kStatedDpi, kStatedDpi);
-    const bool oneColour = imageFormat == 3 && OneColour(bitmap);
+    const bool oneColour = OneColour(bitmap);
     const int fd = ::dup(sink.fd);
     FILE* stream = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
     bool ok = false;
@@ -279,7 +332,7 @@ bool WriteWithLeptonica(const CRgbBitmap& bitmap, int imageFormat, FileSink& sin
         if (fd >= 0) ::close(fd);
     } else {
         errno = 0;
-        ok = (imageFormat == 3 ? WriteGif(stream, pix, oneColour) : pixWriteStreamTiff(stream, pix, IFF_TIFF)) == 0;
+        ok = WriteGif(stream, pix, oneColour) == 0;
         int why = errno;
         // A write that failed inside the encoder (a full disk) may have been
         // ignored by it: the stream's error flag still tells.
@@ -306,8 +359,8 @@ bool WriteImage(const CRgbBitmap& bitmap, int imageFormat, int quality, FileSink
         case 1: return WritePng(bitmap, sink) && Flush(sink);
         case 2: return WriteJpeg(bitmap, quality, sink) && Flush(sink);
         case 4: return WriteBmp(bitmap, sink) && Flush(sink);
-        case 3:
-        case 5: return WriteWithLeptonica(bitmap, imageFormat, sink);
+        case 3: return WriteGifFile(bitmap, sink);
+        case 5: return WriteTiff(bitmap, sink);
         default: return false;
     }
 }
