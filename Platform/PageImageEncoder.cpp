@@ -305,52 +305,30 @@ bool OneColour(const CRgbBitmap& bitmap) {
 // GIF's colour table has at least two entries, and the encoder sizes it to
 // the colours the page has: a page of one colour (a blank page) made it fail.
 // Such a page gets an unused second entry; every other page is encoded as
-// the encoder does it.
-int WriteGif(FILE* stream, PIX* pix, bool oneColour) {
-    if (!oneColour) return pixWriteStreamGif(stream, pix);
+// the encoder does it. 0 on success; caller frees *data (lept_free).
+int EncodeGif(PIX* pix, bool oneColour, l_uint8** data, size_t* size) {
+    if (!oneColour) return pixWriteMemGif(data, size, pix);
     PIX* mapped = pixConvertRGBToColormap(pix, 1);
     PIXCMAP* map = mapped ? pixGetColormap(mapped) : nullptr;
     l_int32 r = 0, g = 0, b = 0;
     int result = 1;
     if (map && pixcmapGetColor(map, 0, &r, &g, &b) == 0 && pixcmapAddColor(map, 255 - r, 255 - g, 255 - b) == 0)
-        result = pixWriteStreamGif(stream, mapped);
+        result = pixWriteMemGif(data, size, mapped);
     pixDestroy(&mapped);
     return result;
 }
 
-// The GIF encoder writes to a stream on the file itself. The sink's reason
-// stands for a failed write.
-bool WriteGifFile(const CRgbBitmap& bitmap, FileSink& sink) {
+// The encoder quantises the page (a colour table of at most 256 entries)
+// and compresses it in memory; the file gets the bytes through the sink.
+bool WriteGif(const CRgbBitmap& bitmap, FileSink& sink) {
     PIX* pix = nsPlatform::BitmapToPix(bitmap);
     if (!pix) return false;
-    const bool oneColour = OneColour(bitmap);
-    const int fd = ::dup(sink.fd);
-    FILE* stream = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
-    bool ok = false;
-    if (!stream) {
-        sink.error = errno;
-        if (fd >= 0) ::close(fd);
-    } else {
-        errno = 0;
-        ok = WriteGif(stream, pix, oneColour) == 0;
-        int why = errno;
-        // A write that failed inside the encoder (a full disk) may have been
-        // ignored by it: the stream's error flag still tells.
-        if (std::ferror(stream)) {
-            ok = false;
-            if (!why) why = EIO;
-        }
-        if (std::fflush(stream) != 0) {
-            if (ok || !why) why = errno;
-            ok = false;
-        }
-        if (std::fclose(stream) != 0) {
-            if (ok || !why) why = errno;
-            ok = false;
-        }
-        if (!ok) sink.error = why ? why : EIO;
-    }
+    l_uint8* data = nullptr;
+    size_t size = 0;
+    const bool encoded = EncodeGif(pix, OneColour(bitmap), &data, &size) == 0 && data;
     pixDestroy(&pix);
+    const bool ok = encoded && Put(sink, data, size);
+    if (data) lept_free(data);
     return ok;
 }
 
@@ -358,8 +336,8 @@ bool WriteImage(const CRgbBitmap& bitmap, int imageFormat, int quality, FileSink
     switch (imageFormat) {
         case 1: return WritePng(bitmap, sink) && Flush(sink);
         case 2: return WriteJpeg(bitmap, quality, sink) && Flush(sink);
+        case 3: return WriteGif(bitmap, sink) && Flush(sink);
         case 4: return WriteBmp(bitmap, sink) && Flush(sink);
-        case 3: return WriteGifFile(bitmap, sink);
         case 5: return WriteTiff(bitmap, sink);
         default: return false;
     }
