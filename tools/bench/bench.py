@@ -234,8 +234,8 @@ def png_sizes(folder):
     return sorted(sizes)
 
 
-# Page-image types: (--type, file extension).
-IMAGE_TYPES = [("png", "png"), ("jpeg", "jpg"), ("gif", "gif"), ("bmp", "bmp"), ("tiff", "tiff")]
+# The page-image types (--type).
+IMAGE_TYPES = ["png", "jpeg", "gif", "bmp", "tiff"]
 
 
 def mutool_draw_args(pdf, out, dpi):
@@ -373,17 +373,23 @@ def package_parts(path):
         return [(i.filename, z.read(i.filename)) for i in z.infolist()]
 
 
-def cmd_parts(argv):
-    p = argparse.ArgumentParser(prog="bench.py parts")
+def comparison_args(prog, types, argv):
+    """The options of a command that compares the outputs of two builds, and
+    the two converters."""
+    p = argparse.ArgumentParser(prog="bench.py " + prog)
     p.add_argument("--build", action="append", default=[], required=True, help="two build trees")
     p.add_argument("--work", default=DEFAULT_WORK)
-    p.add_argument("--types", default=",".join(PACKAGE_TYPES + ["pages-ocr", "docx-ocr"]))
+    p.add_argument("--types", default=",".join(types))
     p.add_argument("--no-debian", action="store_true")
     p.add_argument("--jobs", type=int, default=3, help="conversions at once")
     a = p.parse_args(argv)
     if len(a.build) != 2:
-        sys.exit("parts compares two builds: --build BEFORE --build AFTER")
-    tools = [converter(b) for b in a.build]
+        sys.exit("%s compares two builds: --build BEFORE --build AFTER" % prog)
+    return a, [converter(b) for b in a.build]
+
+
+def cmd_parts(argv):
+    a, tools = comparison_args("parts", PACKAGE_TYPES + ["pages-ocr", "docx-ocr"], argv)
     pdfs = sorted(glob.glob(os.path.join(FIXTURES, "**", "*.pdf"), recursive=True))
     pdfs = [f for f in pdfs if "/hostile/" not in f and "/fuzz/" not in f]
     if not a.no_debian:
@@ -445,7 +451,7 @@ def cmd_images(argv):
     p.add_argument("--work", default=DEFAULT_WORK)
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--dpi", type=int, default=96)
-    p.add_argument("--types", default=",".join(t for t, _ in IMAGE_TYPES))
+    p.add_argument("--types", default=",".join(IMAGE_TYPES))
     p.add_argument("--skip-huge", action="store_true")
     a = p.parse_args(argv)
     tools = tools_of(a.build)
@@ -509,16 +515,7 @@ def cmd_image_files(argv):
     """Converts every fixture and a Debian manual set to every page-image
     type with two builds and compares the files: bytes, and where the bytes
     differ, the decoded pixels and the stated resolution and colour type."""
-    p = argparse.ArgumentParser(prog="bench.py image-files")
-    p.add_argument("--build", action="append", default=[], required=True, help="two build trees")
-    p.add_argument("--work", default=DEFAULT_WORK)
-    p.add_argument("--types", default=",".join(t for t, _ in IMAGE_TYPES))
-    p.add_argument("--no-debian", action="store_true")
-    p.add_argument("--jobs", type=int, default=3, help="conversions at once")
-    a = p.parse_args(argv)
-    if len(a.build) != 2:
-        sys.exit("image-files compares two builds: --build BEFORE --build AFTER")
-    tools = [converter(b) for b in a.build]
+    a, tools = comparison_args("image-files", IMAGE_TYPES, argv)
     pdfs = sorted(glob.glob(os.path.join(FIXTURES, "**", "*.pdf"), recursive=True))
     # The hostile files' pages are compared on their own (reduced) forms.
     pdfs = [f for f in pdfs if "/hostile/" not in f or "/reduced/" in f]
