@@ -380,7 +380,7 @@ CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int pa
     engine.ClearGrids();  // lent for this one read
     // The page-image road has nothing to write without the page's rendering:
     // the page could not be read, as for every other type.
-    if (result && type == ftImage && !job.useOCR && result->m_imagePath.empty()) return nullptr;
+    if (result && type == ftImage && !job.useOCR && !engine.PageImage()) return nullptr;
     return result;
 }
 

@@ -1,18 +1,34 @@
 #include "Platform/PageImageEncoder.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include <jpeglib.h>
 #include <leptonica/allheaders.h>
+#include <png.h>
 #include <sys/stat.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include "Common/CommonFunction.h"
+#include "Platform/RenderPage.h"
+
+using nsPlatform::CRgbBitmap;
 
 namespace {
+
+// Page images have always said 300 pixels per inch: the value the rendered
+// page carried when it was handed over as a TIFF file. Files keep saying it.
+constexpr int kStatedDpi = 300;
+constexpr unsigned kStatedPixelsPerMetre = 11811;  // 300 per inch, rounded
 
 // Leptonica prints a line for every error it returns; the caller reports
 // failures itself, so keep standard error for our own messages.
@@ -21,112 +37,337 @@ void QuietLeptonica() {
     std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
 }
 
+// --- The output file ------------------------------------------------------
+
+// Buffered writes to the output file, every write checked; the reason of
+// the first failed one is kept for the caller.
+struct FileSink {
+    int fd = -1;
+    int error = 0;
+    size_t used = 0;
+    unsigned char buffer[1 << 16];
+};
+
+bool Flush(FileSink& sink) {
+    if (sink.error) return false;
+    if (sink.used && !writeAllBytes(sink.fd, reinterpret_cast<const char*>(sink.buffer), sink.used)) {
+        sink.error = errno ? errno : EIO;
+        return false;
+    }
+    sink.used = 0;
+    return true;
+}
+
+bool Put(FileSink& sink, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        if (sink.used == sizeof(sink.buffer) && !Flush(sink)) return false;
+        const size_t n = std::min(size, sizeof(sink.buffer) - sink.used);
+        std::memcpy(sink.buffer + sink.used, data, n);
+        sink.used += n;
+        data += n;
+        size -= n;
+    }
+    return !sink.error;
+}
+
+const unsigned char* Row(const CRgbBitmap& bitmap, int y) {
+    return bitmap.pixels.data() + static_cast<size_t>(y) * bitmap.width * 3;
+}
+
+// --- PNG ------------------------------------------------------------------
+
+// Error scopes of the PNG and JPEG libraries hold plain locals only and are
+// left by returning; the library's structures are freed by the caller.
+
+void PngWrite(png_structp png, png_bytep data, png_size_t size) {
+    if (!Put(*static_cast<FileSink*>(png_get_io_ptr(png)), data, size)) png_error(png, "write failed");
+}
+
+void PngFlush(png_structp) {}
+
+void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// 8-bit RGB at the library's default compression and filters, as the
+// pages have always been written.
+bool WritePngRows(png_structp png, png_infop info, const CRgbBitmap& bitmap, FileSink& sink) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, &sink, PngWrite, PngFlush);
+    png_set_IHDR(png, info, bitmap.width, bitmap.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, kStatedPixelsPerMetre, kStatedPixelsPerMetre, PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    for (int y = 0; y < bitmap.height; ++y) png_write_row(png, Row(bitmap, y));
+    png_write_end(png, info);
+    return true;
+}
+
+bool WritePng(const CRgbBitmap& bitmap, FileSink& sink) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    const bool ok = info && WritePngRows(png, info, bitmap, sink);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return ok;
+}
+
+// --- JPEG -----------------------------------------------------------------
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+void JpegQuiet(j_common_ptr, int) {}
+
+// The encoder writes into the sink's buffer itself.
+struct JpegDestination {
+    jpeg_destination_mgr manager;
+    FileSink* sink;
+};
+
+void JpegInit(j_compress_ptr info) {
+    JpegDestination* dest = reinterpret_cast<JpegDestination*>(info->dest);
+    dest->manager.next_output_byte = dest->sink->buffer;
+    dest->manager.free_in_buffer = sizeof(dest->sink->buffer);
+}
+
+boolean JpegEmpty(j_compress_ptr info) {
+    JpegDestination* dest = reinterpret_cast<JpegDestination*>(info->dest);
+    dest->sink->used = sizeof(dest->sink->buffer);
+    if (!Flush(*dest->sink)) info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+    JpegInit(info);
+    return TRUE;
+}
+
+// The rest of the buffer is flushed by the caller, which can report it.
+void JpegTerm(j_compress_ptr info) {
+    JpegDestination* dest = reinterpret_cast<JpegDestination*>(info->dest);
+    dest->sink->used = sizeof(dest->sink->buffer) - dest->manager.free_in_buffer;
+}
+
+// The library's defaults at the quality asked, with the stated resolution.
+bool WriteJpegRows(jpeg_compress_struct& info, JpegError& error, const CRgbBitmap& bitmap, int quality) {
+    if (setjmp(error.jump)) return false;
+    info.image_width = static_cast<JDIMENSION>(bitmap.width);
+    info.image_height = static_cast<JDIMENSION>(bitmap.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.optimize_coding = FALSE;
+    info.density_unit = 1;  // dots per inch
+    info.X_density = kStatedDpi;
+    info.Y_density = kStatedDpi;
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < bitmap.height; ++y) {
+        JSAMPROW row = const_cast<JSAMPROW>(Row(bitmap, y));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+bool WriteJpeg(const CRgbBitmap& bitmap, int quality, FileSink& sink) {
+    if (quality < 1) quality = 1;  // the encoder's lowest quality
+    if (quality > 100) quality = 100;
+    jpeg_compress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.manager.emit_message = JpegQuiet;
+    jpeg_create_compress(&info);
+    JpegDestination dest;
+    dest.manager.init_destination = JpegInit;
+    dest.manager.empty_output_buffer = JpegEmpty;
+    dest.manager.term_destination = JpegTerm;
+    dest.sink = &sink;
+    info.dest = &dest.manager;
+    const bool ok = WriteJpegRows(info, error, bitmap, quality);
+    jpeg_destroy_compress(&info);
+    return ok;
+}
+
+// --- BMP ------------------------------------------------------------------
+
+void PutLe(unsigned char*& at, unsigned value, int bytes) {
+    for (int i = 0; i < bytes; ++i) *at++ = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// 24-bit, bottom-up rows of blue, green, red padded to four bytes, behind
+// the 54-byte header of the plain Windows bitmap.
+bool WriteBmp(const CRgbBitmap& bitmap, FileSink& sink) {
+    const size_t rowBytes = (static_cast<size_t>(bitmap.width) * 3 + 3) / 4 * 4;
+    const size_t imageBytes = rowBytes * bitmap.height;
+    if (imageBytes > 0xFFFFFFFFu - 54) return false;
+    unsigned char header[54];
+    unsigned char* at = header;
+    *at++ = 'B';
+    *at++ = 'M';
+    PutLe(at, static_cast<unsigned>(imageBytes + 54), 4);
+    PutLe(at, 0, 4);
+    PutLe(at, 54, 4);
+    PutLe(at, 40, 4);
+    PutLe(at, static_cast<unsigned>(bitmap.width), 4);
+    PutLe(at, static_cast<unsigned>(bitmap.height), 4);
+    PutLe(at, 1, 2);
+    PutLe(at, 24, 2);
+    PutLe(at, 0, 4);
+    PutLe(at, static_cast<unsigned>(imageBytes), 4);
+    PutLe(at, kStatedPixelsPerMetre, 4);
+    PutLe(at, kStatedPixelsPerMetre, 4);
+    PutLe(at, 0, 4);
+    PutLe(at, 0, 4);
+    if (!Put(sink, header, sizeof(header))) return false;
+    std::unique_ptr<unsigned char[]> line(new unsigned char[rowBytes]());
+    for (int y = bitmap.height - 1; y >= 0; --y) {
+        const unsigned char* src = Row(bitmap, y);
+        unsigned char* dst = line.get();
+        for (int x = 0; x < bitmap.width; ++x, src += 3, dst += 3) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        }
+        // The padding repeats the row's last blue byte, as the files have
+        // always had it, so that a page's file stays byte for byte the same.
+        const unsigned char blue = src[-1];
+        for (unsigned char* end = line.get() + rowBytes; dst < end; ++dst) *dst = blue;
+        if (!Put(sink, line.get(), rowBytes)) return false;
+    }
+    return true;
+}
+
+// --- TIFF -----------------------------------------------------------------
+
+// The library's messages stay out of standard error; the failure is ours to report.
+int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Uncompressed 8-bit RGB in one strip: the bitmap's rows are that strip as
+// they are. The library writes the file itself, through a descriptor of its
+// own, and seeks in it.
+bool WriteTiff(const CRgbBitmap& bitmap, FileSink& sink) {
+    const int fd = ::dup(sink.fd);
+    if (fd < 0) {
+        sink.error = errno;
+        return false;
+    }
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) {
+        ::close(fd);
+        sink.error = ENOMEM;
+        return false;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
+    TIFF* tif = TIFFFdOpenExt(fd, "page", "w", options);
+    TIFFOpenOptionsFree(options);
+    if (!tif) {
+        ::close(fd);
+        sink.error = errno ? errno : EIO;
+        return false;
+    }
+    const tmsize_t size = static_cast<tmsize_t>(bitmap.width) * bitmap.height * 3;
+    errno = 0;
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(bitmap.width)) &&
+              TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(bitmap.height)) &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
+              TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+              TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+              TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(bitmap.height)) &&
+              TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
+              TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(kStatedDpi)) &&
+              TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(kStatedDpi)) &&
+              // A bounded write buffer: the library's default is the whole strip.
+              TIFFWriteBufferSetup(tif, nullptr, sizeof(sink.buffer)) &&
+              TIFFWriteEncodedStrip(tif, 0, const_cast<unsigned char*>(bitmap.pixels.data()), size) == size &&
+              TIFFFlush(tif);
+    const int why = errno;
+    TIFFClose(tif);
+    if (!ok) sink.error = why ? why : EIO;
+    return ok;
+}
+
+// --- GIF, through Leptonica -------------------------------------------------
+
+bool OneColour(const CRgbBitmap& bitmap) {
+    const unsigned char* p = bitmap.pixels.data();
+    const size_t size = static_cast<size_t>(bitmap.width) * bitmap.height * 3;
+    for (size_t i = 3; i < size; i += 3)
+        if (p[i] != p[0] || p[i + 1] != p[1] || p[i + 2] != p[2]) return false;
+    return true;
+}
+
 // GIF's colour table has at least two entries, and the encoder sizes it to
 // the colours the page has: a page of one colour (a blank page) made it fail.
 // Such a page gets an unused second entry; every other page is encoded as
-// the encoder does it.
-int WriteGif(FILE* stream, PIX* pix) {
-    l_int32 colours = 0;
-    if (pixGetDepth(pix) != 32 || pixGetColormap(pix) || pixNumColors(pix, 1, &colours) != 0 || colours != 1)
-        return pixWriteStreamGif(stream, pix);
+// the encoder does it. 0 on success; caller frees *data (lept_free).
+int EncodeGif(PIX* pix, bool oneColour, l_uint8** data, size_t* size) {
+    if (!oneColour) return pixWriteMemGif(data, size, pix);
     PIX* mapped = pixConvertRGBToColormap(pix, 1);
     PIXCMAP* map = mapped ? pixGetColormap(mapped) : nullptr;
     l_int32 r = 0, g = 0, b = 0;
     int result = 1;
     if (map && pixcmapGetColor(map, 0, &r, &g, &b) == 0 && pixcmapAddColor(map, 255 - r, 255 - g, 255 - b) == 0)
-        result = pixWriteStreamGif(stream, mapped);
+        result = pixWriteMemGif(data, size, mapped);
     pixDestroy(&mapped);
     return result;
 }
 
-// Writes pix in the chosen format to the open stream; 0 on success.
-int WritePix(FILE* stream, PIX* pix, int imageFormat, int quality) {
+// The encoder quantises the page (a colour table of at most 256 entries)
+// and compresses it in memory; the file gets the bytes through the sink.
+bool WriteGif(const CRgbBitmap& bitmap, FileSink& sink) {
+    PIX* pix = nsPlatform::BitmapToPix(bitmap);
+    if (!pix) return false;
+    l_uint8* data = nullptr;
+    size_t size = 0;
+    const bool encoded = EncodeGif(pix, OneColour(bitmap), &data, &size) == 0 && data;
+    pixDestroy(&pix);
+    const bool ok = encoded && Put(sink, data, size);
+    if (data) lept_free(data);
+    return ok;
+}
+
+bool WriteImage(const CRgbBitmap& bitmap, int imageFormat, int quality, FileSink& sink) {
     switch (imageFormat) {
-        case 1: return pixWriteStreamPng(stream, pix, 0.0f);
-        case 2: {
-            if (quality < 1) quality = 1;  // the encoder's lowest quality
-            if (quality > 100) quality = 100;
-            // JPEG holds 8-bit grey or 24-bit colour only.
-            const int depth = pixGetDepth(pix);
-            if ((depth == 8 && !pixGetColormap(pix)) || depth == 32)
-                return pixWriteStreamJpeg(stream, pix, quality, 0);
-            PIX* converted = pixConvertTo32(pix);
-            if (!converted) return 1;
-            int result = pixWriteStreamJpeg(stream, converted, quality, 0);
-            pixDestroy(&converted);
-            return result;
-        }
-        case 3: return WriteGif(stream, pix);
-        case 4: return pixWriteStreamBmp(stream, pix);
-        case 5: return pixWriteStreamTiff(stream, pix, IFF_TIFF);
-        default: return 1;
+        case 1: return WritePng(bitmap, sink) && Flush(sink);
+        case 2: return WriteJpeg(bitmap, quality, sink) && Flush(sink);
+        case 3: return WriteGif(bitmap, sink) && Flush(sink);
+        case 4: return WriteBmp(bitmap, sink) && Flush(sink);
+        case 5: return WriteTiff(bitmap, sink);
+        default: return false;
     }
 }
 
 }  // namespace
 
-bool EncodePageImage(const std::wstring& source, int imageFormat, int quality, const std::wstring& destination) {
+bool EncodePageImage(const CRgbBitmap& bitmap, int imageFormat, int quality, const std::wstring& destination) {
     if (imageFormat < 1 || imageFormat > 5) return false;
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 3)
+        return false;
     QuietLeptonica();
-    const std::string sourcePath = WideToUtf8(source);
     const std::string destPath = WideToUtf8(destination);
-    if (sourcePath.empty() || destPath.empty()) return false;
-
-    PIX* pix = pixRead(sourcePath.c_str());
-    if (!pix) return false;
+    if (destPath.empty()) return false;
 
     std::string temp = destPath + ".part-XXXXXX";
-    int fd = ::mkstemp(&temp[0]);
-    if (fd < 0) {
-        const int why = errno;
-        pixDestroy(&pix);
-        errno = why;
-        return false;
-    }
+    const int fd = ::mkstemp(&temp[0]);
+    if (fd < 0) return false;
     // mkstemp makes the file private; the page image is an ordinary output.
     // (Reading the umask would change it for every thread for a moment.)
     ::fchmod(fd, 0644);
-    bool ok = false;
-    int why = 0;
-    if (imageFormat == 5) {
-        // The TIFF writer needs the file's descriptor: it writes the file itself.
-        FILE* stream = ::fdopen(fd, "w+b");
-        if (!stream) {
-            why = errno;
-            ::close(fd);
-        } else {
-            errno = 0;
-            ok = WritePix(stream, pix, imageFormat, quality) == 0;
-            why = errno;
-            if (std::fflush(stream) != 0) {
-                if (ok || !why) why = errno;
-                ok = false;
-            }
-            if (std::fclose(stream) != 0) {
-                if (ok || !why) why = errno;
-                ok = false;
-            }
-        }
-    } else {
-        // The other encoders write into memory, and the file gets the bytes
-        // with every write checked: a write that fails inside the PNG encoder
-        // (a full disk) leaks its row buffer and leaves the reason to chance.
-        char* data = nullptr;
-        size_t size = 0;
-        FILE* memory = ::open_memstream(&data, &size);
-        ok = memory && WritePix(memory, pix, imageFormat, quality) == 0;
-        if (memory && std::fclose(memory) != 0) ok = false;
-        if (ok && !writeAllBytes(fd, data, size)) {
-            why = errno;
-            ok = false;
-        }
-        std::free(data);
-        if (::close(fd) != 0 && ok) {
-            why = errno;
-            ok = false;
-        }
+    std::unique_ptr<FileSink> sink(new FileSink);
+    sink->fd = fd;
+    bool ok = WriteImage(bitmap, imageFormat, quality, *sink);
+    int why = ok ? 0 : sink->error;
+    if (::close(fd) != 0 && ok) {
+        why = errno;
+        ok = false;
     }
-    pixDestroy(&pix);
     if (ok && std::rename(temp.c_str(), destPath.c_str()) != 0) {
         why = errno;
         ok = false;

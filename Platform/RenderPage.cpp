@@ -240,8 +240,14 @@ bool PageBounds(fz_context* ctx, fz_document* doc, int index, fz_rect* out, doub
     return ok != 0;
 }
 
-PIX* ToPix(const CRgbBitmap& bitmap) {
-    PIX* pix = pixCreate(bitmap.width, bitmap.height, 32);
+}  // namespace
+
+PIX* BitmapToPix(const CRgbBitmap& bitmap) {
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 3)
+        return nullptr;
+    // Every word is written below, so the picture need not be cleared first.
+    PIX* pix = pixCreateNoInit(bitmap.width, bitmap.height, 32);
     if (!pix) return nullptr;
     pixSetSpp(pix, 3);
     l_uint32* data = pixGetData(pix);
@@ -249,12 +255,13 @@ PIX* ToPix(const CRgbBitmap& bitmap) {
     const unsigned char* src = bitmap.pixels.data();
     for (int y = 0; y < bitmap.height; ++y) {
         l_uint32* line = data + static_cast<size_t>(wpl) * y;
-        for (int x = 0; x < bitmap.width; ++x, src += 3) composeRGBPixel(src[0], src[1], src[2], line + x);
+        // The words composeRGBPixel makes (alpha byte 0), without a call per pixel.
+        for (int x = 0; x < bitmap.width; ++x, src += 3)
+            line[x] = (static_cast<l_uint32>(src[0]) << L_RED_SHIFT) | (static_cast<l_uint32>(src[1]) << L_GREEN_SHIFT) |
+                      (static_cast<l_uint32>(src[2]) << L_BLUE_SHIFT);
     }
     return pix;
 }
-
-}  // namespace
 
 CPdfRenderDocument::CPdfRenderDocument(const std::string& path, const std::string& password) {
     m_ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
@@ -300,7 +307,21 @@ bool CPdfRenderDocument::GetPageBox(int page, double& x0, double& y0, double& wi
 }
 
 bool CPdfRenderDocument::Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out) {
-    out = CRgbBitmap();
+    // The pixels' storage is kept: a caller rendering page after page into
+    // the same bitmap allocates (and faults in) a full page once, not per
+    // page, and resizing keeps the old bytes instead of zeroing them.
+    out.width = 0;
+    out.height = 0;
+    if (!Draw(page, pixelsPerPoint, displayed, out)) {
+        out.width = 0;
+        out.height = 0;
+        out.pixels.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CPdfRenderDocument::Draw(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out) {
     if (!m_ctx || !m_doc || page < 1 || page > m_pageCount || !(pixelsPerPoint > 0)) return false;
     fz_rect bounds;
     fz_matrix turn = fz_identity;
@@ -334,23 +355,21 @@ bool CPdfRenderDocument::Render(int page, double pixelsPerPoint, const int* disp
     const double h = pageHeight * pixelsPerPoint + 0.5;
     // A bitmap is at least one pixel, and far below what a row index can hold.
     if (!(w >= 1) || !(h >= 1) || w > 30000 || h > 30000) return false;
-    CRgbBitmap bitmap;
-    bitmap.width = static_cast<int>(w);
-    bitmap.height = static_cast<int>(h);
-    bitmap.pixels.assign(static_cast<size_t>(bitmap.width) * bitmap.height * 3, 255);
-    if (!DrawPage(m_ctx, m_doc, page - 1, pixelsPerPoint, displayed ? &turn : nullptr, bitmap.pixels.data(),
-                  bitmap.width, bitmap.height))
+    const int width = static_cast<int>(w);
+    const int height = static_cast<int>(h);
+    // The draw clears the pixels to white itself.
+    out.pixels.resize(static_cast<size_t>(width) * height * 3);
+    if (!DrawPage(m_ctx, m_doc, page - 1, pixelsPerPoint, displayed ? &turn : nullptr, out.pixels.data(), width,
+                  height))
         return false;
-    out = std::move(bitmap);
+    out.width = width;
+    out.height = height;
     return true;
 }
 
 bool EncodeBitmap(const CRgbBitmap& bitmap, EImageFormat format, int quality, std::vector<unsigned char>& bytes) {
     bytes.clear();
-    if (bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 3)
-        return false;
-    PIX* pix = ToPix(bitmap);
+    PIX* pix = BitmapToPix(bitmap);
     if (!pix) return false;
     l_uint8* data = nullptr;
     size_t size = 0;

@@ -9,6 +9,7 @@
 
 struct fz_context;
 struct fz_document;
+struct Pix;
 
 namespace nsPlatform {
 
@@ -36,6 +37,7 @@ public:
     // budget (PageRaster.h) is drawn at the resolution that fits instead,
     // with a line on standard error saying so. False when there is no such
     // page or it cannot be drawn.
+    // out's storage is reused: render page after page into one bitmap.
     bool RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out);
 
     // The 1-based page's crop box in its unrotated user space (y up), and
@@ -49,6 +51,7 @@ public:
 
 private:
     bool Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out);
+    bool Draw(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out);
 
     fz_context* m_ctx = nullptr;
     fz_document* m_doc = nullptr;
@@ -67,6 +70,11 @@ enum EImageFormat {
 // Encodes the bitmap in memory: TIFF uncompressed, JPEG at quality (1..100).
 // False when the encoder fails.
 bool EncodeBitmap(const CRgbBitmap& bitmap, EImageFormat format, int quality, std::vector<unsigned char>& bytes);
+
+// The bitmap as a 32-bit Leptonica picture of 3 samples a pixel, for the
+// encoders that need one. Caller owns the result (pixDestroy); null when the
+// bitmap is empty or memory runs out.
+Pix* BitmapToPix(const CRgbBitmap& bitmap);
 
 // Decodes an image file (any format the encoder writes) into RGB. False when
 // it cannot be read.

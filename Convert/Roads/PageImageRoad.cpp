@@ -1,9 +1,8 @@
-// Page images: the engine renders each page; the job re-encodes it.
-#include <cerrno>
-
-#include "Common/CommonFunction.h"
+// Page images: the engine draws each page into its page bitmap; the job
+// encodes the bitmap into the chosen format.
 #include "Convert/WriterRoad.h"
 #include "Platform/PageImageEncoder.h"
+#include "Platform/RenderPage.h"
 
 using namespace nsPDFData;
 
@@ -16,14 +15,10 @@ void Init(ConvertModule::TargetObj&, ConvertModule*, int, const std::wstring&) {
 // The job writes into its working folder; a page whose image cannot be
 // encoded or written (a full disk) fails the job. The driver has already
 // failed a page the renderer could not draw.
-bool WritePage(ConvertModule::TargetObj& job, ConvertModule*, CTextPage& page, int k) {
-    if (page.m_imagePath.empty()) return false;
-    const bool written = EncodePageImage(page.m_imagePath, job.imageFormat, job.imageQuality,
-                                         ConvertModule::pageImagePath(job, k));
-    const int why = errno;
-    deleteFile(page.m_imagePath);
-    errno = why;
-    return written;
+bool WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage&, int k) {
+    const nsPlatform::CRgbBitmap* image = module->m_muInterface.PageImage();
+    if (!image) return false;
+    return EncodePageImage(*image, job.imageFormat, job.imageQuality, ConvertModule::pageImagePath(job, k));
 }
 
 // Every page image is there, or the job has already failed.

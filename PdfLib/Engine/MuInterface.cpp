@@ -298,6 +298,7 @@ void CMuInterface::Close() {
     WipeString(m_strPassword);
     DeletePage(m_pTextPage);
     m_pTextPage = nullptr;
+    m_pPageImage = nullptr;
     m_pImageOutputDev.reset();
     for (CTextPage* page : m_lstKeptPages) DeletePage(page);
     m_lstKeptPages.clear();
@@ -325,22 +326,22 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     m_pTextPage->m_pGetStringWidth = m_pGetStringWidth;
     m_pTextPage->m_vecImageGrids = m_vecImageGrids;
 
+    m_pPageImage = nullptr;
     if (!m_bUseOCR && m_fileType == ftImage && page >= 1) {
-        // The page-image road: the platform renderer draws the page into a
-        // file for the driver to re-encode; it needs no library context here.
+        // The page-image road: the platform renderer draws the page into its
+        // one reused bitmap, which the driver encodes straight away; a TIFF
+        // file in between cost more than the drawing. It needs no library
+        // context here.
         CXpdfImageOutputDev& renderer = Renderer();
-        renderer.SetTempFilePath(m_strTempPath);
         renderer.SetPageImageRotation(0);
-        int width = 0, height = 0;
-        m_pTextPage->m_imagePath = renderer.Read(page, m_imageDPI, width, height, nullptr);
-        if (m_pTextPage->m_imagePath.empty()) {
+        m_pPageImage = renderer.RenderPageImage(page, m_imageDPI);
+        if (!m_pPageImage) {
             // A page that could not be drawn is a page that could not be
             // read, as on every other road.
             DeletePage(m_pTextPage);
             m_pTextPage = nullptr;
             return nullptr;
         }
-        m_vecPageImageFiles.push_back(m_pTextPage->m_imagePath);
         return m_pTextPage;
     }
 

@@ -50,6 +50,9 @@ extern "C" {
 class CFontMatcher;
 class COcrPipeline;
 class CXpdfImageOutputDev;
+namespace nsPlatform {
+struct CRgbBitmap;
+}
 namespace nsCapture {
 class CDocumentCapture;
 class CPageCaptureResult;
@@ -154,6 +157,10 @@ public:
     // null when the page cannot be loaded or run. The page stays owned by
     // the instance (see Ownership). Call only on an open instance.
     nsPDFData::CTextPage* Read(int page, bool detectTables);
+    // The page image that the last Read drew for image output (without OCR),
+    // in one bitmap that every such Read reuses; null when the last Read drew
+    // none. It stays the engine's and holds until the next Read or Close.
+    const nsPlatform::CRgbBitmap* PageImage() const { return m_pPageImage; }
     // The resolution of the recognition raster of a page of width × height
     // points: 288 dpi, lowered so that the raster stays within 64 M pixels
     // and 32,767 pixels a side (the recogniser's coordinates are 16-bit).
@@ -280,6 +287,7 @@ private:
     nsPDFData::EFileType m_fileType = nsPDFData::ftDocx;
     nsPDFData::EWordOption m_wordOption = nsPDFData::woFlow;
     std::vector<std::wstring> m_vecPageImageFiles;  // deleted by Close
+    const nsPlatform::CRgbBitmap* m_pPageImage = nullptr;  // the renderer's
     bool m_bCustomizedTable = false;
     int m_imageDPI = 0;
     std::vector<int> m_vecPageSelection;

@@ -90,13 +90,21 @@ std::string CXpdfImageOutputDev::NextTempName(int page) {
     return WideToUtf8(m_tempFolder) + name;
 }
 
+const nsPlatform::CRgbBitmap* CXpdfImageOutputDev::RenderPageImage(int page, int value) {
+    return Render(page, value) ? m_pageImage.get() : nullptr;
+}
+
+bool CXpdfImageOutputDev::Render(int page, double value) {
+    if (!m_pageImage) m_pageImage.reset(new nsPlatform::CRgbBitmap());
+    return m_document && m_document->RenderPage(page, value * 72.0 / 100.0 / 72.0, *m_pageImage);
+}
+
 bool CXpdfImageOutputDev::RenderToTiff(int page, double value, const std::string& path, int& width, int& height) {
-    nsPlatform::CRgbBitmap bitmap;
-    if (!m_document || !m_document->RenderPage(page, value * 72.0 / 100.0 / 72.0, bitmap)) return false;
-    width = bitmap.width;
-    height = bitmap.height;
+    if (!Render(page, value)) return false;
+    width = m_pageImage->width;
+    height = m_pageImage->height;
     std::vector<unsigned char> bytes;
-    if (!nsPlatform::EncodeBitmap(bitmap, nsPlatform::ifTiff, 0, bytes)) return false;
+    if (!nsPlatform::EncodeBitmap(*m_pageImage, nsPlatform::ifTiff, 0, bytes)) return false;
     return nsImages::WriteReplacing(path, bytes.data(), bytes.size());
 }
 

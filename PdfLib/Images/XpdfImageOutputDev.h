@@ -14,6 +14,7 @@ struct fz_document;
 
 namespace nsPlatform {
 class CPdfRenderDocument;
+struct CRgbBitmap;
 }
 
 class CXpdfImageOutputDev {
@@ -34,6 +35,12 @@ public:
     // Image output: the 1-based page at value / 100 pixels per point as a TIFF
     // file "%d%d.tmp" in the temporary folder. Returns the path, or empty.
     std::wstring Read(int page, int value, int& width, int& height, const std::vector<nsPDFData::CGrid*>* areas);
+
+    // Image output without the TIFF file: the page drawn at value / 100 pixels
+    // per point into the renderer's one page bitmap, which every call reuses.
+    // The bitmap stays the renderer's and holds the page until the next call;
+    // null when the page cannot be drawn.
+    const nsPlatform::CRgbBitmap* RenderPageImage(int page, int value);
 
     // The cover: the page at 0.0075 pixels per point as a TIFF file with a
     // unique name in the process's temporary folder. Returns the path, or empty.
@@ -56,11 +63,14 @@ public:
                                      int& y0, int& x1, int& y1);
 
 private:
+    // Draws the page at value / 100 pixels per point into m_pageImage.
+    bool Render(int page, double value);
     // value / 100 pixels per point; writes the TIFF to path.
     bool RenderToTiff(int page, double value, const std::string& path, int& width, int& height);
     std::string NextTempName(int page);
 
     std::unique_ptr<nsPlatform::CPdfRenderDocument> m_document;
+    std::unique_ptr<nsPlatform::CRgbBitmap> m_pageImage;  // the page drawn last; owns
     std::wstring m_tempFolder;
     int m_rotation = 0;
     unsigned int m_randomState = 0;

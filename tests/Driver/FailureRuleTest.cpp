@@ -18,6 +18,7 @@
 #include "Common/CommonFunction.h"
 #include "DriverTestSupport.h"
 #include "Platform/PageImageEncoder.h"
+#include "Platform/RenderPage.h"
 #include "Platform/TempFolder.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
@@ -235,11 +236,13 @@ TEST_F(FailureRuleTest, AFullDiskFailsTheJobAndLeavesNothing) {
     engine.setImageDPI(150);
     engine.SetTempFilePath(work.wpath() + L"/");
     ASSERT_GT(engine.Open(Fixture("five-pages.pdf"), "", ""), 0);
-    CTextPage* page = engine.Read(1, false);
-    ASSERT_TRUE(page && !page->m_imagePath.empty());
-    errno = 0;
-    EXPECT_FALSE(EncodePageImage(page->m_imagePath, 1, 100, folder + L"/1.png"));
-    EXPECT_EQ(errno, ENOSPC);
+    ASSERT_NE(engine.Read(1, false), nullptr);
+    ASSERT_NE(engine.PageImage(), nullptr);
+    for (int format = 1; format <= 5; ++format) {
+        errno = 0;
+        EXPECT_FALSE(EncodePageImage(*engine.PageImage(), format, 100, folder + L"/1.image")) << format;
+        EXPECT_EQ(errno, ENOSPC) << format;
+    }
     engine.Close();
     EXPECT_EQ(Listing(disk.path()), ".filler\n");
 }

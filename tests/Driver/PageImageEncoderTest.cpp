@@ -6,24 +6,37 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "Common/CommonFunction.h"
+#include "Platform/RenderPage.h"
 #include "tests/Support/TempDir.h"
+
+using nsPlatform::CRgbBitmap;
 
 namespace {
 
-// A 64 x 48 rendered page: white with a red bar and a blue square, or all
-// white when blank.
-std::string WriteSourceTiff(const TempDir& dir, bool blank = false) {
-    PIX* pix = pixCreate(64, 48, 32);
-    pixSetAll(pix);
+// A 63 x 48 rendered page (an odd width, so that BMP rows are padded):
+// white with a red bar, a blue square and a grey ramp at the right edge, or
+// all white when blank.
+CRgbBitmap SourcePage(bool blank = false) {
+    CRgbBitmap page;
+    page.width = 63;
+    page.height = 48;
+    page.pixels.assign(static_cast<size_t>(page.width) * page.height * 3, 255);
+    auto set = [&](int x, int y, int r, int g, int b) {
+        unsigned char* p = &page.pixels[(static_cast<size_t>(y) * page.width + x) * 3];
+        p[0] = static_cast<unsigned char>(r);
+        p[1] = static_cast<unsigned char>(g);
+        p[2] = static_cast<unsigned char>(b);
+    };
     for (int y = 5; y < 15 && !blank; ++y)
-        for (int x = 4; x < 60; ++x) pixSetRGBPixel(pix, x, y, 220, 20, 20);
+        for (int x = 4; x < 60; ++x) set(x, y, 220, 20, 20);
     for (int y = 25; y < 45 && !blank; ++y)
-        for (int x = 20; x < 40; ++x) pixSetRGBPixel(pix, x, y, 10, 30, 200);
-    std::string path = dir.path() + (blank ? "/blank.tiff" : "/page.tiff");
-    pixWrite(path.c_str(), pix, IFF_TIFF);
-    pixDestroy(&pix);
-    return path;
+        for (int x = 20; x < 40; ++x) set(x, y, 10, 30, 200);
+    for (int y = 0; y < page.height && !blank; ++y) set(page.width - 1, y, 5 * y, 255 - 5 * y, 3 * y);
+    return page;
 }
 
 int FormatOf(const std::string& path) {
@@ -32,9 +45,9 @@ int FormatOf(const std::string& path) {
     return format;
 }
 
-size_t FileSize(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 size_t EntriesIn(const std::string& folder) {
@@ -46,47 +59,93 @@ size_t EntriesIn(const std::string& folder) {
     return count;
 }
 
+// The file Leptonica's own encoder makes of the page at 300 pixels per
+// inch: the bytes page images had when they were re-encoded from a TIFF file.
+std::string LeptonicaFile(const CRgbBitmap& page, int format, int quality) {
+    PIX* pix = nsPlatform::BitmapToPix(page);
+    pixSetResolution(pix, 300, 300);
+    l_uint8* data = nullptr;
+    size_t size = 0;
+    switch (format) {
+        case 1: pixWriteMemPng(&data, &size, pix, 0.0f); break;
+        case 2: pixWriteMemJpeg(&data, &size, pix, quality, 0); break;
+        case 3: pixWriteMemGif(&data, &size, pix); break;
+        case 4: pixWriteMemBmp(&data, &size, pix); break;
+        case 5: pixWriteMemTiff(&data, &size, pix, IFF_TIFF); break;
+    }
+    pixDestroy(&pix);
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    lept_free(data);
+    return bytes;
+}
+
+const struct {
+    int format;
+    const char* name;
+    int fileFormat;
+} kFormats[] = {{1, "1.png", IFF_PNG}, {2, "1.jpg", IFF_JFIF_JPEG}, {3, "1.gif", IFF_GIF}, {4, "1.bmp", IFF_BMP},
+                {5, "1.tiff", IFF_TIFF}};
+
 }  // namespace
 
 TEST(PageImageEncoderTest, WritesEachFormatWithThePageSize) {
     TempDir dir;
-    const std::string source = WriteSourceTiff(dir);
-    const struct {
-        int format;
-        const char* name;
-        int fileFormat;
-    } cases[] = {{1, "1.png", IFF_PNG}, {2, "1.jpg", IFF_JFIF_JPEG}, {3, "1.gif", IFF_GIF}, {4, "1.bmp", IFF_BMP},
-                 {5, "1.tiff", IFF_TIFF}};
-    for (const auto& c : cases) {
+    const CRgbBitmap source = SourcePage();
+    for (const auto& c : kFormats) {
         std::string dest = dir.path() + "/" + c.name;
-        ASSERT_TRUE(EncodePageImage(Utf8ToWide(source), c.format, 90, Utf8ToWide(dest))) << c.name;
+        ASSERT_TRUE(EncodePageImage(source, c.format, 90, Utf8ToWide(dest))) << c.name;
         EXPECT_EQ(FormatOf(dest), c.fileFormat) << c.name;
         PIX* back = pixRead(dest.c_str());
         ASSERT_NE(back, nullptr) << c.name;
-        EXPECT_EQ(pixGetWidth(back), 64);
+        EXPECT_EQ(pixGetWidth(back), 63);
         EXPECT_EQ(pixGetHeight(back), 48);
+        if (c.format != 3) {
+            // The stated resolution stays what page images have always said.
+            EXPECT_EQ(pixGetXRes(back), 300) << c.name;
+            EXPECT_EQ(pixGetYRes(back), 300) << c.name;
+        }
         PIX* rgb = pixConvertTo32(back);  // GIF comes back with a colour map
         l_int32 r = 0, g = 0, b = 0;
         pixGetRGBPixel(rgb, 30, 10, &r, &g, &b);
         pixDestroy(&rgb);
-        EXPECT_GT(r, 150) << c.name;  // the red bar survives re-encoding
+        EXPECT_GT(r, 150) << c.name;  // the red bar survives encoding
         EXPECT_LT(g, 90) << c.name;
         pixDestroy(&back);
+    }
+}
+
+// Encoding straight from the pixels writes the same file as the Leptonica
+// encoders did, byte for byte, in every format and at several qualities.
+TEST(PageImageEncoderTest, WritesTheBytesOfTheLeptonicaEncoders) {
+    TempDir dir;
+    for (bool blank : {false, true}) {
+        const CRgbBitmap source = SourcePage(blank);
+        for (const auto& c : kFormats) {
+            // A blank page's GIF has a colour table of its own (below).
+            if (blank && c.format == 3) continue;
+            for (int quality : {5, 75, 100}) {
+                if (c.format != 2 && quality != 100) continue;
+                const std::string dest = dir.path() + "/" + c.name;
+                ASSERT_TRUE(EncodePageImage(source, c.format, quality, Utf8ToWide(dest))) << c.name;
+                EXPECT_TRUE(ReadFile(dest) == LeptonicaFile(source, c.format, quality))
+                    << c.name << " at quality " << quality << (blank ? ", blank" : "");
+            }
+        }
     }
 }
 
 // A page of one colour is a page like any other (GIF once failed on it).
 TEST(PageImageEncoderTest, WritesABlankPageInEachFormat) {
     TempDir dir;
-    const std::string source = WriteSourceTiff(dir, true);
+    const CRgbBitmap source = SourcePage(true);
     for (int format = 1; format <= 5; ++format) {
         const std::string dest = dir.path() + "/blank" + std::to_string(format);
-        ASSERT_TRUE(EncodePageImage(Utf8ToWide(source), format, 90, Utf8ToWide(dest))) << format;
+        ASSERT_TRUE(EncodePageImage(source, format, 90, Utf8ToWide(dest))) << format;
         PIX* back = pixRead(dest.c_str());
         ASSERT_NE(back, nullptr) << format;
         PIX* rgb = pixConvertTo32(back);
         l_int32 r = 0, g = 0, b = 0;
-        pixGetRGBPixel(rgb, 63, 47, &r, &g, &b);
+        pixGetRGBPixel(rgb, 62, 47, &r, &g, &b);
         EXPECT_EQ(r + g + b, 3 * 255) << format;
         pixDestroy(&rgb);
         pixDestroy(&back);
@@ -95,24 +154,27 @@ TEST(PageImageEncoderTest, WritesABlankPageInEachFormat) {
 
 TEST(PageImageEncoderTest, JpegQualityChangesTheEncoding) {
     TempDir dir;
-    const std::string source = WriteSourceTiff(dir);
+    const CRgbBitmap source = SourcePage();
     const std::string low = dir.path() + "/low.jpg", high = dir.path() + "/high.jpg";
-    ASSERT_TRUE(EncodePageImage(Utf8ToWide(source), 2, 5, Utf8ToWide(low)));
-    ASSERT_TRUE(EncodePageImage(Utf8ToWide(source), 2, 100, Utf8ToWide(high)));
-    EXPECT_LT(FileSize(low), FileSize(high));
+    ASSERT_TRUE(EncodePageImage(source, 2, 5, Utf8ToWide(low)));
+    ASSERT_TRUE(EncodePageImage(source, 2, 100, Utf8ToWide(high)));
+    EXPECT_LT(ReadFile(low).size(), ReadFile(high).size());
     // Quality 0 is taken as the lowest the encoder has, not refused.
-    EXPECT_TRUE(EncodePageImage(Utf8ToWide(source), 2, 0, Utf8ToWide(dir.path() + "/zero.jpg")));
+    EXPECT_TRUE(EncodePageImage(source, 2, 0, Utf8ToWide(dir.path() + "/zero.jpg")));
+    EXPECT_EQ(ReadFile(dir.path() + "/zero.jpg"), LeptonicaFile(source, 2, 1));
 }
 
 TEST(PageImageEncoderTest, FailuresLeaveNothingBehind) {
     TempDir dir;
-    const std::string source = WriteSourceTiff(dir);
+    const CRgbBitmap source = SourcePage();
     const std::string out = dir.path() + "/out";
     ASSERT_EQ(::mkdir(out.c_str(), 0700), 0);
-    EXPECT_FALSE(EncodePageImage(Utf8ToWide(dir.path() + "/missing.tiff"), 1, 100, Utf8ToWide(out + "/1.png")));
-    EXPECT_FALSE(EncodePageImage(Utf8ToWide(source), 6, 100, Utf8ToWide(out + "/1.png")));
-    ASSERT_TRUE(fileFromString(Utf8ToWide(dir.path() + "/not-an-image.tiff"), L"plain text"));
-    EXPECT_FALSE(EncodePageImage(Utf8ToWide(dir.path() + "/not-an-image.tiff"), 1, 100, Utf8ToWide(out + "/1.png")));
-    EXPECT_FALSE(EncodePageImage(Utf8ToWide(source), 1, 100, Utf8ToWide(dir.path() + "/no/such/folder/1.png")));
+    EXPECT_FALSE(EncodePageImage(CRgbBitmap(), 1, 100, Utf8ToWide(out + "/1.png")));
+    CRgbBitmap truncated = source;
+    truncated.pixels.resize(truncated.pixels.size() / 2);
+    EXPECT_FALSE(EncodePageImage(truncated, 1, 100, Utf8ToWide(out + "/1.png")));
+    EXPECT_FALSE(EncodePageImage(source, 6, 100, Utf8ToWide(out + "/1.png")));
+    for (const auto& c : kFormats)
+        EXPECT_FALSE(EncodePageImage(source, c.format, 100, Utf8ToWide(dir.path() + "/no/such/folder/" + c.name)));
     EXPECT_EQ(EntriesIn(out), 0u);
 }

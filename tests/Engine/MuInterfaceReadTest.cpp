@@ -210,11 +210,11 @@ TEST(CMuInterfaceReadTest, LayoutStagesRunByOutputTypeAndWordOption) {
 
 namespace {
 
-// The page-image road's picture of a page, decoded; empty when none came.
+// The page-image road's picture of a page; empty when none came.
 nsPlatform::CRgbBitmap PageImage(CMuInterface& engine, int page) {
     nsPlatform::CRgbBitmap bitmap;
     CTextPage* read = engine.Read(page, true);
-    if (read && !read->m_imagePath.empty()) nsPlatform::DecodeBitmapFile(WideToUtf8(read->m_imagePath), bitmap);
+    if (read && engine.PageImage()) bitmap = *engine.PageImage();
     return bitmap;
 }
 
@@ -276,7 +276,9 @@ TEST(CMuInterfaceReadTest, PageImageThatCannotBeDrawnIsAPageThatCannotBeRead) {
     CMuInterface engine;
     ASSERT_EQ(2, OpenForPageImages(engine, "missing-page.pdf", folder));
     ASSERT_NE(nullptr, engine.Read(1, true));
+    EXPECT_NE(nullptr, engine.PageImage());
     EXPECT_EQ(nullptr, engine.Read(2, true));
+    EXPECT_EQ(nullptr, engine.PageImage());  // not the page drawn before
     engine.Close();
     deletePathDir(Utf8ToWide(folder));
 }

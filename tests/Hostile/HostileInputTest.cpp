@@ -297,12 +297,7 @@ void ConvertInEveryType(const std::string& source, const HostileCase* c) {
         const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, source, type,
                                          c ? Expected(*c, type) : kEither, dir, output, kReleaseSecondsLimit);
         EXPECT_LE(run.maxRssKb, kReleaseMemoryLimitKb) << source << " as " << type.name;
-        // FIXME: the one 64-million-pixel image of huge-page.pdf takes 22 to
-        // 28 s of processor time to draw and encode, not yet within 20.
-        const bool hugeImage = IsImageType(type) && source.size() >= 13 &&
-                               source.compare(source.size() - 13, 13, "huge-page.pdf") == 0;
-        EXPECT_LE(run.cpuSeconds, hugeImage ? 2 * kReleaseCpuSecondsLimit : kReleaseCpuSecondsLimit)
-            << source << " as " << type.name;
+        EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << source << " as " << type.name;
         std::printf("%-36s %-14s exit %d %6.2f s %6.2f s cpu %7ld MB\n", source.substr(source.rfind('/') + 1).c_str(),
                     type.name, run.exitCode, run.seconds, run.cpuSeconds, run.maxRssKb / 1024);
     }

@@ -48,7 +48,17 @@ TEST_F(CPageImageOutputTest, WritesEveryPageInEveryFormatAtItsSize) {
     struct Case {
         const char* type;
         const char* extension;
-    } cases[] = {{"png", "png"}, {"jpeg", "jpg"}, {"gif", "gif"}, {"bmp", "bmp"}, {"tiff", "tiff"}};
+        bool lossless;
+    } cases[] = {{"png", "png", true},
+                 {"jpeg", "jpg", false},
+                 {"gif", "gif", false},
+                 {"bmp", "bmp", true},
+                 {"tiff", "tiff", true}};
+    // Each page drawn on its own: the job draws every page into one reused
+    // bitmap, and no page may keep anything of the one before.
+    nsPlatform::CPdfRenderDocument document(FOLVANE_IMAGE_FIXTURES "/render.pdf", "");
+    nsPlatform::CRgbBitmap drawn[3];
+    for (int k = 1; k <= 3; ++k) ASSERT_TRUE(document.RenderPage(k, 0.96, drawn[k - 1]));
     for (const Case& c : cases) {
         const std::string out = Convert(c.type, "", c.type);
         if (out.empty()) GTEST_SKIP() << "this build writes no page images yet";
@@ -59,6 +69,9 @@ TEST_F(CPageImageOutputTest, WritesEveryPageInEveryFormatAtItsSize) {
             ASSERT_TRUE(nsPlatform::DecodeBitmapFile(file, bitmap)) << file;
             EXPECT_EQ(sizes[k - 1][0], bitmap.width) << file;
             EXPECT_EQ(sizes[k - 1][1], bitmap.height) << file;
+            if (c.lossless) {
+                EXPECT_TRUE(bitmap.pixels == drawn[k - 1].pixels) << file;
+            }
         }
         EXPECT_EQ(-1, FileSize(out + "/4." + c.extension));
     }

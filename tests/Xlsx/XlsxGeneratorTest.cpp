@@ -251,13 +251,13 @@ TEST(XlsxGeneratorTest, StackedCellsMeasureFromTheirOwnText) {
 // and its page may go; the sheet and CSV file made at the last page are
 // those of the pages' tables stacked at the end.
 TEST(XlsxGeneratorTest, OneSheetOfResolvedPagesIsTheStackedTable) {
-    auto first = Page({filtertest::Node(CTextBase::emSection, {filtertest::Line({Word(L"top", 300, 400, 20, 10)}),
+    auto first = GeneratorPage({filtertest::Node(CTextBase::emSection, {filtertest::Line({Word(L"top", 300, 400, 20, 10)}),
                                                               filtertest::Line({Word(L"more", 300, 412, 20, 10)})}),
-                       OneWord(L"12.50", 100, 400), OneWord(L"x", 500, 430)});
+                       GeneratorWord(L"12.50", 100, 400), GeneratorWord(L"x", 500, 430)});
     CTextPage empty;
     empty.m_layout = Rect(0, 0, 612, 792);
-    auto second = Page({OneWord(L"next", 300, 700), OneWord(L"7", 40, 700), OneWord(L"a", 40, 720),
-                        OneWord(L"b", 90, 720), OneWord(L"c", 140, 720), OneWord(L"d", 190, 720)});
+    auto second = GeneratorPage({GeneratorWord(L"next", 300, 700), GeneratorWord(L"7", 40, 700), GeneratorWord(L"a", 40, 720),
+                        GeneratorWord(L"b", 90, 720), GeneratorWord(L"c", 140, 720), GeneratorWord(L"d", 190, 720)});
     for (EFileType type : {ftXlsx, ftCsv}) {
         TempDir dir;
         const std::wstring out = dir.wpath() + (type == ftXlsx ? L"/out.xlsx" : L"/csv");

@@ -14,6 +14,14 @@ Every conversion is one process of a release folvane-convert; without
                            at --dpi 96 x `mutool draw` at the same pixel size,
                            and docx --ocr seconds a page on one core. Given
                            two builds, every cell shows both (before / after).
+  images [--build DIR]...  every page-image type on the 113-page set: user+sys
+                           CPU x `mutool draw` at the same pixel size (best of
+                           three, paired in each round), peak memory, and the
+                           hostile page drawn at the pixel cap.
+  image-files --build A --build B
+                           converts every fixture and the 113-page set to every
+                           page-image type with both builds and compares the
+                           files: bytes, else decoded pixels and metadata.
   parts --build A --build B [--types T,...] [--options "OPTS"]...
                            converts every fixture and two Debian manuals to
                            every package type with both builds and compares
@@ -128,8 +136,9 @@ def tools_of(builds):
     return [converter(b) for b in builds] if builds else [release_build()]
 
 
-def run_once(args, env=None, cpu=None):
-    """(wall seconds, peak resident KB) of one process; exits on failure."""
+def run_usage(args, env=None, cpu=None):
+    """(wall seconds, user+sys CPU seconds, peak resident KB) of one process;
+    exits on failure."""
     err = tempfile.TemporaryFile()
     preexec = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
     start = time.perf_counter()
@@ -140,7 +149,13 @@ def run_once(args, env=None, cpu=None):
     if child.returncode != 0:
         err.seek(0)
         sys.exit("failed (%d): %s\n%s" % (child.returncode, " ".join(args), err.read().decode(errors="replace")))
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+
+def run_once(args, env=None, cpu=None):
+    """(wall seconds, peak resident KB) of one process; exits on failure."""
+    seconds, _, kb = run_usage(args, env, cpu)
+    return seconds, kb
 
 
 def fresh(folder):
@@ -227,6 +242,21 @@ def png_sizes(folder):
     return sorted(sizes)
 
 
+# The page-image types (--type).
+IMAGE_TYPES = ["png", "jpeg", "gif", "bmp", "tiff"]
+
+
+def mutool_draw_args(pdf, out, dpi):
+    """mutool draw of every page as PNG at the pixel size of --dpi dpi, which
+    is dpi / 100 pixels per point (mutool rounds the edges outwards, so a side
+    may be one pixel longer)."""
+    return ["mutool", "draw", "-q", "-r", "%g" % (dpi * 0.72), "-o", os.path.join(out, "page%d.png"), pdf]
+
+
+def close_sizes(a, b):
+    return len(a) == len(b) and all(abs(x[0] - y[0]) <= 1 and abs(x[1] - y[1]) <= 1 for x, y in zip(a, b))
+
+
 def stext(pdf, out, runs):
     return best(["mutool", "draw", "-q", "-F", "stext", "-o", os.path.join(out, "out.stext"), pdf], runs, out)[0]
 
@@ -286,13 +316,12 @@ def cmd_table(argv):
 
     if "images" not in skip:
         mutool_out = fresh(os.path.join(a.work, "bench-mutool-png"))
-        draw = best(["mutool", "draw", "-q", "-r", "96", "-o", os.path.join(mutool_out, "page%d.png"), whole],
-                    a.runs, mutool_out)[0]
+        draw = best(mutool_draw_args(whole, mutool_out, 96), a.runs, mutool_out)[0]
         want = png_sizes(mutool_out)
         figures, peaks_png = [], []
         for t in tools:
             seconds, _ = best(convert_args(t, "png", ["--dpi", "96"], out, whole), a.runs, out)
-            if png_sizes(out) != want:
+            if not close_sizes(png_sizes(out), want):
                 print("warning: the page images' pixel sizes differ from mutool draw's")
             figures.append(seconds / draw)
             peaks_png.append(best(convert_args(t, "png", ["--dpi", "96"], out, nine), 1, out)[1] / 1024 if
@@ -355,11 +384,13 @@ def package_parts(path):
         return [(i.filename, z.read(i.filename)) for i in z.infolist()]
 
 
-def cmd_parts(argv):
-    p = argparse.ArgumentParser(prog="bench.py parts")
+def comparison_args(prog, types, argv):
+    """The options of a command that compares the outputs of two builds, and
+    the two converters."""
+    p = argparse.ArgumentParser(prog="bench.py " + prog)
     p.add_argument("--build", action="append", default=[], required=True, help="two build trees")
     p.add_argument("--work", default=DEFAULT_WORK)
-    p.add_argument("--types", default=",".join(PACKAGE_TYPES + ["pages-ocr", "docx-ocr"]),
+    p.add_argument("--types", default=",".join(types),
                    help="comma-separated TYPE or TYPE-ocr (csv: the folder of CSV files)")
     p.add_argument("--options", action="append", default=[],
                    help="converter options of one more round over every type and file, as one string "
@@ -368,8 +399,12 @@ def cmd_parts(argv):
     p.add_argument("--jobs", type=int, default=3, help="conversions at once")
     a = p.parse_args(argv)
     if len(a.build) != 2:
-        sys.exit("parts compares two builds: --build BEFORE --build AFTER")
-    tools = [converter(b) for b in a.build]
+        sys.exit("%s compares two builds: --build BEFORE --build AFTER" % prog)
+    return a, [converter(b) for b in a.build]
+
+
+def cmd_parts(argv):
+    a, tools = comparison_args("parts", PACKAGE_TYPES + ["pages-ocr", "docx-ocr"], argv)
     pdfs = sorted(glob.glob(os.path.join(FIXTURES, "**", "*.pdf"), recursive=True))
     pdfs = [f for f in pdfs if "/hostile/" not in f and "/fuzz/" not in f]
     if not a.no_debian:
@@ -418,6 +453,143 @@ def cmd_parts(argv):
                 differ += 1
     print("%d packages the same part by part, %d differ, %d failed on both sides" % (same, differ, neither))
     sys.exit(1 if differ else 0)
+
+
+# --- images -------------------------------------------------------------------
+
+def cmd_images(argv):
+    """Every page-image type on the 113-page set: user+sys CPU seconds over
+    mutool draw's at the same pixel size, best of --runs, each build and
+    mutool measured in turn within every round; peak memory; and the CPU
+    seconds and peak memory of the hostile one-page file drawn at the pixel
+    cap."""
+    p = argparse.ArgumentParser(prog="bench.py images")
+    p.add_argument("--build", action="append", default=[], help="build tree (repeat to compare builds)")
+    p.add_argument("--work", default=DEFAULT_WORK)
+    p.add_argument("--runs", type=int, default=3)
+    p.add_argument("--dpi", type=int, default=96)
+    p.add_argument("--types", default=",".join(IMAGE_TYPES))
+    p.add_argument("--skip-huge", action="store_true")
+    a = p.parse_args(argv)
+    tools = tools_of(a.build)
+    types = a.types.split(",")
+    whole = build_sets(a.work)[0]
+    out = os.path.join(a.work, "bench-images")
+    mutool_out = os.path.join(a.work, "bench-mutool-png")
+    for i, tool in enumerate(tools):
+        print("converter %d: %s" % (i + 1, tool))
+    print("cores: %s" % ",".join(str(c) for c in sorted(os.sched_getaffinity(0))))
+
+    draw, cpu, peak = [], {}, {}
+    for _ in range(a.runs):
+        fresh(mutool_out)
+        draw.append(run_usage(mutool_draw_args(whole, mutool_out, a.dpi))[1])
+        for road_type in types:
+            for i, t in enumerate(tools):
+                fresh(out)
+                _, seconds, kb = run_usage(convert_args(t, road_type, ["--dpi", str(a.dpi)], out, whole))
+                cpu.setdefault((road_type, i), []).append(seconds)
+                peak[(road_type, i)] = max(peak.get((road_type, i), 0), kb)
+                if road_type == "png" and not close_sizes(png_sizes(out), png_sizes(mutool_out)):
+                    print("warning: the page images' pixel sizes differ from mutool draw's")
+    floor = min(draw)
+    print("\n%d-page set at --dpi %d: mutool draw (PNG) %.2f s user+sys (best of %d)" % (SET_PAGES, a.dpi, floor,
+                                                                                        a.runs))
+    print("| type | CPU s | x mutool draw | peak MB |")
+    print("|---|---|---|---|")
+    for road_type in types:
+        seconds = [min(cpu[(road_type, i)]) for i in range(len(tools))]
+        print("| %s | %s | %s | %s |" % (road_type, cell(seconds, "%.2f"), cell([s / floor for s in seconds], "%.2f"),
+                                         cell([peak[(road_type, i)] / 1024 for i in range(len(tools))], "%.0f")))
+    if a.skip_huge:
+        return
+    huge = os.path.join(FIXTURES, "hostile", "huge-page.pdf")
+    print("\nhostile/huge-page.pdf (one page at the pixel cap), best of %d:" % a.runs)
+    print("| type | CPU s | peak MB |")
+    print("|---|---|---|")
+    for road_type in types:
+        seconds, peaks = [], []
+        for t in tools:
+            runs = []
+            for _ in range(a.runs):
+                fresh(out)
+                runs.append(run_usage(convert_args(t, road_type, [], out, huge)))
+            seconds.append(min(r[1] for r in runs))
+            peaks.append(max(r[2] for r in runs) / 1024)
+        print("| %s | %s | %s |" % (road_type, cell(seconds, "%.2f"), cell(peaks, "%.0f")))
+
+
+def decoded(path):
+    """The pixels (8-bit RGB) and the stated resolution, units and colour
+    type of an image file, as ImageMagick reads them."""
+    pixels = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    info = subprocess.run(["identify", "-format", "%w %h %x %y %U %[type] %[channels]", path],
+                          capture_output=True, text=True, check=True).stdout
+    return pixels, info
+
+
+def cmd_image_files(argv):
+    """Converts every fixture and a Debian manual set to every page-image
+    type with two builds and compares the files: bytes, and where the bytes
+    differ, the decoded pixels and the stated resolution and colour type."""
+    a, tools = comparison_args("image-files", IMAGE_TYPES, argv)
+    pdfs = sorted(glob.glob(os.path.join(FIXTURES, "**", "*.pdf"), recursive=True))
+    # The hostile files' pages are compared on their own (reduced) forms.
+    pdfs = [f for f in pdfs if "/hostile/" not in f or "/reduced/" in f]
+    if not a.no_debian:
+        pdfs.append(build_sets(a.work)[0])
+    cases = [(road_type, pdf) for road_type in a.types.split(",") for pdf in pdfs]
+
+    def compare(numbered):
+        """(files, same bytes, same pixels and metadata, problem or None)."""
+        n, (road_type, pdf) = numbered
+        outs, codes = [], []
+        for i, t in enumerate(tools):
+            out = fresh(os.path.join(a.work, "image-files-%d-%d" % (n, i)))
+            codes.append(subprocess.run(convert_args(t, road_type, [], out, pdf), capture_output=True).returncode)
+            outs.append(out)
+        lists = [sorted(os.path.relpath(f, o) for f in glob.glob(os.path.join(o, "**", "*"), recursive=True)
+                        if os.path.isfile(f)) for o in outs]
+        result = [len(lists[0]), 0, 0, None]
+        if codes[0] != codes[1] or lists[0] != lists[1]:
+            result[3] = "exit %d / %d, %d / %d files" % (codes[0], codes[1], len(lists[0]), len(lists[1]))
+        else:
+            for name in lists[0]:
+                f0, f1 = (os.path.join(o, name) for o in outs)
+                with open(f0, "rb") as x, open(f1, "rb") as y:
+                    if x.read() == y.read():
+                        result[1] += 1
+                        result[2] += 1
+                        continue
+                d0, d1 = decoded(f0), decoded(f1)
+                if d0 == d1:
+                    result[2] += 1
+                else:
+                    result[3] = "%s: pixels %s, metadata %s / %s" % (name, "same" if d0[0] == d1[0] else "differ",
+                                                                     d0[1], d1[1])
+                    break
+        for o in outs:
+            shutil.rmtree(o, ignore_errors=True)
+        return result
+
+    totals = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
+        for (road_type, pdf), (files, same_bytes, same_pixels, problem) in zip(cases,
+                                                                              pool.map(compare, enumerate(cases))):
+            t = totals.setdefault(road_type, [0, 0, 0, 0, 0])
+            t[0] += 1
+            t[1] += files
+            t[2] += same_bytes
+            t[3] += same_pixels
+            if problem:
+                t[4] += 1
+                print("DIFFERS %s %s: %s" % (road_type, os.path.relpath(pdf, FIXTURES) if pdf.startswith(FIXTURES)
+                                             else pdf, problem))
+    print("| type | documents | files | same bytes | same pixels and metadata | documents that differ |")
+    print("|---|---|---|---|---|---|")
+    for road_type, t in totals.items():
+        print("| %s | %d | %d | %d | %d | %d |" % (road_type, *t))
+    sys.exit(1 if any(t[4] for t in totals.values()) else 0)
 
 
 # --- Generated documents -------------------------------------------------------
@@ -694,6 +866,8 @@ def cmd_ocr_roads(argv):
 COMMANDS = {
     "table": cmd_table,
     "parts": cmd_parts,
+    "images": cmd_images,
+    "image-files": cmd_image_files,
     "docx-speed": cmd_docx_speed,
     "ocr": cmd_ocr,
     "ocr-roads": cmd_ocr_roads,
