@@ -45,6 +45,10 @@ public:
     std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml, int slide);
     std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name, bool plain,
                                       bool highlightDiffers, bool underlineDiffers, bool strikeDiffers) const;
+    // The two above, appended to out: the writer's per-word form.
+    std::wstring AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word, int slide);
+    void AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
+                                 bool plain, bool highlightDiffers, bool underlineDiffers, bool strikeDiffers) const;
     std::wstring GetCurLineStyleNameStr(float height, std::wstring& xml, const std::vector<float>& tabs, int& counter,
                                         bool inTextBox, int slide);
     std::wstring GetEmptyLineStyleNameStr(float height, std::wstring& xml, int slide);

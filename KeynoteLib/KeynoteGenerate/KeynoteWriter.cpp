@@ -284,21 +284,19 @@ std::wstring CKeynoteWriter::GetPdfWords(CTextLine* line, float& minHeight, floa
 void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, const CTextWord& first,
                                       std::wstring& charStyle, std::wstring& spaceStyle) {
     const int k = m_nSlideNo - 1;
-    std::wstring xml;
-    charStyle = m_pStyleSheetHelper->GetCurWordCharacterInfoName(word, xml, k);
-    m_strCharStyles += xml;
-    std::wstring definition;
+    // The styles go straight into the slide's styles: a space style for
+    // every word.
+    charStyle = m_pStyleSheetHelper->AppendCurWordCharacterStyle(m_strCharStyles, word, k);
     if (&word == &first) {
         spaceStyle = L"character-style-for-space-" + N(m_nSpaceStyleNo) + L"-page-" + N(k);
-        definition = m_pStyleSheetHelper->GetCharacterStyleStr(word, spaceStyle, true, false, false, false);
+        m_pStyleSheetHelper->AppendCharacterStyleStr(m_strCharStyles, word, spaceStyle, true, false, false, false);
     } else {
         spaceStyle = L"character-style-for-space" + N(m_nSpaceStyleNo) + L"-page-" + N(k);
-        definition = m_pStyleSheetHelper->GetCharacterStyleStr(
-            previous, spaceStyle, false, previous.m_bHighlight != word.m_bHighlight,
+        m_pStyleSheetHelper->AppendCharacterStyleStr(
+            m_strCharStyles, previous, spaceStyle, false, previous.m_bHighlight != word.m_bHighlight,
             previous.m_font.m_bUnderline != word.m_font.m_bUnderline, previous.m_font.m_bStrike != word.m_font.m_bStrike);
     }
     ++m_nSpaceStyleNo;
-    m_strCharStyles += definition;
 }
 
 std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page) {

@@ -38,6 +38,11 @@ public:
     // tracking, any other value the letter spacing.
     std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name, bool plain,
                                       bool noHighlight, bool noUnderline, bool noStrike, int spacingSource) const;
+    // The two above, appended to out: the writer's per-word form.
+    std::wstring AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word);
+    void AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
+                                 bool plain, bool noHighlight, bool noUnderline, bool noStrike,
+                                 int spacingSource) const;
 
     // Records a paragraph style; its XML comes with GetAllSectionsStyleStr.
     std::wstring GetCurLineStyleNameStr(float lineSpacing, const std::vector<float>& tabs, float spaceBefore,
@@ -75,11 +80,12 @@ public:
     std::wstring GetXmlTableStyleStr() const;
 
 protected:
-    // One character style under name: the word's formatting in fontName (as
-    // given, unescaped), and the tracking property when it is not empty.
-    std::wstring CharacterStyle(const nsPDFData::CTextWord& word, const std::wstring& name, bool plain,
-                                bool noHighlight, bool noUnderline, bool noStrike, const std::wstring& fontName,
-                                const std::wstring& tracking) const;
+    // One character style under name, appended to out: the word's
+    // formatting in fontName (as given, unescaped), and the tracking
+    // property when tracking is not null.
+    void AppendCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
+                              bool plain, bool noHighlight, bool noUnderline, bool noStrike,
+                              const std::wstring& fontName, const float* tracking) const;
     // The sf:tabs and sf:defaultTabStops properties of a line's tab stops;
     // empty without stops.
     std::wstring TabStopsStr(const std::vector<float>& tabs) const;
@@ -89,7 +95,9 @@ protected:
     bool m_bCellTextWrap = true;
 
 private:
-    std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;
+    // Every word gets a style of its own, so only their number is kept: a
+    // record per word of a long document is hundreds of megabytes.
+    int m_nCharacterStyles = 0;
     std::vector<float> m_vecEmptyLineSpacing;
     std::vector<std::unique_ptr<SectionInfo>> m_vecSectionInfo;
 };
