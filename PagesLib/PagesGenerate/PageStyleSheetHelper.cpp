@@ -126,8 +126,13 @@ std::wstring CPageStyleSheetHelepr::TabStopsStr(const std::vector<float>& tabs) 
 
 std::wstring CPageStyleSheetHelepr::GetAllSectionsStyleStr(float widestPage, bool widen) const {
     std::wstring styles;
-    for (const auto& info : m_vecSectionInfo) styles += GetSectionStyleStr(widestPage, *info, widen);
+    for (size_t i = 0; i < m_vecSectionInfo.size(); ++i) AppendSectionStyleStr(styles, widestPage, i, widen);
     return styles;
+}
+
+void CPageStyleSheetHelepr::AppendSectionStyleStr(std::wstring& out, float widestPage, size_t index,
+                                                  bool widen) const {
+    if (index < m_vecSectionInfo.size()) out += GetSectionStyleStr(widestPage, *m_vecSectionInfo[index], widen);
 }
 
 std::wstring CPageStyleSheetHelepr::GetSectionStyleStr(float widestPage, const SectionInfo& info, bool widen) const {

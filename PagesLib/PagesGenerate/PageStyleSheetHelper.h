@@ -55,6 +55,10 @@ public:
     // widest page width less the record's page width.
     std::wstring GetAllSectionsStyleStr(float widestPage, bool widen) const;
     std::wstring GetSectionStyleStr(float widestPage, const SectionInfo& info, bool widen) const;
+    // The recorded styles one at a time, for a document too long to hold
+    // them all in one text.
+    size_t SectionStyleCount() const { return m_vecSectionInfo.size(); }
+    void AppendSectionStyleStr(std::wstring& out, float widestPage, size_t index, bool widen) const;
 
     // "paragraph-empty-new-style-" + position of the height; xml is the new
     // style at the first use of a height, empty afterwards.
