@@ -229,6 +229,12 @@ void CPagesWriter::SetPdfWordsStyle(const CTextWord& w, const CTextWord* next, b
                                                      w.m_font.m_bStrike != next->m_font.m_bStrike, 2);
     }
     ++m_nSpaceStyleIndex;
+    // A dense page has megabytes of these: handed on in slices, they are
+    // written from a buffer that stays small and in the cache.
+    if (m_strCharaStyles.size() >= kStyleSlice) {
+        m_package.AppendSpool(m_nCharaSpool, m_strCharaStyles);
+        m_strCharaStyles.clear();
+    }
 }
 
 std::wstring CPagesWriter::GetEmptyParagraphElements(float h) {

@@ -104,6 +104,7 @@ private:
     // What index.xml takes from every page goes to files as each page ends
     // (the pages' character styles, page groups, body text, and the graphic
     // and table styles), so memory stays flat in the page count.
+    static constexpr size_t kStyleSlice = 1 << 16;  // characters
     int m_nCharaSpool = -1;
     int m_nDrawablesSpool = -1;
     int m_nBodySpool = -1;
