@@ -275,13 +275,21 @@ std::wstring CKeynoteStyleSheetHelepr::GetSlideStyleSheetAndStyleRef(const std::
 void CKeynoteStyleSheetHelepr::AppendSlideStyleSheetAndStyleRef(std::wstring& out,
                                                                 std::initializer_list<const std::wstring*> styles,
                                                                 int sheet, int slide) const {
+    AppendSlideStyleSheetHead(out, sheet, slide);
+    for (const std::wstring* part : styles) out += *part;
+    AppendSlideStyleSheetTail(out, slide);
+}
+
+void CKeynoteStyleSheetHelepr::AppendSlideStyleSheetHead(std::wstring& out, int sheet, int slide) const {
     out += L"<key:stylesheet sfa:ID=\"SFSStylesheet-";
     out += N(sheet);
     out += L"\">";
     out += GetSlideDefaultStyle(slide);
     out += L"<sf:anon-styles>";
     out += GetSlideDefaultAnonStyle(slide);
-    for (const std::wstring* part : styles) out += *part;
+}
+
+void CKeynoteStyleSheetHelepr::AppendSlideStyleSheetTail(std::wstring& out, int slide) const {
     out += L"</sf:anon-styles>"
            L"<sf:parent-ref sfa:IDREF=\"SFSStylesheet-4\"/></key:stylesheet>"
            L"<key:style-ref sfa:IDREF=\"BGSlideStyle-";

@@ -38,6 +38,10 @@ public:
     // slide's styles run to megabytes, so they are copied once, into out.
     void AppendSlideStyleSheetAndStyleRef(std::wstring& out, std::initializer_list<const std::wstring*> styles,
                                           int sheet, int slide) const;
+    // Its two ends, for a slide whose styles are written as they are made:
+    // the head ends with the slide's default anonymous styles.
+    void AppendSlideStyleSheetHead(std::wstring& out, int sheet, int slide) const;
+    void AppendSlideStyleSheetTail(std::wstring& out, int slide) const;
     std::wstring GetSlideDefaultStyle(int slide) const;
     std::wstring GetSlideDefaultAnonStyle(int slide) const;
     // "character-new-style-" + (33 + position) + "-page-" + slide; xml is the

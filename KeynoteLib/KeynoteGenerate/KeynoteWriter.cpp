@@ -35,7 +35,9 @@ void CKeynoteWriter::Close() {
     m_pTextHelper.reset();
     m_pStyleSheetHelper.reset();
     m_package.Discard();
-    m_vecSlideFiles.clear();
+    m_nSlideSpool = -1;
+    m_nSlidesWritten = 0;
+    std::wstring().swap(m_strSlide);
 }
 
 std::wstring CKeynoteWriter::StyleSheetRef() const { return L"SFSStylesheet-" + N(m_nStyleSheetId); }
@@ -59,7 +61,7 @@ void CKeynoteWriter::InitKeynoteConvert(int, const std::wstring& outPath, const 
     m_strStyles.clear();
     m_strEmptyLineStyles.clear();
     m_strOutputPath = outPath;
-    m_package.Start(tempPath);
+    if (m_package.Start(tempPath)) m_nSlideSpool = m_package.OpenSpool(L"slides.xml");
 }
 
 void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
@@ -77,6 +79,12 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
     m_bTableStylesWritten = m_bPictureStyleWritten = false;
     m_fMaxPageWidth = std::max(m_fMaxPageWidth, page.m_layout.siz.sx);
     m_fMaxPageHeight = std::max(m_fMaxPageHeight, page.m_layout.siz.sy);
+    // The slide's head and the start of its style sheet go first, so that
+    // its character styles can follow as they are made.
+    m_strSlide.clear();
+    m_pSlideHelper->AppendSlideStart(m_strSlide, k);
+    m_pStyleSheetHelper->AppendSlideStyleSheetHead(m_strSlide, m_nStyleSheetId, k);
+    m_package.AppendSpool(m_nSlideSpool, m_strSlide);
 
     std::vector<ZorderInfo> ordered;
     nsIWork::CImageXml images;
@@ -129,17 +137,20 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
         if (CTextLine* flow = dynamic_cast<CTextLine*>(node)) GetPdfBlocks(flow);
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
 
-    // The slide is built in one buffer: each of its large pieces (styles,
-    // drawables) is copied once, not again at every level of nesting.
-    std::wstring slide;
-    slide.reserve(m_strCharStyles.size() + m_strEmptyLineStyles.size() + m_strStyles.size() +
-                  m_strPictureStyles.size() + m_strDrawables.size() + 16384);
-    m_pSlideHelper->AppendSlideStart(slide, k);
-    m_pStyleSheetHelper->AppendSlideStyleSheetAndStyleRef(
-        slide, {&m_strCharStyles, &m_strEmptyLineStyles, &m_strStyles, &m_strPictureStyles}, m_nStyleSheetId, k);
-    m_pSlideHelper->AppendSlideEnd(slide, k, m_strDrawables, m_nStyleSheetId, m_vecSlideFiles.empty());
-    const std::string file = m_package.WriteFragment(L"slide-" + N(k) + L".xml", slide);
-    if (!file.empty()) m_vecSlideFiles.push_back(file);
+    // The rest of the slide: each of its large pieces (styles, drawables)
+    // goes to the spool as it is, not copied into one text first.
+    m_package.AppendSpool(m_nSlideSpool, m_strCharStyles);
+    m_package.AppendSpool(m_nSlideSpool, m_strEmptyLineStyles);
+    m_package.AppendSpool(m_nSlideSpool, m_strStyles);
+    m_package.AppendSpool(m_nSlideSpool, m_strPictureStyles);
+    m_strSlide.clear();
+    m_pStyleSheetHelper->AppendSlideStyleSheetTail(m_strSlide, k);
+    m_package.AppendSpool(m_nSlideSpool, m_strSlide);
+    m_strSlide.clear();
+    m_pSlideHelper->AppendSlideEnd(m_strSlide, k, m_strDrawables, m_nStyleSheetId, m_nSlidesWritten == 0);
+    m_package.AppendSpool(m_nSlideSpool, m_strSlide);
+    m_strSlide.clear();
+    ++m_nSlidesWritten;
     ++m_nStyleSheetId;
     m_pStyleSheetHelper.reset();
     m_pTextHelper.reset();
@@ -160,13 +171,14 @@ bool CKeynoteWriter::WriteKeynoteFile(const std::wstring&) {
     m_package.WriteMain(head + m_pSlideHelper->GetKeynotePageSize(m_fMaxPageWidth, m_fMaxPageHeight) +
                         CKeynoeteHelper().GetThemeDefaultStr(m_fMaxPageWidth, m_fMaxPageHeight) +
                         L"<key:slide-list sfa:ID=\"BGSlideTree-0\">");
-    for (const std::string& path : m_vecSlideFiles) m_package.AppendFragment(path);
+    m_package.AppendSpoolToMain(m_nSlideSpool);
     m_package.WriteMain("</key:slide-list>");
     m_package.WriteMain(m_pSlideHelper->GetKeynoteUIState());
     m_package.WriteMain("</key:presentation>");
     m_package.CloseMain();
     const bool ok = m_package.Pack(m_strOutputPath);
-    m_vecSlideFiles.clear();
+    m_nSlideSpool = -1;
+    m_nSlidesWritten = 0;
     return ok;
 }
 
@@ -297,6 +309,12 @@ void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& pr
             previous.m_font.m_bUnderline != word.m_font.m_bUnderline, previous.m_font.m_bStrike != word.m_font.m_bStrike);
     }
     ++m_nSpaceStyleNo;
+    // A dense slide has megabytes of these: handed on in slices, they are
+    // written from a buffer that stays small and in the cache.
+    if (m_strCharStyles.size() >= kStyleSlice) {
+        m_package.AppendSpool(m_nSlideSpool, m_strCharStyles);
+        m_strCharStyles.clear();
+    }
 }
 
 std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page) {
