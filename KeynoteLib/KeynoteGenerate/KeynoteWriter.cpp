@@ -168,9 +168,9 @@ bool CKeynoteWriter::WriteKeynoteFile(const std::wstring&) {
         std::wstring(nsIWork::kDocumentVersion) + L"\" sfa:ID=\"BGShow-0\" xmlns:key=\"http://developer.apple.com/namespaces/keynote2\" "
         L"xmlns:sf=\"" + nsIWork::kNamespaceSf + L"\" xmlns:sfa=\"" + nsIWork::kNamespaceSfa + L"\" xmlns:xsi=\"" +
         nsIWork::kNamespaceXsi + L"\" xmlns:sl=\"" + nsIWork::kNamespaceSl + L"\">";
-    m_package.WriteMain(head + m_pSlideHelper->GetKeynotePageSize(m_fMaxPageWidth, m_fMaxPageHeight) +
-                        CKeynoeteHelper().GetThemeDefaultStr(m_fMaxPageWidth, m_fMaxPageHeight) +
-                        L"<key:slide-list sfa:ID=\"BGSlideTree-0\">");
+    m_package.WriteMain(head + m_pSlideHelper->GetKeynotePageSize(m_fMaxPageWidth, m_fMaxPageHeight));
+    m_package.WriteMain(CKeynoeteHelper().GetThemeDefaultStr(m_fMaxPageWidth, m_fMaxPageHeight));
+    m_package.WriteMain("<key:slide-list sfa:ID=\"BGSlideTree-0\">");
     m_package.AppendSpoolToMain(m_nSlideSpool);
     m_package.WriteMain("</key:slide-list>");
     m_package.WriteMain(m_pSlideHelper->GetKeynoteUIState());
