@@ -82,6 +82,10 @@ public:
     std::wstring GetDefaultStyleStr() const;
     std::wstring GetXmlDefaultSectionPrototypesStr() const;
     std::wstring GetXmlTableStyleStr() const;
+    // The first two in UTF-8, for the document part: a third of a megabyte
+    // that a short job would otherwise copy and encode.
+    const char* GetDefaultStyleUtf8() const;
+    const char* GetXmlDefaultSectionPrototypesUtf8() const;
 
 protected:
     // One character style under name, appended to out: the word's
