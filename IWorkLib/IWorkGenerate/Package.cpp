@@ -87,6 +87,14 @@ bool CPackage::SpoolHasData(int spool) const {
     return spool >= 0 && static_cast<size_t>(spool) < m_spools.size() && m_spools[static_cast<size_t>(spool)].written;
 }
 
+void CPackage::CopyToMain(std::FILE* in) {
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        if (std::fwrite(buffer, 1, n, m_main) != n) m_ok = false;
+    if (std::ferror(in)) m_ok = false;
+}
+
 void CPackage::AppendSpoolToMain(int spool) {
     if (!m_main || !m_ok) return;
     if (spool < 0 || static_cast<size_t>(spool) >= m_spools.size()) {
@@ -98,11 +106,7 @@ void CPackage::AppendSpoolToMain(int spool) {
         m_ok = false;
         return;
     }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (std::fwrite(buffer, 1, n, m_main) != n) m_ok = false;
-    if (std::ferror(in)) m_ok = false;
+    CopyToMain(in);
     // Later appends go on at the end.
     if (std::fseek(in, 0, SEEK_END) != 0) m_ok = false;
 }
@@ -138,11 +142,7 @@ void CPackage::AppendFragment(const std::string& path) {
         m_ok = false;
         return;
     }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (std::fwrite(buffer, 1, n, m_main) != n) m_ok = false;
-    if (std::ferror(in)) m_ok = false;
+    CopyToMain(in);
     std::fclose(in);
 }
 

@@ -65,6 +65,8 @@ public:
 
 private:
     void CloseSpools();
+    // Copies the rest of in into the main part.
+    void CopyToMain(std::FILE* in);
 
     bool m_ok = false;
     std::wstring m_root;     // the private folder
