@@ -87,8 +87,15 @@ std::wstring CKeynoteTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& wor
     float spaceWidth = 0, spaceHeight = 0;
     GetWordWidAndHei(previous, spaceWidth, spaceHeight, true);
     const float tabPos = word.m_layout.pos.x - (relative ? left : 0.0f);
-    const std::wstring space = SymbolFont(word.m_font.m_faceName) ? GetSpaceNoUseTabStr(tabPos, gap, spaceWidth)
-                                                                   : GetSpaceStr(tabPos, gap, spaceWidth, tabs);
+    // Two words that touch stand apart by less than a third of a space (a
+    // change of font inside a word: "users" and "."). A space between them
+    // would cut the word in two, so none is written; the line's first word
+    // (its own previous one) keeps the space that stands for its indent.
+    const bool touching = &previous != &word && gap < spaceWidth * 0.3f;
+    if (touching && !(gap >= 0)) gap = 0;
+    const std::wstring space = touching                               ? std::wstring()
+                               : SymbolFont(word.m_font.m_faceName) ? GetSpaceNoUseTabStr(tabPos, gap, spaceWidth)
+                                                                     : GetSpaceStr(tabPos, gap, spaceWidth, tabs);
     const std::wstring text = ConvertSpecialChar(word.m_text);
     // Blanks stay in the word's run: readers of the format drop a run of
     // blanks alone, and with it the gap between two words. Only a tab (an

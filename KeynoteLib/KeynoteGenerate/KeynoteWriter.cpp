@@ -1,6 +1,7 @@
 #include "KeynoteLib/KeynoteGenerate/KeynoteWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Common/CommonFunction.h"
 #include "IWorkLib/IWorkGenerate/ImageXml.h"
@@ -16,6 +17,10 @@ namespace nsKeynoteWriter {
 namespace {
 
 std::wstring N(int v) { return nsIWork::CXmlHelper::ConvertValueToWStrByWStream(v); }
+
+// The left and right padding of the theme's text boxes, in points
+// ("textboxLayoutStyleID").
+const float kTextBoxPadding = 4;
 
 std::vector<CTextLine*> Children(CTextLine* node) {
     std::vector<CTextLine*> children;
@@ -241,9 +246,15 @@ std::wstring CKeynoteWriter::GetPdfLines(CTextLine* block, float top, float left
     const std::wstring storage = m_pTextHelper->GetTextStorageElement(text, true, m_nObjectId, StyleSheetRef());
     const std::wstring layout =
         m_pTextHelper->GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + N(k) + L"-258", m_nObjectId);
-    const float w = std::max(block->m_layout.siz.sx, maxWidth), h = std::max(block->m_layout.siz.sy, height);
-    const std::wstring box = m_pTextHelper->GetTextBoxElements(block->m_layout.pos.x, block->m_layout.pos.y, w, h, w, h,
-                                                               layout, false, L"", L"", m_nShapeNo, -1, m_nObjectId, k);
+    // The theme's text boxes hold their text a padding in from the left and
+    // right edges, which readers apply (and LibreOffice reads the width in
+    // whole points, cut down): the box reaches that far out on both sides,
+    // or its widest line no longer fits and wraps.
+    const float w = std::ceil(std::max(block->m_layout.siz.sx, maxWidth)) + 2 * kTextBoxPadding,
+                h = std::max(block->m_layout.siz.sy, height);
+    const std::wstring box =
+        m_pTextHelper->GetTextBoxElements(block->m_layout.pos.x - kTextBoxPadding, block->m_layout.pos.y, w, h, w, h,
+                                          layout, false, L"", L"", m_nShapeNo, -1, m_nObjectId, k);
     ++m_nShapeNo;
     ++m_nObjectId;
     return box;

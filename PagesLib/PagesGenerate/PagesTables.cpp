@@ -58,6 +58,9 @@ void CPagesWriter::GetLogicTable(CLogicTable* table) {
     m_pTableHelper = helper.get();
     const int t = m_nTableIndex++;
 
+    // Cell text is measured from its cell, never from a shifted text box.
+    const float shift = m_fIndentShift;
+    m_fIndentShift = 0;
     std::wstring styles;
     if (!m_bTableStyleWritten) {
         m_bTableStyleWritten = true;
@@ -73,6 +76,7 @@ void CPagesWriter::GetLogicTable(CLogicTable* table) {
     m_strDrawables += helper->GetTableFlagStr(*table, t, m_nMaxOrder);
     m_strAnonStyles += styles;
     m_pTableHelper = outer;
+    m_fIndentShift = shift;
 }
 
 }  // namespace nsPagesWriter

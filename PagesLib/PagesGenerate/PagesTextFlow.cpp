@@ -1,6 +1,7 @@
 // The text of a page: flows into the body or into text boxes, one a block,
 // sections into paragraphs, words into runs with their character and space
 // styles and links, rotated text into rotated text boxes.
+#include <algorithm>
 #include <cmath>
 
 #include "Common/CommonFunction.h"
@@ -28,25 +29,17 @@ std::wstring CPagesWriter::GetPdfBlocks(CTextLine* flow, bool last, bool noBreak
     const std::vector<CTextLine*> blocks = Children(flow);
     if (m_bFlowText && blocks.size() == 1) return GetPdfSection(blocks[0], true, last, noBreaks, true, false, 0, last, false);
 
-    // Every block is a text box of its own at the block's place. One box
-    // whose columns hold the blocks is what Pages itself makes, but
+    // Every block is laid as text boxes of its own at the block's place.
+    // One box whose columns hold the blocks is what Pages itself makes, but
     // LibreOffice's iWork import reads neither the columns nor the container
     // breaks between them: it sets every block in the first column, over
     // the tables of the others, and lays the box above the tables it spans.
     m_bAfterTable = false;
     for (size_t i = 0; i < blocks.size(); ++i) {
-        CTextLine* block = blocks[i];
         const bool lastBlock = i + 1 == blocks.size();
-        // Each box ends with its block: no container break closes it.
-        const std::wstring boxText = GetPdfSection(block, false, false, noBreaks, true, false, 0, last && lastBlock, false);
-        if (boxText.empty()) continue;
-        const CLayout& at = block->m_layout;
         // A lone block keeps the box at the page's left edge, as before.
-        const float x = blocks.size() == 1 ? 0 : at.pos.x;
-        const std::wstring content = m_pTextHelper->GetTextBoxLayoutElements(
-            m_pTextHelper->GetTextStorageElement(boxText, true), L"graphic-textbox-layout-style-default");
-        m_strTextBoxes += m_pTextHelper->GetTextBoxElements(x, at.pos.y, at.siz.sx, at.siz.sy + 1, at.siz.sx,
-                                                            at.siz.sy + 1, content, false, L"", L"", m_nMaxOrder, -1);
+        AppendBlockTextBoxes(blocks[i], blocks.size() == 1 ? 0 : blocks[i]->m_layout.pos.x, last && lastBlock,
+                             noBreaks);
     }
     if (last) {
         if (m_nCurPage != m_nPageCount) return m_pTextHelper->GetParagraphElement(L"paragraph-style-emptyspace", L"<sf:sectbr />");
@@ -54,6 +47,156 @@ std::wstring CPagesWriter::GetPdfBlocks(CTextLine* flow, bool last, bool noBreak
     }
     if (m_bFlowText) return GetEmptyParagraphElements(flow->m_layout.siz.sy);
     return std::wstring();
+}
+
+namespace {
+
+// A section of lines: not blank, not a table.
+CTextLine* TextSection(CTextBase* node) {
+    if (node->m_type == CTextBase::emTable) return nullptr;
+    CTextLine* section = dynamic_cast<CTextLine*>(node);
+    return section && !section->m_bBlank ? section : nullptr;
+}
+
+bool HoldsTable(const CTextLine& section) {
+    for (CTextBase* child : section.m_lstChildren)
+        if (child->m_type == CTextBase::emTable) return true;
+    return false;
+}
+
+// The section's rectangle on the page; its lines' when it has none.
+CLayout SectionBox(const CTextLine& section) {
+    if (section.m_layout.siz.sy > 0) return section.m_layout;
+    CLayout box;
+    bool any = false;
+    for (CTextBase* child : section.m_lstChildren) {
+        const CLayout& at = child->m_layout;
+        if (!any) {
+            box = at;
+            any = true;
+            continue;
+        }
+        const float right = std::max(box.pos.x + box.siz.sx, at.pos.x + at.siz.sx);
+        const float bottom = std::max(box.pos.y + box.siz.sy, at.pos.y + at.siz.sy);
+        box.pos.x = std::min(box.pos.x, at.pos.x);
+        box.pos.y = std::min(box.pos.y, at.pos.y);
+        box.siz.sx = right - box.pos.x;
+        box.siz.sy = bottom - box.pos.y;
+    }
+    return box;
+}
+
+// The height the section's paragraphs take when they are set as written:
+// the space before, and every line at the spacing its paragraph gets (the
+// exact spacing, its tallest word times the multiple, or that word).
+float SectionSetHeight(const CTextLine& section) {
+    float lines = 0;
+    for (CTextBase* child : section.m_lstChildren) {
+        const CTextLine* line = dynamic_cast<const CTextLine*>(child);
+        if (!line || child->m_type == CTextBase::emTable) continue;
+        float h = 0;
+        for (CTextBase* node : line->m_lstTextWords)
+            if (const CTextWord* word = dynamic_cast<const CTextWord*>(node)) h = std::max(h, word->m_textSize.sy);
+        if (section.m_lineMode == lmExact)
+            h = section.m_lineSpacing;
+        else if (section.m_lineMode == lmMultiple)
+            h *= section.m_lineSpacing / 12;
+        lines += h;
+    }
+    return section.m_spaceBefore + lines;
+}
+
+}  // namespace
+
+void CPagesWriter::AppendBlockTextBoxes(CTextLine* block, float boxLeft, bool lastFlow, bool noBreaks) {
+    // The block's sections become text boxes, one per run of consecutive
+    // sections with the same left indent; a blank section or a table ends a
+    // run. Each box stands where its text stands, shifted right by the
+    // run's indent, so the paragraphs carry no left indent of their own:
+    // LibreOffice's iWork import adds the first-line indent to the left
+    // one that Pages measures it from (counting the indent twice), and a
+    // box that does not reach over a gap cannot lie over the table drawn
+    // in it, whose frame would push the box's text below the table.
+    std::vector<CTextBase*> children(block->m_lstChildren.begin(), block->m_lstChildren.end());
+    struct Run {
+        size_t first, end;
+        float shift, top, bottom, set;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < children.size();) {
+        CTextLine* section = TextSection(children[i]);
+        if (!section) {
+            // A table is written where it is met, as in the sections.
+            if (children[i]->m_type == CTextBase::emTable) GetLogicTable(dynamic_cast<CLogicTable*>(children[i]));
+            ++i;
+            continue;
+        }
+        // A section that holds a table among its lines (the table written
+        // with them) is a run of its own.
+        Run run{i, i + 1, 0, 0, 0, 0};
+        float minFirst = std::min(0.0f, section->m_firstIndent);
+        while (!HoldsTable(*section) && run.end < children.size()) {
+            CTextLine* next = TextSection(children[run.end]);
+            if (!next || HoldsTable(*next) || std::fabs(next->m_leftIndent - section->m_leftIndent) > 0.01f) break;
+            minFirst = std::min(minFirst, next->m_firstIndent);
+            ++run.end;
+        }
+        // A hanging first line keeps its room left of the others.
+        run.shift = std::max(0.0f, section->m_leftIndent + minFirst);
+        const CLayout first = SectionBox(*section);
+        run.top = std::max(0.0f, first.pos.y - section->m_spaceBefore);
+        float set = 0;
+        for (size_t k = run.first; k < run.end; ++k) {
+            const CTextLine& s = *dynamic_cast<CTextLine*>(children[k]);
+            const CLayout at = SectionBox(s);
+            run.bottom = std::max(run.bottom, at.pos.y + at.siz.sy);
+            set += SectionSetHeight(s) + (k + 1 < run.end ? s.m_spaceAfter : 0);
+        }
+        run.set = set;
+        runs.push_back(run);
+        i = run.end;
+    }
+
+    const CLayout& at = block->m_layout;
+    float previousEnd = -1;  // bottom of the block's previous box; -1 before the first
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        m_fIndentShift = run.shift;
+        std::wstring boxText;
+        for (size_t k = run.first; k < run.end; ++k)
+            boxText += GetPdfLines(dynamic_cast<CTextLine*>(children[k]), false, false, noBreaks, k + 1 == run.end,
+                                   true, block->m_layout.pos.x + run.shift, false, 0,
+                                   lastFlow && k + 1 == children.size(), false);
+        m_fIndentShift = 0;
+        // A section of tables alone gives at most the page's section break,
+        // which the body carries anyway: no box is laid over its tables.
+        bool lines = false;
+        for (size_t k = run.first; k < run.end && !lines; ++k)
+            for (CTextBase* child : dynamic_cast<CTextLine*>(children[k])->m_lstChildren)
+                if (child->m_type != CTextBase::emTable) lines = true;
+        if (boxText.empty() || !lines) continue;
+        // LibreOffice sizes a box by its natural size (whole points, cut
+        // down) and leaves out a line that the box cannot hold, so a box is
+        // at least the lines' height as written, rounded up. Boxes must not
+        // overlap either: a box's text makes way for any other box over it.
+        // So a box that needs more than the room down to the next one takes
+        // it from the room above, and overlaps only when there is none.
+        const float need = std::ceil(run.set);
+        const float room = r + 1 < runs.size() ? runs[r + 1].top - run.top : need + 1;
+        float top = run.top;
+        if (need > room) {
+            const float above = previousEnd < 0 ? std::min(top, 2.0f) : std::max(0.0f, top - previousEnd);
+            top -= std::min(need - room, above);
+        }
+        float height = std::max(std::min(run.bottom - top + 1, room + run.top - top), need);
+        previousEnd = top + height;
+        // The box keeps the block's right edge.
+        const float width = std::max(1.0f, at.siz.sx - run.shift);
+        const std::wstring content = m_pTextHelper->GetTextBoxLayoutElements(
+            m_pTextHelper->GetTextStorageElement(boxText, true), L"graphic-textbox-layout-style-default");
+        m_strTextBoxes += m_pTextHelper->GetTextBoxElements(boxLeft + run.shift, top, width, height, width,
+                                                            height, content, false, L"", L"", m_nMaxOrder, -1);
+    }
 }
 
 std::wstring CPagesWriter::GetPdfSection(CTextLine* block, bool alone, bool pageEnd, bool noBreaks, bool lastBlock,
@@ -96,7 +239,9 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
     // Closes the open paragraph with its end; final: the section's last.
     auto close = [&](const std::wstring& end, bool final) {
         float spaceBefore = firstParagraph ? section->m_spaceBefore : 0;
-        float l = section->m_leftIndent;
+        // Indents are measured from the text box, which stands m_fIndentShift
+        // right of the block.
+        float l = section->m_leftIndent - m_fIndentShift;
         float first = firstParagraph ? l + section->m_firstIndent : l;
         float r = section->m_rightIndent;
         if (cellIndent) {

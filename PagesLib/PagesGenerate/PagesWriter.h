@@ -59,6 +59,9 @@ public:
     void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord* next, bool last,
                           std::wstring& charStyle, std::wstring& spaceStyle);
     std::wstring GetEmptyParagraphElements(float height);
+    // The text boxes of one block in text-box layout (see .cpp); boxLeft:
+    // the x that stands for the block's left edge.
+    void AppendBlockTextBoxes(nsPDFData::CTextLine* block, float boxLeft, bool lastFlow, bool noBreaks);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
     float GetRotateVerTextBoxRowSpacingValue(nsPDFData::CTextLine* block) const;
     // Tables.
@@ -112,6 +115,9 @@ private:
     float m_fPageWidth = 0;
     float m_fSpacingCarry = 0;
     bool m_bAfterTable = false;
+    // How far right of its block the text box being written stands; its
+    // paragraphs' indents are that much smaller. 0 outside such a box.
+    float m_fIndentShift = 0;
 };
 
 }  // namespace nsPagesWriter

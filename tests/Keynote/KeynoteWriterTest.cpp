@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "Common/CommonFunction.h"
@@ -114,6 +115,36 @@ TEST(CKeynoteTextHelperTest, WordTextEscapedBlanksInItsRun) {
     gap = sw * 5;
     EXPECT_EQ(helper.GetTextWordsStr(*word, *prev, L"C1", L"S1", gap, tabs, true, 0),
               L"<sf:span sf:style=\"S1\"><sf:tab /></sf:span><sf:span sf:style=\"C1\">A&amp;B&lt;c&gt;</sf:span>");
+}
+
+// Words that touch (a change of font inside a word, "users" and ".") get no
+// space between them; a real gap, and the first word's indent (the word is
+// its own previous one), keep theirs.
+TEST(CKeynoteTextHelperTest, TouchingWordsGetNoSpace) {
+    CKeynoteTextHelper helper(filtertest::FakeMeasure);
+    std::unique_ptr<CTextWord> prev(filtertest::Word(L"users", 0, 0, 25, 10));
+    std::unique_ptr<CTextWord> word(filtertest::Word(L".", 25, 0, 3, 10));
+    float sw = 0, sh = 0;
+    helper.GetWordWidAndHei(*prev, sw, sh, true);
+    ASSERT_GT(sw, 0);
+    struct Case {
+        float gap;
+        bool first;
+        const wchar_t* runs;
+    } cases[] = {
+        {0, false, L"<sf:span sf:style=\"C\">.</sf:span>"},
+        {-0.5f, false, L"<sf:span sf:style=\"C\">.</sf:span>"},
+        {sw * 0.29f, false, L"<sf:span sf:style=\"C\">.</sf:span>"},
+        {sw * 0.3f, false, L"<sf:span sf:style=\"C\"> .</sf:span>"},
+        {0, true, L"<sf:span sf:style=\"C\"> .</sf:span>"},
+    };
+    for (const Case& c : cases) {
+        float gap = c.gap;
+        std::vector<float> tabs;
+        EXPECT_EQ(helper.GetTextWordsStr(*word, c.first ? *word : *prev, L"C", L"S", gap, tabs, true, 0), c.runs)
+            << c.gap << " " << c.first;
+        EXPECT_GE(gap, 0) << c.gap;
+    }
 }
 
 TEST(CKeynoteTextHelperTest, LinkTargets) {
@@ -249,6 +280,10 @@ TEST(CKeynoteWriterTest, JobWritesSlidesWithRunningNumbers) {
     EXPECT_EQ(Count(xml, "sfa:IDREF=\"SFEData-34\""), 1u);
     EXPECT_NE(xml.find("SFSStylesheet-15"), std::string::npos);
     EXPECT_NE(xml.find("SFSStylesheet-16"), std::string::npos);
+    // The block's box reaches the theme's 4-point text padding out on both
+    // sides of its widest line (at x 72, 111 wide in whole points up).
+    EXPECT_NE(xml.find("<sf:size sfa:w=\"119\" sfa:h=\"47\"/><sf:position sfa:x=\"68\" sfa:y=\"100\"/>"),
+              std::string::npos);
     // Shapes before text: the first object is the rectangle, id 21.
     EXPECT_NE(xml.find("sfa:ID=\"sf:geometry-21\""), std::string::npos);
     EXPECT_LT(xml.find("sf:shape-0\""), xml.find("sf:text-storage-"));

@@ -281,6 +281,54 @@ TEST_F(CPagesWriterTest, ThreeBlocksMakeThreeTextBoxesUnderTheirTables) {
     EXPECT_LT(xml.find("<sl:drawables><sl:page-group sl:page=\"1\">"), xml.rfind("<sf:text-storage sf:kind=\"body\">"));
 }
 
+// A block's paragraphs go into one text box per run of sections with one
+// left indent, the box standing at that indent, so no paragraph keeps a left
+// indent for LibreOffice to add the first-line one to; a gap or a table ends
+// a run, so no box reaches over a table's place.
+TEST_F(CPagesWriterTest, IndentedRunsStandInTextBoxesAtTheirIndent) {
+    SetUpTemp();
+    auto page = Page();
+    CTextLine* hanging = Section({Line({W(L"first", 82, 72)}), Line({W(L"second", 72, 86)})});
+    hanging->m_firstIndent = 10;
+    auto* gap = new CTextLine(CTextBase::emSection);
+    gap->m_bBlank = true;
+    gap->m_lineSpacing = 20;
+    CTextLine* indented = Section({Line({W(L"indented", 102, 130)})});
+    indented->m_leftIndent = 30;
+    CLogicTable* table = Table(2, 2);
+    table->m_layout.pos.y = 160;
+    auto* tableSection = new CTextLine(CTextBase::emSection);
+    tableSection->m_lstChildren.push_back(table);
+    tableSection->m_lstChildren.push_back(Line({W(L"beside", 140, 165)}));
+    tableSection->m_layout = table->m_layout;
+    CTextLine* after = Section({Line({W(L"after", 102, 200)})});
+    after->m_leftIndent = 30;
+    CTextLine* left = Block({hanging});
+    for (CTextLine* child : {gap, indented, tableSection, after}) left->m_lstChildren.push_back(child);
+    page->m_lstTexts.push_back(Flow({left, Block({Section({Line({W(L"right", 400, 72)})})})}));
+    const std::string xml = Convert({page.get()}, false);
+
+    // A line beside the table, in its section, keeps a box of its own.
+    EXPECT_EQ(Count(xml, "<sf:text-storage sf:kind=\"textbox\">"), 5u);
+    EXPECT_NE(xml.find(">beside"), std::string::npos);
+    EXPECT_NE(xml.find("<sf:position sfa:x=\"72\" sfa:y=\"72\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<sf:position sfa:x=\"102\" sfa:y=\"130\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<sf:position sfa:x=\"102\" sfa:y=\"200\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<sf:position sfa:x=\"400\" sfa:y=\"72\"/>"), std::string::npos);
+    // A box keeps the block's right edge (x 176, where "beside" ends): 104
+    // wide at 72, 74 at 102.
+    EXPECT_NE(xml.find("<sf:size sfa:w=\"74\" sfa:h=\"13\"/><sf:position sfa:x=\"102\""), std::string::npos);
+    // Indents are the box's: the hanging run's first line alone is indented.
+    EXPECT_EQ(xml.find("<sf:leftIndent><sf:number sfa:number=\"30\""), std::string::npos);
+    EXPECT_NE(xml.find("<sf:firstLineIndent><sf:number sfa:number=\"10\""), std::string::npos);
+    // The gap is where the boxes stand, not empty paragraphs in one of them:
+    // the one empty paragraph is the body's page start.
+    EXPECT_EQ(Count(xml, "<sf:p sf:style=\"paragraph-empty-new-style"), 1u);
+    // The first box ends above the second: two lines of 12 from y 72.
+    EXPECT_NE(xml.find("<sf:size sfa:w=\"104\" sfa:h=\"27\"/><sf:position sfa:x=\"72\" sfa:y=\"72\"/>"),
+              std::string::npos);
+}
+
 TEST_F(CPagesWriterTest, JoinsWordsOfOneLinkIntoOneLinkElement) {
     SetUpTemp();
     auto page = Page();

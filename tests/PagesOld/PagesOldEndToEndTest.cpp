@@ -86,9 +86,10 @@ std::vector<int> PagesOldEndToEndTest::s_status;
 TEST_F(PagesOldEndToEndTest, OfficePrintsEveryPageWithItsWords) {
     const std::string work = s_dir + "/office";
     ASSERT_EQ(Shell("mkdir -p " + Quote(work)), 0);
-    // FIXME: the sideways scan's page is written 792 x 792 and LibreOffice
-    // prints it as two pages; its words are all there (0: not checked).
-    const int pageCounts[] = {5, 1, 0};
+    // Every page of a scan is one printed page. The sideways file holds its
+    // scan twice, once set upright by /Rotate and once left for the user to
+    // turn, so it prints as two (on the job's one page size, 792 x 792).
+    const int pageCounts[] = {5, 1, 2};
     std::vector<std::string> documents;
     for (const Scan& s : kScans) documents.push_back(Package(s, ""));
     testsupport::ConvertInOffice(documents, "Apple Pages", "pdf", work, work);
@@ -98,7 +99,7 @@ TEST_F(PagesOldEndToEndTest, OfficePrintsEveryPageWithItsWords) {
         ASSERT_TRUE(testsupport::Exists(pdf)) << pdf;
         std::string info;
         Shell("pdfinfo " + Quote(pdf) + " | awk '/^Pages:/ {print $2}'", &info);
-        if (pageCounts[i]) EXPECT_EQ(std::atoi(info.c_str()), pageCounts[i]) << pdf;
+        EXPECT_EQ(std::atoi(info.c_str()), pageCounts[i]) << pdf;
         std::vector<std::string> source;
         for (int page = 1; page <= s.pages; ++page)
             for (const ocrtest::SourceWord& w : ocrtest::SourceWords(s.name, page)) source.push_back(w.text);
