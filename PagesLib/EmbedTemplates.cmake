@@ -17,4 +17,9 @@ file(WRITE ${OUT} "// Generated from Resource/PagesRes; edit make_templates.py t
   "const wchar_t* const kPagesDefaultStyles = LR\"PAGESXML(${styles})PAGESXML\";\n"
   "const wchar_t* const kPagesSectionPrototypes = LR\"PAGESXML(${prototypes})PAGESXML\";\n"
   "const wchar_t* const kPagesTableStyle = LR\"PAGESXML(${table})PAGESXML\";\n"
+  "// The same texts in UTF-8, written into the document as they are.\n"
+  "extern const char* const kPagesDefaultStylesUtf8;\n"
+  "extern const char* const kPagesSectionPrototypesUtf8;\n"
+  "const char* const kPagesDefaultStylesUtf8 = u8R\"PAGESXML(${styles})PAGESXML\";\n"
+  "const char* const kPagesSectionPrototypesUtf8 = u8R\"PAGESXML(${prototypes})PAGESXML\";\n"
   "}  // namespace nsPagesWriter\n")

@@ -2,8 +2,6 @@
 
 #include <stdlib.h>
 
-#include <vector>
-
 #include "Common/CommonFunction.h"
 
 namespace nsIWork {
@@ -58,6 +56,61 @@ bool CPackage::WritePicture(const std::wstring& name, const unsigned char* data,
     return m_ok;
 }
 
+int CPackage::OpenSpool(const std::wstring& name) {
+    if (!m_ok) return -1;
+    std::string path;
+    WideStringToMultiBytesString(FragmentDir() + L"/" + name, path);
+    Spool spool;
+    spool.file = std::fopen(path.c_str(), "w+b");
+    if (!spool.file) {
+        m_ok = false;
+        return -1;
+    }
+    m_spools.push_back(spool);
+    return static_cast<int>(m_spools.size()) - 1;
+}
+
+void CPackage::AppendSpool(int spool, const std::wstring& text) {
+    if (!m_ok || text.empty()) return;
+    if (spool < 0 || static_cast<size_t>(spool) >= m_spools.size()) {
+        m_ok = false;
+        return;
+    }
+    Spool& s = m_spools[static_cast<size_t>(spool)];
+    m_utf8.clear();
+    AppendAsUtf8(text.data(), text.size(), m_utf8);
+    if (std::fwrite(m_utf8.data(), 1, m_utf8.size(), s.file) != m_utf8.size()) m_ok = false;
+    s.written = true;
+}
+
+bool CPackage::SpoolHasData(int spool) const {
+    return spool >= 0 && static_cast<size_t>(spool) < m_spools.size() && m_spools[static_cast<size_t>(spool)].written;
+}
+
+void CPackage::CopyToMain(std::FILE* in) {
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        if (std::fwrite(buffer, 1, n, m_main) != n) m_ok = false;
+    if (std::ferror(in)) m_ok = false;
+}
+
+void CPackage::AppendSpoolToMain(int spool) {
+    if (!m_main || !m_ok) return;
+    if (spool < 0 || static_cast<size_t>(spool) >= m_spools.size()) {
+        m_ok = false;
+        return;
+    }
+    std::FILE* in = m_spools[static_cast<size_t>(spool)].file;
+    if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
+        m_ok = false;
+        return;
+    }
+    CopyToMain(in);
+    // Later appends go on at the end.
+    if (std::fseek(in, 0, SEEK_END) != 0) m_ok = false;
+}
+
 bool CPackage::OpenMain(const std::wstring& name) {
     if (!m_ok) return false;
     std::string path;
@@ -69,9 +122,11 @@ bool CPackage::OpenMain(const std::wstring& name) {
 
 void CPackage::WriteMain(const std::wstring& text) {
     if (!m_main || !m_ok) return;
-    std::string bytes;
-    wstring_to_utf8string(text, bytes);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_main) != bytes.size()) m_ok = false;
+    // A character with no UTF-8 form is left out, as in the fragments: it
+    // must not take the whole piece (a document's body) with it.
+    m_utf8.clear();
+    AppendAsUtf8(text.data(), text.size(), m_utf8);
+    if (std::fwrite(m_utf8.data(), 1, m_utf8.size(), m_main) != m_utf8.size()) m_ok = false;
 }
 
 void CPackage::WriteMain(const char* text) {
@@ -87,11 +142,7 @@ void CPackage::AppendFragment(const std::string& path) {
         m_ok = false;
         return;
     }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (std::fwrite(buffer, 1, n, m_main) != n) m_ok = false;
-    if (std::ferror(in)) m_ok = false;
+    CopyToMain(in);
     std::fclose(in);
 }
 
@@ -105,8 +156,15 @@ bool CPackage::CloseMain() {
     return m_ok;
 }
 
+void CPackage::CloseSpools() {
+    for (Spool& spool : m_spools)
+        if (spool.file && std::fclose(spool.file) != 0) m_ok = false;
+    m_spools.clear();
+}
+
 bool CPackage::Pack(const std::wstring& destination) {
     if (m_main) CloseMain();
+    CloseSpools();
     if (m_ok && !deletePathDir(FragmentDir())) m_ok = false;
     if (m_ok && !writeZipFile(m_workDir, destination)) m_ok = false;
     const bool ok = m_ok;
@@ -119,6 +177,8 @@ void CPackage::Discard() {
         std::fclose(m_main);
         m_main = nullptr;
     }
+    CloseSpools();
+    std::string().swap(m_utf8);
     if (!m_root.empty()) deletePathDir(m_root);
     m_root.clear();
     m_workDir.clear();

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace nsIWork {
 
@@ -35,6 +36,17 @@ public:
     // Writes a picture's bytes (one held in memory) into the package as name.
     bool WritePicture(const std::wstring& name, const unsigned char* data, size_t size);
 
+    // A fragment that grows over the job (the body text, page after page),
+    // kept in one file so that a long document's parts never sit in memory
+    // whole. OpenSpool gives its number, -1 when the file cannot be made.
+    int OpenSpool(const std::wstring& name);
+    // Appends text (UTF-8) to the spool; nothing for an empty text.
+    void AppendSpool(int spool, const std::wstring& text);
+    // Whether anything was appended to the spool.
+    bool SpoolHasData(int spool) const;
+    // Copies the spool's bytes into the main part.
+    void AppendSpoolToMain(int spool);
+
     // The main part ("index.xml", "index.apxl"), written piece by piece.
     bool OpenMain(const std::wstring& name);
     void WriteMain(const std::wstring& text);
@@ -52,10 +64,20 @@ public:
     void Discard();
 
 private:
+    void CloseSpools();
+    // Copies the rest of in into the main part.
+    void CopyToMain(std::FILE* in);
+
     bool m_ok = false;
     std::wstring m_root;     // the private folder
     std::wstring m_workDir;  // m_root + "/TempCreateDir"
     std::FILE* m_main = nullptr;
+    struct Spool {
+        std::FILE* file = nullptr;
+        bool written = false;
+    };
+    std::vector<Spool> m_spools;
+    std::string m_utf8;  // reused for every conversion to UTF-8
 };
 
 }  // namespace nsIWork

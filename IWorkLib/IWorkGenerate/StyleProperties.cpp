@@ -47,9 +47,9 @@ std::wstring CStyleProperties::CreateLineSpacingStr(const std::wstring& amount, 
 std::wstring CStyleProperties::CreateColorStr(const std::wstring& colorType, const std::wstring& r,
                                               const std::wstring& g, const std::wstring& b,
                                               const std::wstring& a) const {
-    const std::wstring names[] = {L"xsi:type", L"sfa:r", L"sfa:g", L"sfa:b", L"sfa:a"};
-    const std::wstring values[] = {colorType, r, g, b, a};
-    return m_xml.GetNodeWithAttriWStr(true, 5, L"sf:color", names, values);
+    std::wstring color;
+    AppendColor(color, colorType.c_str(), r, g, b, a);
+    return color;
 }
 
 std::wstring CStyleProperties::CreateWhiteColorStr(const std::wstring& w, const std::wstring& a) const {
@@ -183,6 +183,51 @@ std::wstring CStyleProperties::CreateDashTypePatternStr(int dashType) const {
     if (dashType == 1) return CreatePatternStr(L"0", L"pattern", element(L"2") + element(L"2"));
     if (dashType == 2) return CreatePatternStr(L"0", L"pattern", element(L"0.0010000000474974513") + element(L"2"));
     return std::wstring();
+}
+
+void CStyleProperties::AppendColor(std::wstring& out, const wchar_t* colorType, const std::wstring& r,
+                                   const std::wstring& g, const std::wstring& b, const std::wstring& a) {
+    out += L"<sf:color xsi:type=\"";
+    out += colorType;
+    out += L"\" sfa:r=\"";
+    out += r;
+    out += L"\" sfa:g=\"";
+    out += g;
+    out += L"\" sfa:b=\"";
+    out += b;
+    out += L"\" sfa:a=\"";
+    out += a;
+    out += L"\"/>";
+}
+
+void CStyleProperties::AppendCharacterProperties(std::wstring& out, bool bold, bool italic, bool plain, bool strike,
+                                                 bool underline, const std::wstring& fontName, const std::wstring& size,
+                                                 float r, float g, float b, float a) const {
+    auto flag = [&out](const wchar_t* element, bool on) {
+        out += L'<';
+        out += element;
+        out += on ? L"><sf:number sfa:number=\"1\" sfa:type=\"c\"/></" : L"><sf:number sfa:number=\"0\" sfa:type=\"c\"/></";
+        out += element;
+        out += L'>';
+    };
+    flag(L"sf:bold", bold);
+    flag(L"sf:italic", italic);
+    if (!plain) {
+        flag(L"sf:strikethru", strike);
+        flag(L"sf:underline", underline);
+    }
+    out += L"<sf:strikethruColor><sf:null/></sf:strikethruColor><sf:strikethruWidth/>"
+           L"<sf:underlineColor><sf:null/></sf:underlineColor><sf:underlineWidth/><sf:fontName><sf:string sfa:string=\"";
+    out += fontName;
+    out += L"\"/></sf:fontName><sf:fontSize><sf:number sfa:number=\"";
+    out += size;
+    out += L"\" sfa:type=\"f\"/></sf:fontSize><sf:fontColor><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"";
+    CXmlHelper::AppendValue(out, r);
+    out += L"\" sfa:g=\"";
+    CXmlHelper::AppendValue(out, g);
+    out += L"\" sfa:b=\"";
+    CXmlHelper::AppendValue(out, b);
+    out += (a == 255 || a == 1) ? L"\" sfa:a=\"1\"/></sf:fontColor>" : L"\" sfa:a=\"0\"/></sf:fontColor>";
 }
 
 }  // namespace nsIWork

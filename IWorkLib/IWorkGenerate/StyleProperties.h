@@ -65,6 +65,20 @@ public:
     // other kind is solid and gives nothing.
     std::wstring CreateDashTypePatternStr(int dashType) const;
 
+    // The run formatting every character style holds, appended to out: bold,
+    // italic, strike and underline (not when plain), the unset decoration
+    // colours and widths, the font (its name escaped already), the size as
+    // text and the rgb colour, alpha "1" only for exactly 1 or 255. A style
+    // is written for every word of a document, so it is built in place
+    // rather than from the nested pieces above; the bytes are theirs.
+    void AppendCharacterProperties(std::wstring& out, bool bold, bool italic, bool plain, bool strike, bool underline,
+                                   const std::wstring& fontName, const std::wstring& size, float r, float g, float b,
+                                   float a) const;
+    // <sf:color xsi:type="colorType" sfa:r=… sfa:g=… sfa:b=… sfa:a=…/> of
+    // formatted components, appended.
+    static void AppendColor(std::wstring& out, const wchar_t* colorType, const std::wstring& r, const std::wstring& g,
+                            const std::wstring& b, const std::wstring& a);
+
 protected:
     // The next number of "sf:strok-N", "sf:pattern-N" and "sf:linespacing-N",
     // for a writer whose strokes, patterns and line spacings carry numbered

@@ -49,12 +49,18 @@ std::wstring CTextXml::GetTextStorageStart(bool textBox) const {
 std::wstring CTextXml::GetTextStorageEnd() const { return L"</sf:text-body></sf:text-storage>"; }
 
 std::wstring CTextXml::GetTextStoragePageStartElements(const std::wstring& content, int pageIndex) const {
-    std::wstring layout = GetNodeWithAttriWStr(false, L"sf:layout", L"sf:style", L"layout-style-20");
-    CombineWStr(layout, content, L"</");
-    std::wstring section =
-        GetNodeWithAttriWStr(false, L"sf:section", L"sf:name", L"Blank", L"sf:style", L"section-style-0");
-    CombineWStr(section, layout, L"</");
-    return GetNodeWithAttriWStr(true, L"sf:page-start", L"sf:page-index", ConvertIntToWstring(pageIndex, 10)) + section;
+    std::wstring out;
+    AppendTextStoragePageStartElements(out, content, pageIndex);
+    return out;
+}
+
+void CTextXml::AppendTextStoragePageStartElements(std::wstring& out, const std::wstring& content,
+                                                  int pageIndex) const {
+    out += L"<sf:page-start sf:page-index=\"";
+    out += ConvertIntToWstring(pageIndex, 10);
+    out += L"\"/><sf:section sf:name=\"Blank\" sf:style=\"section-style-0\"><sf:layout sf:style=\"layout-style-20\">";
+    out += content;
+    out += L"</sf:layout></sf:section>";
 }
 
 std::wstring CTextXml::GetBrElements() const { return CreateSubNodeWStr(L"sf:br"); }
@@ -98,9 +104,17 @@ std::wstring CTextXml::GetTextBoxElements(float x, float y, float w, float h, fl
 }
 
 std::wstring CTextXml::GetPageGroupElements(int page, const std::wstring& content) const {
-    std::wstring group = GetNodeWithAttriWStr(false, L"sl:page-group", L"sl:page", ConvertValueToWStrByWStream(page));
-    CombineWStr(group, content, L"</");
-    return group;
+    std::wstring out;
+    AppendPageGroupElements(out, page, content);
+    return out;
+}
+
+void CTextXml::AppendPageGroupElements(std::wstring& out, int page, const std::wstring& content) const {
+    out += L"<sl:page-group sl:page=\"";
+    out += ConvertValueToWStrByWStream(page);
+    out += L"\">";
+    out += content;
+    out += L"</sl:page-group>";
 }
 
 std::wstring CTextXml::GetTextBoxLayoutElements(const std::wstring& content, const std::wstring& layoutStyle) const {

@@ -34,6 +34,8 @@ public:
     std::wstring GetTextStorageStart(bool textBox) const;
     std::wstring GetTextStorageEnd() const;
     std::wstring GetTextStoragePageStartElements(const std::wstring& content, int pageIndex) const;
+    // The same, appended to out: content is a whole page and is copied once.
+    void AppendTextStoragePageStartElements(std::wstring& out, const std::wstring& content, int pageIndex) const;
     std::wstring GetBrElements() const;
     // Link type 2 gets "mailto:" and the fixed subject; the target is escaped
     // for an attribute.
@@ -44,6 +46,7 @@ public:
                                     const std::wstring& content, bool shape, const std::wstring& path,
                                     const std::wstring& styleId, int order, float angle) const;
     std::wstring GetPageGroupElements(int page, const std::wstring& content) const;
+    void AppendPageGroupElements(std::wstring& out, int page, const std::wstring& content) const;
     std::wstring GetTextBoxLayoutElements(const std::wstring& content, const std::wstring& layoutStyle) const;
 
     GetStringWidthFunc m_pGetStringWidth;

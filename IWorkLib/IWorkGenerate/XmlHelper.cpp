@@ -93,14 +93,23 @@ std::wstring CXmlHelper::GetHexColorWstring(float component) {
 }
 
 std::wstring CXmlHelper::ConvertValueToWStrByWStream(float value) {
-    if (!std::isfinite(value)) return L"0";
+    std::wstring text;
+    AppendValue(text, value);
+    return text;
+}
+
+void CXmlHelper::AppendValue(std::wstring& out, float value) {
+    if (!std::isfinite(value)) {
+        out += L'0';
+        return;
+    }
     // What a classic-locale stream writes for a double (six significant
     // digits, "%g"), without a stream and its locale for every number: the
     // iWork writers format millions of them.
     char text[32];
     const std::to_chars_result r =
         std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 6);
-    return std::wstring(text, r.ptr);
+    out.append(text, r.ptr);
 }
 
 std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value) { return std::to_wstring(value); }

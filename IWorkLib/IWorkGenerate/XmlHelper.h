@@ -45,6 +45,8 @@ public:
     // is no number to any reader of the format.
     static std::wstring ConvertValueToWStrByWStream(float value);
     static std::wstring ConvertValueToWStrByWStream(int value);
+    // The same text appended to out, without a string of its own.
+    static void AppendValue(std::wstring& out, float value);
 
     // 32 random upper-case hex digits from the one process-wide generator,
     // seeded from the clock at the first call.

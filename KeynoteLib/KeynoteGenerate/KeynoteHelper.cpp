@@ -94,14 +94,19 @@ struct ThemeStyle {
 // the slides use themselves are left free.
 class CThemeModel {
 public:
-    std::wstring Text();
+    // Appends the theme's text to out.
+    void AppendText(std::wstring& out);
 
 private:
     std::wstring Id(const std::wstring& kind);
     ThemeStyle* New(const std::wstring& element, const std::wstring& kind, const std::wstring& ident,
                     const std::wstring& parent = L"");
     std::wstring Write(ThemeStyle* style);
+    // The same, appended to out: the theme nests styles several deep, and
+    // each level returning its own text copied the whole of it again.
+    void Write(std::wstring& out, ThemeStyle* style);
     std::wstring Sheet(const std::vector<ThemeStyle*>& entries, const std::vector<ThemeStyle*>& anon);
+    void Sheet(std::wstring& out, const std::vector<ThemeStyle*>& entries, const std::vector<ThemeStyle*>& anon);
 
     // Values whose ids are given when written.
     std::wstring Stroke(double width, const std::wstring& color, bool solid);  // sets m_lastStroke
@@ -160,31 +165,95 @@ ThemeStyle* CThemeModel::New(const std::wstring& element, const std::wstring& ki
 }
 
 std::wstring CThemeModel::Write(ThemeStyle* s) {
-    if (s->written) return L"<" + s->element + L"-ref sfa:IDREF=\"" + s->id + L"\"/>";
-    s->written = true;
-    std::wstring text = L"<" + s->element + L" sfa:ID=\"" + s->id + L"\"";
-    if (!s->name.empty()) text += L" sf:name=\"" + s->name + L"\"";
-    text += s->before;
-    if (!s->ident.empty()) text += L" sf:ident=\"" + s->ident + L"\"";
-    if (!s->parent.empty()) text += L" sf:parent-ident=\"" + s->parent + L"\"";
-    text += s->after;
-    if (s->properties.empty()) return text + L"><sf:property-map/></" + s->element + L">";
-    text += L"><sf:property-map>";
-    for (const Property& p : s->properties) {
-        const std::wstring value = p.style ? Write(p.style) : p.make ? p.make() : p.markup;
-        text += value.empty() ? L"<" + p.name + L"/>" : L"<" + p.name + L">" + value + L"</" + p.name + L">";
+    std::wstring text;
+    Write(text, s);
+    return text;
+}
+
+void CThemeModel::Write(std::wstring& out, ThemeStyle* s) {
+    if (s->written) {
+        out += L"<";
+        out += s->element;
+        out += L"-ref sfa:IDREF=\"";
+        out += s->id;
+        out += L"\"/>";
+        return;
     }
-    return text + L"</sf:property-map></" + s->element + L">";
+    s->written = true;
+    out += L"<";
+    out += s->element;
+    out += L" sfa:ID=\"";
+    out += s->id;
+    out += L"\"";
+    if (!s->name.empty()) {
+        out += L" sf:name=\"";
+        out += s->name;
+        out += L"\"";
+    }
+    out += s->before;
+    if (!s->ident.empty()) {
+        out += L" sf:ident=\"";
+        out += s->ident;
+        out += L"\"";
+    }
+    if (!s->parent.empty()) {
+        out += L" sf:parent-ident=\"";
+        out += s->parent;
+        out += L"\"";
+    }
+    out += s->after;
+    if (s->properties.empty()) {
+        out += L"><sf:property-map/></";
+        out += s->element;
+        out += L">";
+        return;
+    }
+    out += L"><sf:property-map>";
+    for (const Property& p : s->properties) {
+        if (p.style) {
+            // A style is never written empty: in full or as its reference.
+            out += L"<";
+            out += p.name;
+            out += L">";
+            Write(out, p.style);
+        } else {
+            const std::wstring value = p.make ? p.make() : p.markup;
+            out += L"<";
+            out += p.name;
+            if (value.empty()) {
+                out += L"/>";
+                continue;
+            }
+            out += L">";
+            out += value;
+        }
+        out += L"</";
+        out += p.name;
+        out += L">";
+    }
+    out += L"</sf:property-map></";
+    out += s->element;
+    out += L">";
 }
 
 std::wstring CThemeModel::Sheet(const std::vector<ThemeStyle*>& entries, const std::vector<ThemeStyle*>& anon) {
-    std::wstring text = L"<sf:styles>";
-    for (ThemeStyle* s : entries) text += Write(s);
-    text += L"</sf:styles>";
-    if (anon.empty()) return text + L"<sf:anon-styles/>";
-    text += L"<sf:anon-styles>";
-    for (ThemeStyle* s : anon) text += Write(s);
-    return text + L"</sf:anon-styles>";
+    std::wstring text;
+    Sheet(text, entries, anon);
+    return text;
+}
+
+void CThemeModel::Sheet(std::wstring& out, const std::vector<ThemeStyle*>& entries,
+                        const std::vector<ThemeStyle*>& anon) {
+    out += L"<sf:styles>";
+    for (ThemeStyle* s : entries) Write(out, s);
+    out += L"</sf:styles>";
+    if (anon.empty()) {
+        out += L"<sf:anon-styles/>";
+        return;
+    }
+    out += L"<sf:anon-styles>";
+    for (ThemeStyle* s : anon) Write(out, s);
+    out += L"</sf:anon-styles>";
 }
 
 std::wstring CThemeModel::Stroke(double width, const std::wstring& color, bool solid) {
@@ -993,7 +1062,7 @@ std::wstring CThemeModel::Master(int k) {
     return text + L"</key:master-slide>";
 }
 
-std::wstring CThemeModel::Text() {
+void CThemeModel::AppendText(std::wstring& text) {
     // The ids of the masters' own objects follow k: reserve them from the counters.
     for (int k = 0; k < 14; ++k) {
         m_reserved.insert(L"SFSStylesheet-" + I(k + 1));
@@ -1002,22 +1071,26 @@ std::wstring CThemeModel::Text() {
     }
     m_reserved.insert(L"SFSStylesheet-0");
     BuildThemeSheet();
-    std::wstring text = L"<key:stylesheet sfa:ID=\"SFSStylesheet-0\">" + Sheet(m_themeEntries, {}) +
-                        L"</key:stylesheet><key:master-slides sfa:ID=\"NSMutableArray-42\">";
+    text.reserve(text.size() + (1u << 20));  // the theme is over half a million characters
+    text += L"<key:stylesheet sfa:ID=\"SFSStylesheet-0\">";
+    Sheet(text, m_themeEntries, {});
+    text += L"</key:stylesheet><key:master-slides sfa:ID=\"NSMutableArray-42\">";
     for (int k = 0; k < 14; ++k) text += Master(k);
     text += L"</key:master-slides></key:theme></key:theme-list><key:master-order sfa:ID=\"NSMutableArray-199\">";
     for (int k : {3, 1, 11, 0, 9, 8, 2, 4, 5, 6, 7, 13, 10, 12})
         text += L"<key:master-slide-ref sfa:IDREF=\"BGMasterSlide-" + I(k) + L"\"/>";
-    return text + L"</key:master-order>";
+    text += L"</key:master-order>";
 }
 
 }  // namespace
 
 std::wstring CKeynoeteHelper::GetThemeDefaultStr(float width, float height) const {
-    return L"<key:theme-list sfa:ID=\"NSMutableArray-0\"><key:theme sfa:ID=\"BGTheme-0\" key:name=\"Theme\" "
+    std::wstring text = L"<key:theme-list sfa:ID=\"NSMutableArray-0\"><key:theme sfa:ID=\"BGTheme-0\" key:name=\"Theme\" "
            L"key:group-uuid=\"2633E368-B891-452E-BDE3-9B68008B2C68\" key:decimal-tab=\".\"><key:size sfa:w=\"" +
            nsIWork::CXmlHelper::ConvertValueToWStrByWStream(width) + L"\" sfa:h=\"" +
-           nsIWork::CXmlHelper::ConvertValueToWStrByWStream(height) + L"\"/>" + CThemeModel().Text();
+           nsIWork::CXmlHelper::ConvertValueToWStrByWStream(height) + L"\"/>";
+    CThemeModel().AppendText(text);
+    return text;
 }
 
 }  // namespace nsKeynoteWriter

@@ -275,13 +275,21 @@ std::wstring CKeynoteStyleSheetHelepr::GetSlideStyleSheetAndStyleRef(const std::
 void CKeynoteStyleSheetHelepr::AppendSlideStyleSheetAndStyleRef(std::wstring& out,
                                                                 std::initializer_list<const std::wstring*> styles,
                                                                 int sheet, int slide) const {
+    AppendSlideStyleSheetHead(out, sheet, slide);
+    for (const std::wstring* part : styles) out += *part;
+    AppendSlideStyleSheetTail(out, slide);
+}
+
+void CKeynoteStyleSheetHelepr::AppendSlideStyleSheetHead(std::wstring& out, int sheet, int slide) const {
     out += L"<key:stylesheet sfa:ID=\"SFSStylesheet-";
     out += N(sheet);
     out += L"\">";
     out += GetSlideDefaultStyle(slide);
     out += L"<sf:anon-styles>";
     out += GetSlideDefaultAnonStyle(slide);
-    for (const std::wstring* part : styles) out += *part;
+}
+
+void CKeynoteStyleSheetHelepr::AppendSlideStyleSheetTail(std::wstring& out, int slide) const {
     out += L"</sf:anon-styles>"
            L"<sf:parent-ref sfa:IDREF=\"SFSStylesheet-4\"/></key:stylesheet>"
            L"<key:style-ref sfa:IDREF=\"BGSlideStyle-";
@@ -338,6 +346,12 @@ std::wstring CKeynoteStyleSheetHelepr::GetSlideDefaultAnonStyle(int slide) const
 
 std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word,
                                                                    std::wstring& xml, int slide) {
+    xml.clear();
+    return AppendCurWordCharacterStyle(xml, word, slide);
+}
+
+std::wstring CKeynoteStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word,
+                                                                   int slide) {
     const nsPDFData::CFont& f = word.m_font;
     auto c = [](const nsPDFData::CColor& k) {
         return Num(static_cast<float>(k.r)) + L"," + Num(static_cast<float>(k.g)) + L"," + Num(static_cast<float>(k.b)) +
@@ -350,11 +364,9 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
     size_t i = 0;
     while (i < m_vecCharacterKeys.size() && m_vecCharacterKeys[i] != key) ++i;
     const std::wstring name = L"character-new-style-" + N(static_cast<int>(i) + 33) + L"-page-" + N(slide);
-    if (i < m_vecCharacterKeys.size()) {
-        xml.clear();
-    } else {
+    if (i == m_vecCharacterKeys.size()) {
         m_vecCharacterKeys.push_back(key);
-        xml = GetCharacterStyleStr(word, name, false, false, false, false);
+        AppendCharacterStyleStr(out, word, name, false, false, false, false);
     }
     return name;
 }
@@ -363,31 +375,33 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
                                                             const std::wstring& name, bool plain,
                                                             bool highlightDiffers, bool underlineDiffers,
                                                             bool strikeDiffers) const {
+    std::wstring xml;
+    AppendCharacterStyleStr(xml, word, name, plain, highlightDiffers, underlineDiffers, strikeDiffers);
+    return xml;
+}
+
+void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word,
+                                                       const std::wstring& name, bool plain, bool highlightDiffers,
+                                                       bool underlineDiffers, bool strikeDiffers) const {
     const nsPDFData::CFont& font = word.m_font;
-    std::wstring map = CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", font.m_bBold ? L"1" : L"0", L"c") +
-                       CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", font.m_bItalic ? L"1" : L"0", L"c");
-    if (!plain) {
-        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru",
-                                                        font.m_bStrike && !strikeDiffers ? L"1" : L"0", L"c");
-        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline",
-                                                        font.m_bUnderline && !underlineDiffers ? L"1" : L"0", L"c");
-    }
+    out += L"<sf:characterstyle sfa:ID=\"";
+    out += name;
+    out += L"\" sf:parent-ident=\"character-style-null\"><sf:property-map>";
     // Strike and underline keep the theme's colour and width: written unset.
-    map += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
-           CreateUnderLineWidthStr(L"");
-    map += CreateFontName(ConvertSpecialCharForAttribute(RunFontName(font)));
     // Sizes are whole points, cut rather than rounded.
-    map += CreateFontSize(N(TruncToInt(font.m_size)), L"f");
-    map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
-                           static_cast<float>(word.m_color.b), 1.0f);
+    AppendCharacterProperties(out, font.m_bBold, font.m_bItalic, plain, font.m_bStrike && !strikeDiffers,
+                              font.m_bUnderline && !underlineDiffers,
+                              ConvertSpecialCharForAttribute(RunFontName(font)), N(TruncToInt(font.m_size)),
+                              static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
+                              static_cast<float>(word.m_color.b), 1.0f);
     if (!plain && word.m_bHighlight && !highlightDiffers) {
         const nsPDFData::CColor& h = word.m_highlightColor;
-        map += m_xml.GetNodeWithContentWStr(
-            L"sf:textBackground", CreateColorStr(kRgb, Fraction(static_cast<float>(h.r)),
-                                                 Fraction(static_cast<float>(h.g)), Fraction(static_cast<float>(h.b)),
-                                                 Fraction(static_cast<float>(h.a))));
+        out += L"<sf:textBackground>";
+        AppendColor(out, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
+                    Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a)));
+        out += L"</sf:textBackground>";
     }
-    return Style(L"sf:characterstyle", name, L"", L"character-style-null", map);
+    out += L"</sf:property-map></sf:characterstyle>";
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetCurLineStyleNameStr(float height, std::wstring& xml,

@@ -38,6 +38,10 @@ public:
     // slide's styles run to megabytes, so they are copied once, into out.
     void AppendSlideStyleSheetAndStyleRef(std::wstring& out, std::initializer_list<const std::wstring*> styles,
                                           int sheet, int slide) const;
+    // Its two ends, for a slide whose styles are written as they are made:
+    // the head ends with the slide's default anonymous styles.
+    void AppendSlideStyleSheetHead(std::wstring& out, int sheet, int slide) const;
+    void AppendSlideStyleSheetTail(std::wstring& out, int slide) const;
     std::wstring GetSlideDefaultStyle(int slide) const;
     std::wstring GetSlideDefaultAnonStyle(int slide) const;
     // "character-new-style-" + (33 + position) + "-page-" + slide; xml is the
@@ -45,6 +49,10 @@ public:
     std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml, int slide);
     std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name, bool plain,
                                       bool highlightDiffers, bool underlineDiffers, bool strikeDiffers) const;
+    // The two above, appended to out: the writer's per-word form.
+    std::wstring AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word, int slide);
+    void AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
+                                 bool plain, bool highlightDiffers, bool underlineDiffers, bool strikeDiffers) const;
     std::wstring GetCurLineStyleNameStr(float height, std::wstring& xml, const std::vector<float>& tabs, int& counter,
                                         bool inTextBox, int slide);
     std::wstring GetEmptyLineStyleNameStr(float height, std::wstring& xml, int slide);

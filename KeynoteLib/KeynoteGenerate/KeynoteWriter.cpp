@@ -40,7 +40,9 @@ void CKeynoteWriter::Close() {
     m_pTextHelper.reset();
     m_pStyleSheetHelper.reset();
     m_package.Discard();
-    m_vecSlideFiles.clear();
+    m_nSlideSpool = -1;
+    m_nSlidesWritten = 0;
+    std::wstring().swap(m_strSlide);
 }
 
 std::wstring CKeynoteWriter::StyleSheetRef() const { return L"SFSStylesheet-" + N(m_nStyleSheetId); }
@@ -64,7 +66,7 @@ void CKeynoteWriter::InitKeynoteConvert(int, const std::wstring& outPath, const 
     m_strStyles.clear();
     m_strEmptyLineStyles.clear();
     m_strOutputPath = outPath;
-    m_package.Start(tempPath);
+    if (m_package.Start(tempPath)) m_nSlideSpool = m_package.OpenSpool(L"slides.xml");
 }
 
 void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
@@ -82,6 +84,12 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
     m_bTableStylesWritten = m_bPictureStyleWritten = false;
     m_fMaxPageWidth = std::max(m_fMaxPageWidth, page.m_layout.siz.sx);
     m_fMaxPageHeight = std::max(m_fMaxPageHeight, page.m_layout.siz.sy);
+    // The slide's head and the start of its style sheet go first, so that
+    // its character styles can follow as they are made.
+    m_strSlide.clear();
+    m_pSlideHelper->AppendSlideStart(m_strSlide, k);
+    m_pStyleSheetHelper->AppendSlideStyleSheetHead(m_strSlide, m_nStyleSheetId, k);
+    m_package.AppendSpool(m_nSlideSpool, m_strSlide);
 
     std::vector<ZorderInfo> ordered;
     nsIWork::CImageXml images;
@@ -134,17 +142,20 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
         if (CTextLine* flow = dynamic_cast<CTextLine*>(node)) GetPdfBlocks(flow);
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
 
-    // The slide is built in one buffer: each of its large pieces (styles,
-    // drawables) is copied once, not again at every level of nesting.
-    std::wstring slide;
-    slide.reserve(m_strCharStyles.size() + m_strEmptyLineStyles.size() + m_strStyles.size() +
-                  m_strPictureStyles.size() + m_strDrawables.size() + 16384);
-    m_pSlideHelper->AppendSlideStart(slide, k);
-    m_pStyleSheetHelper->AppendSlideStyleSheetAndStyleRef(
-        slide, {&m_strCharStyles, &m_strEmptyLineStyles, &m_strStyles, &m_strPictureStyles}, m_nStyleSheetId, k);
-    m_pSlideHelper->AppendSlideEnd(slide, k, m_strDrawables, m_nStyleSheetId, m_vecSlideFiles.empty());
-    const std::string file = m_package.WriteFragment(L"slide-" + N(k) + L".xml", slide);
-    if (!file.empty()) m_vecSlideFiles.push_back(file);
+    // The rest of the slide: each of its large pieces (styles, drawables)
+    // goes to the spool as it is, not copied into one text first.
+    m_package.AppendSpool(m_nSlideSpool, m_strCharStyles);
+    m_package.AppendSpool(m_nSlideSpool, m_strEmptyLineStyles);
+    m_package.AppendSpool(m_nSlideSpool, m_strStyles);
+    m_package.AppendSpool(m_nSlideSpool, m_strPictureStyles);
+    m_strSlide.clear();
+    m_pStyleSheetHelper->AppendSlideStyleSheetTail(m_strSlide, k);
+    m_package.AppendSpool(m_nSlideSpool, m_strSlide);
+    m_strSlide.clear();
+    m_pSlideHelper->AppendSlideEnd(m_strSlide, k, m_strDrawables, m_nStyleSheetId, m_nSlidesWritten == 0);
+    m_package.AppendSpool(m_nSlideSpool, m_strSlide);
+    m_strSlide.clear();
+    ++m_nSlidesWritten;
     ++m_nStyleSheetId;
     m_pStyleSheetHelper.reset();
     m_pTextHelper.reset();
@@ -162,16 +173,17 @@ bool CKeynoteWriter::WriteKeynoteFile(const std::wstring&) {
         std::wstring(nsIWork::kDocumentVersion) + L"\" sfa:ID=\"BGShow-0\" xmlns:key=\"http://developer.apple.com/namespaces/keynote2\" "
         L"xmlns:sf=\"" + nsIWork::kNamespaceSf + L"\" xmlns:sfa=\"" + nsIWork::kNamespaceSfa + L"\" xmlns:xsi=\"" +
         nsIWork::kNamespaceXsi + L"\" xmlns:sl=\"" + nsIWork::kNamespaceSl + L"\">";
-    m_package.WriteMain(head + m_pSlideHelper->GetKeynotePageSize(m_fMaxPageWidth, m_fMaxPageHeight) +
-                        CKeynoeteHelper().GetThemeDefaultStr(m_fMaxPageWidth, m_fMaxPageHeight) +
-                        L"<key:slide-list sfa:ID=\"BGSlideTree-0\">");
-    for (const std::string& path : m_vecSlideFiles) m_package.AppendFragment(path);
+    m_package.WriteMain(head + m_pSlideHelper->GetKeynotePageSize(m_fMaxPageWidth, m_fMaxPageHeight));
+    m_package.WriteMain(CKeynoeteHelper().GetThemeDefaultStr(m_fMaxPageWidth, m_fMaxPageHeight));
+    m_package.WriteMain("<key:slide-list sfa:ID=\"BGSlideTree-0\">");
+    m_package.AppendSpoolToMain(m_nSlideSpool);
     m_package.WriteMain("</key:slide-list>");
     m_package.WriteMain(m_pSlideHelper->GetKeynoteUIState());
     m_package.WriteMain("</key:presentation>");
     m_package.CloseMain();
     const bool ok = m_package.Pack(m_strOutputPath);
-    m_vecSlideFiles.clear();
+    m_nSlideSpool = -1;
+    m_nSlidesWritten = 0;
     return ok;
 }
 
@@ -295,21 +307,25 @@ std::wstring CKeynoteWriter::GetPdfWords(CTextLine* line, float& minHeight, floa
 void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& previous, const CTextWord& first,
                                       std::wstring& charStyle, std::wstring& spaceStyle) {
     const int k = m_nSlideNo - 1;
-    std::wstring xml;
-    charStyle = m_pStyleSheetHelper->GetCurWordCharacterInfoName(word, xml, k);
-    m_strCharStyles += xml;
-    std::wstring definition;
+    // The styles go straight into the slide's styles: a space style for
+    // every word.
+    charStyle = m_pStyleSheetHelper->AppendCurWordCharacterStyle(m_strCharStyles, word, k);
     if (&word == &first) {
         spaceStyle = L"character-style-for-space-" + N(m_nSpaceStyleNo) + L"-page-" + N(k);
-        definition = m_pStyleSheetHelper->GetCharacterStyleStr(word, spaceStyle, true, false, false, false);
+        m_pStyleSheetHelper->AppendCharacterStyleStr(m_strCharStyles, word, spaceStyle, true, false, false, false);
     } else {
         spaceStyle = L"character-style-for-space" + N(m_nSpaceStyleNo) + L"-page-" + N(k);
-        definition = m_pStyleSheetHelper->GetCharacterStyleStr(
-            previous, spaceStyle, false, previous.m_bHighlight != word.m_bHighlight,
+        m_pStyleSheetHelper->AppendCharacterStyleStr(
+            m_strCharStyles, previous, spaceStyle, false, previous.m_bHighlight != word.m_bHighlight,
             previous.m_font.m_bUnderline != word.m_font.m_bUnderline, previous.m_font.m_bStrike != word.m_font.m_bStrike);
     }
     ++m_nSpaceStyleNo;
-    m_strCharStyles += definition;
+    // A dense slide has megabytes of these: handed on in slices, they are
+    // written from a buffer that stays small and in the cache.
+    if (m_strCharStyles.size() >= kStyleSlice) {
+        m_package.AppendSpool(m_nSlideSpool, m_strCharStyles);
+        m_strCharStyles.clear();
+    }
 }
 
 std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page) {

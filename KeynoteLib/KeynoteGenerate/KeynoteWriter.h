@@ -57,7 +57,12 @@ private:
     std::unique_ptr<CKeynoteTextHelper> m_pTextHelper;
     std::unique_ptr<CKeynoteStyleSheetHelepr> m_pStyleSheetHelper;
     nsIWork::CPackage m_package;
-    std::vector<std::string> m_vecSlideFiles;
+    // The slides, one after the other as they are made; a slide's character
+    // styles go in as slices while its text is written.
+    int m_nSlideSpool = -1;
+    int m_nSlidesWritten = 0;
+    std::wstring m_strSlide;  // the slide's pieces on their way to the spool
+    static constexpr size_t kStyleSlice = 1 << 16;  // characters
     GetStringWidthFunc m_pGetStringWidth = nullptr;
     std::wstring m_strOutputPath;
     std::wstring m_strDrawables;

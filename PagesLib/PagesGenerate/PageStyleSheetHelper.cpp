@@ -7,6 +7,8 @@ namespace nsPagesWriter {
 extern const wchar_t* const kPagesDefaultStyles;
 extern const wchar_t* const kPagesSectionPrototypes;
 extern const wchar_t* const kPagesTableStyle;
+extern const char* const kPagesDefaultStylesUtf8;
+extern const char* const kPagesSectionPrototypesUtf8;
 
 namespace {
 
@@ -20,68 +22,65 @@ std::wstring Fraction(float component) { return Num(component / 255.0f); }
 
 // --- Character styles ---------------------------------------------------------
 
-int CPageStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord& word) {
-    auto info = std::make_unique<nsPDFData::CharacterInfo>();
-    info->m_fontName = RunFontName(word.m_font);
-    info->m_fontSize = word.m_font.m_size;
-    info->m_bBold = word.m_font.m_bBold;
-    info->m_bItalic = word.m_font.m_bItalic;
-    info->m_bStrike = word.m_font.m_bStrike;
-    info->m_bUnderline = word.m_font.m_bUnderline;
-    info->m_underlineColor = word.m_font.m_underlineColor;
-    info->m_color = word.m_color;
-    info->m_underlineType = word.m_font.m_underlineType;
-    info->m_strikeType = word.m_font.m_strikeType;
-    info->m_highlightColor = word.m_highlightColor;
-    m_vecCharacterInfo.push_back(std::move(info));
-    return static_cast<int>(m_vecCharacterInfo.size()) - 1;
-}
+int CPageStyleSheetHelepr::AddCharacterInfoToVec(const nsPDFData::CTextWord&) { return m_nCharacterStyles++; }
 
 std::wstring CPageStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml) {
+    xml.clear();
+    return AppendCurWordCharacterStyle(xml, word);
+}
+
+std::wstring CPageStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word) {
     const int index = AddCharacterInfoToVec(word);
-    const std::wstring name = L"character-new-style-" + ConvertIntToWstring(index + 33, 10);
-    xml = GetCharacterStyleStr(word, name, false, false, false, false, 1);
+    std::wstring name = L"character-new-style-";
+    name += ConvertIntToWstring(index + 33, 10);
+    AppendCharacterStyleStr(out, word, name, false, false, false, false, 1);
     return name;
 }
 
 std::wstring CPageStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name,
                                                          bool plain, bool noHighlight, bool noUnderline,
                                                          bool noStrike, int spacingSource) const {
+    std::wstring xml;
+    AppendCharacterStyleStr(xml, word, name, plain, noHighlight, noUnderline, noStrike, spacingSource);
+    return xml;
+}
+
+void CPageStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word,
+                                                    const std::wstring& name, bool plain, bool noHighlight,
+                                                    bool noUnderline, bool noStrike, int spacingSource) const {
     // Tracking is a fraction of the font size; a 0-pt font has none.
     const nsPDFData::CFont& font = word.m_font;
     const float spacing = spacingSource == 2 ? word.m_spaceSpacing : word.m_charSpacing;
     const float tracking = font.m_size != 0 ? spacing / font.m_size : 0.0f;
-    return CharacterStyle(word, name, plain, noHighlight, noUnderline, noStrike, RunFontName(font),
-                          m_xml.GetNodeWithContentWStr(
-                              L"sf:tracking", m_xml.GetNodeWithAttriWStr(false, L"sf:number", L"sfa:number", Num(tracking))));
+    AppendCharacterStyle(out, word, name, plain, noHighlight, noUnderline, noStrike, RunFontName(font), &tracking);
 }
 
-std::wstring CPageStyleSheetHelepr::CharacterStyle(const nsPDFData::CTextWord& word, const std::wstring& name,
-                                                   bool plain, bool noHighlight, bool noUnderline, bool noStrike,
-                                                   const std::wstring& fontName, const std::wstring& tracking) const {
+void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word,
+                                                 const std::wstring& name, bool plain, bool noHighlight,
+                                                 bool noUnderline, bool noStrike, const std::wstring& fontName,
+                                                 const float* tracking) const {
     const nsPDFData::CFont& font = word.m_font;
-    std::wstring map;
-    map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", font.m_bBold ? L"1" : L"0", L"c");
-    map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", font.m_bItalic ? L"1" : L"0", L"c");
-    if (!plain) {
-        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", font.m_bStrike && !noStrike ? L"1" : L"0", L"c");
-        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline", font.m_bUnderline && !noUnderline ? L"1" : L"0",
-                                                        L"c");
+    out += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
+    out += name;
+    out += L"\"><sf:property-map>";
+    AppendCharacterProperties(out, font.m_bBold, font.m_bItalic, plain, font.m_bStrike && !noStrike,
+                              font.m_bUnderline && !noUnderline, ConvertSpecialCharForAttribute(fontName),
+                              ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(word.m_color.r),
+                              static_cast<float>(word.m_color.g), static_cast<float>(word.m_color.b),
+                              static_cast<float>(word.m_color.a));
+    if (tracking) {
+        out += L"<sf:tracking><sf:number sfa:number=\"";
+        nsIWork::CXmlHelper::AppendValue(out, *tracking);
+        out += L"\"></sf:number></sf:tracking>";
     }
-    map += CreateStrikeColorStr(L"") + CreateStrikeWidthStr(L"") + CreateUnderLineColorStr(L"") +
-           CreateUnderLineWidthStr(L"");
-    map += CreateFontName(ConvertSpecialCharForAttribute(fontName));
-    map += CreateFontSize(ConvertIntToWstring(TruncToInt(font.m_size), 10), L"f");
-    map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
-                           static_cast<float>(word.m_color.b), static_cast<float>(word.m_color.a));
-    map += tracking;
     if (!plain && word.m_bHighlight && !noHighlight) {
         const nsPDFData::CColor& h = word.m_highlightColor;
-        map += m_xml.GetNodeWithContentWStr(
-            L"sf:textBackground", CreateColorStr(kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                                                 Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a))));
+        out += L"<sf:textBackground>";
+        AppendColor(out, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
+                    Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a)));
+        out += L"</sf:textBackground>";
     }
-    return CreateStyleStr(L"sf:characterstyle", L"character-style-null", name, map);
+    out += L"</sf:property-map></sf:characterstyle>";
 }
 
 // --- Paragraph styles ---------------------------------------------------------
@@ -129,8 +128,13 @@ std::wstring CPageStyleSheetHelepr::TabStopsStr(const std::vector<float>& tabs) 
 
 std::wstring CPageStyleSheetHelepr::GetAllSectionsStyleStr(float widestPage, bool widen) const {
     std::wstring styles;
-    for (const auto& info : m_vecSectionInfo) styles += GetSectionStyleStr(widestPage, *info, widen);
+    for (size_t i = 0; i < m_vecSectionInfo.size(); ++i) AppendSectionStyleStr(styles, widestPage, i, widen);
     return styles;
+}
+
+void CPageStyleSheetHelepr::AppendSectionStyleStr(std::wstring& out, float widestPage, size_t index,
+                                                  bool widen) const {
+    if (index < m_vecSectionInfo.size()) out += GetSectionStyleStr(widestPage, *m_vecSectionInfo[index], widen);
 }
 
 std::wstring CPageStyleSheetHelepr::GetSectionStyleStr(float widestPage, const SectionInfo& info, bool widen) const {
@@ -254,5 +258,7 @@ std::wstring CPageStyleSheetHelepr::GetTableBorderStyle(float r, float g, float 
 std::wstring CPageStyleSheetHelepr::GetDefaultStyleStr() const { return kPagesDefaultStyles; }
 std::wstring CPageStyleSheetHelepr::GetXmlDefaultSectionPrototypesStr() const { return kPagesSectionPrototypes; }
 std::wstring CPageStyleSheetHelepr::GetXmlTableStyleStr() const { return kPagesTableStyle; }
+const char* CPageStyleSheetHelepr::GetDefaultStyleUtf8() const { return kPagesDefaultStylesUtf8; }
+const char* CPageStyleSheetHelepr::GetXmlDefaultSectionPrototypesUtf8() const { return kPagesSectionPrototypesUtf8; }
 
 }  // namespace nsPagesWriter

@@ -38,6 +38,11 @@ public:
     // tracking, any other value the letter spacing.
     std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name, bool plain,
                                       bool noHighlight, bool noUnderline, bool noStrike, int spacingSource) const;
+    // The two above, appended to out: the writer's per-word form.
+    std::wstring AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word);
+    void AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
+                                 bool plain, bool noHighlight, bool noUnderline, bool noStrike,
+                                 int spacingSource) const;
 
     // Records a paragraph style; its XML comes with GetAllSectionsStyleStr.
     std::wstring GetCurLineStyleNameStr(float lineSpacing, const std::vector<float>& tabs, float spaceBefore,
@@ -50,6 +55,10 @@ public:
     // widest page width less the record's page width.
     std::wstring GetAllSectionsStyleStr(float widestPage, bool widen) const;
     std::wstring GetSectionStyleStr(float widestPage, const SectionInfo& info, bool widen) const;
+    // The recorded styles one at a time, for a document too long to hold
+    // them all in one text.
+    size_t SectionStyleCount() const { return m_vecSectionInfo.size(); }
+    void AppendSectionStyleStr(std::wstring& out, float widestPage, size_t index, bool widen) const;
 
     // "paragraph-empty-new-style-" + position of the height; xml is the new
     // style at the first use of a height, empty afterwards.
@@ -73,13 +82,18 @@ public:
     std::wstring GetDefaultStyleStr() const;
     std::wstring GetXmlDefaultSectionPrototypesStr() const;
     std::wstring GetXmlTableStyleStr() const;
+    // The first two in UTF-8, for the document part: a third of a megabyte
+    // that a short job would otherwise copy and encode.
+    const char* GetDefaultStyleUtf8() const;
+    const char* GetXmlDefaultSectionPrototypesUtf8() const;
 
 protected:
-    // One character style under name: the word's formatting in fontName (as
-    // given, unescaped), and the tracking property when it is not empty.
-    std::wstring CharacterStyle(const nsPDFData::CTextWord& word, const std::wstring& name, bool plain,
-                                bool noHighlight, bool noUnderline, bool noStrike, const std::wstring& fontName,
-                                const std::wstring& tracking) const;
+    // One character style under name, appended to out: the word's
+    // formatting in fontName (as given, unescaped), and the tracking
+    // property when tracking is not null.
+    void AppendCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
+                              bool plain, bool noHighlight, bool noUnderline, bool noStrike,
+                              const std::wstring& fontName, const float* tracking) const;
     // The sf:tabs and sf:defaultTabStops properties of a line's tab stops;
     // empty without stops.
     std::wstring TabStopsStr(const std::vector<float>& tabs) const;
@@ -89,7 +103,9 @@ protected:
     bool m_bCellTextWrap = true;
 
 private:
-    std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;
+    // Every word gets a style of its own, so only their number is kept: a
+    // record per word of a long document is hundreds of megabytes.
+    int m_nCharacterStyles = 0;
     std::vector<float> m_vecEmptyLineSpacing;
     std::vector<std::unique_ptr<SectionInfo>> m_vecSectionInfo;
 };

@@ -361,20 +361,25 @@ std::wstring CPagesWriter::GetPdfWords(CTextLine* line, std::vector<float>& tabs
 
 void CPagesWriter::SetPdfWordsStyle(const CTextWord& w, const CTextWord* next, bool last, std::wstring& charStyle,
                                     std::wstring& spaceStyle) {
-    std::wstring xml;
-    charStyle = m_pStyleSheetHelper->GetCurWordCharacterInfoName(w, xml);
-    std::wstring spaceXml;
+    // Both styles go straight into the page's styles: two for every word.
+    charStyle = m_pStyleSheetHelper->AppendCurWordCharacterStyle(m_strCharaStyles, w);
     if (last || !next) {
         spaceStyle = L"character-style-for-space-" + ConvertIntToWstring(m_nSpaceStyleIndex, 10);
-        spaceXml = m_pStyleSheetHelper->GetCharacterStyleStr(w, spaceStyle, true, true, true, true, 2);
+        m_pStyleSheetHelper->AppendCharacterStyleStr(m_strCharaStyles, w, spaceStyle, true, true, true, true, 2);
     } else {
         spaceStyle = L"character-style-for-space" + ConvertIntToWstring(m_nSpaceStyleIndex, 10);
-        spaceXml = m_pStyleSheetHelper->GetCharacterStyleStr(w, spaceStyle, false, w.m_bHighlight != next->m_bHighlight,
-                                                             w.m_font.m_bUnderline != next->m_font.m_bUnderline,
-                                                             w.m_font.m_bStrike != next->m_font.m_bStrike, 2);
+        m_pStyleSheetHelper->AppendCharacterStyleStr(m_strCharaStyles, w, spaceStyle, false,
+                                                     w.m_bHighlight != next->m_bHighlight,
+                                                     w.m_font.m_bUnderline != next->m_font.m_bUnderline,
+                                                     w.m_font.m_bStrike != next->m_font.m_bStrike, 2);
     }
     ++m_nSpaceStyleIndex;
-    m_strCharaStyles += xml + spaceXml;
+    // A dense page has megabytes of these: handed on in slices, they are
+    // written from a buffer that stays small and in the cache.
+    if (m_strCharaStyles.size() >= kStyleSlice) {
+        m_package.AppendSpool(m_nCharaSpool, m_strCharaStyles);
+        m_strCharaStyles.clear();
+    }
 }
 
 std::wstring CPagesWriter::GetEmptyParagraphElements(float h) {

@@ -29,8 +29,7 @@ void CPagesWriter::FreeHelpers() {
 void CPagesWriter::Close() {
     FreeHelpers();
     m_package.Discard();
-    m_vecCharaFiles.clear();
-    m_vecDrawablesFiles.clear();
+    m_nCharaSpool = m_nDrawablesSpool = m_nBodySpool = m_nAnonSpool = -1;
 }
 
 void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const std::wstring& outPath,
@@ -59,7 +58,12 @@ void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const
     m_nCurPage = 0;
     m_bFlowText = !useTextBoxes;
     m_strOutPath = outPath;
-    m_package.Start(tempPath);
+    if (m_package.Start(tempPath)) {
+        m_nCharaSpool = m_package.OpenSpool(L"chara.xml");
+        m_nDrawablesSpool = m_package.OpenSpool(L"drawables.xml");
+        m_nBodySpool = m_package.OpenSpool(L"body.xml");
+        m_nAnonSpool = m_package.OpenSpool(L"anon.xml");
+    }
 }
 
 void CPagesWriter::WritePage(const CTextPage& page, int p) {
@@ -147,19 +151,18 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
     }
 
     if (!m_strDrawables.empty()) {
-        m_strPageGroup += m_pTextHelper->GetPageGroupElements(p, m_strDrawables);
+        m_pTextHelper->AppendPageGroupElements(m_strPageGroup, p, m_strDrawables);
         m_strDrawables.clear();
-        const std::string path =
-            m_package.WriteFragment(L"drawables" + ConvertIntToWstring(p, 10) + L".xml", m_strPageGroup);
+        m_package.AppendSpool(m_nDrawablesSpool, m_strPageGroup);
         m_strPageGroup.clear();
-        if (!path.empty()) m_vecDrawablesFiles.push_back(path);
     }
-    m_strTextBody += m_pTextHelper->GetTextStoragePageStartElements(pageText, p - 1);
-    if (!m_strCharaStyles.empty()) {
-        const std::string path = m_package.WriteFragment(L"chara" + ConvertIntToWstring(p, 10) + L".xml", m_strCharaStyles);
-        m_strCharaStyles.clear();
-        if (!path.empty()) m_vecCharaFiles.push_back(path);
-    }
+    m_pTextHelper->AppendTextStoragePageStartElements(m_strTextBody, pageText, p - 1);
+    m_package.AppendSpool(m_nBodySpool, m_strTextBody);
+    m_strTextBody.clear();
+    m_package.AppendSpool(m_nCharaSpool, m_strCharaStyles);
+    m_strCharaStyles.clear();
+    m_package.AppendSpool(m_nAnonSpool, m_strAnonStyles);
+    m_strAnonStyles.clear();
 }
 
 std::wstring CPagesWriter::GetBlankSpaceStr(bool s, bool b, int n, int p, float h, bool c1, bool c2) {
@@ -185,40 +188,56 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
         return false;
     }
     m_package.OpenMain(L"index.xml");
-    m_package.WriteMain(m_pInfoHelper->GetDocumentStrLeakEndFlag() + m_pInfoHelper->GetPublicationInfoStr() +
-                        m_pInfoHelper->GetMaxPageInfoXmlStr() + m_pStyleSheetHelper->GetXmlDefaultSectionPrototypesStr());
+    m_package.WriteMain(m_pInfoHelper->GetDocumentStrLeakEndFlag());
+    m_package.WriteMain(m_pInfoHelper->GetPublicationInfoStr());
+    m_package.WriteMain(m_pInfoHelper->GetMaxPageInfoXmlStr());
+    m_package.WriteMain(m_pStyleSheetHelper->GetXmlDefaultSectionPrototypesUtf8());
     m_package.WriteMain("<sl:stylesheet sfa:ID=\"SFSStylesheet-2\">");
-    m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStyleStr());
+    m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStyleUtf8());
     m_package.WriteMain("<sf:anon-styles>");
-    m_strAnonStyles += m_pStyleSheetHelper->GetAllSectionsStyleStr(m_pInfoHelper->GetMaxPageWidth(), m_bFlowText);
-    // The document-wide strings run to megabytes: each goes to the part as it
+    // The document-wide texts run to megabytes: each goes to the part as it
     // is, never joined into a copy first.
     m_package.WriteMain("<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-13\"/>"
                         "<sf:paragraphstyle-ref sfa:IDREF=\"SFWPParagraphStyle-12\"/>"
                         "<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
                         "<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>");
     m_package.WriteMain(m_strLayoutStyles);
-    m_package.WriteMain(m_strAnonStyles);
+    m_package.AppendSpoolToMain(m_nAnonSpool);
+    // The paragraph styles recorded during the job, widened to the widest
+    // page in flowing layout, follow the graphic and table styles.
+    WriteSectionStyles();
     m_package.WriteMain(m_strEmptyLineStyles);
     m_package.WriteMain(m_pStyleSheetHelper->GetTextBoxStyleStr());
-    for (const std::string& path : m_vecCharaFiles) m_package.AppendFragment(path);
+    m_package.AppendSpoolToMain(m_nCharaSpool);
     m_package.WriteMain("</sf:anon-styles> </sl:stylesheet>");
     // The page groups go before the body: readers of the format drop the
     // drawables that come after it.
-    if (!m_vecDrawablesFiles.empty()) {
+    if (m_package.SpoolHasData(m_nDrawablesSpool)) {
         m_package.WriteMain("<sl:drawables>");
-        for (const std::string& path : m_vecDrawablesFiles) m_package.AppendFragment(path);
+        m_package.AppendSpoolToMain(m_nDrawablesSpool);
         m_package.WriteMain("</sl:drawables>");
     }
     m_package.WriteMain(m_pTextHelper->GetTextStorageStart(false));
-    m_package.WriteMain(m_strTextBody);
+    m_package.AppendSpoolToMain(m_nBodySpool);
     m_package.WriteMain(m_pTextHelper->GetTextStorageEnd());
     m_package.WriteMain("</sl:document>");
     m_package.CloseMain();
     const bool ok = m_package.Pack(m_strOutPath);
-    m_vecDrawablesFiles.clear();
-    m_vecCharaFiles.clear();
+    m_nCharaSpool = m_nDrawablesSpool = m_nBodySpool = m_nAnonSpool = -1;
     return ok;
+}
+
+void CPagesWriter::WriteSectionStyles() {
+    const float widest = m_pInfoHelper->GetMaxPageWidth();
+    const size_t count = m_pStyleSheetHelper->SectionStyleCount();
+    std::wstring slice;
+    for (size_t i = 0; i < count; ++i) {
+        m_pStyleSheetHelper->AppendSectionStyleStr(slice, widest, i, m_bFlowText);
+        if (slice.size() >= 65536 || i + 1 == count) {
+            m_package.WriteMain(slice);
+            slice.clear();
+        }
+    }
 }
 
 }  // namespace nsPagesWriter

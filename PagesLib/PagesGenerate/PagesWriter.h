@@ -72,6 +72,8 @@ public:
 
 private:
     void FreeHelpers();
+    // Writes the recorded paragraph styles into index.xml in slices.
+    void WriteSectionStyles();
 
     CPagesTableHelper* m_pTableHelper = nullptr;  // the table being written; not owned
     std::unique_ptr<CPaegsTextHelper> m_pTextHelper;
@@ -81,10 +83,10 @@ private:
     nsIWork::CPackage m_package;
 
     std::wstring m_strCharaStyles;
-    std::wstring m_strAnonStyles;
+    std::wstring m_strAnonStyles;  // of the page being written
     std::wstring m_strEmptyLineStyles;
     std::wstring m_strLayoutStyles;
-    std::wstring m_strTextBody;
+    std::wstring m_strTextBody;  // of the page being written
     std::wstring m_strDrawables;
     // The text boxes of the page being written, laid under its tables: a
     // reader that wraps text around boxes must not push a table's text out.
@@ -102,8 +104,14 @@ private:
     bool m_bImageStyleWritten = false;
     bool m_bFlowText = false;
     int m_nMaxOrder = 65535;
-    std::vector<std::string> m_vecCharaFiles;
-    std::vector<std::string> m_vecDrawablesFiles;
+    // What index.xml takes from every page goes to files as each page ends
+    // (the pages' character styles, page groups, body text, and the graphic
+    // and table styles), so memory stays flat in the page count.
+    static constexpr size_t kStyleSlice = 1 << 16;  // characters
+    int m_nCharaSpool = -1;
+    int m_nDrawablesSpool = -1;
+    int m_nBodySpool = -1;
+    int m_nAnonSpool = -1;
     float m_fPageWidth = 0;
     float m_fSpacingCarry = 0;
     bool m_bAfterTable = false;

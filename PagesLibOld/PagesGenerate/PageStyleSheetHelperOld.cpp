@@ -46,8 +46,10 @@ std::wstring CPageStyleSheetHeleprOld::GetCurWordCharacterInfoName(const CTextWo
 std::wstring CPageStyleSheetHeleprOld::GetCharacterStyleStr(const CTextWord& word, const std::wstring& name, bool plain,
                                                             bool noBackground, bool noUnderline, bool noStrike) const {
     // The face under the name the measurer knows; no tracking.
-    return CharacterStyle(word, name, plain, noBackground, noUnderline, noStrike,
-                          nsIWork::MeasuredFontName(word.m_font.m_faceName), std::wstring());
+    std::wstring xml;
+    AppendCharacterStyle(xml, word, name, plain, noBackground, noUnderline, noStrike,
+                         nsIWork::MeasuredFontName(word.m_font.m_faceName), nullptr);
+    return xml;
 }
 
 std::wstring CPageStyleSheetHeleprOld::GetCurLineStyleNameStr(float lineSpacing, std::wstring& xml,

@@ -54,6 +54,57 @@ TEST_F(CPackageTest, PacksMainPartAndPicturesAndRemovesItsFolder) {
     EXPECT_EQ(listing, "index.xml\npicture-0.jpeg\n");
 }
 
+// The unzipped main part of a package.
+std::string MainPart(const std::wstring& archive, const char* name) {
+    std::string text;
+    FILE* pipe = ::popen(("unzip -p '" + WideToUtf8(archive) + "' " + name).c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    ::pclose(pipe);
+    return text;
+}
+
+TEST_F(CPackageTest, SpoolsGrowOverTheJobAndLandInTheMainPartInOrder) {
+    CPackage package;
+    ASSERT_TRUE(package.Start(m_dir));
+    const int body = package.OpenSpool(L"body.xml");
+    const int styles = package.OpenSpool(L"styles.xml");
+    ASSERT_GE(body, 0);
+    ASSERT_GE(styles, 0);
+    EXPECT_FALSE(package.SpoolHasData(body));
+    package.AppendSpool(body, L"<p>1</p>");
+    package.AppendSpool(styles, L"<s1/>");
+    package.AppendSpool(body, std::wstring(70000, L'x'));  // more than a stdio buffer
+    package.AppendSpool(body, L"<p>é</p>");
+    EXPECT_TRUE(package.SpoolHasData(body));
+    ASSERT_TRUE(package.OpenMain(L"index.xml"));
+    package.WriteMain("<d>");
+    package.AppendSpoolToMain(styles);
+    // Text appended after a copy goes on at the spool's end.
+    package.AppendSpool(styles, L"<s2/>");
+    package.AppendSpoolToMain(styles);
+    package.AppendSpoolToMain(body);
+    package.WriteMain("</d>");
+    ASSERT_TRUE(package.Pack(m_dir + L"/out.pages"));
+    EXPECT_EQ(MainPart(m_dir + L"/out.pages", "index.xml"),
+              "<d><s1/><s1/><s2/><p>1</p>" + std::string(70000, 'x') + "<p>\xC3\xA9</p></d>");
+}
+
+TEST_F(CPackageTest, ACharacterWithoutUtf8FormIsLeftOutNotThePiece) {
+    // A lone surrogate in a page's text must not cost the document its body.
+    CPackage package;
+    ASSERT_TRUE(package.Start(m_dir));
+    const int body = package.OpenSpool(L"body.xml");
+    package.AppendSpool(body, std::wstring(L"<p>a") + static_cast<wchar_t>(0xD800) + L"b</p>");
+    ASSERT_TRUE(package.OpenMain(L"index.xml"));
+    package.WriteMain(std::wstring(L"<d>") + static_cast<wchar_t>(0xDFFF) + L"c");
+    package.AppendSpoolToMain(body);
+    package.WriteMain("</d>");
+    ASSERT_TRUE(package.Pack(m_dir + L"/out.pages"));
+    EXPECT_EQ(MainPart(m_dir + L"/out.pages", "index.xml"), "<d>c<p>ab</p></d>");
+}
+
 TEST_F(CPackageTest, FirstFailureSticksAndNothingIsLeft) {
     struct Case {
         const char* name;
@@ -61,6 +112,8 @@ TEST_F(CPackageTest, FirstFailureSticksAndNothingIsLeft) {
     } cases[] = {
         {"missing picture", [](CPackage& p, const std::wstring& dir) { p.CopyPicture(dir + L"/none.jpg", L"picture-0.jpeg"); }},
         {"unreadable fragment", [](CPackage& p, const std::wstring&) { p.AppendFragment("/nonexistent/f.xml"); }},
+        {"unknown spool", [](CPackage& p, const std::wstring&) { p.AppendSpool(7, L"x"); }},
+        {"unknown spool copied", [](CPackage& p, const std::wstring&) { p.AppendSpoolToMain(-1); }},
     };
     for (const Case& c : cases) {
         CPackage package;

@@ -403,9 +403,61 @@ TEST(CKeynoteWriterTest, HugeGapGetsAtMostTheMostEmptyParagraphs) {
     flow->m_layout = block->m_layout;
     page->m_lstTexts.push_back(flow);
     writer.WritePage(*page, 1);
-    const std::string slide = Sh("cat $(find '" + tmp.path + "' -name 'slide-0.xml')");
+    ASSERT_TRUE(writer.WriteKeynoteFile(L""));
+    const std::string slide = Sh("unzip -p '" + tmp.path + "/out.key' index.apxl");
     EXPECT_NE(slide.find("bottom"), std::string::npos);
     EXPECT_GE(Count(slide, "<sf:p "), static_cast<size_t>(kMostBlankParagraphs));
     EXPECT_LE(Count(slide, "<sf:p "), static_cast<size_t>(kMostBlankParagraphs + 10));
     writer.Close();
+}
+
+// Slides dense enough that their character styles are handed on in several
+// slices: each slide holds the definitions of its own styles, in its own
+// style sheet, in the order its words were written.
+TEST(CKeynoteWriterTest, DenseSlidesKeepTheirStylesInTheirOwnSheet) {
+    TempDir tmp;
+    const std::string out = tmp.path + "/out.key";
+    nsKeynoteWriter::CKeynoteWriter writer;
+    writer.InitKeynoteConvert(2, Utf8ToWide(out), L"", Utf8ToWide(tmp.path), filtertest::FakeMeasure);
+    const int kWords = 150;  // a space style a word: a few slices a slide
+    for (int n = 1; n <= 2; ++n) {
+        std::unique_ptr<CTextPage> page(new CTextPage());
+        page->m_layout = filtertest::Rect(0, 0, 612, 792);
+        std::vector<CTextWord*> words;
+        for (int i = 0; i < kWords; ++i)
+            words.push_back(filtertest::MeasuredWord(L"w" + std::to_wstring(i), 72 + 3.0f * i, 100));
+        CTextLine* line = new CTextLine(CTextBase::emLine);
+        for (CTextWord* w : words) line->m_lstTextWords.push_back(w);
+        CTextLine* block = filtertest::Node(CTextBase::emBlock, {line});
+        block->m_layout = filtertest::Rect(72, 90, 500, 20);
+        CTextLine* flow = filtertest::Node(CTextBase::emFlow, {block});
+        page->m_lstTexts.push_back(flow);
+        writer.WritePage(*page, n);
+    }
+    ASSERT_TRUE(writer.WriteKeynoteFile(L""));
+    writer.Close();
+    const std::string xml = Sh("unzip -p '" + out + "' index.apxl");
+    const size_t slide0 = xml.find("<key:slide key:depth=\"0\" sfa:ID=\"BGSlide-0\"");
+    const size_t slide1 = xml.find("<key:slide key:depth=\"0\" sfa:ID=\"BGSlide-1\"");
+    ASSERT_NE(slide0, std::string::npos);
+    ASSERT_NE(slide1, std::string::npos);
+    for (int k = 0; k < 2; ++k) {
+        const size_t from = k == 0 ? slide0 : slide1, to = k == 0 ? slide1 : xml.size();
+        const std::string slide = xml.substr(from, to - from);
+        const std::string suffix = "-page-" + std::to_string(k) + "\"";
+        const size_t sheetEnd = slide.find("</sf:anon-styles>");
+        ASSERT_NE(sheetEnd, std::string::npos);
+        size_t at = 0;
+        int next = 0;
+        while ((at = slide.find("sfa:ID=\"character-style-for-space", at)) != std::string::npos) {
+            const size_t number = slide.find_first_of("0123456789", at);
+            EXPECT_EQ(std::stoi(slide.substr(number, 12)), k * kWords + next) << k;
+            EXPECT_EQ(slide.compare(slide.find('"', number) - suffix.size() + 1, suffix.size(), suffix), 0) << k;
+            EXPECT_LT(at, sheetEnd) << k;
+            ++next;
+            ++at;
+        }
+        EXPECT_EQ(next, kWords) << k;
+        EXPECT_NE(slide.find(">w" + std::to_string(kWords - 1)), std::string::npos) << k;
+    }
 }

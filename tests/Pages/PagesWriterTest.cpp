@@ -524,3 +524,52 @@ TEST_F(CPagesWriterTest, StoppedJobLeavesNoWorkingFolder) {
     EXPECT_TRUE(TempIsEmpty());
     EXPECT_FALSE(testsupport::Exists(m_dir + "/out.pages"));
 }
+
+// Pages dense enough that their character styles are handed on in several
+// slices: every style the text names is defined once, before the body, in
+// the order the words were written, page after page; the drawables and the
+// paragraph styles of every page are all there.
+TEST_F(CPagesWriterTest, DensePagesKeepEveryStyleInOrder) {
+    SetUpTemp();
+    const int kWords = 120;  // two styles a word: a few slices a page
+    std::vector<std::unique_ptr<CTextPage>> pages;
+    for (int p = 0; p < 2; ++p) {
+        auto page = Page();
+        auto* line = new CTextLine(CTextBase::emLine);
+        for (int i = 0; i < kWords; ++i) line->m_lstTextWords.push_back(W(L"w" + std::to_wstring(i), 72, 72));
+        auto* section = new CTextLine(CTextBase::emSection);
+        section->m_lstChildren.push_back(line);
+        page->m_lstTexts.push_back(Flow({Block({section})}));
+        auto* table = Table(1, 1);
+        AddCell(table, 0, 0, 0, 0, L"cell");
+        auto* tableFlow = TablePage(table).release();
+        page->m_lstTexts.splice(page->m_lstTexts.end(), tableFlow->m_lstTexts);
+        delete tableFlow;
+        pages.push_back(std::move(page));
+    }
+    const std::string xml = Convert({pages[0].get(), pages[1].get()}, true);
+    ASSERT_FALSE(xml.empty());
+    const size_t body = xml.rfind("<sf:text-storage sf:kind=\"body\"");  // the templates hold one too
+    ASSERT_NE(body, std::string::npos);
+    // Definitions: 0, 1, 2, ... in order, all before the body.
+    size_t at = 0;
+    int next = 33;
+    for (;;) {
+        at = xml.find("sfa:ID=\"character-new-style-", at);
+        if (at == std::string::npos) break;
+        EXPECT_EQ(std::stoi(xml.substr(at + 28, 12)), next) << "at " << at;
+        EXPECT_LT(at, body);
+        ++next;
+        ++at;
+    }
+    EXPECT_GE(next - 33, 2 * kWords);
+    EXPECT_EQ(Count(xml, "sfa:ID=\"character-style-for-space"), Count(xml, "sfa:ID=\"character-new-style-"));
+    // Each page's group, and its table's styles before the body.
+    EXPECT_EQ(Count(xml, "<sl:page-group "), 2u);
+    EXPECT_EQ(Count(xml, "<sf:p sf:style=\"paragraph-new-style-"),
+              Count(xml, "<sf:paragraphstyle sf:parent-ident=\"paragraph-style-32\" sfa:ID=\"paragraph-new-style-"));
+    const size_t cellStyle = xml.rfind("<sf:cell-style ");
+    ASSERT_NE(cellStyle, std::string::npos);
+    EXPECT_LT(cellStyle, body);
+    EXPECT_NE(xml.find("w119"), std::string::npos);
+}
