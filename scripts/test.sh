@@ -38,10 +38,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 (cd "$tsan" && TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$root/tests/App/qt-pool.tsan.supp" \
   ctest --output-on-failure -R '^WindowTest\.(FullBatch|Cancel|Quitting)')
 
-# Freed memory stays poisoned until 64 MB more has been freed (the default
-# holds 256 MB): every conversion then touched up to a quarter of a gigabyte
-# of fresh pages, whose faults were a third of its processor time.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:quarantine_size_mb=64"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
 # On a fresh tree ctest knows no test's time and starts them in the order
