@@ -494,7 +494,7 @@ bool AddFileEntry(CZipWriter& zip, int dirFd, const char* path, const std::strin
         if (!begun) {
             // An empty part or a picture is stored, the rest deflated.
             const bool compress = n > 0 && !IsCompressedImage(buffer.data(), static_cast<size_t>(n));
-            ok = zip.BeginPart(name, compress, st.st_mtime, st.st_size >= 0xFFFFFFFFLL);
+            ok = zip.BeginPart(name, compress, st.st_mtime, CZipWriter::NeedsLarge(static_cast<unsigned long long>(st.st_size)));
             begun = true;
         }
         if (n == 0 || !ok) break;
@@ -535,32 +535,38 @@ bool AddEntriesBelow(CZipWriter& zip, int dirFd, const std::string& name, std::v
 
 }  // namespace
 
-bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const std::wstring& /*unused*/) {
+bool AddFolderEntries(CZipWriter& zip, const std::wstring& folder, const std::function<bool(const std::string&)>& take,
+                      size_t* added) {
+    if (added) *added = 0;
     const std::string dir = Narrow(folder);
-    const std::string target = Narrow(archive);
-    if (dir.empty() || target.empty()) return false;
-
+    if (dir.empty()) return false;
     DIR* handle = ::opendir(dir.c_str());
     if (!handle) return false;
     std::vector<std::string> names;
     while (struct dirent* entry = ::readdir(handle)) {
-        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    }
-    if (names.empty()) {
-        ::closedir(handle);
-        return false;
+        if (entry->d_name[0] != '.' && take(entry->d_name)) names.emplace_back(entry->d_name);
     }
     // Byte order of the UTF-8 names: "[Content_Types].xml" comes before
     // "_rels" and the lower-case folders, where the packages' readers look
     // for it first.
     std::sort(names.begin(), names.end());
-
-    CZipWriter zip;
-    bool ok = zip.Open(target);
-    std::vector<char> buffer(ok ? 1 << 18 : 0);
+    std::vector<char> buffer(names.empty() ? 0 : 1 << 18);
+    bool ok = true;
     for (size_t i = 0; ok && i < names.size(); ++i) ok = AddEntry(zip, ::dirfd(handle), names[i].c_str(), names[i], buffer);
     ::closedir(handle);
-    return ok && zip.Commit();
+    if (added) *added = names.size();
+    return ok;
+}
+
+bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const std::wstring& /*unused*/) {
+    const std::string target = Narrow(archive);
+    if (folder.empty() || target.empty()) return false;
+    CZipWriter zip;
+    if (!zip.Open(target)) return false;
+    size_t added = 0;
+    const bool ok = AddFolderEntries(zip, folder, [](const std::string&) { return true; }, &added);
+    // An empty package is no package.
+    return ok && added > 0 && zip.Commit();
 }
 
 // --- Units and geometry -------------------------------------------------------

@@ -8,9 +8,12 @@
 // UTF-8 too, because on this platform paths and file names are UTF-8 and the
 // process never switches locale during a conversion.
 
+#include <functional>
 #include <string>
 
 #include "Common/BaseData.h"
+
+class CZipWriter;
 
 // --- Text encodings -------------------------------------------------------
 
@@ -114,6 +117,13 @@ bool copyFile(const std::wstring& source, const std::wstring& destination);
 // existing file is replaced, never updated, and a failure leaves nothing at
 // archive and no scratch file beside it. The third argument is not read.
 bool writeZipFile(const std::wstring& folder, const std::wstring& archive, const std::wstring& unused = L"");
+// Adds the entries of folder to an open archive the way writeZipFile packs
+// them, but only the top-level names for which take holds, so that a writer
+// can stream a part of its own between the folder's entries. added (when
+// given) receives the number of top-level names taken. False when an entry
+// could not be read or written.
+bool AddFolderEntries(CZipWriter& zip, const std::wstring& folder, const std::function<bool(const std::string&)>& take,
+                      size_t* added = nullptr);
 
 // The font name a writer gives a run that carries bold and italic as run
 // properties: the word's matched family, which every reader can find (a face

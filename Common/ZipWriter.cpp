@@ -58,6 +58,13 @@ bool IsCompressedImage(const void* data, size_t size) {
     return size >= sizeof kPng && std::memcmp(b, kPng, sizeof kPng) == 0;
 }
 
+bool CZipWriter::NeedsLarge(unsigned long long size) {
+    // Deflate's stored blocks add 5 bytes to every 64 KiB at worst; the
+    // margin covers that with room to spare.
+    const unsigned long long worst = size + size / 1024 + 65536;
+    return worst >= 0xFFFFFFFFull;
+}
+
 CZipWriter::~CZipWriter() { Abandon(); }
 
 bool CZipWriter::Open(const std::string& archive) {
@@ -95,11 +102,15 @@ bool CZipWriter::BeginPart(const std::string& name, bool compress, std::time_t m
                                            Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
                                            nullptr, 0, kVersionMadeBy, IsAscii(name) ? 0 : kUtf8Names, large ? 1 : 0);
     m_inPart = rc == ZIP_OK;
+    m_partLarge = large;
+    m_partBytes = 0;
     return m_ok = m_inPart;
 }
 
 bool CZipWriter::Write(const void* data, size_t size) {
     if (!m_ok || !m_inPart) return m_ok = false;
+    m_partBytes += size;
+    if (!m_partLarge && NeedsLarge(m_partBytes)) return m_ok = false;
     const char* bytes = static_cast<const char*>(data);
     // The library takes at most an unsigned int at a time.
     while (size > 0) {

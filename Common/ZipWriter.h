@@ -27,8 +27,11 @@ public:
     bool AddFolder(const std::string& name, std::time_t modified);
     // Starts a part: name is relative and UTF-8 ("word/document.xml"). A part
     // whose bytes are already compressed (JPEG, PNG) is better stored than
-    // deflated again. large: the part may reach 4 GiB.
+    // deflated again. large: the part may reach 4 GiB (see NeedsLarge).
     bool BeginPart(const std::string& name, bool compress, std::time_t modified, bool large = false);
+    // A part begun without large that grows too big for a plain entry fails
+    // the archive here: an entry whose sizes do not fit would be a broken
+    // package.
     bool Write(const void* data, size_t size);
     bool EndPart();
     // Finishes the archive and renames it into place, replacing any file
@@ -39,6 +42,11 @@ public:
 
     bool ok() const { return m_ok; }
 
+    // Whether a part of size bytes must be begun as large: a plain entry
+    // states its sizes in 32 bits, and deflate may add a little to bytes
+    // that do not shrink.
+    static bool NeedsLarge(unsigned long long size);
+
 private:
     bool CloseArchive();
 
@@ -48,6 +56,8 @@ private:
     std::string m_temporary;
     bool m_ok = false;
     bool m_inPart = false;
+    bool m_partLarge = false;
+    unsigned long long m_partBytes = 0;  // given to Write for the open part
 };
 
 // Whether the bytes start like a JPEG or PNG file: their data is compressed

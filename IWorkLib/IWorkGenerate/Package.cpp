@@ -1,6 +1,12 @@
 #include "IWorkLib/IWorkGenerate/Package.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
 
 #include "Common/CommonFunction.h"
 
@@ -87,16 +93,20 @@ bool CPackage::SpoolHasData(int spool) const {
     return spool >= 0 && static_cast<size_t>(spool) < m_spools.size() && m_spools[static_cast<size_t>(spool)].written;
 }
 
+void CPackage::WriteToMain(const char* bytes, size_t size) {
+    if (!m_mainOpen || !m_ok) return;
+    if (size > 0 && !m_zip.Write(bytes, size)) m_ok = false;
+}
+
 void CPackage::CopyToMain(std::FILE* in) {
     char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (std::fwrite(buffer, 1, n, m_main) != n) m_ok = false;
+    while (m_ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) WriteToMain(buffer, n);
     if (std::ferror(in)) m_ok = false;
 }
 
 void CPackage::AppendSpoolToMain(int spool) {
-    if (!m_main || !m_ok) return;
+    if (!m_mainOpen || !m_ok) return;
     if (spool < 0 || static_cast<size_t>(spool) >= m_spools.size()) {
         m_ok = false;
         return;
@@ -111,32 +121,56 @@ void CPackage::AppendSpoolToMain(int spool) {
     if (std::fseek(in, 0, SEEK_END) != 0) m_ok = false;
 }
 
-bool CPackage::OpenMain(const std::wstring& name) {
-    if (!m_ok) return false;
-    std::string path;
-    WideStringToMultiBytesString(m_workDir + L"/" + name, path);
-    m_main = std::fopen(path.c_str(), "wb");
-    if (!m_main) m_ok = false;
+unsigned long long CPackage::FragmentBytes() const {
+    unsigned long long total = 0;
+    std::string folder;
+    WideStringToMultiBytesString(FragmentDir(), folder);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return total;
+    while (struct dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            total += static_cast<unsigned long long>(st.st_size);
+    }
+    ::closedir(dir);
+    return total;
+}
+
+bool CPackage::OpenMain(const std::wstring& name, const std::wstring& destination) {
+    if (!m_ok || m_mainOpen) return m_ok = false;
+    m_mainName = WideToUtf8(name);
+    const std::string fragments = WideToUtf8(FragmentDir().substr(m_workDir.size() + 1));
+    if (m_mainName.empty() || !m_zip.Open(WideToUtf8(destination))) return m_ok = false;
+    m_packedFirst.clear();
+    const bool before = AddFolderEntries(m_zip, m_workDir, [&](const std::string& entry) {
+        if (entry == fragments || entry >= m_mainName) return false;
+        m_packedFirst.push_back(entry);
+        return true;
+    });
+    // The size of the finished part is known only at its end, but a plain
+    // entry's is fixed at its start. The texts written around the fragments
+    // are small beside them, so fragments of half the plain limit open the
+    // part as large; a part that still outgrows its entry fails the job in
+    // the archive writer, never a broken package.
+    const bool large = CZipWriter::NeedsLarge(2 * FragmentBytes());
+    if (!before || !m_zip.BeginPart(m_mainName, true, std::time(nullptr), large)) return m_ok = false;
+    m_mainOpen = true;
     return m_ok;
 }
 
 void CPackage::WriteMain(const std::wstring& text) {
-    if (!m_main || !m_ok) return;
+    if (!m_mainOpen || !m_ok) return;
     // A character with no UTF-8 form is left out, as in the fragments: it
     // must not take the whole piece (a document's body) with it.
     m_utf8.clear();
     AppendAsUtf8(text.data(), text.size(), m_utf8);
-    if (std::fwrite(m_utf8.data(), 1, m_utf8.size(), m_main) != m_utf8.size()) m_ok = false;
+    WriteToMain(m_utf8.data(), m_utf8.size());
 }
 
-void CPackage::WriteMain(const char* text) {
-    if (!m_main || !m_ok) return;
-    const size_t n = std::char_traits<char>::length(text);
-    if (std::fwrite(text, 1, n, m_main) != n) m_ok = false;
-}
+void CPackage::WriteMain(const char* text) { WriteToMain(text, std::char_traits<char>::length(text)); }
 
 void CPackage::AppendFragment(const std::string& path) {
-    if (!m_main || !m_ok) return;
+    if (!m_mainOpen || !m_ok) return;
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
         m_ok = false;
@@ -147,12 +181,9 @@ void CPackage::AppendFragment(const std::string& path) {
 }
 
 bool CPackage::CloseMain() {
-    if (m_main) {
-        if (std::fclose(m_main) != 0) m_ok = false;
-        m_main = nullptr;
-    } else {
-        m_ok = false;
-    }
+    if (!m_mainOpen) return m_ok = false;
+    m_mainOpen = false;
+    if (!m_zip.EndPart()) m_ok = false;
     return m_ok;
 }
 
@@ -162,21 +193,29 @@ void CPackage::CloseSpools() {
     m_spools.clear();
 }
 
-bool CPackage::Pack(const std::wstring& destination) {
-    if (m_main) CloseMain();
+bool CPackage::Pack() {
+    if (m_mainOpen) CloseMain();
     CloseSpools();
+    // Without a main part there is no package.
+    if (m_mainName.empty()) m_ok = false;
     if (m_ok && !deletePathDir(FragmentDir())) m_ok = false;
-    if (m_ok && !writeZipFile(m_workDir, destination)) m_ok = false;
+    // Whatever the job put in the folder after the main part was opened
+    // follows it, so no picture is left out.
+    if (m_ok && !AddFolderEntries(m_zip, m_workDir, [&](const std::string& entry) {
+            return std::find(m_packedFirst.begin(), m_packedFirst.end(), entry) == m_packedFirst.end();
+        }))
+        m_ok = false;
+    if (m_ok && !m_zip.Commit()) m_ok = false;
     const bool ok = m_ok;
     Discard();
     return ok;
 }
 
 void CPackage::Discard() {
-    if (m_main) {
-        std::fclose(m_main);
-        m_main = nullptr;
-    }
+    m_zip.Abandon();
+    m_mainOpen = false;
+    m_mainName.clear();
+    m_packedFirst.clear();
     CloseSpools();
     std::string().swap(m_utf8);
     if (!m_root.empty()) deletePathDir(m_root);

@@ -1,15 +1,22 @@
 #pragma once
 // The working folder of one iWork job and the package made from it. The job
 // works in a private folder of its own under the temporary folder:
-// <private>/TempCreateDir holds the main part and the picture copies (what
-// the archive holds), <private>/TempCreateDir/tempStyle the per-page
+// <private>/TempCreateDir holds the picture copies (what the archive holds
+// beside the main part), <private>/TempCreateDir/tempStyle the per-page
 // fragments. Every step reports; the first failure sticks, so the job can
 // go on cheaply and learn at the end that it failed. The folder is removed
 // on every way out: packing, Discard, or the destructor.
+//
+// The main part is the package's bulk (every page's text, copied from the
+// fragments), so it is never a file of its own: it streams into the archive
+// as it is written, between the folder's entries that sort before it and
+// those after it.
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "Common/ZipWriter.h"
 
 namespace nsIWork {
 
@@ -47,8 +54,11 @@ public:
     // Copies the spool's bytes into the main part.
     void AppendSpoolToMain(int spool);
 
-    // The main part ("index.xml", "index.apxl"), written piece by piece.
-    bool OpenMain(const std::wstring& name);
+    // The main part ("index.xml", "index.apxl"), written piece by piece
+    // straight into the package at destination: opening it starts the
+    // archive with the folder's entries that sort before name. Nothing
+    // reaches destination before Pack.
+    bool OpenMain(const std::wstring& name, const std::wstring& destination);
     void WriteMain(const std::wstring& text);
     void WriteMain(const char* text);
     // Copies a fragment's bytes into the main part; a fragment that cannot be
@@ -56,10 +66,11 @@ public:
     void AppendFragment(const std::string& path);
     bool CloseMain();
 
-    // Removes the fragments and packs the working folder into destination
-    // (built aside and renamed in); then removes the private folder. True
-    // only when every step of the job succeeded.
-    bool Pack(const std::wstring& destination);
+    // Removes the fragments, adds the rest of the working folder after the
+    // main part and renames the archive into place (the destination given
+    // to OpenMain); then removes the private folder. True only when every
+    // step of the job succeeded.
+    bool Pack();
     // Removes the private folder and everything in it.
     void Discard();
 
@@ -67,11 +78,17 @@ private:
     void CloseSpools();
     // Copies the rest of in into the main part.
     void CopyToMain(std::FILE* in);
+    void WriteToMain(const char* bytes, size_t size);
+    // The bytes of the fragments written so far.
+    unsigned long long FragmentBytes() const;
 
     bool m_ok = false;
     std::wstring m_root;     // the private folder
     std::wstring m_workDir;  // m_root + "/TempCreateDir"
-    std::FILE* m_main = nullptr;
+    CZipWriter m_zip;
+    std::string m_mainName;                 // UTF-8, set by OpenMain
+    std::vector<std::string> m_packedFirst;  // the entries before the main part
+    bool m_mainOpen = false;
     struct Spool {
         std::FILE* file = nullptr;
         bool written = false;

@@ -166,7 +166,7 @@ bool CKeynoteWriter::WriteKeynoteFile(const std::wstring&) {
         m_package.Discard();
         return false;
     }
-    m_package.OpenMain(L"index.apxl");
+    m_package.OpenMain(L"index.apxl", m_strOutputPath);
     const std::wstring head =
         L"<?xml version=\"1.0\"?><key:presentation key:kiosk-build-delay=\"2\" key:kiosk-slide-delay=\"5\" "
         L"key:mode=\"once\" key:play-mode=\"interactive\" key:version=\"" +
@@ -181,7 +181,7 @@ bool CKeynoteWriter::WriteKeynoteFile(const std::wstring&) {
     m_package.WriteMain(m_pSlideHelper->GetKeynoteUIState());
     m_package.WriteMain("</key:presentation>");
     m_package.CloseMain();
-    const bool ok = m_package.Pack(m_strOutputPath);
+    const bool ok = m_package.Pack();
     m_nSlideSpool = -1;
     m_nSlidesWritten = 0;
     return ok;

@@ -167,7 +167,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
         m_package.Discard();
         return false;
     }
-    m_package.OpenMain(L"index.xml");
+    m_package.OpenMain(L"index.xml", m_strOutPath);
     m_package.WriteMain(std::wstring(L"<?xml version=\"1.0\" ?><ls:document ls:version=\"") + nsIWork::kDocumentVersion +
                         L"\" xmlns:ls=\"http://developer.apple.com/namespaces/ls\" xmlns:sf=\"" + nsIWork::kNamespaceSf +
                         L"\" xmlns:sfa=\"" + nsIWork::kNamespaceSfa + L"\" xmlns:xsi=\"" + nsIWork::kNamespaceXsi + L"\">");
@@ -206,7 +206,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     m_package.WriteMain(m_pStyleSheetHelper->GetXmlDefaultSectionType());
     m_package.WriteMain("</ls:document>");
     m_package.CloseMain();
-    const bool ok = m_package.Pack(m_strOutPath);
+    const bool ok = m_package.Pack();
     m_vecWorkspaceFiles.clear();
     m_vecCharaFiles.clear();
     return ok;

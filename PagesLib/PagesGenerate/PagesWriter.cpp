@@ -187,7 +187,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
         m_package.Discard();
         return false;
     }
-    m_package.OpenMain(L"index.xml");
+    m_package.OpenMain(L"index.xml", m_strOutPath);
     m_package.WriteMain(m_pInfoHelper->GetDocumentStrLeakEndFlag());
     m_package.WriteMain(m_pInfoHelper->GetPublicationInfoStr());
     m_package.WriteMain(m_pInfoHelper->GetMaxPageInfoXmlStr());
@@ -222,7 +222,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     m_package.WriteMain(m_pTextHelper->GetTextStorageEnd());
     m_package.WriteMain("</sl:document>");
     m_package.CloseMain();
-    const bool ok = m_package.Pack(m_strOutPath);
+    const bool ok = m_package.Pack();
     m_nCharaSpool = m_nDrawablesSpool = m_nBodySpool = m_nAnonSpool = -1;
     return ok;
 }

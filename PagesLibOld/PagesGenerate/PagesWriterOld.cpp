@@ -188,7 +188,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     // The root's start tag; its end tag closes the part.
     std::wstring root = m_pInfoHelper->GetDocumentStr(L"");
     root.erase(root.rfind(L"</sl:document>"));
-    m_package.OpenMain(L"index.xml");
+    m_package.OpenMain(L"index.xml", m_outputPath);
     m_package.WriteMain(root + m_pInfoHelper->GetPublicationInfoStr() + m_pInfoHelper->GetMaxPageInfoXmlStr() +
                         m_pStyleSheetHelper->GetXmlDefaultSectionPrototypesStr());
 
@@ -221,7 +221,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     m_package.WriteMain(storage.substr(body + 1));
     m_package.WriteMain("</sl:document>");
     m_package.CloseMain();
-    const bool ok = m_package.Pack(m_outputPath);
+    const bool ok = m_package.Pack();
     m_vecCharacterFiles.clear();
     m_vecPageGroupFiles.clear();
     m_vecTextFiles.clear();

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <string>
@@ -146,24 +144,18 @@ TEST(CZipWriterTest, WriteErrorFailsAndLeavesNothing) {
     TempDir dir;
     const std::string archive = dir.path() + "/out.key";
     const std::string noise = Noise(1 << 20);
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct sigaction ignore = {}, previous = {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 256 * 1024;
 
     CZipWriter zip;
     bool ok = zip.Open(archive);
     ASSERT_TRUE(ok);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    ok = zip.BeginPart("index.apxl", true, 0);
-    for (int i = 0; ok && i < 4; ++i) ok = zip.Write(noise.data(), noise.size());
-    if (ok) ok = zip.EndPart();
-    if (ok) ok = zip.Commit();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    {
+        testsupport::FileSizeLimit full(256 * 1024);
+        ASSERT_TRUE(full.ok());
+        ok = zip.BeginPart("index.apxl", true, 0);
+        for (int i = 0; ok && i < 4; ++i) ok = zip.Write(noise.data(), noise.size());
+        if (ok) ok = zip.EndPart();
+        if (ok) ok = zip.Commit();
+    }
     zip.Abandon();
 
     EXPECT_FALSE(ok);
@@ -212,6 +204,42 @@ TEST(CZipWriterTest, FolderPackKeepsTheEntryOrder) {
     }
     EXPECT_EQ(names, expected);
     EXPECT_EQ(Part(archive, "word/media/image1.png"), png);
+}
+
+// A writer streams its own part between a folder's entries: the entries
+// before it, the part, then the rest, each in the folder pack's order.
+TEST(CZipWriterTest, StreamedPartGoesBetweenTheFolderEntries) {
+    TempDir dir;
+    const std::string pkg = dir.path() + "/pkg";
+    ASSERT_TRUE(CreatePathDir(Utf8ToWide(pkg)));
+    ASSERT_TRUE(CreatePathDir(Utf8ToWide(pkg + "/QuickLook")));
+    for (const char* file : {"/QuickLook/Thumbnail.jpg", "/picture-1.jpeg", "/picture-0.jpeg", "/.hidden"})
+        ASSERT_TRUE(fileFromString(Utf8ToWide(pkg + file), L"x"));
+    const std::string archive = dir.path() + "/out.pages";
+    CZipWriter zip;
+    ASSERT_TRUE(zip.Open(archive));
+    size_t added = 0;
+    ASSERT_TRUE(AddFolderEntries(zip, Utf8ToWide(pkg), [](const std::string& n) { return n < "index.xml"; }, &added));
+    EXPECT_EQ(added, 1u);
+    ASSERT_TRUE(zip.BeginPart("index.xml", true, 0));
+    ASSERT_TRUE(zip.Write("<sl:document/>", 14));
+    ASSERT_TRUE(zip.EndPart());
+    ASSERT_TRUE(AddFolderEntries(zip, Utf8ToWide(pkg), [](const std::string& n) { return n > "index.xml"; }, &added));
+    EXPECT_EQ(added, 2u);
+    ASSERT_TRUE(zip.Commit());
+    std::vector<std::string> names;
+    for (const Entry& e : CentralDirectory(archive)) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"QuickLook/", "QuickLook/Thumbnail.jpg", "index.xml", "picture-0.jpeg",
+                                               "picture-1.jpeg"}));
+    EXPECT_EQ(Part(archive, "index.xml"), "<sl:document/>");
+    EXPECT_EQ(testsupport::Shell("unzip -tqq " + testsupport::Quote(archive) + " >/dev/null 2>&1"), 0);
+
+    // A plain entry states its sizes in 32 bits; deflate may outgrow bytes
+    // that do not shrink, so the limit keeps a margin below 4 GiB.
+    EXPECT_FALSE(CZipWriter::NeedsLarge(0));
+    EXPECT_FALSE(CZipWriter::NeedsLarge(4000000000ull));
+    EXPECT_TRUE(CZipWriter::NeedsLarge(0xFFFFFFFFull - 65536));
+    EXPECT_TRUE(CZipWriter::NeedsLarge(0x100000000ull));
 }
 
 TEST(CZipWriterTest, FolderPackRefusesWhatNoWriterMakes) {

@@ -4,10 +4,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
 #include "Common/CommonFunction.h"
+#include "tests/Support/TestSupport.h"
 
 using nsIWork::CPackage;
 
@@ -39,18 +41,15 @@ TEST_F(CPackageTest, PacksMainPartAndPicturesAndRemovesItsFolder) {
     ASSERT_FALSE(fragment.empty());
     fileFromString(m_dir + L"/photo.jpg", "JPEG", 4);
     EXPECT_TRUE(package.CopyPicture(m_dir + L"/photo.jpg", L"picture-0.jpeg"));
-    ASSERT_TRUE(package.OpenMain(L"index.xml"));
+    ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
     package.WriteMain(L"<a>\u00e9");
     package.AppendFragment(fragment);
     package.WriteMain("</a>");
     EXPECT_TRUE(package.CloseMain());
-    EXPECT_TRUE(package.Pack(m_dir + L"/out.pages"));
+    EXPECT_TRUE(package.Pack());
     EXPECT_FALSE(Exists(work));
     std::string listing;
-    FILE* pipe = ::popen(("unzip -Z1 '" + WideToUtf8(m_dir) + "/out.pages'").c_str(), "r");
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) listing += buffer;
-    ::pclose(pipe);
+    testsupport::Shell("unzip -Z1 " + testsupport::Quote(WideToUtf8(m_dir) + "/out.pages"), &listing);
     EXPECT_EQ(listing, "index.xml\npicture-0.jpeg\n");
 }
 
@@ -78,7 +77,7 @@ TEST_F(CPackageTest, SpoolsGrowOverTheJobAndLandInTheMainPartInOrder) {
     package.AppendSpool(body, std::wstring(70000, L'x'));  // more than a stdio buffer
     package.AppendSpool(body, L"<p>é</p>");
     EXPECT_TRUE(package.SpoolHasData(body));
-    ASSERT_TRUE(package.OpenMain(L"index.xml"));
+    ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
     package.WriteMain("<d>");
     package.AppendSpoolToMain(styles);
     // Text appended after a copy goes on at the spool's end.
@@ -86,7 +85,7 @@ TEST_F(CPackageTest, SpoolsGrowOverTheJobAndLandInTheMainPartInOrder) {
     package.AppendSpoolToMain(styles);
     package.AppendSpoolToMain(body);
     package.WriteMain("</d>");
-    ASSERT_TRUE(package.Pack(m_dir + L"/out.pages"));
+    ASSERT_TRUE(package.Pack());
     EXPECT_EQ(MainPart(m_dir + L"/out.pages", "index.xml"),
               "<d><s1/><s1/><s2/><p>1</p>" + std::string(70000, 'x') + "<p>\xC3\xA9</p></d>");
 }
@@ -97,11 +96,11 @@ TEST_F(CPackageTest, ACharacterWithoutUtf8FormIsLeftOutNotThePiece) {
     ASSERT_TRUE(package.Start(m_dir));
     const int body = package.OpenSpool(L"body.xml");
     package.AppendSpool(body, std::wstring(L"<p>a") + static_cast<wchar_t>(0xD800) + L"b</p>");
-    ASSERT_TRUE(package.OpenMain(L"index.xml"));
+    ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
     package.WriteMain(std::wstring(L"<d>") + static_cast<wchar_t>(0xDFFF) + L"c");
     package.AppendSpoolToMain(body);
     package.WriteMain("</d>");
-    ASSERT_TRUE(package.Pack(m_dir + L"/out.pages"));
+    ASSERT_TRUE(package.Pack());
     EXPECT_EQ(MainPart(m_dir + L"/out.pages", "index.xml"), "<d>c<p>ab</p></d>");
 }
 
@@ -119,23 +118,75 @@ TEST_F(CPackageTest, FirstFailureSticksAndNothingIsLeft) {
         CPackage package;
         ASSERT_TRUE(package.Start(m_dir));
         const std::wstring work = package.WorkDir();
-        ASSERT_TRUE(package.OpenMain(L"index.xml"));
+        ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
         c.fail(package, m_dir);
         EXPECT_FALSE(package.Ok()) << c.name;
         package.WriteMain(L"<a/>");
-        EXPECT_FALSE(package.Pack(m_dir + L"/out.pages")) << c.name;
+        EXPECT_FALSE(package.Pack()) << c.name;
         EXPECT_FALSE(Exists(m_dir + L"/out.pages")) << c.name;
         EXPECT_FALSE(Exists(work)) << c.name;
     }
+}
+
+// The main part streams into the archive: it is never a file in the working
+// folder, the entries that sort before it come first, the rest (a picture
+// written after it was opened too) after it.
+TEST_F(CPackageTest, MainPartStreamsBetweenTheFolderEntries) {
+    CPackage package;
+    ASSERT_TRUE(package.Start(m_dir));
+    const std::wstring work = package.WorkDir();
+    ASSERT_TRUE(package.WritePicture(L"Preview.jpg", reinterpret_cast<const unsigned char*>("\xFF\xD8\xFF"), 3));
+    ASSERT_TRUE(package.WritePicture(L"picture-0.jpeg", reinterpret_cast<const unsigned char*>("\xFF\xD8\xFF"), 3));
+    const std::string fragment = package.WriteFragment(L"f1.xml", std::wstring(100000, L'p'));
+    ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
+    package.WriteMain("<a>");
+    package.AppendFragment(fragment);
+    package.WriteMain("</a>");
+    EXPECT_FALSE(Exists(work + L"/index.xml"));
+    EXPECT_TRUE(package.WritePicture(L"a-late.jpeg", reinterpret_cast<const unsigned char*>("\xFF\xD8\xFF"), 3));
+    EXPECT_FALSE(Exists(m_dir + L"/out.pages"));  // nothing there before Pack
+    ASSERT_TRUE(package.Pack());
+    EXPECT_FALSE(Exists(work));
+    std::string listing;
+    testsupport::Shell("unzip -Z1 " + testsupport::Quote(WideToUtf8(m_dir) + "/out.pages"), &listing);
+    EXPECT_EQ(listing, "Preview.jpg\nindex.xml\na-late.jpeg\npicture-0.jpeg\n");
+    EXPECT_EQ(MainPart(m_dir + L"/out.pages", "index.xml"), "<a>" + std::string(100000, 'p') + "</a>");
+}
+
+// A disk that fills up while the main part streams fails the job and leaves
+// neither an archive nor a scratch file beside it.
+TEST_F(CPackageTest, FullDiskWhileTheMainPartStreamsLeavesNothing) {
+    CPackage package;
+    ASSERT_TRUE(package.Start(m_dir));
+    const std::wstring work = package.WorkDir();
+    ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
+    // Text that deflate cannot shrink, so that it reaches the disk at once.
+    std::string noise(1 << 20, '\0');
+    uint32_t state = 7;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>('!' + (state >> 24) % 90);
+    }
+    {
+        testsupport::FileSizeLimit full(256 * 1024);
+        ASSERT_TRUE(full.ok());
+        for (int i = 0; i < 4; ++i) package.WriteMain(noise.c_str());
+        EXPECT_FALSE(package.Ok());
+        EXPECT_FALSE(package.Pack());
+    }
+    EXPECT_FALSE(Exists(work));
+    std::string listing;
+    testsupport::Shell("ls -A " + testsupport::Quote(WideToUtf8(m_dir)), &listing);
+    EXPECT_EQ(listing, "");
 }
 
 TEST_F(CPackageTest, UnwritableDestinationFailsAndLeavesNothing) {
     CPackage package;
     ASSERT_TRUE(package.Start(m_dir));
     const std::wstring work = package.WorkDir();
-    ASSERT_TRUE(package.OpenMain(L"index.xml"));
+    EXPECT_FALSE(package.OpenMain(L"index.xml", m_dir + L"/no/such/folder/out.pages"));
     package.WriteMain(L"<a/>");
-    EXPECT_FALSE(package.Pack(m_dir + L"/no/such/folder/out.pages"));
+    EXPECT_FALSE(package.Pack());
     EXPECT_FALSE(Exists(work));
 }
 

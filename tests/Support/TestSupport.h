@@ -5,6 +5,8 @@
 // command line, reading files back, comparing extracted text, and opening a
 // document in LibreOffice.
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -107,6 +109,32 @@ inline int ConvertInOffice(const std::vector<std::string>& documents, const std:
     for (const std::string& document : documents) command += " " + Quote(document);
     return Shell(command + " >/dev/null 2>&1");
 }
+
+// A disk that fills up: while it lives, this process may not write files
+// past bytes (a write there fails instead of raising SIGXFSZ).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_saved) == 0 && ::sigaction(SIGXFSZ, &ignore, &m_previous) == 0;
+        struct rlimit small = m_saved;
+        small.rlim_cur = bytes;
+        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        ::sigaction(SIGXFSZ, &m_previous, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    struct rlimit m_saved = {};
+    struct sigaction m_previous = {};
+    bool m_ok = false;
+};
 
 }  // namespace testsupport
 
