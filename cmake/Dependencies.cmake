@@ -17,8 +17,13 @@ if(MUPDF_LIB AND MUPDF_THIRD_LIB)
   find_library(JBIG2DEC_LIB jbig2dec REQUIRED)
   find_library(MUJS_LIB mujs REQUIRED)
   find_library(GUMBO_LIB gumbo REQUIRED)
+  set(folvane_mupdf_archive ${MUPDF_LIB})
+  if(FOLVANE_SANITIZE)
+    include(${CMAKE_CURRENT_LIST_DIR}/AsanStartup.cmake)
+    folvane_readonly_font_archive(${MUPDF_LIB} folvane_mupdf_archive)
+  endif()
   add_library(folvane_mupdf INTERFACE)
   target_link_libraries(folvane_mupdf INTERFACE
-    ${MUPDF_LIB} ${MUPDF_THIRD_LIB} PkgConfig::HARFBUZZ ${JBIG2DEC_LIB} PkgConfig::OPENJP2
+    ${folvane_mupdf_archive} ${MUPDF_THIRD_LIB} PkgConfig::HARFBUZZ ${JBIG2DEC_LIB} PkgConfig::OPENJP2
     ${MUJS_LIB} ${GUMBO_LIB} PkgConfig::FREETYPE JPEG::JPEG ZLIB::ZLIB Threads::Threads m)
 endif()

@@ -9,34 +9,54 @@ bash "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
 
 build="${FOLVANE_TEST_BUILD:-$root/build/test}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_SANITIZE=ON -DFOLVANE_TESTS=ON
 # The driver's lost-wake-up stress test once more, under ThreadSanitizer, in a
 # build tree of its own; only the programs run there are built.
 tsan="${FOLVANE_TSAN_BUILD:-$root/build/tsan}"
-cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_TSAN=ON -DFOLVANE_TESTS=ON
-# Both trees build at once: each alone leaves cores idle while its last, long
-# units compile and link.
-cmake --build "$build" -j"$jobs" &
-main_build=$!
-cmake --build "$tsan" -j"$jobs" --target DriverStressTests AppBatchTests AppWindowTests ocr_pipeline_tests &
-tsan_build=$!
-if ! wait "$main_build"; then
-  kill "$tsan_build" 2>/dev/null || true
-  wait "$tsan_build" || true
+started=$SECONDS
+phase() { echo "test.sh: $1 after $((SECONDS - started)) s"; }
+# Both trees are configured and built at once: each alone leaves cores idle
+# while its last, long steps run.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_SANITIZE=ON -DFOLVANE_TESTS=ON &
+main_configure=$!
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_TSAN=ON -DFOLVANE_TESTS=ON &
+tsan_configure=$!
+wait "$main_configure"
+wait "$tsan_configure"
+phase "both trees configured"
+
+# The ThreadSanitizer runs, each of a few tests, follow their tree's build
+# while the other tree still builds and tests; their output is shown at the
+# end. The second is the pages recognised on every core and handed back in
+# order; the last two, the window's reports from the driver's worker queued
+# to the main thread: the batch alone, then through the window (Qt is not
+# built with the sanitizer; its own allocations are excused by the
+# suppressions file).
+tsan_log="$tsan/tsan-tests.log"
+tsan_tests() {
+  cmake --build "$tsan" -j"$jobs" --target DriverStressTests AppBatchTests AppWindowTests ocr_pipeline_tests \
+    >"$tsan/build.log" 2>&1 || { cat "$tsan/build.log"; return 1; }
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+  cd "$tsan"
+  ctest --output-on-failure -R '^ConvertModuleStressTest\.' &&
+    ctest --output-on-failure -R '^COcrPipelineTest\.PagesReadAheadMatchPagesReadOneByOne$' &&
+    ctest --output-on-failure -R '^BatchRunTest\.' &&
+    TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$root/tests/App/qt-pool.tsan.supp" \
+      ctest --output-on-failure -R '^WindowTest\.(FullBatch|Cancel|Quitting)'
+}
+tsan_tests >"$tsan_log" 2>&1 &
+tsan_run=$!
+finish_tsan() {
+  local status=0
+  wait "$tsan_run" || status=$?
+  echo "--- ThreadSanitizer runs"
+  cat "$tsan_log"
+  return "$status"
+}
+if ! cmake --build "$build" -j"$jobs"; then
+  finish_tsan || true
   exit 1
 fi
-wait "$tsan_build"
-
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-(cd "$tsan" && ctest --output-on-failure -R '^ConvertModuleStressTest\.')
-# Pages recognised on every core, handed back in order.
-(cd "$tsan" && ctest --output-on-failure -R '^COcrPipelineTest\.PagesReadAheadMatchPagesReadOneByOne$')
-# The window's reports from the driver's worker, queued to the main thread:
-# the batch alone, then through the window (Qt is not built with the
-# sanitizer; its own allocations are excused by the suppressions file).
-(cd "$tsan" && ctest --output-on-failure -R '^BatchRunTest\.')
-(cd "$tsan" && TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$root/tests/App/qt-pool.tsan.supp" \
-  ctest --output-on-failure -R '^WindowTest\.(FullBatch|Cancel|Quitting)')
+phase "sanitizer tree built"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -51,4 +71,9 @@ if [ ! -f "$costs" ]; then
 fi
 # Every test carries a time-out of at least ten times its time on two cores;
 # one without a time-out of its own gets this one.
-ctest --output-on-failure -j"$jobs" --timeout 1800
+status=0
+ctest --output-on-failure -j"$jobs" --timeout 1800 || status=$?
+phase "tests run"
+finish_tsan || status=1
+phase "ThreadSanitizer runs done"
+exit "$status"

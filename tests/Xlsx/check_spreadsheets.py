@@ -151,12 +151,15 @@ def package_grids(label, path):
 OPENPYXL_READ = r"""
 import json, sys, warnings
 import openpyxl
-with warnings.catch_warnings(record=True) as caught:
-    warnings.simplefilter("always")
-    book = openpyxl.load_workbook(sys.argv[1])
-    sheets = [(sheet.title, [["" if v is None else v for v in row] for row in sheet.iter_rows(values_only=True)])
-              for sheet in book.worksheets]
-print(json.dumps({"warnings": [str(w.message) for w in caught], "sheets": sheets}))
+books = []
+for path in sys.argv[1:]:
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        book = openpyxl.load_workbook(path)
+        sheets = [(sheet.title, [["" if v is None else v for v in row] for row in sheet.iter_rows(values_only=True)])
+                  for sheet in book.worksheets]
+    books.append({"warnings": [str(w.message) for w in caught], "sheets": sheets})
+print(json.dumps(books))
 """
 
 
@@ -169,24 +172,28 @@ def openpyxl_python():
     return None
 
 
-def check_openpyxl(label, path, want):
-    """openpyxl reads every sheet, without a warning, to the wanted grids."""
+def check_openpyxl(packages):
+    """openpyxl reads every sheet of each (label, path, wanted sheets), without
+    a warning, to the wanted grids; one interpreter reads them all."""
+    if not packages:
+        return
     python = openpyxl_python()
     if not python:
-        fail("%s: openpyxl is not installed" % label)
+        fail("openpyxl is not installed")
         return
-    run = subprocess.run([python, "-c", OPENPYXL_READ, path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    run = subprocess.run([python, "-c", OPENPYXL_READ] + [path for _, path, _ in packages],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if run.returncode != 0:
-        fail("%s: openpyxl: %s" % (label, run.stdout.decode("utf-8", "replace")))
+        fail("openpyxl: %s" % run.stdout.decode("utf-8", "replace"))
         return
-    read = json.loads(run.stdout.decode("utf-8"))
-    if read["warnings"]:
-        fail("%s: openpyxl warns %r" % (label, read["warnings"]))
-    if [name for name, _ in read["sheets"]] != [name for name, _ in want]:
-        fail("%s: openpyxl sheets %r" % (label, [name for name, _ in read["sheets"]]))
-    for (name, grid), (_, wanted) in zip(read["sheets"], want):
-        compare("openpyxl %s %s" % (label, name), wanted, grid)
-        check_types("openpyxl %s %s" % (label, name), wanted, grid)
+    for (label, _, want), read in zip(packages, json.loads(run.stdout.decode("utf-8"))):
+        if read["warnings"]:
+            fail("%s: openpyxl warns %r" % (label, read["warnings"]))
+        if [name for name, _ in read["sheets"]] != [name for name, _ in want]:
+            fail("%s: openpyxl sheets %r" % (label, [name for name, _ in read["sheets"]]))
+        for (name, grid), (_, wanted) in zip(read["sheets"], want):
+            compare("openpyxl %s %s" % (label, name), wanted, grid)
+            check_types("openpyxl %s %s" % (label, name), wanted, grid)
 
 
 def check_types(label, expected, grid):
@@ -253,6 +260,7 @@ def check_positions(tool, pdf, expected):
     out = tempfile.mkdtemp(prefix="folvane-xlsx-")
     try:
         packages = []
+        opened = []
         for mode, (options, want) in modes.items():
             source = convert(tool, "xlsx", os.path.join(out, mode), options, pdf)
             if not source:
@@ -265,9 +273,10 @@ def check_positions(tool, pdf, expected):
             for (name, grid), (_, wanted) in zip(got, want):
                 compare("%s %s" % (mode, name), wanted, grid)
                 check_types("%s %s" % (mode, name), wanted, grid)
-            check_openpyxl(mode, package, want)
+            opened.append((mode, package, want))
             if mode != "later":
                 packages.append((mode, package, want))
+        check_openpyxl(opened)
         lo_out = os.path.join(out, "office")
         os.mkdir(lo_out)
         office(out, lo_out, [p for _, p, _ in packages])
@@ -358,7 +367,7 @@ def main():
             for (name, grid), (_, wanted) in zip(got, want):
                 compare("%s %s" % (mode, name), wanted, grid)
                 check_types("%s %s" % (mode, name), wanted, grid)
-            check_openpyxl(mode, package, want)
+        check_openpyxl(packages)
         # One LibreOffice run reads every package of the fixture.
         lo_out = os.path.join(out, "office")
         os.mkdir(lo_out)
