@@ -24,7 +24,7 @@ namespace {
 // only saves reloading fonts and images that later pages use again; on a
 // long document it filled up to its limit and was most of a job's memory,
 // while a document's shared resources fit well within a quarter of that.
-constexpr size_t kStoreSize = 64u << 20;
+constexpr size_t kStoreSize = 32u << 20;
 
 // Overwrites a password before its memory is given back, so no copy of it
 // outlives its use in freed heap memory.
