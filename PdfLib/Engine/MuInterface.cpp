@@ -22,8 +22,8 @@ namespace {
 
 // The library keeps its resource store within this many bytes. The store
 // only saves reloading fonts and images that later pages use again; on a
-// long document it fills up to its limit, and the fonts in it take about
-// twice what the store counts for them (their glyph tables are not counted),
+// long document it fills up to its limit, and the fonts in it take more
+// memory than the store counts for them (their glyph tables are not counted),
 // while a document's shared resources fit well within half of it.
 constexpr size_t kStoreSize = 32u << 20;
 
