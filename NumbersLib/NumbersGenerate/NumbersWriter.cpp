@@ -66,7 +66,18 @@ void CNumbersWriter::InitNumbersConvert(int pageCount, EFileType, const std::wst
     m_nSpaceStyleIndex = 0;
     m_nCurPage = 0;
     m_strOutPath = outPath;
-    m_package.Start(tempPath);
+    m_nAnonSpool = m_nEmptyLineSpool = -1;
+    if (m_package.Start(tempPath)) {
+        m_nAnonSpool = m_package.OpenSpool(L"anon-styles.xml");
+        m_nEmptyLineSpool = m_package.OpenSpool(L"empty-line-styles.xml");
+    }
+}
+
+void CNumbersWriter::SpoolStyles() {
+    m_package.AppendSpool(m_nAnonSpool, m_strAnonStyles);
+    m_strAnonStyles.clear();
+    m_package.AppendSpool(m_nEmptyLineSpool, m_strEmptyLineStyles);
+    m_strEmptyLineStyles.clear();
 }
 
 void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr) {
@@ -143,6 +154,7 @@ void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr
         m_strCharaStyles.clear();
         if (!path.empty()) m_vecCharaFiles.push_back(path);
     }
+    SpoolStyles();
     // Every page gets its sheet, an empty page an empty one: readers reject a
     // document without sheets, and the sheet names keep the page numbers.
     if (m_option.bSheetPerPage || !m_strDrawables.empty()) {
@@ -178,7 +190,10 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
                         "<sf:property-map/></ls:workspace-style>");
     m_package.WriteMain(m_strImageStyle);
     for (const std::string& path : m_vecCharaFiles) m_package.AppendFragment(path);
-    m_package.WriteMain(m_strAnonStyles + m_strEmptyLineStyles + m_pStyleSheetHelper->GetTextBoxStyleStr());
+    SpoolStyles();
+    m_package.AppendSpoolToMain(m_nAnonSpool);
+    m_package.AppendSpoolToMain(m_nEmptyLineSpool);
+    m_package.WriteMain(m_pStyleSheetHelper->GetTextBoxStyleStr());
     m_package.WriteMain("</sf:anon-styles></ls:stylesheet>");
     m_package.WriteMain("<ls:workspace-array sfa:ID=\"ls:workspace-array-0\">");
     if (m_option.bSheetPerPage) {

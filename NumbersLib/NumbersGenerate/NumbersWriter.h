@@ -79,6 +79,8 @@ private:
     };
     void FreeHelpers();
     void KeepBottom(float bottom);
+    // Moves the styles gathered so far to their spools.
+    void SpoolStyles();
 
     std::unique_ptr<CNumbersTextHelper> m_pTextHelper;
     std::unique_ptr<CNumbersInfoHelper> m_pInfoHelper;
@@ -95,6 +97,10 @@ private:
     std::wstring m_strImageStyle;
     std::vector<std::string> m_vecCharaFiles;
     std::vector<std::string> m_vecWorkspaceFiles;
+    // The anonymous and empty-line styles of every page so far, in files:
+    // on a long document they outgrow everything else the job holds.
+    int m_nAnonSpool = -1;
+    int m_nEmptyLineSpool = -1;
     int m_nPageCount = 0;
     int m_nCurPage = 0;
     int m_nPictureIndex = 0;

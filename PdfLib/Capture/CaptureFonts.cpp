@@ -414,18 +414,38 @@ CCaptureFontTable::CCaptureFontTable(fz_context* ctx) : m_ctx(ctx) {}
 
 CCaptureFontTable::~CCaptureFontTable()
 {
-    for (pdf_font_desc* desc : m_descs)
-        pdf_drop_font(m_ctx, desc);
+    for (auto& entry : m_fonts)
+        pdf_drop_font(m_ctx, entry.second.desc);
 }
 
 void CCaptureFontTable::LoadPageFonts(pdf_document* doc, pdf_page* page)
 {
+    ++m_page;
     std::vector<FontRef> fonts;
     std::unordered_set<const void*> seen;
     CollectState st{&fonts, &seen};
     CollectPageFonts(m_ctx, page, &st);
     for (const FontRef& ref : fonts)
         AddFont(doc, ref.rdb, ref.dict);
+    ReleaseUnreached();
+}
+
+void CCaptureFontTable::ReleaseUnreached()
+{
+    for (auto it = m_numbers.begin(); it != m_numbers.end();) {
+        if (m_fonts.at(it->second).page != m_page)
+            it = m_numbers.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = m_fonts.begin(); it != m_fonts.end();) {
+        if (it->second.page != m_page) {
+            pdf_drop_font(m_ctx, it->second.desc);
+            it = m_fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool IsFixedPitchFont(const pdf_font_desc* desc)
@@ -455,19 +475,35 @@ bool IsFixedPitchFont(const pdf_font_desc* desc)
 
 void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
 {
-    // Indirect font dictionaries are remembered by object number; the
-    // resource store keeps their descriptions, so loading them again is cheap.
+    // Indirect font dictionaries are known by object number: one held is
+    // only marked as reached, one that failed is not tried again.
     int num = pdf_is_indirect(m_ctx, dict) ? pdf_to_num(m_ctx, dict) : 0;
-    if (num > 0 && !m_seenNumbers.insert(num).second)
-        return;
+    if (num > 0) {
+        auto held = m_numbers.find(num);
+        if (held != m_numbers.end()) {
+            m_fonts.at(held->second).page = m_page;
+            return;
+        }
+        if (m_failed.count(num))
+            return;
+    }
     pdf_font_desc* desc = LoadFont(m_ctx, doc, rdb, dict);
-    if (!desc)
+    if (!desc || !desc->font) {
+        if (desc)
+            pdf_drop_font(m_ctx, desc);
+        if (num > 0)
+            m_failed.insert(num);
         return;
-    if (!desc->font || m_fonts.count(desc->font)) {
+    }
+    auto held = m_fonts.find(desc->font);
+    if (held != m_fonts.end()) {
+        // A direct dictionary met again, or two dictionaries with one font.
+        held->second.page = m_page;
+        if (num > 0)
+            m_numbers[num] = desc->font;
         pdf_drop_font(m_ctx, desc);
         return;
     }
-    m_descs.push_back(desc);
 
     auto facts = std::make_unique<FontFacts>();
     std::memset(facts.get(), 0, sizeof(FontFacts));
@@ -477,19 +513,23 @@ void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
 
     CCaptureFontInfo info;
     std::memcpy(info.base_font_name, raw->base_font_name, sizeof info.base_font_name);
+    // A description found again in the store was repaired before; the
+    // rewrite gives the same table and the same answer again.
     if (raw->simple && desc->cid_to_ucs && desc->cid_to_ucs_len > 0)
         info.guessed_codes = RewriteCodeTable(desc->cid_to_ucs, desc->cid_to_ucs_len, raw->names, raw->type3 != 0);
     info.fixed_pitch = IsFixedPitchFont(desc) ? 1 : 0;
     // Negative values are no flags a maker meant; they also keep the "none" marker apart.
     info.descriptor_flags = raw->has_flags && raw->flags >= 0 ? raw->flags : -1;
     info.stand_in = (!desc->is_embedded && !raw->type3) ? 1 : 0;
-    m_fonts[desc->font] = info;
+    m_fonts.emplace(desc->font, HeldFont{desc, m_page, info});
+    if (num > 0)
+        m_numbers[num] = desc->font;
 }
 
 const CCaptureFontInfo* CCaptureFontTable::Find(fz_font* font) const
 {
     auto it = m_fonts.find(font);
-    return it == m_fonts.end() ? nullptr : &it->second;
+    return it == m_fonts.end() ? nullptr : &it->second.info;
 }
 
 }  // namespace nsCapture

@@ -59,9 +59,13 @@ void CopyBaseFontName(char (&dest)[32], const char* name);
 int RewriteCodeTable(unsigned short* table, size_t len, const char* const names[256], bool namesComplete);
 
 // The side table of one open document, keyed by the MuPDF font object.
-// Holds a reference on every font description it has seen until it is
-// destroyed, so the interpreter finds the same repaired objects in the
-// resource store.
+// Holds a reference on every font description the page being read can reach,
+// so the interpreter finds the same repaired objects in the resource store
+// while it runs the page. Fonts the next page does not reach are let go: the
+// store keeps them within its limit, and a page that reaches one again finds
+// it there, or loads and repairs it afresh, with the same facts. Holding every
+// font of a long document instead grew with its length (a merged document of
+// a thousand pages kept some 160 MB of font files and glyph tables).
 class CCaptureFontTable {
 public:
     explicit CCaptureFontTable(fz_context* ctx);
@@ -71,19 +75,31 @@ public:
 
     // Loads every font the page can reach (page resources, form XObjects,
     // patterns, Type 3 resources and annotation appearances) and records the
-    // facts of fonts not seen before. Fonts that fail to load are skipped.
+    // facts of fonts not held yet; lets go of held fonts the page does not
+    // reach. Fonts that fail to load are skipped.
     void LoadPageFonts(pdf_document* doc, pdf_page* page);
 
-    // The facts of a font, or null when the table has not seen it.
+    // The facts of a font, or null when the table does not hold it.
     const CCaptureFontInfo* Find(fz_font* font) const;
 
+    // How many fonts the table holds.
+    size_t Size() const { return m_fonts.size(); }
+
 private:
+    struct HeldFont {
+        pdf_font_desc* desc;  // one reference
+        unsigned long page;   // the last page (count of LoadPageFonts calls) that reached it
+        CCaptureFontInfo info;
+    };
     void AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict);
+    // Drops the fonts the current page did not reach.
+    void ReleaseUnreached();
 
     fz_context* m_ctx;
-    std::vector<pdf_font_desc*> m_descs;  // owns one reference each
-    std::unordered_set<int> m_seenNumbers;  // indirect font dictionaries already handled
-    std::unordered_map<const fz_font*, CCaptureFontInfo> m_fonts;
+    unsigned long m_page = 0;
+    std::unordered_map<const fz_font*, HeldFont> m_fonts;  // owns the descriptions
+    std::unordered_map<int, const fz_font*> m_numbers;     // indirect font dictionaries held, by object number
+    std::unordered_set<int> m_failed;                      // indirect font dictionaries that did not load
 };
 
 }  // namespace nsCapture

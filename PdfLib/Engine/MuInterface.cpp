@@ -22,9 +22,10 @@ namespace {
 
 // The library keeps its resource store within this many bytes. The store
 // only saves reloading fonts and images that later pages use again; on a
-// long document it filled up to its limit and was most of a job's memory,
-// while a document's shared resources fit well within a quarter of that.
-constexpr size_t kStoreSize = 64u << 20;
+// long document it fills up to its limit, and the fonts in it take more
+// memory than the store counts for them (their glyph tables are not counted),
+// while a document's shared resources fit well within half of it.
+constexpr size_t kStoreSize = 32u << 20;
 
 // Overwrites a password before its memory is given back, so no copy of it
 // outlives its use in freed heap memory.

@@ -163,3 +163,33 @@ TEST(CCaptureFontTableTest, KeepsBaseFontNames)
     EXPECT_STREQ(spans[0]->style->font_info.base_font_name, "ABCDEF+ArialNarrow-BoldItalicMT");
     EXPECT_STREQ(spans[1]->style->font_info.base_font_name, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
 }
+
+TEST(CCaptureFontTableTest, RepairsAFontAgainWhenALaterPageUsesIt)
+{
+    CFixtureDoc doc("type3-again.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CCaptureOptions options;
+    options.renderRaster = false;
+    // Pages 1, 3 and 5 show g65 g66 as "AB BA"; page 3 finds the released
+    // font still in the resource store, page 5 (the store emptied) loads it
+    // afresh.
+    for (int page = 0; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        if (page == 4)
+            fz_empty_store(doc.ctx());
+        CPageCaptureResult result(doc.ctx());
+        ASSERT_EQ(capture.CapturePage(page, options, result), kCaptureOk);
+        // Only the page's own font is held.
+        EXPECT_EQ(capture.Fonts().Size(), 1u);
+        if (page % 2 == 1) {
+            EXPECT_EQ(Words(*result.text_page), "plain");
+            continue;
+        }
+        EXPECT_EQ(Words(*result.text_page), "AB|BA");
+        int guessed = 0;
+        for (const fz_text_style_s* s = result.sheet->styles; s; s = s->next)
+            guessed += s->font_info.guessed_codes;
+        EXPECT_EQ(guessed, 1);
+    }
+}
