@@ -101,6 +101,7 @@ MEMORY_COPIES = 9
 TEXT_ROADS = [
     ("txt", "txt", []),
     ("rtf", "rtf", []),
+    ("doc", "doc", []),
     ("csv", "csv", []),
     ("docx", "docx", []),
     ("xlsx method 1", "xlsx", ["--detect-method", "1"]),
@@ -164,15 +165,16 @@ def fresh(folder):
     return folder
 
 
-def best(args, runs, out=None, **kw):
-    """Best wall time of runs runs and the peak memory of the largest; out is
-    emptied before each run so that every run writes the same files."""
+def best(args, runs, out=None, clock="wall", **kw):
+    """Best time of runs runs (wall seconds, or user+sys CPU seconds with
+    clock="cpu") and the peak memory of the largest; out is emptied before
+    each run so that every run writes the same files."""
     times, peak = [], 0
     for _ in range(runs):
         if out:
             fresh(out)
-        t, kb = run_once(args, **kw)
-        times.append(t)
+        wall, cpu, kb = run_usage(args, **kw)
+        times.append(cpu if clock == "cpu" else wall)
         peak = max(peak, kb)
     return min(times), peak
 
@@ -257,8 +259,9 @@ def close_sizes(a, b):
     return len(a) == len(b) and all(abs(x[0] - y[0]) <= 1 and abs(x[1] - y[1]) <= 1 for x, y in zip(a, b))
 
 
-def stext(pdf, out, runs):
-    return best(["mutool", "draw", "-q", "-F", "stext", "-o", os.path.join(out, "out.stext"), pdf], runs, out)[0]
+def stext(pdf, out, runs, clock="wall"):
+    return best(["mutool", "draw", "-q", "-F", "stext", "-o", os.path.join(out, "out.stext"), pdf], runs, out,
+                clock)[0]
 
 
 def cell(values, fmt):
@@ -272,6 +275,8 @@ def cmd_table(argv):
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--roads", help="comma-separated labels of the text roads to run (default all)")
     p.add_argument("--skip", default="", help="comma-separated: excerpts,memory,images,ocr")
+    p.add_argument("--clock", choices=("wall", "cpu"), default="wall",
+                   help="the text roads' times: wall seconds, or user+sys CPU seconds (steadier beside other work)")
     a = p.parse_args(argv)
     tools = tools_of(a.build)
     skip = set(filter(None, a.skip.split(",")))
@@ -280,15 +285,17 @@ def cmd_table(argv):
     out = os.path.join(a.work, "bench-out")
     for i, tool in enumerate(tools):
         print("converter %d: %s" % (i + 1, tool))
-    print("cores: %s" % ",".join(str(c) for c in sorted(os.sched_getaffinity(0))))
+    print("cores: %s; text roads timed by %s seconds" % (",".join(str(c) for c in sorted(os.sched_getaffinity(0))),
+                                                      "user+sys CPU" if a.clock == "cpu" else "wall"))
 
     # Each road's time over mutool's on the same file, mutool measured in
     # the same run so that the machine's state counts on both sides.
     def ratios(pdf):
-        floor = stext(pdf, out, a.runs)
+        floor = stext(pdf, out, a.runs, a.clock)
         got = {}
         for label, road_type, options in roads:
-            got[label] = [best(convert_args(t, road_type, options, out, pdf), a.runs, out)[0] / floor for t in tools]
+            got[label] = [best(convert_args(t, road_type, options, out, pdf), a.runs, out, a.clock)[0] / floor
+                          for t in tools]
         return floor, got
 
     floor, on_set = ratios(whole)
