@@ -41,9 +41,10 @@ Every conversion is one process of a release folvane-convert; without
                            core the benchmark may use, the share of cores x
                            tesseract's rate reached, and whether the Word
                            documents of both runs are the same bytes.
-  start [ROUNDS]           a job's fixed cost: user+sys CPU and wall seconds
-                           of a one-page Word job (best of ROUNDS, default 5)
-                           beside `mutool draw -F stext`.
+  start [ROUNDS] [--type T]...
+                           a job's fixed cost: user+sys CPU and wall seconds
+                           of a one-page job of each type (default docx; best
+                           of ROUNDS, default 5) beside `mutool draw -F stext`.
   ocr-roads [FILE.pdf] [TYPE...]
                            the OCR road of each type beside the Word road on a
                            50-page scan: pages per second, peak memory and
@@ -805,6 +806,7 @@ def cmd_start(argv):
     p = argparse.ArgumentParser(prog="bench.py start")
     p.add_argument("rounds", nargs="?", type=int, default=5)
     p.add_argument("--build", action="append")
+    p.add_argument("--type", action="append", help="output type of the job (repeat; default docx)")
     a = p.parse_args(argv)
     tools = tools_of(a.build)
     work = tempfile.mkdtemp(prefix="folvane-bench-")
@@ -830,10 +832,11 @@ def cmd_start(argv):
                 cpus.append(usage.ru_utime + usage.ru_stime)
             return min(cpus), min(walls)
 
-        print("one-page Word job on core %d, best of %d: CPU s / wall s" % (cpu, a.rounds))
-        for tool in tools:
-            print("%-50s %.3f / %.3f" % (tool, *measured(convert_args(tool, "docx", [], out, one))))
-        print("%-50s %.3f / %.3f" % ("mutool draw -F stext",
+        print("one-page job on core %d, best of %d: CPU s / wall s" % (cpu, a.rounds))
+        for road_type in a.type or ["docx"]:
+            for tool in tools:
+                print("%-8s %-50s %.3f / %.3f" % (road_type, tool, *measured(convert_args(tool, road_type, [], out, one))))
+        print("%-8s %-50s %.3f / %.3f" % ("", "mutool draw -F stext",
                                     *measured(["mutool", "draw", "-F", "stext", "-o", os.path.join(out, "x"), one])))
     finally:
         shutil.rmtree(work, ignore_errors=True)
