@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include <stdlib.h>
@@ -15,6 +17,7 @@
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/OcrEngine.h"
+#include "Platform/FontService.h"
 #include "Platform/Notification.h"
 #include "Platform/TempFolder.h"
 
@@ -259,6 +262,32 @@ private:
     std::wstring m_staged;  // the output inside it, named as the destination
 };
 
+// Loads the font configuration beside the opening of the document and the
+// reading of its first page, which need none of it: the first word measured
+// waits for it (the service's construction is serialised) instead of paying
+// for it alone. Reading every font configuration file is a large part of a
+// short job. Image output measures nothing. Joined when the job ends, on
+// every way out.
+class CFontWarmUp {
+public:
+    explicit CFontWarmUp(bool wanted) {
+        if (!wanted) return;
+        try {
+            m_thread = std::thread([] { nsPlatform::CFontService::Instance(); });
+        } catch (const std::system_error&) {
+            // No thread: the first measurement loads it, as without this.
+        }
+    }
+    ~CFontWarmUp() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    CFontWarmUp(const CFontWarmUp&) = delete;
+    CFontWarmUp& operator=(const CFontWarmUp&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
 // Sets the engine up for the job and opens the document: the page count, or
 // -1 (no library context), -4 (password refused), -5 (any other error).
 int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
@@ -429,6 +458,7 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     if (!output.Claim(tmp, error)) return Fail(job, "the output could not be written: " + error);
 
     const int type = job.destType;
+    const CFontWarmUp fonts(type != ftImage);
     // Image output has no text to look for; OCR jobs always find some.
     bool looksScanned = !job.useOCR && type != ftImage;
     const bool detectTables = (type == ftXlsx || type == ftCsv) ? job.excelOption.m_detectMethod == 1 : true;

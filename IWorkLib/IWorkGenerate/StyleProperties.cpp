@@ -200,24 +200,17 @@ void CStyleProperties::AppendColor(std::wstring& out, const wchar_t* colorType, 
     out += L"\"/>";
 }
 
-void CStyleProperties::AppendCharacterProperties(std::wstring& out, bool bold, bool italic, bool plain, bool strike,
-                                                 bool underline, const std::wstring& fontName, const std::wstring& size,
-                                                 float r, float g, float b, float a) const {
-    auto flag = [&out](const wchar_t* element, bool on) {
-        out += L'<';
-        out += element;
-        out += on ? L"><sf:number sfa:number=\"1\" sfa:type=\"c\"/></" : L"><sf:number sfa:number=\"0\" sfa:type=\"c\"/></";
-        out += element;
-        out += L'>';
-    };
-    flag(L"sf:bold", bold);
-    flag(L"sf:italic", italic);
-    if (!plain) {
-        flag(L"sf:strikethru", strike);
-        flag(L"sf:underline", underline);
-    }
-    out += L"<sf:strikethruColor><sf:null/></sf:strikethruColor><sf:strikethruWidth/>"
-           L"<sf:underlineColor><sf:null/></sf:underlineColor><sf:underlineWidth/><sf:fontName><sf:string sfa:string=\"";
+void CStyleProperties::AppendFlagProperty(std::wstring& out, const wchar_t* element, bool on) {
+    out += L'<';
+    out += element;
+    out += on ? L"><sf:number sfa:number=\"1\" sfa:type=\"c\"/></" : L"><sf:number sfa:number=\"0\" sfa:type=\"c\"/></";
+    out += element;
+    out += L'>';
+}
+
+void CStyleProperties::AppendFontProperties(std::wstring& out, const std::wstring& fontName, const std::wstring& size,
+                                            float r, float g, float b, float a) {
+    out += L"<sf:fontName><sf:string sfa:string=\"";
     out += fontName;
     out += L"\"/></sf:fontName><sf:fontSize><sf:number sfa:number=\"";
     out += size;
@@ -228,6 +221,20 @@ void CStyleProperties::AppendCharacterProperties(std::wstring& out, bool bold, b
     out += L"\" sfa:b=\"";
     CXmlHelper::AppendValue(out, b);
     out += (a == 255 || a == 1) ? L"\" sfa:a=\"1\"/></sf:fontColor>" : L"\" sfa:a=\"0\"/></sf:fontColor>";
+}
+
+void CStyleProperties::AppendCharacterProperties(std::wstring& out, bool bold, bool italic, bool plain, bool strike,
+                                                 bool underline, const std::wstring& fontName, const std::wstring& size,
+                                                 float r, float g, float b, float a) const {
+    AppendFlagProperty(out, L"sf:bold", bold);
+    AppendFlagProperty(out, L"sf:italic", italic);
+    if (!plain) {
+        AppendFlagProperty(out, L"sf:strikethru", strike);
+        AppendFlagProperty(out, L"sf:underline", underline);
+    }
+    out += L"<sf:strikethruColor><sf:null/></sf:strikethruColor><sf:strikethruWidth/>"
+           L"<sf:underlineColor><sf:null/></sf:underlineColor><sf:underlineWidth/>";
+    AppendFontProperties(out, fontName, size, r, g, b, a);
 }
 
 }  // namespace nsIWork

@@ -74,6 +74,12 @@ public:
     void AppendCharacterProperties(std::wstring& out, bool bold, bool italic, bool plain, bool strike, bool underline,
                                    const std::wstring& fontName, const std::wstring& size, float r, float g, float b,
                                    float a) const;
+    // Its pieces: one flag element (sf:bold ...) holding 1 or 0, and the
+    // font's name, size and rgb colour, for a writer whose character styles
+    // carry no decoration colours and widths.
+    static void AppendFlagProperty(std::wstring& out, const wchar_t* element, bool on);
+    static void AppendFontProperties(std::wstring& out, const std::wstring& fontName, const std::wstring& size,
+                                     float r, float g, float b, float a);
     // <sf:color xsi:type="colorType" sfa:r=… sfa:g=… sfa:b=… sfa:a=…/> of
     // formatted components, appended.
     static void AppendColor(std::wstring& out, const wchar_t* colorType, const std::wstring& r, const std::wstring& g,

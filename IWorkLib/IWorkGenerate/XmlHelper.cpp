@@ -112,7 +112,13 @@ void CXmlHelper::AppendValue(std::wstring& out, float value) {
     out.append(text, r.ptr);
 }
 
-std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value) { return std::to_wstring(value); }
+std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value) {
+    // std::to_wstring goes through vswprintf: a style sheet of a page
+    // formats tens of thousands of these.
+    char text[16];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return std::wstring(text, r.ptr);
+}
 
 std::wstring CXmlHelper::GetRandNumWString() {
     static const wchar_t kDigits[] = L"0123456789ABCDEF";

@@ -353,21 +353,35 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
 std::wstring CKeynoteStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word,
                                                                    int slide) {
     const nsPDFData::CFont& f = word.m_font;
-    auto c = [](const nsPDFData::CColor& k) {
-        return Num(static_cast<float>(k.r)) + L"," + Num(static_cast<float>(k.g)) + L"," + Num(static_cast<float>(k.b)) +
-               L"," + Num(static_cast<float>(k.a));
+    // The format as text, numbers as the style writes them: formats that
+    // print alike are one style. Built in one buffer, since every word asks.
+    std::wstring key = f.m_faceName;
+    key += L'|';
+    for (bool flag : {f.m_bBold, f.m_bItalic, f.m_bUnderline, f.m_bStrike}) key += flag ? L'1' : L'0';
+    key += L'|';
+    nsIWork::CXmlHelper::AppendValue(key, f.m_size);
+    auto color = [&key](const nsPDFData::CColor& k) {
+        key += L'|';
+        nsIWork::CXmlHelper::AppendValue(key, static_cast<float>(k.r));
+        key += L',';
+        nsIWork::CXmlHelper::AppendValue(key, static_cast<float>(k.g));
+        key += L',';
+        nsIWork::CXmlHelper::AppendValue(key, static_cast<float>(k.b));
+        key += L',';
+        nsIWork::CXmlHelper::AppendValue(key, static_cast<float>(k.a));
     };
-    const std::wstring key = f.m_faceName + L"|" + N(f.m_bBold) + N(f.m_bItalic) + N(f.m_bUnderline) + N(f.m_bStrike) +
-                             L"|" + Num(f.m_size) + L"|" + c(word.m_color) + L"|" + c(f.m_underlineColor) + L"|" +
-                             N(f.m_underlineType) + N(f.m_strikeType) + L"|" +
-                             (word.m_bHighlight ? c(word.m_highlightColor) : L"");
-    size_t i = 0;
-    while (i < m_vecCharacterKeys.size() && m_vecCharacterKeys[i] != key) ++i;
-    const std::wstring name = L"character-new-style-" + N(static_cast<int>(i) + 33) + L"-page-" + N(slide);
-    if (i == m_vecCharacterKeys.size()) {
-        m_vecCharacterKeys.push_back(key);
-        AppendCharacterStyleStr(out, word, name, false, false, false, false);
-    }
+    color(word.m_color);
+    color(f.m_underlineColor);
+    key += L'|';
+    key += N(f.m_underlineType);
+    key += N(f.m_strikeType);
+    if (word.m_bHighlight)
+        color(word.m_highlightColor);
+    else
+        key += L'|';
+    const auto found = m_characterKeys.emplace(std::move(key), static_cast<int>(m_characterKeys.size()));
+    const std::wstring name = L"character-new-style-" + N(found.first->second + 33) + L"-page-" + N(slide);
+    if (found.second) AppendCharacterStyleStr(out, word, name, false, false, false, false);
     return name;
 }
 

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Common/BaseData.h"
@@ -71,7 +72,9 @@ public:
                                      const std::wstring& name);
 
 private:
-    std::vector<std::wstring> m_vecCharacterKeys;
+    // Every distinct run format of the document, with its number in the
+    // order first seen: words look theirs up one by one.
+    std::unordered_map<std::wstring, int> m_characterKeys;
     std::vector<float> m_vecLineHeights;
     std::vector<float> m_vecEmptyLineHeights;
     int m_iLineSpacingNum = 0;

@@ -70,26 +70,30 @@ std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
 std::wstring CNumbersStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name,
                                                             bool first, bool noHighlight, bool noUnderline,
                                                             bool noStrike) const {
+    // Built in place: a style is written for every word and every space.
     const nsPDFData::CFont& font = word.m_font;
-    std::wstring map;
-    map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", font.m_bBold ? L"1" : L"0", L"c");
-    map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", font.m_bItalic ? L"1" : L"0", L"c");
+    std::wstring xml = L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
+    xml += name;
+    xml += L"\"><sf:property-map>";
+    AppendFlagProperty(xml, L"sf:bold", font.m_bBold);
+    AppendFlagProperty(xml, L"sf:italic", font.m_bItalic);
     if (!first) {
-        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", font.m_bStrike && !noStrike ? L"1" : L"0", L"c");
-        map += CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline", font.m_bUnderline && !noUnderline ? L"1" : L"0",
-                                                        L"c");
+        AppendFlagProperty(xml, L"sf:strikethru", font.m_bStrike && !noStrike);
+        AppendFlagProperty(xml, L"sf:underline", font.m_bUnderline && !noUnderline);
     }
-    map += CreateFontName(ConvertSpecialCharForAttribute(RunFontName(font)));
-    map += CreateFontSize(ConvertIntToWstring(TruncToInt(font.m_size), 10), L"f");
-    map += CreateFontColor(kRgb, static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
-                           static_cast<float>(word.m_color.b), static_cast<float>(word.m_color.a));
+    AppendFontProperties(xml, ConvertSpecialCharForAttribute(RunFontName(font)),
+                         ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(word.m_color.r),
+                         static_cast<float>(word.m_color.g), static_cast<float>(word.m_color.b),
+                         static_cast<float>(word.m_color.a));
     if (!first && word.m_bHighlight && !noHighlight) {
         const nsPDFData::CColor& h = word.m_highlightColor;
-        map += m_xml.GetNodeWithContentWStr(
-            L"sf:textBackground", CreateColorStr(kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                                                 Fraction(static_cast<float>(h.b)), L"1"));
+        xml += L"<sf:textBackground>";
+        AppendColor(xml, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
+                    Fraction(static_cast<float>(h.b)), L"1");
+        xml += L"</sf:textBackground>";
     }
-    return CreateStyleStr(L"sf:characterstyle", L"character-style-null", name, map);
+    xml += L"</sf:property-map></sf:characterstyle>";
+    return xml;
 }
 
 // --- Paragraph styles ---------------------------------------------------------

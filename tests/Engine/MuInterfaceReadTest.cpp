@@ -167,10 +167,18 @@ TEST(CMuInterfaceReadTest, FirstPageOfAWordJobCarriesTheCover) {
         // The cover went with its page.
         EXPECT_FALSE(FileExists(cover));
     }
-    CMuInterface engine;
-    engine.setType(ftTxt, woFlow);
-    ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
-    EXPECT_TRUE(engine.Read(1, true)->m_imagePath.empty());
+    // The PowerPoint package carries it too; no other writer reads it, so
+    // no other job draws it.
+    const struct {
+        EFileType type;
+        bool cover;
+    } kTypes[] = {{ftPptx, true}, {ftTxt, false}, {ftXlsx, false}, {ftDoc, false}, {ftRtf, false}};
+    for (const auto& t : kTypes) {
+        CMuInterface engine;
+        engine.setType(t.type, woFlow);
+        ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
+        EXPECT_EQ(t.cover, !engine.Read(1, true)->m_imagePath.empty()) << t.type;
+    }
 }
 
 namespace {

@@ -88,6 +88,14 @@ TEST(CXmlHelperTest, NumbersMatchTheClassicStream) {
     }
 }
 
+// Integers were written by std::to_wstring; the faster formatting must give
+// the same text, the extremes and signs included.
+TEST(CXmlHelperTest, IntegersMatchToWstring) {
+    for (int value : {0, 1, -1, 9, 10, -10, 99, 100, 12345, -65536, std::numeric_limits<int>::max(),
+                      std::numeric_limits<int>::min()})
+        EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(value), std::to_wstring(value)) << value;
+}
+
 TEST(CXmlHelperTest, IdentifiersAre32HexDigitsAndGoOnFromOneSeed) {
     CXmlHelper::SeedRandomForTest(42);
     const std::wstring a = CXmlHelper::GetRandNumWString();

@@ -227,6 +227,60 @@ TEST(CNumbersStyleSheetTest, EqualFormatsShareOneStyleEqualHeightsOneLineStyle) 
     EXPECT_EQ(tabs, 2);
 }
 
+// Character styles are built in place for speed; their bytes must stay those
+// of the nested property pieces they were first built from.
+TEST(CNumbersStyleSheetTest, CharacterStyleBytesAreThoseOfThePropertyPieces) {
+    const CNumbersStyleSheetHelepr styles;
+    const wchar_t* const rgb = L"sfa:calibrated-rgb-color-type";
+    struct Case {
+        bool bold, italic, underline, strike, highlight;
+        bool first, noHighlight, noUnderline, noStrike;
+        double alpha;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, false, false, false, false, 1},
+        {true, true, true, true, true, false, false, false, false, 255},
+        {true, false, true, true, true, true, false, false, false, 1},
+        {false, true, true, true, true, false, true, true, true, 0.5},
+        {false, false, false, true, true, false, false, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CTextWord> w(filtertest::Word(L"w", 0, 0, 5, 10, 11.6f));
+        w->m_font.m_faceName = L"A&B \"Sans\"";
+        w->m_font.m_bBold = c.bold;
+        w->m_font.m_bItalic = c.italic;
+        w->m_font.m_bUnderline = c.underline;
+        w->m_font.m_bStrike = c.strike;
+        w->m_color = CColor(12, 200.5, 255, c.alpha);
+        w->m_bHighlight = c.highlight;
+        w->m_highlightColor = CColor(255, 128, 0, 1);
+        std::wstring map;
+        auto flag = [&](const wchar_t* element, bool on) {
+            map += styles.CreateBoldOrItalicOrStrikeOrUnderLineStr(element, on ? L"1" : L"0", L"c");
+        };
+        flag(L"sf:bold", c.bold);
+        flag(L"sf:italic", c.italic);
+        if (!c.first) {
+            flag(L"sf:strikethru", c.strike && !c.noStrike);
+            flag(L"sf:underline", c.underline && !c.noUnderline);
+        }
+        map += styles.CreateFontName(ConvertSpecialCharForAttribute(RunFontName(w->m_font)));
+        map += styles.CreateFontSize(L"11", L"f");
+        map += styles.CreateFontColor(rgb, 12.0f, 200.5f, 255.0f, static_cast<float>(c.alpha));
+        if (!c.first && c.highlight && !c.noHighlight) {
+            auto part = [](double v) {
+                return nsIWork::CXmlHelper::ConvertValueToWStrByWStream(static_cast<float>(v) / 255.0f);
+            };
+            map += L"<sf:textBackground>" + styles.CreateColorStr(rgb, part(255), part(128), part(0), L"1") +
+                   L"</sf:textBackground>";
+        }
+        EXPECT_EQ(styles.GetCharacterStyleStr(*w, L"character-new-style-40", c.first, c.noHighlight, c.noUnderline,
+                                              c.noStrike),
+                  styles.CreateStyleStr(L"sf:characterstyle", L"character-style-null", L"character-new-style-40", map))
+            << c.bold << c.italic << c.underline << c.strike << c.highlight << c.first;
+    }
+}
+
 namespace {
 
 // A job in a fresh folder: dir/tmp is the working space, dir/out.numbers the

@@ -41,9 +41,10 @@ Every conversion is one process of a release folvane-convert; without
                            core the benchmark may use, the share of cores x
                            tesseract's rate reached, and whether the Word
                            documents of both runs are the same bytes.
-  start [ROUNDS]           a job's fixed cost: user+sys CPU and wall seconds
-                           of a one-page Word job (best of ROUNDS, default 5)
-                           beside `mutool draw -F stext`.
+  start [ROUNDS] [--type T]...
+                           a job's fixed cost: user+sys CPU and wall seconds
+                           of a one-page job of each type (default docx; best
+                           of ROUNDS, default 5) beside `mutool draw -F stext`.
   ocr-roads [FILE.pdf] [TYPE...]
                            the OCR road of each type beside the Word road on a
                            50-page scan: pages per second, peak memory and
@@ -101,6 +102,7 @@ MEMORY_COPIES = 9
 TEXT_ROADS = [
     ("txt", "txt", []),
     ("rtf", "rtf", []),
+    ("doc", "doc", []),
     ("csv", "csv", []),
     ("docx", "docx", []),
     ("xlsx method 1", "xlsx", ["--detect-method", "1"]),
@@ -164,15 +166,16 @@ def fresh(folder):
     return folder
 
 
-def best(args, runs, out=None, **kw):
-    """Best wall time of runs runs and the peak memory of the largest; out is
-    emptied before each run so that every run writes the same files."""
+def best(args, runs, out=None, clock="wall", **kw):
+    """Best time of runs runs (wall seconds, or user+sys CPU seconds with
+    clock="cpu") and the peak memory of the largest; out is emptied before
+    each run so that every run writes the same files."""
     times, peak = [], 0
     for _ in range(runs):
         if out:
             fresh(out)
-        t, kb = run_once(args, **kw)
-        times.append(t)
+        wall, cpu, kb = run_usage(args, **kw)
+        times.append(cpu if clock == "cpu" else wall)
         peak = max(peak, kb)
     return min(times), peak
 
@@ -257,8 +260,9 @@ def close_sizes(a, b):
     return len(a) == len(b) and all(abs(x[0] - y[0]) <= 1 and abs(x[1] - y[1]) <= 1 for x, y in zip(a, b))
 
 
-def stext(pdf, out, runs):
-    return best(["mutool", "draw", "-q", "-F", "stext", "-o", os.path.join(out, "out.stext"), pdf], runs, out)[0]
+def stext(pdf, out, runs, clock="wall"):
+    return best(["mutool", "draw", "-q", "-F", "stext", "-o", os.path.join(out, "out.stext"), pdf], runs, out,
+                clock)[0]
 
 
 def cell(values, fmt):
@@ -272,6 +276,8 @@ def cmd_table(argv):
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--roads", help="comma-separated labels of the text roads to run (default all)")
     p.add_argument("--skip", default="", help="comma-separated: excerpts,memory,images,ocr")
+    p.add_argument("--clock", choices=("wall", "cpu"), default="wall",
+                   help="the text roads' times: wall seconds, or user+sys CPU seconds (steadier beside other work)")
     a = p.parse_args(argv)
     tools = tools_of(a.build)
     skip = set(filter(None, a.skip.split(",")))
@@ -280,15 +286,17 @@ def cmd_table(argv):
     out = os.path.join(a.work, "bench-out")
     for i, tool in enumerate(tools):
         print("converter %d: %s" % (i + 1, tool))
-    print("cores: %s" % ",".join(str(c) for c in sorted(os.sched_getaffinity(0))))
+    print("cores: %s; text roads timed by %s seconds" % (",".join(str(c) for c in sorted(os.sched_getaffinity(0))),
+                                                      "user+sys CPU" if a.clock == "cpu" else "wall"))
 
     # Each road's time over mutool's on the same file, mutool measured in
     # the same run so that the machine's state counts on both sides.
     def ratios(pdf):
-        floor = stext(pdf, out, a.runs)
+        floor = stext(pdf, out, a.runs, a.clock)
         got = {}
         for label, road_type, options in roads:
-            got[label] = [best(convert_args(t, road_type, options, out, pdf), a.runs, out)[0] / floor for t in tools]
+            got[label] = [best(convert_args(t, road_type, options, out, pdf), a.runs, out, a.clock)[0] / floor
+                          for t in tools]
         return floor, got
 
     floor, on_set = ratios(whole)
@@ -798,6 +806,7 @@ def cmd_start(argv):
     p = argparse.ArgumentParser(prog="bench.py start")
     p.add_argument("rounds", nargs="?", type=int, default=5)
     p.add_argument("--build", action="append")
+    p.add_argument("--type", action="append", help="output type of the job (repeat; default docx)")
     a = p.parse_args(argv)
     tools = tools_of(a.build)
     work = tempfile.mkdtemp(prefix="folvane-bench-")
@@ -823,10 +832,11 @@ def cmd_start(argv):
                 cpus.append(usage.ru_utime + usage.ru_stime)
             return min(cpus), min(walls)
 
-        print("one-page Word job on core %d, best of %d: CPU s / wall s" % (cpu, a.rounds))
-        for tool in tools:
-            print("%-50s %.3f / %.3f" % (tool, *measured(convert_args(tool, "docx", [], out, one))))
-        print("%-50s %.3f / %.3f" % ("mutool draw -F stext",
+        print("one-page job on core %d, best of %d: CPU s / wall s" % (cpu, a.rounds))
+        for road_type in a.type or ["docx"]:
+            for tool in tools:
+                print("%-8s %-50s %.3f / %.3f" % (road_type, tool, *measured(convert_args(tool, road_type, [], out, one))))
+        print("%-8s %-50s %.3f / %.3f" % ("", "mutool draw -F stext",
                                     *measured(["mutool", "draw", "-F", "stext", "-o", os.path.join(out, "x"), one])))
     finally:
         shutil.rmtree(work, ignore_errors=True)
