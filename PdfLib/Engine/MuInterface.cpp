@@ -386,10 +386,8 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
 
     // The spreadsheet and plain-text writers take no pictures.
     if (m_fileType != ftXlsx && m_fileType != ftCsv && m_fileType != ftTxt) CropImages(page, capture);
-    // Only the Word and PowerPoint packages carry the cover (their
-    // thumbnail); drawing it for another type is a page's rendering that
-    // nothing reads, paid by every job.
-    if (page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx)) GetCoverImage(page);
+    if (page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc))
+        GetCoverImage(page);
     return current;
 }
 
