@@ -167,12 +167,12 @@ TEST(CMuInterfaceReadTest, FirstPageOfAWordJobCarriesTheCover) {
         // The cover went with its page.
         EXPECT_FALSE(FileExists(cover));
     }
-    // The PowerPoint package carries it too; no other writer reads it, so
-    // no other job draws it.
+    // The PowerPoint, spreadsheet and Word 97-2004 jobs draw it as well;
+    // the text and RTF jobs do not.
     const struct {
         EFileType type;
         bool cover;
-    } kTypes[] = {{ftPptx, true}, {ftTxt, false}, {ftXlsx, false}, {ftDoc, false}, {ftRtf, false}};
+    } kTypes[] = {{ftPptx, true}, {ftXlsx, true}, {ftDoc, true}, {ftTxt, false}, {ftRtf, false}};
     for (const auto& t : kTypes) {
         CMuInterface engine;
         engine.setType(t.type, woFlow);
