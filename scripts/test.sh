@@ -9,6 +9,11 @@ bash "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
 
 build="${FOLVANE_TEST_BUILD:-$root/build/test}"
+# The tests start the Python interpreter itself, not a version manager's shim
+# in front of it (pyenv's is a bash script that starts more bash at every
+# call, some thousand times a run).
+python="$(python3 -c 'import sys; print(sys.executable)')"
+export PATH="$(dirname "$python"):$PATH"
 # The driver's lost-wake-up stress test once more, under ThreadSanitizer, in a
 # build tree of its own; only the programs run there are built.
 tsan="${FOLVANE_TSAN_BUILD:-$root/build/tsan}"
@@ -16,7 +21,8 @@ started=$SECONDS
 phase() { echo "test.sh: $1 after $((SECONDS - started)) s"; }
 # Both trees are configured and built at once: each alone leaves cores idle
 # while its last, long steps run.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_SANITIZE=ON -DFOLVANE_TESTS=ON &
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_SANITIZE=ON -DFOLVANE_TESTS=ON \
+  -DPython3_EXECUTABLE="$python" &
 main_configure=$!
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_TSAN=ON -DFOLVANE_TESTS=ON &
 tsan_configure=$!
