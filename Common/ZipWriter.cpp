@@ -1,5 +1,6 @@
 #include "Common/ZipWriter.h"
 
+#include <libdeflate.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,11 @@ namespace {
 const uLong kVersionMadeBy = (3u << 8) | 30u;
 // The names are UTF-8 (general purpose flag bit 11).
 const uLong kUtf8Names = 1u << 11;
+// libdeflate's level whose archives are no bigger than zlib's default
+// level on the packages the writers make (its level 6 makes slides and
+// word-processing packages up to 7 % bigger), for about two thirds of
+// zlib's instructions.
+const int kWholeLevel = 7;
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -65,6 +71,15 @@ bool CZipWriter::NeedsLarge(unsigned long long size) {
     return worst >= 0xFFFFFFFFull;
 }
 
+struct CZipWriter::Compressor {
+    libdeflate_compressor* handle = nullptr;
+    // Left uninitialised: only the pages the output reaches are touched.
+    std::unique_ptr<char[]> out;
+    size_t capacity = 0;
+    ~Compressor() { libdeflate_free_compressor(handle); }
+};
+
+CZipWriter::CZipWriter() = default;
 CZipWriter::~CZipWriter() { Abandon(); }
 
 bool CZipWriter::Open(const std::string& archive) {
@@ -95,40 +110,95 @@ bool CZipWriter::AddFolder(const std::string& name, std::time_t modified) {
 
 bool CZipWriter::BeginPart(const std::string& name, bool compress, std::time_t modified, bool large) {
     if (!m_ok || m_inPart || name.empty()) return m_ok = false;
-    const bool folder = name.back() == '/';
-    const zip_fileinfo info = EntryInfo(modified, folder ? (S_IFDIR | 0755) : (S_IFREG | 0644));
-    const int method = compress && !folder ? Z_DEFLATED : 0;
-    const int rc = zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                           Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                           nullptr, 0, kVersionMadeBy, IsAscii(name) ? 0 : kUtf8Names, large ? 1 : 0);
-    m_inPart = rc == ZIP_OK;
+    m_partName = name;
+    m_partCompress = compress && name.back() != '/';
+    m_partModified = modified;
     m_partLarge = large;
     m_partBytes = 0;
+    m_inPart = true;
+    // A deflated part is gathered; its entry is begun when its end or its
+    // size decides how it is compressed. Nothing else can come between, so
+    // the entries keep their order.
+    m_gathering = m_partCompress;
+    m_gathered.clear();
+    if (!m_gathering && !OpenEntry(false)) m_inPart = false;
     return m_ok = m_inPart;
 }
 
-bool CZipWriter::Write(const void* data, size_t size) {
-    if (!m_ok || !m_inPart) return m_ok = false;
-    m_partBytes += size;
-    if (!m_partLarge && NeedsLarge(m_partBytes)) return m_ok = false;
+bool CZipWriter::OpenEntry(bool raw) {
+    const bool folder = m_partName.back() == '/';
+    const zip_fileinfo info = EntryInfo(m_partModified, folder ? (S_IFDIR | 0755) : (S_IFREG | 0644));
+    const int method = m_partCompress ? Z_DEFLATED : 0;
+    return zipOpenNewFileInZip4_64(m_zip, m_partName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                   Z_DEFAULT_COMPRESSION, raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                   nullptr, 0, kVersionMadeBy, IsAscii(m_partName) ? 0 : kUtf8Names,
+                                   m_partLarge ? 1 : 0) == ZIP_OK;
+}
+
+bool CZipWriter::WriteEntry(const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
     // The library takes at most an unsigned int at a time.
     while (size > 0) {
         const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
-        if (zipWriteInFileInZip(m_zip, bytes, chunk) != ZIP_OK) return m_ok = false;
+        if (zipWriteInFileInZip(m_zip, bytes, chunk) != ZIP_OK) return false;
         bytes += chunk;
         size -= chunk;
     }
     return true;
 }
 
+bool CZipWriter::StreamGathered() {
+    m_gathering = false;
+    const bool ok = OpenEntry(false) && WriteEntry(m_gathered.data(), m_gathered.size());
+    // The gathered bytes are in zlib's hands now: give their memory back.
+    std::string().swap(m_gathered);
+    return ok;
+}
+
+bool CZipWriter::Write(const void* data, size_t size) {
+    if (!m_ok || !m_inPart) return m_ok = false;
+    m_partBytes += size;
+    if (!m_partLarge && NeedsLarge(m_partBytes)) return m_ok = false;
+    if (m_gathering) {
+        if (m_partBytes <= kWholePartBytes) {
+            m_gathered.append(static_cast<const char*>(data), size);
+            return true;
+        }
+        if (!StreamGathered()) return m_ok = false;
+    }
+    return m_ok = WriteEntry(data, size);
+}
+
+bool CZipWriter::EndGathered() {
+    m_gathering = false;
+    if (!m_compressor) {
+        m_compressor.reset(new Compressor);
+        m_compressor->handle = libdeflate_alloc_compressor(kWholeLevel);
+    }
+    Compressor& c = *m_compressor;
+    if (!c.handle) return false;
+    const size_t bound = libdeflate_deflate_compress_bound(c.handle, m_gathered.size());
+    if (bound > c.capacity) {
+        c.out.reset(new char[bound]);
+        c.capacity = bound;
+    }
+    const size_t packed = libdeflate_deflate_compress(c.handle, m_gathered.data(), m_gathered.size(), c.out.get(), bound);
+    if (packed == 0) return false;
+    const uLong crc = libdeflate_crc32(0, m_gathered.data(), m_gathered.size());
+    return OpenEntry(true) && WriteEntry(c.out.get(), packed) &&
+           zipCloseFileInZipRaw64(m_zip, m_gathered.size(), crc) == ZIP_OK;
+}
+
 bool CZipWriter::EndPart() {
     if (!m_ok || !m_inPart) return m_ok = false;
     m_inPart = false;
+    if (m_gathering) return m_ok = EndGathered();
     return m_ok = zipCloseFileInZip(m_zip) == ZIP_OK;
 }
 
 bool CZipWriter::CloseArchive() {
+    m_gathering = false;
+    std::string().swap(m_gathered);
     if (!m_zip) return false;
     // zipClose finishes an open part, writes the central directory, closes
     // the file (a full disk shows there at the latest) and frees the handle.
@@ -153,5 +223,6 @@ void CZipWriter::Abandon() {
     m_temporary.clear();
     m_scratchDir.clear();
     m_target.clear();
+    m_compressor.reset();
     m_ok = false;
 }

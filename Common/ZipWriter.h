@@ -1,7 +1,10 @@
 #pragma once
 // Zip packages written in-process, one part after the other as a writer
-// produces them (minizip streams each part through deflate into the archive;
-// nothing is held back until the end).
+// produces them. A deflated part is gathered in memory and compressed whole
+// by libdeflate, which packs as small as zlib's default level for about
+// two thirds of its work; a part that outgrows kWholePartBytes is streamed
+// through zlib instead (minizip), so memory stays bounded however big the
+// part. Nothing is held back beyond the open part.
 //
 // The archive is built under a private name beside its destination and only
 // Commit renames it into place, so the destination never holds a
@@ -9,11 +12,12 @@
 // under the final name nor beside it.
 
 #include <ctime>
+#include <memory>
 #include <string>
 
 class CZipWriter {
 public:
-    CZipWriter() = default;
+    CZipWriter();
     // An archive not committed is abandoned.
     ~CZipWriter();
     CZipWriter(const CZipWriter&) = delete;
@@ -47,7 +51,15 @@ public:
     // that do not shrink.
     static bool NeedsLarge(unsigned long long size);
 
+    // The most bytes of one deflated part held in memory; beyond it the part
+    // is streamed through zlib.
+    static const size_t kWholePartBytes = size_t(16) << 20;
+
 private:
+    bool OpenEntry(bool raw);
+    bool WriteEntry(const void* data, size_t size);
+    bool StreamGathered();
+    bool EndGathered();
     bool CloseArchive();
 
     void* m_zip = nullptr;  // the minizip handle; owns the open scratch file
@@ -58,6 +70,17 @@ private:
     bool m_inPart = false;
     bool m_partLarge = false;
     unsigned long long m_partBytes = 0;  // given to Write for the open part
+    // The open part until its entry is begun in the archive: its name,
+    // method and date, and while it is gathered, its bytes so far.
+    std::string m_partName;
+    bool m_partCompress = false;
+    std::time_t m_partModified = 0;
+    bool m_gathering = false;
+    std::string m_gathered;
+    // The libdeflate compressor (made at the first gathered part) and the
+    // buffer its output goes to.
+    struct Compressor;
+    std::unique_ptr<Compressor> m_compressor;
 };
 
 // Whether the bytes start like a JPEG or PNG file: their data is compressed
