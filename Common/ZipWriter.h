@@ -1,10 +1,10 @@
 #pragma once
 // Zip packages written in-process, one part after the other as a writer
-// produces them. A deflated part is gathered in memory and compressed whole
-// by libdeflate, which packs as small as zlib's default level for about
-// two thirds of its work; a part that outgrows kWholePartBytes is streamed
-// through zlib instead (minizip), so memory stays bounded however big the
-// part. Nothing is held back beyond the open part.
+// produces them. A deflated part is gathered and compressed by libdeflate
+// (as small as zlib's default level, for about two thirds of its work) in
+// pieces of at most kPieceBytes, whose streams are joined into the part's
+// one stream: memory stays bounded however big the part. minizip frames
+// the entries.
 //
 // The archive is built under a private name beside its destination and only
 // Commit renames it into place, so the destination never holds a
@@ -17,7 +17,8 @@
 
 class CZipWriter {
 public:
-    CZipWriter();
+    // pieceBytes: the most bytes of a deflated part held in memory.
+    explicit CZipWriter(size_t pieceBytes = kPieceBytes);
     // An archive not committed is abandoned.
     ~CZipWriter();
     CZipWriter(const CZipWriter&) = delete;
@@ -51,17 +52,18 @@ public:
     // that do not shrink.
     static bool NeedsLarge(unsigned long long size);
 
-    // The most bytes of one deflated part held in memory; beyond it the part
-    // is streamed through zlib.
-    static const size_t kWholePartBytes = size_t(16) << 20;
+    // Small beside a job's memory; each piece's stream starts without the
+    // one before it, which costs a long part less than 0.3 %.
+    static const size_t kPieceBytes = size_t(8) << 20;
 
 private:
-    bool OpenEntry(bool raw);
+    bool OpenEntry();
     bool WriteEntry(const void* data, size_t size);
-    bool StreamGathered();
-    bool EndGathered();
+    // Compresses the gathered bytes into the entry; last: they end the part.
+    bool CompressGathered(bool last);
     bool CloseArchive();
 
+    const size_t m_pieceBytes;
     void* m_zip = nullptr;  // the minizip handle; owns the open scratch file
     std::string m_target;
     std::string m_scratchDir;
@@ -70,12 +72,14 @@ private:
     bool m_inPart = false;
     bool m_partLarge = false;
     unsigned long long m_partBytes = 0;  // given to Write for the open part
-    // The open part until its entry is begun in the archive: its name,
-    // method and date, and while it is gathered, its bytes so far.
+    // The open part: its entry's name, method and date (a deflated part's
+    // entry is begun with its first compressed piece), its CRC-32 so far and
+    // the bytes gathered for its next piece.
     std::string m_partName;
     bool m_partCompress = false;
     std::time_t m_partModified = 0;
-    bool m_gathering = false;
+    bool m_entryOpen = false;
+    unsigned long m_partCrc = 0;
     std::string m_gathered;
     // The libdeflate compressor (made at the first gathered part) and the
     // buffer its output goes to.
