@@ -345,6 +345,9 @@ bool CZipWriter::Write(const void* data, size_t size) {
         // piece is the one that ends the part's deflate stream.
         if (m_gathered.size() == m_pieceBytes && !CompressGathered(false)) return m_ok = false;
         const size_t take = std::min(size, m_pieceBytes - m_gathered.size());
+        // Grown by doubling, but never past a piece.
+        if (m_gathered.size() + take > m_gathered.capacity())
+            m_gathered.reserve(std::min(m_pieceBytes, std::max(2 * m_gathered.capacity(), m_gathered.size() + take)));
         m_gathered.append(bytes, take);
         bytes += take;
         size -= take;
@@ -359,11 +362,11 @@ bool CZipWriter::CompressGathered(bool last) {
     }
     Compressor& c = *m_compressor;
     if (!c.handle) return false;
-    // Room for the join of a piece that is not the last (see JoinDeflate).
-    const size_t bound = libdeflate_deflate_compress_bound(c.handle, m_gathered.size()) + 5;
-    if (bound > c.capacity) {
-        c.out.reset(new unsigned char[bound]);
-        c.capacity = bound;
+    const size_t bound = libdeflate_deflate_compress_bound(c.handle, m_gathered.size());
+    // And room for the join of a piece that is not the last (see JoinDeflate).
+    if (bound + 5 > c.capacity) {
+        c.out.reset(new unsigned char[bound + 5]);
+        c.capacity = bound + 5;
     }
     size_t packed = libdeflate_deflate_compress(c.handle, m_gathered.data(), m_gathered.size(), c.out.get(), bound);
     if (packed == 0) return false;

@@ -53,7 +53,7 @@ public:
     static bool NeedsLarge(unsigned long long size);
 
     // Small beside a job's memory; each piece's stream starts without the
-    // one before it, which costs a long part less than 0.3 %.
+    // one before it, which makes a long part about 0.3 % bigger.
     static const size_t kPieceBytes = size_t(8) << 20;
 
 private:
