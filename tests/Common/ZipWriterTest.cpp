@@ -291,9 +291,10 @@ TEST(CZipWriterTest, PartsCompressedInPiecesReadBack) {
         EXPECT_EQ(entries[0].name, "index.xml");
         EXPECT_EQ(entries[0].method, 8);
         EXPECT_EQ(entries[1].name, "after.xml");
-        EXPECT_EQ(testsupport::Shell("unzip -tqq " + testsupport::Quote(archive) + " >/dev/null 2>&1"), 0);
-        EXPECT_TRUE(Part(archive, "index.xml") == part);
-        EXPECT_EQ(Part(archive, "after.xml"), "<after/>");
+        // unzip checks each part's CRC as it reads it out.
+        std::string parts;
+        EXPECT_EQ(testsupport::Shell("unzip -p " + testsupport::Quote(archive) + " 2>/dev/null", &parts), 0);
+        EXPECT_TRUE(parts == part + "<after/>");
     }
 }
 
