@@ -345,9 +345,11 @@ bool CZipWriter::Write(const void* data, size_t size) {
         // piece is the one that ends the part's deflate stream.
         if (m_gathered.size() == m_pieceBytes && !CompressGathered(false)) return m_ok = false;
         const size_t take = std::min(size, m_pieceBytes - m_gathered.size());
-        // Grown by doubling, but never past a piece.
-        if (m_gathered.size() + take > m_gathered.capacity())
-            m_gathered.reserve(std::min(m_pieceBytes, std::max(2 * m_gathered.capacity(), m_gathered.size() + take)));
+        // One buffer of a piece for the whole archive, taken as the parts
+        // reach into it: on a machine where fresh memory costs about as
+        // much as deflating it, growing by copies would cost more than
+        // libdeflate saves.
+        if (m_gathered.capacity() < m_pieceBytes) m_gathered.reserve(m_pieceBytes);
         m_gathered.append(bytes, take);
         bytes += take;
         size -= take;

@@ -52,9 +52,10 @@ public:
     // that do not shrink.
     static bool NeedsLarge(unsigned long long size);
 
-    // Small beside a job's memory; each piece's stream starts without the
-    // one before it, which makes a long part about 0.3 % bigger.
-    static const size_t kPieceBytes = size_t(8) << 20;
+    // Each piece's stream starts without the one before it, which makes a
+    // long part up to 1 % bigger than whole (still no bigger than zlib's);
+    // smaller pieces would make it bigger, larger ones cost fresh memory.
+    static const size_t kPieceBytes = size_t(2) << 20;
 
 private:
     bool OpenEntry();
