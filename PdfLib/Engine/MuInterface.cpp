@@ -15,6 +15,7 @@
 #include "PdfLib/Images/SafeFile.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
+#include "Platform/RenderPage.h"
 
 using namespace nsPDFData;
 
@@ -356,6 +357,16 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         return nullptr;
     }
 
+    // The cover is drawn from the open document, before the capture: drawn
+    // after it, it would find the page's pictures decoded at the capture's
+    // resolution and scale those down, where a drawing of its own decodes
+    // them at its own, and its pixels would change.
+    nsPlatform::CRgbBitmap cover;
+    const bool carriesCover =
+        page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc);
+    const bool coverDrawn =
+        carriesCover && CXpdfImageOutputDev::RenderCover(m_pContext, &m_pDocument->super, page, cover);
+
     nsCapture::CPageCaptureResult capture(m_pContext);
     if (m_pCapture->CapturePage(page - 1, nsCapture::CCaptureOptions(), capture) != nsCapture::kCaptureOk) {
         DeletePage(m_pTextPage);
@@ -386,8 +397,7 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
 
     // The spreadsheet and plain-text writers take no pictures.
     if (m_fileType != ftXlsx && m_fileType != ftCsv && m_fileType != ftTxt) CropImages(page, capture);
-    if (page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc))
-        GetCoverImage(page);
+    if (coverDrawn) GetCoverImage(cover);
     return current;
 }
 
@@ -633,9 +643,9 @@ CXpdfImageOutputDev& CMuInterface::Renderer() {
     return *m_pImageOutputDev;
 }
 
-void CMuInterface::GetCoverImage(int page) {
+void CMuInterface::GetCoverImage(const nsPlatform::CRgbBitmap& cover) {
     int width = 0, height = 0;
-    const std::wstring path = Renderer().GetCoverImage(page, width, height);
+    const std::wstring path = CXpdfImageOutputDev::WriteCoverImage(cover, width, height);
     if (m_pTextPage) m_pTextPage->m_imagePath = path;
 }
 

@@ -259,8 +259,9 @@ private:
     // the writer of the output type takes pictures: not at all, as JPEG
     // bytes, or from files in the temporary folder (deleted by Close).
     void KeepAreaPictures(nsPDFData::CTextPage* page);
-    // Renders the cover of the document into the current page's m_imagePath.
-    void GetCoverImage(int page);
+    // Writes the drawn cover of the document as the current page's
+    // m_imagePath.
+    void GetCoverImage(const nsPlatform::CRgbBitmap& cover);
     // The OCR road of Read: renders the page, recognises it into the current
     // page and runs the recognised pages' layout stages.
     nsPDFData::CTextPage* ReadWithOcr(int page, bool detectTables);
