@@ -173,7 +173,9 @@ void CPptxWriter::writePage(const CTextPage& page, int position) {
         if (height > m_slideSize.sy) m_slideSize.sy = height;
     }
     if (!m_bPackageOk) return;
-    if (!CSlideWriter::getPageString(page, m_wstrPackageDir, m_lImageCount, m_lShapeCount, position, m_iPageCount))
+    ReservePageRoom(m_slide, m_slideBytes);
+    if (!CSlideWriter::getPageString(page, m_wstrPackageDir, m_lImageCount, m_lShapeCount, position, m_iPageCount,
+                                     m_slide, m_slideBytes))
         m_bPackageOk = false;
 }
 
