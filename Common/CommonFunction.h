@@ -48,7 +48,7 @@ void WideStringToMultiBytesString(const std::wstring& in, std::string& out);
 // by doubling copies itself at every step and touches fresh memory each time,
 // and the page faults of that memory were a large share of a short job. Room
 // the page does not fill is never touched and costs nothing; a larger page
-// still grows as before. Both buffers keep their room page after page.
+// still grows as before.
 void ReservePageRoom(std::wstring& text, std::string& bytes);
 
 // --- File writing -------------------------------------------------------------
