@@ -47,6 +47,29 @@ TEST_P(CFontMatcherTest, MatchesFamilyFaceAndFlags)
     EXPECT_EQ(c.italicAfter, italic);
 }
 
+// One memo serves every case, each asked twice: an answer remembered for a
+// name must never be given for the same name with other flags or text.
+TEST_P(CFontMatcherTest, RemembersAnswersByNameFlagsAndText)
+{
+    static CFontMatcher::CMatchMemo memo;
+    const MatchCase& c = GetParam();
+    CFontMatcher matcher;
+    for (int round = 0; round < 2; ++round)
+    {
+        std::wstring face = c.pdfName;  // the page reader passes one string as name and face
+        std::wstring family, psName;
+        bool bold = c.bold;
+        bool italic = c.italic;
+        EXPECT_EQ(c.matched, matcher.GetMatchedFont(memo, face, face, family, psName, bold, italic, c.text,
+                                                       c.fixedPitch, c.flags));
+        EXPECT_EQ(c.face, face);
+        EXPECT_EQ(c.family, family);
+        EXPECT_EQ(c.psName, psName);
+        EXPECT_EQ(c.boldAfter, bold);
+        EXPECT_EQ(c.italicAfter, italic);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CFontMatcherTest,
     ::testing::Values(
