@@ -27,6 +27,17 @@ void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 
 class CFontMatcherTest : public ::testing::TestWithParam<MatchCase>
 {
+protected:
+    static void ExpectAnswer(const MatchCase& c, bool matched, const std::wstring& face, const std::wstring& family,
+                             const std::wstring& psName, bool bold, bool italic)
+    {
+        EXPECT_EQ(c.matched, matched);
+        EXPECT_EQ(c.face, face);
+        EXPECT_EQ(c.family, family);
+        EXPECT_EQ(c.psName, psName);
+        EXPECT_EQ(c.boldAfter, bold);
+        EXPECT_EQ(c.italicAfter, italic);
+    }
 };
 
 TEST_P(CFontMatcherTest, MatchesFamilyFaceAndFlags)
@@ -38,13 +49,9 @@ TEST_P(CFontMatcherTest, MatchesFamilyFaceAndFlags)
     std::wstring psName = L"stale name";
     bool bold = c.bold;
     bool italic = c.italic;
-    EXPECT_EQ(c.matched, matcher.GetMatchedFont(c.pdfName, face, family, psName, bold, italic, c.text,
-                                                   c.fixedPitch, c.flags));
-    EXPECT_EQ(c.face, face);
-    EXPECT_EQ(c.family, family);
-    EXPECT_EQ(c.psName, psName);
-    EXPECT_EQ(c.boldAfter, bold);
-    EXPECT_EQ(c.italicAfter, italic);
+    const bool matched =
+        matcher.GetMatchedFont(c.pdfName, face, family, psName, bold, italic, c.text, c.fixedPitch, c.flags);
+    ExpectAnswer(c, matched, face, family, psName, bold, italic);
 }
 
 // One memo serves every case, each asked twice: an answer remembered for a
@@ -60,13 +67,9 @@ TEST_P(CFontMatcherTest, RemembersAnswersByNameFlagsAndText)
         std::wstring family, psName;
         bool bold = c.bold;
         bool italic = c.italic;
-        EXPECT_EQ(c.matched, matcher.GetMatchedFont(memo, face, face, family, psName, bold, italic, c.text,
-                                                       c.fixedPitch, c.flags));
-        EXPECT_EQ(c.face, face);
-        EXPECT_EQ(c.family, family);
-        EXPECT_EQ(c.psName, psName);
-        EXPECT_EQ(c.boldAfter, bold);
-        EXPECT_EQ(c.italicAfter, italic);
+        const bool matched =
+            matcher.GetMatchedFont(memo, face, face, family, psName, bold, italic, c.text, c.fixedPitch, c.flags);
+        ExpectAnswer(c, matched, face, family, psName, bold, italic);
     }
 }
 
