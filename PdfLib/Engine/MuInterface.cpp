@@ -357,15 +357,19 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         return nullptr;
     }
 
-    // The cover is drawn from the open document, before the capture: drawn
-    // after it, it would find the page's pictures decoded at the capture's
-    // resolution and scale those down, where a drawing of its own decodes
-    // them at its own, and its pixels would change.
+    // The cover is drawn from the open document, which spares opening the
+    // file again and loading the page's fonts twice, and before the capture:
+    // drawn after it, it would find the page's pictures decoded at the
+    // capture's resolution and scale those down, where a drawing of its own
+    // decodes them at its own, and its pixels would change. For the same
+    // reason a document that was drawn before (a preview) keeps the cover of
+    // the renderer, after the capture as always.
     nsPlatform::CRgbBitmap cover;
     const bool carriesCover =
         page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc);
+    const bool coverFirst = carriesCover && !m_pCapture->HasDrawn();
     const bool coverDrawn =
-        carriesCover && CXpdfImageOutputDev::RenderCover(m_pContext, &m_pDocument->super, page, cover);
+        coverFirst && CXpdfImageOutputDev::RenderCover(m_pContext, &m_pDocument->super, page, cover);
 
     nsCapture::CPageCaptureResult capture(m_pContext);
     if (m_pCapture->CapturePage(page - 1, nsCapture::CCaptureOptions(), capture) != nsCapture::kCaptureOk) {
@@ -397,7 +401,10 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
 
     // The spreadsheet and plain-text writers take no pictures.
     if (m_fileType != ftXlsx && m_fileType != ftCsv && m_fileType != ftTxt) CropImages(page, capture);
-    if (coverDrawn) GetCoverImage(cover);
+    if (coverDrawn)
+        GetCoverImage(cover);
+    else if (carriesCover && !coverFirst)
+        GetCoverImage(page);
     return current;
 }
 
@@ -641,6 +648,12 @@ CXpdfImageOutputDev& CMuInterface::Renderer() {
         WipeString(m_strPassword);
     }
     return *m_pImageOutputDev;
+}
+
+void CMuInterface::GetCoverImage(int page) {
+    int width = 0, height = 0;
+    const std::wstring path = Renderer().GetCoverImage(page, width, height);
+    if (m_pTextPage) m_pTextPage->m_imagePath = path;
 }
 
 void CMuInterface::GetCoverImage(const nsPlatform::CRgbBitmap& cover) {

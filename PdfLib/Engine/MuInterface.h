@@ -259,7 +259,10 @@ private:
     // the writer of the output type takes pictures: not at all, as JPEG
     // bytes, or from files in the temporary folder (deleted by Close).
     void KeepAreaPictures(nsPDFData::CTextPage* page);
-    // Writes the drawn cover of the document as the current page's
+    // Renders the cover of the document with the renderer into the current
+    // page's m_imagePath.
+    void GetCoverImage(int page);
+    // Writes the cover drawn from the open document as the current page's
     // m_imagePath.
     void GetCoverImage(const nsPlatform::CRgbBitmap& cover);
     // The OCR road of Read: renders the page, recognises it into the current
