@@ -1,7 +1,10 @@
 #pragma once
 // Zip packages written in-process, one part after the other as a writer
-// produces them (minizip streams each part through deflate into the archive;
-// nothing is held back until the end).
+// produces them. A deflated part is gathered and compressed by libdeflate
+// (as small as zlib's default level, for about two thirds of its work) in
+// pieces of at most kPieceBytes, whose streams are joined into the part's
+// one stream: memory stays bounded however big the part. minizip frames
+// the entries.
 //
 // The archive is built under a private name beside its destination and only
 // Commit renames it into place, so the destination never holds a
@@ -9,11 +12,13 @@
 // under the final name nor beside it.
 
 #include <ctime>
+#include <memory>
 #include <string>
 
 class CZipWriter {
 public:
-    CZipWriter() = default;
+    // pieceBytes: the most bytes of a deflated part held in memory.
+    explicit CZipWriter(size_t pieceBytes = kPieceBytes);
     // An archive not committed is abandoned.
     ~CZipWriter();
     CZipWriter(const CZipWriter&) = delete;
@@ -47,9 +52,19 @@ public:
     // that do not shrink.
     static bool NeedsLarge(unsigned long long size);
 
+    // Each piece's stream starts without the one before it, which makes a
+    // long part up to 1 % bigger than whole (still no bigger than zlib's);
+    // smaller pieces would make it bigger, larger ones cost fresh memory.
+    static const size_t kPieceBytes = size_t(2) << 20;
+
 private:
+    bool OpenEntry();
+    bool WriteEntry(const void* data, size_t size);
+    // Compresses the gathered bytes into the entry; last: they end the part.
+    bool CompressGathered(bool last);
     bool CloseArchive();
 
+    const size_t m_pieceBytes;
     void* m_zip = nullptr;  // the minizip handle; owns the open scratch file
     std::string m_target;
     std::string m_scratchDir;
@@ -58,6 +73,19 @@ private:
     bool m_inPart = false;
     bool m_partLarge = false;
     unsigned long long m_partBytes = 0;  // given to Write for the open part
+    // The open part: its entry's name, method and date (a deflated part's
+    // entry is begun with its first compressed piece), its CRC-32 so far and
+    // the bytes gathered for its next piece.
+    std::string m_partName;
+    bool m_partCompress = false;
+    std::time_t m_partModified = 0;
+    bool m_entryOpen = false;
+    unsigned long m_partCrc = 0;
+    std::string m_gathered;
+    // The libdeflate compressor (made at the first gathered part) and the
+    // buffer its output goes to.
+    struct Compressor;
+    std::unique_ptr<Compressor> m_compressor;
 };
 
 // Whether the bytes start like a JPEG or PNG file: their data is compressed

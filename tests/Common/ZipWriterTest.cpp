@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -138,29 +139,33 @@ TEST(CZipWriterTest, UncommittedArchiveLeavesTheOldFileAndNoScratch) {
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"out.docx"});
 }
 
-// A disk that fills up in the middle of a part: the write error fails the
-// archive, and nothing stands under the final name or beside it.
+// A disk that fills up in the middle of a part, compressed whole or in
+// pieces: the write error fails the archive, and nothing stands under the
+// final name or beside it.
 TEST(CZipWriterTest, WriteErrorFailsAndLeavesNothing) {
     TempDir dir;
     const std::string archive = dir.path() + "/out.key";
     const std::string noise = Noise(1 << 20);
 
-    CZipWriter zip;
-    bool ok = zip.Open(archive);
-    ASSERT_TRUE(ok);
-    {
-        testsupport::FileSizeLimit full(256 * 1024);
-        ASSERT_TRUE(full.ok());
-        ok = zip.BeginPart("index.apxl", true, 0);
-        for (int i = 0; ok && i < 4; ++i) ok = zip.Write(noise.data(), noise.size());
-        if (ok) ok = zip.EndPart();
-        if (ok) ok = zip.Commit();
-    }
-    zip.Abandon();
+    for (size_t piece : {CZipWriter::kPieceBytes, size_t(65536)}) {
+        SCOPED_TRACE(piece);
+        CZipWriter zip(piece);
+        bool ok = zip.Open(archive);
+        ASSERT_TRUE(ok);
+        {
+            testsupport::FileSizeLimit full(256 * 1024);
+            ASSERT_TRUE(full.ok());
+            ok = zip.BeginPart("index.apxl", true, 0);
+            for (int i = 0; ok && i < 4; ++i) ok = zip.Write(noise.data(), noise.size());
+            if (ok) ok = zip.EndPart();
+            if (ok) ok = zip.Commit();
+        }
+        zip.Abandon();
 
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(testsupport::Exists(archive));
-    EXPECT_TRUE(Listing(dir.path()).empty());
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(testsupport::Exists(archive));
+        EXPECT_TRUE(Listing(dir.path()).empty());
+    }
 }
 
 // The package folder is packed the way the zip tool walked it: top-level
@@ -240,6 +245,57 @@ TEST(CZipWriterTest, StreamedPartGoesBetweenTheFolderEntries) {
     EXPECT_FALSE(CZipWriter::NeedsLarge(4000000000ull));
     EXPECT_TRUE(CZipWriter::NeedsLarge(0xFFFFFFFFull - 65536));
     EXPECT_TRUE(CZipWriter::NeedsLarge(0x100000000ull));
+}
+
+// A long deflated part is compressed in pieces whose streams are joined:
+// whatever the bytes (text makes Huffman blocks, noise stored ones, a few
+// bytes fixed-code ones), wherever the pieces end and however the writer
+// hands them over, the part reads back byte for byte with its CRC, in its
+// place.
+TEST(CZipWriterTest, PartsCompressedInPiecesReadBack) {
+    struct Case {
+        const char* kind;
+        size_t size;
+        size_t write;  // the writer's pieces; 0: all at once
+        size_t piece;  // the compressor's pieces
+    };
+    const Case cases[] = {
+        {"text", 0, 0, 65536},         {"text", 65536, 4096, 65536},   {"text", 65537, 0, 65536},
+        {"text", 300000, 4096, 65536}, {"noise", 200000, 0, 65536},    {"text", 3000, 7, 100},
+        {"noise", 1000, 3, 1},         {"text", 131072, 65536, 65536},
+    };
+    // Text that shrinks, with enough variety to need real matching.
+    std::string text;
+    for (unsigned i = 0; text.size() < 300000; ++i)
+        text.append("<sf:p n=\"").append(std::to_string(i * 2654435761u % 9973u)).append("\"/>");
+    const std::string noise = Noise(200000);
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.size) + " in writes of " + std::to_string(c.write) +
+                     ", pieces of " + std::to_string(c.piece));
+        const std::string archive = dir.path() + "/out.pages";
+        const std::string part = (c.kind[0] == 't' ? text : noise).substr(0, c.size);
+        const size_t write = c.write ? c.write : std::max<size_t>(part.size(), 1);
+        CZipWriter zip(c.piece);
+        ASSERT_TRUE(zip.Open(archive));
+        ASSERT_TRUE(zip.BeginPart("index.xml", true, 0));
+        for (size_t at = 0; at < part.size(); at += write)
+            ASSERT_TRUE(zip.Write(part.data() + at, std::min(write, part.size() - at)));
+        ASSERT_TRUE(zip.EndPart());
+        ASSERT_TRUE(zip.BeginPart("after.xml", true, 0));
+        ASSERT_TRUE(zip.Write("<after/>", 8));
+        ASSERT_TRUE(zip.EndPart());
+        ASSERT_TRUE(zip.Commit());
+        const std::vector<Entry> entries = CentralDirectory(archive);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].name, "index.xml");
+        EXPECT_EQ(entries[0].method, 8);
+        EXPECT_EQ(entries[1].name, "after.xml");
+        // unzip checks each part's CRC as it reads it out.
+        std::string parts;
+        EXPECT_EQ(testsupport::Shell("unzip -p " + testsupport::Quote(archive) + " 2>/dev/null", &parts), 0);
+        EXPECT_TRUE(parts == part + "<after/>");
+    }
 }
 
 TEST(CZipWriterTest, FolderPackRefusesWhatNoWriterMakes) {

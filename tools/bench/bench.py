@@ -22,13 +22,16 @@ Every conversion is one process of a release folvane-convert; without
                            converts every fixture and the 113-page set to every
                            page-image type with both builds and compares the
                            files: bytes, else decoded pixels and metadata.
-  parts --build A --build B [--types T,...] [--options "OPTS"]...
+  parts --build A --build B [--types T,...] [--options "OPTS"]... [--whole-set]
                            converts every fixture and two Debian manuals to
                            every package type with both builds and compares
                            the packages part by part (entry list and order,
                            each part's bytes with dates and generated ids
                            masked); csv compares the folders file by file;
-                           each --options string is one more round.
+                           each --options string is one more round. Prints
+                           the packages' sizes per type too (sum over the
+                           files, and the one that grew most); --whole-set
+                           adds the 113-page set.
   docx-speed [N...]        Word output time and memory on generated text PDFs
                            of N pages, beside mutool stext.
   keynote | pages | numbers | pptx
@@ -404,6 +407,7 @@ def comparison_args(prog, types, argv):
                    help="converter options of one more round over every type and file, as one string "
                         "(\"--detect-method 1 --one-sheet\"); repeat for more rounds; default one round without")
     p.add_argument("--no-debian", action="store_true")
+    p.add_argument("--whole-set", action="store_true", help="also the 113-page set")
     p.add_argument("--jobs", type=int, default=3, help="conversions at once")
     a = p.parse_args(argv)
     if len(a.build) != 2:
@@ -418,6 +422,8 @@ def cmd_parts(argv):
     if not a.no_debian:
         excerpts = build_sets(a.work)[2]
         pdfs += [excerpts[0][1], excerpts[7][1]]  # two manuals' excerpts, of 10 and 12 pages
+    if a.whole_set:
+        pdfs.append(build_sets(a.work)[0])
     ocr_pdfs = sorted(glob.glob(os.path.join(FIXTURES, "ocr", "*.pdf")))
     cases = []
     for extra in a.options or [""]:
@@ -428,30 +434,42 @@ def cmd_parts(argv):
             cases += [(label, road_type, options, pdf) for pdf in (ocr_pdfs if ocr else pdfs)]
 
     def compare(numbered):
-        """None when both builds made the same parts, else the difference."""
+        """(None when both builds made the same parts, else the difference;
+        the two packages' sizes in bytes, or None)."""
         n, (entry, road_type, options, pdf) = numbered
-        got = []
+        got, sizes = [], None
         for i, t in enumerate(tools):
             out = fresh(os.path.join(a.work, "parts-%d-%d" % (n, i)))
             r = subprocess.run(convert_args(t, road_type, options, out, pdf), capture_output=True)
             made = glob.glob(os.path.join(out, "*." + road_type) if road_type != "csv" else os.path.join(out, "*"))
             got.append((r.returncode, package_parts(made[0]) if made else None))
+            if made and os.path.isfile(made[0]):
+                sizes = (sizes or ()) + (os.path.getsize(made[0]),)
             shutil.rmtree(out, ignore_errors=True)
+        sizes = sizes if sizes and len(sizes) == 2 else None
         (rc0, p0), (rc1, p1) = got
         if rc0 != rc1 or (p0 is None) != (p1 is None):
-            return "exit %d / %d, package %s / %s" % (rc0, rc1, p0 is not None, p1 is not None)
+            return "exit %d / %d, package %s / %s" % (rc0, rc1, p0 is not None, p1 is not None), sizes
         if p0 is None:
-            return "neither"
+            return "neither", sizes
         names0, names1 = [name for name, _ in p0], [name for name, _ in p1]
         if names0 != names1:
-            return "entries %s / %s" % (names0, names1)
+            return "entries %s / %s" % (names0, names1), sizes
         parts = [name for (name, b0), (_, b1) in zip(p0, p1) if b0 != b1 and masked(b0) != masked(b1)]
-        return "parts %s" % ", ".join(parts) if parts else None
+        return ("parts %s" % ", ".join(parts) if parts else None), sizes
 
     same = differ = neither = 0
+    totals = {}  # label: [bytes before, bytes after, (growth, name) of the one that grew most]
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        for (entry, _, _, pdf), problem in zip(cases, pool.map(compare, enumerate(cases))):
+        for (entry, _, _, pdf), (problem, sizes) in zip(cases, pool.map(compare, enumerate(cases))):
             name = "%s %s" % (entry, os.path.relpath(pdf, FIXTURES) if pdf.startswith(FIXTURES) else pdf)
+            if sizes:
+                total = totals.setdefault(entry, [0, 0, (float("-inf"), "")])
+                total[0] += sizes[0]
+                total[1] += sizes[1]
+                total[2] = max(total[2], (sizes[1] / sizes[0] - 1 if sizes[0] else 0.0, name))
+                if sizes[1] > sizes[0] * 1.01:
+                    print("GREW %s: %d -> %d bytes" % (name, sizes[0], sizes[1]))
             if problem is None:
                 same += 1
             elif problem == "neither":
@@ -459,6 +477,11 @@ def cmd_parts(argv):
             else:
                 print("DIFFERS %s: %s" % (name, problem))
                 differ += 1
+    print("package bytes, sum before / after, and the package that grew most:")
+    for entry, (before, after, (growth, name)) in totals.items():
+        print("  %-14s %12d / %12d (%+.2f %%), most %+.2f %% %s" % (entry, before, after,
+                                                               100.0 * (after / before - 1) if before else 0.0,
+                                                               100.0 * growth, name))
     print("%d packages the same part by part, %d differ, %d failed on both sides" % (same, differ, neither))
     sys.exit(1 if differ else 0)
 
