@@ -53,6 +53,10 @@ public:
     std::wstring GetDefaultStyleStr() const;                      // the same sheet
     std::wstring GetXmlTableStyleStr() const;                     // the style of converted tables
     std::wstring GetXmlDefaultSectionType() const;                // prototypes, doc info, cell formats
+    // The two the document carries, in UTF-8 as they are written: a job
+    // converted half a megabyte of fixed text again.
+    const char* GetDefaultStyleUtf8() const;
+    const char* GetXmlDefaultSectionTypeUtf8() const;
 
 private:
     std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;
