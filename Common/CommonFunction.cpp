@@ -133,6 +133,19 @@ void AppendAsUtf8(const wchar_t* text, size_t length, std::string& out) {
     const size_t room = sizeof buffer - 4;  // the longest form always fits
     size_t used = 0;
     for (size_t i = 0; i < length; ++i) {
+        // ASCII, nearly all of any XML part, four characters a step.
+        while (i + 4 <= length && used + 4 <= room) {
+            const unsigned int a = static_cast<unsigned int>(text[i]), b = static_cast<unsigned int>(text[i + 1]),
+                               c = static_cast<unsigned int>(text[i + 2]), d = static_cast<unsigned int>(text[i + 3]);
+            if ((a | b | c | d) >= 0x80) break;
+            buffer[used] = static_cast<char>(a);
+            buffer[used + 1] = static_cast<char>(b);
+            buffer[used + 2] = static_cast<char>(c);
+            buffer[used + 3] = static_cast<char>(d);
+            used += 4;
+            i += 4;
+        }
+        if (i >= length) break;
         const unsigned long cp = static_cast<unsigned int>(text[i]);
         if (cp < 0x80) {
             buffer[used++] = static_cast<char>(cp);
