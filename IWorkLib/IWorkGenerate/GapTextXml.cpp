@@ -26,8 +26,10 @@ bool MeasureWordOrBlank(GetStringWidthFunc measure, const nsPDFData::CTextWord& 
                                                 L"AppleColorEmoji",      L"ArialRoundedMTBold", L"STHeitiSC-Light",
                                                 L"AppleSymbols"};
     bool bold = word.m_font.m_bBold, italic = word.m_font.m_bItalic;
-    for (const wchar_t* name : kPlainOnly)
-        if (font == name) bold = italic = false;
+    // Only a bold or italic word can need it: every word is measured.
+    if (bold || italic)
+        for (const wchar_t* name : kPlainOnly)
+            if (font == name) bold = italic = false;
     return measure(space ? std::wstring(L" ") : word.m_text, font, word.m_font.m_size, bold, italic, width,
                              height);
 }
