@@ -44,9 +44,13 @@ void ResetWordAttributes(nsPDFData::CTextWord& w) {
 // --- Character styles ---------------------------------------------------------
 
 std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml) {
+    xml.clear();
+    return AppendCurWordCharacterStyle(xml, word);
+}
+
+std::wstring CNumbersStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word) {
     for (size_t i = 0; i < m_vecCharacterInfo.size(); ++i) {
         if (SameFormat(*m_vecCharacterInfo[i], word)) {
-            xml.clear();
             return L"character-new-style-" + ConvertIntToWstring(static_cast<long>(i) + 33, 10);
         }
     }
@@ -65,16 +69,23 @@ std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
     m_vecCharacterInfo.push_back(std::move(info));
     const std::wstring name =
         L"character-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecCharacterInfo.size()) + 32, 10);
-    xml = GetCharacterStyleStr(word, name, false, false, false, false);
+    AppendCharacterStyleStr(out, word, name, false, false, false, false);
     return name;
 }
 
 std::wstring CNumbersStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name,
                                                             bool first, bool noHighlight, bool noUnderline,
                                                             bool noStrike) const {
-    // Built in place: a style is written for every word and every space.
+    std::wstring xml;
+    AppendCharacterStyleStr(xml, word, name, first, noHighlight, noUnderline, noStrike);
+    return xml;
+}
+
+void CNumbersStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& xml, const nsPDFData::CTextWord& word,
+                                                       const std::wstring& name, bool first, bool noHighlight,
+                                                       bool noUnderline, bool noStrike) const {
     const nsPDFData::CFont& font = word.m_font;
-    std::wstring xml = L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
+    xml += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
     xml += name;
     xml += L"\"><sf:property-map>";
     AppendFlagProperty(xml, L"sf:bold", font.m_bBold);
@@ -95,7 +106,6 @@ std::wstring CNumbersStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
         xml += L"</sf:textBackground>";
     }
     xml += L"</sf:property-map></sf:characterstyle>";
-    return xml;
 }
 
 // --- Paragraph styles ---------------------------------------------------------
