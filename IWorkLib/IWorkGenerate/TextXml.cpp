@@ -23,15 +23,11 @@ std::wstring CTextXml::GetTextWordsStr(const nsPDFData::CTextWord& word, const s
 }
 
 std::wstring CTextXml::GetTextSpanElement(const std::wstring& style, const std::wstring& content) const {
-    std::wstring span = GetNodeWithAttriWStr(false, L"sf:span", L"sf:style", style);
-    CombineWStr(span, content, L"</");
-    return span;
+    return GetNodeWithAttriAndContentWStr(L"sf:span", L"sf:style", style, content);
 }
 
 std::wstring CTextXml::GetParagraphElement(const std::wstring& style, const std::wstring& content) const {
-    std::wstring p = GetNodeWithAttriWStr(false, L"sf:p", L"sf:style", style);
-    CombineWStr(p, content, L"</");
-    return p;
+    return GetNodeWithAttriAndContentWStr(L"sf:p", L"sf:style", style, content);
 }
 
 std::wstring CTextXml::GetTextStorageElement(const std::wstring& content, bool textBox) const {
@@ -69,9 +65,7 @@ std::wstring CTextXml::GetHyperLineElements(int linkType, const std::wstring& ta
                                             const std::wstring& content) const {
     std::wstring address = ConvertSpecialCharForAttribute(target);
     if (linkType == 2) address = L"mailto:" + address + L"?subject=email%20subject";
-    std::wstring link = GetNodeWithAttriWStr(false, L"sf:link", L"href", address);
-    CombineWStr(link, content, L"</");
-    return link;
+    return GetNodeWithAttriAndContentWStr(L"sf:link", L"href", address, content);
 }
 
 std::wstring CTextXml::GetTextBoxElements(float x, float y, float w, float h, float pw, float ph,
