@@ -1,5 +1,7 @@
 #include "KeynoteLib/KeynoteGenerate/KeynoteStyleSheetHelper.h"
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -353,6 +355,46 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
 std::wstring CKeynoteStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word,
                                                                    int slide) {
     const nsPDFData::CFont& f = word.m_font;
+    // First the format's exact values: the same values print the same, and
+    // printing the numbers of every word cost more than the rest of its
+    // style.
+    std::wstring& raw = m_rawKey;
+    raw = f.m_faceName;
+    raw += L'|';
+    for (bool flag : {f.m_bBold, f.m_bItalic, f.m_bUnderline, f.m_bStrike, word.m_bHighlight}) raw += flag ? L'1' : L'0';
+    auto units = [&raw](std::uint32_t u) {
+        raw += static_cast<wchar_t>(u & 0xFFFF);
+        raw += static_cast<wchar_t>(u >> 16);
+    };
+    auto bits = [&units](float value) {
+        std::uint32_t u;
+        std::memcpy(&u, &value, sizeof u);
+        units(u);
+    };
+    bits(f.m_size);
+    for (const nsPDFData::CColor* k : {&word.m_color, &f.m_underlineColor, &word.m_highlightColor}) {
+        if (k == &word.m_highlightColor && !word.m_bHighlight) break;
+        for (double component : {k->r, k->g, k->b, k->a}) bits(static_cast<float>(component));
+    }
+    units(static_cast<std::uint32_t>(f.m_underlineType));
+    units(static_cast<std::uint32_t>(f.m_strikeType));
+    int number;
+    const auto known = m_rawCharacterKeys.find(raw);
+    if (known != m_rawCharacterKeys.end()) {
+        number = known->second;
+    } else {
+        number = CharacterKeyNumber(word, out, slide);
+        m_rawCharacterKeys.emplace(raw, number);
+    }
+    std::wstring name = L"character-new-style-";
+    name += N(number + 33);
+    name += L"-page-";
+    name += N(slide);
+    return name;
+}
+
+int CKeynoteStyleSheetHelepr::CharacterKeyNumber(const nsPDFData::CTextWord& word, std::wstring& out, int slide) {
+    const nsPDFData::CFont& f = word.m_font;
     // The format as text, numbers as the style writes them: formats that
     // print alike are one style. Built in one buffer, since every word asks.
     std::wstring key = f.m_faceName;
@@ -380,9 +422,11 @@ std::wstring CKeynoteStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring&
     else
         key += L'|';
     const auto found = m_characterKeys.emplace(std::move(key), static_cast<int>(m_characterKeys.size()));
-    const std::wstring name = L"character-new-style-" + N(found.first->second + 33) + L"-page-" + N(slide);
-    if (found.second) AppendCharacterStyleStr(out, word, name, false, false, false, false);
-    return name;
+    if (found.second) {
+        const std::wstring name = L"character-new-style-" + N(found.first->second + 33) + L"-page-" + N(slide);
+        AppendCharacterStyleStr(out, word, name, false, false, false, false);
+    }
+    return found.first->second;
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word,
