@@ -11,6 +11,25 @@ std::wstring CTextXml::GetSpaceStr(int count) const { return count > 0 ? std::ws
 
 std::wstring CTextXml::GetTabStr(float tabPos) const { return tabPos > 0 ? L"<sf:tab />" : L""; }
 
+bool CBlankMeasure::Measure(GetStringWidthFunc measure, const std::wstring& font, float size, bool bold, bool italic,
+                            float& width, float& height) {
+    if (!(m_known && size == m_size && bold == m_bold && italic == m_italic && font == m_font)) {
+        static const std::wstring kBlank = L" ";
+        float w = 0, h = 0;
+        m_result = measure(kBlank, font, size, bold, italic, w, h);
+        m_width = w;
+        m_height = h;
+        m_font = font;
+        m_size = size;
+        m_bold = bold;
+        m_italic = italic;
+        m_known = true;
+    }
+    width = m_width;
+    height = m_height;
+    return m_result;
+}
+
 std::wstring CTextXml::GetTextWordsStr(const nsPDFData::CTextWord& word, const std::wstring& charStyle,
                                        const std::wstring& spaceStyle) const {
     // The blanks stay in the word's run: readers of the format drop a text
