@@ -1,5 +1,8 @@
 #include "IWorkLib/IWorkGenerate/StyleProperties.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace nsIWork {
 
 std::wstring CStyleProperties::CreateNumberStr(const std::wstring& number, const std::wstring& type) const {
@@ -198,6 +201,19 @@ void CStyleProperties::AppendColor(std::wstring& out, const wchar_t* colorType, 
     out += L"\" sfa:a=\"";
     out += a;
     out += L"\"/>";
+}
+
+void CStyleProperties::AppendExactKey(std::wstring& key, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    key += static_cast<wchar_t>(bits & 0xFFFF);
+    key += static_cast<wchar_t>(bits >> 16);
+}
+
+void CStyleProperties::AppendExactKey(std::wstring& key, int value) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(value);
+    key += static_cast<wchar_t>(bits & 0xFFFF);
+    key += static_cast<wchar_t>(bits >> 16);
 }
 
 void CStyleProperties::AppendFlagProperty(std::wstring& out, const wchar_t* element, bool on) {

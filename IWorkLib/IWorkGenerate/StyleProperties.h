@@ -84,6 +84,10 @@ public:
     // formatted components, appended.
     static void AppendColor(std::wstring& out, const wchar_t* colorType, const std::wstring& r, const std::wstring& g,
                             const std::wstring& b, const std::wstring& a);
+    // A value's exact bits appended to a lookup key (two characters): equal
+    // keys are equal values, which print alike.
+    static void AppendExactKey(std::wstring& key, float value);
+    static void AppendExactKey(std::wstring& key, int value);
 
 protected:
     // The next number of "sf:strok-N", "sf:pattern-N" and "sf:linespacing-N",

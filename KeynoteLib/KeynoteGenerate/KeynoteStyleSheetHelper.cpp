@@ -1,7 +1,5 @@
 #include "KeynoteLib/KeynoteGenerate/KeynoteStyleSheetHelper.h"
 
-#include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -362,22 +360,13 @@ std::wstring CKeynoteStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring&
     raw = f.m_faceName;
     raw += L'|';
     for (bool flag : {f.m_bBold, f.m_bItalic, f.m_bUnderline, f.m_bStrike, word.m_bHighlight}) raw += flag ? L'1' : L'0';
-    auto units = [&raw](std::uint32_t u) {
-        raw += static_cast<wchar_t>(u & 0xFFFF);
-        raw += static_cast<wchar_t>(u >> 16);
-    };
-    auto bits = [&units](float value) {
-        std::uint32_t u;
-        std::memcpy(&u, &value, sizeof u);
-        units(u);
-    };
-    bits(f.m_size);
+    AppendExactKey(raw, f.m_size);
     for (const nsPDFData::CColor* k : {&word.m_color, &f.m_underlineColor, &word.m_highlightColor}) {
         if (k == &word.m_highlightColor && !word.m_bHighlight) break;
-        for (double component : {k->r, k->g, k->b, k->a}) bits(static_cast<float>(component));
+        for (double component : {k->r, k->g, k->b, k->a}) AppendExactKey(raw, static_cast<float>(component));
     }
-    units(static_cast<std::uint32_t>(f.m_underlineType));
-    units(static_cast<std::uint32_t>(f.m_strikeType));
+    AppendExactKey(raw, f.m_underlineType);
+    AppendExactKey(raw, f.m_strikeType);
     int number;
     const auto known = m_rawCharacterKeys.find(raw);
     if (known != m_rawCharacterKeys.end()) {

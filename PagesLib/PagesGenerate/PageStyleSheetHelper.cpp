@@ -60,27 +60,47 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
                                                  bool noUnderline, bool noStrike, const std::wstring& fontName,
                                                  const float* tracking) const {
     const nsPDFData::CFont& font = word.m_font;
+    const bool strike = font.m_bStrike && !noStrike, underline = font.m_bUnderline && !noUnderline;
+    const bool highlight = !plain && word.m_bHighlight && !noHighlight;
+    // Every word and every space writes a style, and most repeat a format:
+    // all after the name is kept by the exact values it is made of.
+    std::wstring& key = m_styleKey;
+    key = fontName;
+    key += L'|';
+    for (bool flag : {font.m_bBold, font.m_bItalic, plain, strike, underline, highlight, tracking != nullptr})
+        key += flag ? L'1' : L'0';
+    AppendExactKey(key, TruncToInt(font.m_size));
+    const nsPDFData::CColor& c = word.m_color;
+    for (double component : {c.r, c.g, c.b, c.a}) AppendExactKey(key, static_cast<float>(component));
+    if (tracking) AppendExactKey(key, *tracking);
+    const nsPDFData::CColor& h = word.m_highlightColor;
+    if (highlight)
+        for (double component : {h.r, h.g, h.b, h.a}) AppendExactKey(key, static_cast<float>(component));
+    auto kept = m_styleBodies.find(key);
+    if (kept == m_styleBodies.end()) {
+        if (m_styleBodies.size() >= kKeptStyleBodies) m_styleBodies.clear();
+        std::wstring body = L"\"><sf:property-map>";
+        AppendCharacterProperties(body, font.m_bBold, font.m_bItalic, plain, strike, underline,
+                                  ConvertSpecialCharForAttribute(fontName),
+                                  ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(c.r),
+                                  static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a));
+        if (tracking) {
+            body += L"<sf:tracking><sf:number sfa:number=\"";
+            nsIWork::CXmlHelper::AppendValue(body, *tracking);
+            body += L"\"></sf:number></sf:tracking>";
+        }
+        if (highlight) {
+            body += L"<sf:textBackground>";
+            AppendColor(body, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
+                        Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a)));
+            body += L"</sf:textBackground>";
+        }
+        body += L"</sf:property-map></sf:characterstyle>";
+        kept = m_styleBodies.emplace(key, std::move(body)).first;
+    }
     out += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
     out += name;
-    out += L"\"><sf:property-map>";
-    AppendCharacterProperties(out, font.m_bBold, font.m_bItalic, plain, font.m_bStrike && !noStrike,
-                              font.m_bUnderline && !noUnderline, ConvertSpecialCharForAttribute(fontName),
-                              ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(word.m_color.r),
-                              static_cast<float>(word.m_color.g), static_cast<float>(word.m_color.b),
-                              static_cast<float>(word.m_color.a));
-    if (tracking) {
-        out += L"<sf:tracking><sf:number sfa:number=\"";
-        nsIWork::CXmlHelper::AppendValue(out, *tracking);
-        out += L"\"></sf:number></sf:tracking>";
-    }
-    if (!plain && word.m_bHighlight && !noHighlight) {
-        const nsPDFData::CColor& h = word.m_highlightColor;
-        out += L"<sf:textBackground>";
-        AppendColor(out, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                    Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a)));
-        out += L"</sf:textBackground>";
-    }
-    out += L"</sf:property-map></sf:characterstyle>";
+    out += kept->second;
 }
 
 // --- Paragraph styles ---------------------------------------------------------
