@@ -4,6 +4,7 @@
 // property map as only child. Values arrive formatted and escaped.
 
 #include <string>
+#include <unordered_map>
 
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
 
@@ -90,6 +91,22 @@ public:
     static void AppendExactKey(std::wstring& key, int value);
 
 protected:
+    // The part of a character style after its name, kept by a key of the
+    // exact values it is made of (built in m_styleKey): every word and every
+    // space writes a style, and most repeat a format. make(body) writes it
+    // when the key is new; a document with endless formats empties the
+    // store when it is full.
+    template <class Make>
+    const std::wstring& KeptStyleBody(Make make) const {
+        auto kept = m_styleBodies.find(m_styleKey);
+        if (kept != m_styleBodies.end()) return kept->second;
+        if (m_styleBodies.size() >= kKeptStyleBodies) m_styleBodies.clear();
+        std::wstring body;
+        make(body);
+        return m_styleBodies.emplace(m_styleKey, std::move(body)).first->second;
+    }
+    mutable std::wstring m_styleKey;
+
     // The next number of "sf:strok-N", "sf:pattern-N" and "sf:linespacing-N",
     // for a writer whose strokes, patterns and line spacings carry numbered
     // identifiers; left null, they carry none.
@@ -103,6 +120,9 @@ protected:
 private:
     // The opening sf:pattern, numbered when the writer numbers them.
     std::wstring PatternOpenStr(const std::wstring& phase, const std::wstring& type) const;
+
+    static constexpr size_t kKeptStyleBodies = 512;
+    mutable std::unordered_map<std::wstring, std::wstring> m_styleBodies;
 };
 
 }  // namespace nsIWork

@@ -85,27 +85,40 @@ void CNumbersStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& xml, const 
                                                        const std::wstring& name, bool first, bool noHighlight,
                                                        bool noUnderline, bool noStrike) const {
     const nsPDFData::CFont& font = word.m_font;
+    const bool strike = !first && font.m_bStrike && !noStrike, underline = !first && font.m_bUnderline && !noUnderline;
+    const bool highlight = !first && word.m_bHighlight && !noHighlight;
+    std::wstring& key = m_styleKey;
+    key = RunFontName(font);
+    key += L'|';
+    for (bool flag : {font.m_bBold, font.m_bItalic, first, strike, underline, highlight}) key += flag ? L'1' : L'0';
+    AppendExactKey(key, TruncToInt(font.m_size));
+    const nsPDFData::CColor& c = word.m_color;
+    for (double component : {c.r, c.g, c.b, c.a}) AppendExactKey(key, static_cast<float>(component));
+    const nsPDFData::CColor& h = word.m_highlightColor;
+    if (highlight)
+        for (double component : {h.r, h.g, h.b}) AppendExactKey(key, static_cast<float>(component));
+    const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
+        body += L"\"><sf:property-map>";
+        AppendFlagProperty(body, L"sf:bold", font.m_bBold);
+        AppendFlagProperty(body, L"sf:italic", font.m_bItalic);
+        if (!first) {
+            AppendFlagProperty(body, L"sf:strikethru", strike);
+            AppendFlagProperty(body, L"sf:underline", underline);
+        }
+        AppendFontProperties(body, ConvertSpecialCharForAttribute(RunFontName(font)),
+                             ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(c.r),
+                             static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a));
+        if (highlight) {
+            body += L"<sf:textBackground>";
+            AppendColor(body, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
+                        Fraction(static_cast<float>(h.b)), L"1");
+            body += L"</sf:textBackground>";
+        }
+        body += L"</sf:property-map></sf:characterstyle>";
+    });
     xml += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
     xml += name;
-    xml += L"\"><sf:property-map>";
-    AppendFlagProperty(xml, L"sf:bold", font.m_bBold);
-    AppendFlagProperty(xml, L"sf:italic", font.m_bItalic);
-    if (!first) {
-        AppendFlagProperty(xml, L"sf:strikethru", font.m_bStrike && !noStrike);
-        AppendFlagProperty(xml, L"sf:underline", font.m_bUnderline && !noUnderline);
-    }
-    AppendFontProperties(xml, ConvertSpecialCharForAttribute(RunFontName(font)),
-                         ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(word.m_color.r),
-                         static_cast<float>(word.m_color.g), static_cast<float>(word.m_color.b),
-                         static_cast<float>(word.m_color.a));
-    if (!first && word.m_bHighlight && !noHighlight) {
-        const nsPDFData::CColor& h = word.m_highlightColor;
-        xml += L"<sf:textBackground>";
-        AppendColor(xml, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                    Fraction(static_cast<float>(h.b)), L"1");
-        xml += L"</sf:textBackground>";
-    }
-    xml += L"</sf:property-map></sf:characterstyle>";
+    xml += kept;
 }
 
 // --- Paragraph styles ---------------------------------------------------------

@@ -62,8 +62,6 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
     const nsPDFData::CFont& font = word.m_font;
     const bool strike = font.m_bStrike && !noStrike, underline = font.m_bUnderline && !noUnderline;
     const bool highlight = !plain && word.m_bHighlight && !noHighlight;
-    // Every word and every space writes a style, and most repeat a format:
-    // all after the name is kept by the exact values it is made of.
     std::wstring& key = m_styleKey;
     key = fontName;
     key += L'|';
@@ -76,10 +74,8 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
     const nsPDFData::CColor& h = word.m_highlightColor;
     if (highlight)
         for (double component : {h.r, h.g, h.b, h.a}) AppendExactKey(key, static_cast<float>(component));
-    auto kept = m_styleBodies.find(key);
-    if (kept == m_styleBodies.end()) {
-        if (m_styleBodies.size() >= kKeptStyleBodies) m_styleBodies.clear();
-        std::wstring body = L"\"><sf:property-map>";
+    const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
+        body += L"\"><sf:property-map>";
         AppendCharacterProperties(body, font.m_bBold, font.m_bItalic, plain, strike, underline,
                                   ConvertSpecialCharForAttribute(fontName),
                                   ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(c.r),
@@ -96,11 +92,10 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
             body += L"</sf:textBackground>";
         }
         body += L"</sf:property-map></sf:characterstyle>";
-        kept = m_styleBodies.emplace(key, std::move(body)).first;
-    }
+    });
     out += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
     out += name;
-    out += kept->second;
+    out += kept;
 }
 
 // --- Paragraph styles ---------------------------------------------------------

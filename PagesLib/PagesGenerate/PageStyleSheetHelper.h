@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Common/BaseData.h"
@@ -107,12 +106,6 @@ private:
     // Every word gets a style of its own, so only their number is kept: a
     // record per word of a long document is hundreds of megabytes.
     int m_nCharacterStyles = 0;
-    // What follows the name in a character style, by its format's exact
-    // values (m_styleKey is the buffer the keys are built in); emptied when
-    // a document with endless formats fills it.
-    static constexpr size_t kKeptStyleBodies = 512;
-    mutable std::unordered_map<std::wstring, std::wstring> m_styleBodies;
-    mutable std::wstring m_styleKey;
     std::vector<float> m_vecEmptyLineSpacing;
     std::vector<std::unique_ptr<SectionInfo>> m_vecSectionInfo;
 };
