@@ -28,16 +28,7 @@ IdGenerator& Generator() {
 
 std::wstring CXmlHelper::GetXmlHeadInfoWStr() const { return L"<?xml version=\"1.0\" ?>"; }
 
-std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const {
-    std::wstring node;
-    node.reserve(2 * name.size() + 5);
-    node += L'<';
-    node += name;
-    node += L"></";
-    node += name;
-    node += L'>';
-    return node;
-}
+std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const { return GetNode(false, name, std::wstring()); }
 
 std::wstring CXmlHelper::CreateSubNodeWStr(const std::wstring& name) const { return L"<" + name + L"/>"; }
 
@@ -62,14 +53,17 @@ void CXmlHelper::CombineWStr(std::wstring& target, const std::wstring& insert, c
 
 namespace {
 
-// The closing part of an element whose start tag out already holds up to
-// its attributes: "/>", or "></name>".
-void CloseXmlNode(std::wstring& out, bool selfClosing, const std::wstring& name) {
+// The rest of an element whose start tag out already holds up to its
+// attributes: "/>", or ">" + content + "</name>".
+void CloseXmlNode(std::wstring& out, bool selfClosing, const std::wstring& name,
+                  const std::wstring& content = std::wstring()) {
     if (selfClosing) {
         out += L"/>";
         return;
     }
-    out += L"></";
+    out += L'>';
+    out += content;
+    out += L"</";
     out += name;
     out += L'>';
 }
@@ -148,11 +142,7 @@ std::wstring CXmlHelper::GetNodeWithContentWStr(const std::wstring& name, const 
     node.reserve(2 * name.size() + content.size() + 5);
     node += L'<';
     node += name;
-    node += L'>';
-    node += content;
-    node += L"</";
-    node += name;
-    node += L'>';
+    CloseXmlNode(node, false, name, content);
     return node;
 }
 
@@ -170,11 +160,7 @@ std::wstring CXmlHelper::GetNodeWithAttriAndContentWStr(const std::wstring& name
     node += L'<';
     node += name;
     AppendAttribute(node, a1, v1);
-    node += L'>';
-    node += content;
-    node += L"</";
-    node += name;
-    node += L'>';
+    CloseXmlNode(node, false, name, content);
     return node;
 }
 

@@ -433,16 +433,9 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
     const nsPDFData::CFont& font = word.m_font;
     const bool strike = font.m_bStrike && !strikeDiffers, underline = font.m_bUnderline && !underlineDiffers;
     const bool highlight = !plain && word.m_bHighlight && !highlightDiffers;
-    std::wstring& key = m_styleKey;
-    key = RunFontName(font);
-    key += L'|';
-    for (bool flag : {font.m_bBold, font.m_bItalic, plain, strike, underline, highlight}) key += flag ? L'1' : L'0';
-    AppendExactKey(key, TruncToInt(font.m_size));
+    StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, plain, strike, underline}, word, highlight);
     const nsPDFData::CColor& c = word.m_color;
-    for (double component : {c.r, c.g, c.b}) AppendExactKey(key, static_cast<float>(component));
     const nsPDFData::CColor& h = word.m_highlightColor;
-    if (highlight)
-        for (double component : {h.r, h.g, h.b, h.a}) AppendExactKey(key, static_cast<float>(component));
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
         body += L"\" sf:parent-ident=\"character-style-null\"><sf:property-map>";
         // Strike and underline keep the theme's colour and width: written
@@ -450,12 +443,7 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
         AppendCharacterProperties(body, font.m_bBold, font.m_bItalic, plain, strike, underline,
                                   ConvertSpecialCharForAttribute(RunFontName(font)), N(TruncToInt(font.m_size)),
                                   static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f);
-        if (highlight) {
-            body += L"<sf:textBackground>";
-            AppendColor(body, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                        Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a)));
-            body += L"</sf:textBackground>";
-        }
+        if (highlight) AppendTextBackground(body, h, true);
         body += L"</sf:property-map></sf:characterstyle>";
     });
     out += L"<sf:characterstyle sfa:ID=\"";

@@ -87,16 +87,9 @@ void CNumbersStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& xml, const 
     const nsPDFData::CFont& font = word.m_font;
     const bool strike = !first && font.m_bStrike && !noStrike, underline = !first && font.m_bUnderline && !noUnderline;
     const bool highlight = !first && word.m_bHighlight && !noHighlight;
-    std::wstring& key = m_styleKey;
-    key = RunFontName(font);
-    key += L'|';
-    for (bool flag : {font.m_bBold, font.m_bItalic, first, strike, underline, highlight}) key += flag ? L'1' : L'0';
-    AppendExactKey(key, TruncToInt(font.m_size));
+    StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, first, strike, underline}, word, highlight);
     const nsPDFData::CColor& c = word.m_color;
-    for (double component : {c.r, c.g, c.b, c.a}) AppendExactKey(key, static_cast<float>(component));
     const nsPDFData::CColor& h = word.m_highlightColor;
-    if (highlight)
-        for (double component : {h.r, h.g, h.b}) AppendExactKey(key, static_cast<float>(component));
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
         body += L"\"><sf:property-map>";
         AppendFlagProperty(body, L"sf:bold", font.m_bBold);
@@ -108,12 +101,7 @@ void CNumbersStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& xml, const 
         AppendFontProperties(body, ConvertSpecialCharForAttribute(RunFontName(font)),
                              ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(c.r),
                              static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a));
-        if (highlight) {
-            body += L"<sf:textBackground>";
-            AppendColor(body, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                        Fraction(static_cast<float>(h.b)), L"1");
-            body += L"</sf:textBackground>";
-        }
+        if (highlight) AppendTextBackground(body, h, false);
         body += L"</sf:property-map></sf:characterstyle>";
     });
     xml += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";

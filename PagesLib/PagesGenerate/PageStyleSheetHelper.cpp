@@ -62,18 +62,11 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
     const nsPDFData::CFont& font = word.m_font;
     const bool strike = font.m_bStrike && !noStrike, underline = font.m_bUnderline && !noUnderline;
     const bool highlight = !plain && word.m_bHighlight && !noHighlight;
-    std::wstring& key = m_styleKey;
-    key = fontName;
-    key += L'|';
-    for (bool flag : {font.m_bBold, font.m_bItalic, plain, strike, underline, highlight, tracking != nullptr})
-        key += flag ? L'1' : L'0';
-    AppendExactKey(key, TruncToInt(font.m_size));
+    StartCharacterStyleKey(fontName, {font.m_bBold, font.m_bItalic, plain, strike, underline, tracking != nullptr},
+                           word, highlight);
+    if (tracking) AppendExactKey(m_styleKey, *tracking);
     const nsPDFData::CColor& c = word.m_color;
-    for (double component : {c.r, c.g, c.b, c.a}) AppendExactKey(key, static_cast<float>(component));
-    if (tracking) AppendExactKey(key, *tracking);
     const nsPDFData::CColor& h = word.m_highlightColor;
-    if (highlight)
-        for (double component : {h.r, h.g, h.b, h.a}) AppendExactKey(key, static_cast<float>(component));
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
         body += L"\"><sf:property-map>";
         AppendCharacterProperties(body, font.m_bBold, font.m_bItalic, plain, strike, underline,
@@ -85,12 +78,7 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
             nsIWork::CXmlHelper::AppendValue(body, *tracking);
             body += L"\"></sf:number></sf:tracking>";
         }
-        if (highlight) {
-            body += L"<sf:textBackground>";
-            AppendColor(body, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                        Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a)));
-            body += L"</sf:textBackground>";
-        }
+        if (highlight) AppendTextBackground(body, h, true);
         body += L"</sf:property-map></sf:characterstyle>";
     });
     out += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
