@@ -240,11 +240,23 @@ bool WriteBytes(const std::wstring& path, const char* mode, const std::string& p
 }  // namespace
 
 bool fileFromString(const std::wstring& path, const std::wstring& text) {
-    if (text.empty()) return false;
     std::string bytes;
+    return fileFromString(path, text, bytes);
+}
+
+bool fileFromString(const std::wstring& path, const std::wstring& text, std::string& bytes) {
+    if (text.empty()) return false;
+    bytes.clear();
     // Characters that have no UTF-8 form are left out rather than losing the part.
     AppendAsUtf8(text.data(), text.size(), bytes);
     return WriteBytes(path, "wb", std::string(), bytes.data(), bytes.size());
+}
+
+void ReservePageRoom(std::wstring& text, std::string& bytes) {
+    // Four million characters: the parts of nearly every page fit.
+    constexpr size_t kCharacters = size_t(1) << 22;
+    if (text.capacity() < kCharacters) text.reserve(kCharacters);
+    if (bytes.capacity() < kCharacters) bytes.reserve(kCharacters);
 }
 
 bool fileFromString(const std::wstring& path, const char* data, unsigned long length) {

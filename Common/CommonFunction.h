@@ -44,11 +44,20 @@ void MultiBytesStringToWideString(const std::string& in, std::wstring& out);
 // Encodes in; the first character that has no encoded form ends the text.
 void WideStringToMultiBytesString(const std::wstring& in, std::string& out);
 
+// Makes room in a page's part buffer before its first page: a buffer grown
+// by doubling copies itself at every step and touches fresh memory each time,
+// and the page faults of that memory were a large share of a short job. Room
+// the page does not fill is never touched and costs nothing; a larger page
+// still grows as before.
+void ReservePageRoom(std::wstring& text, std::string& bytes);
+
 // --- File writing -------------------------------------------------------------
 
 // Writes text as UTF-8 without a byte-order mark, replacing any file. An
 // empty text writes nothing and returns false.
 bool fileFromString(const std::wstring& path, const std::wstring& text);
+// The same, encoding into bytes (cleared first), whose room is reused.
+bool fileFromString(const std::wstring& path, const std::wstring& text, std::string& bytes);
 // Writes length bytes, replacing any file; length 0 leaves an empty file.
 bool fileFromString(const std::wstring& path, const char* data, unsigned long length);
 inline bool fileFromString(const std::wstring& path, const unsigned char* data, unsigned long length) {

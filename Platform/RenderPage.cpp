@@ -240,6 +240,85 @@ bool PageBounds(fz_context* ctx, fz_document* doc, int index, fz_rect* out, doub
     return ok != 0;
 }
 
+// The document's page count; 0 when the library cannot tell.
+int PageCount(fz_context* ctx, fz_document* doc) {
+    int volatile count = 0;
+    fz_try(ctx) {
+        count = fz_count_pages(ctx, doc);
+    }
+    fz_catch(ctx) {
+        count = 0;
+    }
+    return count;
+}
+
+bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out);
+
+// The 1-based page of a document of pageCount pages drawn into out, or out
+// emptied.
+bool RenderInto(fz_context* ctx, fz_document* doc, int pageCount, int page, double pixelsPerPoint,
+                const int* displayed, CRgbBitmap& out) {
+    // The pixels' storage is kept: a caller rendering page after page into
+    // the same bitmap allocates (and faults in) a full page once, not per
+    // page, and resizing keeps the old bytes instead of zeroing them.
+    out.width = 0;
+    out.height = 0;
+    if (!ctx || !doc || page < 1 || page > pageCount || !DrawInto(ctx, doc, page, pixelsPerPoint, displayed, out)) {
+        out.width = 0;
+        out.height = 0;
+        out.pixels.clear();
+        return false;
+    }
+    return true;
+}
+
+// The 1-based page, known to exist, drawn into out.
+bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out) {
+    if (!(pixelsPerPoint > 0)) return false;
+    fz_rect bounds;
+    fz_matrix turn = fz_identity;
+    double userUnit = 1;
+    if (displayed) {
+        int own = 0;
+        if (!UserBox(ctx, doc, page - 1, &bounds, &own, &userUnit)) return false;
+        const int turned = QuarterTurns(*displayed);
+        turn = TurnMatrix(bounds, turned);
+        if (turned == 90 || turned == 270) bounds = fz_make_rect(0, 0, bounds.y1 - bounds.y0, bounds.x1 - bounds.x0);
+    } else if (!PageBounds(ctx, doc, page - 1, &bounds, &userUnit)) {
+        return false;
+    }
+    const double pageWidth = static_cast<double>(bounds.x1) - bounds.x0;
+    const double pageHeight = static_cast<double>(bounds.y1) - bounds.y0;
+    const double asked = pageWidth * pixelsPerPoint * pageHeight * pixelsPerPoint;
+    const double budget = PagePixelBudget(pageWidth, pageHeight, userUnit);
+    if (asked > budget) {
+        // A huge page at the asked resolution would take gigabytes and minutes
+        // to draw and encode: it is drawn at the largest resolution that fits.
+        const double lowered = pixelsPerPoint * std::sqrt(budget / asked);
+        std::fprintf(stderr,
+                     "folvane: page %d would be a %.0f x %.0f pixel image%s; it is drawn at %.2g%% of the asked "
+                     "resolution instead (%.0f x %.0f pixels)\n",
+                     page, pageWidth * pixelsPerPoint, pageHeight * pixelsPerPoint,
+                     budget < kMaxPagePixels ? " of a page larger than a PDF page can be" : "",
+                     100.0 * lowered / pixelsPerPoint, pageWidth * lowered, pageHeight * lowered);
+        pixelsPerPoint = lowered;
+    }
+    const double w = pageWidth * pixelsPerPoint + 0.5;
+    const double h = pageHeight * pixelsPerPoint + 0.5;
+    // A bitmap is at least one pixel, and far below what a row index can hold.
+    if (!(w >= 1) || !(h >= 1) || w > 30000 || h > 30000) return false;
+    const int width = static_cast<int>(w);
+    const int height = static_cast<int>(h);
+    // The draw clears the pixels to white itself.
+    out.pixels.resize(static_cast<size_t>(width) * height * 3);
+    if (!DrawPage(ctx, doc, page - 1, pixelsPerPoint, displayed ? &turn : nullptr, out.pixels.data(), width,
+                  height))
+        return false;
+    out.width = width;
+    out.height = height;
+    return true;
+}
+
 }  // namespace
 
 PIX* BitmapToPix(const CRgbBitmap& bitmap) {
@@ -307,64 +386,11 @@ bool CPdfRenderDocument::GetPageBox(int page, double& x0, double& y0, double& wi
 }
 
 bool CPdfRenderDocument::Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out) {
-    // The pixels' storage is kept: a caller rendering page after page into
-    // the same bitmap allocates (and faults in) a full page once, not per
-    // page, and resizing keeps the old bytes instead of zeroing them.
-    out.width = 0;
-    out.height = 0;
-    if (!Draw(page, pixelsPerPoint, displayed, out)) {
-        out.width = 0;
-        out.height = 0;
-        out.pixels.clear();
-        return false;
-    }
-    return true;
+    return RenderInto(m_ctx, m_doc, m_pageCount, page, pixelsPerPoint, displayed, out);
 }
 
-bool CPdfRenderDocument::Draw(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out) {
-    if (!m_ctx || !m_doc || page < 1 || page > m_pageCount || !(pixelsPerPoint > 0)) return false;
-    fz_rect bounds;
-    fz_matrix turn = fz_identity;
-    double userUnit = 1;
-    if (displayed) {
-        int own = 0;
-        if (!UserBox(m_ctx, m_doc, page - 1, &bounds, &own, &userUnit)) return false;
-        const int turned = QuarterTurns(*displayed);
-        turn = TurnMatrix(bounds, turned);
-        if (turned == 90 || turned == 270) bounds = fz_make_rect(0, 0, bounds.y1 - bounds.y0, bounds.x1 - bounds.x0);
-    } else if (!PageBounds(m_ctx, m_doc, page - 1, &bounds, &userUnit)) {
-        return false;
-    }
-    const double pageWidth = static_cast<double>(bounds.x1) - bounds.x0;
-    const double pageHeight = static_cast<double>(bounds.y1) - bounds.y0;
-    const double asked = pageWidth * pixelsPerPoint * pageHeight * pixelsPerPoint;
-    const double budget = PagePixelBudget(pageWidth, pageHeight, userUnit);
-    if (asked > budget) {
-        // A huge page at the asked resolution would take gigabytes and minutes
-        // to draw and encode: it is drawn at the largest resolution that fits.
-        const double lowered = pixelsPerPoint * std::sqrt(budget / asked);
-        std::fprintf(stderr,
-                     "folvane: page %d would be a %.0f x %.0f pixel image%s; it is drawn at %.2g%% of the asked "
-                     "resolution instead (%.0f x %.0f pixels)\n",
-                     page, pageWidth * pixelsPerPoint, pageHeight * pixelsPerPoint,
-                     budget < kMaxPagePixels ? " of a page larger than a PDF page can be" : "",
-                     100.0 * lowered / pixelsPerPoint, pageWidth * lowered, pageHeight * lowered);
-        pixelsPerPoint = lowered;
-    }
-    const double w = pageWidth * pixelsPerPoint + 0.5;
-    const double h = pageHeight * pixelsPerPoint + 0.5;
-    // A bitmap is at least one pixel, and far below what a row index can hold.
-    if (!(w >= 1) || !(h >= 1) || w > 30000 || h > 30000) return false;
-    const int width = static_cast<int>(w);
-    const int height = static_cast<int>(h);
-    // The draw clears the pixels to white itself.
-    out.pixels.resize(static_cast<size_t>(width) * height * 3);
-    if (!DrawPage(m_ctx, m_doc, page - 1, pixelsPerPoint, displayed ? &turn : nullptr, out.pixels.data(), width,
-                  height))
-        return false;
-    out.width = width;
-    out.height = height;
-    return true;
+bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out) {
+    return RenderInto(ctx, doc, ctx && doc ? PageCount(ctx, doc) : 0, page, pixelsPerPoint, nullptr, out);
 }
 
 bool EncodeBitmap(const CRgbBitmap& bitmap, EImageFormat format, int quality, std::vector<unsigned char>& bytes) {

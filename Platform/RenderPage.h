@@ -51,12 +51,18 @@ public:
 
 private:
     bool Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out);
-    bool Draw(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out);
 
     fz_context* m_ctx = nullptr;
     fz_document* m_doc = nullptr;
     int m_pageCount = 0;
 };
+
+// Renders the 1-based page of a document the caller has open in its own
+// context, as CPdfRenderDocument::RenderPage does: the same drawing, without
+// opening the file a second time and loading its fonts again. The library
+// caches of the context (fonts, decoded images) serve and keep what this
+// drawing uses. Not to be called while another call runs in that context.
+bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out);
 
 // Output formats of the encoder.
 enum EImageFormat {

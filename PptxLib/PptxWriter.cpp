@@ -173,8 +173,21 @@ void CPptxWriter::writePage(const CTextPage& page, int position) {
         if (height > m_slideSize.sy) m_slideSize.sy = height;
     }
     if (!m_bPackageOk) return;
-    if (!CSlideWriter::getPageString(page, m_wstrPackageDir, m_lImageCount, m_lShapeCount, position, m_iPageCount))
+    // The slide's buffers are freed after each slide, so that the next
+    // page's capture reuses their memory; from the second slide on they are
+    // reserved at a quarter above the last slide's size instead of growing.
+    std::wstring slide;
+    std::string bytes;
+    if (position == 1) {
+        ReservePageRoom(slide, bytes);
+    } else {
+        slide.reserve(m_slideRoom);
+        bytes.reserve(m_slideRoom);
+    }
+    if (!CSlideWriter::getPageString(page, m_wstrPackageDir, m_lImageCount, m_lShapeCount, position, m_iPageCount,
+                                     slide, bytes))
         m_bPackageOk = false;
+    m_slideRoom = slide.size() + slide.size() / 4;
 }
 
 bool CPptxWriter::writeThirdpartyFiles() {

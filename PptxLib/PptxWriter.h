@@ -52,6 +52,7 @@ private:
     nsPDFData::CSize m_slideSize;
     bool m_bPackageOk = false;  // every folder, copy, part and media file was written
     bool m_bThumbnail = false;  // "docProps/thumbnail.jpeg" was written
+    size_t m_slideRoom = 0;     // characters reserved for the next slide
 };
 
 }  // namespace PptxWriter

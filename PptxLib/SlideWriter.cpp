@@ -95,6 +95,14 @@ std::wstring CSlideWriter::RelationshipsText(const RelationVector& entries) {
 
 bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& packageDir, long& pictureCount,
                                  long& shapeCount, int slideNumber, int slideCount) {
+    std::wstring slide;
+    std::string bytes;
+    return getPageString(page, packageDir, pictureCount, shapeCount, slideNumber, slideCount, slide, bytes);
+}
+
+bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& packageDir, long& pictureCount,
+                                 long& shapeCount, int slideNumber, int slideCount, std::wstring& slide,
+                                 std::string& bytes) {
     bool ok = true;
     SlideRelations relations;
     relations.slideCount = slideCount;
@@ -123,7 +131,7 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
 
     // The slide is built in one buffer: every shape is appended to it, not
     // copied again at each level of nesting.
-    std::wstring slide;
+    slide.clear();
     AppendSlideStart(slide);
     for (const PptGraphicsImageObject& entry : drawables) {
         const long id = shapeCount++;
@@ -150,7 +158,7 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
     AppendSlideEnd(slide);
 
     const std::wstring number = ConvertLongToWstring(slideNumber, 10);
-    if (!fileFromString(packageDir + L"/ppt/slides/slide" + number + L".xml", slide)) ok = false;
+    if (!fileFromString(packageDir + L"/ppt/slides/slide" + number + L".xml", slide, bytes)) ok = false;
     if (!fileFromString(packageDir + L"/ppt/slides/_rels/slide" + number + L".xml.rels",
                         RelationshipsText(relations.entries))) {
         ok = false;

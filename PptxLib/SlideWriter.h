@@ -20,6 +20,12 @@ public:
     // False when a part or media file could not be written.
     static bool getPageString(const nsPDFData::CTextPage& page, const std::wstring& packageDir, long& pictureCount,
                               long& shapeCount, int slideNumber, int slideCount);
+    // The same, building the slide in slide and encoding it in bytes: a
+    // writer passes the same two buffers for every slide, so that their room
+    // is reused.
+    static bool getPageString(const nsPDFData::CTextPage& page, const std::wstring& packageDir, long& pictureCount,
+                              long& shapeCount, int slideNumber, int slideCount, std::wstring& slide,
+                              std::string& bytes);
 
     // The shape tree and slide text for the given shapes' text.
     static std::wstring SlideText(const std::wstring& shapes);

@@ -196,6 +196,7 @@ void CDocxWriter::writePage(const CTextPage& page, int position) {
     switch (m_fileType) {
         case ftDocx:
             if (position == 1) createThumbnail(page);
+            ReservePageRoom(m_page, m_utf8);
             m_page.clear();
             CPageWriter::getPageString(m_page, page, m_vecRelations, m_strPackageDir, m_imageIndex,
                                        position == m_pageCount, position, m_wordOption);

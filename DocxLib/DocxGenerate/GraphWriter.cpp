@@ -41,17 +41,31 @@ float CGraphWriter::writeBezierPoints(float t, std::pair<float, float> ends, std
 
 std::wstring CGraphWriter::writeLine(const CLineObject& segment, std::pair<float, float> offset, bool first) {
     std::wstring text;
-    if (first) text = L" path=\"m" + T(segment.m_ptStart.x) + L"," + T(segment.m_ptStart.y) + L"l";
+    appendLine(text, segment, offset, first);
+    return text;
+}
+
+void CGraphWriter::appendLine(std::wstring& out, const CLineObject& segment, std::pair<float, float>, bool first) {
+    // Each segment is 120 points of numbers: they go straight into the path,
+    // not through a temporary text per number.
+    if (first) {
+        out += L" path=\"m";
+        AppendLongToWstring(POUNDS_TO_T(segment.m_ptStart.x), 10, out);
+        out += L',';
+        AppendLongToWstring(POUNDS_TO_T(segment.m_ptStart.y), 10, out);
+        out += L'l';
+    }
     for (int i = 0; i < kPointsPerSegment; ++i) {
         const float t = static_cast<float>(i) / (kPointsPerSegment - 1);
         const float x = writeBezierPoints(t, {segment.m_ptStart.x, segment.m_ptEnd.x},
                                           {segment.m_ptCtrl1.x, segment.m_ptCtrl2.x});
         const float y = writeBezierPoints(t, {segment.m_ptStart.y, segment.m_ptEnd.y},
                                           {segment.m_ptCtrl1.y, segment.m_ptCtrl2.y});
-        if (!(first && i == 0)) text += L",";
-        text += T(x) + L"," + T(y);
+        if (!(first && i == 0)) out += L',';
+        AppendLongToWstring(POUNDS_TO_T(x), 10, out);
+        out += L',';
+        AppendLongToWstring(POUNDS_TO_T(y), 10, out);
     }
-    return text;
 }
 
 std::wstring CGraphWriter::writeGraph(const CGraphicsLine& shape, RelationVector& relations, bool behindText) {
@@ -65,7 +79,7 @@ std::wstring CGraphWriter::writeGraph(const CGraphicsLine& shape, RelationVector
     std::wstring path;
     bool first = true;
     for (const CLineObject* segment : segments) {
-        path += writeLine(*segment, {0.0f, 0.0f}, first);
+        appendLine(path, *segment, {0.0f, 0.0f}, first);
         first = false;
     }
     path += closed ? L"e x\"" : L"e\"";

@@ -24,6 +24,9 @@ public:
     // straight segment is a curve with its ends as control points), preceded
     // by the move command when first. offset is not read.
     static std::wstring writeLine(const nsPDFData::CLineObject& segment, std::pair<float, float> offset, bool first);
+    // The same path text appended to out.
+    static void appendLine(std::wstring& out, const nsPDFData::CLineObject& segment, std::pair<float, float> offset,
+                           bool first);
     // One coordinate of a cubic Bézier curve at t.
     static float writeBezierPoints(float t, std::pair<float, float> ends, std::pair<float, float> controls);
 };

@@ -481,6 +481,7 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
         rc = kCaptureNoMemory;
     }
     if (rc == kCaptureOk && options.renderRaster) {
+        m_drawn = true;
         out.m_raster = NewRaster(m_ctx, bounds, scale);
         draw = out.m_raster ? cd_new_draw_capture(m_ctx, out.m_raster) : nullptr;
         if (!draw)

@@ -122,11 +122,17 @@ public:
 
     const CCaptureFontTable& Fonts() const { return m_fonts; }
 
+    // Whether a capture of this document has painted a raster: the context's
+    // caches then hold pictures decoded at the capture's resolution, which a
+    // later drawing at another size would take in place of its own decoding.
+    bool HasDrawn() const { return m_drawn; }
+
 private:
     fz_context* m_ctx;
     fz_document* m_doc;
     pdf_document* m_pdf;  // null for documents that are not PDF
     CCaptureFontTable m_fonts;
+    bool m_drawn = false;
 };
 
 }  // namespace nsCapture

@@ -15,6 +15,7 @@
 #include "PdfLib/Images/SafeFile.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
+#include "Platform/RenderPage.h"
 
 using namespace nsPDFData;
 
@@ -356,6 +357,20 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         return nullptr;
     }
 
+    // The cover is drawn from the open document, which spares opening the
+    // file again and loading the page's fonts twice, and before the capture:
+    // drawn after it, it would find the page's pictures decoded at the
+    // capture's resolution and scale those down, where a drawing of its own
+    // decodes them at its own, and its pixels would change. For the same
+    // reason a document that was drawn before (a preview) keeps the cover of
+    // the renderer, after the capture as always.
+    nsPlatform::CRgbBitmap cover;
+    const bool carriesCover =
+        page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc);
+    const bool coverFirst = carriesCover && !m_pCapture->HasDrawn();
+    const bool coverDrawn =
+        coverFirst && CXpdfImageOutputDev::RenderCover(m_pContext, &m_pDocument->super, page, cover);
+
     nsCapture::CPageCaptureResult capture(m_pContext);
     if (m_pCapture->CapturePage(page - 1, nsCapture::CCaptureOptions(), capture) != nsCapture::kCaptureOk) {
         DeletePage(m_pTextPage);
@@ -386,7 +401,9 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
 
     // The spreadsheet and plain-text writers take no pictures.
     if (m_fileType != ftXlsx && m_fileType != ftCsv && m_fileType != ftTxt) CropImages(page, capture);
-    if (page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc))
+    if (coverDrawn)
+        GetCoverImage(cover);
+    else if (carriesCover && !coverFirst)
         GetCoverImage(page);
     return current;
 }
@@ -636,6 +653,12 @@ CXpdfImageOutputDev& CMuInterface::Renderer() {
 void CMuInterface::GetCoverImage(int page) {
     int width = 0, height = 0;
     const std::wstring path = Renderer().GetCoverImage(page, width, height);
+    if (m_pTextPage) m_pTextPage->m_imagePath = path;
+}
+
+void CMuInterface::GetCoverImage(const nsPlatform::CRgbBitmap& cover) {
+    int width = 0, height = 0;
+    const std::wstring path = CXpdfImageOutputDev::WriteCoverImage(cover, width, height);
     if (m_pTextPage) m_pTextPage->m_imagePath = path;
 }
 

@@ -259,8 +259,12 @@ private:
     // the writer of the output type takes pictures: not at all, as JPEG
     // bytes, or from files in the temporary folder (deleted by Close).
     void KeepAreaPictures(nsPDFData::CTextPage* page);
-    // Renders the cover of the document into the current page's m_imagePath.
+    // Renders the cover of the document with the renderer into the current
+    // page's m_imagePath.
     void GetCoverImage(int page);
+    // Writes the cover drawn from the open document as the current page's
+    // m_imagePath.
+    void GetCoverImage(const nsPlatform::CRgbBitmap& cover);
     // The OCR road of Read: renders the page, recognises it into the current
     // page and runs the recognised pages' layout stages.
     nsPDFData::CTextPage* ReadWithOcr(int page, bool detectTables);

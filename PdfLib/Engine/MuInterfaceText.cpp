@@ -225,6 +225,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                                               CTextPage* page) {
     const float pageWidth = page->m_layout.siz.sx;
     const float pageHeight = page->m_layout.siz.sy;
+    CFontMatcher::CMatchMemo fontMatches;
     for (const nsCapture::fz_text_block& block : textPage->blocks) {
         for (const nsCapture::fz_text_line_s& textLine : block.lines) {
             CTextLine* line = new CTextLine(CTextBase::emLine);
@@ -291,8 +292,9 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                     CFont& f = word->m_font;
                     const bool fixedPitch = style && style->font_info.fixed_pitch != 0;
                     const int flags = style ? style->font_info.descriptor_flags : CFontMatcher::kNoDescriptorFlags;
-                    m_pFontMatcher->GetMatchedFont(f.m_faceName, f.m_faceName, f.m_familyName, f.m_psName, f.m_bBold,
-                                                   f.m_bItalic, word->m_text, fixedPitch, flags);
+                    m_pFontMatcher->GetMatchedFont(fontMatches, f.m_faceName, f.m_faceName, f.m_familyName,
+                                                   f.m_psName, f.m_bBold, f.m_bItalic, word->m_text, fixedPitch,
+                                                   flags);
                 }
                 if (style)
                     word->m_color = CColor(ClampComponent(style->rgb[0]), ClampComponent(style->rgb[1]),

@@ -16,6 +16,17 @@ void CopyRows(const wchar_t* const (&rows)[N][8], std::vector<CFontMatcher::CFon
         out.push_back(CFontMatcher::CFontTableItem{row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7]});
 }
 
+// Text from U+3000 on takes the CJK fallback.
+bool HoldsCjk(const std::wstring& text)
+{
+    for (wchar_t c : text)
+    {
+        if (static_cast<unsigned long>(c) >= 0x3000)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CFontMatcher::CFontMatcher()
@@ -174,6 +185,42 @@ bool CFontMatcher::GetMatchedFont(const std::wstring& pdfName, std::wstring& fac
                                   std::wstring& psName, bool& bold, bool& italic, const std::wstring& text,
                                   bool fixedPitch, int descriptorFlags) const
 {
+    return Match(pdfName, face, family, psName, bold, italic, HoldsCjk(text), fixedPitch, descriptorFlags);
+}
+
+bool CFontMatcher::GetMatchedFont(CMatchMemo& memo, const std::wstring& pdfName, std::wstring& face,
+                                  std::wstring& family, std::wstring& psName, bool& bold, bool& italic,
+                                  const std::wstring& text, bool fixedPitch, int descriptorFlags) const
+{
+    const bool cjk = HoldsCjk(text);
+    for (const CMatchMemo::CEntry& entry : memo.m_entries)
+    {
+        if (entry.boldIn == bold && entry.italicIn == italic && entry.cjk == cjk && entry.fixedPitch == fixedPitch &&
+            entry.descriptorFlags == descriptorFlags && entry.pdfName == pdfName)
+        {
+            face = entry.face;
+            family = entry.family;
+            psName = entry.psName;
+            bold = entry.bold;
+            italic = entry.italic;
+            return entry.matched;
+        }
+    }
+    CMatchMemo::CEntry entry{pdfName, bold, italic, cjk, fixedPitch, descriptorFlags, {}, {}, {}, bold, italic, false};
+    entry.matched = Match(pdfName, face, family, psName, bold, italic, cjk, fixedPitch, descriptorFlags);
+    entry.face = face;
+    entry.family = family;
+    entry.psName = psName;
+    entry.bold = bold;
+    entry.italic = italic;
+    memo.m_entries.push_back(std::move(entry));
+    return memo.m_entries.back().matched;
+}
+
+bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family,
+                         std::wstring& psName, bool& bold, bool& italic, bool cjk, bool fixedPitch,
+                         int descriptorFlags) const
+{
     // A copy first: the caller passes the same string as pdfName and face.
     const std::wstring name = GetRealFontName(pdfName);
     const CFontTableItem* match = MatchedRow(name);
@@ -184,15 +231,6 @@ bool CFontMatcher::GetMatchedFont(const std::wstring& pdfName, std::wstring& fac
         return true;
     }
 
-    bool cjk = false;
-    for (wchar_t c : text)
-    {
-        if (static_cast<unsigned long>(c) >= 0x3000)
-        {
-            cjk = true;
-            break;
-        }
-    }
     if (cjk)
     {
         family = m_cjkFamily;

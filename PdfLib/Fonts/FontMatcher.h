@@ -58,6 +58,30 @@ public:
                         bool& bold, bool& italic, const std::wstring& text, bool fixedPitch = false,
                         int descriptorFlags = kNoDescriptorFlags) const;
 
+    // Answers of GetMatchedFont remembered for one caller. The words of a
+    // page ask the same few questions over and over, and every answer costs
+    // a scan of both tables with two substring searches a row.
+    class CMatchMemo
+    {
+    private:
+        friend class CFontMatcher;
+        struct CEntry
+        {
+            std::wstring pdfName;
+            bool boldIn, italicIn, cjk, fixedPitch;
+            int descriptorFlags;
+            std::wstring face, family, psName;
+            bool bold, italic, matched;
+        };
+        std::vector<CEntry> m_entries;
+    };
+
+    // GetMatchedFont, answered from memo when it was asked before with the
+    // same name, flags and kind of text, else answered and remembered.
+    bool GetMatchedFont(CMatchMemo& memo, const std::wstring& pdfName, std::wstring& face, std::wstring& family,
+                        std::wstring& psName, bool& bold, bool& italic, const std::wstring& text, bool fixedPitch,
+                        int descriptorFlags) const;
+
     // Whether a font without a row is sans-serif: by its descriptor's Serif
     // flag when the descriptor has flags, else by its name.
     static bool IsSansSerif(const std::wstring& name, int descriptorFlags);
@@ -65,6 +89,9 @@ public:
     const std::vector<CFontTableItem>& getFontTable() const { return m_fontTable; }
 
 private:
+    // GetMatchedFont with the text reduced to whether it holds CJK characters.
+    bool Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName, bool& bold,
+               bool& italic, bool cjk, bool fixedPitch, int descriptorFlags) const;
     const CFontTableItem* FindRow(const std::vector<CFontTableItem>& rows, const std::wstring& name) const;
     // The first row of the table, else of the aliases, whose key the name
     // holds; null when none. Every word asks, and a document has few font

@@ -61,6 +61,14 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
     return pixmap;
 }
 
+// A resolution value of the renderer as pixels per point: value / 100, in
+// the order of operations that gives the drawings their exact scale.
+double PixelsPerPoint(double value) { return value * 72.0 / 100.0 / 72.0; }
+
+// The cover's resolution value: 0.0075 pixels per point, a US Letter page in
+// 5 x 6 pixels.
+constexpr double kCoverValue = 0.75;
+
 // Rounds toward zero, saturating outside the int range.
 int Truncate(double value) {
     if (std::isnan(value)) return 0;
@@ -96,16 +104,20 @@ const nsPlatform::CRgbBitmap* CXpdfImageOutputDev::RenderPageImage(int page, int
 
 bool CXpdfImageOutputDev::Render(int page, double value) {
     if (!m_pageImage) m_pageImage.reset(new nsPlatform::CRgbBitmap());
-    return m_document && m_document->RenderPage(page, value * 72.0 / 100.0 / 72.0, *m_pageImage);
+    return m_document && m_document->RenderPage(page, PixelsPerPoint(value), *m_pageImage);
+}
+
+bool CXpdfImageOutputDev::WriteTiff(const nsPlatform::CRgbBitmap& bitmap, const std::string& path) {
+    std::vector<unsigned char> bytes;
+    if (!nsPlatform::EncodeBitmap(bitmap, nsPlatform::ifTiff, 0, bytes)) return false;
+    return nsImages::WriteReplacing(path, bytes.data(), bytes.size());
 }
 
 bool CXpdfImageOutputDev::RenderToTiff(int page, double value, const std::string& path, int& width, int& height) {
     if (!Render(page, value)) return false;
     width = m_pageImage->width;
     height = m_pageImage->height;
-    std::vector<unsigned char> bytes;
-    if (!nsPlatform::EncodeBitmap(*m_pageImage, nsPlatform::ifTiff, 0, bytes)) return false;
-    return nsImages::WriteReplacing(path, bytes.data(), bytes.size());
+    return WriteTiff(*m_pageImage, path);
 }
 
 std::wstring CXpdfImageOutputDev::Read(int page, int value, int& width, int& height,
@@ -118,19 +130,30 @@ std::wstring CXpdfImageOutputDev::Read(int page, int value, int& width, int& hei
 std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& height) {
     width = 0;
     height = 0;
+    if (!Render(page, kCoverValue)) return std::wstring();
+    return WriteCoverImage(*m_pageImage, width, height);
+}
+
+bool CXpdfImageOutputDev::RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover) {
+    return nsPlatform::RenderDocumentPage(ctx, doc, page, PixelsPerPoint(kCoverValue), cover);
+}
+
+std::wstring CXpdfImageOutputDev::WriteCoverImage(const nsPlatform::CRgbBitmap& cover, int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (cover.width <= 0 || cover.height <= 0) return std::wstring();
     const std::string folder = WideToUtf8(GetTemporaryFolder());
     if (folder.empty()) return std::wstring();
     std::string templ = folder + "/cover-XXXXXX.tiff";
     const int fd = ::mkstemps(&templ[0], 5);
     if (fd < 0) return std::wstring();
     ::close(fd);
-    int w = 0, h = 0;
-    if (!RenderToTiff(page, 0.75, templ, w, h)) {
+    if (!WriteTiff(cover, templ)) {
         ::unlink(templ.c_str());
         return std::wstring();
     }
-    width = w;
-    height = h;
+    width = cover.width;
+    height = cover.height;
     return Utf8ToWide(templ);
 }
 

@@ -46,6 +46,15 @@ public:
     // unique name in the process's temporary folder. Returns the path, or empty.
     std::wstring GetCoverImage(int page, int& width, int& height);
 
+    // The same cover in two steps, drawn from a document the engine has open
+    // in its own context rather than by a renderer of its own (which opens
+    // the file again and loads every font of the page a second time).
+    // RenderCover draws the picture into cover (false when the page cannot
+    // be drawn); WriteCoverImage writes a drawn cover as GetCoverImage does
+    // and returns the path, or empty.
+    static bool RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover);
+    static std::wstring WriteCoverImage(const nsPlatform::CRgbBitmap& cover, int& width, int& height);
+
     // The recognition raster: the page drawn with its text at dpi and the
     // page-image rotation, saved as JPEG "%d%d.tmp". Every user image area of
     // target is first cut out as an image of target, then blanked. Returns
@@ -65,6 +74,8 @@ public:
 private:
     // Draws the page at value / 100 pixels per point into m_pageImage.
     bool Render(int page, double value);
+    // The bitmap as a TIFF file at path.
+    static bool WriteTiff(const nsPlatform::CRgbBitmap& bitmap, const std::string& path);
     // value / 100 pixels per point; writes the TIFF to path.
     bool RenderToTiff(int page, double value, const std::string& path, int& width, int& height);
     std::string NextTempName(int page);

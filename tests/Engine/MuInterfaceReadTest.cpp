@@ -7,6 +7,8 @@
 #include "Convert/PDFCreator.h"
 #include "EngineTestSupport.h"
 #include "PdfLib/Engine/MuInterface.h"
+#include "PdfLib/Images/XpdfImageOutputDev.h"
+#include "PdfLib/Tables/TableFilter.h"
 #include "Platform/RenderPage.h"
 #include "tests/Support/TestSupport.h"
 
@@ -178,6 +180,38 @@ TEST(CMuInterfaceReadTest, FirstPageOfAWordJobCarriesTheCover) {
         engine.setType(t.type, woFlow);
         ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
         EXPECT_EQ(t.cover, !engine.Read(1, true)->m_imagePath.empty()) << t.type;
+    }
+}
+
+// The cover a job carries is the renderer's picture of page 1, whether the
+// engine draws it from its own document (a plain job) or, after a preview has
+// drawn pages in the engine's context, with the renderer.
+TEST(CMuInterfaceReadTest, CoverIsTheRenderersPictureAlsoAfterAPreview) {
+    for (const char* name : {"plain.pdf", "graphics.pdf", "rotated.pdf"}) {
+        CXpdfImageOutputDev renderer(EngineFixture(name), "");
+        int width = 0, height = 0;
+        const std::wstring expected = renderer.GetCoverImage(1, width, height);
+        ASSERT_FALSE(expected.empty()) << name;
+        nsPlatform::CRgbBitmap want;
+        ASSERT_TRUE(nsPlatform::DecodeBitmapFile(WideToUtf8(expected), want));
+        deleteFile(expected);
+        for (bool previewFirst : {false, true}) {
+            CMuInterface engine;
+            engine.setType(ftDocx, woFlow);
+            ASSERT_GT(engine.Open(EngineFixture(name), "", ""), 0) << name;
+            if (previewFirst) {
+                CTextPage* preview = engine.RecognizePage(1);
+                ASSERT_NE(nullptr, preview) << name;
+                DeleteTableGrids(preview);
+                delete preview;
+            }
+            CTextPage* page = engine.Read(1, true);
+            ASSERT_NE(nullptr, page) << name;
+            nsPlatform::CRgbBitmap got;
+            ASSERT_TRUE(nsPlatform::DecodeBitmapFile(WideToUtf8(page->m_imagePath), got)) << name;
+            EXPECT_EQ(want.width, got.width) << name;
+            EXPECT_EQ(want.pixels, got.pixels) << name << (previewFirst ? " after a preview" : "");
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "PdfLib/Fonts/FontMatcher.h"
 
+#include <cwchar>
 #include <ostream>
 #include <string>
 
@@ -228,4 +229,55 @@ TEST(CFontMatcherTest, ListCopiesTheTableInOrder)
     EXPECT_EQ(L"Apple-Symbols", list.back().m_key2);
     EXPECT_EQ(L"Seravek-ExtraLightItalic", list[82].m_psName);
     EXPECT_EQ(L"Gill Sans UltraBold", list[50].m_regularFace);
+}
+
+// One memo serves a page's questions, each asked twice in turn: an answer
+// remembered for a name must never be given for the same name with other
+// flags or another kind of text, and each must be the table's own answer.
+TEST(CFontMatcherMemoTest, RemembersAnswersByNameFlagsAndText)
+{
+    struct Query
+    {
+        const wchar_t* name;
+        bool bold, italic;
+        const wchar_t* text;
+        bool fixedPitch;
+        int flags;
+    };
+    const Query queries[] = {
+        {L"ABCDEF+ArialMT", false, false, L"x", false, CFontMatcher::kNoDescriptorFlags},
+        {L"ABCDEF+ArialMT", true, false, L"x", false, CFontMatcher::kNoDescriptorFlags},
+        {L"ABCDEF+ArialMT", true, true, L"x", false, CFontMatcher::kNoDescriptorFlags},
+        {L"CMTT8", false, false, L"int", true, CFontMatcher::kNoDescriptorFlags},
+        {L"CMTT8", false, false, L"int", false, CFontMatcher::kNoDescriptorFlags},
+        {L"CMTT8", false, false, L"int", false, 2},
+        {L"CMTT8", false, false, L"int", false, 0},  // a descriptor without the Serif flag: sans-serif
+        {L"CMTT8", false, false, L"\u4e2d", false, CFontMatcher::kNoDescriptorFlags},
+        {L"Unknown-Bold", true, false, L"x", false, 32},
+        {L"Unknown-Bold", false, true, L"x", false, 32},
+    };
+    CFontMatcher matcher;
+    CFontMatcher::CMatchMemo memo;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const Query& q : queries)
+        {
+            std::wstring face = q.name, family, psName;  // the page reader passes one string as name and face
+            bool bold = q.bold, italic = q.italic;
+            const bool matched =
+                matcher.GetMatchedFont(memo, face, face, family, psName, bold, italic, q.text, q.fixedPitch, q.flags);
+            std::wstring wantFace = q.name, wantFamily, wantPsName;
+            bool wantBold = q.bold, wantItalic = q.italic;
+            const bool wantMatched = matcher.GetMatchedFont(q.name, wantFace, wantFamily, wantPsName, wantBold,
+                                                            wantItalic, q.text, q.fixedPitch, q.flags);
+            const std::string what = std::string(q.name, q.name + std::wcslen(q.name)) + " round " +
+                                     std::to_string(round);
+            EXPECT_EQ(wantMatched, matched) << what;
+            EXPECT_EQ(wantFace, face) << what;
+            EXPECT_EQ(wantFamily, family) << what;
+            EXPECT_EQ(wantPsName, psName) << what;
+            EXPECT_EQ(wantBold, bold) << what;
+            EXPECT_EQ(wantItalic, italic) << what;
+        }
+    }
 }

@@ -82,6 +82,51 @@ TEST(CXpdfImageOutputDevTest, CoverOfALetterPageIsFiveBySixPixels) {
     EXPECT_TRUE(jpeg.empty());
 }
 
+// The engine draws the cover from the document it has open, before it
+// captures the page; the picture must be the renderer's own, pixel for pixel
+// and byte for byte, for pages of text, shapes and pictures, and also when
+// the context has drawn another page before.
+TEST(CXpdfImageOutputDevTest, CoverFromTheEngineDocumentIsTheRenderersCover) {
+    const char* files[] = {FOLVANE_IMAGE_FIXTURES "/pictures.pdf", FOLVANE_IMAGE_FIXTURES "/render.pdf",
+                           FOLVANE_IMAGE_FIXTURES "/textattrs.pdf", FOLVANE_IMAGE_FIXTURES "/chart.pdf"};
+    for (const char* file : files) {
+        fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        ASSERT_NE(ctx, nullptr);
+        fz_register_document_handlers(ctx);
+        fz_document* doc = fz_open_document(ctx, file);
+        CXpdfImageOutputDev renderer(Utf8ToWide(file), "");
+        for (int page = 1; page <= renderer.GetPageCount() && page <= 2; ++page) {
+            int width = 0, height = 0;
+            const std::wstring expected = renderer.GetCoverImage(page, width, height);
+            ASSERT_FALSE(expected.empty()) << file;
+            nsPlatform::CRgbBitmap cover;
+            ASSERT_TRUE(CXpdfImageOutputDev::RenderCover(ctx, doc, page, cover)) << file;
+            int w = 0, h = 0;
+            const std::wstring written = CXpdfImageOutputDev::WriteCoverImage(cover, w, h);
+            ASSERT_FALSE(written.empty());
+            EXPECT_EQ(width, w);
+            EXPECT_EQ(height, h);
+            nsPlatform::CRgbBitmap read;
+            ASSERT_TRUE(nsPlatform::DecodeBitmapFile(WideToUtf8(expected), read));
+            EXPECT_EQ(read.pixels, cover.pixels) << file << " page " << page;
+            std::string a, b;
+            ASSERT_TRUE(CXpdfImageOutputDev::ImageFileToJpeg(expected, a));
+            ASSERT_TRUE(CXpdfImageOutputDev::ImageFileToJpeg(written, b));
+            EXPECT_EQ(a, b) << file << " page " << page;
+            deleteFile(expected);
+            deleteFile(written);
+        }
+        nsPlatform::CRgbBitmap none;
+        EXPECT_FALSE(CXpdfImageOutputDev::RenderCover(ctx, doc, 0, none));
+        EXPECT_FALSE(CXpdfImageOutputDev::RenderCover(ctx, doc, renderer.GetPageCount() + 1, none));
+        int w = -1, h = -1;
+        EXPECT_TRUE(CXpdfImageOutputDev::WriteCoverImage(none, w, h).empty());
+        EXPECT_EQ(0, w);
+        fz_drop_document(ctx, doc);
+        fz_drop_context(ctx);
+    }
+}
+
 // Pages up to the largest a PDF can describe keep the full budget; a box
 // beyond it (and its cover) gets less the further it passes it, so that a
 // file of many such pages takes seconds, not minutes.
