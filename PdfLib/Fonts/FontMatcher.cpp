@@ -140,20 +140,6 @@ const CFontMatcher::CFontTableItem* CFontMatcher::FindRow(const std::vector<CFon
     return nullptr;
 }
 
-const CFontMatcher::CFontTableItem* CFontMatcher::MatchedRow(const std::wstring& name) const
-{
-    std::lock_guard<std::mutex> lock(m_rowOfNameMutex);
-    const auto known = m_rowOfName.find(name);
-    if (known != m_rowOfName.end())
-        return known->second;
-    const CFontTableItem* row = FindRow(m_fontTable, name);
-    if (!row)
-        row = FindRow(m_aliasTable, name);
-    if (m_rowOfName.size() < kRememberedNames)
-        m_rowOfName.emplace(name, row);
-    return row;
-}
-
 const CFontMatcher::CFontTableItem* CFontMatcher::RowOfPsName(const std::wstring& psName) const
 {
     for (const CFontTableItem& row : m_fontTable)
@@ -223,7 +209,9 @@ bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::w
 {
     // A copy first: the caller passes the same string as pdfName and face.
     const std::wstring name = GetRealFontName(pdfName);
-    const CFontTableItem* match = MatchedRow(name);
+    const CFontTableItem* match = FindRow(m_fontTable, name);
+    if (!match)
+        match = FindRow(m_aliasTable, name);
 
     if (match)
     {

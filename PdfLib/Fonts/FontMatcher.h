@@ -8,9 +8,7 @@
 // text with CJK characters, to Courier New for a fixed-pitch font, to Arial
 // for a sans-serif one and to Times New Roman for the rest.
 
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CFontMatcher
@@ -93,10 +91,6 @@ private:
     bool Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName, bool& bold,
                bool& italic, bool cjk, bool fixedPitch, int descriptorFlags) const;
     const CFontTableItem* FindRow(const std::vector<CFontTableItem>& rows, const std::wstring& name) const;
-    // The first row of the table, else of the aliases, whose key the name
-    // holds; null when none. Every word asks, and a document has few font
-    // names, so each name's answer is kept.
-    const CFontTableItem* MatchedRow(const std::wstring& name) const;
     const CFontTableItem* RowOfPsName(const std::wstring& psName) const;
 
     std::vector<CFontTableItem> m_fontTable;
@@ -115,9 +109,4 @@ private:
     // Fixed-pitch and sans-serif text without a match: these rows of the table.
     std::wstring m_monoPsName;
     std::wstring m_sansPsName;
-    // The answers of MatchedRow by name (null rows too), up to a bound a
-    // document with endless font names cannot pass.
-    static constexpr size_t kRememberedNames = 4096;
-    mutable std::mutex m_rowOfNameMutex;
-    mutable std::unordered_map<std::wstring, const CFontTableItem*> m_rowOfName;
 };
