@@ -15,6 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // --- Text encodings -------------------------------------------------------
 
 namespace {
@@ -133,6 +137,35 @@ void AppendAsUtf8(const wchar_t* text, size_t length, std::string& out) {
     const size_t room = sizeof buffer - 4;  // the longest form always fits
     size_t used = 0;
     for (size_t i = 0; i < length; ++i) {
+        // ASCII, nearly all of any XML part, eight characters a step where
+        // the processor has the vector instructions, else four.
+#if defined(__SSE2__)
+        if (sizeof(wchar_t) == 4) {
+            const __m128i notAscii = _mm_set1_epi32(~0x7F);
+            while (i + 8 <= length && used + 8 <= room) {
+                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+                const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 4));
+                const __m128i bits = _mm_and_si128(_mm_or_si128(low, high), notAscii);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) != 0xFFFF) break;
+                const __m128i units = _mm_packs_epi32(low, high);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(buffer + used), _mm_packus_epi16(units, units));
+                used += 8;
+                i += 8;
+            }
+        }
+#endif
+        while (i + 4 <= length && used + 4 <= room) {
+            const unsigned int a = static_cast<unsigned int>(text[i]), b = static_cast<unsigned int>(text[i + 1]),
+                               c = static_cast<unsigned int>(text[i + 2]), d = static_cast<unsigned int>(text[i + 3]);
+            if ((a | b | c | d) >= 0x80) break;
+            buffer[used] = static_cast<char>(a);
+            buffer[used + 1] = static_cast<char>(b);
+            buffer[used + 2] = static_cast<char>(c);
+            buffer[used + 3] = static_cast<char>(d);
+            used += 4;
+            i += 4;
+        }
+        if (i >= length) break;
         const unsigned long cp = static_cast<unsigned int>(text[i]);
         if (cp < 0x80) {
             buffer[used++] = static_cast<char>(cp);

@@ -16,7 +16,7 @@ bool IsSymbolFont(const std::wstring& faceName) {
 }
 
 bool MeasureWordOrBlank(GetStringWidthFunc measure, const nsPDFData::CTextWord& word, float& width, float& height,
-                        bool space) {
+                        bool space, CBlankMeasure* blanks) {
     if (!measure) return false;
     const std::wstring font = MeasuredFontName(word.m_font.m_faceName);
     // These faces have no bold or italic cut to measure.
@@ -26,14 +26,17 @@ bool MeasureWordOrBlank(GetStringWidthFunc measure, const nsPDFData::CTextWord& 
                                                 L"AppleColorEmoji",      L"ArialRoundedMTBold", L"STHeitiSC-Light",
                                                 L"AppleSymbols"};
     bool bold = word.m_font.m_bBold, italic = word.m_font.m_bItalic;
-    for (const wchar_t* name : kPlainOnly)
-        if (font == name) bold = italic = false;
+    // Only a bold or italic word can need it: every word is measured.
+    if (bold || italic)
+        for (const wchar_t* name : kPlainOnly)
+            if (font == name) bold = italic = false;
+    if (space && blanks) return blanks->Measure(measure, font, word.m_font.m_size, bold, italic, width, height);
     return measure(space ? std::wstring(L" ") : word.m_text, font, word.m_font.m_size, bold, italic, width,
                              height);
 }
 
 bool CGapTextXml::GetWordWidAndHei(const nsPDFData::CTextWord& word, float& width, float& height, bool space) const {
-    return MeasureWordOrBlank(m_pGetStringWidth, word, width, height, space);
+    return MeasureWordOrBlank(m_pGetStringWidth, word, width, height, space, &m_blanks);
 }
 
 std::wstring CGapTextXml::GetSpaceStr(float position, float& gap, float w, std::vector<float>& tabs) const {

@@ -18,9 +18,9 @@ std::wstring MeasuredFontName(const std::wstring& faceName);
 bool IsSymbolFont(const std::wstring& faceName);
 // The measurer's result on the word's text, or on one blank in its font,
 // under the face's measured name; faces with no bold or italic cut are
-// measured plain.
+// measured plain. A blank is asked of blanks when given.
 bool MeasureWordOrBlank(GetStringWidthFunc measure, const nsPDFData::CTextWord& word, float& width, float& height,
-                        bool space);
+                        bool space, CBlankMeasure* blanks = nullptr);
 
 class CGapTextXml : public CTextXml {
 public:

@@ -1,5 +1,10 @@
 #include "IWorkLib/IWorkGenerate/StyleProperties.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "Common/CommonFunction.h"
+
 namespace nsIWork {
 
 std::wstring CStyleProperties::CreateNumberStr(const std::wstring& number, const std::wstring& type) const {
@@ -198,6 +203,44 @@ void CStyleProperties::AppendColor(std::wstring& out, const wchar_t* colorType, 
     out += L"\" sfa:a=\"";
     out += a;
     out += L"\"/>";
+}
+
+void CStyleProperties::AppendTextBackground(std::wstring& out, const nsPDFData::CColor& highlight, bool ownAlpha) {
+    auto fraction = [](double component) {
+        return CXmlHelper::ConvertValueToWStrByWStream(static_cast<float>(component) / 255.0f);
+    };
+    out += L"<sf:textBackground>";
+    AppendColor(out, L"sfa:calibrated-rgb-color-type", fraction(highlight.r), fraction(highlight.g),
+                fraction(highlight.b), ownAlpha ? fraction(highlight.a) : L"1");
+    out += L"</sf:textBackground>";
+}
+
+void CStyleProperties::AppendExactKey(std::wstring& key, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    key += static_cast<wchar_t>(bits & 0xFFFF);
+    key += static_cast<wchar_t>(bits >> 16);
+}
+
+void CStyleProperties::AppendExactKey(std::wstring& key, int value) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(value);
+    key += static_cast<wchar_t>(bits & 0xFFFF);
+    key += static_cast<wchar_t>(bits >> 16);
+}
+
+void CStyleProperties::StartCharacterStyleKey(const std::wstring& fontName, std::initializer_list<bool> flags,
+                                              const nsPDFData::CTextWord& word, bool highlight) const {
+    std::wstring& key = m_styleKey;
+    key = fontName;
+    key += L'|';
+    for (bool flag : flags) key += flag ? L'1' : L'0';
+    key += L'|';
+    AppendExactKey(key, TruncToInt(word.m_font.m_size));
+    const nsPDFData::CColor& c = word.m_color;
+    for (double component : {c.r, c.g, c.b, c.a}) AppendExactKey(key, static_cast<float>(component));
+    const nsPDFData::CColor& h = word.m_highlightColor;
+    if (highlight)
+        for (double component : {h.r, h.g, h.b, h.a}) AppendExactKey(key, static_cast<float>(component));
 }
 
 void CStyleProperties::AppendFlagProperty(std::wstring& out, const wchar_t* element, bool on) {

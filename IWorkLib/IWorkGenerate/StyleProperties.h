@@ -3,8 +3,11 @@
 // of a generated style: the element with sf:parent-ident and sfa:ID, its
 // property map as only child. Values arrive formatted and escaped.
 
+#include <initializer_list>
 #include <string>
+#include <unordered_map>
 
+#include "Common/BaseData.h"
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
 
 namespace nsIWork {
@@ -84,8 +87,36 @@ public:
     // formatted components, appended.
     static void AppendColor(std::wstring& out, const wchar_t* colorType, const std::wstring& r, const std::wstring& g,
                             const std::wstring& b, const std::wstring& a);
+    // <sf:textBackground> of a highlight's rgb colour (0..255 components as
+    // fractions), with its own alpha or opaque.
+    static void AppendTextBackground(std::wstring& out, const nsPDFData::CColor& highlight, bool ownAlpha);
+    // A value's exact bits appended to a lookup key (two characters): equal
+    // keys are equal values, which print alike.
+    static void AppendExactKey(std::wstring& key, float value);
+    static void AppendExactKey(std::wstring& key, int value);
 
 protected:
+    // The part of a character style after its name, kept by a key of the
+    // exact values it is made of (built in m_styleKey): every word and every
+    // space writes a style, and most repeat a format. make(body) writes it
+    // when the key is new; a document with endless formats empties the
+    // store when it is full.
+    template <class Make>
+    const std::wstring& KeptStyleBody(Make make) const {
+        auto kept = m_styleBodies.find(m_styleKey);
+        if (kept != m_styleBodies.end()) return kept->second;
+        if (m_styleBodies.size() >= kKeptStyleBodies) m_styleBodies.clear();
+        std::wstring body;
+        make(body);
+        return m_styleBodies.emplace(m_styleKey, std::move(body)).first->second;
+    }
+    mutable std::wstring m_styleKey;
+    // Starts m_styleKey with a word's format as its character style writes
+    // it: the font's name, the flags, the size cut to whole points, the
+    // colour and, with highlight, the highlight colour.
+    void StartCharacterStyleKey(const std::wstring& fontName, std::initializer_list<bool> flags,
+                                const nsPDFData::CTextWord& word, bool highlight) const;
+
     // The next number of "sf:strok-N", "sf:pattern-N" and "sf:linespacing-N",
     // for a writer whose strokes, patterns and line spacings carry numbered
     // identifiers; left null, they carry none.
@@ -99,6 +130,9 @@ protected:
 private:
     // The opening sf:pattern, numbered when the writer numbers them.
     std::wstring PatternOpenStr(const std::wstring& phase, const std::wstring& type) const;
+
+    static constexpr size_t kKeptStyleBodies = 512;
+    mutable std::unordered_map<std::wstring, std::wstring> m_styleBodies;
 };
 
 }  // namespace nsIWork

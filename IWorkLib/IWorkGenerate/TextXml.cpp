@@ -11,6 +11,25 @@ std::wstring CTextXml::GetSpaceStr(int count) const { return count > 0 ? std::ws
 
 std::wstring CTextXml::GetTabStr(float tabPos) const { return tabPos > 0 ? L"<sf:tab />" : L""; }
 
+bool CBlankMeasure::Measure(GetStringWidthFunc measure, const std::wstring& font, float size, bool bold, bool italic,
+                            float& width, float& height) {
+    if (!(m_known && size == m_size && bold == m_bold && italic == m_italic && font == m_font)) {
+        static const std::wstring kBlank = L" ";
+        float w = 0, h = 0;
+        m_result = measure(kBlank, font, size, bold, italic, w, h);
+        m_width = w;
+        m_height = h;
+        m_font = font;
+        m_size = size;
+        m_bold = bold;
+        m_italic = italic;
+        m_known = true;
+    }
+    width = m_width;
+    height = m_height;
+    return m_result;
+}
+
 std::wstring CTextXml::GetTextWordsStr(const nsPDFData::CTextWord& word, const std::wstring& charStyle,
                                        const std::wstring& spaceStyle) const {
     // The blanks stay in the word's run: readers of the format drop a text
@@ -23,15 +42,11 @@ std::wstring CTextXml::GetTextWordsStr(const nsPDFData::CTextWord& word, const s
 }
 
 std::wstring CTextXml::GetTextSpanElement(const std::wstring& style, const std::wstring& content) const {
-    std::wstring span = GetNodeWithAttriWStr(false, L"sf:span", L"sf:style", style);
-    CombineWStr(span, content, L"</");
-    return span;
+    return GetNodeWithAttriAndContentWStr(L"sf:span", L"sf:style", style, content);
 }
 
 std::wstring CTextXml::GetParagraphElement(const std::wstring& style, const std::wstring& content) const {
-    std::wstring p = GetNodeWithAttriWStr(false, L"sf:p", L"sf:style", style);
-    CombineWStr(p, content, L"</");
-    return p;
+    return GetNodeWithAttriAndContentWStr(L"sf:p", L"sf:style", style, content);
 }
 
 std::wstring CTextXml::GetTextStorageElement(const std::wstring& content, bool textBox) const {
@@ -69,9 +84,7 @@ std::wstring CTextXml::GetHyperLineElements(int linkType, const std::wstring& ta
                                             const std::wstring& content) const {
     std::wstring address = ConvertSpecialCharForAttribute(target);
     if (linkType == 2) address = L"mailto:" + address + L"?subject=email%20subject";
-    std::wstring link = GetNodeWithAttriWStr(false, L"sf:link", L"href", address);
-    CombineWStr(link, content, L"</");
-    return link;
+    return GetNodeWithAttriAndContentWStr(L"sf:link", L"href", address, content);
 }
 
 std::wstring CTextXml::GetTextBoxElements(float x, float y, float w, float h, float pw, float ph,

@@ -11,6 +11,23 @@
 
 namespace nsIWork {
 
+// The measurer's answer for one blank, kept for the last font, size and
+// style asked: every word asks for the blank of the word before it, and the
+// words of one font follow each other.
+class CBlankMeasure {
+public:
+    bool Measure(GetStringWidthFunc measure, const std::wstring& font, float size, bool bold, bool italic,
+                 float& width, float& height);
+
+private:
+    bool m_known = false;
+    std::wstring m_font;
+    float m_size = 0;
+    bool m_bold = false, m_italic = false;
+    bool m_result = false;
+    float m_width = 0, m_height = 0;
+};
+
 class CTextXml : public CXmlHelper {
 public:
     // The twists of each writer: the style sheet its text storages name and
@@ -50,6 +67,10 @@ public:
     std::wstring GetTextBoxLayoutElements(const std::wstring& content, const std::wstring& layoutStyle) const;
 
     GetStringWidthFunc m_pGetStringWidth;
+
+protected:
+    // Measured blanks are the same however often asked.
+    mutable CBlankMeasure m_blanks;
 
 private:
     std::wstring m_stylesheetId;

@@ -28,14 +28,22 @@ IdGenerator& Generator() {
 
 std::wstring CXmlHelper::GetXmlHeadInfoWStr() const { return L"<?xml version=\"1.0\" ?>"; }
 
-std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const {
-    return L"<" + name + L"></" + name + L">";
-}
+std::wstring CXmlHelper::CreateNodeWStr(const std::wstring& name) const { return GetNode(false, name, std::wstring()); }
 
 std::wstring CXmlHelper::CreateSubNodeWStr(const std::wstring& name) const { return L"<" + name + L"/>"; }
 
 std::wstring CXmlHelper::CreateAttriWStr(const std::wstring& name, const std::wstring& value) const {
-    return L" " + name + L"=\"" + value + L"\"";
+    std::wstring attribute;
+    AppendAttribute(attribute, name, value);
+    return attribute;
+}
+
+void CXmlHelper::AppendAttribute(std::wstring& out, const std::wstring& name, const std::wstring& value) {
+    out += L' ';
+    out += name;
+    out += L"=\"";
+    out += value;
+    out += L'"';
 }
 
 void CXmlHelper::CombineWStr(std::wstring& target, const std::wstring& insert, const std::wstring& marker) const {
@@ -43,38 +51,116 @@ void CXmlHelper::CombineWStr(std::wstring& target, const std::wstring& insert, c
     if (at != std::wstring::npos) target.insert(at, insert);
 }
 
-std::wstring CXmlHelper::GetNode(bool selfClosing, const std::wstring& name, const std::wstring& attributes) const {
-    if (selfClosing) return L"<" + name + attributes + L"/>";
-    return L"<" + name + attributes + L"></" + name + L">";
+namespace {
+
+// The rest of an element whose start tag out already holds up to its
+// attributes: "/>", or ">" + content + "</name>".
+void CloseXmlNode(std::wstring& out, bool selfClosing, const std::wstring& name,
+                  const std::wstring& content = std::wstring()) {
+    if (selfClosing) {
+        out += L"/>";
+        return;
+    }
+    out += L'>';
+    out += content;
+    out += L"</";
+    out += name;
+    out += L'>';
 }
 
+}  // namespace
+
+std::wstring CXmlHelper::GetNode(bool selfClosing, const std::wstring& name, const std::wstring& attributes) const {
+    std::wstring node;
+    node.reserve(2 * name.size() + attributes.size() + 5);
+    node += L'<';
+    node += name;
+    node += attributes;
+    CloseXmlNode(node, selfClosing, name);
+    return node;
+}
+
+// Elements are built in one string: every word of a document asks for
+// several, and each temporary was another copy.
 std::wstring CXmlHelper::GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
                                               const std::wstring& v1) const {
-    return GetNode(selfClosing, name, CreateAttriWStr(a1, v1));
+    std::wstring node;
+    node.reserve(2 * name.size() + a1.size() + v1.size() + 9);
+    node += L'<';
+    node += name;
+    AppendAttribute(node, a1, v1);
+    CloseXmlNode(node, selfClosing, name);
+    return node;
 }
 
 std::wstring CXmlHelper::GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
                                               const std::wstring& v1, const std::wstring& a2,
                                               const std::wstring& v2) const {
-    return GetNode(selfClosing, name, CreateAttriWStr(a1, v1) + CreateAttriWStr(a2, v2));
+    std::wstring node;
+    node.reserve(2 * name.size() + a1.size() + v1.size() + a2.size() + v2.size() + 13);
+    node += L'<';
+    node += name;
+    AppendAttribute(node, a1, v1);
+    AppendAttribute(node, a2, v2);
+    CloseXmlNode(node, selfClosing, name);
+    return node;
 }
 
 std::wstring CXmlHelper::GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
                                               const std::wstring& v1, const std::wstring& a2, const std::wstring& v2,
                                               const std::wstring& a3, const std::wstring& v3) const {
-    return GetNode(selfClosing, name, CreateAttriWStr(a1, v1) + CreateAttriWStr(a2, v2) + CreateAttriWStr(a3, v3));
+    std::wstring node;
+    node.reserve(2 * name.size() + a1.size() + v1.size() + a2.size() + v2.size() + a3.size() + v3.size() + 17);
+    node += L'<';
+    node += name;
+    AppendAttribute(node, a1, v1);
+    AppendAttribute(node, a2, v2);
+    AppendAttribute(node, a3, v3);
+    CloseXmlNode(node, selfClosing, name);
+    return node;
 }
 
 std::wstring CXmlHelper::GetNodeWithAttriWStr(bool selfClosing, int count, const std::wstring& name,
                                               const std::wstring* names, const std::wstring* values) const {
-    std::wstring attributes;
-    for (int i = 0; i < count; ++i) attributes += CreateAttriWStr(names[i], values[i]);
-    return GetNode(selfClosing, name, attributes);
+    std::wstring node;
+    node += L'<';
+    node += name;
+    for (int i = 0; i < count; ++i) AppendAttribute(node, names[i], values[i]);
+    CloseXmlNode(node, selfClosing, name);
+    return node;
 }
 
 std::wstring CXmlHelper::GetNodeWithContentWStr(const std::wstring& name, const std::wstring& content) const {
-    std::wstring node = CreateNodeWStr(name);
-    CombineWStr(node, content, L"</");
+    // The content goes in front of the first "</": right after the start
+    // tag, unless the name itself holds a '<'.
+    if (name.find(L'<') != std::wstring::npos) {
+        std::wstring node = CreateNodeWStr(name);
+        CombineWStr(node, content, L"</");
+        return node;
+    }
+    std::wstring node;
+    node.reserve(2 * name.size() + content.size() + 5);
+    node += L'<';
+    node += name;
+    CloseXmlNode(node, false, name, content);
+    return node;
+}
+
+std::wstring CXmlHelper::GetNodeWithAttriAndContentWStr(const std::wstring& name, const std::wstring& a1,
+                                                        const std::wstring& v1, const std::wstring& content) const {
+    // A "</" can only stand earlier inside the name or the attribute.
+    if (name.find(L"</") != std::wstring::npos || a1.find(L"</") != std::wstring::npos ||
+        v1.find(L"</") != std::wstring::npos) {
+        std::wstring node = GetNodeWithAttriWStr(false, name, a1, v1);
+        CombineWStr(node, content, L"</");
+        return node;
+    }
+    std::wstring node;
+    node.reserve(2 * name.size() + a1.size() + v1.size() + content.size() + 9);
+    node += L'<';
+    node += name;
+    AppendAttribute(node, a1, v1);
+    CloseXmlNode(node, false, name, content);
     return node;
 }
 

@@ -18,6 +18,8 @@ public:
     std::wstring CreateSubNodeWStr(const std::wstring& name) const;
     // ' name="value"'
     std::wstring CreateAttriWStr(const std::wstring& name, const std::wstring& value) const;
+    // The same, appended to out.
+    static void AppendAttribute(std::wstring& out, const std::wstring& name, const std::wstring& value);
     // Inserts insert in front of the first marker of target; no marker, no change.
     void CombineWStr(std::wstring& target, const std::wstring& insert, const std::wstring& marker) const;
     // "<name" + attributes + "/>" when selfClosing, else "></name>".
@@ -34,6 +36,10 @@ public:
                                       const std::wstring* names, const std::wstring* values) const;
     // "<name>" + content + "</name>"
     std::wstring GetNodeWithContentWStr(const std::wstring& name, const std::wstring& content) const;
+    // GetNodeWithAttriWStr(false, name, a1, v1) with content put in front of
+    // its first "</", built in one string.
+    std::wstring GetNodeWithAttriAndContentWStr(const std::wstring& name, const std::wstring& a1,
+                                                const std::wstring& v1, const std::wstring& content) const;
 
     // printf "%X" of value (a negative value as its 32-bit two's complement).
     void GetHexadecimal(int value, std::wstring& out) const;

@@ -1,7 +1,9 @@
 #pragma once
 // The one theme every presentation carries: its size, its style sheet, the
-// master slide the slides use and the master order. The theme is a small
-// declarative model serialised once per job; only the size varies.
+// fourteen master slides and the master order. Only the size varies; the
+// rest is the fixed text Resource/KeynoteRes/Theme.xml, compiled in as
+// UTF-8 and written as it is, since building it anew for every job cost
+// more than a short job's slides.
 
 #include <string>
 
@@ -9,7 +11,11 @@ namespace nsKeynoteWriter {
 
 class CKeynoeteHelper {
 public:
-    std::wstring GetThemeDefaultStr(float width, float height) const;
+    // The theme's opening, up to and including its size.
+    std::wstring GetThemeHeadStr(float width, float height) const;
+    // The rest of the theme (UTF-8): the root style sheet, the masters and
+    // the master order, closing the theme opened by the head.
+    const char* GetThemeTextUtf8() const;
 };
 
 }  // namespace nsKeynoteWriter

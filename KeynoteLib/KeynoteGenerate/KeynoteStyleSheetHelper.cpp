@@ -353,6 +353,37 @@ std::wstring CKeynoteStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
 std::wstring CKeynoteStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word,
                                                                    int slide) {
     const nsPDFData::CFont& f = word.m_font;
+    // First the format's exact values: the same values print the same, and
+    // printing the numbers of every word cost more than the rest of its
+    // style.
+    std::wstring& raw = m_rawKey;
+    raw = f.m_faceName;
+    raw += L'|';
+    for (bool flag : {f.m_bBold, f.m_bItalic, f.m_bUnderline, f.m_bStrike, word.m_bHighlight}) raw += flag ? L'1' : L'0';
+    AppendExactKey(raw, f.m_size);
+    for (const nsPDFData::CColor* k : {&word.m_color, &f.m_underlineColor, &word.m_highlightColor}) {
+        if (k == &word.m_highlightColor && !word.m_bHighlight) break;
+        for (double component : {k->r, k->g, k->b, k->a}) AppendExactKey(raw, static_cast<float>(component));
+    }
+    AppendExactKey(raw, f.m_underlineType);
+    AppendExactKey(raw, f.m_strikeType);
+    int number;
+    const auto known = m_rawCharacterKeys.find(raw);
+    if (known != m_rawCharacterKeys.end()) {
+        number = known->second;
+    } else {
+        number = CharacterKeyNumber(word, out, slide);
+        m_rawCharacterKeys.emplace(raw, number);
+    }
+    std::wstring name = L"character-new-style-";
+    name += N(number + 33);
+    name += L"-page-";
+    name += N(slide);
+    return name;
+}
+
+int CKeynoteStyleSheetHelepr::CharacterKeyNumber(const nsPDFData::CTextWord& word, std::wstring& out, int slide) {
+    const nsPDFData::CFont& f = word.m_font;
     // The format as text, numbers as the style writes them: formats that
     // print alike are one style. Built in one buffer, since every word asks.
     std::wstring key = f.m_faceName;
@@ -380,9 +411,11 @@ std::wstring CKeynoteStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring&
     else
         key += L'|';
     const auto found = m_characterKeys.emplace(std::move(key), static_cast<int>(m_characterKeys.size()));
-    const std::wstring name = L"character-new-style-" + N(found.first->second + 33) + L"-page-" + N(slide);
-    if (found.second) AppendCharacterStyleStr(out, word, name, false, false, false, false);
-    return name;
+    if (found.second) {
+        const std::wstring name = L"character-new-style-" + N(found.first->second + 33) + L"-page-" + N(slide);
+        AppendCharacterStyleStr(out, word, name, false, false, false, false);
+    }
+    return found.first->second;
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word,
@@ -398,24 +431,24 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
                                                        const std::wstring& name, bool plain, bool highlightDiffers,
                                                        bool underlineDiffers, bool strikeDiffers) const {
     const nsPDFData::CFont& font = word.m_font;
+    const bool strike = font.m_bStrike && !strikeDiffers, underline = font.m_bUnderline && !underlineDiffers;
+    const bool highlight = !plain && word.m_bHighlight && !highlightDiffers;
+    StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, plain, strike, underline}, word, highlight);
+    const nsPDFData::CColor& c = word.m_color;
+    const nsPDFData::CColor& h = word.m_highlightColor;
+    const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
+        body += L"\" sf:parent-ident=\"character-style-null\"><sf:property-map>";
+        // Strike and underline keep the theme's colour and width: written
+        // unset. Sizes are whole points, cut rather than rounded.
+        AppendCharacterProperties(body, font.m_bBold, font.m_bItalic, plain, strike, underline,
+                                  ConvertSpecialCharForAttribute(RunFontName(font)), N(TruncToInt(font.m_size)),
+                                  static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f);
+        if (highlight) AppendTextBackground(body, h, true);
+        body += L"</sf:property-map></sf:characterstyle>";
+    });
     out += L"<sf:characterstyle sfa:ID=\"";
     out += name;
-    out += L"\" sf:parent-ident=\"character-style-null\"><sf:property-map>";
-    // Strike and underline keep the theme's colour and width: written unset.
-    // Sizes are whole points, cut rather than rounded.
-    AppendCharacterProperties(out, font.m_bBold, font.m_bItalic, plain, font.m_bStrike && !strikeDiffers,
-                              font.m_bUnderline && !underlineDiffers,
-                              ConvertSpecialCharForAttribute(RunFontName(font)), N(TruncToInt(font.m_size)),
-                              static_cast<float>(word.m_color.r), static_cast<float>(word.m_color.g),
-                              static_cast<float>(word.m_color.b), 1.0f);
-    if (!plain && word.m_bHighlight && !highlightDiffers) {
-        const nsPDFData::CColor& h = word.m_highlightColor;
-        out += L"<sf:textBackground>";
-        AppendColor(out, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                    Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a)));
-        out += L"</sf:textBackground>";
-    }
-    out += L"</sf:property-map></sf:characterstyle>";
+    out += kept;
 }
 
 std::wstring CKeynoteStyleSheetHelepr::GetCurLineStyleNameStr(float height, std::wstring& xml,

@@ -72,9 +72,17 @@ public:
                                      const std::wstring& name);
 
 private:
+    // The number of the word's format by its printed values, appending the
+    // style to out when the format is new.
+    int CharacterKeyNumber(const nsPDFData::CTextWord& word, std::wstring& out, int slide);
+
     // Every distinct run format of the document, with its number in the
     // order first seen: words look theirs up one by one.
     std::unordered_map<std::wstring, int> m_characterKeys;
+    // The same numbers by the formats' exact values, which most words
+    // repeat; m_rawKey is the buffer their keys are built in.
+    std::unordered_map<std::wstring, int> m_rawCharacterKeys;
+    std::wstring m_rawKey;
     std::vector<float> m_vecLineHeights;
     std::vector<float> m_vecEmptyLineHeights;
     int m_iLineSpacingNum = 0;

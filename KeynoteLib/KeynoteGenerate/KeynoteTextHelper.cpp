@@ -39,9 +39,11 @@ bool CKeynoteTextHelper::GetWordWidAndHei(const nsPDFData::CTextWord& word, floa
                                           bool oneSpace) const {
     if (!m_pGetStringWidth) return false;
     const std::wstring font = KeynoteFontName(word.m_font.m_faceName);
-    const bool plain = MeasuredPlain(font);
-    return m_pGetStringWidth(oneSpace ? std::wstring(L" ") : word.m_text, font, word.m_font.m_size,
-                             plain ? false : word.m_font.m_bBold, plain ? false : word.m_font.m_bItalic, width, height);
+    // Only a bold or italic word can be measured plain instead.
+    const bool plain = (word.m_font.m_bBold || word.m_font.m_bItalic) && MeasuredPlain(font);
+    const bool bold = plain ? false : word.m_font.m_bBold, italic = plain ? false : word.m_font.m_bItalic;
+    if (oneSpace) return m_blanks.Measure(m_pGetStringWidth, font, word.m_font.m_size, bold, italic, width, height);
+    return m_pGetStringWidth(word.m_text, font, word.m_font.m_size, bold, italic, width, height);
 }
 
 std::wstring CKeynoteTextHelper::GetSpaceStr(float tabPos, float& gap, float w, std::vector<float>& tabs) const {

@@ -174,7 +174,9 @@ bool CKeynoteWriter::WriteKeynoteFile(const std::wstring&) {
         L"xmlns:sf=\"" + nsIWork::kNamespaceSf + L"\" xmlns:sfa=\"" + nsIWork::kNamespaceSfa + L"\" xmlns:xsi=\"" +
         nsIWork::kNamespaceXsi + L"\" xmlns:sl=\"" + nsIWork::kNamespaceSl + L"\">";
     m_package.WriteMain(head + m_pSlideHelper->GetKeynotePageSize(m_fMaxPageWidth, m_fMaxPageHeight));
-    m_package.WriteMain(CKeynoeteHelper().GetThemeDefaultStr(m_fMaxPageWidth, m_fMaxPageHeight));
+    const CKeynoeteHelper theme;
+    m_package.WriteMain(theme.GetThemeHeadStr(m_fMaxPageWidth, m_fMaxPageHeight));
+    m_package.WriteMain(theme.GetThemeTextUtf8());
     m_package.WriteMain("<key:slide-list sfa:ID=\"BGSlideTree-0\">");
     m_package.AppendSpoolToMain(m_nSlideSpool);
     m_package.WriteMain("</key:slide-list>");

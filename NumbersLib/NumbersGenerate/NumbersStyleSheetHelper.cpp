@@ -7,6 +7,8 @@ namespace nsNumbersWriter {
 extern const wchar_t* const kNumbersDefaultStyles;
 extern const wchar_t* const kNumbersTableStyle;
 extern const wchar_t* const kNumbersTablePrototypes;
+extern const char* const kNumbersDefaultStylesUtf8;
+extern const char* const kNumbersTablePrototypesUtf8;
 
 namespace {
 
@@ -42,9 +44,13 @@ void ResetWordAttributes(nsPDFData::CTextWord& w) {
 // --- Character styles ---------------------------------------------------------
 
 std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml) {
+    xml.clear();
+    return AppendCurWordCharacterStyle(xml, word);
+}
+
+std::wstring CNumbersStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word) {
     for (size_t i = 0; i < m_vecCharacterInfo.size(); ++i) {
         if (SameFormat(*m_vecCharacterInfo[i], word)) {
-            xml.clear();
             return L"character-new-style-" + ConvertIntToWstring(static_cast<long>(i) + 33, 10);
         }
     }
@@ -63,37 +69,44 @@ std::wstring CNumbersStyleSheetHelepr::GetCurWordCharacterInfoName(const nsPDFDa
     m_vecCharacterInfo.push_back(std::move(info));
     const std::wstring name =
         L"character-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecCharacterInfo.size()) + 32, 10);
-    xml = GetCharacterStyleStr(word, name, false, false, false, false);
+    AppendCharacterStyleStr(out, word, name, false, false, false, false);
     return name;
 }
 
 std::wstring CNumbersStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name,
                                                             bool first, bool noHighlight, bool noUnderline,
                                                             bool noStrike) const {
-    // Built in place: a style is written for every word and every space.
-    const nsPDFData::CFont& font = word.m_font;
-    std::wstring xml = L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
-    xml += name;
-    xml += L"\"><sf:property-map>";
-    AppendFlagProperty(xml, L"sf:bold", font.m_bBold);
-    AppendFlagProperty(xml, L"sf:italic", font.m_bItalic);
-    if (!first) {
-        AppendFlagProperty(xml, L"sf:strikethru", font.m_bStrike && !noStrike);
-        AppendFlagProperty(xml, L"sf:underline", font.m_bUnderline && !noUnderline);
-    }
-    AppendFontProperties(xml, ConvertSpecialCharForAttribute(RunFontName(font)),
-                         ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(word.m_color.r),
-                         static_cast<float>(word.m_color.g), static_cast<float>(word.m_color.b),
-                         static_cast<float>(word.m_color.a));
-    if (!first && word.m_bHighlight && !noHighlight) {
-        const nsPDFData::CColor& h = word.m_highlightColor;
-        xml += L"<sf:textBackground>";
-        AppendColor(xml, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                    Fraction(static_cast<float>(h.b)), L"1");
-        xml += L"</sf:textBackground>";
-    }
-    xml += L"</sf:property-map></sf:characterstyle>";
+    std::wstring xml;
+    AppendCharacterStyleStr(xml, word, name, first, noHighlight, noUnderline, noStrike);
     return xml;
+}
+
+void CNumbersStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& xml, const nsPDFData::CTextWord& word,
+                                                       const std::wstring& name, bool first, bool noHighlight,
+                                                       bool noUnderline, bool noStrike) const {
+    const nsPDFData::CFont& font = word.m_font;
+    const bool strike = !first && font.m_bStrike && !noStrike, underline = !first && font.m_bUnderline && !noUnderline;
+    const bool highlight = !first && word.m_bHighlight && !noHighlight;
+    StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, first, strike, underline}, word, highlight);
+    const nsPDFData::CColor& c = word.m_color;
+    const nsPDFData::CColor& h = word.m_highlightColor;
+    const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
+        body += L"\"><sf:property-map>";
+        AppendFlagProperty(body, L"sf:bold", font.m_bBold);
+        AppendFlagProperty(body, L"sf:italic", font.m_bItalic);
+        if (!first) {
+            AppendFlagProperty(body, L"sf:strikethru", strike);
+            AppendFlagProperty(body, L"sf:underline", underline);
+        }
+        AppendFontProperties(body, ConvertSpecialCharForAttribute(RunFontName(font)),
+                             ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(c.r),
+                             static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a));
+        if (highlight) AppendTextBackground(body, h, false);
+        body += L"</sf:property-map></sf:characterstyle>";
+    });
+    xml += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
+    xml += name;
+    xml += kept;
 }
 
 // --- Paragraph styles ---------------------------------------------------------
@@ -268,5 +281,7 @@ std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSheetStyleDefaultStyleStr() 
 std::wstring CNumbersStyleSheetHelepr::GetDefaultStyleStr() const { return GetXmlDefaultSheetStyleDefaultStyleStr(); }
 std::wstring CNumbersStyleSheetHelepr::GetXmlTableStyleStr() const { return kNumbersTableStyle; }
 std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSectionType() const { return kNumbersTablePrototypes; }
+const char* CNumbersStyleSheetHelepr::GetDefaultStyleUtf8() const { return kNumbersDefaultStylesUtf8; }
+const char* CNumbersStyleSheetHelepr::GetXmlDefaultSectionTypeUtf8() const { return kNumbersTablePrototypesUtf8; }
 
 }  // namespace nsNumbersWriter

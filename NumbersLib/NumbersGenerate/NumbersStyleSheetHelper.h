@@ -30,6 +30,11 @@ public:
     std::wstring GetCurWordCharacterInfoName(const nsPDFData::CTextWord& word, std::wstring& xml);
     std::wstring GetCharacterStyleStr(const nsPDFData::CTextWord& word, const std::wstring& name, bool first,
                                       bool noHighlight, bool noUnderline, bool noStrike) const;
+    // The two above, appended to out: the writer's per-word form, since every
+    // word and every space has a style.
+    std::wstring AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word);
+    void AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
+                                 bool first, bool noHighlight, bool noUnderline, bool noStrike) const;
     // "paragraph-new-style-" + (33 + record); a height without tabs is shared.
     std::wstring GetCurLineStyleNameStr(float lineSpacing, std::wstring& xml, const std::vector<float>& tabs,
                                         int& tabsNumber);
@@ -53,6 +58,10 @@ public:
     std::wstring GetDefaultStyleStr() const;                      // the same sheet
     std::wstring GetXmlTableStyleStr() const;                     // the style of converted tables
     std::wstring GetXmlDefaultSectionType() const;                // prototypes, doc info, cell formats
+    // The two the document carries, in UTF-8 as they are written: a job
+    // converted half a megabyte of fixed text again.
+    const char* GetDefaultStyleUtf8() const;
+    const char* GetXmlDefaultSectionTypeUtf8() const;
 
 private:
     std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;

@@ -178,20 +178,20 @@ std::wstring CNumbersWriter::GetPdfWords(CTextLine* line, float& height, float& 
 
 void CNumbersWriter::SetPdfWordsStyle(CTextWord* w, CTextWord* p, CTextWord* first, std::wstring& charStyle,
                                       std::wstring& spaceStyle) {
-    std::wstring charXml, spaceXml;
-    charStyle = m_pStyleSheetHelper->GetCurWordCharacterInfoName(*w, charXml);
+    // Straight into the page's styles, in this order: the word's own style
+    // when its format is new, then its space style.
+    charStyle = m_pStyleSheetHelper->AppendCurWordCharacterStyle(m_strCharaStyles, *w);
     if (w == first) {
         spaceStyle = L"character-style-for-space-" + Int(m_nSpaceStyleIndex);
-        spaceXml = m_pStyleSheetHelper->GetCharacterStyleStr(*w, spaceStyle, true, true, true, true);
+        m_pStyleSheetHelper->AppendCharacterStyleStr(m_strCharaStyles, *w, spaceStyle, true, true, true, true);
     } else {
         spaceStyle = L"character-style-for-space" + Int(m_nSpaceStyleIndex);
-        spaceXml = m_pStyleSheetHelper->GetCharacterStyleStr(*p, spaceStyle, false, w->m_bHighlight != p->m_bHighlight,
-                                                             w->m_font.m_bUnderline != p->m_font.m_bUnderline,
-                                                             w->m_font.m_bStrike != p->m_font.m_bStrike);
+        m_pStyleSheetHelper->AppendCharacterStyleStr(m_strCharaStyles, *p, spaceStyle, false,
+                                                     w->m_bHighlight != p->m_bHighlight,
+                                                     w->m_font.m_bUnderline != p->m_font.m_bUnderline,
+                                                     w->m_font.m_bStrike != p->m_font.m_bStrike);
     }
     ++m_nSpaceStyleIndex;
-    m_strCharaStyles += charXml;
-    m_strCharaStyles += spaceXml;
 }
 
 std::wstring CNumbersWriter::GetEmptyParagraphElements(float gap) {

@@ -17,7 +17,7 @@ std::wstring Int(int value) { return ConvertIntToWstring(value, 10); }
 
 bool CNumbersTextHelper::GetWordWidAndHei(const nsPDFData::CTextWord& word, float& width, float& height,
                                           bool space) const {
-    return nsIWork::MeasureWordOrBlank(m_pGetStringWidth, word, width, height, space);
+    return nsIWork::MeasureWordOrBlank(m_pGetStringWidth, word, width, height, space, &m_blanks);
 }
 
 std::wstring CNumbersTextHelper::GetSpaceStr(float x, float& gap, float s, std::vector<float>& tabs) const {

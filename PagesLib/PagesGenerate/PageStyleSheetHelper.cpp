@@ -60,27 +60,30 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
                                                  bool noUnderline, bool noStrike, const std::wstring& fontName,
                                                  const float* tracking) const {
     const nsPDFData::CFont& font = word.m_font;
+    const bool strike = font.m_bStrike && !noStrike, underline = font.m_bUnderline && !noUnderline;
+    const bool highlight = !plain && word.m_bHighlight && !noHighlight;
+    StartCharacterStyleKey(fontName, {font.m_bBold, font.m_bItalic, plain, strike, underline, tracking != nullptr},
+                           word, highlight);
+    if (tracking) AppendExactKey(m_styleKey, *tracking);
+    const nsPDFData::CColor& c = word.m_color;
+    const nsPDFData::CColor& h = word.m_highlightColor;
+    const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
+        body += L"\"><sf:property-map>";
+        AppendCharacterProperties(body, font.m_bBold, font.m_bItalic, plain, strike, underline,
+                                  ConvertSpecialCharForAttribute(fontName),
+                                  ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(c.r),
+                                  static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a));
+        if (tracking) {
+            body += L"<sf:tracking><sf:number sfa:number=\"";
+            nsIWork::CXmlHelper::AppendValue(body, *tracking);
+            body += L"\"></sf:number></sf:tracking>";
+        }
+        if (highlight) AppendTextBackground(body, h, true);
+        body += L"</sf:property-map></sf:characterstyle>";
+    });
     out += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
     out += name;
-    out += L"\"><sf:property-map>";
-    AppendCharacterProperties(out, font.m_bBold, font.m_bItalic, plain, font.m_bStrike && !noStrike,
-                              font.m_bUnderline && !noUnderline, ConvertSpecialCharForAttribute(fontName),
-                              ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(word.m_color.r),
-                              static_cast<float>(word.m_color.g), static_cast<float>(word.m_color.b),
-                              static_cast<float>(word.m_color.a));
-    if (tracking) {
-        out += L"<sf:tracking><sf:number sfa:number=\"";
-        nsIWork::CXmlHelper::AppendValue(out, *tracking);
-        out += L"\"></sf:number></sf:tracking>";
-    }
-    if (!plain && word.m_bHighlight && !noHighlight) {
-        const nsPDFData::CColor& h = word.m_highlightColor;
-        out += L"<sf:textBackground>";
-        AppendColor(out, kRgb, Fraction(static_cast<float>(h.r)), Fraction(static_cast<float>(h.g)),
-                    Fraction(static_cast<float>(h.b)), Fraction(static_cast<float>(h.a)));
-        out += L"</sf:textBackground>";
-    }
-    out += L"</sf:property-map></sf:characterstyle>";
+    out += kept;
 }
 
 // --- Paragraph styles ---------------------------------------------------------

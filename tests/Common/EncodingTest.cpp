@@ -68,6 +68,11 @@ TEST(EncodingTest, AppendAsUtf8LeavesOutNonScalarValuesAcrossLongTexts) {
         {"mixed lengths", L"a\u00E9\u4E2D" + astral, "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", 3001},
         {"four-byte runs", astral + astral + astral, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 2100},
         {"invalid among valid", L"x" + bad + L"\u4E2D", "x\xE4\xB8\xAD", 4099},
+        // ASCII runs are taken eight or four at a time: a wide or invalid character
+        // at every place of such a step.
+        {"ascii steps broken", L"abcdef\u00E9" + bad + L"hi", "abcdef\xC3\xA9hi", 2999},
+        {"one wide in a long run", L"abcdefghijklm\u00E9", "abcdefghijklm\xC3\xA9", 2003},
+        {"negative unit", std::wstring(L"abc") + static_cast<wchar_t>(-1) + L"de", "abcde", 3001},
     };
     for (const auto& c : cases) {
         std::wstring text;

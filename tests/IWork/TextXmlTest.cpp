@@ -17,7 +17,42 @@ std::unique_ptr<CTextWord> MakeWord(const std::wstring& text, int spaces, float 
     return w;
 }
 
+int g_blankMeasures = 0;
+
+bool CountingMeasure(const std::wstring& text, const std::wstring& font, float size, bool bold, bool italic,
+                     float& width, float& height) {
+    ++g_blankMeasures;
+    width = static_cast<float>(text.size() + font.size()) * size + (bold ? 1 : 0) + (italic ? 2 : 0);
+    height = size;
+    return font != L"none";
+}
+
 }  // namespace
+
+// The blank is measured again only when font, size or style change.
+TEST(CBlankMeasureTest, MeasuresAgainOnlyForAnotherFontSizeOrStyle) {
+    nsIWork::CBlankMeasure blanks;
+    struct Case {
+        const wchar_t* font;
+        float size;
+        bool bold, italic;
+        bool measured;
+    } cases[] = {
+        {L"A", 10, false, false, true}, {L"A", 10, false, false, false}, {L"A", 11, false, false, true},
+        {L"A", 11, true, false, true},  {L"A", 11, true, true, true},    {L"B", 11, true, true, true},
+        {L"B", 11, true, true, false},  {L"none", 11, true, true, true}, {L"none", 11, true, true, false},
+    };
+    for (const Case& c : cases) {
+        g_blankMeasures = 0;
+        float w = -1, h = -1, wantW = 0, wantH = 0;
+        const bool want = CountingMeasure(L" ", c.font, c.size, c.bold, c.italic, wantW, wantH);
+        g_blankMeasures = 0;
+        EXPECT_EQ(blanks.Measure(CountingMeasure, c.font, c.size, c.bold, c.italic, w, h), want) << c.font;
+        EXPECT_EQ(w, wantW) << c.font << c.size;
+        EXPECT_EQ(h, wantH) << c.font << c.size;
+        EXPECT_EQ(g_blankMeasures, c.measured ? 1 : 0) << c.font << c.size << c.bold << c.italic;
+    }
+}
 
 TEST(CTextXmlTest, WritesRunsOfOneWord) {
     CTextXml x(nullptr);

@@ -24,6 +24,12 @@ TEST(CXmlHelperTest, BuildsElementsInTheirFixedForms) {
         {x.GetNodeWithContentWStr(L"sf:p", L"abc"), L"<sf:p>abc</sf:p>"},
         {x.GetNodeWithAttriWStr(true, 0, L"e", nullptr, nullptr), L"<e/>"},
         {x.CreateSubNodeWStr(L"sf:br"), L"<sf:br/>"},
+        {x.CreateNodeWStr(L"sf:p"), L"<sf:p></sf:p>"},
+        {x.GetNodeWithAttriAndContentWStr(L"sf:span", L"sf:style", L"s", L"a<b/>"),
+         L"<sf:span sf:style=\"s\">a<b/></sf:span>"},
+        // Content goes in front of the first "</", wherever it stands.
+        {x.GetNodeWithAttriAndContentWStr(L"e", L"a", L"x</y", L"C"), L"<e a=\"xC</y\"></e>"},
+        {x.GetNodeWithContentWStr(L"a</b", L"C"), L"<aC</b></a</b>"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }

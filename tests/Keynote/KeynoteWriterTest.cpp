@@ -201,13 +201,19 @@ TEST(CKeynotSlideHelperTest, SlideIdsCarryTheIndexAndSheet) {
 }
 
 TEST(CKeynoeteHelperTest, ThemeHeadAndSize) {
-    const std::wstring theme = nsKeynoteWriter::CKeynoeteHelper().GetThemeDefaultStr(842, 595.2756f);
-    EXPECT_EQ(theme.rfind(L"<key:theme-list sfa:ID=\"NSMutableArray-0\"><key:theme sfa:ID=\"BGTheme-0\" key:name=\"Theme\" "
-                          L"key:group-uuid=\"2633E368-B891-452E-BDE3-9B68008B2C68\" key:decimal-tab=\".\">"
-                          L"<key:size sfa:w=\"842\" sfa:h=\"595.276\"/><key:stylesheet sfa:ID=\"SFSStylesheet-0\">",
-                          0),
-              0u);
-    EXPECT_NE(theme.find(L"sfa:ID=\"BGMasterSlide-3\" key:name=\"Title &amp; Subtitle\""), std::wstring::npos);
+    const nsKeynoteWriter::CKeynoeteHelper helper;
+    EXPECT_EQ(helper.GetThemeHeadStr(842, 595.2756f),
+              L"<key:theme-list sfa:ID=\"NSMutableArray-0\"><key:theme sfa:ID=\"BGTheme-0\" key:name=\"Theme\" "
+              L"key:group-uuid=\"2633E368-B891-452E-BDE3-9B68008B2C68\" key:decimal-tab=\".\">"
+              L"<key:size sfa:w=\"842\" sfa:h=\"595.276\"/>");
+    // The fixed rest opens with the root sheet and closes the theme the head
+    // opened; the resource's line breaks are gone.
+    const std::string text = helper.GetThemeTextUtf8();
+    EXPECT_EQ(text.rfind("<key:stylesheet sfa:ID=\"SFSStylesheet-0\"><sf:styles><sf:paragraphstyle", 0), 0u);
+    EXPECT_NE(text.find("sfa:ID=\"BGMasterSlide-3\" key:name=\"Title &amp; Subtitle\""), std::string::npos);
+    EXPECT_NE(text.find("</key:master-slides></key:theme></key:theme-list><key:master-order"), std::string::npos);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.size() - text.rfind("</key:master-order>"), 19u);
 }
 
 namespace {

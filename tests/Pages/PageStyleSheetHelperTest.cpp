@@ -82,6 +82,38 @@ TEST(CPageStyleSheetHeleprTest, ChoosesDecorationsOfCharacterStyles) {
                     L"<sf:tracking><sf:number sfa:number=\"0\"></sf:number></sf:tracking>"));
 }
 
+// Styles of formats seen before are copied from what the helper kept: in any
+// order, each must be what a helper that never saw another format writes.
+TEST(CPageStyleSheetHeleprTest, KeptStylesEqualFreshOnesInAnyOrder) {
+    auto plain = SizedWord(10);
+    auto bigger = SizedWord(10.9f);  // the same whole points: the same style
+    auto red = SizedWord(10);
+    red->m_color = CColor(200, 0, 0, 255);
+    auto bold = SizedWord(10);
+    bold->m_font.m_bBold = true;
+    auto marked = SizedWord(10);
+    marked->m_bHighlight = true;
+    marked->m_highlightColor = CColor(255, 255, 0, 128);
+    auto spaced = SizedWord(10, 1.5f);
+    auto other = SizedWord(10);
+    other->m_font.m_familyName = L"Other";
+    const CTextWord* order[] = {plain.get(), red.get(),    plain.get(), bold.get(), marked.get(), bigger.get(),
+                                spaced.get(), other.get(), marked.get(), red.get(), spaced.get(), plain.get()};
+    CPageStyleSheetHelepr kept;
+    int n = 0;
+    for (const CTextWord* w : order) {
+        for (int spacing : {1, 2}) {
+            for (bool plainStyle : {false, true}) {
+                const std::wstring name = L"s" + std::to_wstring(n++);
+                EXPECT_EQ(kept.GetCharacterStyleStr(*w, name, plainStyle, false, false, false, spacing),
+                          CPageStyleSheetHelepr().GetCharacterStyleStr(*w, name, plainStyle, false, false, false,
+                                                                       spacing))
+                    << n;
+            }
+        }
+    }
+}
+
 TEST(CPageStyleSheetHeleprTest, WritesRecordedParagraphStylesAtTheEnd) {
     CPageStyleSheetHelepr s;
     EXPECT_EQ(s.GetAllSectionsStyleStr(612, true), L"");
