@@ -1,5 +1,7 @@
 #include "PdfLib/Capture/DrawCapture.h"
 
+#include "PdfLib/Capture/DeferredPaint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -545,6 +547,10 @@ struct DrawCaptureDevice {
     // cleared only before the first operation that reaches the draw device,
     // so a page of plain text never pays for a raster nothing reads.
     int destReady;
+    // Path painting held back (owned); null once painting goes straight to
+    // dest. A page with nothing but held operations hands them to its
+    // result, which paints them when the raster is read.
+    CDeferredPaint* deferred;
 };
 
 // Takes the page-point transform set for this path, if any.
@@ -560,14 +566,33 @@ const fz_matrix* TakePointCtm(DrawCaptureDevice* d, fz_matrix* store)
 DrawCaptureDevice* Cap(fz_device* dev) { return reinterpret_cast<DrawCaptureDevice*>(dev); }
 
 // The draw device, for an operation that may paint, clip or group: the
-// raster is made white first if this is the first such operation.
+// raster is made white first if this is the first such operation, and the
+// held operations are painted before it.
 fz_device* Draw(fz_context* ctx, DrawCaptureDevice* d)
 {
     if (!d->destReady) {
         fz_clear_pixmap_with_value(ctx, d->dest, 255);
         d->destReady = 1;
     }
+    if (CDeferredPaint* held = d->deferred) {
+        d->deferred = nullptr;
+        fz_try(ctx)
+            held->Replay(d->draw);
+        fz_always(ctx)
+            delete held;
+        fz_catch(ctx)
+            fz_rethrow(ctx);
+    }
     return d->draw;
+}
+
+// The paint to hold an operation in, or null when it goes to the draw
+// device now (see Draw).
+CDeferredPaint* Held(DrawCaptureDevice* d)
+{
+    if (d->deferred && d->deferred->Full())
+        return nullptr;
+    return d->deferred;
 }
 
 bool CaptureMode() { return g_drawText <= 0; }
@@ -615,8 +640,8 @@ bool TooComplexToPaint(fz_context* ctx, const fz_path* path)
 
 // A clip to the box of a path too complex to rasterise as a mask, so that the
 // clip stack stays balanced and what follows stays inside the path's box.
-void ClipToBox(fz_context* ctx, fz_device* draw, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
-               fz_rect scissor)
+void ClipToBox(fz_context* ctx, DrawCaptureDevice* d, const fz_path* path, const fz_stroke_state* stroke,
+               fz_matrix ctm, fz_rect scissor)
 {
     fz_path* box = nullptr;
     fz_var(box);
@@ -625,7 +650,10 @@ void ClipToBox(fz_context* ctx, fz_device* draw, const fz_path* path, const fz_s
         fz_rect r = fz_bound_path(ctx, path, stroke, fz_identity);
         box = fz_new_path(ctx);
         fz_rectto(ctx, box, r.x0, r.y0, r.x1, r.y1);
-        fz_clip_path(ctx, draw, box, 0, ctm, scissor);
+        if (CDeferredPaint* held = Held(d))
+            held->ClipPath(box, 0, ctm, scissor);
+        else
+            fz_clip_path(ctx, Draw(ctx, d), box, 0, ctm, scissor);
     }
     fz_always(ctx)
         fz_drop_path(ctx, box);
@@ -695,8 +723,12 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
     fz_irect area = PaintedArea(ctx, d, path, nullptr, ctm);
     if (fz_is_empty_irect(area))
         return;
-    if (paint)
-        fz_fill_path(ctx, Draw(ctx, d), path, even_odd, ctm, cs, color, alpha, cp);
+    if (paint) {
+        if (CDeferredPaint* held = Held(d))
+            held->FillPath(path, even_odd, ctm, cs, color, alpha, cp);
+        else
+            fz_fill_path(ctx, Draw(ctx, d), path, even_odd, ctm, cs, color, alpha, cp);
+    }
     if (!CaptureMode())
         return;
     float rgb[3];
@@ -720,8 +752,12 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     fz_irect area = PaintedArea(ctx, d, path, stroke, ctm);
     if (fz_is_empty_irect(area))
         return;
-    if (paint)
-        fz_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, cs, color, alpha, cp);
+    if (paint) {
+        if (CDeferredPaint* held = Held(d))
+            held->StrokePath(path, stroke, ctm, cs, color, alpha, cp);
+        else
+            fz_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, cs, color, alpha, cp);
+    }
     if (!CaptureMode())
         return;
     float rgb[3];
@@ -735,19 +771,25 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
 void cap_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
                    fz_rect scissor)
 {
+    DrawCaptureDevice* d = Cap(dev);
     if (TooComplexToPaint(ctx, path))
-        ClipToBox(ctx, Draw(ctx, Cap(dev)), path, nullptr, ctm, scissor);
+        ClipToBox(ctx, d, path, nullptr, ctm, scissor);
+    else if (CDeferredPaint* held = Held(d))
+        held->ClipPath(path, even_odd, ctm, scissor);
     else
-        fz_clip_path(ctx, Draw(ctx, Cap(dev)), path, even_odd, ctm, scissor);
+        fz_clip_path(ctx, Draw(ctx, d), path, even_odd, ctm, scissor);
 }
 
 void cap_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                           fz_matrix ctm, fz_rect scissor)
 {
+    DrawCaptureDevice* d = Cap(dev);
     if (TooComplexToPaint(ctx, path))
-        ClipToBox(ctx, Draw(ctx, Cap(dev)), path, stroke, ctm, scissor);
+        ClipToBox(ctx, d, path, stroke, ctm, scissor);
+    else if (CDeferredPaint* held = Held(d))
+        held->ClipStrokePath(path, stroke, ctm, scissor);
     else
-        fz_clip_stroke_path(ctx, Draw(ctx, Cap(dev)), path, stroke, ctm, scissor);
+        fz_clip_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, scissor);
 }
 
 // Glyphs that a Type 3 font paints in colours of its own.
@@ -820,7 +862,12 @@ void ClipNothing(fz_context* ctx, DrawCaptureDevice* d, fz_matrix ctm, fz_rect s
 {
     fz_path* empty = fz_new_path(ctx);
     fz_try(ctx)
-        fz_clip_path(ctx, Draw(ctx, d), empty, 0, ctm, scissor);
+    {
+        if (CDeferredPaint* held = Held(d))
+            held->ClipPath(empty, 0, ctm, scissor);
+        else
+            fz_clip_path(ctx, Draw(ctx, d), empty, 0, ctm, scissor);
+    }
     fz_always(ctx)
         fz_drop_path(ctx, empty);
     fz_catch(ctx)
@@ -890,23 +937,54 @@ void cap_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matr
     fz_clip_image_mask(ctx, Draw(ctx, Cap(dev)), img, ctm, scissor);
 }
 
-void cap_pop_clip(fz_context* ctx, fz_device* dev) { fz_pop_clip(ctx, Cap(dev)->draw); }
+// Ends of clips, masks and groups go where their openings went: while
+// operations are held, all of them are.
+void cap_pop_clip(fz_context* ctx, fz_device* dev)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    if (d->deferred)
+        d->deferred->PopClip();
+    else
+        fz_pop_clip(ctx, d->draw);
+}
 
 void cap_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
                     const float* bc, fz_color_params cp)
 {
-    fz_begin_mask(ctx, Draw(ctx, Cap(dev)), area, luminosity, cs, bc, cp);
+    DrawCaptureDevice* d = Cap(dev);
+    if (CDeferredPaint* held = Held(d))
+        held->BeginMask(area, luminosity, cs, bc, cp);
+    else
+        fz_begin_mask(ctx, Draw(ctx, d), area, luminosity, cs, bc, cp);
 }
 
-void cap_end_mask(fz_context* ctx, fz_device* dev) { fz_end_mask(ctx, Cap(dev)->draw); }
+void cap_end_mask(fz_context* ctx, fz_device* dev)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    if (d->deferred)
+        d->deferred->EndMask();
+    else
+        fz_end_mask(ctx, d->draw);
+}
 
 void cap_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated, int knockout,
                      int blendmode, float alpha)
 {
-    fz_begin_group(ctx, Draw(ctx, Cap(dev)), area, cs, isolated, knockout, blendmode, alpha);
+    DrawCaptureDevice* d = Cap(dev);
+    if (CDeferredPaint* held = Held(d))
+        held->BeginGroup(area, cs, isolated, knockout, blendmode, alpha);
+    else
+        fz_begin_group(ctx, Draw(ctx, d), area, cs, isolated, knockout, blendmode, alpha);
 }
 
-void cap_end_group(fz_context* ctx, fz_device* dev) { fz_end_group(ctx, Cap(dev)->draw); }
+void cap_end_group(fz_context* ctx, fz_device* dev)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    if (d->deferred)
+        d->deferred->EndGroup();
+    else
+        fz_end_group(ctx, d->draw);
+}
 
 int cap_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
                    fz_matrix ctm, int id)
@@ -940,12 +1018,20 @@ void cap_end_tile(fz_context* ctx, fz_device* dev)
 
 void cap_render_flags(fz_context* ctx, fz_device* dev, int set, int clear)
 {
-    fz_render_flags(ctx, Cap(dev)->draw, set, clear);
+    DrawCaptureDevice* d = Cap(dev);
+    if (d->deferred)
+        d->deferred->RenderFlags(set, clear);
+    else
+        fz_render_flags(ctx, d->draw, set, clear);
 }
 
 void cap_set_default_colorspaces(fz_context* ctx, fz_device* dev, fz_default_colorspaces* cs)
 {
-    fz_set_default_colorspaces(ctx, Cap(dev)->draw, cs);
+    DrawCaptureDevice* d = Cap(dev);
+    if (d->deferred)
+        d->deferred->DefaultColorspaces(cs);
+    else
+        fz_set_default_colorspaces(ctx, d->draw, cs);
 }
 
 void cap_begin_layer(fz_context* ctx, fz_device* dev, const char* name) { fz_begin_layer(ctx, Cap(dev)->draw, name); }
@@ -957,6 +1043,8 @@ void cap_close_device(fz_context* ctx, fz_device* dev) { fz_close_device(ctx, Ca
 void cap_drop_device(fz_context* ctx, fz_device* dev)
 {
     DrawCaptureDevice* d = Cap(dev);
+    delete d->deferred;
+    d->deferred = nullptr;
     fz_drop_device(ctx, d->draw);
     d->draw = nullptr;
     delete d->capture;
@@ -964,7 +1052,7 @@ void cap_drop_device(fz_context* ctx, fz_device* dev)
 }
 
 // Both devices, or neither. Returns null on failure.
-DrawCaptureDevice* NewDevices(fz_context* ctx, fz_pixmap* dest)
+DrawCaptureDevice* NewDevices(fz_context* ctx, fz_pixmap* dest, bool holdPaint)
 {
     fz_device* draw = nullptr;
     DrawCaptureDevice* d = nullptr;
@@ -982,17 +1070,19 @@ DrawCaptureDevice* NewDevices(fz_context* ctx, fz_pixmap* dest)
     }
     d->draw = draw;
     d->dest = dest;
+    // Without it every operation is painted as it comes.
+    d->deferred = holdPaint ? new (std::nothrow) CDeferredPaint(ctx) : nullptr;
     return d;
 }
 
 }  // namespace
 
-fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest)
+fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest, bool holdPaint)
 {
     std::unique_ptr<CDrawCapture> capture(new (std::nothrow) CDrawCapture());
     if (!capture)
         return nullptr;
-    DrawCaptureDevice* d = NewDevices(ctx, dest);
+    DrawCaptureDevice* d = NewDevices(ctx, dest, holdPaint);
     if (!d)
         return nullptr;
     d->super.fill_path = cap_fill_path;
@@ -1037,5 +1127,17 @@ void cd_take_records(fz_device* dev, fz_graphic** graphics, cd_image** images)
 }
 
 bool cd_raster_touched(fz_device* dev) { return Cap(dev)->destReady != 0; }
+
+CDeferredPaint* cd_take_deferred_paint(fz_device* dev)
+{
+    DrawCaptureDevice* d = Cap(dev);
+    CDeferredPaint* held = d->deferred;
+    d->deferred = nullptr;
+    if (held && held->Empty()) {
+        delete held;
+        held = nullptr;
+    }
+    return held;
+}
 
 }  // namespace nsCapture

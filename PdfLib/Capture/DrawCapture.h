@@ -22,9 +22,11 @@ namespace nsCapture {
 // Creates the draw capture painting into `dest` (not owned; it must outlive
 // the device). `dest` may be uninitialised: the device makes it white before
 // the first operation that reaches the draw device, and leaves it as it is
-// when none does (see cd_raster_touched). Returns null when the devices cannot be created. Caller owns
-// the result (fz_close_device, then fz_drop_device).
-fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest);
+// when none does (see cd_raster_touched). With `holdPaint`, path painting
+// is held back while nothing else paints (see cd_take_deferred_paint). Returns null when the
+// devices cannot be created. Caller owns the result (fz_close_device, then
+// fz_drop_device).
+fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest, bool holdPaint = true);
 
 // Gives the transform from path space to page points of the very next fill
 // or stroke. Segment points are then taken from it directly instead of being
@@ -39,6 +41,12 @@ void cd_take_records(fz_device* dev, fz_graphic** graphics, cd_image** images);
 // Whether any operation reached the draw device, so that `dest` was made
 // white and painted on. When not, `dest` is as it was given.
 bool cd_raster_touched(fz_device* dev);
+class CDeferredPaint;
+// The path painting the device still holds back, when it held back all the
+// painting of the page: paint it into `dest`, made white, to have the raster
+// (CDeferredPaint::Replay on a new draw device). Null when there is none;
+// the caller owns the result. Take it after closing the device.
+CDeferredPaint* cd_take_deferred_paint(fz_device* dev);
 
 // The rules of the capture that need no device, exposed for tests.
 namespace nsDrawDetail {

@@ -1,5 +1,6 @@
 #include "PdfLib/Capture/PageCapture.h"
 
+#include "PdfLib/Capture/DeferredPaint.h"
 #include "PdfLib/Capture/DeviceAlloc.h"
 #include "PdfLib/Capture/DrawCapture.h"
 #include "Platform/FormAppearances.h"
@@ -20,6 +21,8 @@ void CPageCaptureResult::Clear()
     graphic_list = nullptr;
     cd_free_image_list(image_list);
     image_list = nullptr;
+    delete m_deferred;
+    m_deferred = nullptr;
     fz_drop_pixmap(m_ctx, m_raster);
     m_raster = nullptr;
     m_rasterBlank = false;
@@ -40,11 +43,40 @@ cd_image* CPageCaptureResult::TakeImages()
     return i;
 }
 
+namespace {
+
+// Paints held-back operations into the raster through a draw device like
+// the one the capture had. A failure leaves what was painted before it, as
+// a failing operation did when painted during the capture.
+void PaintHeld(fz_context* ctx, const CDeferredPaint& held, fz_pixmap* raster)
+{
+    fz_device* volatile draw = nullptr;
+    fz_var(draw);
+    fz_try(ctx)
+    {
+        draw = fz_new_draw_device(ctx, fz_identity, raster);
+        held.Replay(draw);
+        fz_close_device(ctx, draw);
+    }
+    fz_always(ctx)
+        fz_drop_device(ctx, draw);
+    fz_catch(ctx)
+        fz_warn(ctx, "capture raster: %s", fz_caught_message(ctx));
+}
+
+}  // namespace
+
 fz_pixmap* CPageCaptureResult::Raster()
 {
     if (m_raster && m_rasterBlank)
         fz_clear_pixmap_with_value(m_ctx, m_raster, 255);
     m_rasterBlank = false;
+    if (CDeferredPaint* held = m_deferred) {
+        m_deferred = nullptr;
+        if (m_raster)
+            PaintHeld(m_ctx, *held, m_raster);
+        delete held;
+    }
     return m_raster;
 }
 
@@ -483,7 +515,7 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
     if (rc == kCaptureOk && options.renderRaster) {
         m_drawn = true;
         out.m_raster = NewRaster(m_ctx, bounds, scale);
-        draw = out.m_raster ? cd_new_draw_capture(m_ctx, out.m_raster) : nullptr;
+        draw = out.m_raster ? cd_new_draw_capture(m_ctx, out.m_raster, options.holdPaint) : nullptr;
         if (!draw)
             rc = kCaptureNoMemory;
     }
@@ -503,6 +535,7 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
     if (rc == kCaptureOk && draw) {
         cd_take_records(draw, &out.graphic_list, &out.image_list);
         out.m_rasterBlank = !cd_raster_touched(draw);
+        out.m_deferred = cd_take_deferred_paint(draw);
         // Image areas are numbered after the page's last path.
         for (cd_image* image = out.image_list; image; image = image->next)
             image->seq_num = g_graphicSeqNum++;

@@ -37,6 +37,8 @@ extern "C" {
 
 namespace nsCapture {
 
+class CDeferredPaint;
+
 // The largest capture raster, in pixels (192 MB of RGB), as for every picture
 // of a page (Platform/PageRaster.h; a page larger than a PDF page can be gets
 // less). A page whose raster at the asked resolution would be larger is
@@ -56,6 +58,9 @@ struct CCaptureOptions {
     bool captureText = true;
     // Run the draw capture: shape and image records and the capture raster.
     bool renderRaster = true;
+    // Hold path painting back until the raster is read (the raster comes out
+    // the same either way; off paints every operation as it comes).
+    bool holdPaint = true;
     // Give paths painting-order numbers. Turn off for a second rendering of
     // a page already captured, so the numbers of later pages do not move.
     bool numberPaths = true;
@@ -78,8 +83,9 @@ public:
     fz_graphic* TakeGraphics();
     cd_image* TakeImages();
     // The capture raster, null when none was made. A page whose operations
-    // never reached the raster has it made white here, on first ask, so
-    // pages whose raster nobody reads never clear it.
+    // never reached the raster has it made white here, on first ask, and
+    // its held-back path painting done, so pages whose raster nobody reads
+    // never clear or paint it.
     fz_pixmap* Raster();
     // The same, handed over: caller owns the result (fz_drop_pixmap).
     fz_pixmap* TakeRaster();
@@ -96,6 +102,8 @@ private:
     fz_context* m_ctx;
     fz_pixmap* m_raster = nullptr;  // owns
     bool m_rasterBlank = false;     // m_raster's samples are not set yet: white
+    // The page's path painting, held back until the raster is read (owns).
+    CDeferredPaint* m_deferred = nullptr;
 };
 
 // Result codes of CapturePage.

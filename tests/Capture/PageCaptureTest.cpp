@@ -193,3 +193,75 @@ TEST(CDocumentCaptureTest, PathTooComplexToPaintIsRecordedButNotPainted)
                 ++dark;
     EXPECT_EQ(dark, 0);
 }
+
+namespace {
+std::string RasterBytes(fz_context* ctx, fz_pixmap* pix)
+{
+    if (!pix)
+        return std::string();
+    const unsigned char* s = fz_pixmap_samples(ctx, pix);
+    return std::string(reinterpret_cast<const char*>(s),
+                       static_cast<size_t>(fz_pixmap_stride(ctx, pix)) * fz_pixmap_height(ctx, pix));
+}
+}  // namespace
+
+// Path painting held back until the raster is read gives the raster that
+// painting every operation as it came gave: with groups, soft masks and
+// clips, and with images, shadings, patterns and text arriving while clips
+// are open, in capture and in draw-text mode; and the records are the same.
+TEST(CDocumentCaptureTest, HeldPaintGivesTheRasterOfPaintingAsItComes)
+{
+    const char* files[] = {"held-paint.pdf", "paths.pdf", "order.pdf", "images.pdf", "text.pdf",
+                           "../images/drawings.pdf", "../images/chart.pdf", "../hostile/long-path.pdf"};
+    for (const char* file : files) {
+        CFixtureDoc doc(file);
+        ASSERT_TRUE(doc.ok()) << file;
+        const int pages = fz_count_pages(doc.ctx(), doc.doc());
+        for (int drawText = 0; drawText <= 1; ++drawText) {
+            for (int page = 0; page < pages; ++page) {
+                std::string rasters[2];
+                size_t shapes[2] = {0, 0}, images[2] = {0, 0};
+                for (int hold = 0; hold <= 1; ++hold) {
+                    CDocumentCapture capture(doc.ctx(), doc.doc());
+                    CPageCaptureResult result(doc.ctx());
+                    CCaptureOptions options;
+                    options.holdPaint = hold != 0;
+                    options.drawText = drawText;
+                    options.numberPaths = false;
+                    ASSERT_EQ(capture.CapturePage(page, options, result), kCaptureOk) << file << " " << page;
+                    rasters[hold] = RasterBytes(doc.ctx(), result.Raster());
+                    shapes[hold] = GraphicsOf(result).size();
+                    for (const cd_image* i = result.image_list; i; i = i->next)
+                        ++images[hold];
+                }
+                ASSERT_FALSE(rasters[0].empty()) << file << " " << page;
+                EXPECT_TRUE(rasters[0] == rasters[1]) << file << " page " << page + 1 << " draw text " << drawText;
+                EXPECT_EQ(shapes[0], shapes[1]) << file << " " << page;
+                EXPECT_EQ(images[0], images[1]) << file << " " << page;
+            }
+        }
+    }
+}
+
+// A page of paths only has its raster painted when it is read; one whose
+// painting met an image has it painted already. Either way a page that
+// painted something is not white.
+TEST(CDocumentCaptureTest, HeldPaintIsPaintedWhenTheRasterIsRead)
+{
+    CFixtureDoc doc("held-paint.pdf");
+    ASSERT_TRUE(doc.ok());
+    for (int page : {0, 2}) {
+        CDocumentCapture capture(doc.ctx(), doc.doc());
+        CPageCaptureResult result(doc.ctx());
+        ASSERT_EQ(capture.CapturePage(page, CCaptureOptions(), result), kCaptureOk);
+        fz_pixmap* taken = result.TakeRaster();
+        ASSERT_NE(taken, nullptr);
+        const std::string bytes = RasterBytes(doc.ctx(), taken);
+        EXPECT_NE(bytes.find_first_not_of('\xff'), std::string::npos) << page;
+        fz_drop_pixmap(doc.ctx(), taken);
+    }    // Held paint nobody read goes with its result.
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult unread(doc.ctx());
+    ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), unread), kCaptureOk);
+    ASSERT_EQ(capture.CapturePage(4, CCaptureOptions(), unread), kCaptureOk);
+}
