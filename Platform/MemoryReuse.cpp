@@ -1,10 +1,37 @@
 #include "Platform/MemoryReuse.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 void KeepPageBuffersForReuse() {
     // Setting either value also stops the allocator from moving the mapping
     // threshold on its own.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+}
+
+void GrowHeapInHugePages(bool threadsAllocateApart) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers allocate from mappings of their own, not from the heap.
+    (void)threadsAllocateApart;
+#else
+    constexpr size_t kStep = 256u << 20;
+    constexpr uintptr_t kHugePage = 2u << 20;
+    if (!threadsAllocateApart) mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TOP_PAD, static_cast<int>(kStep));
+    // More than the heap has free makes it grow by the step now, so that one
+    // advice covers the step; later steps are ordinary pages.
+    void* probe = std::malloc(1u << 20);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(probe) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t to = end & ~(kHugePage - 1);
+    // A heap that could not grow by the step has it mapped elsewhere: no advice then.
+    if (probe && from < to && to - from <= kStep + kHugePage)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    std::free(probe);
+#endif
 }

@@ -422,6 +422,7 @@ int main(int argc, char** argv) {
         return exitUsage;
     }
     const FileOptions& options = args.options;
+    GrowHeapInHugePages(options.useOCR);
 
     std::string userPassword, ownerPassword;
     const std::pair<const std::string*, std::string*> passwordFiles[] = {{&args.passwordFile, &userPassword},
