@@ -4,6 +4,9 @@
 #include "PdfLib/Capture/DeviceAlloc.h"
 
 #include <cmath>
+#include <new>
+#include <unordered_map>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -114,6 +117,8 @@ public:
     bool FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3]) noexcept;
     bool OtherText(fz_context* ctx, const fz_text* text, fz_matrix ctm) noexcept;
     bool Finish() noexcept;
+    // Lets go of the fonts whose advances were kept.
+    void Release(fz_context* ctx) noexcept;
 
 private:
     fz_text_style_s* LookupStyle(fz_context* ctx, const fz_text_span* span, fz_matrix ctm, const double rgb[3],
@@ -136,6 +141,15 @@ private:
     fz_point m_point = {-1, -1};
     int m_lastchar = 0x20;
     bool m_finished = false;
+    // Advances measured on this page, by font: measuring a glyph costs as
+    // much as loading its outline, and a page asks for the same few glyphs
+    // thousands of times. Each font is held while it is here, so that no
+    // other font can come to have its address.
+    struct CMeasuredFont {
+        fz_font* font;
+        std::unordered_map<int, float> advances;
+    };
+    std::vector<CMeasuredFont> m_measured;
 };
 
 // The style trm: the device transform taken first, then the text matrix.
@@ -246,15 +260,43 @@ float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWid
     if (face && pdfWidths && font->width_table)
         return (gid < font->width_count ? font->width_table[gid] : font->width_default) / 1000.0f;
     if (face) {
+        CMeasuredFont* measured = nullptr;
+        for (CMeasuredFont& m : m_measured)
+            if (m.font == font) {
+                measured = &m;
+                break;
+            }
+        if (measured) {
+            auto it = measured->advances.find(gid);
+            if (it != measured->advances.end())
+                return it->second;
+        }
         FT_Fixed adv = 0;
         fz_lock(ctx, FZ_LOCK_FREETYPE);
         FT_Error err = FT_Set_Char_Size(face, 64, 64, 72, 72);
         if (err)
             WarnCharSize(ctx, err);
-        if (FT_Get_Advance(face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM, &adv))
+        // Only an answer at the size set here is the glyph's for good.
+        bool keep = err == 0;
+        if (FT_Get_Advance(face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM, &adv)) {
             adv = 0;
+            keep = false;
+        }
         fz_unlock(ctx, FZ_LOCK_FREETYPE);
-        return adv / 65536.0f;
+        const float value = adv / 65536.0f;
+        if (keep) {
+            try {
+                if (!measured) {
+                    m_measured.reserve(m_measured.size() + 1);
+                    m_measured.push_back(CMeasuredFont{fz_keep_font(ctx, font), {}});
+                    measured = &m_measured.back();
+                }
+                measured->advances.emplace(gid, value);
+            } catch (const std::bad_alloc&) {
+                // Measured again next time.
+            }
+        }
+        return value;
     }
     if (font->t3widths && gid < 256)
         return font->t3widths[gid];
@@ -458,6 +500,13 @@ bool CTextCapture::OtherText(fz_context* ctx, const fz_text* text, fz_matrix ctm
     }
 }
 
+void CTextCapture::Release(fz_context* ctx) noexcept
+{
+    for (CMeasuredFont& m : m_measured)
+        fz_drop_font(ctx, m.font);
+    m_measured.clear();
+}
+
 bool CTextCapture::Finish() noexcept
 {
     if (m_finished)
@@ -539,9 +588,11 @@ void text_close_device(fz_context* ctx, fz_device* dev)
         ThrowOutOfMemory(ctx);
 }
 
-void text_drop_device(fz_context*, fz_device* dev)
+void text_drop_device(fz_context* ctx, fz_device* dev)
 {
     TextDevice* tdev = reinterpret_cast<TextDevice*>(dev);
+    if (tdev->capture)
+        tdev->capture->Release(ctx);
     delete tdev->capture;
     tdev->capture = nullptr;
 }

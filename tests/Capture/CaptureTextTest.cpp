@@ -306,3 +306,39 @@ TEST(CTextCaptureGapTest, FixedPitchFontsAreKnownByFlagOrEqualWidths)
         EXPECT_EQ(seen.size(), std::string(fixture) == "gaps.pdf" ? 2u : 3u) << fixture;
     }
 }
+
+// Two embedded subsets of the same characters share glyph numbers but not
+// widths: each line's boxes are its own font's advances (the PDF's widths
+// here, as the subsets were cut from the fonts they describe), whatever font
+// was measured before on the page.
+TEST(CTextCaptureAdvanceTest, EachFontKeepsItsOwnAdvancesOnAPage)
+{
+    CFixtureDoc doc("../fonts/advances.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    CCaptureOptions options;
+    options.renderRaster = false;
+    ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+    ASSERT_TRUE(result.text_page);
+    // Widths in thousandths of an em of "Measured width" in each face.
+    const std::map<std::string, std::vector<int>> widths = {
+        {"ABCDEF+LiberationSans", {833, 556, 556, 500, 556, 333, 556, 556, 278, 722, 222, 556, 278, 556}},
+        {"GHIJKL+LiberationSerif", {889, 444, 444, 389, 500, 333, 444, 500, 250, 722, 278, 500, 278, 500}},
+    };
+    std::map<std::string, int> seen;
+    for (const fz_text_span_s* span : AllSpans(*result.text_page)) {
+        const std::string face = span->style->font_info.base_font_name;
+        ASSERT_EQ(widths.count(face), 1u) << face;
+        const std::u32string text = SpanText(*span);
+        const std::u32string all = U"Measured width";
+        const size_t at = all.find(text);
+        ASSERT_NE(at, std::u32string::npos);
+        for (size_t i = 0; i < text.size(); ++i)
+            EXPECT_NEAR(span->char_width[i], widths.at(face)[at + i] * 12 / 1000.0f, 0.01f)
+                << face << " " << static_cast<char>(text[i]);
+        seen[face] += static_cast<int>(text.size());
+    }
+    EXPECT_GE(seen["ABCDEF+LiberationSans"], 2 * 13);
+    EXPECT_GE(seen["GHIJKL+LiberationSerif"], 13);
+}
