@@ -23,15 +23,22 @@ void GrowHeapInHugePages(bool threadsAllocateApart) {
     constexpr uintptr_t kHugePage = 2u << 20;
     if (!threadsAllocateApart) mallopt(M_ARENA_MAX, 1);
     mallopt(M_TOP_PAD, static_cast<int>(kStep));
-    // More than the heap has free makes it grow by the step now, so that one
-    // advice covers the step; later steps are ordinary pages.
-    void* probe = std::malloc(1u << 20);
+    // A little more than the heap has free at its top makes it grow by the
+    // step now, so that one advice covers the step (later steps are ordinary
+    // pages), and leaves the step untouched but for its first page: a huge
+    // page's range touched before the advice stays in small pages.
+    void* probe = std::malloc(mallinfo2().keepcost + 4096);
     const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
     const uintptr_t from = (reinterpret_cast<uintptr_t>(probe) + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t to = end & ~(kHugePage - 1);
     // A heap that could not grow by the step has it mapped elsewhere: no advice then.
-    if (probe && from < to && to - from <= kStep + kHugePage)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(probe);
+    const bool advised = probe && from < to && to - from <= kStep + kHugePage &&
+                         madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
     std::free(probe);
+    // The step's start below its first whole huge page would still be taken
+    // a small page at a time: it is kept allocated, and never touched.
+    static void* s_belowFirstHugePage = nullptr;
+    if (advised && from - at > 64) s_belowFirstHugePage = std::malloc(from - at - 64);
 #endif
 }
