@@ -47,11 +47,26 @@ void CDeferredPaint::CopyColor(Op& op, fz_colorspace* cs, const float* color) co
     op.hasColor = true;
 }
 
+void CDeferredPaint::CopyShape(Op& op, const fz_path* path, const fz_stroke_state* stroke) const
+{
+    fz_path* copy = fz_clone_path(m_ctx, const_cast<fz_path*>(path));
+    if (stroke) {
+        fz_try(m_ctx)
+            op.stroke = fz_keep_stroke_state(m_ctx, stroke);
+        fz_catch(m_ctx)
+        {
+            fz_drop_path(m_ctx, copy);
+            fz_rethrow(m_ctx);
+        }
+    }
+    op.path = copy;
+}
+
 void CDeferredPaint::FillPath(const fz_path* path, int evenOdd, fz_matrix ctm, fz_colorspace* cs,
                               const float* color, float alpha, fz_color_params cp)
 {
     Op op = Start(EKind::Fill);
-    op.path = fz_clone_path(m_ctx, const_cast<fz_path*>(path));
+    CopyShape(op, path, nullptr);
     op.a = evenOdd;
     op.ctm = ctm;
     op.cs = fz_keep_colorspace(m_ctx, cs);
@@ -65,15 +80,7 @@ void CDeferredPaint::StrokePath(const fz_path* path, const fz_stroke_state* stro
                                 fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     Op op = Start(EKind::Stroke);
-    fz_path* copy = fz_clone_path(m_ctx, const_cast<fz_path*>(path));
-    fz_try(m_ctx)
-        op.stroke = fz_keep_stroke_state(m_ctx, stroke);
-    fz_catch(m_ctx)
-    {
-        fz_drop_path(m_ctx, copy);
-        fz_rethrow(m_ctx);
-    }
-    op.path = copy;
+    CopyShape(op, path, stroke);
     op.ctm = ctm;
     op.cs = fz_keep_colorspace(m_ctx, cs);
     CopyColor(op, cs, color);
@@ -85,7 +92,7 @@ void CDeferredPaint::StrokePath(const fz_path* path, const fz_stroke_state* stro
 void CDeferredPaint::ClipPath(const fz_path* path, int evenOdd, fz_matrix ctm, fz_rect scissor)
 {
     Op op = Start(EKind::Clip);
-    op.path = fz_clone_path(m_ctx, const_cast<fz_path*>(path));
+    CopyShape(op, path, nullptr);
     op.a = evenOdd;
     op.ctm = ctm;
     op.rect = scissor;
@@ -96,15 +103,7 @@ void CDeferredPaint::ClipStrokePath(const fz_path* path, const fz_stroke_state* 
                                     fz_rect scissor)
 {
     Op op = Start(EKind::ClipStroke);
-    fz_path* copy = fz_clone_path(m_ctx, const_cast<fz_path*>(path));
-    fz_try(m_ctx)
-        op.stroke = fz_keep_stroke_state(m_ctx, stroke);
-    fz_catch(m_ctx)
-    {
-        fz_drop_path(m_ctx, copy);
-        fz_rethrow(m_ctx);
-    }
-    op.path = copy;
+    CopyShape(op, path, stroke);
     op.ctm = ctm;
     op.rect = scissor;
     Add(op, fz_packed_path_size(op.path));

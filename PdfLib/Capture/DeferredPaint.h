@@ -73,6 +73,9 @@ private:
     Op Start(EKind kind);
     void Add(const Op& op, size_t bytes);
     void CopyColor(Op& op, fz_colorspace* cs, const float* color) const;
+    // The record's own copy of the path and a hold on the stroke, if any;
+    // neither is kept when one cannot be had (throws).
+    void CopyShape(Op& op, const fz_path* path, const fz_stroke_state* stroke) const;
 
     fz_context* m_ctx;
     std::vector<Op> m_ops;
