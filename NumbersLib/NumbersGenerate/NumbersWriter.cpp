@@ -184,7 +184,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
                         L"\" xmlns:ls=\"http://developer.apple.com/namespaces/ls\" xmlns:sf=\"" + nsIWork::kNamespaceSf +
                         L"\" xmlns:sfa=\"" + nsIWork::kNamespaceSfa + L"\" xmlns:xsi=\"" + nsIWork::kNamespaceXsi + L"\">");
     m_package.WriteMain("<ls:stylesheet sfa:ID=\"SFSStylesheet-2\">");
-    m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStyleUtf8());
+    m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStylePiece());
     m_package.WriteMain("<sf:anon-styles>");
     m_package.WriteMain("<ls:workspace-style sfa:ID=\"ls:workspace-style-1\" sf:parent-ident=\"workspace-style\">"
                         "<sf:property-map/></ls:workspace-style>");
@@ -218,7 +218,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
         m_package.WriteMain(m_pInfoHelper->GetWorkSpaceIDWStr() + L"</ls:workspace>");
     }
     m_package.WriteMain("</ls:workspace-array>");
-    m_package.WriteMain(m_pStyleSheetHelper->GetXmlDefaultSectionTypeUtf8());
+    m_package.WriteMain(m_pStyleSheetHelper->GetXmlDefaultSectionTypePiece());
     m_package.WriteMain("</ls:document>");
     m_package.CloseMain();
     const bool ok = m_package.Pack();

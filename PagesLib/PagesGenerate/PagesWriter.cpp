@@ -191,9 +191,9 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     m_package.WriteMain(m_pInfoHelper->GetDocumentStrLeakEndFlag());
     m_package.WriteMain(m_pInfoHelper->GetPublicationInfoStr());
     m_package.WriteMain(m_pInfoHelper->GetMaxPageInfoXmlStr());
-    m_package.WriteMain(m_pStyleSheetHelper->GetXmlDefaultSectionPrototypesUtf8());
+    m_package.WriteMain(m_pStyleSheetHelper->GetXmlDefaultSectionPrototypesPiece());
     m_package.WriteMain("<sl:stylesheet sfa:ID=\"SFSStylesheet-2\">");
-    m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStyleUtf8());
+    m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStylePiece());
     m_package.WriteMain("<sf:anon-styles>");
     // The document-wide texts run to megabytes: each goes to the part as it
     // is, never joined into a copy first.

@@ -208,7 +208,7 @@ TEST(CKeynoeteHelperTest, ThemeHeadAndSize) {
               L"<key:size sfa:w=\"842\" sfa:h=\"595.276\"/>");
     // The fixed rest opens with the root sheet and closes the theme the head
     // opened; the resource's line breaks are gone.
-    const std::string text = helper.GetThemeTextUtf8();
+    const std::string text(helper.GetThemeText().text, helper.GetThemeText().size);
     EXPECT_EQ(text.rfind("<key:stylesheet sfa:ID=\"SFSStylesheet-0\"><sf:styles><sf:paragraphstyle", 0), 0u);
     EXPECT_NE(text.find("sfa:ID=\"BGMasterSlide-3\" key:name=\"Title &amp; Subtitle\""), std::string::npos);
     EXPECT_NE(text.find("</key:master-slides></key:theme></key:theme-list><key:master-order"), std::string::npos);

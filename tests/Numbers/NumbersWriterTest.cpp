@@ -409,8 +409,10 @@ TEST(CNumbersStyleSheetTest, FixedTextsAreWholeAndTheSameOnEveryCall) {
         EXPECT_EQ(c.first.size() - c.first.rfind(c.tail), wcslen(c.tail)) << c.length;
     }
     // The document's copies are written as they are: the same texts in UTF-8.
-    EXPECT_EQ(one.GetDefaultStyleUtf8(), WideToUtf8(two.GetDefaultStyleStr()));
-    EXPECT_EQ(one.GetXmlDefaultSectionTypeUtf8(), WideToUtf8(two.GetXmlDefaultSectionType()));
+    EXPECT_EQ(std::string(one.GetDefaultStylePiece().text, one.GetDefaultStylePiece().size),
+              WideToUtf8(two.GetDefaultStyleStr()));
+    EXPECT_EQ(std::string(one.GetXmlDefaultSectionTypePiece().text, one.GetXmlDefaultSectionTypePiece().size),
+              WideToUtf8(two.GetXmlDefaultSectionType()));
     // The table style names the default table-name paragraph style, which
     // the default sheet defines.
     EXPECT_FALSE(Has(one.GetXmlTableStyleStr(), L"sf:paragraphstyle-66"));
