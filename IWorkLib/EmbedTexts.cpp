@@ -3,12 +3,17 @@
 // The XML files are kept readable, one element a line; line breaks and the
 // indentation after them are not part of the texts.
 //
-//   folvane-embed-texts <out.cpp> <namespace> <folder> <name>=<file>=<form>...
+//   folvane-embed-texts <out.cpp> <namespace> <folder> <text>...
+//   text: --wide <name> <item>...   gives `const wchar_t* const <name>`
+//         --piece <name> <item>...  gives `const CPreparedPiece <name>`: the
+//             UTF-8 text with its deflate piece, made here once instead of
+//             in every job (CZipWriter::WritePrepared)
+//   item: file:<file in folder> or text:<the text itself>; a text is its
+//         items one after the other.
 //
-// form: "wide" gives `const wchar_t* const <name>`; "piece" gives
-// `const CPreparedPiece <name>Piece`, the UTF-8 text with its deflate piece
-// made here once instead of in every job (CZipWriter::WritePrepared); "both"
-// gives the two.
+// A piece is a whole fixed stretch of a document part, from one run-time
+// value to the next: a piece cannot refer back to the bytes before it, so
+// every cut costs the package a little.
 
 #include <libdeflate.h>
 
@@ -80,9 +85,9 @@ bool AppendPiece(libdeflate_compressor* compressor, const std::string& name, con
     AppendBytesLiteral(std::string(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size)), out);
     char crcText[32];
     std::snprintf(crcText, sizeof crcText, "0x%08lXul", crc);
-    out += ";\n}  // namespace\nextern const CPreparedPiece " + name + "Piece;\nconst CPreparedPiece " + name +
-           "Piece = {" + name + "Text, sizeof " + name + "Text - 1, " + name + "Deflated, sizeof " + name +
-           "Deflated - 1, " + crcText + "};\n";
+    out += ";\n}  // namespace\nextern const CPreparedPiece " + name + ";\nconst CPreparedPiece " + name + " = {" +
+           name + "Text, sizeof " + name + "Text - 1, " + name + "Deflated, sizeof " + name + "Deflated - 1, " +
+           crcText + "};\n";
     return true;
 }
 
@@ -94,29 +99,38 @@ int EmbedFail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) return EmbedFail("usage: folvane-embed-texts <out.cpp> <namespace> <folder> <name>=<file>=<form>...");
+    if (argc < 4) return EmbedFail("usage: folvane-embed-texts <out.cpp> <namespace> <folder> <text>...");
     const std::string outPath = argv[1], nameSpace = argv[2], folder = argv[3];
     std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
         libdeflate_alloc_compressor(kDeflateLevel), libdeflate_free_compressor);
     if (!compressor) return EmbedFail("no compressor");
     std::string body;
-    for (int i = 4; i < argc; ++i) {
-        const std::string entry = argv[i];
-        const size_t first = entry.find('='), second = entry.rfind('=');
-        if (first == std::string::npos || first == second) return EmbedFail("bad text '" + entry + "'");
-        const std::string name = entry.substr(0, first), file = entry.substr(first + 1, second - first - 1),
-                          form = entry.substr(second + 1);
-        if (form != "wide" && form != "piece" && form != "both")
-            return EmbedFail("unknown form '" + form + "' of " + name);
+    for (int i = 4; i < argc;) {
+        const std::string form = argv[i++];
+        if ((form != "--wide" && form != "--piece") || i == argc) return EmbedFail("bad text '" + form + "'");
+        const std::string name = argv[i++];
         std::string text;
-        if (!ReadEmbeddedText(folder + "/" + file, text)) return EmbedFail("cannot read " + folder + "/" + file);
+        for (; i < argc && std::string(argv[i]).rfind("--", 0) != 0; ++i) {
+            const std::string item = argv[i];
+            if (item.rfind("text:", 0) == 0) {
+                text += item.substr(5);
+            } else if (item.rfind("file:", 0) == 0) {
+                std::string part;
+                if (!ReadEmbeddedText(folder + "/" + item.substr(5), part))
+                    return EmbedFail("cannot read " + folder + "/" + item.substr(5));
+                text += part;
+            } else {
+                return EmbedFail("bad item '" + item + "' of " + name);
+            }
+        }
+        if (text.empty()) return EmbedFail(name + " is empty");
         if (text.find(std::string(")") + kEmbedDelimiter + "\"") != std::string::npos)
-            return EmbedFail(file + " holds the literal's delimiter");
-        if (form != "piece")
+            return EmbedFail(name + " holds the literal's delimiter");
+        if (form == "--wide")
             body += "extern const wchar_t* const " + name + ";\nconst wchar_t* const " + name + " = LR\"" +
                     kEmbedDelimiter + "(" + text + ")" + kEmbedDelimiter + "\";\n";
-        if (form != "wide" && !AppendPiece(compressor.get(), name, text, body))
-            return EmbedFail("cannot compress " + file);
+        else if (!AppendPiece(compressor.get(), name, text, body))
+            return EmbedFail("cannot compress " + name);
     }
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
     out << "// Generated by IWorkLib/EmbedTexts.cpp; edit the texts in Resource/.\n"

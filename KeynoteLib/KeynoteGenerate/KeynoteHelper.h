@@ -15,10 +15,10 @@ class CKeynoeteHelper {
 public:
     // The theme's opening, up to and including its size.
     std::wstring GetThemeHeadStr(float width, float height) const;
-    // The rest of the theme (UTF-8, with its deflate piece made when the
-    // program was built): the root style sheet, the masters and the master
-    // order, closing the theme opened by the head.
-    const CPreparedPiece& GetThemeText() const;
+    // The rest of the theme: the root style sheet, the masters and the
+    // master order, closing the theme opened by the head; then the slide
+    // list's start. UTF-8, deflated when the program was built.
+    const CPreparedPiece& GetThemeToSlides() const;
 };
 
 }  // namespace nsKeynoteWriter

@@ -7,8 +7,8 @@ namespace nsNumbersWriter {
 extern const wchar_t* const kNumbersDefaultStyles;
 extern const wchar_t* const kNumbersTableStyle;
 extern const wchar_t* const kNumbersTablePrototypes;
-extern const CPreparedPiece kNumbersDefaultStylesPiece;
-extern const CPreparedPiece kNumbersTablePrototypesPiece;
+extern const CPreparedPiece kNumbersStylesheetStart;
+extern const CPreparedPiece kNumbersDocumentEnd;
 
 namespace {
 
@@ -281,9 +281,7 @@ std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSheetStyleDefaultStyleStr() 
 std::wstring CNumbersStyleSheetHelepr::GetDefaultStyleStr() const { return GetXmlDefaultSheetStyleDefaultStyleStr(); }
 std::wstring CNumbersStyleSheetHelepr::GetXmlTableStyleStr() const { return kNumbersTableStyle; }
 std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSectionType() const { return kNumbersTablePrototypes; }
-const CPreparedPiece& CNumbersStyleSheetHelepr::GetDefaultStylePiece() const { return kNumbersDefaultStylesPiece; }
-const CPreparedPiece& CNumbersStyleSheetHelepr::GetXmlDefaultSectionTypePiece() const {
-    return kNumbersTablePrototypesPiece;
-}
+const CPreparedPiece& CNumbersStyleSheetHelepr::GetStylesheetStart() const { return kNumbersStylesheetStart; }
+const CPreparedPiece& CNumbersStyleSheetHelepr::GetDocumentEnd() const { return kNumbersDocumentEnd; }
 
 }  // namespace nsNumbersWriter

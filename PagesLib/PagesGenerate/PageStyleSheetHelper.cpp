@@ -7,8 +7,7 @@ namespace nsPagesWriter {
 extern const wchar_t* const kPagesDefaultStyles;
 extern const wchar_t* const kPagesSectionPrototypes;
 extern const wchar_t* const kPagesTableStyle;
-extern const CPreparedPiece kPagesDefaultStylesPiece;
-extern const CPreparedPiece kPagesSectionPrototypesPiece;
+extern const CPreparedPiece kPagesPrototypesToAnonStyles;
 
 namespace {
 
@@ -261,9 +260,8 @@ std::wstring CPageStyleSheetHelepr::GetTableBorderStyle(float r, float g, float 
 std::wstring CPageStyleSheetHelepr::GetDefaultStyleStr() const { return kPagesDefaultStyles; }
 std::wstring CPageStyleSheetHelepr::GetXmlDefaultSectionPrototypesStr() const { return kPagesSectionPrototypes; }
 std::wstring CPageStyleSheetHelepr::GetXmlTableStyleStr() const { return kPagesTableStyle; }
-const CPreparedPiece& CPageStyleSheetHelepr::GetDefaultStylePiece() const { return kPagesDefaultStylesPiece; }
-const CPreparedPiece& CPageStyleSheetHelepr::GetXmlDefaultSectionPrototypesPiece() const {
-    return kPagesSectionPrototypesPiece;
+const CPreparedPiece& CPageStyleSheetHelepr::GetPrototypesToAnonStyles() const {
+    return kPagesPrototypesToAnonStyles;
 }
 
 }  // namespace nsPagesWriter

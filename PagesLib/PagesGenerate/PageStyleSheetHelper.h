@@ -83,11 +83,12 @@ public:
     std::wstring GetDefaultStyleStr() const;
     std::wstring GetXmlDefaultSectionPrototypesStr() const;
     std::wstring GetXmlTableStyleStr() const;
-    // The first two in UTF-8 and deflated when the program was built, for
-    // the document part: a third of a megabyte that a short job would
-    // otherwise encode and compress.
-    const CPreparedPiece& GetDefaultStylePiece() const;
-    const CPreparedPiece& GetXmlDefaultSectionPrototypesPiece() const;
+    // The document part's fixed stretch from the section prototypes through
+    // the style sheet's start and default styles to the fixed references
+    // that open the anon styles: in UTF-8 and deflated when the program was
+    // built, a third of a megabyte that a short job would otherwise encode
+    // and compress.
+    const CPreparedPiece& GetPrototypesToAnonStyles() const;
 
 protected:
     // One character style under name, appended to out: the word's
