@@ -81,6 +81,15 @@ std::string Noise(size_t size) {
     return bytes;
 }
 
+// Ends the open part, adds a small one after it and commits; the entries as
+// the archive states them, none when a step failed.
+std::vector<Entry> EndWithAPartAfter(CZipWriter& zip, const std::string& archive) {
+    const bool ok = zip.EndPart() && zip.BeginPart("after.xml", true, 0) && zip.Write("<after/>", 8) &&
+                    zip.EndPart() && zip.Commit();
+    EXPECT_TRUE(ok);
+    return ok ? CentralDirectory(archive) : std::vector<Entry>();
+}
+
 }  // namespace
 
 TEST(CZipWriterTest, StreamsPartsInTheirOrderAndStoresPictures) {
@@ -284,12 +293,7 @@ TEST(CZipWriterTest, PartsCompressedInPiecesReadBack) {
         ASSERT_TRUE(zip.BeginPart("index.xml", true, 0));
         for (size_t at = 0; at < part.size(); at += write)
             ASSERT_TRUE(zip.Write(part.data() + at, std::min(write, part.size() - at)));
-        ASSERT_TRUE(zip.EndPart());
-        ASSERT_TRUE(zip.BeginPart("after.xml", true, 0));
-        ASSERT_TRUE(zip.Write("<after/>", 8));
-        ASSERT_TRUE(zip.EndPart());
-        ASSERT_TRUE(zip.Commit());
-        const std::vector<Entry> entries = CentralDirectory(archive);
+        const std::vector<Entry> entries = EndWithAPartAfter(zip, archive);
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries[0].name, "index.xml");
         EXPECT_EQ(entries[0].method, 8);
@@ -370,12 +374,7 @@ TEST(CZipWriterTest, PreparedPiecesJoinThePartBetweenItsBytes) {
                 expected.append(ordinary, 0, step.bytes);
             }
         }
-        ASSERT_TRUE(zip.EndPart());
-        ASSERT_TRUE(zip.BeginPart("after.xml", true, 0));
-        ASSERT_TRUE(zip.Write("<after/>", 8));
-        ASSERT_TRUE(zip.EndPart());
-        ASSERT_TRUE(zip.Commit());
-        const std::vector<Entry> entries = CentralDirectory(archive);
+        const std::vector<Entry> entries = EndWithAPartAfter(zip, archive);
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries[0].method, c.compress ? 8 : 0);
         EXPECT_EQ(testsupport::Shell("unzip -tqq " + testsupport::Quote(archive) + " >/dev/null 2>&1"), 0);
