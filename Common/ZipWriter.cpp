@@ -173,8 +173,9 @@ bool CZipWriter::WritePrepared(const CPreparedPiece& piece) {
     if (!m_ok || !m_inPart) return m_ok = false;
     if (!m_partCompress) return Write(piece.text, piece.size);
     if (piece.size == 0) return true;
-    // A prepared piece adds one cut to the part at most, a few bytes that
-    // NeedsLarge's margin covers many times over.
+    // The text counts as written bytes do. A prepared piece adds a cut to
+    // the part, some ten bytes, which NeedsLarge's margin covers for
+    // thousands of pieces (a writer uses one or two).
     m_partBytes += piece.size;
     if (!m_partLarge && NeedsLarge(m_partBytes)) return m_ok = false;
     if (!m_gathered.empty() && !CompressGathered(false)) return m_ok = false;
