@@ -3,8 +3,9 @@
 // produces them. A deflated part is gathered and compressed by libdeflate
 // (as small as zlib's default level, for about two thirds of its work) in
 // pieces of at most kPieceBytes, whose streams are joined into the part's
-// one stream: memory stays bounded however big the part. minizip frames
-// the entries.
+// one stream: memory stays bounded however big the part. A fixed text's
+// piece, compressed when the program was built, joins the stream as it is.
+// minizip frames the entries.
 //
 // The archive is built under a private name beside its destination and only
 // Commit renames it into place, so the destination never holds a
@@ -14,6 +15,8 @@
 #include <ctime>
 #include <memory>
 #include <string>
+
+#include "Common/DeflatePiece.h"
 
 class CZipWriter {
 public:
@@ -38,6 +41,10 @@ public:
     // the archive here: an entry whose sizes do not fit would be a broken
     // package.
     bool Write(const void* data, size_t size);
+    // Writes the piece's text, as Write would, from its prepared piece: the
+    // bytes gathered before it are compressed as a piece of their own and
+    // the prepared one follows them. A stored part takes the text.
+    bool WritePrepared(const CPreparedPiece& piece);
     bool EndPart();
     // Finishes the archive and renames it into place, replacing any file
     // there. False (and nothing at the destination) when anything failed.

@@ -169,6 +169,11 @@ void CPackage::WriteMain(const std::wstring& text) {
 
 void CPackage::WriteMain(const char* text) { WriteToMain(text, std::char_traits<char>::length(text)); }
 
+void CPackage::WriteMain(const CPreparedPiece& piece) {
+    if (!m_mainOpen || !m_ok) return;
+    if (!m_zip.WritePrepared(piece)) m_ok = false;
+}
+
 void CPackage::AppendFragment(const std::string& path) {
     if (!m_mainOpen || !m_ok) return;
     std::FILE* in = std::fopen(path.c_str(), "rb");

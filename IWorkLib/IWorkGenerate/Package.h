@@ -61,6 +61,8 @@ public:
     bool OpenMain(const std::wstring& name, const std::wstring& destination);
     void WriteMain(const std::wstring& text);
     void WriteMain(const char* text);
+    // A fixed text, joined to the part from its prepared deflate piece.
+    void WriteMain(const CPreparedPiece& piece);
     // Copies a fragment's bytes into the main part; a fragment that cannot be
     // read fails the package.
     void AppendFragment(const std::string& path);

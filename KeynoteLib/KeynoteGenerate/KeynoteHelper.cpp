@@ -4,7 +4,7 @@
 
 namespace nsKeynoteWriter {
 
-extern const char* const kKeynoteThemeUtf8;
+extern const CPreparedPiece kKeynoteThemeToSlides;
 
 std::wstring CKeynoeteHelper::GetThemeHeadStr(float width, float height) const {
     std::wstring text = L"<key:theme-list sfa:ID=\"NSMutableArray-0\"><key:theme sfa:ID=\"BGTheme-0\" key:name=\"Theme\" "
@@ -16,6 +16,6 @@ std::wstring CKeynoeteHelper::GetThemeHeadStr(float width, float height) const {
     return text;
 }
 
-const char* CKeynoeteHelper::GetThemeTextUtf8() const { return kKeynoteThemeUtf8; }
+const CPreparedPiece& CKeynoeteHelper::GetThemeToSlides() const { return kKeynoteThemeToSlides; }
 
 }  // namespace nsKeynoteWriter

@@ -7,15 +7,18 @@
 
 #include <string>
 
+#include "Common/DeflatePiece.h"
+
 namespace nsKeynoteWriter {
 
 class CKeynoeteHelper {
 public:
     // The theme's opening, up to and including its size.
     std::wstring GetThemeHeadStr(float width, float height) const;
-    // The rest of the theme (UTF-8): the root style sheet, the masters and
-    // the master order, closing the theme opened by the head.
-    const char* GetThemeTextUtf8() const;
+    // The rest of the theme: the root style sheet, the masters and the
+    // master order, closing the theme opened by the head; then the slide
+    // list's start. UTF-8, deflated when the program was built.
+    const CPreparedPiece& GetThemeToSlides() const;
 };
 
 }  // namespace nsKeynoteWriter

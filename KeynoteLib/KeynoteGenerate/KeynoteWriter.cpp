@@ -176,8 +176,7 @@ bool CKeynoteWriter::WriteKeynoteFile(const std::wstring&) {
     m_package.WriteMain(head + m_pSlideHelper->GetKeynotePageSize(m_fMaxPageWidth, m_fMaxPageHeight));
     const CKeynoeteHelper theme;
     m_package.WriteMain(theme.GetThemeHeadStr(m_fMaxPageWidth, m_fMaxPageHeight));
-    m_package.WriteMain(theme.GetThemeTextUtf8());
-    m_package.WriteMain("<key:slide-list sfa:ID=\"BGSlideTree-0\">");
+    m_package.WriteMain(theme.GetThemeToSlides());
     m_package.AppendSpoolToMain(m_nSlideSpool);
     m_package.WriteMain("</key:slide-list>");
     m_package.WriteMain(m_pSlideHelper->GetKeynoteUIState());

@@ -7,8 +7,8 @@ namespace nsNumbersWriter {
 extern const wchar_t* const kNumbersDefaultStyles;
 extern const wchar_t* const kNumbersTableStyle;
 extern const wchar_t* const kNumbersTablePrototypes;
-extern const char* const kNumbersDefaultStylesUtf8;
-extern const char* const kNumbersTablePrototypesUtf8;
+extern const CPreparedPiece kNumbersStylesheetStart;
+extern const CPreparedPiece kNumbersDocumentEnd;
 
 namespace {
 
@@ -281,7 +281,7 @@ std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSheetStyleDefaultStyleStr() 
 std::wstring CNumbersStyleSheetHelepr::GetDefaultStyleStr() const { return GetXmlDefaultSheetStyleDefaultStyleStr(); }
 std::wstring CNumbersStyleSheetHelepr::GetXmlTableStyleStr() const { return kNumbersTableStyle; }
 std::wstring CNumbersStyleSheetHelepr::GetXmlDefaultSectionType() const { return kNumbersTablePrototypes; }
-const char* CNumbersStyleSheetHelepr::GetDefaultStyleUtf8() const { return kNumbersDefaultStylesUtf8; }
-const char* CNumbersStyleSheetHelepr::GetXmlDefaultSectionTypeUtf8() const { return kNumbersTablePrototypesUtf8; }
+const CPreparedPiece& CNumbersStyleSheetHelepr::GetStylesheetStart() const { return kNumbersStylesheetStart; }
+const CPreparedPiece& CNumbersStyleSheetHelepr::GetDocumentEnd() const { return kNumbersDocumentEnd; }
 
 }  // namespace nsNumbersWriter

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "Common/DeflatePiece.h"
 #include "IWorkLib/IWorkGenerate/StyleProperties.h"
 
 namespace nsNumbersWriter {
@@ -58,10 +59,13 @@ public:
     std::wstring GetDefaultStyleStr() const;                      // the same sheet
     std::wstring GetXmlTableStyleStr() const;                     // the style of converted tables
     std::wstring GetXmlDefaultSectionType() const;                // prototypes, doc info, cell formats
-    // The two the document carries, in UTF-8 as they are written: a job
-    // converted half a megabyte of fixed text again.
-    const char* GetDefaultStyleUtf8() const;
-    const char* GetXmlDefaultSectionTypeUtf8() const;
+    // The document's fixed stretches around the two: the style sheet's start
+    // with the default styles, up to the job's anon styles; the end of the
+    // sheets with the prototypes, closing the document. In UTF-8 as they are
+    // written and deflated when the program was built: a job converted and
+    // compressed half a megabyte of fixed text again.
+    const CPreparedPiece& GetStylesheetStart() const;
+    const CPreparedPiece& GetDocumentEnd() const;
 
 private:
     std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;

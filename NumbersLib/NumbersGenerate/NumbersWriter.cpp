@@ -183,11 +183,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     m_package.WriteMain(std::wstring(L"<?xml version=\"1.0\" ?><ls:document ls:version=\"") + nsIWork::kDocumentVersion +
                         L"\" xmlns:ls=\"http://developer.apple.com/namespaces/ls\" xmlns:sf=\"" + nsIWork::kNamespaceSf +
                         L"\" xmlns:sfa=\"" + nsIWork::kNamespaceSfa + L"\" xmlns:xsi=\"" + nsIWork::kNamespaceXsi + L"\">");
-    m_package.WriteMain("<ls:stylesheet sfa:ID=\"SFSStylesheet-2\">");
-    m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStyleUtf8());
-    m_package.WriteMain("<sf:anon-styles>");
-    m_package.WriteMain("<ls:workspace-style sfa:ID=\"ls:workspace-style-1\" sf:parent-ident=\"workspace-style\">"
-                        "<sf:property-map/></ls:workspace-style>");
+    m_package.WriteMain(m_pStyleSheetHelper->GetStylesheetStart());
     m_package.WriteMain(m_strImageStyle);
     for (const std::string& path : m_vecCharaFiles) m_package.AppendFragment(path);
     SpoolStyles();
@@ -217,9 +213,7 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
         m_package.WriteMain(L"<ls:z-order sfa:ID=\"ls:z-order-0\">" + m_strZOrder + L"</ls:z-order>");
         m_package.WriteMain(m_pInfoHelper->GetWorkSpaceIDWStr() + L"</ls:workspace>");
     }
-    m_package.WriteMain("</ls:workspace-array>");
-    m_package.WriteMain(m_pStyleSheetHelper->GetXmlDefaultSectionTypeUtf8());
-    m_package.WriteMain("</ls:document>");
+    m_package.WriteMain(m_pStyleSheetHelper->GetDocumentEnd());
     m_package.CloseMain();
     const bool ok = m_package.Pack();
     m_vecWorkspaceFiles.clear();

@@ -7,8 +7,7 @@ namespace nsPagesWriter {
 extern const wchar_t* const kPagesDefaultStyles;
 extern const wchar_t* const kPagesSectionPrototypes;
 extern const wchar_t* const kPagesTableStyle;
-extern const char* const kPagesDefaultStylesUtf8;
-extern const char* const kPagesSectionPrototypesUtf8;
+extern const CPreparedPiece kPagesPrototypesToAnonStyles;
 
 namespace {
 
@@ -261,7 +260,8 @@ std::wstring CPageStyleSheetHelepr::GetTableBorderStyle(float r, float g, float 
 std::wstring CPageStyleSheetHelepr::GetDefaultStyleStr() const { return kPagesDefaultStyles; }
 std::wstring CPageStyleSheetHelepr::GetXmlDefaultSectionPrototypesStr() const { return kPagesSectionPrototypes; }
 std::wstring CPageStyleSheetHelepr::GetXmlTableStyleStr() const { return kPagesTableStyle; }
-const char* CPageStyleSheetHelepr::GetDefaultStyleUtf8() const { return kPagesDefaultStylesUtf8; }
-const char* CPageStyleSheetHelepr::GetXmlDefaultSectionPrototypesUtf8() const { return kPagesSectionPrototypesUtf8; }
+const CPreparedPiece& CPageStyleSheetHelepr::GetPrototypesToAnonStyles() const {
+    return kPagesPrototypesToAnonStyles;
+}
 
 }  // namespace nsPagesWriter

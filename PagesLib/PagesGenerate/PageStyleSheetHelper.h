@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "Common/DeflatePiece.h"
 #include "IWorkLib/IWorkGenerate/StyleProperties.h"
 
 namespace nsPagesWriter {
@@ -82,10 +83,12 @@ public:
     std::wstring GetDefaultStyleStr() const;
     std::wstring GetXmlDefaultSectionPrototypesStr() const;
     std::wstring GetXmlTableStyleStr() const;
-    // The first two in UTF-8, for the document part: a third of a megabyte
-    // that a short job would otherwise copy and encode.
-    const char* GetDefaultStyleUtf8() const;
-    const char* GetXmlDefaultSectionPrototypesUtf8() const;
+    // The document part's fixed stretch from the section prototypes through
+    // the style sheet's start and default styles to the fixed references
+    // that open the anon styles: in UTF-8 and deflated when the program was
+    // built, a third of a megabyte that a short job would otherwise encode
+    // and compress.
+    const CPreparedPiece& GetPrototypesToAnonStyles() const;
 
 protected:
     // One character style under name, appended to out: the word's

@@ -191,16 +191,9 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     m_package.WriteMain(m_pInfoHelper->GetDocumentStrLeakEndFlag());
     m_package.WriteMain(m_pInfoHelper->GetPublicationInfoStr());
     m_package.WriteMain(m_pInfoHelper->GetMaxPageInfoXmlStr());
-    m_package.WriteMain(m_pStyleSheetHelper->GetXmlDefaultSectionPrototypesUtf8());
-    m_package.WriteMain("<sl:stylesheet sfa:ID=\"SFSStylesheet-2\">");
-    m_package.WriteMain(m_pStyleSheetHelper->GetDefaultStyleUtf8());
-    m_package.WriteMain("<sf:anon-styles>");
+    m_package.WriteMain(m_pStyleSheetHelper->GetPrototypesToAnonStyles());
     // The document-wide texts run to megabytes: each goes to the part as it
     // is, never joined into a copy first.
-    m_package.WriteMain("<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-13\"/>"
-                        "<sf:paragraphstyle-ref sfa:IDREF=\"SFWPParagraphStyle-12\"/>"
-                        "<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-16\"/>"
-                        "<sf:layoutstyle-ref sfa:IDREF=\"SFWPLayoutStyle-14\"/>");
     m_package.WriteMain(m_strLayoutStyles);
     m_package.AppendSpoolToMain(m_nAnonSpool);
     // The paragraph styles recorded during the job, widened to the widest

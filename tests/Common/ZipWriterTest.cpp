@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <libdeflate.h>
+
 #include "Common/CommonFunction.h"
+#include "Common/DeflatePiece.h"
 #include "Common/ZipWriter.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
@@ -76,6 +79,15 @@ std::string Noise(size_t size) {
         c = static_cast<char>(state >> 24);
     }
     return bytes;
+}
+
+// Ends the open part, adds a small one after it and commits; the entries as
+// the archive states them, none when a step failed.
+std::vector<Entry> EndWithAPartAfter(CZipWriter& zip, const std::string& archive) {
+    const bool ok = zip.EndPart() && zip.BeginPart("after.xml", true, 0) && zip.Write("<after/>", 8) &&
+                    zip.EndPart() && zip.Commit();
+    EXPECT_TRUE(ok);
+    return ok ? CentralDirectory(archive) : std::vector<Entry>();
 }
 
 }  // namespace
@@ -281,12 +293,7 @@ TEST(CZipWriterTest, PartsCompressedInPiecesReadBack) {
         ASSERT_TRUE(zip.BeginPart("index.xml", true, 0));
         for (size_t at = 0; at < part.size(); at += write)
             ASSERT_TRUE(zip.Write(part.data() + at, std::min(write, part.size() - at)));
-        ASSERT_TRUE(zip.EndPart());
-        ASSERT_TRUE(zip.BeginPart("after.xml", true, 0));
-        ASSERT_TRUE(zip.Write("<after/>", 8));
-        ASSERT_TRUE(zip.EndPart());
-        ASSERT_TRUE(zip.Commit());
-        const std::vector<Entry> entries = CentralDirectory(archive);
+        const std::vector<Entry> entries = EndWithAPartAfter(zip, archive);
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries[0].name, "index.xml");
         EXPECT_EQ(entries[0].method, 8);
@@ -296,6 +303,102 @@ TEST(CZipWriterTest, PartsCompressedInPiecesReadBack) {
         EXPECT_EQ(testsupport::Shell("unzip -p " + testsupport::Quote(archive) + " 2>/dev/null", &parts), 0);
         EXPECT_TRUE(parts == part + "<after/>");
     }
+}
+
+namespace {
+
+// A fixed text compressed ahead, as the build does for the writers' texts.
+struct PreparedForTest {
+    std::string text;
+    std::vector<unsigned char> deflated;
+    CPreparedPiece piece;
+
+    explicit PreparedForTest(const std::string& t) : text(t) {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+        deflated.resize(DeflatePieceBound(compressor, text.size()));
+        deflated.resize(DeflatePiece(compressor, text.data(), text.size(), false, deflated.data()));
+        libdeflate_free_compressor(compressor);
+        piece = {text.data(), text.size(), deflated.data(), deflated.size(),
+                 libdeflate_crc32(0, text.data(), text.size())};
+    }
+    PreparedForTest(const PreparedForTest&) = delete;
+    PreparedForTest& operator=(const PreparedForTest&) = delete;
+};
+
+}  // namespace
+
+// Prepared pieces join a part between its ordinary bytes, wherever the
+// compressor's pieces end and with nothing gathered before or after them:
+// the part reads back byte for byte with its CRC, the prepared bytes are in
+// the archive as they were made, and a stored part holds the texts.
+TEST(CZipWriterTest, PreparedPiecesJoinThePartBetweenItsBytes) {
+    std::string text;
+    for (unsigned i = 0; text.size() < 20000; ++i)
+        text.append("<sf:q k=\"").append(std::to_string(i * 40503u % 7919u)).append("\"/>");
+    const PreparedForTest xml(text), noise(Noise(70000)), tiny("<a/>"), empty("");
+    const std::string ordinary = text.substr(0, 5000);
+    // A step: a prepared piece, or so many ordinary bytes (0: an empty write).
+    struct Step {
+        const PreparedForTest* prepared;
+        size_t bytes;
+    };
+    struct Case {
+        const char* name;
+        size_t piece;
+        bool compress;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"alone", 65536, true, {{&xml, 0}}},
+        {"between bytes", 65536, true, {{nullptr, 300}, {&xml, 0}, {nullptr, 700}}},
+        {"empty writes around", 65536, true, {{nullptr, 0}, {&tiny, 0}, {nullptr, 0}, {&noise, 0}, {nullptr, 0}}},
+        {"one after another", 65536, true, {{&noise, 0}, {&xml, 0}, {&empty, 0}, {&tiny, 0}}},
+        {"at a full piece", 1000, true, {{nullptr, 1000}, {&xml, 0}, {nullptr, 2000}}},
+        {"after a cut piece", 1000, true, {{nullptr, 1001}, {&tiny, 0}, {nullptr, 1}, {&noise, 0}}},
+        {"stored", 65536, false, {{nullptr, 300}, {&xml, 0}, {&empty, 0}, {nullptr, 700}, {&tiny, 0}}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string archive = dir.path() + "/out.key";
+        CZipWriter zip(c.piece);
+        ASSERT_TRUE(zip.Open(archive));
+        ASSERT_TRUE(zip.BeginPart("index.apxl", c.compress, 0));
+        std::string expected;
+        for (const Step& step : c.steps) {
+            if (step.prepared) {
+                ASSERT_TRUE(zip.WritePrepared(step.prepared->piece));
+                expected += step.prepared->text;
+            } else {
+                ASSERT_TRUE(zip.Write(ordinary.data(), step.bytes));
+                expected.append(ordinary, 0, step.bytes);
+            }
+        }
+        const std::vector<Entry> entries = EndWithAPartAfter(zip, archive);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].method, c.compress ? 8 : 0);
+        EXPECT_EQ(testsupport::Shell("unzip -tqq " + testsupport::Quote(archive) + " >/dev/null 2>&1"), 0);
+        std::string parts;
+        EXPECT_EQ(testsupport::Shell("unzip -p " + testsupport::Quote(archive) + " 2>/dev/null", &parts), 0);
+        EXPECT_TRUE(parts == expected + "<after/>");
+        if (c.compress) {
+            const std::string bytes = testsupport::ReadAll(archive);
+            const std::string made(xml.deflated.begin(), xml.deflated.end());
+            EXPECT_EQ(bytes.find(made) != std::string::npos, expected.find(text) != std::string::npos);
+        }
+    }
+
+    // The text a prepared piece stands for counts towards a plain entry's
+    // limit like written bytes.
+    CPreparedPiece huge = tiny.piece;
+    huge.size = 0xFFFFFFFFull;
+    const std::string archive = dir.path() + "/huge.key";
+    CZipWriter zip;
+    ASSERT_TRUE(zip.Open(archive));
+    ASSERT_TRUE(zip.BeginPart("index.apxl", true, 0));
+    EXPECT_FALSE(zip.WritePrepared(huge));
+    EXPECT_FALSE(zip.Commit());
+    EXPECT_FALSE(testsupport::Exists(archive));
 }
 
 TEST(CZipWriterTest, FolderPackRefusesWhatNoWriterMakes) {

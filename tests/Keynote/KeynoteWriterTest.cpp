@@ -13,6 +13,7 @@
 #include "KeynoteLib/KeynoteGenerate/KeynoteHelper.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteSlideHelper.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteTextHelper.h"
+#include "tests/Support/PreparedPieceCheck.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteWriter.h"
 #include "tests/Support/PageBuilders.h"
 
@@ -206,14 +207,18 @@ TEST(CKeynoeteHelperTest, ThemeHeadAndSize) {
               L"<key:theme-list sfa:ID=\"NSMutableArray-0\"><key:theme sfa:ID=\"BGTheme-0\" key:name=\"Theme\" "
               L"key:group-uuid=\"2633E368-B891-452E-BDE3-9B68008B2C68\" key:decimal-tab=\".\">"
               L"<key:size sfa:w=\"842\" sfa:h=\"595.276\"/>");
-    // The fixed rest opens with the root sheet and closes the theme the head
-    // opened; the resource's line breaks are gone.
-    const std::string text = helper.GetThemeTextUtf8();
+    // The fixed rest opens with the root sheet, closes the theme the head
+    // opened and opens the slide list; the resource's line breaks are gone.
+    const CPreparedPiece& rest = helper.GetThemeToSlides();
+    const std::string text(rest.text, rest.size);
     EXPECT_EQ(text.rfind("<key:stylesheet sfa:ID=\"SFSStylesheet-0\"><sf:styles><sf:paragraphstyle", 0), 0u);
     EXPECT_NE(text.find("sfa:ID=\"BGMasterSlide-3\" key:name=\"Title &amp; Subtitle\""), std::string::npos);
     EXPECT_NE(text.find("</key:master-slides></key:theme></key:theme-list><key:master-order"), std::string::npos);
     EXPECT_EQ(text.find('\n'), std::string::npos);
-    EXPECT_EQ(text.size() - text.rfind("</key:master-order>"), 19u);
+    const std::string end = "</key:master-order><key:slide-list sfa:ID=\"BGSlideTree-0\">";
+    EXPECT_EQ(text.size() - text.rfind(end), end.size());
+    // The package gets it from its piece deflated at build time.
+    testsupport::ExpectPieceInflatesToItsText(rest);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
 #include "tests/Support/PageBuilders.h"
+#include "tests/Support/PreparedPieceCheck.h"
 #include "tests/Support/TestSupport.h"
 
 using namespace nsNumbersWriter;
@@ -408,9 +409,17 @@ TEST(CNumbersStyleSheetTest, FixedTextsAreWholeAndTheSameOnEveryCall) {
         EXPECT_EQ(c.first.find(c.head), 0u) << c.length;
         EXPECT_EQ(c.first.size() - c.first.rfind(c.tail), wcslen(c.tail)) << c.length;
     }
-    // The document's copies are written as they are: the same texts in UTF-8.
-    EXPECT_EQ(one.GetDefaultStyleUtf8(), WideToUtf8(two.GetDefaultStyleStr()));
-    EXPECT_EQ(one.GetXmlDefaultSectionTypeUtf8(), WideToUtf8(two.GetXmlDefaultSectionType()));
+    // The document's copies are written as they are, the same texts in UTF-8
+    // in their fixed stretches, from pieces deflated at build time.
+    const CPreparedPiece& start = one.GetStylesheetStart();
+    const CPreparedPiece& end = one.GetDocumentEnd();
+    const std::string sheetOpen = "<ls:stylesheet sfa:ID=\"SFSStylesheet-2\">";
+    EXPECT_EQ(std::string(start.text, start.size).find(sheetOpen + WideToUtf8(two.GetDefaultStyleStr()) + "<sf:anon-styles>"),
+              0u);
+    EXPECT_TRUE(std::string(end.text, end.size) ==
+                "</ls:workspace-array>" + WideToUtf8(two.GetXmlDefaultSectionType()) + "</ls:document>");
+    testsupport::ExpectPieceInflatesToItsText(start);
+    testsupport::ExpectPieceInflatesToItsText(end);
     // The table style names the default table-name paragraph style, which
     // the default sheet defines.
     EXPECT_FALSE(Has(one.GetXmlTableStyleStr(), L"sf:paragraphstyle-66"));

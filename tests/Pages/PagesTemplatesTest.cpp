@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "Common/CommonFunction.h"
 #include "PagesLib/PagesGenerate/PageStyleSheetHelper.h"
 #include "PagesLibOld/PagesGenerate/PageStyleSheetHelperOld.h"
+#include "tests/Support/PreparedPieceCheck.h"
 
 using nsPagesWriter::CPageStyleSheetHelepr;
 
@@ -762,6 +764,18 @@ TEST(CPagesTemplatesTest, RecognisedPagesCarryTheSameTexts) {
     EXPECT_TRUE(ocr.GetXmlDefaultSheetStyleDefaultStyleStr() == pages.GetDefaultStyleStr());
     EXPECT_TRUE(ocr.GetDefaultStyleStr() == pages.GetDefaultStyleStr());
     EXPECT_TRUE(ocr.GetXmlDefaultSectionPrototypesStr() == pages.GetXmlDefaultSectionPrototypesStr());
+}
+
+// The document part gets the templates from a piece deflated at build time:
+// the same texts in UTF-8, in their fixed stretch.
+TEST(CPagesTemplatesTest, DocumentPieceHoldsTheTemplates) {
+    const CPageStyleSheetHelepr h;
+    const CPreparedPiece& piece = h.GetPrototypesToAnonStyles();
+    const std::string stretch = WideToUtf8(h.GetXmlDefaultSectionPrototypesStr()) +
+                                "<sl:stylesheet sfa:ID=\"SFSStylesheet-2\">" + WideToUtf8(h.GetDefaultStyleStr()) +
+                                "<sf:anon-styles><sf:layoutstyle-ref";
+    EXPECT_EQ(std::string(piece.text, piece.size).find(stretch), 0u);
+    testsupport::ExpectPieceInflatesToItsText(piece);
 }
 
 TEST(CPagesTemplatesTest, DefinesTheStylesGeneratedXmlNames) {
