@@ -21,8 +21,12 @@ void GrowHeapInHugePages(bool threadsAllocateApart) {
 #else
     constexpr size_t kStep = 256u << 20;
     constexpr uintptr_t kHugePage = 2u << 20;
+    constexpr int kDefaultTopPad = 128 * 1024;
+    constexpr int kKeptTop = 128 * 1024 * 1024;
     if (!threadsAllocateApart) mallopt(M_ARENA_MAX, 1);
     mallopt(M_TOP_PAD, static_cast<int>(kStep));
+    // The step is not given back when the probe goes.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kStep) + kKeptTop);
     // A little more than the heap has free at its top makes it grow by the
     // step now, so that one advice covers the step (later steps are ordinary
     // pages), and leaves the step untouched but for its first page: a huge
@@ -36,6 +40,11 @@ void GrowHeapInHugePages(bool threadsAllocateApart) {
     const bool advised = probe && from < to && to - from <= kStep + kHugePage &&
                          madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
     std::free(probe);
+    // Later growth asks for no more than it did before, so that a process
+    // under a memory limit runs out no sooner; a heap that did not grow by
+    // the step gives back what it did before.
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+    if (!advised) mallopt(M_TRIM_THRESHOLD, kKeptTop);
     // The step's start below its first whole huge page would still be taken
     // a small page at a time: it is kept allocated, and never touched.
     static void* s_belowFirstHugePage = nullptr;

@@ -12,11 +12,12 @@
 void KeepPageBuffersForReuse();
 
 // For a process that runs one job and ends (the command-line converter):
-// every thread allocates from the one heap, which grows in steps of 256 MB
+// every thread allocates from the one heap, which grows at once by 256 MB
 // of address space asked to be backed by huge pages where the system offers
-// them. A short job touches some twenty megabytes of fresh heap, and taking
-// a fault for each 4 KB page of it cost a third of its time; memory is still
-// only taken as it is touched. `threadsAllocateApart` keeps an arena per
+// them (and keeps it: up to 384 MB free at its top). A short job touches
+// some twenty megabytes of fresh heap, and taking a fault for each 4 KB page
+// of it cost a third of its time; memory is still only taken as it is
+// touched. `threadsAllocateApart` keeps an arena per
 // thread for jobs whose threads allocate side by side (recognition).
 // Call once at start, after KeepPageBuffersForReuse, before any thread.
 void GrowHeapInHugePages(bool threadsAllocateApart);
