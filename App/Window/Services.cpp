@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "App/Core/Texts.h"
+#include "App/Core/UpdateFeed.h"
 #include "Common/CommonFunction.h"
 
 std::wstring toEngineString(const QString& text) {
@@ -193,3 +199,99 @@ AlertDialog::AlertDialog(QWidget* parent, const QString& message, const QString&
 
 QString AlertDialog::message() const { return m_message->text(); }
 QString AlertDialog::informativeText() const { return m_informative->text(); }
+
+namespace {
+
+const char kAutomaticChecksKey[] = "AutomaticUpdateChecks";
+const char kNoticeShownKey[] = "UpdateNoticeShown";
+
+bool isHttpsAddress(const QUrl& url) {
+    return url.isValid() && url.scheme() == "https" && !url.host().isEmpty();
+}
+
+}  // namespace
+
+SoftwareUpdater::SoftwareUpdater(QSettings& settings, const QUrl& feed, const QString& runningVersion)
+    : m_settings(settings), m_feed(feed), m_runningVersion(runningVersion) {}
+
+SoftwareUpdater::~SoftwareUpdater() {
+    // A request still running ends without reporting to a half-gone updater.
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+bool SoftwareUpdater::automaticallyChecksForUpdates() const {
+    return m_settings.value(kAutomaticChecksKey, false).toBool();
+}
+
+void SoftwareUpdater::setAutomaticallyChecksForUpdates(bool on) {
+    m_settings.setValue(kAutomaticChecksKey, on);
+    m_settings.sync();
+}
+
+void SoftwareUpdater::noticeShown(const QString& version) {
+    m_settings.setValue(kNoticeShownKey, version);
+    m_settings.sync();
+}
+
+bool SoftwareUpdater::isAcceptedFeedAddress(const QUrl& feed) {
+    if (isHttpsAddress(feed)) return true;
+    return feed.isValid() && feed.scheme() == "http" && QHostAddress(feed.host()).isLoopback();
+}
+
+bool SoftwareUpdater::checkForUpdatesInBackground() {
+    if (m_feed.isEmpty() || !isAcceptedFeedAddress(m_feed) || !automaticallyChecksForUpdates() || m_reply)
+        return false;
+    if (!m_network) m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(m_feed);
+    request.setHeader(QNetworkRequest::UserAgentHeader, "Folvane/" + m_runningVersion);
+    // Redirects are followed to https addresses only: the loopback exception
+    // is for the configured address, never for one the server names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(3);
+    m_body.clear();
+    m_oversized = false;
+    QNetworkReply* reply = m_network->get(request);
+    m_reply = reply;
+    reply->setReadBufferSize(static_cast<qint64>(kUpdateFeedMaxBytes) + 1);
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& to) {
+        if (isHttpsAddress(to))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (reply != m_reply) return;
+        m_body += reply->read(static_cast<qint64>(kUpdateFeedMaxBytes) + 1 - m_body.size());
+        if (m_body.size() > static_cast<qsizetype>(kUpdateFeedMaxBytes)) {
+            m_oversized = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    QTimer::singleShot(m_timeoutMs, reply, [reply] { reply->abort(); });
+    return true;
+}
+
+void SoftwareUpdater::finish(QNetworkReply* reply) {
+    reply->deleteLater();
+    if (reply != m_reply) return;
+    m_reply = nullptr;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!m_oversized && reply->error() == QNetworkReply::NoError && status == 200) {
+        m_body += reply->read(static_cast<qint64>(kUpdateFeedMaxBytes) + 1 - m_body.size());
+        UpdateFeed feed;
+        const std::string running = m_runningVersion.toStdString();
+        const std::string shown = m_settings.value(kNoticeShownKey).toString().toStdString();
+        if (reply->bytesAvailable() == 0 && parseUpdateFeed(m_body.toStdString(), feed) &&
+            isDottedVersion(running) && compareVersions(feed.version, running) > 0 &&
+            (!isDottedVersion(shown) || compareVersions(feed.version, shown) > 0)) {
+            const QUrl page(QString::fromStdString(feed.page), QUrl::StrictMode);
+            if (isHttpsAddress(page)) emit updateFound(QString::fromStdString(feed.version), page);
+        }
+    }
+    m_body.clear();
+    emit checkFinished();
+}
