@@ -16,10 +16,9 @@
 #include "App/Core/MenuRule.h"
 
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QPushButton;
 class QSettings;
+class QThread;
 
 // Engine strings hold one code point per unit, passwords UTF-8 bytes.
 std::wstring toEngineString(const QString& text);
@@ -95,7 +94,8 @@ private:
 // The shared updater: a background check of the update feed for a version
 // newer than the running one, and the user's switch for automatic checks
 // (the user default "AutomaticUpdateChecks", off until switched on). It only
-// reads the feed; it never downloads or installs anything.
+// reads the feed, on a thread of its own so that the window never waits for
+// the network; it never downloads or installs anything.
 class SoftwareUpdater : public QObject {
     Q_OBJECT
 public:
@@ -126,14 +126,15 @@ signals:
     void checkFinished();
 
 private:
-    void finish(QNetworkReply* reply);
+    // On the main thread: body is what the feed held, empty when it could
+    // not be read.
+    void finish(const QByteArray& body);
 
     QSettings& m_settings;
     const QUrl m_feed;
     const QString m_runningVersion;
     int m_timeoutMs = 10000;
-    QNetworkAccessManager* m_network = nullptr;
-    QNetworkReply* m_reply = nullptr;
-    QByteArray m_body;
-    bool m_oversized = false;
+    QThread* m_thread = nullptr;
+    QObject* m_worker = nullptr;  // lives on m_thread, and is deleted when it ends
+    bool m_checking = false;
 };

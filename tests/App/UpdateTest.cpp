@@ -198,6 +198,12 @@ TEST_F(CSoftwareUpdaterTest, ASilentOrAbsentServerGivesNothing) {
     EXPECT_TRUE(timedOut.requested);
     EXPECT_TRUE(timedOut.found.isEmpty());
     EXPECT_EQ(m_server.requests, 1);
+    {
+        // Quitting while the server keeps the request waiting ends it.
+        SoftwareUpdater quitting(m_settings, m_server.url(), "1.2.0");
+        EXPECT_TRUE(quitting.checkForUpdatesInBackground());
+        EXPECT_TRUE(WaitUntil([&] { return m_server.requests == 2; }));
+    }
 
     QUrl closed;
     {
