@@ -48,14 +48,23 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
 }
 
 FolvaneAppDelegate::FolvaneAppDelegate(QSettings& settings, Opener& opener, FilePicker& picker,
-                                       ConvertModule::ConvertJobFunc jobFunc)
-    : m_settings(settings), m_opener(opener), m_picker(picker), m_jobFunc(jobFunc) {}
+                                       ConvertModule::ConvertJobFunc jobFunc, SoftwareUpdater* updater)
+    : m_settings(settings), m_opener(opener), m_picker(picker), m_jobFunc(jobFunc), m_updater(updater) {
+    if (!m_updater) return;
+    connect(m_updater, &SoftwareUpdater::updateFound, this, &FolvaneAppDelegate::showUpdateNotice);
+    // Asked before the first run switches automatic checks on, so the very
+    // first start makes no request.
+    m_updater->checkForUpdatesInBackground();
+}
 
 void FolvaneAppDelegate::applicationDidFinishLaunching() {
     // The desktop shows this name in window lists and in the titles of
     // windows that have none of their own.
     QGuiApplication::setApplicationDisplayName("Folvane");
-    if (!m_settings.contains("CustomizeOutputDir")) m_opener.openUrl(QUrl(FOLVANE_TUTORIAL_PAGE));
+    if (!m_settings.contains("CustomizeOutputDir")) {
+        m_opener.openUrl(QUrl(FOLVANE_TUTORIAL_PAGE));
+        if (m_updater) m_updater->setAutomaticallyChecksForUpdates(true);
+    }
     m_settings.setValue("IsCustomizeOutputDir", false);
     m_settings.setValue("CustomizeOutputDir", QString(""));
     m_settings.sync();
@@ -94,6 +103,18 @@ void FolvaneAppDelegate::buildMenus() {
     help->addAction("&Tutorial", window, [this] { m_opener.openUrl(QUrl(FOLVANE_TUTORIAL_PAGE)); });
     help->addAction("&Product Page", window, [this] { m_opener.openUrl(QUrl(FOLVANE_PRODUCT_PAGE)); });
     m_menuItemAbout = help->addAction(productTitle("&About Folvane Free"), window, [this] { showAbout(); });
+}
+
+void FolvaneAppDelegate::showUpdateNotice(const QString& version, const QUrl& page) {
+    if (!m_mainWndCtrl) return;
+    auto text = [](const char* key) { return QString::fromStdString(localizedString(key)); };
+    auto* alert = new AlertDialog(m_mainWndCtrl.get(), text("tipUpdateAvailable"),
+                                  text("tipUpdateVersions").arg(version, FOLVANE_VERSION), text("Download Page"),
+                                  text("Later"));
+    m_mainWndCtrl->sheets().begin(alert, [this, page](int result) {
+        if (result == 1) m_opener.openUrl(page);
+    });
+    m_updater->noticeShown(version);
 }
 
 AboutWindow* FolvaneAppDelegate::showAbout() {

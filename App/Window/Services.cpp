@@ -4,7 +4,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "App/Core/Texts.h"
+#include "App/Core/UpdateFeed.h"
 #include "Common/CommonFunction.h"
 
 std::wstring toEngineString(const QString& text) {
@@ -193,3 +200,126 @@ AlertDialog::AlertDialog(QWidget* parent, const QString& message, const QString&
 
 QString AlertDialog::message() const { return m_message->text(); }
 QString AlertDialog::informativeText() const { return m_informative->text(); }
+
+namespace {
+
+const char kAutomaticChecksKey[] = "AutomaticUpdateChecks";
+const char kNoticeShownKey[] = "UpdateNoticeShown";
+
+bool isHttpsAddress(const QUrl& url) {
+    return url.isValid() && url.scheme() == "https" && !url.host().isEmpty();
+}
+
+// Runs on the updater's thread, under worker: one request of the feed, whose
+// body done gets, or an empty one after a failure, a time-out or more bytes
+// than a feed has.
+void fetchFeed(QObject* worker, const QUrl& feed, int timeoutMs, const QString& userAgent,
+               const std::function<void(const QByteArray&)>& done) {
+    auto* network = worker->findChild<QNetworkAccessManager*>();
+    if (!network) network = new QNetworkAccessManager(worker);
+    QNetworkRequest request(feed);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    // Redirects are followed to https addresses only: the loopback exception
+    // is for the configured address, never for one the server names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(3);
+    QNetworkReply* reply = network->get(request);
+    constexpr qint64 kLimit = static_cast<qint64>(kUpdateFeedMaxBytes) + 1;
+    reply->setReadBufferSize(kLimit);
+    auto body = std::make_shared<QByteArray>();
+    auto oversized = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& to) {
+        if (isHttpsAddress(to))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
+    });
+    // Reads no more than one byte past a feed's size, so that an endless
+    // body neither fills memory nor keeps the request going.
+    auto readBounded = [reply, body, oversized] {
+        *body += reply->read(kLimit - body->size());
+        if (body->size() >= kLimit) *oversized = true;
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, readBounded, oversized] {
+        readBounded();
+        if (*oversized) reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, readBounded, body, oversized, done] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status == 200) readBounded();
+        const bool read = reply->error() == QNetworkReply::NoError && status == 200 && !*oversized;
+        done(read ? *body : QByteArray());
+    });
+    QTimer::singleShot(timeoutMs, reply, [reply] { reply->abort(); });
+}
+
+}  // namespace
+
+SoftwareUpdater::SoftwareUpdater(QSettings& settings, const QUrl& feed, const QString& runningVersion)
+    : m_settings(settings), m_feed(feed), m_runningVersion(runningVersion) {}
+
+SoftwareUpdater::~SoftwareUpdater() {
+    // A request still running ends with the thread's event loop.
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait();
+    }
+}
+
+bool SoftwareUpdater::automaticallyChecksForUpdates() const {
+    return m_settings.value(kAutomaticChecksKey, false).toBool();
+}
+
+void SoftwareUpdater::setAutomaticallyChecksForUpdates(bool on) {
+    m_settings.setValue(kAutomaticChecksKey, on);
+    m_settings.sync();
+}
+
+void SoftwareUpdater::noticeShown(const QString& version) {
+    m_settings.setValue(kNoticeShownKey, version);
+    m_settings.sync();
+}
+
+bool SoftwareUpdater::isAcceptedFeedAddress(const QUrl& feed) {
+    if (isHttpsAddress(feed)) return true;
+    return feed.isValid() && feed.scheme() == "http" && QHostAddress(feed.host()).isLoopback();
+}
+
+bool SoftwareUpdater::checkForUpdatesInBackground() {
+    if (m_feed.isEmpty() || !isAcceptedFeedAddress(m_feed) || !automaticallyChecksForUpdates() || m_checking)
+        return false;
+    m_checking = true;
+    if (!m_thread) {
+        m_thread = new QThread(this);
+        m_worker = new QObject;
+        m_worker->moveToThread(m_thread);
+        connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+        m_thread->start();
+    }
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, worker = m_worker, feed = m_feed, timeout = m_timeoutMs, agent = "Folvane/" + m_runningVersion] {
+            fetchFeed(worker, feed, timeout, agent, [this](const QByteArray& body) {
+                // Posted to the updater's own thread; the updater outlives
+                // the worker's thread, which its destructor waits for.
+                QMetaObject::invokeMethod(this, [this, body] { finish(body); }, Qt::QueuedConnection);
+            });
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void SoftwareUpdater::finish(const QByteArray& body) {
+    m_checking = false;
+    UpdateFeed feed;
+    const std::string running = m_runningVersion.toStdString();
+    const std::string shown = m_settings.value(kNoticeShownKey).toString().toStdString();
+    if (parseUpdateFeed(body.toStdString(), feed) && isDottedVersion(running) &&
+        compareVersions(feed.version, running) > 0 &&
+        (!isDottedVersion(shown) || compareVersions(feed.version, shown) > 0)) {
+        const QUrl page(QString::fromStdString(feed.page), QUrl::StrictMode);
+        if (isHttpsAddress(page)) emit updateFound(QString::fromStdString(feed.version), page);
+    }
+    emit checkFinished();
+}

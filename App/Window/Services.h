@@ -2,8 +2,9 @@
 // The window's ties to the desktop, each behind a small class that tests
 // replace: opening documents, folders and web pages (never through a shell),
 // the file and folder panels, window-modal sheets with the one counter the
-// menu rule reads, alerts, and the text bridge between Qt strings and the
-// engine's strings.
+// menu rule reads, alerts, the text bridge between Qt strings and the
+// engine's strings, and the updater that asks the update feed for a newer
+// version.
 
 #include <QDialog>
 #include <QString>
@@ -16,6 +17,8 @@
 
 class QLabel;
 class QPushButton;
+class QSettings;
+class QThread;
 
 // Engine strings hold one code point per unit, passwords UTF-8 bytes.
 std::wstring toEngineString(const QString& text);
@@ -86,4 +89,52 @@ private:
     QLabel* m_informative;
     QPushButton* m_default;
     QPushButton* m_alternate = nullptr;
+};
+
+// The shared updater: a background check of the update feed for a version
+// newer than the running one, and the user's switch for automatic checks
+// (the user default "AutomaticUpdateChecks", off until switched on). It only
+// reads the feed, on a thread of its own so that the window never waits for
+// the network; it never downloads or installs anything.
+class SoftwareUpdater : public QObject {
+    Q_OBJECT
+public:
+    // feed: the feed's address; an empty one means no check at all.
+    SoftwareUpdater(QSettings& settings, const QUrl& feed, const QString& runningVersion);
+    ~SoftwareUpdater() override;
+
+    bool automaticallyChecksForUpdates() const;
+    void setAutomaticallyChecksForUpdates(bool on);
+    // Starts one request of the feed and returns at once; false when none
+    // was made: no usable feed address, the switch off, or a check running.
+    // A feed naming a newer version, whose notice has not been shown yet,
+    // and an https page gives updateFound; a failed request, a time-out, a
+    // text that is no feed or longer than a feed, or no newer version gives
+    // nothing. checkFinished follows every request.
+    bool checkForUpdatesInBackground();
+    // Remembers that version's notice was shown, so that it shows once.
+    void noticeShown(const QString& version);
+    // How long a request may take in all (ten seconds unless changed).
+    void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+
+    // The feed is read over https only; plain http only from a loopback
+    // address given as numbers, which is what a local test server has.
+    static bool isAcceptedFeedAddress(const QUrl& feed);
+
+signals:
+    void updateFound(const QString& version, const QUrl& page);
+    void checkFinished();
+
+private:
+    // On the main thread: body is what the feed held, empty when it could
+    // not be read.
+    void finish(const QByteArray& body);
+
+    QSettings& m_settings;
+    const QUrl m_feed;
+    const QString m_runningVersion;
+    int m_timeoutMs = 10000;
+    QThread* m_thread = nullptr;
+    QObject* m_worker = nullptr;  // lives on m_thread, and is deleted when it ends
+    bool m_checking = false;
 };

@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     QSettings settings("Folvane", "folvane");
     Opener opener;
     FilePicker picker;
-    FolvaneAppDelegate delegate(settings, opener, picker);
+    // The one updater of the process; its feed is a setting of the build.
+    SoftwareUpdater updater(settings, QUrl(QStringLiteral(FOLVANE_UPDATE_FEED)), FOLVANE_VERSION);
+    FolvaneAppDelegate delegate(settings, opener, picker, nullptr, &updater);
     delegate.applicationDidFinishLaunching();
     return app.exec();
 }
