@@ -38,6 +38,7 @@ CKeynoteWriter::~CKeynoteWriter() { Close(); }
 void CKeynoteWriter::Close() {
     m_pSlideHelper.reset();
     m_pTextHelper.reset();
+    m_pInfoHelper.reset();
     m_pStyleSheetHelper.reset();
     m_package.Discard();
     m_nSlideSpool = -1;
@@ -74,6 +75,7 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
     const int k = n - 1;
     m_nSlideNo = n;
     m_pStyleSheetHelper = std::make_unique<CKeynoteStyleSheetHelepr>(m_nStrokeNo, m_nPatternNo);
+    m_pInfoHelper = std::make_unique<CKeynoteInfoHelper>();
     m_pTextHelper = std::make_unique<CKeynoteTextHelper>(m_pGetStringWidth);
     m_strDrawables.clear();
     m_strPictureStyles.clear();
@@ -158,6 +160,7 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
     ++m_nSlidesWritten;
     ++m_nStyleSheetId;
     m_pStyleSheetHelper.reset();
+    m_pInfoHelper.reset();
     m_pTextHelper.reset();
 }
 

@@ -10,6 +10,7 @@
 
 #include "Common/BaseData.h"
 #include "IWorkLib/IWorkGenerate/Package.h"
+#include "KeynoteLib/KeynoteGenerate/KeynoteInfoHelper.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteSlideHelper.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteStyleSheetHelper.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteTextHelper.h"
@@ -55,6 +56,8 @@ private:
 
     std::unique_ptr<CKeynotSlideHelper> m_pSlideHelper;
     std::unique_ptr<CKeynoteTextHelper> m_pTextHelper;
+    // Lives through each WritePage; the slide takes nothing from it.
+    std::unique_ptr<CKeynoteInfoHelper> m_pInfoHelper;
     std::unique_ptr<CKeynoteStyleSheetHelepr> m_pStyleSheetHelper;
     nsIWork::CPackage m_package;
     // The slides, one after the other as they are made; a slide's character

@@ -255,9 +255,72 @@ std::wstring CPageStyleSheetHelepr::GetTableBorderStyle(float r, float g, float 
                           m_xml.GetNodeWithContentWStr(L"sf:SFTStrokeProperty", stroke));
 }
 
+// --- Default styles -------------------------------------------------------------
+
+std::wstring CPageStyleSheetHelepr::DefaultStyle(const std::wstring& element, const std::wstring& ident,
+                                                 const std::wstring& parent, const std::wstring& properties) const {
+    std::wstring style =
+        parent.empty() ? m_xml.GetNodeWithAttriWStr(false, element, L"sf:name", ident, L"sf:ident", ident)
+                       : m_xml.GetNodeWithAttriWStr(false, element, L"sf:name", ident, L"sf:ident", ident,
+                                                    L"sf:parent-ident", parent);
+    m_xml.CombineWStr(style, CreatePropertyMapStr(properties), L"</");
+    return style;
+}
+
+std::wstring CPageStyleSheetHelepr::GetDefaultSectionStyle() const {
+    return DefaultStyle(L"sf:sectionstyle", L"section-style-default", L"", L"");
+}
+
+std::wstring CPageStyleSheetHelepr::GetDefaultParagraphStyle() const {
+    return DefaultStyle(L"sf:paragraphstyle", L"paragraph-style-default", L"", L"");
+}
+
+std::wstring CPageStyleSheetHelepr::GetDefaultCharacterStyle() const {
+    return DefaultStyle(L"sf:characterstyle", L"character-style-default", L"", L"");
+}
+
+std::wstring CPageStyleSheetHelepr::GetDefaultLayoutStyle() const {
+    return DefaultStyle(L"sf:layoutstyle", L"layout-style-default", L"",
+                        m_xml.CreateNodeWStr(L"sf:columns") + m_xml.CreateNodeWStr(L"sf:layoutContinuous"));
+}
+
+std::wstring CPageStyleSheetHelepr::GetDefaultLayoutGraphicTextBoxStyle() const {
+    return DefaultStyle(L"sf:layoutstyle", L"graphic-textbox-layout-style-default", L"layout-style-default",
+                        CreatePaddingStr(L"0", L"0", L"0", L"0"));
+}
+
+std::wstring CPageStyleSheetHelepr::GetDefaultLayoutTextStyle() const {
+    return DefaultStyle(L"sf:layoutstyle", L"graphic-text-layout-style-default", L"layout-style-default",
+                        CreatePaddingStr(L"0", L"0", L"0", L"0"));
+}
+
+std::wstring CPageStyleSheetHelepr::GetDefaultGraphicShapeStyle() const {
+    const std::wstring stroke =
+        CreateMiterStrokeStr(L"1", L"butt", CreatePatternStr(L"0", L"solid"), CreateColorStr(kRgb, L"0", L"0", L"0", L"1"));
+    return DefaultStyle(
+        L"sf:graphic-style", L"graphic-shape-style-default", L"",
+        stroke + CreateFillColorStr(kRgb, L"0.41568627450980394", L"0.66274509803921566", L"0.39215686274509803", L"1") +
+            CreateOpacityStr(L"1", L"f"));
+}
+
+std::wstring CPageStyleSheetHelepr::GetDefaultGraphicImageStyle() const {
+    return DefaultStyle(L"sf:graphic-style", L"graphic-image-style-default", L"",
+                        CreateStandardWrapStr() + CreateOpacityStr(L"1", L"f") +
+                            CreateMiterStrokeStr(L"1", L"butt", CreatePatternStr(L"0", L"empty"),
+                                                 CreateColorStr(kRgb, L"0", L"0", L"0", L"1")));
+}
+
+std::wstring CPageStyleSheetHelepr::GetDefaultGraphicTextBoxStyle() const {
+    return DefaultStyle(L"sf:graphic-style", L"graphic-textbox-style-default", L"",
+                        CreateStandardWrapStr() + CreateOpacityStr(L"0", L"f") +
+                            CreateMiterStrokeStr(L"0", L"butt", CreatePatternStr(L"0", L"solid"),
+                                                 CreateColorStr(kRgb, L"0", L"0", L"0", L"1")));
+}
+
 // --- Templates ----------------------------------------------------------------
 
 std::wstring CPageStyleSheetHelepr::GetDefaultStyleStr() const { return kPagesDefaultStyles; }
+std::wstring CPageStyleSheetHelepr::GetXmlDefaultSheetStyleDefaultStyleStr() const { return GetDefaultStyleStr(); }
 std::wstring CPageStyleSheetHelepr::GetXmlDefaultSectionPrototypesStr() const { return kPagesSectionPrototypes; }
 std::wstring CPageStyleSheetHelepr::GetXmlTableStyleStr() const { return kPagesTableStyle; }
 const CPreparedPiece& CPageStyleSheetHelepr::GetPrototypesToAnonStyles() const {

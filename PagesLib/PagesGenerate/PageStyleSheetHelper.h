@@ -79,8 +79,23 @@ public:
     std::wstring GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
                                      const std::wstring& name) const;
 
+    // Minimal default styles, each named by its identifier. Nothing writes
+    // them: the template's styles of these identifiers carry other names and
+    // fuller property maps.
+    std::wstring GetDefaultSectionStyle() const;
+    std::wstring GetDefaultParagraphStyle() const;
+    std::wstring GetDefaultCharacterStyle() const;
+    std::wstring GetDefaultLayoutStyle() const;
+    std::wstring GetDefaultLayoutGraphicTextBoxStyle() const;
+    std::wstring GetDefaultLayoutTextStyle() const;
+    std::wstring GetDefaultGraphicShapeStyle() const;
+    std::wstring GetDefaultGraphicImageStyle() const;
+    std::wstring GetDefaultGraphicTextBoxStyle() const;
+
     // The fixed templates.
     std::wstring GetDefaultStyleStr() const;
+    // The same text as GetDefaultStyleStr.
+    std::wstring GetXmlDefaultSheetStyleDefaultStyleStr() const;
     std::wstring GetXmlDefaultSectionPrototypesStr() const;
     std::wstring GetXmlTableStyleStr() const;
     // The document part's fixed stretch from the section prototypes through
@@ -106,6 +121,11 @@ protected:
     bool m_bCellTextWrap = true;
 
 private:
+    // element with sf:name and sf:ident both ident (and sf:parent-ident when
+    // parent is not empty), holding the property map of properties.
+    std::wstring DefaultStyle(const std::wstring& element, const std::wstring& ident, const std::wstring& parent,
+                              const std::wstring& properties) const;
+
     // Every word gets a style of its own, so only their number is kept: a
     // record per word of a long document is hundreds of megabytes.
     int m_nCharacterStyles = 0;

@@ -258,6 +258,87 @@ def button(name, size, on_bar):
         c.png(os.path.join(HERE, "%s-%s.png" % (name, state)))
 
 
+# The rating prompt: its card, its buttons (a glyph at the left; the window
+# writes the label beside it) and its two faces.
+GREY_TEXT = (90, 96, 110, 255)
+FACE = (246, 196, 64, 255)
+FACE_INK = (92, 60, 16, 255)
+
+
+def face_glyph(c, cx, cy, r, ink, happy):
+    c.circle(cx, cy, r, ink, ring=max(1.2, r * .14))
+    c.circle(cx - r * .36, cy - r * .22, r * .13, ink)
+    c.circle(cx + r * .36, cy - r * .22, r * .13, ink)
+    if happy:
+        arc(c, cx, cy + r * .02, r * .52, max(1.2, r * .13), 25, 155, ink)
+    else:
+        arc(c, cx, cy + r * .72, r * .48, max(1.2, r * .13), 215, 325, ink)
+
+
+def prompt_glyph(name, c, cx, cy, s, ink):
+    if name == "great":
+        face_glyph(c, cx, cy, s * .5, ink, True)
+    elif name == "unhappy":
+        face_glyph(c, cx, cy, s * .5, ink, False)
+    elif name == "later":
+        c.circle(cx, cy, s * .5, ink, ring=s * .12)
+        c.line(cx, cy, cx, cy - s * .3, s * .1, ink)
+        c.line(cx, cy, cx + s * .22, cy + s * .1, s * .1, ink)
+    elif name == "quit":
+        c.circle(cx, cy, s * .5, ink, ring=s * .12)
+        c.line(cx - s * .33, cy + s * .33, cx + s * .33, cy - s * .33, s * .12, ink)
+    elif name == "go-review":
+        points = []
+        for k in range(10):
+            a = math.radians(-90 + 36 * k)
+            rr = s * (.55 if k % 2 == 0 else .23)
+            points.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+        c.polygon(points, ink)
+    elif name == "contact":
+        frame(c, cx - s * .5, cy - s * .34, cx + s * .5, cy + s * .34, s * .1, ink)
+        c.line(cx - s * .5, cy - s * .34, cx, cy + s * .06, s * .1, ink)
+        c.line(cx + s * .5, cy - s * .34, cx, cy + s * .06, s * .1, ink)
+    elif name == "cancel":
+        c.line(cx - s * .3, cy - s * .3, cx + s * .3, cy + s * .3, s * .12, ink)
+        c.line(cx + s * .3, cy - s * .3, cx - s * .3, cy + s * .3, s * .12, ink)
+
+
+def prompt_button(name, primary, state, file_name):
+    w, h = (170, 36) if primary else (150, 28)
+    c = Canvas(w, h)
+    if primary:
+        c.round_rect(0.5, 0.5, w - 0.5, h - 0.5, 7, BLUE if state == "normal" else (58, 102, 222, 255))
+        ink = WHITE
+    else:
+        c.round_rect(0.5, 0.5, w - 0.5, h - 0.5, 6, (196, 200, 212, 255))
+        c.round_rect(1.5, 1.5, w - 1.5, h - 1.5, 5, (244, 245, 248, 255) if state == "normal" else (228, 232, 242, 255))
+        ink = GREY_TEXT if state == "normal" else BLUE
+    prompt_glyph(name, c, h / 2.0 + 4, h / 2.0, h * .5, ink)
+    c.png(os.path.join(HERE, file_name + ".png"))
+
+
+def rate_images():
+    for name, primary in (("great", True), ("unhappy", True), ("go-review", True), ("contact", True),
+                          ("later", False), ("quit", False)):
+        prompt_button(name, primary, "normal", name + "-normal")
+        prompt_button(name, primary, "hover", name + "-hover")
+    prompt_button("cancel", False, "normal", "cancel-normal-1")
+    prompt_button("cancel", False, "hover", "cancel-hover")
+    # Clear outside its rounded corners: the prompt's window shows only this.
+    back = Canvas(440, 240)
+    back.round_rect(0.5, 0.5, 439.5, 239.5, 14, (188, 194, 210, 255))
+    back.round_rect(1.5, 1.5, 438.5, 238.5, 13, (252, 252, 252, 255))
+    for y in range(2, 70):
+        for x in range(2, 438):
+            back.blend(x, y, (38, 77, 187, int(50 * (1 - (y - 2) / 68.0))))
+    back.png(os.path.join(HERE, "review-bg.png"))
+    for name, happy in (("happy-face", True), ("unhappy-face-normal", False)):
+        c = Canvas(72, 72)
+        c.circle(36, 36, 34, FACE)
+        face_glyph(c, 36, 36, 30, FACE_INK, happy)
+        c.png(os.path.join(HERE, name + ".png"))
+
+
 def main():
     for name in ("Add", "Remove", "Clear", "Convert", "Cancel"):
         button(name, 36, True)
@@ -282,6 +363,7 @@ def main():
     icon.line(24, 37, 42, 37, 3, BLUE)
     icon.line(24, 44, 36, 44, 3, BLUE)
     icon.png(os.path.join(HERE, "folvane.png"))
+    rate_images()
     lines = ["Folvane help", "",
              "Add PDF files with Add, or drop them on the list.",
              "A locked file asks for its password: click its lock, or type it in the red panel.",

@@ -687,6 +687,8 @@ TEST_F(WindowTest, FullBatchConvertsIntoTheChosenFolderAndLinksTheResults) {
         w.clickBtnDestType();
     }
     w.fileList().at(1)->setImageFormat(1);
+    // The rating prompt may ask again; still no batch shows it.
+    m_settings.setValue("Ran Times", 1);
     for (int run = 0; run < 2; ++run) {
         QTest::mouseClick(w.m_btnConvert, Qt::LeftButton);
         EXPECT_TRUE(w.isConverting());
@@ -694,7 +696,10 @@ TEST_F(WindowTest, FullBatchConvertsIntoTheChosenFolderAndLinksTheResults) {
         EXPECT_FALSE(w.m_btnConvert->isVisible());
         ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
         EXPECT_EQ(States(), (std::vector<int>{6, 6, 6}));
+        QTest::qWait(1);
+        EXPECT_TRUE(OpenDialogs().isEmpty());
     }
+    EXPECT_EQ(m_settings.value("Ran Times").toInt(), 1);
     EXPECT_TRUE(QFileInfo(m_out + "/cells.docx").isFile());
     EXPECT_TRUE(QFileInfo(m_out + "/cells(1).docx").isFile());
     EXPECT_TRUE(QFileInfo(m_out + "/ruled-3x3(1)/1.png").isFile());

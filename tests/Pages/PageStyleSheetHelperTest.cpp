@@ -209,3 +209,62 @@ TEST(CPageStyleSheetHeleprTest, WritesCellAndBorderStyles) {
     EXPECT_TRUE(Has(s.GetTableCellStyle(L"c", true, 255, 255, 0, 255),
                     L"sfa:r=\"1\" sfa:g=\"1\" sfa:b=\"0\" sfa:a=\"1\"/></sf:fill>"));
 }
+
+TEST(CPageStyleSheetHeleprTest, DefaultStyleBuildersWriteTheirMinimalStyles) {
+    const CPageStyleSheetHelepr s;
+    const std::wstring wrap =
+        L"<sf:externalTextWrap><sf:external-text-wrap sf:wrap-style=\"tight\" sf:floating-wrap-enabled=\"false\" "
+        L"sf:direction=\"both\" sf:attachment-wrap-type=\"aligned\" sf:floating-wrap-type=\"directional\" "
+        L"sf:margin=\"12\" sf:alpha-threshold=\"0.5\"/></sf:externalTextWrap>";
+    const std::wstring black = L"<sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"0\" sfa:g=\"0\" sfa:b=\"0\" sfa:a=\"1\"/>";
+    auto stroke = [&](const wchar_t* width, const wchar_t* pattern) {
+        return std::wstring(L"<sf:stroke><sf:stroke sf:miter-limit=\"4\" sf:width=\"") + width +
+               L"\" sf:cap=\"butt\" sf:join=\"miter\"><sf:pattern sf:phase=\"0\" sf:type=\"" + pattern +
+               L"\"><sf:pattern/></sf:pattern>" + black + L"</sf:stroke></sf:stroke>";
+    };
+    auto opacity = [](const wchar_t* n) {
+        return std::wstring(L"<sf:opacity><sf:number sfa:number=\"") + n + L"\" sfa:type=\"f\"/></sf:opacity>";
+    };
+    const std::wstring padding =
+        L"<sf:property-map><sf:padding><sf:padding sf:top=\"0\" sf:left=\"0\" sf:bottom=\"0\" sf:right=\"0\"/>"
+        L"</sf:padding></sf:property-map></sf:layoutstyle>";
+    const struct {
+        std::wstring (CPageStyleSheetHelepr::*build)() const;
+        std::wstring expected;
+    } cases[] = {
+        {&CPageStyleSheetHelepr::GetDefaultSectionStyle,
+         L"<sf:sectionstyle sf:name=\"section-style-default\" sf:ident=\"section-style-default\"><sf:property-map/>"
+         L"</sf:sectionstyle>"},
+        {&CPageStyleSheetHelepr::GetDefaultParagraphStyle,
+         L"<sf:paragraphstyle sf:name=\"paragraph-style-default\" sf:ident=\"paragraph-style-default\">"
+         L"<sf:property-map/></sf:paragraphstyle>"},
+        {&CPageStyleSheetHelepr::GetDefaultCharacterStyle,
+         L"<sf:characterstyle sf:name=\"character-style-default\" sf:ident=\"character-style-default\">"
+         L"<sf:property-map/></sf:characterstyle>"},
+        {&CPageStyleSheetHelepr::GetDefaultLayoutStyle,
+         L"<sf:layoutstyle sf:name=\"layout-style-default\" sf:ident=\"layout-style-default\"><sf:property-map>"
+         L"<sf:columns></sf:columns><sf:layoutContinuous></sf:layoutContinuous></sf:property-map></sf:layoutstyle>"},
+        {&CPageStyleSheetHelepr::GetDefaultLayoutGraphicTextBoxStyle,
+         L"<sf:layoutstyle sf:name=\"graphic-textbox-layout-style-default\" "
+         L"sf:ident=\"graphic-textbox-layout-style-default\" sf:parent-ident=\"layout-style-default\">" + padding},
+        {&CPageStyleSheetHelepr::GetDefaultLayoutTextStyle,
+         L"<sf:layoutstyle sf:name=\"graphic-text-layout-style-default\" sf:ident=\"graphic-text-layout-style-default\" "
+         L"sf:parent-ident=\"layout-style-default\">" + padding},
+        {&CPageStyleSheetHelepr::GetDefaultGraphicShapeStyle,
+         L"<sf:graphic-style sf:name=\"graphic-shape-style-default\" sf:ident=\"graphic-shape-style-default\">"
+         L"<sf:property-map>" + stroke(L"1", L"solid") +
+             L"<sf:fill><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"0.41568627450980394\" "
+             L"sfa:g=\"0.66274509803921566\" sfa:b=\"0.39215686274509803\" sfa:a=\"1\"/></sf:fill>" +
+             opacity(L"1") + L"</sf:property-map></sf:graphic-style>"},
+        {&CPageStyleSheetHelepr::GetDefaultGraphicImageStyle,
+         L"<sf:graphic-style sf:name=\"graphic-image-style-default\" sf:ident=\"graphic-image-style-default\">"
+         L"<sf:property-map>" + wrap + opacity(L"1") + stroke(L"1", L"empty") + L"</sf:property-map></sf:graphic-style>"},
+        {&CPageStyleSheetHelepr::GetDefaultGraphicTextBoxStyle,
+         L"<sf:graphic-style sf:name=\"graphic-textbox-style-default\" sf:ident=\"graphic-textbox-style-default\">"
+         L"<sf:property-map>" + wrap + opacity(L"0") + stroke(L"0", L"solid") + L"</sf:property-map></sf:graphic-style>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ((s.*c.build)(), c.expected);
+    // The second getter of the default style sheet gives the sheet itself.
+    EXPECT_EQ(s.GetXmlDefaultSheetStyleDefaultStyleStr(), s.GetDefaultStyleStr());
+    EXPECT_EQ(s.GetXmlDefaultSheetStyleDefaultStyleStr().size(), 284455u);
+}
