@@ -6,21 +6,24 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "Common/CommonFunction.h"
 #include "Platform/RenderPage.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TestSupport.h"
 
 using nsPlatform::CRgbBitmap;
 
 namespace {
 
 // A 63 x 48 rendered page (an odd width, so that BMP rows are padded):
-// white with a red bar, a blue square and a grey ramp at the right edge, or
-// all white when blank.
-CRgbBitmap SourcePage(bool blank = false) {
+// white with a red bar, a blue square and a colour ramp at the right edge
+// (unless ramp is false), or all white when blank.
+CRgbBitmap SourcePage(bool blank = false, bool ramp = true) {
     CRgbBitmap page;
     page.width = 63;
     page.height = 48;
@@ -35,7 +38,7 @@ CRgbBitmap SourcePage(bool blank = false) {
         for (int x = 4; x < 60; ++x) set(x, y, 220, 20, 20);
     for (int y = 25; y < 45 && !blank; ++y)
         for (int x = 20; x < 40; ++x) set(x, y, 10, 30, 200);
-    for (int y = 0; y < page.height && !blank; ++y) set(page.width - 1, y, 5 * y, 255 - 5 * y, 3 * y);
+    for (int y = 0; y < page.height && !blank && ramp; ++y) set(page.width - 1, y, 5 * y, 255 - 5 * y, 3 * y);
     return page;
 }
 
@@ -116,13 +119,16 @@ TEST(PageImageEncoderTest, WritesEachFormatWithThePageSize) {
 
 // Encoding straight from the pixels writes the same file as the Leptonica
 // encoders did, byte for byte, in every format and at several qualities.
+// GIF keeps the encoder's file where its quantisation shows the page's own
+// colours; the ramp's close colours it merges, and such a page gets its
+// exact colours instead (below).
 TEST(PageImageEncoderTest, WritesTheBytesOfTheLeptonicaEncoders) {
     TempDir dir;
     for (bool blank : {false, true}) {
-        const CRgbBitmap source = SourcePage(blank);
         for (const auto& c : kFormats) {
             // A blank page's GIF has a colour table of its own (below).
             if (blank && c.format == 3) continue;
+            const CRgbBitmap source = SourcePage(blank, c.format != 3);
             for (int quality : {5, 75, 100}) {
                 if (c.format != 2 && quality != 100) continue;
                 const std::string dest = dir.path() + "/" + c.name;
@@ -150,6 +156,78 @@ TEST(PageImageEncoderTest, WritesABlankPageInEachFormat) {
         pixDestroy(&rgb);
         pixDestroy(&back);
     }
+}
+
+// A page of a few colours, as a fill smaller than a pixel renders: white
+// with the given pixels.
+CRgbBitmap FewColours(int width, int height, const std::vector<std::array<int, 5>>& pixels) {
+    CRgbBitmap page;
+    page.width = width;
+    page.height = height;
+    page.pixels.assign(static_cast<size_t>(width) * height * 3, 255);
+    for (const auto& p : pixels) {
+        unsigned char* at = &page.pixels[(static_cast<size_t>(p[1]) * width + p[0]) * 3];
+        at[0] = static_cast<unsigned char>(p[2]);
+        at[1] = static_cast<unsigned char>(p[3]);
+        at[2] = static_cast<unsigned char>(p[4]);
+    }
+    return page;
+}
+
+// Every pixel of the GIF, as ImageMagick reads it, has the page's colour.
+// (Leptonica's own reader takes a GIF of two colours for black and white.)
+void ExpectSamePixels(const CRgbBitmap& page, const std::string& gif, const char* what) {
+    const std::string raw = gif + ".rgb";
+    ASSERT_EQ(testsupport::Shell("convert " + testsupport::Quote(gif) + " -depth 8 rgb:" + testsupport::Quote(raw)), 0)
+        << what;
+    const std::string pixels = ReadFile(raw);
+    ASSERT_EQ(pixels.size(), page.pixels.size()) << what;
+    size_t wrong = 0, first = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (static_cast<unsigned char>(pixels[i]) != page.pixels[i] && wrong++ == 0) first = i;
+    EXPECT_EQ(wrong, 0u) << what << ": first at pixel " << first / 3;
+}
+
+// Colours so close that the encoder's quantisation merged them (one pixel
+// of 254,254,255 on white once failed the page), one colour, three, and the
+// 256 a GIF holds at most: each written with exactly its pixels.
+TEST(PageImageEncoderTest, GifKeepsTheColoursOfAPageOfFew) {
+    TempDir dir;
+    std::vector<std::array<int, 5>> greys;
+    for (int i = 0; i < 255; ++i) greys.push_back({i % 40, i / 40, i, i, i});  // and white: 256
+    const struct {
+        const char* name;
+        CRgbBitmap page;
+    } cases[] = {
+        {"a faint blue pixel", FewColours(612, 792, {{{72, 141, 254, 254, 255}}})},
+        {"a faint red pixel", FewColours(612, 792, {{{72, 141, 255, 254, 254}}})},
+        {"a faint pixel on a small page", FewColours(10, 10, {{{3, 3, 254, 254, 255}}})},
+        {"one colour", FewColours(40, 30, {})},
+        {"one dark colour", FewColours(1, 1, {{{0, 0, 12, 34, 56}}})},
+        {"three close colours", FewColours(40, 30, {{{1, 1, 254, 254, 255}}, {{2, 1, 255, 254, 254}}})},
+        {"256 greys", FewColours(40, 30, greys)},
+        {"a ramp of close colours", SourcePage()},
+    };
+    for (const auto& c : cases) {
+        const std::string dest = dir.path() + "/1.gif";
+        ASSERT_TRUE(EncodePageImage(c.page, 3, 90, Utf8ToWide(dest))) << c.name;
+        EXPECT_EQ(FormatOf(dest), IFF_GIF) << c.name;
+        ExpectSamePixels(c.page, dest, c.name);
+    }
+}
+
+// A page of more colours than a GIF holds is quantised, not refused.
+TEST(PageImageEncoderTest, GifQuantisesAPageOfManyColours) {
+    TempDir dir;
+    std::vector<std::array<int, 5>> ramp;
+    for (int i = 0; i < 600; ++i) ramp.push_back({i % 40, i / 40, 255 - i % 200, 254, i % 3});
+    const CRgbBitmap page = FewColours(40, 30, ramp);
+    const std::string dest = dir.path() + "/1.gif";
+    ASSERT_TRUE(EncodePageImage(page, 3, 90, Utf8ToWide(dest)));
+    PIX* back = pixRead(dest.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(pixGetWidth(back), 40);
+    pixDestroy(&back);
 }
 
 TEST(PageImageEncoderTest, JpegQualityChangesTheEncoding) {
