@@ -8,8 +8,14 @@ namespace {
 
 // The length in the text of the character (or entity) at i, and its units.
 size_t CharacterAt(const std::wstring& text, size_t i, size_t end, size_t& units) {
-    const wchar_t c = text[i];
-    units = static_cast<unsigned long>(c) > 0xFFFF ? 2 : 1;
+    const unsigned long c = static_cast<unsigned long>(text[i]);
+    units = c > 0xFFFF ? 2 : 1;
+    // A pair of surrogates left in the text as two units stays together.
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < end && static_cast<unsigned long>(text[i + 1]) >= 0xDC00 &&
+        static_cast<unsigned long>(text[i + 1]) <= 0xDFFF) {
+        units = 2;
+        return 2;
+    }
     if (c != L'&') return 1;
     const size_t semicolon = text.find(L';', i);
     // Our escaping writes short entities only; a lone ampersand is itself.

@@ -109,6 +109,8 @@ TEST(CellTextLimitTest, CutsRunsIntoPiecesOfWholeRuns) {
         {"entities stay whole", TextRun(L"a&amp;b&lt;c&gt;d&quot;e"), 2, 5},
         {"a character above U+FFFF is never halved",
          TextRun(std::wstring(L"a") + static_cast<wchar_t>(0x1F600) + L"b" + static_cast<wchar_t>(0x1F601)), 2, 4},
+        {"a pair of surrogates is never split",
+         TextRun(std::wstring(L"a") + static_cast<wchar_t>(0xD83D) + static_cast<wchar_t>(0xDE00) + L"b"), 2, 3},
         {"the spreadsheet limit", TextRun(std::wstring(40000, L'w')) + TextRun(std::wstring(30000, L'v')), 32767, 3},
     };
     for (const auto& c : cases) {
