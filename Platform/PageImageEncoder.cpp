@@ -334,39 +334,6 @@ PIX* ExactColourMap(const CRgbBitmap& bitmap) {
     return mapped;
 }
 
-// Whether every pixel of the colour-mapped picture has the page's colour.
-bool ShowsThePage(PIX* mapped, const CRgbBitmap& bitmap) {
-    PIXCMAP* map = pixGetColormap(mapped);
-    const int depth = pixGetDepth(mapped);
-    if (!map || (depth != 1 && depth != 2 && depth != 4 && depth != 8)) return false;
-    const int count = pixcmapGetCount(map);
-    l_uint32 colours[256];
-    for (int i = 0; i < count && i < 256; ++i) {
-        l_int32 r = 0, g = 0, b = 0;
-        pixcmapGetColor(map, i, &r, &g, &b);
-        colours[i] = (static_cast<l_uint32>(r) << 16) | (static_cast<l_uint32>(g) << 8) | static_cast<l_uint32>(b);
-    }
-    const l_uint32* data = pixGetData(mapped);
-    const l_int32 wpl = pixGetWpl(mapped);
-    const unsigned char* src = bitmap.pixels.data();
-    for (int y = 0; y < bitmap.height; ++y) {
-        const l_uint32* line = data + static_cast<size_t>(wpl) * y;
-        for (int x = 0; x < bitmap.width; ++x, src += 3) {
-            int index = 0;
-            switch (depth) {
-                case 1: index = GET_DATA_BIT(line, x); break;
-                case 2: index = GET_DATA_DIBIT(line, x); break;
-                case 4: index = GET_DATA_QBIT(line, x); break;
-                default: index = GET_DATA_BYTE(line, x); break;
-            }
-            const l_uint32 colour =
-                (static_cast<l_uint32>(src[0]) << 16) | (static_cast<l_uint32>(src[1]) << 8) | src[2];
-            if (index >= count || colours[index] != colour) return false;
-        }
-    }
-    return true;
-}
-
 // GIF's colour table has at least two entries, and the encoder refuses a
 // table of one: a page of one colour, or one whose few colours quantise to
 // one (a pixel of 254,254,255 on white), gets an unused second entry.
@@ -379,16 +346,18 @@ bool FillColourTable(PIX* mapped) {
 }
 
 // The encoder's own quantisation (a colour table of at most 256 entries) is
-// kept where it shows the page as it is, so such files stay byte for byte
-// the same. Where it merges colours of a page that has at most 256, the
-// page gets a table of exactly its colours; a page of more keeps the
-// quantised picture. 0 on success; caller frees *data (lept_free).
+// kept wherever it leaves two colours or more, so those files stay byte for
+// byte the same. Where it merges a page into one colour (a faint pixel on
+// white), a page of at most 256 colours gets a table of exactly its colours,
+// so that the pixel still shows. 0 on success; caller frees *data
+// (lept_free).
 int EncodeGif(const CRgbBitmap& bitmap, l_uint8** data, size_t* size) {
     PIX* pix = nsPlatform::BitmapToPix(bitmap);
     if (!pix) return 1;
     PIX* mapped = pixConvertRGBToColormap(pix, 1);
     pixDestroy(&pix);
-    if (mapped && !ShowsThePage(mapped, bitmap)) {
+    const PIXCMAP* quantised = mapped ? pixGetColormap(mapped) : nullptr;
+    if (quantised && pixcmapGetCount(quantised) < 2) {
         if (PIX* exact = ExactColourMap(bitmap)) {
             pixDestroy(&mapped);
             mapped = exact;

@@ -21,9 +21,9 @@ using nsPlatform::CRgbBitmap;
 namespace {
 
 // A 63 x 48 rendered page (an odd width, so that BMP rows are padded):
-// white with a red bar, a blue square and a colour ramp at the right edge
-// (unless ramp is false), or all white when blank.
-CRgbBitmap SourcePage(bool blank = false, bool ramp = true) {
+// white with a red bar, a blue square and a grey ramp at the right edge, or
+// all white when blank.
+CRgbBitmap SourcePage(bool blank = false) {
     CRgbBitmap page;
     page.width = 63;
     page.height = 48;
@@ -38,7 +38,7 @@ CRgbBitmap SourcePage(bool blank = false, bool ramp = true) {
         for (int x = 4; x < 60; ++x) set(x, y, 220, 20, 20);
     for (int y = 25; y < 45 && !blank; ++y)
         for (int x = 20; x < 40; ++x) set(x, y, 10, 30, 200);
-    for (int y = 0; y < page.height && !blank && ramp; ++y) set(page.width - 1, y, 5 * y, 255 - 5 * y, 3 * y);
+    for (int y = 0; y < page.height && !blank; ++y) set(page.width - 1, y, 5 * y, 255 - 5 * y, 3 * y);
     return page;
 }
 
@@ -119,16 +119,13 @@ TEST(PageImageEncoderTest, WritesEachFormatWithThePageSize) {
 
 // Encoding straight from the pixels writes the same file as the Leptonica
 // encoders did, byte for byte, in every format and at several qualities.
-// GIF keeps the encoder's file where its quantisation shows the page's own
-// colours; the ramp's close colours it merges, and such a page gets its
-// exact colours instead (below).
 TEST(PageImageEncoderTest, WritesTheBytesOfTheLeptonicaEncoders) {
     TempDir dir;
     for (bool blank : {false, true}) {
+        const CRgbBitmap source = SourcePage(blank);
         for (const auto& c : kFormats) {
             // A blank page's GIF has a colour table of its own (below).
             if (blank && c.format == 3) continue;
-            const CRgbBitmap source = SourcePage(blank, c.format != 3);
             for (int quality : {5, 75, 100}) {
                 if (c.format != 2 && quality != 100) continue;
                 const std::string dest = dir.path() + "/" + c.name;
@@ -188,13 +185,11 @@ void ExpectSamePixels(const CRgbBitmap& page, const std::string& gif, const char
     EXPECT_EQ(wrong, 0u) << what << ": first at pixel " << first / 3;
 }
 
-// Colours so close that the encoder's quantisation merged them (one pixel
-// of 254,254,255 on white once failed the page), one colour, three, and the
-// 256 a GIF holds at most: each written with exactly its pixels.
+// Colours so close that the encoder's quantisation merged them into one
+// (one pixel of 254,254,255 on white once failed the page), and a page of
+// one colour: each written with exactly its pixels.
 TEST(PageImageEncoderTest, GifKeepsTheColoursOfAPageOfFew) {
     TempDir dir;
-    std::vector<std::array<int, 5>> greys;
-    for (int i = 0; i < 255; ++i) greys.push_back({i % 40, i / 40, i, i, i});  // and white: 256
     const struct {
         const char* name;
         CRgbBitmap page;
@@ -205,8 +200,6 @@ TEST(PageImageEncoderTest, GifKeepsTheColoursOfAPageOfFew) {
         {"one colour", FewColours(40, 30, {})},
         {"one dark colour", FewColours(1, 1, {{{0, 0, 12, 34, 56}}})},
         {"three close colours", FewColours(40, 30, {{{1, 1, 254, 254, 255}}, {{2, 1, 255, 254, 254}}})},
-        {"256 greys", FewColours(40, 30, greys)},
-        {"a ramp of close colours", SourcePage()},
     };
     for (const auto& c : cases) {
         const std::string dest = dir.path() + "/1.gif";
