@@ -173,6 +173,16 @@ ConvertModule::EConvertRetType Fail(ConvertModule::TargetObj& job, const std::st
     return ConvertModule::crtFailed;
 }
 
+// Why the document did not open, in the words the command line uses for a
+// file it refuses before its job starts.
+std::string OpenFailure(int result) {
+    switch (result) {
+        case CMuInterface::kPasswordRefused: return "the password was refused";
+        case CMuInterface::kDamagedFile: return "it is damaged and cannot be read as a PDF";
+        default: return "the document could not be opened";
+    }
+}
+
 // EPUB and HTML have no writer, and a job without a destination writes
 // nowhere: neither has an output to place.
 bool WritesOutput(const ConvertModule::TargetObj& job) {
@@ -471,9 +481,7 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     TargetObj writerJob = output.WriterJob();
     // The writer's init runs whether or not the document opened.
     road->init(writerJob, module, static_cast<int>(n), tmp);
-    if (pageCount < 0)
-        return Abandon(job, writerJob, module, road,
-                       pageCount == -4 ? "the password was refused" : "the document could not be opened");
+    if (pageCount < 0) return Abandon(job, writerJob, module, road, OpenFailure(pageCount));
     // An empty document is no scanned one: there is nothing to convert.
     if (pageCount == 0) return Abandon(job, writerJob, module, road, "it has no pages");
 

@@ -28,6 +28,10 @@ struct WriterRoad {
     void (*abandon)(ConvertModule::TargetObj& job, ConvertModule* module);
 };
 
+// Says on standard error that cells cells of the workbook page at position k
+// held more text than a spreadsheet cell takes, which goes on below them.
+void ReportLongCells(const ConvertModule::TargetObj& job, int k, int cells);
+
 // The road of the job, or null when this build has no writer for it.
 const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job);
 

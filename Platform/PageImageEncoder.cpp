@@ -294,39 +294,87 @@ bool WriteTiff(const CRgbBitmap& bitmap, FileSink& sink) {
 
 // --- GIF, through Leptonica -------------------------------------------------
 
-bool OneColour(const CRgbBitmap& bitmap) {
-    const unsigned char* p = bitmap.pixels.data();
-    const size_t size = static_cast<size_t>(bitmap.width) * bitmap.height * 3;
-    for (size_t i = 3; i < size; i += 3)
-        if (p[i] != p[0] || p[i + 1] != p[1] || p[i + 2] != p[2]) return false;
-    return true;
+// The page's colours as a colour-mapped picture, each pixel its own colour,
+// when it has at most 256 of them; null otherwise.
+PIX* ExactColourMap(const CRgbBitmap& bitmap) {
+    PIX* mapped = pixCreate(bitmap.width, bitmap.height, 8);
+    PIXCMAP* map = mapped ? pixcmapCreate(8) : nullptr;
+    if (!map) {
+        pixDestroy(&mapped);
+        return nullptr;
+    }
+    pixSetColormap(mapped, map);
+    // An open-addressed table of the colours met, four times the most a
+    // GIF holds, so that a lookup is a probe or two whatever the page.
+    constexpr unsigned kSlots = 1024;
+    l_uint32 slotColour[kSlots];
+    int slotIndex[kSlots];
+    std::fill(slotIndex, slotIndex + kSlots, -1);
+    int count = 0;
+    l_uint32* data = pixGetData(mapped);
+    const l_int32 wpl = pixGetWpl(mapped);
+    const unsigned char* src = bitmap.pixels.data();
+    for (int y = 0; y < bitmap.height; ++y) {
+        l_uint32* line = data + static_cast<size_t>(wpl) * y;
+        for (int x = 0; x < bitmap.width; ++x, src += 3) {
+            const l_uint32 colour = (static_cast<l_uint32>(src[0]) << 16) | (static_cast<l_uint32>(src[1]) << 8) | src[2];
+            unsigned slot = (colour * 2654435761u) >> 22;  // the top 10 bits
+            while (slotIndex[slot] >= 0 && slotColour[slot] != colour) slot = (slot + 1) % kSlots;
+            if (slotIndex[slot] < 0) {
+                if (count == 256 || pixcmapAddColor(map, src[0], src[1], src[2]) != 0) {
+                    pixDestroy(&mapped);
+                    return nullptr;
+                }
+                slotColour[slot] = colour;
+                slotIndex[slot] = count++;
+            }
+            SET_DATA_BYTE(line, x, slotIndex[slot]);
+        }
+    }
+    return mapped;
 }
 
-// GIF's colour table has at least two entries, and the encoder sizes it to
-// the colours the page has: a page of one colour (a blank page) made it fail.
-// Such a page gets an unused second entry; every other page is encoded as
-// the encoder does it. 0 on success; caller frees *data (lept_free).
-int EncodeGif(PIX* pix, bool oneColour, l_uint8** data, size_t* size) {
-    if (!oneColour) return pixWriteMemGif(data, size, pix);
-    PIX* mapped = pixConvertRGBToColormap(pix, 1);
-    PIXCMAP* map = mapped ? pixGetColormap(mapped) : nullptr;
+// GIF's colour table has at least two entries, and the encoder refuses a
+// table of one: a page of one colour, or one whose few colours quantise to
+// one (a pixel of 254,254,255 on white), gets an unused second entry.
+bool FillColourTable(PIX* mapped) {
+    PIXCMAP* map = pixGetColormap(mapped);
+    if (!map) return false;
+    if (pixcmapGetCount(map) >= 2) return true;
     l_int32 r = 0, g = 0, b = 0;
+    return pixcmapGetColor(map, 0, &r, &g, &b) == 0 && pixcmapAddColor(map, 255 - r, 255 - g, 255 - b) == 0;
+}
+
+// The encoder's own quantisation (a colour table of at most 256 entries) is
+// kept wherever it leaves two colours or more, so those files stay byte for
+// byte the same. Where it merges a page into one colour (a faint pixel on
+// white), a page of at most 256 colours gets a table of exactly its colours,
+// so that the pixel still shows. 0 on success; caller frees *data
+// (lept_free).
+int EncodeGif(const CRgbBitmap& bitmap, l_uint8** data, size_t* size) {
+    PIX* pix = nsPlatform::BitmapToPix(bitmap);
+    if (!pix) return 1;
+    PIX* mapped = pixConvertRGBToColormap(pix, 1);
+    pixDestroy(&pix);
+    const PIXCMAP* quantised = mapped ? pixGetColormap(mapped) : nullptr;
+    if (quantised && pixcmapGetCount(quantised) < 2) {
+        if (PIX* exact = ExactColourMap(bitmap)) {
+            pixDestroy(&mapped);
+            mapped = exact;
+        }
+    }
     int result = 1;
-    if (map && pixcmapGetColor(map, 0, &r, &g, &b) == 0 && pixcmapAddColor(map, 255 - r, 255 - g, 255 - b) == 0)
-        result = pixWriteMemGif(data, size, mapped);
+    if (mapped && FillColourTable(mapped)) result = pixWriteMemGif(data, size, mapped);
     pixDestroy(&mapped);
     return result;
 }
 
-// The encoder quantises the page (a colour table of at most 256 entries)
-// and compresses it in memory; the file gets the bytes through the sink.
+// The encoder compresses the page in memory; the file gets the bytes
+// through the sink.
 bool WriteGif(const CRgbBitmap& bitmap, FileSink& sink) {
-    PIX* pix = nsPlatform::BitmapToPix(bitmap);
-    if (!pix) return false;
     l_uint8* data = nullptr;
     size_t size = 0;
-    const bool encoded = EncodeGif(pix, OneColour(bitmap), &data, &size) == 0 && data;
-    pixDestroy(&pix);
+    const bool encoded = EncodeGif(bitmap, &data, &size) == 0 && data;
     const bool ok = encoded && Put(sink, data, size);
     if (data) lept_free(data);
     return ok;

@@ -23,6 +23,9 @@ public:
                                    nsPDFData::EFileType type, bool cellLineBreak, bool leadingSpace, int alignment,
                                    bool override);
     void WritePage(const nsPDFData::CTextPage& page, int pageNo);
+    // The workbook's cells since the last call whose text went on in the
+    // cells below them, being longer than a cell holds (none in CSV).
+    int TakeLongCells() { return m_pXlsxWriter ? m_pXlsxWriter->TakeLongCells() : 0; }
     // False when the output could not be written completely.
     bool WriteFile(const std::wstring& destDir);
     // Deletes the writer; one that never finished takes its working folder

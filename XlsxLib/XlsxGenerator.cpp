@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "XlsxLib/CellTextLimit.h"
 #include "XlsxLib/XlsxHelper.h"
 #include "XlsxLib/XlsxSheetCreate.h"
 #include "XlsxLib/XlsxTextHelper.h"
@@ -108,14 +109,22 @@ std::wstring letsGetNullPaString(float size, int lineFeeds, const CTextLine& lin
            std::wstring(static_cast<size_t>(std::max(0, lineFeeds)), L'\n') + L"</t>\n\t\t</r>";
 }
 
-std::wstring letsGetSiString(const XlsxSetting& setting, long& count, float top, const CTextLine& text) {
-    ++count;
+std::wstring letsGetSiRuns(const XlsxSetting& setting, float top, const CTextLine& text) {
     std::wstring runs;
     ForEachCellLine(text, top, [&](const CTextLine& line, bool later, int lineFeeds) {
         if (lineFeeds >= 1) runs += letsGetNullPaString(10, lineFeeds + 1, line);
         runs += letsGetNormalPaString(setting, line, later && lineFeeds < 1);
     });
+    return runs;
+}
+
+std::wstring letsGetSiItem(long& count, const std::wstring& runs) {
+    ++count;
     return L"\n\t<si>" + runs + L"\n\t</si>";
+}
+
+std::wstring letsGetSiString(const XlsxSetting& setting, long& count, float top, const CTextLine& text) {
+    return letsGetSiItem(count, letsGetSiRuns(setting, top, text));
 }
 
 std::wstring letsGetCsvWordString(const CTextWord& word) {
@@ -172,6 +181,7 @@ void XlsxGenerator::letsInitialConvert(int pageCount, EFileType fileType, ExcelC
     m_bOk = true;
     m_bAllInOneWritten = false;
     m_iPagesWritten = 0;
+    m_iLongCells = 0;
     m_wstrPackageDir.clear();
     if (fileType != ftXlsx) {
         m_bOk = CreatePathDir(outPath);
@@ -247,6 +257,10 @@ ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool shee
         const std::vector<CExcelCell>& row = table.m_vecGrid[r];
         resolved.m_rows.emplace_back(row.size());
         std::vector<ResolvedCell>& out = resolved.m_rows.back();
+        // Rows below this one for the text of its cells that is longer than
+        // a cell holds: piece k + 1 of a cell stands in row k of them, in
+        // the cell's column, so that no text is cut off.
+        std::vector<std::vector<ResolvedCell>> continued;
         for (size_t j = 0; j < row.size(); ++j) {
             const CExcelCell& grid = row[j];
             ResolvedCell& cell = out[j];
@@ -273,9 +287,23 @@ ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool shee
             }
             const float top = ownPositions ? shown.m_pText->m_layout.pos.y
                                            : (table.m_vecRowPos.size() > r ? table.m_vecRowPos[r] : 0);
-            m_sharedStrings.Append(SharedTextGenerator::letsGetSiString(m_setting, m_lStringCount, top, *shown.m_pText));
+            const std::vector<std::wstring> pieces =
+                nsXlsxCellText::SplitRuns(SharedTextGenerator::letsGetSiRuns(m_setting, top, *shown.m_pText));
+            m_sharedStrings.Append(SharedTextGenerator::letsGetSiItem(m_lStringCount, pieces.front()));
+            if (pieces.size() > 1) cell.m_bNumber = false;
             if (!cell.m_bNumber) cell.m_value = Int(m_lStringCount - 1);
+            if (pieces.size() > 1) ++m_iLongCells;
+            for (size_t k = 1; k < pieces.size(); ++k) {
+                if (continued.size() < k) continued.emplace_back(row.size());
+                ResolvedCell& rest = continued[k - 1][j];
+                rest.m_lShowIndex = cell.m_lShowIndex;
+                rest.m_fWidth = cell.m_fWidth;
+                rest.m_fHeight = cell.m_fHeight;
+                m_sharedStrings.Append(SharedTextGenerator::letsGetSiItem(m_lStringCount, pieces[k]));
+                rest.m_value = Int(m_lStringCount - 1);
+            }
         }
+        for (std::vector<ResolvedCell>& extra : continued) resolved.m_rows.push_back(std::move(extra));
     }
     return resolved;
 }

@@ -31,6 +31,10 @@ namespace SharedTextGenerator {
 // the lines of a cell start a new line in the cell where they stand 10
 // points or more apart, and are joined by one blank otherwise.
 std::wstring letsGetSiString(const XlsxSetting& setting, long& count, float top, const nsPDFData::CTextLine& text);
+// The same in two steps: the runs of the cell's text, then the item of some
+// runs (a piece of a text longer than a cell holds).
+std::wstring letsGetSiRuns(const XlsxSetting& setting, float top, const nsPDFData::CTextLine& text);
+std::wstring letsGetSiItem(long& count, const std::wstring& runs);
 // The runs of a line's words: one blank before a word that follows a word
 // gap, and before the first word when the line continues the cell's text.
 std::wstring letsGetNormalPaString(const XlsxSetting& setting, const nsPDFData::CTextLine& line, bool continues);
@@ -74,6 +78,13 @@ public:
     bool letsGenerateXlsxFile(const std::wstring& destDir);
     // A job that stops early: its tables, pieces and working folder go.
     void abandon();
+    // The sheet cells since the last call whose text was longer than a
+    // cell holds and goes on in the cells below them.
+    int TakeLongCells() {
+        const int count = m_iLongCells;
+        m_iLongCells = 0;
+        return count;
+    }
 
     // Pieces, public for tests. ownPositions: a cell's text is measured from
     // its own top rather than its row's (stacked tables).
@@ -119,6 +130,7 @@ private:
     bool m_bOk = true;
     bool m_bAllInOneWritten = false;
     int m_iPagesWritten = 0;
+    int m_iLongCells = 0;
 };
 
 }  // namespace XlsxGenerator

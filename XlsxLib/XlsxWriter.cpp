@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Common/CommonFunction.h"
+#include "XlsxLib/CellTextLimit.h"
 
 using namespace nsPDFData;
 
@@ -197,17 +198,22 @@ std::wstring CXlsxWriter::GetPdfLines(const CTextLine* block, bool inCell, int& 
             if (!m_bWriteAllText) continue;
             m_strCellName = CXlsxSheetCreate::GetCellName(1, m_nRowCount + 1);
             const std::wstring runs = GetPdfWords(line, it, block, false, continuation, fontIndex, startX, false);
-            m_pFileCreater->CreateSharedStringSiWStr(runs);
-            ++m_nSharedStringCount;
+            // A line longer than a cell holds goes on in the cells below.
+            const std::vector<std::wstring> pieces = nsXlsxCellText::SplitRuns(runs);
+            if (pieces.size() > 1) ++m_nLongCells;
             int style = 0;
             m_pStyleFileHelper->SetCellXfsNodeInfoWStr(style, 0, 0, L"center", L"left", false, fontIndex);
-            const std::wstring row = m_sheetCreate.CreateRowInfoWStr(m_nRowCount + 1, 1, m_fRowHeight);
-            std::wstring numberText;
-            const bool number = IsCurWordIsNumber(m_nSharedStringCount - 1, numberText);
-            const std::wstring cell =
-                m_sheetCreate.CreateColInfoWStr(m_nRowCount + 1, 1, style, m_nSharedStringCount - 1, number, numberText);
-            m_strSheetData += m_sheetCreate.GetRowAndColInfoWStr(row, cell);
-            ++m_nRowCount;
+            for (const std::wstring& piece : pieces) {
+                m_pFileCreater->CreateSharedStringSiWStr(piece);
+                ++m_nSharedStringCount;
+                const std::wstring row = m_sheetCreate.CreateRowInfoWStr(m_nRowCount + 1, 1, m_fRowHeight);
+                std::wstring numberText;
+                const bool number = pieces.size() == 1 && IsCurWordIsNumber(m_nSharedStringCount - 1, numberText);
+                const std::wstring cell = m_sheetCreate.CreateColInfoWStr(m_nRowCount + 1, 1, style,
+                                                                          m_nSharedStringCount - 1, number, numberText);
+                m_strSheetData += m_sheetCreate.GetRowAndColInfoWStr(row, cell);
+                ++m_nRowCount;
+            }
             m_fRowHeight = 0;
         } else {
             const bool breakAfter = multiLine && std::next(it) != block->m_lstChildren.end();
@@ -278,6 +284,15 @@ void CXlsxWriter::GetLogicTable(const CLogicTable* table) {
     CXlsxTableHelper::SetColMaxWidthInVec(m_vecColWidths, table->m_vecColPos);
     m_pTableHelper->SetRowInfoInVec(table->m_vecRowPos);
     const std::wstring alignment = m_nCellAlignment == 2 ? L"center" : m_nCellAlignment == 1 ? L"left" : L"right";
+    // The text of cells longer than a cell holds, past their first piece:
+    // it goes on below the table, in the cell's column, so that the grid
+    // keeps its rows. (column, style, piece)
+    struct Continued {
+        int column;
+        int style;
+        std::wstring piece;
+    };
+    std::vector<Continued> continued;
     for (const CLogicUnitCell* cell : table->m_vecCells) {
         // A cell outside the grid has no place in the sheet.
         if (!ValidCell(cell, rows, columns)) continue;
@@ -291,6 +306,7 @@ void CXlsxWriter::GetLogicTable(const CLogicTable* table) {
         int fontIndex = 0;
         int sharedIndex = -1;
         bool wrap = false;
+        bool cut = false;
         const CTextLine* content = dynamic_cast<const CTextLine*>(cell->m_pContent);
         if (content) {
             float start = 0, end = 0;
@@ -302,10 +318,19 @@ void CXlsxWriter::GetLogicTable(const CLogicTable* table) {
                 CXlsxTableHelper::GetColumnWid(merged, cell->m_firstCol - 1, cell->m_lastCol - 1, m_vecColWidths);
             wrap = multiLine || m_fCellTextWidth >= width;
             sharedIndex = m_nSharedStringCount++;
-            m_pFileCreater->CreateSharedStringSiWStr(text);
+            std::vector<std::wstring> pieces = nsXlsxCellText::SplitRuns(text);
+            m_pFileCreater->CreateSharedStringSiWStr(pieces.front());
+            if (pieces.size() > 1) {
+                ++m_nLongCells;
+                cut = true;
+                const int style =
+                    m_pTableHelper->GetLogicCellStyleIndex(cell, true, fontIndex, alignment, m_bRetainAttr);
+                for (size_t k = 1; k < pieces.size(); ++k)
+                    continued.push_back({cell->m_firstCol, style, std::move(pieces[k])});
+            }
         }
         std::wstring numberText;
-        const bool number = IsCurWordIsNumber(sharedIndex, numberText);
+        const bool number = !cut && IsCurWordIsNumber(sharedIndex, numberText);
         m_pTableHelper->SetLogicCellInVec(cell, columns, sharedIndex, merged, wrap, fontIndex, alignment, m_bRetainAttr,
                                           number, numberText);
         m_fCellTextWidth = 0;
@@ -313,6 +338,14 @@ void CXlsxWriter::GetLogicTable(const CLogicTable* table) {
     m_nRowCount += rows;
     m_strSheetData += m_pTableHelper->GetTableInfoWStr(columns);
     m_pTableHelper.reset();
+    for (const Continued& rest : continued) {
+        m_pFileCreater->CreateSharedStringSiWStr(rest.piece);
+        const std::wstring row = m_sheetCreate.CreateRowInfoWStr(m_nRowCount + 1, rest.column, 13);
+        const std::wstring cell = m_sheetCreate.CreateColInfoWStr(m_nRowCount + 1, rest.column, rest.style,
+                                                                  m_nSharedStringCount++, false, std::wstring());
+        m_strSheetData += m_sheetCreate.GetRowAndColInfoWStr(row, cell);
+        ++m_nRowCount;
+    }
 }
 
 std::wstring CXlsxWriter::GetCurrentWorkSheetDataStr() const {
@@ -370,3 +403,9 @@ bool CXlsxWriter::WriteExcelFile(const std::wstring& destDir) {
 }
 
 void CXlsxWriter::Abandon() { m_xlsxHelper.RemovePackageDir(); }
+
+int CXlsxWriter::TakeLongCells() {
+    const int count = m_nLongCells;
+    m_nLongCells = 0;
+    return count;
+}

@@ -59,6 +59,9 @@ public:
     bool WriteExcelFile(const std::wstring& destDir);
     // A job that stops before its finish: the working folder goes.
     void Abandon();
+    // The cells written since the last call whose text was longer than a
+    // cell holds and goes on in the cells below them.
+    int TakeLongCells();
 
     // Pieces, public for tests.
     void GetPdfBlocks(const nsPDFData::CTextLine* flow);
@@ -117,6 +120,7 @@ private:
     std::vector<std::wstring> m_vecNumberWords;
     // Failure bookkeeping: the finish reports any failed step.
     bool m_bOk = true;
+    int m_nLongCells = 0;
     int m_nSheetsWritten = 0;
     int m_nPagesWritten = 0;
 };

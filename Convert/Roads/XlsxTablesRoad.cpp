@@ -18,8 +18,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
         !option.m_bAllInOneSheet, option.m_bRetainAttr, !option.m_bWriteTableOnly, job.destType, true, false, 1, false);
 }
 
-bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
     module->m_xlsxAndCsvConvert.WritePage(page, k);
+    ReportLongCells(job, k, module->m_xlsxAndCsvConvert.TakeLongCells());
     return true;
 }
 

@@ -16,8 +16,9 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
                                                module->m_resourcePath, tmp, GetWidthOfString);
 }
 
-bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {
+bool WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
     module->m_xlsxGenerator.writePage(page, k);
+    ReportLongCells(job, k, module->m_xlsxGenerator.TakeLongCells());
     return true;
 }
 

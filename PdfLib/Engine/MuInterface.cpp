@@ -159,7 +159,11 @@ long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password
             int count = pdf_count_pages(ctx, doc);
             if (count < 0) fz_throw(ctx, FZ_ERROR_GENERIC, "negative page count");
             const int objects = pdf_xref_len(ctx, doc);
-            if (count > objects) {
+            if (count == 0 && pdf_was_repaired(ctx, doc)) {
+                // A file rebuilt from its objects that yields no page lost
+                // its tree (a broken trailer): damaged, not empty.
+                result = CMuInterface::kDamagedFile;
+            } else if (count > objects) {
                 const int entries = CountPageTreeEntries(ctx, doc);
                 const int bound = entries > objects ? entries : objects;
                 result = count > bound ? bound : count;

@@ -22,7 +22,8 @@
 //   -4 the document needs a password and the chosen one is refused (also
 //      when both are empty, and when it is longer than the password buffer),
 //   -5 the library raised an error while opening, or the file has no page
-//      tree or a negative page count (damaged, unreadable or missing).
+//      tree, a negative page count, or no page once the library rebuilt it
+//      from its objects (damaged, unreadable or missing).
 //
 // Paths, the OCR data folder and the passwords are UTF-8 bytes. Passwords
 // are never printed, logged or written anywhere.

@@ -638,15 +638,39 @@ TEST_F(WindowTest, FailedAndSkippedRowsSayWhyInTheirTipAndTheStatusLine) {
     ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
     const std::string printed = testing::internal::GetCapturedStderr();
     ASSERT_EQ(States(), (std::vector<int>{7, 3}));
-    // The converter's own words, as it printed them.
+    // The converter's own words, as it printed them, and as the command line
+    // names a file it refuses before the job.
     const QString tip = w.m_model->data(w.m_model->index(0, 3), Qt::ToolTipRole).toString();
-    EXPECT_EQ(tip, "Failed: the document could not be opened");
-    EXPECT_NE(printed.find("the document could not be opened"), std::string::npos) << printed;
+    EXPECT_EQ(tip, "Failed: it is damaged and cannot be read as a PDF");
+    EXPECT_NE(printed.find("it is damaged and cannot be read as a PDF"), std::string::npos) << printed;
     EXPECT_EQ(w.m_model->data(w.m_model->index(0, 1), Qt::ToolTipRole).toString(), tip);
     w.selectRow(0);
     EXPECT_EQ(w.m_tfStatus->text(), tip);
     w.selectRow(1);
     EXPECT_TRUE(w.m_tfStatus->text().startsWith("Skipped: ")) << Utf8(w.m_tfStatus->text());
+}
+
+// A file whose page tree or trailer broke after it was added fails in the
+// same words as a cut-off one, and as the command line refuses it.
+TEST_F(WindowTest, BrokenTreesAndTrailersFailAsDamagedFiles) {
+    MainWindow& w = Window();
+    const char* const broken[] = {"no-page-tree.pdf", "broken-trailer.pdf", "negative-count.pdf"};
+    QStringList files;
+    for (const char* name : broken) files << Copied("engine/plain.pdf", name);
+    w.addFiles(files, -1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Copy(Fixture("hostile/") + broken[i], files[i]));
+    testing::internal::CaptureStderr();
+    w.clickConvert();
+    ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(States(), (std::vector<int>{7, 7, 7}));
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(w.m_model->data(w.m_model->index(row, 3), Qt::ToolTipRole).toString(),
+                  "Failed: it is damaged and cannot be read as a PDF")
+            << broken[row];
+        w.selectRow(row);
+        EXPECT_EQ(w.m_tfStatus->text(), "Failed: it is damaged and cannot be read as a PDF") << broken[row];
+    }
 }
 
 TEST_F(WindowTest, GridsASpreadsheetWouldIgnoreAreAskedAboutBeforeTheRun) {

@@ -139,7 +139,7 @@ TEST_F(ConvertJobTest, DamagedFileFails) {
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].type, ConvertModule::crtFailed);
-    EXPECT_NE(err.find("could not be opened"), std::string::npos) << err;
+    EXPECT_NE(err.find("it is damaged and cannot be read as a PDF"), std::string::npos) << err;
 }
 
 TEST_F(ConvertJobTest, CancelAtPageThreeOfFiveClosesTheDocument) {

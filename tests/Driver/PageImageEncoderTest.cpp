@@ -6,12 +6,15 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "Common/CommonFunction.h"
 #include "Platform/RenderPage.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TestSupport.h"
 
 using nsPlatform::CRgbBitmap;
 
@@ -150,6 +153,74 @@ TEST(PageImageEncoderTest, WritesABlankPageInEachFormat) {
         pixDestroy(&rgb);
         pixDestroy(&back);
     }
+}
+
+// A page of a few colours, as a fill smaller than a pixel renders: white
+// with the given pixels.
+CRgbBitmap FewColours(int width, int height, const std::vector<std::array<int, 5>>& pixels) {
+    CRgbBitmap page;
+    page.width = width;
+    page.height = height;
+    page.pixels.assign(static_cast<size_t>(width) * height * 3, 255);
+    for (const auto& p : pixels) {
+        unsigned char* at = &page.pixels[(static_cast<size_t>(p[1]) * width + p[0]) * 3];
+        at[0] = static_cast<unsigned char>(p[2]);
+        at[1] = static_cast<unsigned char>(p[3]);
+        at[2] = static_cast<unsigned char>(p[4]);
+    }
+    return page;
+}
+
+// Every pixel of the GIF, as ImageMagick reads it, has the page's colour.
+// (Leptonica's own reader takes a GIF of two colours for black and white.)
+void ExpectSamePixels(const CRgbBitmap& page, const std::string& gif, const char* what) {
+    const std::string raw = gif + ".rgb";
+    ASSERT_EQ(testsupport::Shell("convert " + testsupport::Quote(gif) + " -depth 8 rgb:" + testsupport::Quote(raw)), 0)
+        << what;
+    const std::string pixels = ReadFile(raw);
+    ASSERT_EQ(pixels.size(), page.pixels.size()) << what;
+    size_t wrong = 0, first = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (static_cast<unsigned char>(pixels[i]) != page.pixels[i] && wrong++ == 0) first = i;
+    EXPECT_EQ(wrong, 0u) << what << ": first at pixel " << first / 3;
+}
+
+// Colours so close that the encoder's quantisation merged them into one
+// (one pixel of 254,254,255 on white once failed the page), and a page of
+// one colour: each written with exactly its pixels.
+TEST(PageImageEncoderTest, GifKeepsTheColoursOfAPageOfFew) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        CRgbBitmap page;
+    } cases[] = {
+        {"a faint blue pixel", FewColours(612, 792, {{{72, 141, 254, 254, 255}}})},
+        {"a faint red pixel", FewColours(612, 792, {{{72, 141, 255, 254, 254}}})},
+        {"a faint pixel on a small page", FewColours(10, 10, {{{3, 3, 254, 254, 255}}})},
+        {"one colour", FewColours(40, 30, {})},
+        {"one dark colour", FewColours(1, 1, {{{0, 0, 12, 34, 56}}})},
+        {"three close colours", FewColours(40, 30, {{{1, 1, 254, 254, 255}}, {{2, 1, 255, 254, 254}}})},
+    };
+    for (const auto& c : cases) {
+        const std::string dest = dir.path() + "/1.gif";
+        ASSERT_TRUE(EncodePageImage(c.page, 3, 90, Utf8ToWide(dest))) << c.name;
+        EXPECT_EQ(FormatOf(dest), IFF_GIF) << c.name;
+        ExpectSamePixels(c.page, dest, c.name);
+    }
+}
+
+// A page of more colours than a GIF holds is quantised, not refused.
+TEST(PageImageEncoderTest, GifQuantisesAPageOfManyColours) {
+    TempDir dir;
+    std::vector<std::array<int, 5>> ramp;
+    for (int i = 0; i < 600; ++i) ramp.push_back({i % 40, i / 40, 255 - i % 200, 254, i % 3});
+    const CRgbBitmap page = FewColours(40, 30, ramp);
+    const std::string dest = dir.path() + "/1.gif";
+    ASSERT_TRUE(EncodePageImage(page, 3, 90, Utf8ToWide(dest)));
+    PIX* back = pixRead(dest.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(pixGetWidth(back), 40);
+    pixDestroy(&back);
 }
 
 TEST(PageImageEncoderTest, JpegQualityChangesTheEncoding) {

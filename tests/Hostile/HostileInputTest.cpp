@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -242,6 +244,22 @@ const HostileCase kCases[] = {
     {"tree-cycle.pdf", kFails, kFails, "page 1 could not be read"},
     {"huge-image.pdf", kFails, kFails, "page 1 could not be read"},
     {"user-unit-zero.pdf", kEither, kFails, "page 1 could not be read"},
+    // A broken page tree or trailer is a damaged file, in the same words as
+    // a cut-off one.
+    {"no-page-tree.pdf", kFails, kFails, "(it is damaged and cannot be read as a PDF)"},
+    {"broken-trailer.pdf", kFails, kFails, "(it is damaged and cannot be read as a PDF)"},
+    {"negative-count.pdf", kFails, kFails, "(it is damaged and cannot be read as a PDF)"},
+    // Pages whose image is white but for a pixel of a colour next to white
+    // (GIF once refused them), a blank page, and fifty pages with one such.
+    {"faint-blue.pdf", kConverts, kConverts, "converted: "},
+    {"faint-red.pdf", kConverts, kConverts, "converted: "},
+    {"faint-huge-page.pdf", kConverts, kConverts, "converted: "},
+    {"blank-page.pdf", kConverts, kConverts, "converted: "},
+    {"faint-page-of-fifty.pdf", kConverts, kConverts, "converted: "},
+    // A line of 40,000 characters, longer than a spreadsheet cell holds, and
+    // one of exactly as many as it holds.
+    {"long-cell.pdf", kConverts, kConverts, "converted: "},
+    {"full-cell.pdf", kConverts, kConverts, "converted: "},
     // Pages that ask for huge work finish.
     {"long-path.pdf", kConverts, kConverts, "converted: "},
     {"many-runs.pdf", kConverts, kEither, "converted: "},
@@ -348,6 +366,164 @@ TEST(HostilePageImageTest, HugePageImageIsCapped) {
     const unsigned long width = be32(16), height = be32(20);
     EXPECT_LE(static_cast<double>(width) * height, 64.0e6 * 1.001);
     EXPECT_GT(static_cast<double>(width) * height, 60.0e6);  // lowered only as far as needed
+}
+
+// The raw RGB pixels of an image file, as ImageMagick reads it.
+std::string Pixels(const std::string& image) {
+    const std::string raw = image + ".rgb";
+    if (testsupport::Shell("convert " + testsupport::Quote(image) + " -depth 8 rgb:" + testsupport::Quote(raw)) != 0)
+        return std::string();
+    std::string pixels = ReadAll(raw);
+    ::unlink(raw.c_str());
+    return pixels;
+}
+
+// Every page the other image types write, GIF writes too, with the page's
+// own pixels: those of the PNG of the same page, the faint pixel included.
+TEST(HostilePageImageTest, GifWritesFaintPagesWithTheirPixels) {
+    const struct {
+        const char* file;
+        int page;   // the page looked at
+        int pages;  // the files written
+        bool release;  // drawn at the raster cap: a question for the release build
+    } cases[] = {
+        {"faint-blue.pdf", 1, 1, false},          {"faint-red.pdf", 1, 1, false},
+        {"blank-page.pdf", 1, 1, false},          {"faint-page-of-fifty.pdf", 27, 50, false},
+        {"faint-huge-page.pdf", 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        std::string pixels[2];
+        int kind = 0;
+        for (const char* type : {"png", "gif"}) {
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(c.release ? FOLVANE_RELEASE_CONVERT_TOOL : FOLVANE_CONVERT_TOOL,
+                                             kHostile + "/" + c.file, TypeNamed(type), kConverts, dir, output);
+            ASSERT_EQ(run.exitCode, 0) << c.file << " as " << type << run.out << run.err;
+            EXPECT_EQ(Entries(output).size(), static_cast<size_t>(c.pages)) << c.file << " as " << type;
+            pixels[kind++] = Pixels(output + "/" + std::to_string(c.page) + "." + type);
+        }
+        ASSERT_FALSE(pixels[0].empty()) << c.file;
+        EXPECT_TRUE(pixels[0] == pixels[1]) << c.file << ": the GIF's pixels are not the page's";
+        // The faint pixel is there (a blank page has none).
+        const bool blank = std::string(c.file) == "blank-page.pdf";
+        EXPECT_EQ(pixels[1].find_first_not_of('\xff') == std::string::npos, blank) << c.file;
+    }
+}
+
+// UTF-16, the units a spreadsheet application counts.
+std::u16string Utf16(const std::string& utf8) {
+    std::u16string out;
+    for (wchar_t c : Utf8ToWide(utf8)) {
+        const unsigned long code = static_cast<unsigned long>(c);
+        if (code > 0xFFFF) {
+            out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+    }
+    return out;
+}
+
+// The cells of the first sheet of an xlsx file that hold shared strings,
+// in the order written, each with its text.
+std::vector<std::pair<std::string, std::u16string>> TextCells(const std::string& xlsx) {
+    std::string strings, sheet;
+    testsupport::Shell("unzip -p " + testsupport::Quote(xlsx) + " xl/sharedStrings.xml", &strings);
+    testsupport::Shell("unzip -p " + testsupport::Quote(xlsx) + " xl/worksheets/sheet1.xml", &sheet);
+    auto unescape = [](const std::string& text) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            static const std::pair<const char*, char> kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'},
+                                                                      {"&quot;", '"'}, {"&apos;", '\''}};
+            bool replaced = false;
+            for (const auto& e : kEntities)
+                if (text.compare(i, std::strlen(e.first), e.first) == 0) {
+                    out += e.second;
+                    i += std::strlen(e.first) - 1;
+                    replaced = true;
+                    break;
+                }
+            if (!replaced) out += text[i];
+        }
+        return out;
+    };
+    std::vector<std::u16string> items;
+    for (size_t at = strings.find("<si>"); at != std::string::npos; at = strings.find("<si>", at + 1)) {
+        const size_t end = strings.find("</si>", at);
+        std::string text;
+        for (size_t t = strings.find("<t", at); t < end; t = strings.find("<t", t + 1)) {
+            if (strings[t + 2] != ' ' && strings[t + 2] != '>') continue;
+            const size_t open = strings.find('>', t) + 1;
+            text += unescape(strings.substr(open, strings.find("</t>", open) - open));
+        }
+        items.push_back(Utf16(text));
+    }
+    std::vector<std::pair<std::string, std::u16string>> cells;
+    for (size_t at = sheet.find("<c r=\""); at != std::string::npos; at = sheet.find("<c r=\"", at + 1)) {
+        const size_t close = sheet.find('>', at);
+        const std::string tag = sheet.substr(at, close - at);
+        if (tag.find("t=\"s\"") == std::string::npos || tag.back() == '/') continue;
+        const size_t v = sheet.find("<v>", close) + 3;
+        const size_t index = std::stoul(sheet.substr(v, sheet.find("</v>", v) - v));
+        cells.emplace_back(tag.substr(6, tag.find('"', 6) - 6), index < items.size() ? items[index] : u"?");
+    }
+    return cells;
+}
+
+// The line of the long-line fixtures: w0 w1 ... cut to n characters.
+std::string FixtureLine(size_t n) {
+    std::string line;
+    for (int i = 0; line.size() < n; ++i) line += (i ? " w" : "w") + std::to_string(i);
+    return line.substr(0, n);
+}
+
+// No cell of a workbook holds more than the 32,767 UTF-16 units a
+// spreadsheet application takes: a longer line goes on in the cells below,
+// by both detection methods, and standard error says so; a line of exactly
+// that many stays one cell. CSV keeps the line in one field. (The
+// instrumented converter takes one of the long lines; the writers' pieces
+// have tests of their own under the sanitizers.)
+TEST(HostileCellTextTest, NoCellHoldsMoreThanASpreadsheetTakes) {
+    for (const char* method : {"1", "2"}) {
+        for (size_t length : {40000u, 32767u}) {
+            const std::string file = length == 40000 ? "long-cell.pdf" : "full-cell.pdf";
+            const std::string what = file + " by method " + method;
+            const char* tool = length == 40000 && method[0] == '2' ? FOLVANE_CONVERT_TOOL : FOLVANE_RELEASE_CONVERT_TOOL;
+            ScratchDir dir;
+            std::string output;
+            const OutputType xlsx{"xlsx", {"--type", "xlsx", "--detect-method", method}};
+            const ToolRun run = ConvertClean(tool, kHostile + "/" + file, xlsx, kConverts, dir, output);
+            ASSERT_EQ(run.exitCode, 0) << what << run.out << run.err;
+            const auto cells = TextCells(output);
+            std::u16string joined;
+            for (const auto& cell : cells) {
+                EXPECT_LE(cell.second.size(), 32767u) << what << " " << cell.first;
+                joined += cell.second;
+            }
+            EXPECT_TRUE(joined == Utf16(FixtureLine(length))) << what;
+            const bool said = run.err.find("page 1: 1 cell held more than the 32,767 characters") != std::string::npos;
+            if (length == 40000) {
+                ASSERT_EQ(cells.size(), 2u) << what;
+                EXPECT_EQ(cells[0].first, "A1") << what;
+                EXPECT_EQ(cells[1].first, "A2") << what;
+                EXPECT_TRUE(said) << what << run.err;
+                EXPECT_NE(run.err.find("in.pdf: page 1: "), std::string::npos) << what << run.err;
+            } else {
+                EXPECT_EQ(cells.size(), 1u) << what;
+                EXPECT_FALSE(said) << what << run.err;
+            }
+
+            ScratchDir csvDir;
+            const OutputType csv{"csv", {"--type", "csv", "--detect-method", method}};
+            ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + file, csv, kConverts, csvDir, output);
+            const std::vector<std::string> sheets = Entries(output);
+            ASSERT_EQ(sheets.size(), 1u) << what;
+            EXPECT_NE(ReadAll(output + "/" + sheets[0]).find("\"" + FixtureLine(length) + "\""), std::string::npos)
+                << what;
+        }
+    }
 }
 
 // A page count the file cannot hold is not believed: it is bounded by the

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "XlsxTestPages.h"
 
@@ -149,4 +152,46 @@ TEST(CXlsxWriterTest, MultiLineCellWrapsAndBreaksBetweenItsLines) {
     EXPECT_NE(writer->SheetData().find(L"t=\"s\""), std::wstring::npos);
     EXPECT_NE(writer->StyleBody().find(L"<alignment wrapText=\"1\" horizontal=\"left\" vertical=\"center\"/>"),
               std::wstring::npos);
+}
+
+// A cell holds at most 32,767 characters: a longer line goes on down column
+// A, a longer table cell below the table in its own column, and the
+// pieces joined are the text.
+TEST(CXlsxWriterTest, TextLongerThanACellHoldsGoesOnInTheCellsBelow) {
+    auto writer = Writer();
+    const std::wstring line(40000, L'l'), cell(70000, L'c');
+    std::unique_ptr<CTextLine> flow(filtertest::Node(
+        CTextBase::emFlow,
+        {Block({TextLine({line.c_str()})}),
+         Block({Table({0, 30, 60}, {0, 100, 200}, {Cell(1, 1, 1, 1, {L"a"}), Cell(1, 2, 1, 2, {cell.c_str()}),
+                                                     Cell(2, 1, 2, 1, {L"b"}), Cell(2, 2, 2, 2, {L"d"})})})}));
+    writer->GetPdfBlocks(flow.get());
+    EXPECT_EQ(writer->TakeLongCells(), 2);
+    EXPECT_EQ(writer->TakeLongCells(), 0);
+    const std::wstring rows = writer->SheetData();
+    // The line: A1 and A2, then the block's spacer row 3; the table: rows 4
+    // and 5, its cell B4 going on in B6 and B7, then the table's spacer.
+    for (const wchar_t* at : {L"<c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c>", L"<c r=\"A2\" s=\"1\" t=\"s\"><v>1</v></c>",
+                              L"<row r=\"3\" spans=\"1:1\"", L"<c r=\"B4\"", L"<c r=\"A5\"", L"<c r=\"B6\"",
+                              L"<c r=\"B7\"", L"<row r=\"8\" spans=\"1:1\""})
+        EXPECT_NE(rows.find(at), std::wstring::npos) << std::string(at, at + std::wcslen(at));
+    EXPECT_EQ(rows.find(L"r=\"9\""), std::wstring::npos);
+    const std::wstring strings = writer->SharedStrings();
+    std::vector<std::wstring> items;
+    for (size_t at = strings.find(L"<si>"); at != std::wstring::npos; at = strings.find(L"<si>", at + 1)) {
+        std::wstring text;
+        const size_t end = strings.find(L"</si>", at);
+        for (size_t t = strings.find(L"preserve\">", at); t < end; t = strings.find(L"preserve\">", t)) {
+            t += 10;
+            text += strings.substr(t, strings.find(L"</t>", t) - t);
+        }
+        EXPECT_LE(text.size(), 32767u);
+        items.push_back(text);
+    }
+    // Shared strings: the line's two pieces, a, the cell's first piece, b,
+    // d, then the cell's other two pieces.
+    ASSERT_EQ(items.size(), 8u);
+    EXPECT_TRUE(items[0] + items[1] == line);
+    EXPECT_TRUE(items[3] + items[6] + items[7] == cell);
+    EXPECT_EQ(items[2], L"a");
 }

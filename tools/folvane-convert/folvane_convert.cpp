@@ -291,6 +291,7 @@ struct Report {
     int type;
     unsigned index;
     double value;
+    std::string reason;  // why a failed job failed, in the driver's words
 };
 
 struct ReportQueue {
@@ -499,7 +500,7 @@ int main(int argc, char** argv) {
         [&](const std::string&, const CNotificationInfo& info) {
             Report report{static_cast<int>(info.GetInt(ConvertModule::kType)),
                           static_cast<unsigned>(info.GetInt(ConvertModule::kIndex)),
-                          info.GetDouble(ConvertModule::kValue)};
+                          info.GetDouble(ConvertModule::kValue), info.GetString(ConvertModule::kReason)};
             if (report.type == ConvertModule::crtProgress && cancelAfter >= 0 && ++progressSeen == cancelAfter) {
                 std::lock_guard<std::mutex> lock(module.m_cancelMutex);
                 module.m_bCancel = true;
@@ -571,6 +572,7 @@ int main(int argc, char** argv) {
         std::fill(job.ownerPassword.begin(), job.ownerPassword.end(), '\0');
 
         int result = -1;
+        std::string reason;
         bool interruptSent = false;
         while (result < 0) {
             std::unique_lock<std::mutex> lock(queue.mutex);
@@ -588,8 +590,10 @@ int main(int argc, char** argv) {
                 if (report.index != index) continue;  // a report of an earlier job
                 if (report.type == ConvertModule::crtProgress)
                     view.Show(report.value);
-                else
+                else {
                     result = report.type;
+                    reason = report.reason;
+                }
             }
         }
         view.End();
@@ -600,7 +604,12 @@ int main(int argc, char** argv) {
             std::printf("cancelled: %s\n", file.source.c_str());
             cancelled = true;
         } else {
-            std::printf("failed: %s\n", file.source.c_str());
+            // The same form as a file refused before its job: the reason in
+            // brackets (the driver has printed it on standard error too).
+            if (reason.empty())
+                std::printf("failed: %s\n", file.source.c_str());
+            else
+                std::printf("failed: %s (%s)\n", file.source.c_str(), reason.c_str());
             ++failed;
         }
         std::fflush(stdout);
