@@ -469,6 +469,7 @@ void reputBlocksInNewBlock(NodeList& blocks, CTextLine* column) {
     blocks.sort(SortByXPos);
     bool first = true;
     for (CTextBase* b : blocks) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextLine* block = AsLine(b);
         if (first || column->m_lstChildren.empty()) {
             column->m_lstChildren.splice(column->m_lstChildren.end(), block->m_lstChildren);
