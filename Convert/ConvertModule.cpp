@@ -423,9 +423,11 @@ CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int pa
     return result;
 }
 
-// The cancel check after reading, after writing and after finishing.
+// The cancel check after reading, after writing and after finishing. A
+// stop noticed inside the page's work counts even when the flag has been
+// lowered since: what that work left is partial.
 bool CancelJob(ConvertModule::TargetObj& job, ConvertModule* module, const WriterRoad* road, bool documentOpen) {
-    if (!module->isCancelRequested()) return false;
+    if (!module->isCancelRequested() && !StopRequested()) return false;
     module->clearQueue();
     if (documentOpen) {
         if (road->abandon) road->abandon(job, module);
@@ -448,6 +450,8 @@ ConvertModule::EConvertRetType Abandon(ConvertModule::TargetObj& job, ConvertMod
 }  // namespace
 
 ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertModule* module) {
+    // The job's work on this thread looks at the cancel flag as it goes.
+    const CJobStopScope stop(module->m_bCancel);
     CJobOutput output(job);
     const WriterRoad* road = FindWriterRoad(job);
     if (!road) return Fail(job, "output type not available in this build");
@@ -489,9 +493,13 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
         const int number = job.pages[i];
         CTextPage* page = ReadPage(writerJob, module, number, detectTables, tmp);
         // Every writer needs the page; a job that cannot read one of its
-        // pages fails, whatever the type, rather than leave it out.
-        if (!page)
+        // pages fails, whatever the type, rather than leave it out. A page
+        // whose reading a cancel cut short was not read either: the job is
+        // cancelled, not failed.
+        if (!page) {
+            if (CancelJob(writerJob, module, road, true)) return crtCancelled;
             return Abandon(job, writerJob, module, road, "page " + std::to_string(number) + " could not be read");
+        }
         if (looksScanned && pageShowsText(*page)) looksScanned = false;
 
         module->fileConvertedInfo(job.filePathName, crtProgress, pageProgress(i, n, false), job.index);
@@ -499,6 +507,7 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
         errno = 0;
         if (!road->writePage(writerJob, module, *page, static_cast<int>(i + 1))) {
             const int why = errno;
+            if (CancelJob(writerJob, module, road, true)) return crtCancelled;
             return Abandon(job, writerJob, module, road,
                            "page " + std::to_string(number) + " could not be written" +
                                (why ? std::string(" (") + std::strerror(why) + ")" : std::string()));

@@ -24,7 +24,10 @@
 //
 // Threads: the front end (one thread) calls initModule, pushTargets, raises
 // m_bCancel under m_cancelMutex, and reads m_vecScannedFiles between batches;
-// everything else runs on the worker.
+// everything else runs on the worker. A raised m_bCancel also reaches into
+// the page the job is working on: the long loops of layout and the writers
+// poll it, and the library's runs of the page are aborted, so a cancel ends
+// the job within moments however long its page would take.
 
 #include <condition_variable>
 #include <list>
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "Common/JobStop.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
@@ -163,7 +167,7 @@ public:
     std::condition_variable m_wakeCond;
     std::vector<TargetObj> m_targets;  // the queue, oldest first
     std::wstring m_resourcePath;
-    bool m_bCancel = false;
+    CCancelFlag m_bCancel;  // set and read as a bool; false at construction
     Delegate* m_delegate = nullptr;  // not owned
     CMuInterface m_muInterface;      // the engine of every job, used on the worker only
     // One object of every writer, reused by every job; each writer's issue

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "Platform/RenderPage.h"
 
 using nsPlatform::CRgbBitmap;
@@ -98,7 +99,10 @@ bool WritePngRows(png_structp png, png_infop info, const CRgbBitmap& bitmap, Fil
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, kStatedPixelsPerMetre, kStatedPixelsPerMetre, PNG_RESOLUTION_METER);
     png_write_info(png, info);
-    for (int y = 0; y < bitmap.height; ++y) png_write_row(png, Row(bitmap, y));
+    for (int y = 0; y < bitmap.height; ++y) {
+        if (StopRequested()) return false;  // the job was cancelled
+        png_write_row(png, Row(bitmap, y));
+    }
     png_write_end(png, info);
     return true;
 }
@@ -164,6 +168,7 @@ bool WriteJpegRows(jpeg_compress_struct& info, JpegError& error, const CRgbBitma
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     for (int y = 0; y < bitmap.height; ++y) {
+        if (StopRequested()) return false;  // the job was cancelled
         JSAMPROW row = const_cast<JSAMPROW>(Row(bitmap, y));
         jpeg_write_scanlines(&info, &row, 1);
     }
@@ -224,6 +229,7 @@ bool WriteBmp(const CRgbBitmap& bitmap, FileSink& sink) {
     if (!Put(sink, header, sizeof(header))) return false;
     std::unique_ptr<unsigned char[]> line(new unsigned char[rowBytes]());
     for (int y = bitmap.height - 1; y >= 0; --y) {
+        if (StopRequested()) return false;  // the job was cancelled
         const unsigned char* src = Row(bitmap, y);
         unsigned char* dst = line.get();
         for (int x = 0; x < bitmap.width; ++x, src += 3, dst += 3) {

@@ -15,6 +15,7 @@ extern "C" {
 #include <leptonica/allheaders.h>
 
 #include "Platform/FormAppearances.h"
+#include "Platform/RunCookie.h"
 
 namespace nsPlatform {
 
@@ -132,6 +133,8 @@ void GuardDrawDevice(fz_device* device) {
 // scaling) instead of through the page's own rotation.
 bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const fz_matrix* turn,
               unsigned char* samples, int width, int height) {
+    CRunCookie run;  // a drawing cut short by a cancel is no drawing of the page
+    fz_cookie* cookie = run.get();
     fz_page* volatile page = nullptr;
     fz_pixmap* volatile pixmap = nullptr;
     fz_device* volatile device = nullptr;
@@ -157,7 +160,7 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         GuardDrawDevice(device);
-        fz_run_page(ctx, page, device, ctm, nullptr);
+        fz_run_page(ctx, page, device, ctm, cookie);
         fz_close_device(ctx, device);
         ok = 1;
     }
@@ -169,7 +172,7 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
     fz_catch(ctx) {
         ok = 0;
     }
-    return ok != 0;
+    return ok != 0 && !run.Stopped();
 }
 
 // The crop box in user space and the own rotation; a document of another

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "PptxLib/BlockWriter.h"
 #include "PptxLib/WordWriter.h"
 
@@ -70,6 +71,7 @@ void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLin
     AppendParagraphStart(out, POUNDS_TO_UNIT(section.m_layout.pos.x - left), value);
     const CTextWord* previous = nullptr;
     for (const CTextBase* node : section.m_lstTextWords) {
+        if (StopRequested()) break;  // the job was cancelled
         const CTextWord* word = AsWord(node);
         if (!word) continue;
         if (previous) {
@@ -112,6 +114,7 @@ void CSectionWriter::appendRotateSection(std::wstring& out, const CTextLine& lin
     AppendParagraphStart(out, POUNDS_TO_UNIT(0), SpacingHundredths(extent));
     const CTextWord* p = nullptr;
     for (const CTextBase* node : line.m_lstTextWords) {
+        if (StopRequested()) break;  // the job was cancelled
         const CTextWord* w = AsWord(node);
         if (!w) continue;
         if (p) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 
 using namespace nsPDFData;
 
@@ -109,8 +110,10 @@ std::wstring CRTFWriter::GetPdfCurrentLineStr(const CTextLine& line) {
     for (const CTextBase* b : line.m_lstTextWords)
         if (dynamic_cast<const CTextWord*>(b)) ++count;
     std::wstring s;
-    for (const CTextBase* b : line.m_lstTextWords)
+    for (const CTextBase* b : line.m_lstTextWords) {
+        if (StopRequested()) break;  // the job was cancelled
         if (const auto* word = dynamic_cast<const CTextWord*>(b)) s += GetTextWordStr(*word, count);
+    }
     Create().RealseStructTextAttri();
     return s;
 }

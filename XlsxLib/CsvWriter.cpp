@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "XlsxLib/XlsxTextHelper.h"
 
 using namespace nsPDFData;
@@ -158,6 +159,7 @@ std::wstring CCsvWriter::GetPdfWordsForCsv(const CTextLine* line, float blockLef
     bool isFirst = true;
     const CTextWord* previous = nullptr;
     for (const CTextBase* base : line->m_lstTextWords) {
+        if (StopRequested()) break;  // the job was cancelled
         const CTextWord* word = dynamic_cast<const CTextWord*>(base);
         if (!word) continue;
         text += m_textHelper.GetTextWordsStrForCsv(word, previous, blankWidth, previousEnd, isFirst);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "XlsxLib/CellTextLimit.h"
 #include "XlsxLib/XlsxHelper.h"
 #include "XlsxLib/XlsxSheetCreate.h"
@@ -61,6 +62,7 @@ template <typename Visit>
 void ForEachJoinedWord(const CTextLine& line, bool continues, Visit visit) {
     const CTextWord* previous = nullptr;
     for (const CTextBase* base : line.m_lstTextWords) {
+        if (StopRequested()) break;  // the job was cancelled
         const CTextWord* word = dynamic_cast<const CTextWord*>(base);
         if (!word) continue;
         visit(*word, previous ? CXlsxTextHelper::IsWordGap(*previous, *word) : continues);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "XlsxLib/CellTextLimit.h"
 
 using namespace nsPDFData;
@@ -237,6 +238,7 @@ std::wstring CXlsxWriter::GetPdfWords(const CTextLine* line, std::list<CTextBase
     bool linkDone = false;
     const bool numberAllowed = !inCell || block->m_lstChildren.size() == 1;
     for (auto wit = line->m_lstTextWords.begin(); wit != line->m_lstTextWords.end(); ++wit) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextWord* word = dynamic_cast<CTextWord*>(*wit);
         if (!word) continue;
         if (!previous) previous = word;

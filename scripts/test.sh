@@ -33,18 +33,21 @@ phase "both trees configured"
 # The ThreadSanitizer runs, each of a few tests, follow their tree's build
 # while the other tree still builds and tests; their output is shown at the
 # end. The second is the pages recognised on every core and handed back in
-# order; the last two, the window's reports from the driver's worker queued
-# to the main thread: the batch alone, then through the window (Qt is not
-# built with the sanitizer; its own allocations are excused by the
-# suppressions file).
+# order; the third, a batch's cancel reaching a real job inside its page
+# (the flag, the polls and the library's cookies); the last two, the window's
+# reports from the driver's worker queued to the main thread: the batch
+# alone, then through the window (Qt is not built with the sanitizer; its own
+# allocations are excused by the suppressions file).
 tsan_log="$tsan/tsan-tests.log"
 tsan_tests() {
-  cmake --build "$tsan" -j"$jobs" --target DriverStressTests AppBatchTests AppWindowTests ocr_pipeline_tests \
+  cmake --build "$tsan" -j"$jobs" --target DriverStressTests DriverCancelBatchTests AppBatchTests AppWindowTests \
+    ocr_pipeline_tests \
     >"$tsan/build.log" 2>&1 || { cat "$tsan/build.log"; return 1; }
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   cd "$tsan"
   ctest --output-on-failure -R '^ConvertModuleStressTest\.' &&
     ctest --output-on-failure -R '^COcrPipelineTest\.PagesReadAheadMatchPagesReadOneByOne$' &&
+    ctest --output-on-failure -R '^CCancelBatchTest\.' &&
     ctest --output-on-failure -R '^BatchRunTest\.' &&
     TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$root/tests/App/qt-pool.tsan.supp" \
       ctest --output-on-failure -R '^WindowTest\.(FullBatch|Cancel|Quitting)'

@@ -157,8 +157,9 @@ void BatchRun::cancel() {
         m_module.m_bCancel = true;
     }
     m_cancelPending = true;
-    // The job stops at its next page boundary, which can be seconds away:
-    // the row says at once that the cancel was taken.
+    // The job stops within moments, even inside a long page, but its report
+    // comes back through the queue: the row says at once that the cancel
+    // was taken.
     if (PDFFileInfo* current = m_list.at(m_convertIndex - 1); current && current->stateIndex() == 5) {
         current->setStateIndex(9);
         m_hooks.listChanged();

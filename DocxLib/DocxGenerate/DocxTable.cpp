@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "DocxLib/DocxGenerate/DocxCommon.h"
 #include "DocxLib/DocxGenerate/SectionWriter.h"
 #include "DocxLib/DocxGenerate/TableHelper.h"
@@ -156,6 +157,7 @@ std::wstring CDocxTable::GetLogicTableStr(const std::vector<float>& colPos, bool
     std::wstring rows;
     const size_t columns = static_cast<size_t>(m_columns);
     for (size_t i = 0; i < m_vecRowStrs.size(); ++i) {
+        if (StopRequested()) break;  // the job was cancelled
         std::wstring cells;
         for (size_t j = 0; j < columns; ++j) cells += m_vecCellStrs[i * columns + j];
         rows += m_pTableHelper->SubNodeInsertNodeStr(m_vecRowStrs[i], cells, L"</w:tr>");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/DocxTable.h"
 #include "DocxLib/DocxGenerate/WordWriter.h"
@@ -119,6 +120,7 @@ void CollectTabStops(const CTextLine& line, std::vector<int>& tabStops) {
 // The runs of one line, without its tab stops.
 void AppendLineRuns(const CTextLine& line, RelationVector& relations, std::wstring& out) {
     for (auto it = line.m_lstTextWords.begin(); it != line.m_lstTextWords.end(); ++it) {
+        if (StopRequested()) break;  // the job was cancelled
         const auto* word = dynamic_cast<const CTextWord*>(*it);
         if (!word) continue;
         const CTextWord* next = nullptr;

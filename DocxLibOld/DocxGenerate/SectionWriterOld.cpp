@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "DocxLib/DocxGenerate/DocxTable.h"
 #include "DocxLibOld/DocxGenerate/BlockWriterOld.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
@@ -245,6 +246,7 @@ std::wstring CSectionWriter::writeWords(float left, float right, bool bookmark, 
     const std::vector<CTextWord*> words = Words(line);
     std::wstring text;
     for (size_t i = 0; i < words.size(); ++i) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextWord& w = *words[i];
         if (i == 0) {
             if (bookmark) text += Bookmark(page, L"\n\t");

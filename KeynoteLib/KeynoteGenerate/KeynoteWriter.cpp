@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "IWorkLib/IWorkGenerate/ImageXml.h"
 #include "IWorkLib/IWorkGenerate/IWorkNames.h"
 #include "IWorkLib/IWorkGenerate/ShapePath.h"
@@ -281,6 +282,7 @@ std::wstring CKeynoteWriter::GetPdfWords(CTextLine* line, float& minHeight, floa
         runWord = nullptr;
     };
     for (const CTextWord* word : words) {
+        if (StopRequested()) break;  // the job was cancelled
         std::wstring charStyle, spaceStyle;
         SetPdfWordsStyle(*word, *previous, first, charStyle, spaceStyle);
         float w = 0, h = 0;

@@ -3,6 +3,7 @@
 // in front, links around runs of words with one target, rotated lines as
 // rotated text boxes.
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
 
 using namespace nsPDFData;
@@ -133,6 +134,7 @@ std::wstring CNumbersWriter::GetPdfWords(CTextLine* line, float& height, float& 
     const std::vector<CTextWord*> words = Words(line);
     std::wstring result, run;
     for (size_t i = 0; i < words.size(); ++i) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextWord* w = words[i];
         CTextWord* p = i > 0 ? words[i - 1] : w;
         const bool lastWord = i + 1 == words.size();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "IWorkLib/IWorkGenerate/IWorkNames.h"
 
 using namespace nsPDFData;
@@ -148,6 +149,7 @@ void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr
     for (CTextBase* node : page.m_lstTexts)
         if (CTextLine* flow = dynamic_cast<CTextLine*>(node)) GetPdfBlocks(flow);
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
+    if (StopRequested()) return;  // the job was cancelled: its output goes
 
     if (!m_strCharaStyles.empty()) {
         const std::string path = m_package.WriteFragment(L"chara" + Int(pageNo) + L".xml", m_strCharaStyles);

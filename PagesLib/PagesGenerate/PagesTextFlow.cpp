@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "PagesLib/PagesGenerate/PagesWriter.h"
 
 using namespace nsPDFData;
@@ -335,6 +336,7 @@ std::wstring CPagesWriter::GetPdfWords(CTextLine* line, std::vector<float>& tabs
         runTarget.clear();
     };
     for (size_t i = 0; i < words.size(); ++i) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextWord* w = words[i];
         if (w->m_textSize.sy > height) height = w->m_textSize.sy;
         if (i > 0 && words[i - 1]->m_tabPos > 0) tabs.push_back(w->m_layout.pos.x - left);

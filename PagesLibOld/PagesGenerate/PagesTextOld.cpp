@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "PagesLibOld/PagesGenerate/PagesWriterOld.h"
 
 using namespace nsPDFData;
@@ -186,6 +187,7 @@ std::wstring CPagesWriter::GetPdfWords(CTextLine* line, float& height, float& wi
         runSpans.clear();
     };
     for (const CTextBase* node : line->m_lstTextWords) {
+        if (StopRequested()) break;  // the job was cancelled
         const CTextWord* word = dynamic_cast<const CTextWord*>(node);
         if (!word) continue;
         std::wstring charStyle, spaceStyle;

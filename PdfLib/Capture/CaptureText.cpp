@@ -1,5 +1,6 @@
 #include "PdfLib/Capture/CaptureText.h"
 
+#include "Common/JobStop.h"
 #include "PdfLib/Capture/CaptureRecords.h"
 #include "PdfLib/Capture/DeviceAlloc.h"
 
@@ -337,6 +338,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
     float spaceThreshold = nsTextDetail::WordGapThreshold(style->space_advance) * size;
 
     for (int i = 0; i < span->len; ++i) {
+        if ((i & 1023) == 1023 && StopRequested()) break;  // the job was cancelled
         const fz_text_item& item = span->items[i];
         style->is_new_object = (i == 0) ? 1 : 0;
         fz_matrix tm = m0;

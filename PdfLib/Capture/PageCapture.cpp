@@ -4,6 +4,7 @@
 #include "PdfLib/Capture/DeviceAlloc.h"
 #include "PdfLib/Capture/DrawCapture.h"
 #include "Platform/FormAppearances.h"
+#include "Platform/RunCookie.h"
 
 #include <cmath>
 
@@ -405,12 +406,12 @@ fz_page* LoadPage(fz_context* ctx, fz_document* doc, int index, fz_rect* bounds,
 
 // Runs the page into the run device and closes every device. Returns 0, or
 // -1 when the library raised an error.
-int RunPage(fz_context* ctx, fz_page* page, fz_device* run, fz_device* text, fz_device* draw)
+int RunPage(fz_context* ctx, fz_page* page, fz_device* run, fz_device* text, fz_device* draw, fz_cookie* cookie)
 {
     int rc = 0;
     fz_try(ctx)
     {
-        fz_run_page(ctx, page, run, fz_identity, nullptr);
+        fz_run_page(ctx, page, run, fz_identity, cookie);
         fz_close_device(ctx, run);
         if (text)
             fz_close_device(ctx, text);
@@ -529,8 +530,11 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
         run->draw = draw;
         run->scale = scale;
         run->number = options.numberPaths ? 1 : 0;
-        if (RunPage(m_ctx, page, &run->super, text, draw) != 0)
+        nsPlatform::CRunCookie cookie;
+        if (RunPage(m_ctx, page, &run->super, text, draw, cookie.get()) != 0)
             rc = kCannotRunPage;
+        else if (cookie.Stopped())
+            rc = kCaptureStopped;
     }
     if (rc == kCaptureOk && draw) {
         cd_take_records(draw, &out.graphic_list, &out.image_list);

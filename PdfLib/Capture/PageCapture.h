@@ -112,6 +112,7 @@ enum ECaptureResult {
     kCannotLoadPage = -1,   // no such page, or the page cannot be loaded
     kCannotRunPage = -2,    // the library raised an error while running the page
     kCaptureNoMemory = -3,  // devices or raster could not be created
+    kCaptureStopped = -4,   // the job was cancelled while the page ran
 };
 
 // The capture of one open document. Construct it when the document has been

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "PdfLib/Capture/CaptureText.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
@@ -237,6 +238,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
             CLineWords lineWords;  // the words of line, for the overprint test
 
             for (const nsCapture::fz_text_span_s& span : textLine.spans) {
+                if (StopRequested()) break;  // the job was cancelled
                 const fz_rect& r = span.bbox;
                 if (span.seq_num < 0 || !IsFiniteBox(r)) continue;
                 if (r.x1 < 0 || r.y1 < 0 || r.x0 > pageWidth || r.y0 > pageHeight) continue;

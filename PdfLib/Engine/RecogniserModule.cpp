@@ -87,9 +87,14 @@ void Close(void* engine) {
 int Recognise(void* engine, const char* imagePath, int dpi, FolvaneStopQuery stop, void* stopContext,
               FolvaneWordSink sink, void* sinkContext) {
     if (!engine || !imagePath || !sink) return kRecogniseFailed;
+    // The engine looks at the stop only while it recognises words; reading
+    // a large raster and finding its lines take seconds before that, so a
+    // stop is also looked at before reading and before the engine starts.
+    if (stop && stop(stopContext)) return kRecogniseFailed;
     try {
         std::unique_ptr<Pix, PixDeleter> pix(pixRead(imagePath));
         if (!pix) return kRecogniseUndecodable;
+        if (stop && stop(stopContext)) return kRecogniseFailed;
         tesseract::TessBaseAPI& api = *static_cast<tesseract::TessBaseAPI*>(engine);
         // Fully automatic page segmentation without orientation detection.
         api.SetPageSegMode(tesseract::PSM_AUTO);
@@ -103,7 +108,8 @@ int Recognise(void* engine, const char* imagePath, int dpi, FolvaneStopQuery sto
             monitor.cancel = AskStop;
             monitor.cancel_this = &request;
         }
-        const bool ok = api.Recognize(stop ? &monitor : nullptr) >= 0 && !(stop && stop(stopContext));
+        const bool ok = !(stop && stop(stopContext)) && api.Recognize(stop ? &monitor : nullptr) >= 0 &&
+                        !(stop && stop(stopContext));
         if (ok) {
             std::unique_ptr<ResultIterator> it(api.GetIterator());
             if (it) ReportWords(*it, sink, sinkContext);

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "Common/JobStop.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextLines.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -256,6 +257,7 @@ void CombineWordLines(CTextPage* page) {
     }
     auto groupStart = flows.begin();
     while (groupStart != flows.end()) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextLine* a = AsLine(*groupStart);
         std::vector<CLayout*> gutters;
         CopyWhiteSpaceRenew(a->m_vecWhiteSpaces, gutters);
@@ -337,6 +339,7 @@ void CombinePptLines(CTextPage* page) {
     auto a = flows.begin();
     auto b = std::next(a);
     while (b != flows.end()) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextLine* fa = AsLine(*a);
         CTextLine* fb = AsLine(*b);
         bool absorbA = fa->m_vecWhiteSpaces.size() >= fb->m_vecWhiteSpaces.size();

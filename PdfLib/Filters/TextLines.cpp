@@ -4,6 +4,7 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "Common/JobStop.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextTree.h"
 #include "PdfLib/Filters/WordMerge.h"
@@ -428,6 +429,7 @@ void CountWhiteWidth(CTextLine* flow, float pageWidth) {
     auto cur = blocks.begin();
     flow->m_vecWhiteSpaces.push_back(NewGutter(-10, Left(*cur) + 10));
     for (auto next = std::next(cur); next != blocks.end();) {
+        if (StopRequested()) break;  // the job was cancelled
         float d = Left(*next) - Right(*cur);
         if (d <= 1) {
             MergeBlock(AsLine(*cur), AsLine(*next));
@@ -467,6 +469,7 @@ void reputBlocksInNewBlock(NodeList& blocks, CTextLine* column) {
     blocks.sort(SortByXPos);
     bool first = true;
     for (CTextBase* b : blocks) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextLine* block = AsLine(b);
         if (first || column->m_lstChildren.empty()) {
             column->m_lstChildren.splice(column->m_lstChildren.end(), block->m_lstChildren);

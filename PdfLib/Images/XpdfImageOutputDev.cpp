@@ -16,6 +16,7 @@ extern "C" {
 #include "PdfLib/Images/SafeFile.h"
 #include "Platform/FormAppearances.h"
 #include "Platform/RenderPage.h"
+#include "Platform/RunCookie.h"
 #include "Platform/TempFolder.h"
 
 using nsPDFData::CGrid;
@@ -25,9 +26,32 @@ using nsPDFData::CTextPage;
 
 namespace {
 
+// fz_new_display_list_from_page with a cookie for the run: raises as it does.
+fz_display_list* ListPage(fz_context* ctx, fz_page* page, fz_cookie* cookie) {
+    fz_display_list* list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
+    fz_device* device = nullptr;
+    fz_var(device);
+    fz_try(ctx) {
+        device = fz_new_list_device(ctx, list);
+        fz_run_page(ctx, page, device, fz_identity, cookie);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, device);
+    }
+    fz_catch(ctx) {
+        fz_drop_display_list(ctx, list);
+        fz_rethrow(ctx);
+    }
+    return list;
+}
+
 // The page drawn with its text at ctm into a new RGB pixmap; null on a
-// library error. Caller owns the result. bounds receives the page bounds.
+// library error, or when a cancel of the job cut the drawing short. Caller
+// owns the result. bounds receives the page bounds.
 fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale, float rotation, fz_rect* bounds) {
+    nsPlatform::CRunCookie run;
+    fz_cookie* cookie = run.get();
     fz_page* volatile page = nullptr;
     fz_display_list* volatile list = nullptr;
     fz_pixmap* volatile pixmap = nullptr;
@@ -40,13 +64,13 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
         page = fz_load_page(ctx, doc, index);
         nsPlatform::BuildFormAppearances(ctx, page);
         *bounds = fz_bound_page(ctx, page);
-        list = fz_new_display_list_from_page(ctx, page);
+        list = ListPage(ctx, page, cookie);
         fz_matrix ctm = fz_concat(fz_scale(scale, scale), fz_rotate(rotation));
         fz_irect box = fz_round_rect(fz_transform_rect(*bounds, ctm));
         pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);
+        fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, cookie);
         fz_close_device(ctx, device);
     }
     fz_always(ctx) {
@@ -57,6 +81,10 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
     fz_catch(ctx) {
         fz_drop_pixmap(ctx, pixmap);
         pixmap = nullptr;
+    }
+    if (pixmap && run.Stopped()) {
+        fz_drop_pixmap(ctx, pixmap);
+        return nullptr;
     }
     return pixmap;
 }

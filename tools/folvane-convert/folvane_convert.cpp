@@ -300,9 +300,10 @@ struct ReportQueue {
     std::deque<Report> reports;
 };
 
-std::atomic<bool> g_interrupted{false};
+// SIGINT and SIGTERM, counted: each new one raises the cancel again.
+std::atomic<int> g_interrupts{0};
 
-extern "C" void OnInterrupt(int) { g_interrupted = true; }
+extern "C" void OnInterrupt(int) { g_interrupts.fetch_add(1); }
 
 // Shows a job's progress: a bar redrawn in place on a terminal, one line per
 // report otherwise.
@@ -573,15 +574,17 @@ int main(int argc, char** argv) {
 
         int result = -1;
         std::string reason;
-        bool interruptSent = false;
+        int interruptsSent = 0;
         while (result < 0) {
             std::unique_lock<std::mutex> lock(queue.mutex);
             queue.ready.wait_for(lock, std::chrono::milliseconds(100), [&] { return !queue.reports.empty(); });
-            if (g_interrupted && !interruptSent) {
+            // The job notices within moments, wherever it is in its page.
+            const int interrupts = g_interrupts.load();
+            if (interrupts != interruptsSent) {
                 lock.unlock();
                 std::lock_guard<std::mutex> cancelLock(module.m_cancelMutex);
                 module.m_bCancel = true;
-                interruptSent = true;
+                interruptsSent = interrupts;
                 continue;
             }
             while (!queue.reports.empty() && result < 0) {
@@ -613,7 +616,7 @@ int main(int argc, char** argv) {
             ++failed;
         }
         std::fflush(stdout);
-        if (g_interrupted) cancelled = true;  // start no further file
+        if (g_interrupts.load()) cancelled = true;  // start no further file
     }
 
     // The worker has posted its last result, so the list is ours to read.

@@ -1,0 +1,142 @@
+// The command-line converter cancelled by SIGTERM and SIGINT in the middle
+// of a page made slow on purpose: it ends as cancelled before the page has
+// been read, with nothing left of the job; the release converter also within
+// two seconds of the signal.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "CancelSupport.h"
+#include "tests/Support/TempDir.h"
+#include "tests/Support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using cancel::FilesUnder;
+using cancel::kSlowPage;
+
+struct SignalledRun {
+    int exitCode = -1;
+    double secondsAfterSignal = -1;  // from the first signal to the end
+    std::string out, err;
+};
+
+struct SignalCase {
+    const char* type;
+    int signal;
+    double delay;  // seconds from the start to the first signal
+    bool twice;    // a second signal a moment after the first
+};
+
+// Runs tool on the slow page as c.type, with TMPDIR and the output folder of
+// its own under dir, signals it, and waits for it to end (killing it after a
+// minute).
+SignalledRun RunAndSignal(const char* tool, const SignalCase& c, const std::string& dir) {
+    SignalledRun run;
+    const std::string tmp = dir + "/tmp", out = dir + "/out", outPath = dir + "/stdout", errPath = dir + "/stderr";
+    ::mkdir(tmp.c_str(), 0700);
+    ::mkdir(out.c_str(), 0700);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).compare(0, 7, "TMPDIR=") != 0) env.push_back(*e);
+    env.push_back("TMPDIR=" + tmp);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {tool, "--type", c.type, "--out", out, kSlowPage};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, tool, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+
+    using Clock = std::chrono::steady_clock;
+    std::this_thread::sleep_for(std::chrono::duration<double>(c.delay));
+    ::kill(pid, c.signal);
+    const Clock::time_point signalled = Clock::now();
+    bool again = c.twice;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        const double waited = std::chrono::duration<double>(Clock::now() - signalled).count();
+        if (again && waited > 0.2) {
+            ::kill(pid, c.signal);
+            again = false;
+        }
+        if (waited > 60) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.secondsAfterSignal = std::chrono::duration<double>(Clock::now() - signalled).count();
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.out = testsupport::ReadAll(outPath);
+    run.err = testsupport::ReadAll(errPath);
+    return run;
+}
+
+// What every cancelled run must show: exit 3, reported as cancelled before
+// the page was written (its last progress report, 100 % of a one-page job),
+// no failure on standard error, nothing in the output folder or under
+// TMPDIR.
+void ExpectCancelledMidPage(const SignalledRun& run, const SignalCase& c, const std::string& dir) {
+    const std::string what = std::string(c.type) + " signal " + std::to_string(c.signal);
+    EXPECT_EQ(run.exitCode, 3) << what << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find("cancelled: " + kSlowPage), std::string::npos) << what << "\n" << run.out;
+    EXPECT_EQ(run.out.find("100%"), std::string::npos) << what << ": the page was done before the cancel\n" << run.out;
+    EXPECT_EQ(run.err.find("could not"), std::string::npos) << what << "\n" << run.err;
+    EXPECT_EQ(FilesUnder(dir + "/out"), std::vector<std::string>()) << what;
+    EXPECT_EQ(FilesUnder(dir + "/tmp"), std::vector<std::string>()) << what;
+}
+
+}  // namespace
+
+// The page takes the release converter many seconds; the cancel lands in
+// the library's run of the page, in its capture or in the drawing of the
+// cover, and later in layout and the writers.
+TEST(CCancelTest, ReleaseConverterEndsWithinTwoSecondsOfTheSignal) {
+    // Each type takes the page at least twice as long as the delay.
+    const SignalCase cases[] = {
+        {"pptx", SIGTERM, 1.0, false}, {"docx", SIGINT, 1.0, false},  {"csv", SIGTERM, 1.0, false},
+        {"numbers", SIGINT, 1.0, false}, {"png", SIGTERM, 0.5, false}, {"xlsx", SIGTERM, 1.0, true},
+    };
+    for (const SignalCase& c : cases) {
+        TempDir dir;
+        const SignalledRun run = RunAndSignal(FOLVANE_RELEASE_CONVERT_TOOL, c, dir.path());
+        ExpectCancelledMidPage(run, c, dir.path());
+        EXPECT_LE(run.secondsAfterSignal, 2.0) << c.type << " signal " << c.signal;
+    }
+}
+
+// The instrumented converter takes far longer over the page: the signal
+// lands inside it all the same.
+TEST(CCancelTest, InstrumentedConverterIsCancelledInsideThePage) {
+    const SignalCase cases[] = {{"pptx", SIGTERM, 2.0, false}, {"docx", SIGINT, 2.0, true}};
+    for (const SignalCase& c : cases) {
+        TempDir dir;
+        ExpectCancelledMidPage(RunAndSignal(FOLVANE_CONVERT_TOOL, c, dir.path()), c, dir.path());
+    }
+}
+
