@@ -435,7 +435,8 @@ void ExpectEveryStackedWordInOrder(const std::string& output, long count, const 
 }
 
 // The instrumented converter keeps every word of the reduced line, in order,
-// on the roads that write them.
+// on the roads that write them. (The spreadsheet roads that place cells by
+// text position write no cell for a word of no size; they are only timed.)
 TEST(HostileStackedWordsTest, KeepsEveryWordInOrder) {
     for (const char* file : kStackedLines) {
         for (const char* typeName : {"pptx", "xlsx (tables)", "csv (tables)", "docx", "txt"}) {
@@ -453,13 +454,23 @@ TEST(HostileStackedWordsTest, KeepsEveryWordInOrder) {
 // FIXME: the iWork types still copy a page of this size several times over
 // and run past these bounds on it; they join this list once they do not.
 TEST(HostileStackedWordsTest, EndsInBoundedTimeOnTheRowJoiningRoads) {
+    const std::vector<OutputType> types = {
+        TypeNamed("pptx"),
+        TypeNamed("xlsx (tables)"),
+        {"xlsx (positions)", {"--type", "xlsx", "--detect-method", "2"}},
+        TypeNamed("csv (tables)"),
+        {"csv (positions)", {"--type", "csv", "--detect-method", "2"}},
+        TypeNamed("docx"),
+        TypeNamed("txt"),
+    };
     for (const char* file : kStackedLines) {
-        for (const char* typeName : {"pptx", "xlsx", "xlsx (tables)", "csv", "csv (tables)", "docx", "txt"}) {
+        for (const OutputType& type : types) {
+            const char* typeName = type.name;
             ScratchDir dir;
             std::string output;
             const std::string source = kHostile + "/" + file;
-            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, source, TypeNamed(typeName), kConverts, dir,
-                                             output, kReleaseSecondsLimit);
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, source, type, kConverts, dir, output,
+                                             kReleaseSecondsLimit);
             EXPECT_LE(run.maxRssKb, kReleaseMemoryLimitKb) << file << " as " << typeName;
             EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << file << " as " << typeName;
             std::printf("%-36s %-14s exit %d %6.2f s %6.2f s cpu %7ld MB\n", file, typeName, run.exitCode,
