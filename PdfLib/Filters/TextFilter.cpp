@@ -336,6 +336,9 @@ void CombinePptLines(CTextPage* page) {
     for (CTextBase* f : flows) CountWhiteWidth(AsLine(f), pageWidth);
     flows.sort(SortByYPos);
     if (flows.size() < 2) return;
+    // The block the last join merged into: a row that swallows the rows
+    // after it one by one then measures only what each brings.
+    CMergeTarget merged;
     auto a = flows.begin();
     auto b = std::next(a);
     while (b != flows.end()) {
@@ -374,6 +377,7 @@ void CombinePptLines(CTextPage* page) {
                 continue;
             }
             CTextLine* into = AsLine(*target);
+            if (merged.Is(into) || merged.Is(block)) merged.Forget();
             into->m_lstChildren.splice(into->m_lstChildren.end(), block->m_lstChildren);
             delete block;
         }
@@ -385,8 +389,8 @@ void CombinePptLines(CTextPage* page) {
             a = b;
             ++b;
         }
-        CombineSubRect(k);
-        CountWhiteWidth(k, pageWidth);
+        CombineSubRectKnowing(k, merged.Holds(merged.Block()) ? merged.Block() : nullptr, merged.Rect());
+        CountWhiteWidth(k, pageWidth, merged);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "PdfLib/Filters/TextLines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <unordered_map>
 
@@ -421,7 +422,60 @@ void SubColumnByYPos(CTextPage* page) {
 
 // --- Gutters ----------------------------------------------------------------
 
+bool CMergeTarget::Holds(const CTextLine* block) const {
+    return block != nullptr && block == m_block && block->m_lstChildren.size() == m_count &&
+           block->m_lstChildren.back() == m_last;
+}
+
+void CMergeTarget::Remember(CTextLine* block) {
+    m_block = nullptr;
+    if (block == nullptr || block->m_lstChildren.empty()) return;
+    m_block = block;
+    m_rect = block->m_layout;
+    m_inOrder = true;
+    m_top = Top(block->m_lstChildren.front());
+    m_lowest = Bottom(block->m_lstChildren.front());
+    Take(block->m_lstChildren.begin());
+}
+
+void CMergeTarget::Grow() {
+    if (m_block == nullptr) return;
+    m_rect = CombineSubRectAfter(m_block, m_lastIt, m_rect);
+    Take(std::next(m_lastIt));
+}
+
+// Takes in the lines from `from` to the end of the block.
+void CMergeTarget::Take(NodeList::iterator from) {
+    NodeList& lines = m_block->m_lstChildren;
+    for (auto it = from; it != lines.end(); ++it) {
+        const float top = Top(*it), bottom = Bottom(*it);
+        if (!(Height(*it) >= 0) || !std::isfinite(top) || !std::isfinite(bottom) || top < m_top) m_inOrder = false;
+        m_top = top;
+        m_lowest = std::max(m_lowest, bottom);
+    }
+    m_count = lines.size();
+    m_lastIt = std::prev(lines.end());
+    m_last = lines.back();
+}
+
+namespace {
+
+// Whether line r, placed into a block whose lines are in top order with
+// sound heights and reach down to lowest, meets none of them: then every
+// overlap PlaceLine measures is at most 0 and no line starts below r, so
+// PlaceLine would append r at the end.
+bool ComesBelowAll(float lowest, const CTextLine* r) {
+    return r != nullptr && Height(r) >= 0 && std::isfinite(Top(r)) && std::isfinite(Bottom(r)) && lowest <= Top(r);
+}
+
+}  // namespace
+
 void CountWhiteWidth(CTextLine* flow, float pageWidth) {
+    CMergeTarget merged;
+    CountWhiteWidth(flow, pageWidth, merged);
+}
+
+void CountWhiteWidth(CTextLine* flow, float pageWidth, CMergeTarget& merged) {
     NodeList& blocks = flow->m_lstChildren;
     if (blocks.empty()) return;
     ClearWhiteSpace(flow->m_vecWhiteSpaces);
@@ -432,7 +486,8 @@ void CountWhiteWidth(CTextLine* flow, float pageWidth) {
         if (StopRequested()) break;  // the job was cancelled
         float d = Left(*next) - Right(*cur);
         if (d <= 1) {
-            MergeBlock(AsLine(*cur), AsLine(*next));
+            MergeBlock(AsLine(*cur), AsLine(*next), merged);
+            if (merged.Is(*next)) merged.Forget();
             delete *next;
             next = blocks.erase(next);
         } else {
@@ -445,24 +500,51 @@ void CountWhiteWidth(CTextLine* flow, float pageWidth) {
 }
 
 void MergeBlock(CTextLine* target, CTextLine* source) {
+    CMergeTarget merged;
+    MergeBlock(target, source, merged);
+}
+
+void MergeBlock(CTextLine* target, CTextLine* source, CMergeTarget& merged) {
     if (source->m_lstChildren.empty()) return;
+    if (merged.Is(source)) merged.Forget();
     if (target->m_lstChildren.empty()) {
         // Nothing to merge by position: the lines move over whole, so that
         // deleting the source loses nothing.
+        merged.Forget();
         target->m_lstChildren.splice(target->m_lstChildren.end(), source->m_lstChildren);
         CombineSubRect(target);
         return;
     }
-    target->m_lstChildren.sort(SortByYPos);
+    // Lines that all come below the target's lines are appended as they
+    // are, in top order; the first that does not is placed as usual.
+    bool atEnd = merged.Holds(target) && merged.InOrder();
+    float lowest = atEnd ? merged.LowestBottom() : 0;
+    if (!atEnd) {
+        merged.Forget();
+        target->m_lstChildren.sort(SortByYPos);
+    }
     source->m_lstChildren.sort(SortByYPos);
     for (auto it = source->m_lstChildren.begin(); it != source->m_lstChildren.end();) {
-        if (PlaceLine(target, AsLine(*it))) {
+        CTextLine* r = AsLine(*it);
+        if (atEnd && ComesBelowAll(lowest, r)) {
+            target->m_lstChildren.push_back(r);
+            lowest = Bottom(r);
+            it = source->m_lstChildren.erase(it);
+            continue;
+        }
+        atEnd = false;
+        if (PlaceLine(target, r)) {
             it = source->m_lstChildren.erase(it);
         } else {
             ++it;
         }
     }
+    if (atEnd) {
+        merged.Grow();
+        return;
+    }
     CombineSubRect(target);
+    merged.Remember(target);
 }
 
 void reputBlocksInNewBlock(NodeList& blocks, CTextLine* column) {

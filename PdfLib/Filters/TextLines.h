@@ -24,12 +24,59 @@ void SubColumnByYPos(nsPDFData::CTextPage* page);
 
 // --- Gutters --------------------------------------------------------------
 
+// What MergeBlock left of the block it merged into last: its line count and
+// last line, its rectangle, whether its lines stand in top order with sound
+// heights, and the lowest bottom among them. A later merge into the same
+// block whose lines all come below every line of it then appends them
+// without sorting, scanning or recomputing the block again, as placing them
+// one by one would have: a row of thousands of blocks at one point, joined
+// one by one, used to make every join cost the whole row. It stays true
+// only while nothing else changes the block; whoever changes, empties or
+// deletes the block in any other way calls Forget() first.
+class CMergeTarget {
+public:
+    // True when block is the one remembered and still has the line count
+    // and the last line it had then.
+    bool Holds(const nsPDFData::CTextLine* block) const;
+    bool Is(const nsPDFData::CTextBase* block) const { return block != nullptr && block == m_block; }
+    nsPDFData::CTextLine* Block() const { return m_block; }
+    // The block's rectangle as CombineSubRect gave it.
+    const nsPDFData::CLayout& Rect() const { return m_rect; }
+    void Forget() { m_block = nullptr; }
+
+    // Remembers block right after CombineSubRect(block).
+    void Remember(nsPDFData::CTextLine* block);
+    // True when the remembered block may take lines at its end unsorted.
+    bool InOrder() const { return m_inOrder; }
+    float LowestBottom() const { return m_lowest; }
+    // Recomputes the remembered block's rectangle after lines were appended
+    // at its end and nothing else changed, and remembers the grown block.
+    void Grow();
+
+private:
+    void Take(std::list<nsPDFData::CTextBase*>::iterator from);
+
+    nsPDFData::CTextLine* m_block = nullptr;  // not owned
+    size_t m_count = 0;
+    const nsPDFData::CTextBase* m_last = nullptr;
+    std::list<nsPDFData::CTextBase*>::iterator m_lastIt;
+    nsPDFData::CLayout m_rect;
+    bool m_inOrder = false;  // tops never decrease; every height >= 0; all finite
+    float m_top = 0;         // the last line's top
+    float m_lowest = 0;      // the largest bottom
+};
+
 // Rebuilds the flow's gutters (left margin, gaps between blocks, right
 // margin) and joins blocks that are at most 1 point apart.
 void CountWhiteWidth(nsPDFData::CTextLine* flow, float pageWidth);
+// The same for a caller that keeps one CMergeTarget over several calls.
+void CountWhiteWidth(nsPDFData::CTextLine* flow, float pageWidth, CMergeTarget& merged);
 // Moves the source block's lines into the target block by vertical
 // position. The source keeps only emptied lines; the caller deletes it.
 void MergeBlock(nsPDFData::CTextLine* target, nsPDFData::CTextLine* source);
+// The same, with what the last merge left in merged; merged then describes
+// target (or nothing).
+void MergeBlock(nsPDFData::CTextLine* target, nsPDFData::CTextLine* source, CMergeTarget& merged);
 // Moves the lines of every listed block into the column block.
 void reputBlocksInNewBlock(std::list<nsPDFData::CTextBase*>& blocks, nsPDFData::CTextLine* column);
 // A row of two or more blocks of at most one line each becomes one block

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "Common/CommonFunction.h"
@@ -225,7 +226,41 @@ CLayout NoSubRect() {
     return r;
 }
 
-CLayout CombineSubRect(CTextLine* node) {
+namespace {
+
+// Combines node's children from `from` on into running, the value the
+// children before them gave (none when first). A child equal to known is
+// taken as knownRect without being combined again.
+CLayout CombineChildren(CTextLine* node, std::list<CTextBase*>::iterator from, bool first, CLayout running,
+                        const CTextBase* known, const CLayout& knownRect) {
+    for (auto it = from; it != node->m_lstChildren.end(); ++it) {
+        CTextBase* child = *it;
+        CTextLine* line = AsLine(child);
+        bool empty = IsEmptyNode(child);
+        if (first) {
+            first = false;
+            if (empty) {
+                running = IsTable(child) ? child->m_layout : NoSubRect();
+            } else {
+                running = child == known ? knownRect : CombineSubRect(line);
+            }
+        } else if (!empty) {
+            running = UnionRect(running, child == known ? knownRect : CombineSubRect(line));
+        } else if (IsTable(child)) {
+            // A table after a no-rectangle seed replaces it rather than being
+            // pulled to the origin by it.
+            running = running.siz.sx > -0.9f ? UnionRect(running, child->m_layout) : child->m_layout;
+        }
+    }
+    node->m_layout = running;
+    return running;
+}
+
+}  // namespace
+
+CLayout CombineSubRect(CTextLine* node) { return CombineSubRectKnowing(node, nullptr, CLayout()); }
+
+CLayout CombineSubRectKnowing(CTextLine* node, const CTextBase* known, const CLayout& knownRect) {
     if (node->m_lstChildren.empty()) {
         if (IsTable(node)) return node->m_layout;
         if (node->m_lstTextWords.empty()) return NoSubRect();
@@ -238,28 +273,11 @@ CLayout CombineSubRect(CTextLine* node) {
         node->m_layout = running;
         return running;
     }
-    CLayout running = NoSubRect();
-    bool first = true;
-    for (CTextBase* child : node->m_lstChildren) {
-        CTextLine* line = AsLine(child);
-        bool empty = IsEmptyNode(child);
-        if (first) {
-            first = false;
-            if (empty) {
-                running = IsTable(child) ? child->m_layout : NoSubRect();
-            } else {
-                running = CombineSubRect(line);
-            }
-        } else if (!empty) {
-            running = UnionRect(running, CombineSubRect(line));
-        } else if (IsTable(child)) {
-            // A table after a no-rectangle seed replaces it rather than being
-            // pulled to the origin by it.
-            running = running.siz.sx > -0.9f ? UnionRect(running, child->m_layout) : child->m_layout;
-        }
-    }
-    node->m_layout = running;
-    return running;
+    return CombineChildren(node, node->m_lstChildren.begin(), true, NoSubRect(), known, knownRect);
+}
+
+CLayout CombineSubRectAfter(CTextLine* node, std::list<CTextBase*>::iterator lastCombined, const CLayout& combined) {
+    return CombineChildren(node, std::next(lastCombined), false, combined, nullptr, CLayout());
 }
 
 // --- Drawn shapes ------------------------------------------------------------

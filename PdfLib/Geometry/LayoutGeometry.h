@@ -84,6 +84,18 @@ void modifyFlowLayout(nsPDFData::CTextLine* node, float dy, float dh);
 // returns node's rectangle. A line without words keeps its stored rectangle
 // and answers the no-rectangle value (0, 0, -1, 0); a table keeps its own.
 nsPDFData::CLayout CombineSubRect(nsPDFData::CTextLine* node);
+// The same, except that node's child known, whose subtree has not changed
+// since CombineSubRect gave it knownRect, is not combined again: combining an
+// unchanged subtree stores and gives the same rectangles.
+nsPDFData::CLayout CombineSubRectKnowing(nsPDFData::CTextLine* node, const nsPDFData::CTextBase* known,
+                                         const nsPDFData::CLayout& knownRect);
+// The same for a node (with children) whose children up to lastCombined
+// were combined last, giving combined, and have not changed since: only the
+// children after lastCombined are combined and joined to it, in the order
+// and by the rules a whole recomputation would follow.
+nsPDFData::CLayout CombineSubRectAfter(nsPDFData::CTextLine* node,
+                                       std::list<nsPDFData::CTextBase*>::iterator lastCombined,
+                                       const nsPDFData::CLayout& combined);
 
 // The no-rectangle value of CombineSubRect.
 nsPDFData::CLayout NoSubRect();

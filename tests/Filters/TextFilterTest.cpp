@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <vector>
+
 #include "tests/Support/PageBuilders.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextFilter.h"
+#include "PdfLib/Filters/TextLines.h"
 
 using namespace nsPDFData;
 using namespace filtertest;
@@ -200,4 +207,137 @@ TEST(TextFilterTest, WordsPaintedOneAfterTheOtherOnALineJoin) {
     ASSERT_EQ(page->m_lstTexts.size(), 1u);
     ASSERT_EQ(Flow(*page, 0)->m_lstChildren.size(), 1u);
     EXPECT_EQ(LineText(Child(Child(Flow(*page, 0), 0), 0)), L"a b");
+}
+
+namespace {
+
+// The slide row walk as it was before it remembered the block it merged
+// into: each join recomputes the whole absorbing row and finds its gutters
+// afresh.
+void CombinePptLinesAfresh(CTextPage* page) {
+    std::list<CTextBase*>& flows = page->m_lstTexts;
+    const float pageWidth = page->m_layout.siz.sx;
+    for (CTextBase* f : flows) CountWhiteWidth(static_cast<CTextLine*>(f), pageWidth);
+    flows.sort(SortByYPos);
+    if (flows.size() < 2) return;
+    auto a = flows.begin();
+    auto b = std::next(a);
+    while (b != flows.end()) {
+        auto* fa = static_cast<CTextLine*>(*a);
+        auto* fb = static_cast<CTextLine*>(*b);
+        bool absorbA = fa->m_vecWhiteSpaces.size() >= fb->m_vecWhiteSpaces.size();
+        CTextLine* k = absorbA ? fa : fb;
+        CTextLine* l = absorbA ? fb : fa;
+        bool match = true;
+        for (const CLayout* g : k->m_vecWhiteSpaces) {
+            int overlaps = 0;
+            for (const CLayout* h : l->m_vecWhiteSpaces)
+                if (CommonRect(*g, *h).siz.sx > 0) ++overlaps;
+            if (overlaps != 1) {
+                match = false;
+                break;
+            }
+        }
+        if (!match) {
+            a = b;
+            ++b;
+            continue;
+        }
+        for (auto x = l->m_lstChildren.begin(); x != l->m_lstChildren.end();) {
+            auto* block = static_cast<CTextLine*>(*x);
+            auto target = std::find_if(k->m_lstChildren.begin(), k->m_lstChildren.end(), [&](CTextBase* kb) {
+                return CommonRect(kb->m_layout, block->m_layout).siz.sx > 0;
+            });
+            x = l->m_lstChildren.erase(x);
+            if (target == k->m_lstChildren.end()) {
+                k->m_lstChildren.push_back(block);
+                continue;
+            }
+            auto* into = static_cast<CTextLine*>(*target);
+            into->m_lstChildren.splice(into->m_lstChildren.end(), block->m_lstChildren);
+            delete block;
+        }
+        delete l;
+        if (absorbA) {
+            b = flows.erase(b);
+        } else {
+            flows.erase(a);
+            a = b;
+            ++b;
+        }
+        CombineSubRect(k);
+        CountWhiteWidth(k, pageWidth);
+    }
+}
+
+void AddFlow(CTextPage& page, std::initializer_list<CTextLine*> blocks) {
+    page.m_lstTexts.push_back(Node(CTextBase::emFlow, blocks));
+}
+
+CTextLine* OneLineBlock(const wchar_t* text, float x, float y, float w, float h) {
+    return Node(CTextBase::emBlock, {Line({Word(text, x, y, w, h)})});
+}
+
+// Pages of rows as the slide walk receives them: words stacked at one point
+// with no size and with a height; rows of two columns whose gutters match;
+// a row with more gutters after one with fewer, so that the later row
+// absorbs the earlier; rows whose blocks overlap the absorbing row's; rows
+// at equal tops; a merged block that a later row takes in; a row holding a
+// table.
+std::vector<void (*)(CTextPage&)> SlidePages() {
+    return {
+        [](CTextPage& page) {
+            for (int i = 0; i < 40; ++i) AddFlow(page, {OneLineBlock(L"w", 0, 0, 0, 0)});
+        },
+        [](CTextPage& page) {
+            for (int i = 0; i < 40; ++i) AddFlow(page, {OneLineBlock(L"w", 72, 100 + (i % 3) * 0.25f, 0, 10)});
+        },
+        [](CTextPage& page) {
+            for (int i = 0; i < 12; ++i)
+                AddFlow(page, {OneLineBlock(L"left", 72, 100 + 14 * i, 40, 10), OneLineBlock(L"right", 320, 100 + 14 * i, 40, 10)});
+        },
+        [](CTextPage& page) {
+            AddFlow(page, {OneLineBlock(L"one", 72, 100, 300, 10)});
+            AddFlow(page, {OneLineBlock(L"l", 72, 114, 40, 10), OneLineBlock(L"r", 320, 114, 40, 10)});
+            AddFlow(page, {OneLineBlock(L"l2", 72, 128, 40, 10), OneLineBlock(L"r2", 320, 128, 40, 10)});
+            AddFlow(page, {OneLineBlock(L"wide", 60, 142, 400, 10)});
+        },
+        [](CTextPage& page) {
+            for (int i = 0; i < 10; ++i) AddFlow(page, {OneLineBlock(L"w", 72 + i, 100 + 12 * i, 30, 10)});
+            for (int i = 0; i < 10; ++i) AddFlow(page, {OneLineBlock(L"v", 72, 300, 0, 10)});
+        },
+        [](CTextPage& page) {
+            // The block the first join merged into is then poured into the
+            // first block of a row of more gutters, and deleted.
+            AddFlow(page, {OneLineBlock(L"a", 72, 100, 30, 0)});
+            AddFlow(page, {OneLineBlock(L"b", 102, 100, 30, 0)});
+            AddFlow(page, {OneLineBlock(L"c", 80, 100, 10, 0), OneLineBlock(L"d", 300, 100, 10, 0)});
+            AddFlow(page, {OneLineBlock(L"e", 80, 100, 10, 0), OneLineBlock(L"f", 300, 100, 10, 0)});
+        },
+        [](CTextPage& page) {
+            AddFlow(page, {OneLineBlock(L"a", 72, 100, 30, 10)});
+            auto* table = new CLogicTable({114, 160}, {72, 300});
+            auto* block = new CTextLine(CTextBase::emBlock);
+            block->m_lstChildren.push_back(table);
+            block->m_layout = table->m_layout;
+            AddFlow(page, {block});
+            AddFlow(page, {OneLineBlock(L"b", 72, 170, 30, 10)});
+            AddFlow(page, {OneLineBlock(L"c", 72, 184, 0, 0)});
+        },
+    };
+}
+
+}  // namespace
+
+TEST(TextFilterTest, SlideRowWalkGivesWhatJoiningAfreshGives) {
+    int index = 0;
+    for (auto fill : SlidePages()) {
+        std::unique_ptr<CTextPage> afresh(NewPage()), walked(NewPage());
+        fill(*afresh);
+        fill(*walked);
+        CombinePptLinesAfresh(afresh.get());
+        CombinePptLines(walked.get());
+        EXPECT_EQ(PageDump(*walked), PageDump(*afresh)) << "page " << index;
+        ++index;
+    }
 }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <vector>
+
 #include "tests/Support/PageBuilders.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextLines.h"
@@ -355,5 +361,130 @@ TEST(TextLinesTest, SubColumnSetsApartOnlyBeyondTwoAndAHalfTimesTheHeight) {
         if (!c.box) {
             EXPECT_EQ(LineText(Child(block, 0)), L"Tall small");
         }
+    }
+}
+
+namespace {
+
+// CountWhiteWidth as it was defined before merges remembered their target:
+// every merge sorts, scans and recomputes the whole target.
+void CountWhiteWidthAfresh(CTextLine* flow, float pageWidth) {
+    std::list<CTextBase*>& blocks = flow->m_lstChildren;
+    if (blocks.empty()) return;
+    ClearWhiteSpace(flow->m_vecWhiteSpaces);
+    blocks.sort(SortByXPos);
+    auto cur = blocks.begin();
+    auto gutter = [&](float left, float width) {
+        auto* g = new CLayout();
+        g->pos.x = left;
+        g->siz.sx = width;
+        flow->m_vecWhiteSpaces.push_back(g);
+    };
+    auto right = [](const CTextBase* n) { return n->m_layout.pos.x + n->m_layout.siz.sx; };
+    gutter(-10, (*cur)->m_layout.pos.x + 10);
+    for (auto next = std::next(cur); next != blocks.end();) {
+        float d = (*next)->m_layout.pos.x - right(*cur);
+        if (d <= 1) {
+            MergeBlock(static_cast<CTextLine*>(*cur), static_cast<CTextLine*>(*next));
+            delete *next;
+            next = blocks.erase(next);
+        } else {
+            gutter(right(*cur), d);
+            cur = next;
+            ++next;
+        }
+    }
+    gutter(right(*cur), std::max(pageWidth - right(*cur) + 100, 0.0f));
+}
+
+CTextLine* WordLine(const wchar_t* text, float x, float y, float w, float h) { return Line({Word(text, x, y, w, h)}); }
+
+CTextLine* Block(std::initializer_list<CTextLine*> lines) { return Node(CTextBase::emBlock, lines); }
+
+// Rows of lines merged into one block one after the other: words stacked at
+// one point; lines each below the last, then one that overlaps, then more
+// below; a line that only touches the lowest bottom and one of equal top;
+// a line inside another; unsorted sources; a negative height; a table;
+// a line without words.
+std::vector<std::vector<CTextLine* (*)()>> MergeSequences() {
+    return {
+        {[] { return Block({WordLine(L"w0", 0, 0, 0, 0)}); }, [] { return Block({WordLine(L"w1", 0, 0, 0, 0)}); },
+         [] { return Block({WordLine(L"w2", 0, 0, 0, 0)}); }, [] { return Block({WordLine(L"w3", 0, 0, 0, 0)}); },
+         [] { return Block({WordLine(L"w4", 0, 0, 0, 0), WordLine(L"w5", 0, 0, 0, 0)}); }},
+        {[] { return Block({WordLine(L"a", 72, 100, 20, 10)}); }, [] { return Block({WordLine(L"b", 72, 112, 20, 10)}); },
+         [] { return Block({WordLine(L"c", 80, 124, 20, 10)}); }, [] { return Block({WordLine(L"d", 75, 105, 5, 10)}); },
+         [] { return Block({WordLine(L"e", 72, 150, 20, 10)}); }, [] { return Block({WordLine(L"f", 72, 170, 20, 10)}); }},
+        {[] { return Block({WordLine(L"a", 72, 100, 20, 10)}); }, [] { return Block({WordLine(L"b", 72, 110, 20, 10)}); },
+         [] { return Block({WordLine(L"c", 90, 110, 20, 10)}); }, [] { return Block({WordLine(L"d", 72, 120, 0, 0)}); },
+         [] { return Block({WordLine(L"e", 72, 120, 0, 0)}); }},
+        {[] { return Block({WordLine(L"outer", 50, 50, 200, 40)}); },
+         [] { return Block({WordLine(L"inner", 60, 60, 20, 5)}); },
+         [] { return Block({WordLine(L"below", 60, 95, 20, 5)}); },
+         [] { return Block({WordLine(L"in below", 61, 96, 2, 2)}); }},
+        {[] { return Block({WordLine(L"a", 72, 100, 20, 10)}); },
+         [] { return Block({WordLine(L"d", 72, 160, 20, 10), WordLine(L"b", 72, 120, 20, 10), WordLine(L"c", 72, 140, 20, 10)}); },
+         [] { return Block({WordLine(L"e", 72, 200, 20, 10), WordLine(L"z", 72, 90, 20, 10)}); }},
+        {[] { return Block({WordLine(L"a", 72, 100, 20, -5)}); }, [] { return Block({WordLine(L"b", 72, 112, 20, 10)}); },
+         [] { return Block({WordLine(L"c", 72, 124, 20, 10)}); }, [] { return Block({WordLine(L"d", 72, 90, 20, -20)}); },
+         [] { return Block({WordLine(L"e", 72, 200, 20, 10)}); }},
+        {[] {
+             auto* block = Block({WordLine(L"a", 72, 100, 20, 10)});
+             block->m_lstChildren.push_back(new CLogicTable({120, 150}, {72, 300}));
+             return block;
+         },
+         [] { return Block({WordLine(L"b", 80, 160, 20, 10)}); }, [] { return Block({WordLine(L"in", 80, 130, 5, 10)}); },
+         [] {
+             auto* block = new CTextLine(CTextBase::emBlock);
+             block->m_lstChildren.push_back(new CLogicTable({200, 250}, {72, 300}));
+             return block;
+         },
+         [] { return Block({WordLine(L"c", 80, 260, 20, 10)}); }},
+        {[] { return Block({WordLine(L"a", 72, 100, 20, 10)}); },
+         [] {
+             auto* empty = new CTextLine(CTextBase::emLine);
+             empty->m_layout = Rect(72, 130, 20, 10);
+             return Block({empty});
+         },
+         [] { return Block({WordLine(L"b", 72, 150, 20, 10)}); }},
+    };
+}
+
+}  // namespace
+
+TEST(TextLinesTest, MergingIntoARememberedTargetGivesWhatMergingAfreshGives) {
+    int index = 0;
+    for (const auto& sequence : MergeSequences()) {
+        std::unique_ptr<CTextLine> afresh(sequence[0]()), remembered(sequence[0]());
+        CMergeTarget merged;
+        for (size_t k = 1; k < sequence.size(); ++k) {
+            std::unique_ptr<CTextLine> a(sequence[k]()), b(sequence[k]());
+            MergeBlock(afresh.get(), a.get());
+            MergeBlock(remembered.get(), b.get(), merged);
+            EXPECT_EQ(TreeDump(remembered.get()), TreeDump(afresh.get())) << "sequence " << index << " block " << k;
+            EXPECT_EQ(TreeDump(b.get()), TreeDump(a.get())) << "sequence " << index << " block " << k;
+        }
+        ++index;
+    }
+}
+
+TEST(TextLinesTest, CountWhiteWidthGivesWhatMergingAfreshGives) {
+    int index = 0;
+    for (const auto& sequence : MergeSequences()) {
+        // The same blocks side by side in one row, every one at most a point
+        // from the next, and then spread out so that none merges.
+        for (float spread : {0.0f, 0.5f, 40.0f}) {
+            std::unique_ptr<CTextLine> afresh(new CTextLine(CTextBase::emFlow)), counted(new CTextLine(CTextBase::emFlow));
+            for (size_t k = 0; k < sequence.size(); ++k) {
+                for (CTextLine* flow : {afresh.get(), counted.get()}) {
+                    CTextLine* block = sequence[k]();
+                    if (spread > 0) SetLayoutOffset(block, spread * k, 0);
+                    flow->m_lstChildren.push_back(block);
+                }
+            }
+            CountWhiteWidthAfresh(afresh.get(), 612);
+            CountWhiteWidth(counted.get(), 612);
+            EXPECT_EQ(TreeDump(counted.get()), TreeDump(afresh.get())) << "sequence " << index << " spread " << spread;
+        }
+        ++index;
     }
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <list>
 #include <memory>
+#include <vector>
 
 #include "tests/Support/PageBuilders.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
@@ -207,4 +211,100 @@ TEST(LayoutGeometryTest, CombineSubRectNoRectSeedPullsToOrigin) {
     block->m_lstChildren.push_back(new CTextLine(CTextBase::emLine));
     block->m_lstChildren.push_back(Line({Word(L"a", 60, 40, 10, 10)}));
     ExpectRect(CombineSubRect(block), 0, 0, 70, 50);
+}
+
+namespace {
+
+bool SameBits(const CLayout& a, const CLayout& b) {
+    return std::memcmp(&a.pos.x, &b.pos.x, sizeof(float)) == 0 && std::memcmp(&a.pos.y, &b.pos.y, sizeof(float)) == 0 &&
+           std::memcmp(&a.siz.sx, &b.siz.sx, sizeof(float)) == 0 && std::memcmp(&a.siz.sy, &b.siz.sy, sizeof(float)) == 0;
+}
+
+// Blocks whose rectangles a recomputation from a known part must give as a
+// whole one does: words stacked at one point, equal tops, a line inside
+// another, a nested block, an empty first line (the no-rectangle seed),
+// tables first, between and after an empty line, a negative height.
+std::vector<CTextLine* (*)()> CombineCases() {
+    return {
+        [] {
+            return Node(CTextBase::emBlock, {Line({Word(L"w0", 0, 0, 0, 0)}), Line({Word(L"w1", 0, 0, 0, 0)}),
+                                             Line({Word(L"w2", 0, 0, 0, 0)}), Line({Word(L"w3", 0, 0, 0, 0)})});
+        },
+        [] {
+            return Node(CTextBase::emBlock, {Line({Word(L"a", 72, 100, 10, 10)}), Line({Word(L"b", 60, 100, 30, 10)}),
+                                             Line({Word(L"c", 72, 100, 10, 12)})});
+        },
+        [] {
+            return Node(CTextBase::emBlock,
+                        {Line({Word(L"outer", 50, 50, 200, 40)}), Line({Word(L"inner", 60, 60, 20, 5)}),
+                         Node(CTextBase::emBlock, {Line({Word(L"deep", 70, 70, 5, 5)}), Line({Word(L"er", 65.5f, 71, 1, 1)})}),
+                         Line({Word(L"x", 0.1f, 300.3f, 0.7f, 9.9f)})});
+        },
+        [] {
+            auto* block = Node(CTextBase::emBlock, {Line({Word(L"a", 60, 40, 10, 10)}), Line({Word(L"b", 90, 80, 5, 5)})});
+            block->m_lstChildren.push_front(new CTextLine(CTextBase::emLine));
+            return block;
+        },
+        [] {
+            auto* block = new CTextLine(CTextBase::emBlock);
+            block->m_lstChildren.push_back(new CLogicTable({100, 150}, {50, 300}));
+            block->m_lstChildren.push_back(new CTextLine(CTextBase::emLine));
+            block->m_lstChildren.push_back(Line({Word(L"a", 60, 40, 10, 10)}));
+            block->m_lstChildren.push_back(new CLogicTable({10, 20}, {5, 6}));
+            return block;
+        },
+        [] {
+            auto* block = new CTextLine(CTextBase::emBlock);
+            block->m_lstChildren.push_back(new CTextLine(CTextBase::emLine));
+            block->m_lstChildren.push_back(new CLogicTable({100, 150}, {50, 300}));
+            block->m_lstChildren.push_back(Line({Word(L"a", 60, 200, 10, -4)}));
+            block->m_lstChildren.push_back(new CTextLine(CTextBase::emLine));
+            block->m_lstChildren.push_back(Line({Word(L"b", 1e7f, 3, 1e-3f, 1)}));
+            return block;
+        },
+    };
+}
+
+}  // namespace
+
+TEST(LayoutGeometryTest, CombineSubRectAfterAPrefixGivesTheWholeRecomputation) {
+    int index = 0;
+    for (auto make : CombineCases()) {
+        std::unique_ptr<CTextLine> whole(make());
+        const CLayout expected = CombineSubRect(whole.get());
+        const size_t count = whole->m_lstChildren.size();
+        for (size_t known = 1; known < count; ++known) {
+            std::unique_ptr<CTextLine> grown(make());
+            // Combine the first children alone, then append the others.
+            std::list<CTextBase*> later;
+            auto cut = std::next(grown->m_lstChildren.begin(), static_cast<long>(known));
+            later.splice(later.end(), grown->m_lstChildren, cut, grown->m_lstChildren.end());
+            const CLayout prefix = CombineSubRect(grown.get());
+            auto last = std::prev(grown->m_lstChildren.end());
+            grown->m_lstChildren.splice(grown->m_lstChildren.end(), later);
+            const CLayout got = CombineSubRectAfter(grown.get(), last, prefix);
+            EXPECT_EQ(TreeDump(grown.get()), TreeDump(whole.get())) << "case " << index << " after " << known;
+            EXPECT_TRUE(SameBits(got, expected)) << "case " << index << " after " << known;
+        }
+        ++index;
+    }
+}
+
+TEST(LayoutGeometryTest, CombineSubRectKnowingAChildGivesTheWholeRecomputation) {
+    int index = 0;
+    for (auto make : CombineCases()) {
+        std::unique_ptr<CTextLine> whole(make());
+        CombineSubRect(whole.get());
+        const size_t count = whole->m_lstChildren.size();
+        for (size_t k = 0; k < count; ++k) {
+            std::unique_ptr<CTextLine> tree(make());
+            CTextLine* known = Child(tree.get(), static_cast<int>(k));
+            // Only a child with something under it is ever known.
+            if (known->m_lstChildren.empty() && known->m_lstTextWords.empty()) continue;
+            const CLayout rect = CombineSubRect(known);
+            CombineSubRectKnowing(tree.get(), known, rect);
+            EXPECT_EQ(TreeDump(tree.get()), TreeDump(whole.get())) << "case " << index << " knowing " << k;
+        }
+        ++index;
+    }
 }

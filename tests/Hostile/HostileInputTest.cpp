@@ -571,6 +571,92 @@ std::string FuzzName(const ::testing::TestParamInfo<std::string>& info) { return
 INSTANTIATE_TEST_SUITE_P(Found, FuzzRegressionTest, ::testing::ValuesIn(FuzzFixtures()), FuzzName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegressionTest);
 
+// A line of words stacked at one point, drawn at horizontal scaling 0 or in
+// glyphs that do not advance: every word becomes a row of its own, and the
+// slide and spreadsheet roads join those rows one by one.
+const char* const kStackedLines[] = {"stacked-words.pdf", "stacked-advances.pdf"};
+
+// The numbers n of the words "w<n>" in what a conversion wrote, in order:
+// the text of the file, of every file of a folder, or of every part of a
+// package. Names such as www.w3.org or xmlns:w10 are not words of the line.
+std::vector<long> StackedWordNumbers(const std::string& output) {
+    std::string text;
+    struct stat st;
+    if (::stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        for (const std::string& name : Entries(output)) text += ReadAll(output + "/" + name) + "\n";
+    } else if (ReadAll(output).compare(0, 2, "PK") == 0) {
+        testsupport::Shell("unzip -p " + testsupport::Quote(output), &text);
+    } else {
+        text = ReadAll(output);
+    }
+    std::vector<long> numbers;
+    auto isNamePart = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '/' || c == ':' || c == '=';
+    };
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != 'w' || (i > 0 && isNamePart(text[i - 1]))) continue;
+        size_t end = i + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end == i + 1 || (end < text.size() && isNamePart(text[end]))) continue;
+        numbers.push_back(std::stol(text.substr(i + 1, end - i - 1)));
+        i = end - 1;
+    }
+    return numbers;
+}
+
+void ExpectEveryStackedWordInOrder(const std::string& output, long count, const std::string& context) {
+    const std::vector<long> numbers = StackedWordNumbers(output);
+    ASSERT_EQ(static_cast<long>(numbers.size()), count) << context;
+    for (long i = 0; i < count; ++i) ASSERT_EQ(numbers[i], i) << context;
+}
+
+// The instrumented converter keeps every word of the reduced line, in order,
+// on the roads that write them. (The spreadsheet roads that place cells by
+// text position write no cell for a word of no size; they are only timed.)
+TEST(HostileStackedWordsTest, KeepsEveryWordInOrder) {
+    for (const char* file : kStackedLines) {
+        for (const char* typeName : {"pptx", "xlsx (tables)", "csv (tables)", "docx", "txt"}) {
+            ScratchDir dir;
+            std::string output;
+            const OutputType& type = TypeNamed(typeName);
+            ConvertClean(FOLVANE_CONVERT_TOOL, kHostile + "/reduced/" + file, type, kConverts, dir, output);
+            ExpectEveryStackedWordInOrder(output, 2000, std::string(file) + " as " + typeName);
+        }
+    }
+}
+
+// The whole line of 100,000 words on the roads that join rows, with the
+// release converter: bounded time and memory, and every word kept.
+// FIXME: the iWork types still copy a page of this size several times over
+// and run past these bounds on it; they join this list once they do not.
+TEST(HostileStackedWordsTest, EndsInBoundedTimeOnTheRowJoiningRoads) {
+    const std::vector<OutputType> types = {
+        TypeNamed("pptx"),
+        TypeNamed("xlsx (tables)"),
+        {"xlsx (positions)", {"--type", "xlsx", "--detect-method", "2"}},
+        TypeNamed("csv (tables)"),
+        {"csv (positions)", {"--type", "csv", "--detect-method", "2"}},
+        TypeNamed("docx"),
+        TypeNamed("txt"),
+    };
+    for (const char* file : kStackedLines) {
+        for (const OutputType& type : types) {
+            const char* typeName = type.name;
+            ScratchDir dir;
+            std::string output;
+            const std::string source = kHostile + "/" + file;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, source, type, kConverts, dir, output,
+                                             kReleaseSecondsLimit);
+            EXPECT_LE(run.maxRssKb, kReleaseMemoryLimitKb) << file << " as " << typeName;
+            EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << file << " as " << typeName;
+            std::printf("%-36s %-14s exit %d %6.2f s %6.2f s cpu %7ld MB\n", file, typeName, run.exitCode,
+                        run.seconds, run.cpuSeconds, run.maxRssKb / 1024);
+            if (std::string(typeName) == "csv (tables)" && !output.empty())
+                ExpectEveryStackedWordInOrder(output, 100000, std::string(file) + " as " + typeName);
+        }
+    }
+}
+
 // The reduced forms are what their names say: the same roads on less work.
 TEST(ReducedFixtureTest, EveryReducedFormHasItsWholeFile) {
     for (const std::string& folder : {kHostile, kFuzz})

@@ -1,5 +1,6 @@
 #include "tests/Support/PageBuilders.h"
 
+#include <cstdio>
 #include <iterator>
 
 #include "PdfLib/Geometry/LayoutGeometry.h"
@@ -91,6 +92,55 @@ CTextLine* Flow(const CTextPage& page, int i) {
 CTextWord* WordAt(const CTextLine* line, int i) {
     if (i < 0 || i >= static_cast<int>(line->m_lstTextWords.size())) return nullptr;
     return dynamic_cast<CTextWord*>(*std::next(line->m_lstTextWords.begin(), i));
+}
+
+namespace {
+
+void AppendRect(std::string& out, const CLayout& r) {
+    char text[128];
+    std::snprintf(text, sizeof text, " [%a %a %a %a]", r.pos.x, r.pos.y, r.siz.sx, r.siz.sy);
+    out += text;
+}
+
+void AppendNode(std::string& out, const CTextBase* node, int depth) {
+    out.append(2 * depth, ' ');
+    out += std::to_string(node->m_type);
+    AppendRect(out, node->m_layout);
+    if (const auto* word = dynamic_cast<const CTextWord*>(node)) {
+        out += ' ';
+        for (wchar_t c : word->m_text) out += static_cast<char>(c < 128 ? c : '?');
+    }
+    out += '\n';
+    const auto* line = dynamic_cast<const CTextLine*>(node);
+    if (line == nullptr) return;
+    for (const CLayout* g : line->m_vecWhiteSpaces) {
+        out.append(2 * depth + 2, ' ');
+        out += "gutter";
+        AppendRect(out, *g);
+        out += '\n';
+    }
+    for (const CTextBase* w : line->m_lstTextWords) AppendNode(out, w, depth + 1);
+    for (const CTextBase* c : line->m_lstChildren) AppendNode(out, c, depth + 1);
+}
+
+}  // namespace
+
+std::string TreeDump(const CTextBase* node) {
+    std::string out;
+    if (node != nullptr) AppendNode(out, node, 0);
+    return out;
+}
+
+std::string PageDump(const CTextPage& page) {
+    std::string out;
+    for (const CTextBase* flow : page.m_lstTexts) out += TreeDump(flow);
+    for (const CTextBox* box : page.m_vecTextBoxes) {
+        out += "box";
+        AppendRect(out, box->m_layout);
+        out += '\n';
+        out += TreeDump(box->m_pText);
+    }
+    return out;
 }
 
 }  // namespace filtertest

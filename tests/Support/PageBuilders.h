@@ -38,4 +38,11 @@ nsPDFData::CTextLine* Child(const nsPDFData::CTextLine* node, int i);
 nsPDFData::CTextLine* Flow(const nsPDFData::CTextPage& page, int i);
 nsPDFData::CTextWord* WordAt(const nsPDFData::CTextLine* line, int i);
 
+// The whole subtree, one node a line: its type, its rectangle to the last
+// bit, its words, and its gutters; two trees are the same when their dumps
+// are.
+std::string TreeDump(const nsPDFData::CTextBase* node);
+// The same for every flow and text box of a page.
+std::string PageDump(const nsPDFData::CTextPage& page);
+
 }  // namespace filtertest
