@@ -140,7 +140,7 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
     fz_var(pixmap);
     fz_var(device);
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = LoadPdfPage(ctx, doc, index);
         BuildFormAppearances(ctx, page);
         fz_rect bounds = fz_bound_page(ctx, page);
         // The bounds are the rotated crop box; move its corner to the origin.
@@ -180,7 +180,7 @@ bool UserBox(fz_context* ctx, fz_document* doc, int index, fz_rect* out, int* ro
     int volatile ok = 0;
     fz_var(page);
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = LoadPdfPage(ctx, doc, index);
         if (userUnit) *userUnit = PageUserUnit(ctx, page);
         pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
         *rotation = 0;
@@ -226,7 +226,7 @@ bool PageBounds(fz_context* ctx, fz_document* doc, int index, fz_rect* out, doub
     int volatile ok = 0;
     fz_var(page);
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = LoadPdfPage(ctx, doc, index);
         *out = fz_bound_page(ctx, page);
         *userUnit = PageUserUnit(ctx, page);
         ok = 1;

@@ -15,6 +15,7 @@ extern "C" {
 #include "PdfLib/Images/JPEGFilter.h"
 #include "PdfLib/Images/SafeFile.h"
 #include "Platform/FormAppearances.h"
+#include "Platform/PageRaster.h"
 #include "Platform/RenderPage.h"
 #include "Platform/TempFolder.h"
 
@@ -37,7 +38,7 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
     fz_var(pixmap);
     fz_var(device);
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = nsPlatform::LoadPdfPage(ctx, doc, index);
         nsPlatform::BuildFormAppearances(ctx, page);
         *bounds = fz_bound_page(ctx, page);
         list = fz_new_display_list_from_page(ctx, page);
@@ -194,11 +195,12 @@ void CXpdfImageOutputDev::TransformImageLayout(const CLayout& page, int rotation
     y1 = Truncate(std::fmax(ay, by));
 }
 
-std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_document* doc, int& width,
+std::wstring CXpdfImageOutputDev::Read(int page, double dpi, fz_context* ctx, fz_document* doc, int& width,
                                        int& height, CTextPage* target) {
-    if (!ctx || !doc || page < 1) return std::wstring();
+    if (!ctx || !doc || page < 1 || !(dpi > 0)) return std::wstring();
     fz_rect bounds;
-    fz_pixmap* pixmap = DrawRaster(ctx, doc, page - 1, dpi / 72.0f, static_cast<float>(m_rotation), &bounds);
+    fz_pixmap* pixmap =
+        DrawRaster(ctx, doc, page - 1, static_cast<float>(dpi / 72), static_cast<float>(m_rotation), &bounds);
     if (!pixmap) return std::wstring();
 
     // The raster drops the pixmap's alpha (there is none: it was made opaque).
@@ -244,7 +246,7 @@ std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_do
             image->m_layout = mapped;
             target->m_lstImages.push_back(image);
         }
-        const float scale = dpi / 72.0f;
+        const float scale = static_cast<float>(dpi / 72);
         for (const CGrid* area : target->m_vecImageGrids) {
             int x0, y0, x1, y1;
             TransformImageLayout(pageRect, m_rotation, area->m_layout, x0, y0, x1, y1);
