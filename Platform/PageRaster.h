@@ -28,6 +28,10 @@ constexpr double kMaxPagePixels = 64.0e6;
 constexpr double kLargestPageUnits = 14400.0;
 // The least budget of a page whose box is larger than that.
 constexpr double kMinOversizedPagePixels = 1.0e6;
+// The budget of a cover, a thumbnail that is 5 x 6 pixels for a Letter
+// page: a page of a kilometre's points is no reason to draw one of 64 M
+// pixels and encode it twice.
+constexpr double kMaxCoverPixels = kMinOversizedPagePixels;
 
 // The largest UserUnit taken for a size: a page of a billion points per unit
 // is no page but a number meant to overflow what draws it.
@@ -55,15 +59,27 @@ inline double PageUserUnit(fz_context* ctx, fz_page* page) {
 // only; nothing is written to the file. Call inside the library's error
 // scope; throws as fz_load_page does.
 inline fz_page* LoadPdfPage(fz_context* ctx, fz_document* doc, int index) {
-    if (pdf_document* pdf = pdf_specifics(ctx, doc)) {
-        if (index >= 0 && index < pdf_count_pages(ctx, pdf)) {
-            pdf_obj* pageObj = pdf_lookup_page_obj(ctx, pdf, index);
-            pdf_obj* unit = pdf_dict_get(ctx, pageObj, PDF_NAME(UserUnit));
-            // A value that is no number the library takes for 1 already.
-            if (pdf_is_number(ctx, unit) && !IsUserUnit(pdf_to_real(ctx, unit)))
-                pdf_dict_del(ctx, pageObj, PDF_NAME(UserUnit));
+    // The page is looked up once, by the load: in a flat page tree a lookup
+    // walks the kids before it. Only a page that had such a unit is loaded
+    // again, so that nothing the library took from it at load keeps it.
+    fz_page* page = fz_load_page(ctx, doc, index);
+    int settled = 0;
+    fz_var(settled);
+    fz_try(ctx) {
+        pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+        pdf_obj* unit = pdfPage ? pdf_dict_get(ctx, pdfPage->obj, PDF_NAME(UserUnit)) : nullptr;
+        // A value that is no number the library takes for 1 already.
+        if (pdf_is_number(ctx, unit) && !IsUserUnit(pdf_to_real(ctx, unit))) {
+            pdf_dict_del(ctx, pdfPage->obj, PDF_NAME(UserUnit));
+            settled = 1;
         }
     }
+    fz_catch(ctx) {
+        fz_drop_page(ctx, page);
+        fz_rethrow(ctx);
+    }
+    if (!settled) return page;
+    fz_drop_page(ctx, page);
     return fz_load_page(ctx, doc, index);
 }
 

@@ -103,9 +103,9 @@ const nsPlatform::CRgbBitmap* CXpdfImageOutputDev::RenderPageImage(int page, int
     return Render(page, value) ? m_pageImage.get() : nullptr;
 }
 
-bool CXpdfImageOutputDev::Render(int page, double value) {
+bool CXpdfImageOutputDev::Render(int page, double value, double maxPixels) {
     if (!m_pageImage) m_pageImage.reset(new nsPlatform::CRgbBitmap());
-    return m_document && m_document->RenderPage(page, PixelsPerPoint(value), *m_pageImage);
+    return m_document && m_document->RenderPage(page, PixelsPerPoint(value), *m_pageImage, maxPixels);
 }
 
 bool CXpdfImageOutputDev::WriteTiff(const nsPlatform::CRgbBitmap& bitmap, const std::string& path) {
@@ -131,12 +131,13 @@ std::wstring CXpdfImageOutputDev::Read(int page, int value, int& width, int& hei
 std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& height) {
     width = 0;
     height = 0;
-    if (!Render(page, kCoverValue)) return std::wstring();
+    if (!Render(page, kCoverValue, nsPlatform::kMaxCoverPixels)) return std::wstring();
     return WriteCoverImage(*m_pageImage, width, height);
 }
 
 bool CXpdfImageOutputDev::RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover) {
-    return nsPlatform::RenderDocumentPage(ctx, doc, page, PixelsPerPoint(kCoverValue), cover);
+    return nsPlatform::RenderDocumentPage(ctx, doc, page, PixelsPerPoint(kCoverValue), cover,
+                                          nsPlatform::kMaxCoverPixels);
 }
 
 std::wstring CXpdfImageOutputDev::WriteCoverImage(const nsPlatform::CRgbBitmap& cover, int& width, int& height) {

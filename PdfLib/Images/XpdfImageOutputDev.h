@@ -73,8 +73,9 @@ public:
                                      int& y0, int& x1, int& y1);
 
 private:
-    // Draws the page at value / 100 pixels per point into m_pageImage.
-    bool Render(int page, double value);
+    // Draws the page at value / 100 pixels per point into m_pageImage,
+    // within maxPixels when above 0.
+    bool Render(int page, double value, double maxPixels = 0);
     // The bitmap as a TIFF file at path.
     static bool WriteTiff(const nsPlatform::CRgbBitmap& bitmap, const std::string& path);
     // value / 100 pixels per point; writes the TIFF to path.
