@@ -379,9 +379,10 @@ const std::vector<OutputType>& EveryOcrType() {
 }
 
 // Pages whose size once failed recognition: a page that converts without
-// recognition converts with it, in bounded time and memory.
-const char* const kOcrCases[] = {"tall-page.pdf", "huge-words.pdf", "unit-huge.pdf", "user-unit-zero.pdf",
-                                 "user-units.pdf"};
+// recognition converts with it, in bounded time and memory. (unit-huge.pdf,
+// whose box of 1000 units keeps the full budget of a page, is recognised from
+// 64 M pixels in some ten seconds: it runs once, below.)
+const char* const kOcrCases[] = {"tall-page.pdf", "huge-words.pdf", "user-unit-zero.pdf", "user-units.pdf"};
 
 class HostileOcrInputTest : public ::testing::TestWithParam<const char*> {};
 
