@@ -411,11 +411,12 @@ TEST(HostileHugePageTest, WordsOfAHugePageAreRecognised) {
         const char* file;
         const char* tool;
     } runs[] = {{"huge-words.pdf", FOLVANE_CONVERT_TOOL}, {"unit-huge.pdf", FOLVANE_RELEASE_CONVERT_TOOL}};
+    const OutputType& text = EveryOcrType()[3];  // txt (ocr)
     for (const auto& r : runs) {
         ScratchDir dir;
         std::string output;
-        const ToolRun run = ConvertClean(r.tool, kHostile + "/" + r.file, OutputType{"txt (ocr)", {"--type", "txt",
-                                         "--ocr", "--lang", "eng"}}, kConverts, dir, output, kReleaseSecondsLimit);
+        const ToolRun run =
+            ConvertClean(r.tool, kHostile + "/" + r.file, text, kConverts, dir, output, kReleaseSecondsLimit);
         EXPECT_EQ(ReadAll(output), "\xEF\xBB\xBFHuge page words\r\n\r\nLower line here\r\n\r\n") << r.file;
         EXPECT_NE(run.err.find("instead of 288 dpi"), std::string::npos) << run.err;
     }
