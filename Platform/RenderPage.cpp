@@ -143,7 +143,7 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
     fz_var(pixmap);
     fz_var(device);
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = LoadPdfPage(ctx, doc, index);
         BuildFormAppearances(ctx, page);
         fz_rect bounds = fz_bound_page(ctx, page);
         // The bounds are the rotated crop box; move its corner to the origin.
@@ -183,7 +183,7 @@ bool UserBox(fz_context* ctx, fz_document* doc, int index, fz_rect* out, int* ro
     int volatile ok = 0;
     fz_var(page);
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = LoadPdfPage(ctx, doc, index);
         if (userUnit) *userUnit = PageUserUnit(ctx, page);
         pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
         *rotation = 0;
@@ -229,7 +229,7 @@ bool PageBounds(fz_context* ctx, fz_document* doc, int index, fz_rect* out, doub
     int volatile ok = 0;
     fz_var(page);
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = LoadPdfPage(ctx, doc, index);
         *out = fz_bound_page(ctx, page);
         *userUnit = PageUserUnit(ctx, page);
         ok = 1;
@@ -255,18 +255,20 @@ int PageCount(fz_context* ctx, fz_document* doc) {
     return count;
 }
 
-bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out);
+bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed,
+              double maxPixels, CRgbBitmap& out);
 
 // The 1-based page of a document of pageCount pages drawn into out, or out
-// emptied.
+// emptied. maxPixels, when above 0, lowers the page's budget.
 bool RenderInto(fz_context* ctx, fz_document* doc, int pageCount, int page, double pixelsPerPoint,
-                const int* displayed, CRgbBitmap& out) {
+                const int* displayed, double maxPixels, CRgbBitmap& out) {
     // The pixels' storage is kept: a caller rendering page after page into
     // the same bitmap allocates (and faults in) a full page once, not per
     // page, and resizing keeps the old bytes instead of zeroing them.
     out.width = 0;
     out.height = 0;
-    if (!ctx || !doc || page < 1 || page > pageCount || !DrawInto(ctx, doc, page, pixelsPerPoint, displayed, out)) {
+    if (!ctx || !doc || page < 1 || page > pageCount ||
+        !DrawInto(ctx, doc, page, pixelsPerPoint, displayed, maxPixels, out)) {
         out.width = 0;
         out.height = 0;
         out.pixels.clear();
@@ -276,7 +278,8 @@ bool RenderInto(fz_context* ctx, fz_document* doc, int pageCount, int page, doub
 }
 
 // The 1-based page, known to exist, drawn into out.
-bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out) {
+bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed,
+              double maxPixels, CRgbBitmap& out) {
     if (!(pixelsPerPoint > 0)) return false;
     fz_rect bounds;
     fz_matrix turn = fz_identity;
@@ -293,7 +296,8 @@ bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint
     const double pageWidth = static_cast<double>(bounds.x1) - bounds.x0;
     const double pageHeight = static_cast<double>(bounds.y1) - bounds.y0;
     const double asked = pageWidth * pixelsPerPoint * pageHeight * pixelsPerPoint;
-    const double budget = PagePixelBudget(pageWidth, pageHeight, userUnit);
+    const double pageBudget = PagePixelBudget(pageWidth, pageHeight, userUnit);
+    const double budget = maxPixels > 0 && maxPixels < pageBudget ? maxPixels : pageBudget;
     if (asked > budget) {
         // A huge page at the asked resolution would take gigabytes and minutes
         // to draw and encode: it is drawn at the largest resolution that fits.
@@ -302,7 +306,7 @@ bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint
                      "folvane: page %d would be a %.0f x %.0f pixel image%s; it is drawn at %.2g%% of the asked "
                      "resolution instead (%.0f x %.0f pixels)\n",
                      page, pageWidth * pixelsPerPoint, pageHeight * pixelsPerPoint,
-                     budget < kMaxPagePixels ? " of a page larger than a PDF page can be" : "",
+                     pageBudget < kMaxPagePixels ? " of a page larger than a PDF page can be" : "",
                      100.0 * lowered / pixelsPerPoint, pageWidth * lowered, pageHeight * lowered);
         pixelsPerPoint = lowered;
     }
@@ -366,12 +370,12 @@ CPdfRenderDocument::~CPdfRenderDocument() {
     }
 }
 
-bool CPdfRenderDocument::RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out) {
-    return Render(page, pixelsPerPoint, nullptr, out);
+bool CPdfRenderDocument::RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out, double maxPixels) {
+    return Render(page, pixelsPerPoint, nullptr, maxPixels, out);
 }
 
 bool CPdfRenderDocument::RenderPageTurned(int page, double pixelsPerPoint, int displayed, CRgbBitmap& out) {
-    return Render(page, pixelsPerPoint, &displayed, out);
+    return Render(page, pixelsPerPoint, &displayed, 0, out);
 }
 
 bool CPdfRenderDocument::GetPageBox(int page, double& x0, double& y0, double& width, double& height,
@@ -388,12 +392,14 @@ bool CPdfRenderDocument::GetPageBox(int page, double& x0, double& y0, double& wi
     return true;
 }
 
-bool CPdfRenderDocument::Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out) {
-    return RenderInto(m_ctx, m_doc, m_pageCount, page, pixelsPerPoint, displayed, out);
+bool CPdfRenderDocument::Render(int page, double pixelsPerPoint, const int* displayed, double maxPixels,
+                                CRgbBitmap& out) {
+    return RenderInto(m_ctx, m_doc, m_pageCount, page, pixelsPerPoint, displayed, maxPixels, out);
 }
 
-bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out) {
-    return RenderInto(ctx, doc, ctx && doc ? PageCount(ctx, doc) : 0, page, pixelsPerPoint, nullptr, out);
+bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out,
+                        double maxPixels) {
+    return RenderInto(ctx, doc, ctx && doc ? PageCount(ctx, doc) : 0, page, pixelsPerPoint, nullptr, maxPixels, out);
 }
 
 bool EncodeBitmap(const CRgbBitmap& bitmap, EImageFormat format, int quality, std::vector<unsigned char>& bytes) {

@@ -36,9 +36,10 @@ public:
     // height plus 0.5, truncated. A picture of more pixels than the page's
     // budget (PageRaster.h) is drawn at the resolution that fits instead,
     // with a line on standard error saying so. False when there is no such
-    // page or it cannot be drawn.
+    // page or it cannot be drawn. maxPixels, when above 0, is a lower budget
+    // of the caller's (a thumbnail's).
     // out's storage is reused: render page after page into one bitmap.
-    bool RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out);
+    bool RenderPage(int page, double pixelsPerPoint, CRgbBitmap& out, double maxPixels = 0);
 
     // The 1-based page's crop box in its unrotated user space (y up), and
     // its own rotation (0, 90, 180 or 270). False when there is no such page.
@@ -50,7 +51,7 @@ public:
     bool RenderPageTurned(int page, double pixelsPerPoint, int displayed, CRgbBitmap& out);
 
 private:
-    bool Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out);
+    bool Render(int page, double pixelsPerPoint, const int* displayed, double maxPixels, CRgbBitmap& out);
 
     fz_context* m_ctx = nullptr;
     fz_document* m_doc = nullptr;
@@ -62,7 +63,8 @@ private:
 // opening the file a second time and loading its fonts again. The library
 // caches of the context (fonts, decoded images) serve and keep what this
 // drawing uses. Not to be called while another call runs in that context.
-bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out);
+bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out,
+                        double maxPixels = 0);
 
 // Output formats of the encoder.
 enum EImageFormat {

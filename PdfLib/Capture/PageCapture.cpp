@@ -391,7 +391,7 @@ fz_page* LoadPage(fz_context* ctx, fz_document* doc, int index, fz_rect* bounds,
     {
         if (index < 0 || index >= fz_count_pages(ctx, doc))
             fz_throw(ctx, FZ_ERROR_GENERIC, "no page %d", index + 1);
-        page = fz_load_page(ctx, doc, index);
+        page = nsPlatform::LoadPdfPage(ctx, doc, index);
         nsPlatform::BuildFormAppearances(ctx, page);
         *bounds = fz_bound_page(ctx, page);
         *userUnit = nsPlatform::PageUserUnit(ctx, page);

@@ -15,6 +15,7 @@
 #include "PdfLib/Images/SafeFile.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
+#include "Platform/PageRaster.h"
 #include "Platform/RenderPage.h"
 
 using namespace nsPDFData;
@@ -47,7 +48,7 @@ fz_page* LoadLibraryPage(fz_context* ctx, fz_document* doc, int index) {
     fz_page* page = nullptr;
     fz_var(page);
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = nsPlatform::LoadPdfPage(ctx, doc, index);
     }
     fz_catch(ctx) {
         page = nullptr;
@@ -55,16 +56,18 @@ fz_page* LoadLibraryPage(fz_context* ctx, fz_document* doc, int index) {
     return page;
 }
 
-// The size of the page in points as the renderer draws it; zero when the
-// page cannot be loaded.
-fz_rect PageBounds(fz_context* ctx, fz_document* doc, int index) {
+// The size of the page in points as the renderer draws it, and its points
+// per unit; zero when the page cannot be loaded.
+fz_rect PageBounds(fz_context* ctx, fz_document* doc, int index, double* userUnit) {
     fz_rect bounds = fz_empty_rect;
     fz_page* page = nullptr;
     fz_var(bounds);
     fz_var(page);
+    *userUnit = 1;
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = nsPlatform::LoadPdfPage(ctx, doc, index);
         bounds = fz_bound_page(ctx, page);
+        *userUnit = nsPlatform::PageUserUnit(ctx, page);
     }
     fz_always(ctx) {
         fz_drop_page(ctx, page);
@@ -412,24 +415,29 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     return current;
 }
 
-int CMuInterface::OcrRasterResolution(float width, float height) {
-    constexpr int kDpi = 288;
-    constexpr double kMaxPixels = 64.0 * 1024 * 1024;
-    constexpr double kMaxSide = 32767;
-    const double w = width, h = height;
-    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return kDpi;
-    double dpi = kDpi;
-    dpi = std::min(dpi, 72.0 * std::sqrt(kMaxPixels / (w * h)));
-    dpi = std::min(dpi, 72.0 * kMaxSide / std::max(w, h));
-    // Rounded down, so that the raster stays within both limits.
-    const int result = static_cast<int>(dpi);
-    return result < 1 ? 1 : result;
+double CMuInterface::OcrRasterResolution(double width, double height, double userUnit) {
+    constexpr double kDpi = 288;
+    // The recogniser's coordinates are 16-bit; one pixel is kept for the
+    // raster's edges, which are widened to whole pixels.
+    constexpr double kMaxSide = 32766;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) return kDpi;
+    // The budget of every picture of a page: a huge page is recognised from
+    // as many pixels as its page image has, and costs as little to draw.
+    const double pixels = (width * kDpi / 72) * (height * kDpi / 72);
+    const double budget = nsPlatform::PagePixelBudget(width, height, userUnit);
+    double dpi = pixels > budget ? kDpi * std::sqrt(budget / pixels) : kDpi;
+    dpi = std::min(dpi, 72.0 * kMaxSide / std::max(width, height));
+    // Not rounded: far beyond the budget a page is drawn at a small fraction
+    // of a dot per inch, and word positions are scaled by 72 / dpi exactly.
+    return dpi;
 }
 
-int CMuInterface::DrawOcrPage(int page, int rotation, CTextPage* target) {
+double CMuInterface::DrawOcrPage(int page, int rotation, CTextPage* target) {
     fz_document* doc = &m_pDocument->super;
-    const fz_rect bounds = PageBounds(m_pContext, doc, page - 1);
-    const int dpi = OcrRasterResolution(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+    double userUnit = 1;
+    const fz_rect bounds = PageBounds(m_pContext, doc, page - 1, &userUnit);
+    const double dpi = OcrRasterResolution(static_cast<double>(bounds.x1) - bounds.x0,
+                                           static_cast<double>(bounds.y1) - bounds.y0, userUnit);
     CXpdfImageOutputDev& renderer = Renderer();
     renderer.SetTempFilePath(m_strTempPath);
     renderer.SetPageImageRotation(rotation);
@@ -440,7 +448,13 @@ int CMuInterface::DrawOcrPage(int page, int rotation, CTextPage* target) {
     if (dpi == 288) {
         target->m_layout.siz = CSize{static_cast<float>(width / 4), static_cast<float>(height / 4)};
     } else {
-        target->m_layout.siz = CSize{width * 72.0f / dpi, height * 72.0f / dpi};
+        target->m_layout.siz = CSize{static_cast<float>(width * 72.0 / dpi), static_cast<float>(height * 72.0 / dpi)};
+    }
+    if (dpi < 288 && RecognisesFor(m_fileType)) {
+        // Its smallest text may be too small to read at that resolution.
+        std::fprintf(stderr,
+                     "folvane: %s: page %d is recognised from a %d x %d pixel image, at %.3g instead of 288 dpi\n",
+                     WideToUtf8(m_strFilePath).c_str(), page, width, height, dpi);
     }
     return dpi;
 }
@@ -500,7 +514,7 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
         if (m_ocrAhead.empty() && m_pOcrPipeline->InFlight() == 0) m_pOcrPipeline->SetStopQuery(m_ocrStop);
     }
     // The page as drawn ahead of its turn, or drawn now.
-    int dpi = 0;
+    double dpi = 0;
     auto ahead = m_ocrAhead.find(page);
     if (ahead != m_ocrAhead.end() && ahead->second.page) {
         DeletePage(m_pTextPage);
@@ -531,7 +545,7 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
                 std::fprintf(stderr, "folvane: %s: page %d: text recognition failed\n",
                              WideToUtf8(m_strFilePath).c_str(), page);
         } else {
-            COcrEngine::BuildPage(recognised.words, 72.0f / dpi, m_fileType == ftTxt, current);
+            COcrEngine::BuildPage(recognised.words, static_cast<float>(72.0 / dpi), m_fileType == ftTxt, current);
         }
     }
     // The raster is not needed after recognition, whatever its result; no

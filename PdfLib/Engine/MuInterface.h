@@ -163,9 +163,11 @@ public:
     // none. It stays the engine's and holds until the next Read or Close.
     const nsPlatform::CRgbBitmap* PageImage() const { return m_pPageImage; }
     // The resolution of the recognition raster of a page of width × height
-    // points: 288 dpi, lowered so that the raster stays within 64 M pixels
-    // and 32,767 pixels a side (the recogniser's coordinates are 16-bit).
-    static int OcrRasterResolution(float width, float height);
+    // points at userUnit points per unit: 288 dpi, lowered so that the raster
+    // stays within the page's pixel budget (Platform/PageRaster.h) and 32,766
+    // pixels a side (the recogniser's coordinates are 16-bit). Not rounded,
+    // and below 1 dpi for a page far larger than any paper.
+    static double OcrRasterResolution(double width, double height, double userUnit = 1);
     // Whether Read runs the layout stages of the output type after capture
     // (on by default; the dump tool turns it off to show the page as
     // captured).
@@ -272,7 +274,7 @@ private:
     // Draws page's recognition raster into target's image file with the
     // rotation and sets target's size; the raster's resolution, 0 when the
     // page could not be drawn.
-    int DrawOcrPage(int page, int rotation, nsPDFData::CTextPage* target);
+    double DrawOcrPage(int page, int rotation, nsPDFData::CTextPage* target);
     // Draws the pages that follow page in the selection, up to the look-ahead,
     // and queues them for recognition, while page is being recognised.
     void DrawOcrPagesAhead(int page);
@@ -318,7 +320,7 @@ private:
     // (its page is null when it could not be drawn).
     struct COcrAheadPage {
         nsPDFData::CTextPage* page = nullptr;
-        int dpi = 0;
+        double dpi = 0;
     };
     std::map<int, COcrAheadPage> m_ocrAhead;  // by page number
     OcrPageSetupFunc m_ocrPageSetup;

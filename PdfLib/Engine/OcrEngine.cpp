@@ -27,8 +27,10 @@ const char kModuleName[] = "folvane-recogniser.so";
 // image stated at 70 dpi: pixels × 72 / 70, a quarter of which is the size at
 // 288 dpi. The engine is told the raster's true resolution (layout analysis
 // needs it: at 70 dpi a capital an inch tall is no letter), and its point
-// sizes are brought back to that scale.
+// sizes are brought back to that scale. A raster drawn at another resolution
+// (a huge page's) is measured in the pixels its words would have at 288 dpi.
 constexpr float kSizeRuleResolution = 70;
+constexpr float kSizeRuleRaster = 288;
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
@@ -77,7 +79,11 @@ void BuildLaidOutPage(const std::vector<Word>& words, float scale, CTextPage* pa
             word->m_font.m_faceName = !w.fontName.empty() ? Utf8ToWide(w.fontName) : L"Times New Roman";
             // No font is matched to a recognised word: its face is its family.
             word->m_font.m_familyName = word->m_font.m_faceName;
-            const int ruleSize = static_cast<int>(w.pointSize * dpi / kSizeRuleResolution + 0.5f);
+            // The engine sizes words at the resolution it was told (no less than
+            // it believes), not at the one drawn.
+            const float stated = static_cast<float>(FolvaneStatedResolution(dpi));
+            const float rule = w.pointSize * stated / kSizeRuleResolution * (kSizeRuleRaster / dpi) + 0.5f;
+            const int ruleSize = rule < 2e9f ? static_cast<int>(rule) : 2000000000;
             word->m_font.m_size = static_cast<float>(std::max(5, ruleSize / 4));
             word->m_font.m_bItalic = w.italic || (!w.fontName.empty() && FindItalicString(w.fontName.c_str()));
             word->m_color = CColor{0, 0, 0, 255};
@@ -298,14 +304,14 @@ void COcrEngine::End() {
     m_language.clear();
 }
 
-COcrEngine::EResult COcrEngine::RecogniseWords(const std::string& imagePath, int dpi, std::vector<Word>& words,
+COcrEngine::EResult COcrEngine::RecogniseWords(const std::string& imagePath, double dpi, std::vector<Word>& words,
                                                StopFunc stop, void* stopContext) {
     words.clear();
     if (!m_engine || !FileExists(imagePath)) return EResult::Failed;
     CSinkContext sink{&words};
     CStopContext asked{stop, stopContext};
-    const int result = m_api->recognise(m_engine, imagePath.c_str(), dpi, stop ? AskStop : nullptr, &asked,
-                                        CollectWord, &sink);
+    const int result = m_api->recognise(m_engine, imagePath.c_str(), FolvaneStatedResolution(dpi),
+                                        stop ? AskStop : nullptr, &asked, CollectWord, &sink);
     if (result == kRecogniseDone) return EResult::Done;
     words.clear();
     return result == kRecogniseUndecodable ? EResult::Undecodable : EResult::Failed;
@@ -322,8 +328,7 @@ void COcrEngine::BuildPage(const std::vector<Word>& words, float scale, bool for
 bool COcrEngine::Recognise(const std::string& imagePath, float scale, bool formatted, CTextPage* page) {
     if (!m_engine || !page) return false;
     std::vector<Word> words;
-    const int dpi = static_cast<int>(72.0f / scale + 0.5f);
-    const EResult result = RecogniseWords(imagePath, dpi, words);
+    const EResult result = RecogniseWords(imagePath, 72.0 / scale, words);
     if (result == EResult::Failed) return false;
     BuildPage(words, scale, formatted, page);
     return true;

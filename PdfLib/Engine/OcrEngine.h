@@ -67,7 +67,7 @@ public:
     // Recognises the image file, drawn at dpi, into words. stop, when given,
     // is asked during recognition (from this thread); true fails the page.
     typedef bool (*StopFunc)(void* context);
-    EResult RecogniseWords(const std::string& imagePath, int dpi, std::vector<Word>& words,
+    EResult RecogniseWords(const std::string& imagePath, double dpi, std::vector<Word>& words,
                            StopFunc stop = nullptr, void* stopContext = nullptr);
     // Builds page from recognised words: in points (pixel boxes × scale),
     // each line wrapped in a block and a flow, drop capitals as text boxes.

@@ -46,7 +46,7 @@ unsigned COcrPipeline::Cores() {
     return hardware ? hardware : 1;
 }
 
-void COcrPipeline::Submit(int key, const std::string& imagePath, int dpi) {
+void COcrPipeline::Submit(int key, const std::string& imagePath, double dpi) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_pending.insert(key).second) return;
     m_queue.push_back(Job{key, imagePath, dpi});

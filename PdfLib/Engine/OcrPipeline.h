@@ -59,7 +59,7 @@ public:
 
     // Queues the image file of key (drawn at dpi) for recognition; a key
     // already queued or not yet taken is ignored.
-    void Submit(int key, const std::string& imagePath, int dpi);
+    void Submit(int key, const std::string& imagePath, double dpi);
     // Waits for key's words and forgets them; a key never submitted fails.
     Result Take(int key);
     // Whether key's words are there to take (Take would not wait).
@@ -71,7 +71,7 @@ private:
     struct Job {
         int key;
         std::string imagePath;
-        int dpi;
+        double dpi;
     };
     void Work();
     bool StopAsked() const;

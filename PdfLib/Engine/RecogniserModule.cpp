@@ -9,7 +9,12 @@
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
+#include <tesseract/publictypes.h>
 #include <tesseract/resultiterator.h>
+
+static_assert(FOLVANE_RECOGNISER_MIN_DPI == tesseract::kMinCredibleResolution &&
+                  FOLVANE_RECOGNISER_MAX_DPI == tesseract::kMaxCredibleResolution,
+              "the stated resolutions are the ones the engine believes");
 
 namespace {
 
@@ -99,9 +104,12 @@ int Recognise(void* engine, const char* imagePath, int dpi, FolvaneStopQuery sto
         // Fully automatic page segmentation without orientation detection.
         api.SetPageSegMode(tesseract::PSM_AUTO);
         api.SetImage(pix.get());
+        // The engine works on a copy of its own: a page raster of the full
+        // budget need not be held twice while it is recognised.
+        pix.reset();
         // Whatever resolution the file states, the engine works with the one
-        // the raster was drawn at.
-        api.SetSourceResolution(dpi < 1 ? 1 : dpi);
+        // the raster was drawn at, within what it believes.
+        api.SetSourceResolution(FolvaneStatedResolution(dpi));
         StopRequest request{stop, stopContext};
         tesseract::ETEXT_DESC monitor;
         if (stop) {

@@ -49,13 +49,27 @@ enum {
     kRecogniseUndecodable = 2,  // the image could not be decoded: no words
 };
 
+// The resolutions the engine believes; it takes the least of them for a
+// raster stated coarser, and its point sizes follow the one it took.
+#define FOLVANE_RECOGNISER_MIN_DPI 70
+#define FOLVANE_RECOGNISER_MAX_DPI 2400
+
+// The resolution stated to the engine for a raster drawn at dpi (which may be
+// fractional, or far below 1 for a huge page): the nearest whole number within
+// the resolutions it believes.
+static inline int FolvaneStatedResolution(double dpi) {
+    if (!(dpi + 0.5 >= FOLVANE_RECOGNISER_MIN_DPI)) return FOLVANE_RECOGNISER_MIN_DPI;
+    if (dpi + 0.5 >= FOLVANE_RECOGNISER_MAX_DPI) return FOLVANE_RECOGNISER_MAX_DPI;
+    return (int)(dpi + 0.5);
+}
+
 typedef struct FolvaneRecogniserApi {
     unsigned version;  // FOLVANE_RECOGNISER_VERSION
     // An engine with language's data from folder (ending in "/"); null when
     // the data could not be loaded. One thread uses an engine at a time.
     void* (*open)(const char* folder, const char* language);
     void (*close)(void* engine);
-    // Recognises the image file, drawn at dpi, with fully automatic page
+    // Recognises the image file, stated at dpi, with fully automatic page
     // segmentation; reports every word to sink. Nothing of this page shapes
     // the next one on the same engine.
     int (*recognise)(void* engine, const char* imagePath, int dpi, FolvaneStopQuery stop, void* stopContext,

@@ -15,6 +15,7 @@ extern "C" {
 #include "PdfLib/Images/JPEGFilter.h"
 #include "PdfLib/Images/SafeFile.h"
 #include "Platform/FormAppearances.h"
+#include "Platform/PageRaster.h"
 #include "Platform/RenderPage.h"
 #include "Platform/RunCookie.h"
 #include "Platform/TempFolder.h"
@@ -61,7 +62,7 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
     fz_var(pixmap);
     fz_var(device);
     fz_try(ctx) {
-        page = fz_load_page(ctx, doc, index);
+        page = nsPlatform::LoadPdfPage(ctx, doc, index);
         nsPlatform::BuildFormAppearances(ctx, page);
         *bounds = fz_bound_page(ctx, page);
         list = ListPage(ctx, page, cookie);
@@ -130,9 +131,9 @@ const nsPlatform::CRgbBitmap* CXpdfImageOutputDev::RenderPageImage(int page, int
     return Render(page, value) ? m_pageImage.get() : nullptr;
 }
 
-bool CXpdfImageOutputDev::Render(int page, double value) {
+bool CXpdfImageOutputDev::Render(int page, double value, double maxPixels) {
     if (!m_pageImage) m_pageImage.reset(new nsPlatform::CRgbBitmap());
-    return m_document && m_document->RenderPage(page, PixelsPerPoint(value), *m_pageImage);
+    return m_document && m_document->RenderPage(page, PixelsPerPoint(value), *m_pageImage, maxPixels);
 }
 
 bool CXpdfImageOutputDev::WriteTiff(const nsPlatform::CRgbBitmap& bitmap, const std::string& path) {
@@ -158,12 +159,13 @@ std::wstring CXpdfImageOutputDev::Read(int page, int value, int& width, int& hei
 std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& height) {
     width = 0;
     height = 0;
-    if (!Render(page, kCoverValue)) return std::wstring();
+    if (!Render(page, kCoverValue, nsPlatform::kMaxCoverPixels)) return std::wstring();
     return WriteCoverImage(*m_pageImage, width, height);
 }
 
 bool CXpdfImageOutputDev::RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover) {
-    return nsPlatform::RenderDocumentPage(ctx, doc, page, PixelsPerPoint(kCoverValue), cover);
+    return nsPlatform::RenderDocumentPage(ctx, doc, page, PixelsPerPoint(kCoverValue), cover,
+                                          nsPlatform::kMaxCoverPixels);
 }
 
 std::wstring CXpdfImageOutputDev::WriteCoverImage(const nsPlatform::CRgbBitmap& cover, int& width, int& height) {
@@ -222,11 +224,12 @@ void CXpdfImageOutputDev::TransformImageLayout(const CLayout& page, int rotation
     y1 = Truncate(std::fmax(ay, by));
 }
 
-std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_document* doc, int& width,
+std::wstring CXpdfImageOutputDev::Read(int page, double dpi, fz_context* ctx, fz_document* doc, int& width,
                                        int& height, CTextPage* target) {
-    if (!ctx || !doc || page < 1) return std::wstring();
+    if (!ctx || !doc || page < 1 || !(dpi > 0)) return std::wstring();
     fz_rect bounds;
-    fz_pixmap* pixmap = DrawRaster(ctx, doc, page - 1, dpi / 72.0f, static_cast<float>(m_rotation), &bounds);
+    fz_pixmap* pixmap =
+        DrawRaster(ctx, doc, page - 1, static_cast<float>(dpi / 72), static_cast<float>(m_rotation), &bounds);
     if (!pixmap) return std::wstring();
 
     // The raster drops the pixmap's alpha (there is none: it was made opaque).
@@ -272,7 +275,7 @@ std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_do
             image->m_layout = mapped;
             target->m_lstImages.push_back(image);
         }
-        const float scale = dpi / 72.0f;
+        const float scale = static_cast<float>(dpi / 72);
         for (const CGrid* area : target->m_vecImageGrids) {
             int x0, y0, x1, y1;
             TransformImageLayout(pageRect, m_rotation, area->m_layout, x0, y0, x1, y1);

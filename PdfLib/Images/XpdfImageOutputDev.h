@@ -55,11 +55,12 @@ public:
     static bool RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover);
     static std::wstring WriteCoverImage(const nsPlatform::CRgbBitmap& cover, int& width, int& height);
 
-    // The recognition raster: the page drawn with its text at dpi and the
-    // page-image rotation, saved as JPEG "%d%d.tmp". Every user image area of
-    // target is first cut out as an image of target, then blanked. Returns
-    // the path, or empty when the page cannot be drawn.
-    std::wstring Read(int page, int dpi, fz_context* ctx, fz_document* doc, int& width, int& height,
+    // The recognition raster: the page drawn with its text at dpi (which may
+    // be fractional) and the page-image rotation, saved as JPEG "%d%d.tmp".
+    // Every user image area of target is first cut out as an image of
+    // target, then blanked. Returns the path, or empty when the page cannot
+    // be drawn.
+    std::wstring Read(int page, double dpi, fz_context* ctx, fz_document* doc, int& width, int& height,
                       nsPDFData::CTextPage* target);
 
     // The picture of an image file (the cover's TIFF) as JPEG bytes, for the
@@ -72,8 +73,9 @@ public:
                                      int& y0, int& x1, int& y1);
 
 private:
-    // Draws the page at value / 100 pixels per point into m_pageImage.
-    bool Render(int page, double value);
+    // Draws the page at value / 100 pixels per point into m_pageImage,
+    // within maxPixels when above 0.
+    bool Render(int page, double value, double maxPixels = 0);
     // The bitmap as a TIFF file at path.
     static bool WriteTiff(const nsPlatform::CRgbBitmap& bitmap, const std::string& path);
     // value / 100 pixels per point; writes the TIFF to path.

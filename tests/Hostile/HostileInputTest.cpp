@@ -31,6 +31,7 @@
 
 #include "Common/CommonFunction.h"
 #include "PdfLib/Engine/MuInterface.h"
+#include "Platform/RenderPage.h"
 #include "tests/Support/TestSupport.h"
 
 extern char** environ;
@@ -243,7 +244,6 @@ const HostileCase kCases[] = {
     {"zero-width-image.pdf", kFails, kFails, "page 1 could not be read"},
     {"tree-cycle.pdf", kFails, kFails, "page 1 could not be read"},
     {"huge-image.pdf", kFails, kFails, "page 1 could not be read"},
-    {"user-unit-zero.pdf", kEither, kFails, "page 1 could not be read"},
     // A broken page tree or trailer is a damaged file, in the same words as
     // a cut-off one.
     {"no-page-tree.pdf", kFails, kFails, "(it is damaged and cannot be read as a PDF)"},
@@ -260,6 +260,9 @@ const HostileCase kCases[] = {
     // one of exactly as many as it holds.
     {"long-cell.pdf", kConverts, kConverts, "converted: "},
     {"full-cell.pdf", kConverts, kConverts, "converted: "},
+    // A UserUnit that is no size (0, -1, a name, 10^12) means 1.
+    {"user-unit-zero.pdf", kConverts, kConverts, "converted: "},
+    {"user-units.pdf", kConverts, kConverts, "converted: "},
     // Pages that ask for huge work finish.
     {"long-path.pdf", kConverts, kConverts, "converted: "},
     {"many-runs.pdf", kConverts, kEither, "converted: "},
@@ -272,6 +275,10 @@ const HostileCase kCases[] = {
     {"cut-line.pdf", kConverts, kConverts, "converted: "},
     {"tall-page.pdf", kConverts, kConverts, "converted: "},
     {"huge-boxes.pdf", kConverts, kConverts, "converted: "},
+    // Pages 10^8 points square with words in letters of 4 x 10^6 points: in
+    // points, and in 1000 units of 10^5 points.
+    {"huge-words.pdf", kConverts, kConverts, "converted: "},
+    {"unit-huge.pdf", kConverts, kConverts, "converted: "},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -330,7 +337,8 @@ TEST_P(HostileInputTest, EndsCleanly) {
         const OutputType& type = TypeNamed(typeName);
         // A huge page image is a question of size, not of memory safety:
         // the release run below checks its cap.
-        if (std::string(c.file) == "huge-page.pdf" && IsImageType(type)) continue;
+        if ((std::string(c.file) == "huge-page.pdf" || std::string(c.file) == "unit-huge.pdf") && IsImageType(type))
+            continue;
         ScratchDir dir;
         std::string output;
         const std::string source = ForSanitizers(kHostile, c.file);
@@ -523,6 +531,91 @@ TEST(HostileCellTextTest, NoCellHoldsMoreThanASpreadsheetTakes) {
             EXPECT_NE(ReadAll(output + "/" + sheets[0]).find("\"" + FixtureLine(length) + "\""), std::string::npos)
                 << what;
         }
+// Every type that takes recognition; a page image is the page as it is,
+// recognised or not.
+const std::vector<OutputType>& EveryOcrType() {
+    static const std::vector<OutputType> types = {
+        {"docx (ocr)", {"--type", "docx", "--ocr", "--lang", "eng"}},
+        {"doc (ocr)", {"--type", "doc", "--ocr", "--lang", "eng"}},
+        {"rtf (ocr)", {"--type", "rtf", "--ocr", "--lang", "eng"}},
+        {"txt (ocr)", {"--type", "txt", "--ocr", "--lang", "eng"}},
+        {"pptx (ocr)", {"--type", "pptx", "--ocr", "--lang", "eng"}},
+        {"xlsx (ocr)", {"--type", "xlsx", "--ocr", "--lang", "eng"}},
+        {"xlsx (ocr, tables)", {"--type", "xlsx", "--detect-method", "1", "--ocr", "--lang", "eng"}},
+        {"csv (ocr)", {"--type", "csv", "--ocr", "--lang", "eng"}},
+        {"csv (ocr, tables)", {"--type", "csv", "--detect-method", "1", "--ocr", "--lang", "eng"}},
+        {"pages (ocr)", {"--type", "pages", "--ocr", "--lang", "eng"}},
+        {"numbers (ocr)", {"--type", "numbers", "--ocr", "--lang", "eng"}},
+        {"key (ocr)", {"--type", "key", "--ocr", "--lang", "eng"}},
+    };
+    return types;
+}
+
+// Pages whose size once failed recognition: a page that converts without
+// recognition converts with it, in bounded time and memory. (unit-huge.pdf,
+// whose box of 1000 units keeps the full budget of a page, is recognised from
+// 64 M pixels in some ten seconds: it runs once, below.)
+const char* const kOcrCases[] = {"tall-page.pdf", "huge-words.pdf", "user-unit-zero.pdf", "user-units.pdf"};
+
+class HostileOcrInputTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostileOcrInputTest, ConvertsInBoundedTimeInEveryOcrType) {
+    const std::string source = kHostile + "/" + GetParam();
+    for (const OutputType& type : EveryOcrType()) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run =
+            ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, source, type, kConverts, dir, output, kReleaseSecondsLimit);
+        EXPECT_LE(run.maxRssKb, kReleaseMemoryLimitKb) << source << " as " << type.name;
+        EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << source << " as " << type.name;
+        std::printf("%-36s %-18s exit %d %6.2f s %6.2f s cpu %7ld MB\n", GetParam(), type.name, run.exitCode,
+                    run.seconds, run.cpuSeconds, run.maxRssKb / 1024);
+    }
+}
+
+std::string OcrCaseName(const ::testing::TestParamInfo<const char*>& info) { return FileCaseName(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostileOcrInputTest, ::testing::ValuesIn(kOcrCases), OcrCaseName);
+
+// The words of a page 10^8 points square are recognised from a raster within
+// the page's budget, in points and in units of 10^5 points alike.
+TEST(HostileHugePageTest, WordsOfAHugePageAreRecognised) {
+    const struct {
+        const char* file;
+        const char* tool;
+    } runs[] = {{"huge-words.pdf", FOLVANE_CONVERT_TOOL}, {"unit-huge.pdf", FOLVANE_RELEASE_CONVERT_TOOL}};
+    const OutputType& text = EveryOcrType()[3];  // txt (ocr)
+    for (const auto& r : runs) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run =
+            ConvertClean(r.tool, kHostile + "/" + r.file, text, kConverts, dir, output, kReleaseSecondsLimit);
+        EXPECT_EQ(ReadAll(output), "\xEF\xBB\xBFHuge page words\r\n\r\nLower line here\r\n\r\n") << r.file;
+        EXPECT_NE(run.err.find("instead of 288 dpi"), std::string::npos) << run.err;
+    }
+}
+
+// A page whose UserUnit is no size is a page of the default unit: its image
+// is a Letter page at 96 dpi, upright, the line of text near its top.
+TEST(HostileUserUnitTest, PageImagesOfUnitsThatAreNoSizeAreLetterPages) {
+    ScratchDir dir;
+    std::string output;
+    ConvertClean(FOLVANE_CONVERT_TOOL, kHostile + "/user-units.pdf", TypeNamed("png"), kConverts, dir, output);
+    for (int page = 1; page <= 4; ++page) {
+        nsPlatform::CRgbBitmap image;
+        ASSERT_TRUE(nsPlatform::DecodeBitmapFile(output + "/" + std::to_string(page) + ".png", image)) << page;
+        EXPECT_EQ(image.width, 588) << page;
+        EXPECT_EQ(image.height, 760) << page;
+        int top = image.height, bottom = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (image.pixels[(static_cast<size_t>(y) * image.width + x) * 3] < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        // 24-point letters on a baseline 92 points below the top.
+        EXPECT_GT(top, 60) << page;
+        EXPECT_LT(bottom, 100) << page;
     }
 }
 

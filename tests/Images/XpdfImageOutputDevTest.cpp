@@ -278,3 +278,68 @@ TEST_F(CRecognitionRasterTest, RotationTurnsTheRaster) {
     EXPECT_EQ(612, height);
     deleteFile(path);
 }
+
+// A UserUnit that is no size (0, -1, a name, 10^12) means 1 on every road
+// that draws a page: its box, the page image, the preview's turned picture
+// and the recognition raster are those of a Letter page, upright.
+TEST(CXpdfImageOutputDevTest, UserUnitThatIsNoSizeMeansOne) {
+    const std::string file = FOLVANE_HOSTILE_FIXTURES "/user-units.pdf";
+    nsPlatform::CPdfRenderDocument document(file, "");
+    ASSERT_EQ(document.GetPageCount(), 4);
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    ASSERT_NE(ctx, nullptr);
+    fz_register_document_handlers(ctx);
+    fz_document* doc = fz_open_document(ctx, file.c_str());
+    CXpdfImageOutputDev dev(Utf8ToWide(file), "");
+    dev.SetTempFilePath(Folder());
+    for (int page = 1; page <= 4; ++page) {
+        double x0 = -1, y0 = -1, w = 0, h = 0;
+        int rotation = -1;
+        ASSERT_TRUE(document.GetPageBox(page, x0, y0, w, h, rotation)) << page;
+        EXPECT_EQ(w, 612) << page;
+        EXPECT_EQ(h, 792) << page;
+        nsPlatform::CRgbBitmap image, turned;
+        ASSERT_TRUE(document.RenderPage(page, 1.0, image)) << page;
+        ASSERT_TRUE(document.RenderPageTurned(page, 1.0, 0, turned)) << page;
+        for (const nsPlatform::CRgbBitmap* b : {&image, &turned}) {
+            EXPECT_EQ(b->width, 612) << page;
+            EXPECT_EQ(b->height, 792) << page;
+            // The line of text stands near the top, not the bottom.
+            EXPECT_LT(Mean(*b, 72, 70, 200, 95), 250) << page;
+            EXPECT_EQ(Mean(*b, 72, 700, 200, 725), 255) << page;
+        }
+        CTextPage target;
+        int width = 0, height = 0;
+        const std::wstring raster = dev.Read(page, 288, ctx, doc, width, height, &target);
+        ASSERT_FALSE(raster.empty()) << page;
+        EXPECT_EQ(width, 2448) << page;
+        EXPECT_EQ(height, 3168) << page;
+        deleteFile(raster);
+    }
+    fz_drop_document(ctx, doc);
+    fz_drop_context(ctx);
+}
+
+// A cover is a thumbnail: the cover of a page of 10^8 points (a box of 1000
+// units of 10^5 points, which keeps the full budget of a page image) is
+// drawn within the least budget, not at 64 M pixels.
+TEST(CXpdfImageOutputDevTest, CoverOfAHugePageIsAThumbnail) {
+    const std::string file = FOLVANE_HOSTILE_FIXTURES "/unit-huge.pdf";
+    CXpdfImageOutputDev dev(Utf8ToWide(file), "");
+    int width = 0, height = 0;
+    const std::wstring cover = dev.GetCoverImage(1, width, height);
+    ASSERT_FALSE(cover.empty());
+    EXPECT_LE(static_cast<double>(width) * height, nsPlatform::kMaxCoverPixels);
+    EXPECT_GE(width, 990);
+    deleteFile(cover);
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    ASSERT_NE(ctx, nullptr);
+    fz_register_document_handlers(ctx);
+    fz_document* doc = fz_open_document(ctx, file.c_str());
+    nsPlatform::CRgbBitmap drawn;
+    ASSERT_TRUE(CXpdfImageOutputDev::RenderCover(ctx, doc, 1, drawn));
+    EXPECT_EQ(drawn.width, width);
+    EXPECT_EQ(drawn.height, height);
+    fz_drop_document(ctx, doc);
+    fz_drop_context(ctx);
+}

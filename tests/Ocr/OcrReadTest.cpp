@@ -16,6 +16,8 @@
 #include "Convert/PDFCreator.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Engine/OcrEngine.h"
+#include "PdfLib/Engine/RecogniserModule.h"
+#include "Platform/PageRaster.h"
 #include "Platform/TempFolder.h"
 #include "tests/Ocr/OcrTestSupport.h"
 
@@ -324,6 +326,39 @@ TEST(COcrReadFailureTest, APageTheRecogniserFailsOnKeepsItsSizeAndPictures) {
     deletePathDir(Utf8ToWide(folder));
 }
 
+// A page 10^8 points square, as a box of points and as a box of 1000 units of
+// 10^5 points: its recognition raster stays within the page's pixel budget,
+// and the words read from it stand where the page has them, at their size.
+TEST(COcrReadHugePageTest, WordsOfAHugePageStandWhereThePageHasThem) {
+    for (const char* file : {"huge-words.pdf", "unit-huge.pdf"}) {
+        const std::string folder = MakeFolder("ocr-huge");
+        std::unique_ptr<CMuInterface> engine = OcrEngine(ftDocx, "eng", folder);
+        ASSERT_EQ(engine->Open(Utf8ToWide(std::string(FOLVANE_HOSTILE_FIXTURES "/") + file), "", ""), 1) << file;
+        testing::internal::CaptureStderr();
+        const CTextPage* page = engine->Read(1, true);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_NE(page, nullptr) << file;
+        EXPECT_NEAR(page->m_layout.siz.sx, 1e8, 1e3) << file;
+        EXPECT_NEAR(page->m_layout.siz.sy, 1e8, 1e3) << file;
+        EXPECT_NE(err.find("instead of 288 dpi"), std::string::npos) << err;
+        // Two lines in 4,000,000-point letters, their left edges at 10^7
+        // points, their baselines 2 x 10^7 and 8 x 10^7 points from the top.
+        const std::vector<const CTextWord*> words = FlowWords(*page);
+        EXPECT_EQ(Texts(words), (std::vector<std::string>{"Huge", "page", "words", "Lower", "line", "here"})) << file;
+        for (const CTextWord* w : words) {
+            const std::string text = WideToUtf8(w->m_text);
+            const float baseline = text == "Huge" || text == "page" || text == "words" ? 2e7f : 8e7f;
+            if (text == "Huge" || text == "Lower") EXPECT_NEAR(w->m_layout.pos.x, 1e7, 6e5) << file << " " << text;
+            if (!HasDescender(text))
+                EXPECT_NEAR(w->m_layout.pos.y + w->m_layout.siz.sy, baseline, 4e5) << file << " " << text;
+            EXPECT_NEAR(w->m_font.m_size, 4e6, 8e5) << file << " " << text;
+        }
+        engine->Close();
+        EXPECT_EQ(FilesIn(folder), 0u);
+        deletePathDir(Utf8ToWide(folder));
+    }
+}
+
 TEST(COcrEngineTest, FindsOnlyTheTenLanguagesAndNeedsTheirFile) {
     EXPECT_FALSE(COcrEngine::FindDataFolder("", "eng").empty());
     EXPECT_TRUE(COcrEngine::FindDataFolder("", "xyz").empty());
@@ -343,22 +378,53 @@ TEST(COcrEngineTest, FindsOnlyTheTenLanguagesAndNeedsTheirFile) {
 
 TEST(COcrEngineTest, HugePagesGetALowerRasterResolution) {
     struct Case {
-        float width, height;
-        int dpi;
+        double width, height, userUnit, dpi;
     } cases[] = {
-        {612, 792, 288},      // a Letter page
-        {2000, 2000, 288},    // 8000 × 8000 pixels: exactly 64 M
-        {10000, 10000, 58},   // 64 M pixels bound the area
-        {100, 20000, 117},    // 32,767 pixels bound the long side
-        {0, 792, 288},        // no size: the usual resolution
+        {612, 792, 1, 288},                 // a Letter page
+        {2000, 2000, 1, 288},               // 8000 × 8000 pixels: exactly the budget
+        {10000, 10000, 1, 57.6},            // 64 M pixels bound the area
+        {100, 20000, 1, 72.0 * 32766 / 20000},  // 32,766 pixels bound the long side
+        {1e8, 1e8, 1, 0.00072},             // no paper: the least budget, 1000 × 1000 pixels
+        {1e8, 1e8, 1e5, 0.00576},           // a box of 1000 units: the full budget
+        {1e8, 10, 1, 72.0 * 32766 / 1e8},   // a strip of no paper: its long side
+        {0, 792, 1, 288},                   // no size: the usual resolution
     };
     for (const Case& c : cases) {
-        const int dpi = CMuInterface::OcrRasterResolution(c.width, c.height);
-        EXPECT_EQ(dpi, c.dpi) << c.width << " x " << c.height;
+        const double dpi = CMuInterface::OcrRasterResolution(c.width, c.height, c.userUnit);
+        EXPECT_NEAR(dpi, c.dpi, c.dpi * 1e-9) << c.width << " x " << c.height << " at " << c.userUnit;
         if (c.width > 0) {
-            EXPECT_LE(static_cast<double>(c.width) * dpi / 72 * c.height * dpi / 72, 64.0 * 1024 * 1024);
-            EXPECT_LE(std::max(c.width, c.height) * dpi / 72, 32767);
+            const double budget = nsPlatform::PagePixelBudget(c.width, c.height, c.userUnit);
+            EXPECT_LE(c.width * dpi / 72 * c.height * dpi / 72, budget * (1 + 1e-9)) << c.width;
+            EXPECT_LE(std::max(c.width, c.height) * dpi / 72, 32766 * (1 + 1e-12)) << c.width;
         }
+    }
+}
+
+// The size rule gives a word its size in points whatever the resolution of
+// the raster it was read from: a word of a coarse raster (a huge page's,
+// stated to the engine at the least it believes) is sized by its height in
+// points, as at 288 dpi.
+TEST(COcrEngineTest, WordSizesDoNotDependOnTheRasterResolution) {
+    for (double dpi : {288.0, 150.0, 57.6, 20.0, 0.00072}) {
+        // A word 200 pixels tall, and the point size the engine reports for
+        // it at the resolution it was told.
+        COcrEngine::Word w;
+        w.left = 10;
+        w.top = 10;
+        w.right = 610;
+        w.bottom = 210;
+        w.text = "word";
+        w.pointSize = static_cast<int>(200 * 72.0 / FolvaneStatedResolution(dpi) + 0.5);
+        w.flags = kRecognisedBeginsLine | kRecognisedEndsLine;
+        CTextPage page;
+        COcrEngine::BuildPage({w}, static_cast<float>(72 / dpi), false, &page);
+        const std::vector<const CTextWord*> words = FlowWords(page);
+        ASSERT_EQ(words.size(), 1u) << dpi;
+        const double height = 200 * 72 / dpi;
+        EXPECT_NEAR(words[0]->m_layout.siz.sy, height, height * 1e-6) << dpi;
+        EXPECT_NEAR(words[0]->m_layout.pos.x, 10 * 72 / dpi, height * 1e-6) << dpi;
+        // The rule's own scale: 72 / 70 of the word's height.
+        EXPECT_NEAR(words[0]->m_font.m_size, height * 72 / 70, height * 0.02) << dpi;
     }
 }
 
