@@ -163,10 +163,18 @@ TEST_P(LayoutStagesSweepTest, EveryFixturePageOfEveryType) {
     EXPECT_GT(pages, 0);
 }
 
+// Whether a folder holds a fixture PDF of its own: a folder whose fixtures
+// are too large to commit has only the script that writes them at build time.
+bool HoldsPdf(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".pdf") return true;
+    return false;
+}
+
 std::vector<std::string> FixtureFolders() {
     std::vector<std::string> folders;
     for (const auto& entry : std::filesystem::directory_iterator(FOLVANE_FIXTURES_DIR))
-        if (entry.is_directory()) folders.push_back(entry.path().string());
+        if (entry.is_directory() && HoldsPdf(entry.path())) folders.push_back(entry.path().string());
     std::sort(folders.begin(), folders.end());
     return folders;
 }
