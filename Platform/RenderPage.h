@@ -52,6 +52,7 @@ public:
 private:
     bool Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out);
 
+    std::string m_path;  // for the standard error lines
     fz_context* m_ctx = nullptr;
     fz_document* m_doc = nullptr;
     int m_pageCount = 0;

@@ -240,7 +240,10 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     if (pathUtf8.empty()) return kDamagedFile;
     const char* password = PasswordFits(m_strPassword, kOpenPasswordMax) ? m_strPassword.c_str() : nullptr;
     const long result = OpenAndAuthenticate(m_pContext, pathUtf8.c_str(), password, &m_pDocument);
-    if (result >= 0) m_pCapture.reset(new nsCapture::CDocumentCapture(m_pContext, &m_pDocument->super));
+    if (result >= 0) {
+        m_pCapture.reset(new nsCapture::CDocumentCapture(m_pContext, &m_pDocument->super));
+        m_pCapture->SetSourceName(pathUtf8);
+    }
     return result;
 }
 

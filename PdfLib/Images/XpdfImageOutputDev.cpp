@@ -14,6 +14,7 @@ extern "C" {
 #include "Common/CommonFunction.h"
 #include "PdfLib/Images/JPEGFilter.h"
 #include "PdfLib/Images/SafeFile.h"
+#include "Platform/DrawBudget.h"
 #include "Platform/FormAppearances.h"
 #include "Platform/RenderPage.h"
 #include "Platform/TempFolder.h"
@@ -27,7 +28,9 @@ namespace {
 
 // The page drawn with its text at ctm into a new RGB pixmap; null on a
 // library error. Caller owns the result. bounds receives the page bounds.
-fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale, float rotation, fz_rect* bounds) {
+// Its paths spend budget.
+fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale, float rotation, fz_rect* bounds,
+                      nsPlatform::CDrawBudget* budget) {
     fz_page* volatile page = nullptr;
     fz_display_list* volatile list = nullptr;
     fz_pixmap* volatile pixmap = nullptr;
@@ -45,7 +48,7 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
         fz_irect box = fz_round_rect(fz_transform_rect(*bounds, ctm));
         pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        device = nsPlatform::NewBoundedDrawDevice(ctx, pixmap, budget);
         fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);
         fz_close_device(ctx, device);
     }
@@ -80,7 +83,7 @@ int Truncate(double value) {
 }  // namespace
 
 CXpdfImageOutputDev::CXpdfImageOutputDev(const std::wstring& path, const std::string& password)
-    : m_document(new nsPlatform::CPdfRenderDocument(WideToUtf8(path), password)) {}
+    : m_document(new nsPlatform::CPdfRenderDocument(WideToUtf8(path), password)), m_name(WideToUtf8(path)) {}
 
 CXpdfImageOutputDev::~CXpdfImageOutputDev() = default;
 
@@ -198,7 +201,13 @@ std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_do
                                        int& height, CTextPage* target) {
     if (!ctx || !doc || page < 1) return std::wstring();
     fz_rect bounds;
-    fz_pixmap* pixmap = DrawRaster(ctx, doc, page - 1, dpi / 72.0f, static_cast<float>(m_rotation), &bounds);
+    // Recognition reads what was drawn: a path too heavy for the page's time
+    // is drawn coarser, or left out and named on standard error.
+    nsPlatform::CDrawBudget budget;
+    budget.Name(m_name, page);
+    fz_pixmap* pixmap =
+        DrawRaster(ctx, doc, page - 1, dpi / 72.0f, static_cast<float>(m_rotation), &bounds, &budget);
+    budget.Report();
     if (!pixmap) return std::wstring();
 
     // The raster drops the pixmap's alpha (there is none: it was made opaque).

@@ -81,6 +81,7 @@ private:
     std::string NextTempName(int page);
 
     std::unique_ptr<nsPlatform::CPdfRenderDocument> m_document;
+    std::string m_name;  // the file's UTF-8 path, for standard error lines
     std::unique_ptr<nsPlatform::CRgbBitmap> m_pageImage;  // the page drawn last; owns
     std::wstring m_tempFolder;
     int m_rotation = 0;
