@@ -244,6 +244,8 @@ const HostileCase kCases[] = {
     {"user-unit-zero.pdf", kEither, kFails, "page 1 could not be read"},
     // Pages that ask for huge work finish.
     {"long-path.pdf", kConverts, kConverts, "converted: "},
+    // A path of 100,000 random segments: drawn coarser, never dropped.
+    {"random-path.pdf", kConverts, kConverts, "converted: "},
     {"many-runs.pdf", kConverts, kEither, "converted: "},
     {"stair-rows.pdf", kConverts, kEither, "converted: "},
     {"huge-page.pdf", kEither, kConverts, nullptr},
