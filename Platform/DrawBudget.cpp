@@ -22,6 +22,10 @@ constexpr double kRowNs = 330.0;
 constexpr double kCoarseRowNs = 60.0;
 constexpr double kCrossingNs = 12.0;
 constexpr double kPixelNs = 2.0;
+// A path that costs less than this is drawn as it is even when the page has
+// spent its budget: the work of such paths grows with the file, as that of
+// its glyphs does, and a map of many small shapes stays as it is drawn.
+constexpr double kSmallPathNs = 1.0e6;
 // The anti-aliasing of the coarse raster, in bits.
 constexpr int kCoarseAaBits = 2;
 // A stroke painted at a coarser raster goes in runs of this many segments:
@@ -112,19 +116,26 @@ double Crossings(const CostWalk& w) {
     return pairs * hits / std::max(1, tried) * (w.stroke ? 4.0 : 1.0);
 }
 
+// What the estimate found, in plain values.
+struct PathCost {
+    bool known;  // false when the walk failed
+    bool stroke;
+    double edges, rows, crossings, runArea;
+};
+
 // The cost of drawing the path as it is.
-double FullCost(const CostWalk& w) { return w.edges * kEdgeNs + w.rows * kRowNs + Crossings(w) * kCrossingNs; }
+double FullCost(const PathCost& c) { return c.edges * kEdgeNs + c.rows * kRowNs + c.crossings * kCrossingNs; }
 
 // The cost of drawing it factor times coarser: a stroke in runs, within
 // which few edges meet; a fill whole.
-double CoarseCost(const CostWalk& w, double factor, double pixels) {
-    double pairs = Crossings(w);
+double CoarseCost(const PathCost& c, double factor, double pixels) {
+    double crossings = c.crossings;
     double blitted = pixels;
-    if (w.stroke) {
-        pairs *= std::min(1.0, 2.0 * kRunSegments / std::max(1.0, w.edges));
-        blitted = std::min(w.runArea, pixels * (1 + w.edges / (2.0 * kRunSegments)));
+    if (c.stroke) {
+        crossings *= std::min(1.0, 2.0 * kRunSegments / std::max(1.0, c.edges));
+        blitted = std::min(c.runArea, pixels * (1 + c.edges / (2.0 * kRunSegments)));
     }
-    return w.edges * kEdgeNs + w.rows * kCoarseRowNs / factor + pairs * kCrossingNs +
+    return c.edges * kEdgeNs + c.rows * kCoarseRowNs / factor + crossings * kCrossingNs +
            blitted * kPixelNs / (factor * factor);
 }
 
@@ -212,6 +223,14 @@ bool Walk(fz_context* ctx, const fz_path* path, const fz_stroke_state* stroke, f
     }
     CloseRun(w);
     return ok != 0;
+}
+
+// The estimate of the path's cost, counting the rows in [top, bottom).
+PathCost Estimate(fz_context* ctx, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm, float top,
+                  float bottom) {
+    CostWalk w;
+    const bool known = Walk(ctx, path, stroke, ctm, top, bottom, &w);
+    return PathCost{known, w.stroke, w.edges, w.rows, Crossings(w), w.runArea};
 }
 
 // ---- The device ----
@@ -463,7 +482,7 @@ void ClipToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_path*
 
 // The least factor of the coarse raster at which the path fits in what is
 // left, or 0 when none does.
-double CoarseFactor(const CostWalk& c, double left, fz_irect area) {
+double CoarseFactor(const PathCost& c, double left, fz_irect area) {
     const double pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
     const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
     for (double factor = 2; factor <= kCoarsestFactor && side / factor >= 1; factor *= 1.5)
@@ -479,11 +498,12 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
            fz_rect scissor) {
     const Bounded b = Find(dev);
     const fz_irect visible = Visible(ctx, dev, b);
-    CostWalk c;
-    const bool known = Walk(ctx, path, stroke, ctm, static_cast<float>(visible.y0), static_cast<float>(visible.y1), &c);
+    // Plain values only from here: the library's calls below may jump out.
+    const PathCost c =
+        Estimate(ctx, path, stroke, ctm, static_cast<float>(visible.y0), static_cast<float>(visible.y1));
     const double cost = FullCost(c);
     CDrawBudget* budget = b.budget;
-    if (!known || cost <= budget->Left()) {
+    if (!c.known || cost <= budget->Left() || cost <= kSmallPathNs) {
         budget->Spend(cost);
         switch (kind) {
             case EPaint::Fill: b.fill(ctx, dev, path, evenOdd, ctm, cs, color, alpha, cp); break;
@@ -548,8 +568,7 @@ void BoundedDrop(fz_context* ctx, fz_device* dev) {
 
 double PathDrawCost(fz_context* ctx, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm, float rowTop,
                     float rowBottom, double* segments) {
-    CostWalk c;
-    Walk(ctx, path, stroke, ctm, rowTop, rowBottom, &c);
+    const PathCost c = Estimate(ctx, path, stroke, ctm, rowTop, rowBottom);
     if (segments) *segments = c.edges;
     return FullCost(c);
 }
