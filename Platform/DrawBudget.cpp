@@ -158,14 +158,18 @@ void CostMove(fz_context*, void* arg, float x, float y) {
     w->start = w->at = fz_transform_point_xy(x, y, w->ctm);
 }
 
-void CostLine(fz_context*, void* arg, float x, float y) {
-    CostWalk* w = static_cast<CostWalk*>(arg);
-    const fz_point p = fz_transform_point_xy(x, y, w->ctm);
+// A line to p, in device space.
+void LineTo(CostWalk* w, fz_point p) {
     if (fz_is_empty_rect(w->runBox)) w->runBox = fz_make_rect(w->at.x, w->at.y, w->at.x, w->at.y);
     AddEdge(w, w->at.y, p.y, 1);
     Keep(w, w->at, p);
     Reach(w, p);
     w->at = p;
+}
+
+void CostLine(fz_context*, void* arg, float x, float y) {
+    CostWalk* w = static_cast<CostWalk*>(arg);
+    LineTo(w, fz_transform_point_xy(x, y, w->ctm));
 }
 
 void CostCurve(fz_context*, void* arg, float x1, float y1, float x2, float y2, float x3, float y3) {
@@ -185,12 +189,9 @@ void CostCurve(fz_context*, void* arg, float x1, float y1, float x2, float y2, f
     w->at = d;
 }
 
-void CostClose(fz_context* ctx, void* arg) {
+void CostClose(fz_context*, void* arg) {
     CostWalk* w = static_cast<CostWalk*>(arg);
-    const fz_point s = w->start;
-    const fz_matrix inv = fz_invert_matrix(w->ctm);
-    const fz_point back = fz_transform_point(s, inv);
-    CostLine(ctx, arg, back.x, back.y);
+    LineTo(w, w->start);
 }
 
 const fz_path_walker kCostWalker = {CostMove, CostLine, CostCurve, CostClose, nullptr, nullptr, nullptr, nullptr};
@@ -247,13 +248,17 @@ struct Bounded {
     decltype(fz_device::drop_device) drop;
 };
 
+// The devices alive, by address; devices of several threads may be.
 std::mutex g_boundedLock;
-std::unordered_map<const fz_device*, Bounded>* g_bounded = nullptr;  // never freed: devices outlive no exit
+std::unordered_map<const fz_device*, Bounded>& BoundedDevices() {
+    static std::unordered_map<const fz_device*, Bounded> devices;
+    return devices;
+}
 
 // Every device that calls here was registered by NewBoundedDrawDevice.
 Bounded Find(const fz_device* dev) {
     std::lock_guard<std::mutex> lock(g_boundedLock);
-    return g_bounded->find(dev)->second;
+    return BoundedDevices().find(dev)->second;
 }
 
 // The rows of device space the path may paint: the current clip's and the
@@ -555,10 +560,10 @@ void BoundedDrop(fz_context* ctx, fz_device* dev) {
     decltype(fz_device::drop_device) drop = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_boundedLock);
-        auto at = g_bounded->find(dev);
-        if (at != g_bounded->end()) {
+        auto at = BoundedDevices().find(dev);
+        if (at != BoundedDevices().end()) {
             drop = at->second.drop;
-            g_bounded->erase(at);
+            BoundedDevices().erase(at);
         }
     }
     if (drop) drop(ctx, dev);
@@ -592,8 +597,7 @@ fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* dest, CDrawBudget* b
     bool kept = false;
     try {
         std::lock_guard<std::mutex> lock(g_boundedLock);
-        if (!g_bounded) g_bounded = new std::unordered_map<const fz_device*, Bounded>();
-        (*g_bounded)[dev] = b;
+        BoundedDevices()[dev] = b;
         kept = true;
     } catch (...) {
         kept = false;
