@@ -586,8 +586,8 @@ void CDrawBudget::Report() {
         std::fprintf(stderr, "folvane: %s: page %d: ", m_file.c_str(), m_page);
     else
         std::fprintf(stderr, "folvane: page %d: ", m_page);
-    std::fprintf(stderr, "%d path%s too complex to draw in the time a page may take %s left out of its picture\n",
-                 count, count == 1 ? "" : "s", count == 1 ? "was" : "were");
+    std::fprintf(stderr, "%d path%s too complex to draw in the time a page may take %s left out of the %s\n", count,
+                 count == 1 ? "" : "s", count == 1 ? "was" : "were", m_picture);
 }
 
 fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* dest, CDrawBudget* budget) {

@@ -38,10 +38,12 @@ class CDrawBudget {
 public:
     explicit CDrawBudget(double units = kPageDrawUnits) : m_left(units) {}
 
-    // The file (UTF-8 path, may be empty) and 1-based page the report names.
-    void Name(const std::string& file, int page) {
+    // The file (UTF-8 path, may be empty), the 1-based page and the picture
+    // ("page image", ...) that the report names.
+    void Name(const std::string& file, int page, const char* picture) {
         m_file = file;
         m_page = page;
+        m_picture = picture;
     }
 
     double Left() const { return m_left; }
@@ -65,6 +67,7 @@ private:
     int m_reported = 0;
     std::string m_file;
     int m_page = 0;
+    const char* m_picture = "picture";
 };
 
 // A draw device on dest (as fz_new_draw_device with the identity transform)

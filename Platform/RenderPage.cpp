@@ -48,9 +48,9 @@ fz_document* OpenDocument(fz_context* ctx, const char* path, const char* passwor
 // The drawing of paths is bounded per page (DrawBudget.h); what could not be
 // drawn is reported under name.
 bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const fz_matrix* turn,
-              unsigned char* samples, int width, int height, const std::string& name) {
+              unsigned char* samples, int width, int height, const std::string& name, const char* picture) {
     CDrawBudget budget;
-    budget.Name(name, index + 1);
+    budget.Name(name, index + 1, picture);
     fz_page* volatile page = nullptr;
     fz_pixmap* volatile pixmap = nullptr;
     fz_device* volatile device = nullptr;
@@ -172,18 +172,19 @@ int PageCount(fz_context* ctx, fz_document* doc) {
 }
 
 bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed,
-              const std::string& name, CRgbBitmap& out);
+              const std::string& name, const char* picture, CRgbBitmap& out);
 
 // The 1-based page of a document of pageCount pages drawn into out, or out
-// emptied. name is the file's, for the standard error lines.
+// emptied. name is the file's and picture what is drawn, for the standard
+// error lines.
 bool RenderInto(fz_context* ctx, fz_document* doc, int pageCount, int page, double pixelsPerPoint,
-                const int* displayed, const std::string& name, CRgbBitmap& out) {
+                const int* displayed, const std::string& name, const char* picture, CRgbBitmap& out) {
     // The pixels' storage is kept: a caller rendering page after page into
     // the same bitmap allocates (and faults in) a full page once, not per
     // page, and resizing keeps the old bytes instead of zeroing them.
     out.width = 0;
     out.height = 0;
-    if (!ctx || !doc || page < 1 || page > pageCount || !DrawInto(ctx, doc, page, pixelsPerPoint, displayed, name, out)) {
+    if (!ctx || !doc || page < 1 || page > pageCount || !DrawInto(ctx, doc, page, pixelsPerPoint, displayed, name, picture, out)) {
         out.width = 0;
         out.height = 0;
         out.pixels.clear();
@@ -194,7 +195,7 @@ bool RenderInto(fz_context* ctx, fz_document* doc, int pageCount, int page, doub
 
 // The 1-based page, known to exist, drawn into out.
 bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed,
-              const std::string& name, CRgbBitmap& out) {
+              const std::string& name, const char* picture, CRgbBitmap& out) {
     if (!(pixelsPerPoint > 0)) return false;
     fz_rect bounds;
     fz_matrix turn = fz_identity;
@@ -233,7 +234,7 @@ bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint
     // The draw clears the pixels to white itself.
     out.pixels.resize(static_cast<size_t>(width) * height * 3);
     if (!DrawPage(ctx, doc, page - 1, pixelsPerPoint, displayed ? &turn : nullptr, out.pixels.data(), width,
-                  height, name))
+                  height, name, picture))
         return false;
     out.width = width;
     out.height = height;
@@ -307,11 +308,13 @@ bool CPdfRenderDocument::GetPageBox(int page, double& x0, double& y0, double& wi
 }
 
 bool CPdfRenderDocument::Render(int page, double pixelsPerPoint, const int* displayed, CRgbBitmap& out) {
-    return RenderInto(m_ctx, m_doc, m_pageCount, page, pixelsPerPoint, displayed, m_path, out);
+    return RenderInto(m_ctx, m_doc, m_pageCount, page, pixelsPerPoint, displayed, m_path, "page image", out);
 }
 
-bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out) {
-    return RenderInto(ctx, doc, ctx && doc ? PageCount(ctx, doc) : 0, page, pixelsPerPoint, nullptr, std::string(), out);
+bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out,
+                        const std::string& name) {
+    return RenderInto(ctx, doc, ctx && doc ? PageCount(ctx, doc) : 0, page, pixelsPerPoint, nullptr, name,
+                      "thumbnail", out);
 }
 
 bool EncodeBitmap(const CRgbBitmap& bitmap, EImageFormat format, int quality, std::vector<unsigned char>& bytes) {

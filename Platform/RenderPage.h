@@ -63,7 +63,9 @@ private:
 // opening the file a second time and loading its fonts again. The library
 // caches of the context (fonts, decoded images) serve and keep what this
 // drawing uses. Not to be called while another call runs in that context.
-bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out);
+// name is the file's (UTF-8), for standard error lines.
+bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out,
+                        const std::string& name = std::string());
 
 // Output formats of the encoder.
 enum EImageFormat {

@@ -517,7 +517,7 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
         m_drawn = true;
         out.m_raster = NewRaster(m_ctx, bounds, scale);
         out.m_budget = nsPlatform::CDrawBudget();
-        out.m_budget.Name(m_name, pageIndex + 1);
+        out.m_budget.Name(m_name, pageIndex + 1, "raster the page's pictures are cut from");
         draw = out.m_raster ? cd_new_draw_capture(m_ctx, out.m_raster, &out.m_budget, options.holdPaint) : nullptr;
         if (!draw)
             rc = kCaptureNoMemory;

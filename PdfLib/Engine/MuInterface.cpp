@@ -372,7 +372,8 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc);
     const bool coverFirst = carriesCover && !m_pCapture->HasDrawn();
     const bool coverDrawn =
-        coverFirst && CXpdfImageOutputDev::RenderCover(m_pContext, &m_pDocument->super, page, cover);
+        coverFirst &&
+        CXpdfImageOutputDev::RenderCover(m_pContext, &m_pDocument->super, page, cover, WideToUtf8(m_strFilePath));
 
     nsCapture::CPageCaptureResult capture(m_pContext);
     if (m_pCapture->CapturePage(page - 1, nsCapture::CCaptureOptions(), capture) != nsCapture::kCaptureOk) {

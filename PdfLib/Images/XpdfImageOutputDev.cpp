@@ -137,8 +137,9 @@ std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& heigh
     return WriteCoverImage(*m_pageImage, width, height);
 }
 
-bool CXpdfImageOutputDev::RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover) {
-    return nsPlatform::RenderDocumentPage(ctx, doc, page, PixelsPerPoint(kCoverValue), cover);
+bool CXpdfImageOutputDev::RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover,
+                                      const std::string& name) {
+    return nsPlatform::RenderDocumentPage(ctx, doc, page, PixelsPerPoint(kCoverValue), cover, name);
 }
 
 std::wstring CXpdfImageOutputDev::WriteCoverImage(const nsPlatform::CRgbBitmap& cover, int& width, int& height) {
@@ -204,7 +205,7 @@ std::wstring CXpdfImageOutputDev::Read(int page, int dpi, fz_context* ctx, fz_do
     // Recognition reads what was drawn: a path too heavy for the page's time
     // is drawn coarser, or left out and named on standard error.
     nsPlatform::CDrawBudget budget;
-    budget.Name(m_name, page);
+    budget.Name(m_name, page, "raster read for text recognition");
     fz_pixmap* pixmap =
         DrawRaster(ctx, doc, page - 1, dpi / 72.0f, static_cast<float>(m_rotation), &bounds, &budget);
     budget.Report();

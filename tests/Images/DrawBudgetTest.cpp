@@ -134,7 +134,7 @@ TEST(CDrawBudgetTest, HeavyPathIsDrawnCoarserWithinTheBudget) {
 TEST(CDrawBudgetTest, PathThatCannotBeDrawnIsLeftOutAndNamed) {
     const std::string file = kHostile + "/reduced/random-path.pdf";
     CDrawBudget budget(0);
-    budget.Name("in.pdf", 3);
+    budget.Name("in.pdf", 3, "page image");
     CDrawn bounded(file, 1.0f, &budget);
     EXPECT_EQ(1, budget.LeftOut());
     EXPECT_LT(bounded.Inked(), 0.01);  // only the title
@@ -142,8 +142,8 @@ TEST(CDrawBudgetTest, PathThatCannotBeDrawnIsLeftOutAndNamed) {
     budget.Report();
     budget.Report();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ("folvane: in.pdf: page 3: 1 path too complex to draw in the time a page may take was left out of its "
-              "picture\n",
+    EXPECT_EQ("folvane: in.pdf: page 3: 1 path too complex to draw in the time a page may take was left out of the "
+              "page image\n",
               err);
 }
 
