@@ -5,14 +5,17 @@
 //
 // The library's scan converter keeps every edge that crosses a row in its
 // active list and sorts that list on every sub-row, so the cost of a path is
-// the sum over its edges of the rows each one spans, not its segment count:
-// a plot of fifty thousand short segments is drawn in a blink, while one
-// path zigzagging over the page with a hundred thousand segments took
-// minutes. A path that costs more than the page has left is painted into a
-// coarser raster over its box, coarse enough to fit, and laid onto the page
-// scaled up (a stroke in short runs of its segments, which keeps the active
-// list short); a clip becomes a mask drawn the same way. Only when not even
-// that fits is the path left out, and the page's report says so.
+// the sum over its edges of the rows each one spans, plus a swap for every
+// crossing of two edges, not its segment count: a plot of fifty thousand
+// short segments is drawn in a blink, while one path zigzagging over the
+// page with a hundred thousand segments took minutes. A path that costs
+// more than the page has left is painted into a coarser raster over its
+// box, coarse enough to fit, and laid onto the page scaled up (a stroke in
+// short runs of its segments, within which few edges cross); a clip becomes
+// a mask drawn the same way. Only when not even that fits (a fill whose
+// edges cross a hundred million times, which no raster makes fewer) is the
+// path left out, and the page's report says so. Small paths are always
+// drawn as they are, so an ordinary page comes out as the library draws it.
 
 #include <string>
 
