@@ -1,12 +1,12 @@
 #include "Platform/RenderPage.h"
 
+#include "Platform/DrawBudget.h"
 #include "Platform/PageRaster.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -43,98 +43,17 @@ fz_document* OpenDocument(fz_context* ctx, const char* path, const char* passwor
     return doc;
 }
 
-// Paths of more segments than this are not drawn. The library's scan
-// converter keeps every segment that crosses a row in its active list, so one
-// path zigzagging over the page with a hundred thousand segments took minutes
-// to draw; a page with such a path is drawn without it, in bounded time.
-constexpr int kMaxDrawnSegments = 20000;
-
-void CountSegment(fz_context*, void* arg, float, float) { ++*static_cast<int*>(arg); }
-void CountCurve(fz_context*, void* arg, float, float, float, float, float, float) { ++*static_cast<int*>(arg); }
-void CountClose(fz_context*, void* arg) { ++*static_cast<int*>(arg); }
-
-bool TooComplexToDraw(fz_context* ctx, const fz_path* path) {
-    static const fz_path_walker kCounter = {CountSegment, CountSegment, CountCurve, CountClose,
-                                            nullptr,      nullptr,      nullptr,    nullptr};
-    int segments = 0;
-    fz_walk_path(ctx, path, &kCounter, &segments);
-    return segments > kMaxDrawnSegments;
-}
-
-// The draw device's own path calls, wrapped by the guards below. Every draw
-// device has the same ones; they are kept once, before the first wrap.
-struct DrawPathCalls {
-    decltype(fz_device::fill_path) fill;
-    decltype(fz_device::stroke_path) stroke;
-    decltype(fz_device::clip_path) clip;
-    decltype(fz_device::clip_stroke_path) clipStroke;
-};
-DrawPathCalls g_draw;
-std::once_flag g_drawOnce;
-
-void GuardedFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
-                     fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    if (!TooComplexToDraw(ctx, path)) g_draw.fill(ctx, dev, path, evenOdd, ctm, cs, color, alpha, cp);
-}
-
-void GuardedStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
-                       fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    if (!TooComplexToDraw(ctx, path)) g_draw.stroke(ctx, dev, path, stroke, ctm, cs, color, alpha, cp);
-}
-
-// A clip too complex to draw as a mask clips to the path's box, so that the
-// clip stack stays balanced.
-void ClipToBox(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
-               fz_rect scissor) {
-    fz_path* box = nullptr;
-    fz_var(box);
-    fz_try(ctx) {
-        fz_rect r = fz_bound_path(ctx, path, stroke, fz_identity);
-        box = fz_new_path(ctx);
-        fz_rectto(ctx, box, r.x0, r.y0, r.x1, r.y1);
-        g_draw.clip(ctx, dev, box, 0, ctm, scissor);
-    }
-    fz_always(ctx) {
-        fz_drop_path(ctx, box);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-}
-
-void GuardedClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
-                     fz_rect scissor) {
-    if (TooComplexToDraw(ctx, path))
-        ClipToBox(ctx, dev, path, nullptr, ctm, scissor);
-    else
-        g_draw.clip(ctx, dev, path, evenOdd, ctm, scissor);
-}
-
-void GuardedClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
-                           fz_matrix ctm, fz_rect scissor) {
-    if (TooComplexToDraw(ctx, path))
-        ClipToBox(ctx, dev, path, stroke, ctm, scissor);
-    else
-        g_draw.clipStroke(ctx, dev, path, stroke, ctm, scissor);
-}
-
-void GuardDrawDevice(fz_device* device) {
-    std::call_once(g_drawOnce, [device] {
-        g_draw = {device->fill_path, device->stroke_path, device->clip_path, device->clip_stroke_path};
-    });
-    device->fill_path = GuardedFillPath;
-    device->stroke_path = GuardedStrokePath;
-    device->clip_path = GuardedClipPath;
-    device->clip_stroke_path = GuardedClipStrokePath;
-}
-
 // Renders into samples (width × height × 3, owned by the caller). With
 // `turn`, the page is drawn through it (user space to the picture, before
 // scaling) instead of through the page's own rotation.
+// The drawing of paths is bounded per page (DrawBudget.h); what could not be
+// drawn is reported under name.
 bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const fz_matrix* turn,
-              unsigned char* samples, int width, int height) {
+              unsigned char* samples, int width, int height, const std::string& name, const char* picture) {
     CRunCookie run;  // a drawing cut short by a cancel is no drawing of the page
     fz_cookie* cookie = run.get();
+    CDrawBudget budget;
+    budget.Name(name, index + 1, picture);
     fz_page* volatile page = nullptr;
     fz_pixmap* volatile pixmap = nullptr;
     fz_device* volatile device = nullptr;
@@ -158,8 +77,7 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
         }
         pixmap = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), width, height, nullptr, 0, width * 3, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        GuardDrawDevice(device);
+        device = NewBoundedDrawDevice(ctx, pixmap, &budget);
         fz_run_page(ctx, page, device, ctm, cookie);
         fz_close_device(ctx, device);
         ok = 1;
@@ -172,6 +90,7 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
     fz_catch(ctx) {
         ok = 0;
     }
+    budget.Report();
     return ok != 0 && !run.Stopped();
 }
 
@@ -256,19 +175,21 @@ int PageCount(fz_context* ctx, fz_document* doc) {
 }
 
 bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed,
-              double maxPixels, CRgbBitmap& out);
+              double maxPixels, const std::string& name, const char* picture, CRgbBitmap& out);
 
 // The 1-based page of a document of pageCount pages drawn into out, or out
-// emptied. maxPixels, when above 0, lowers the page's budget.
+// emptied. maxPixels, when above 0, lowers the page's budget; name is the
+// file's and picture what is drawn, for the standard error lines.
 bool RenderInto(fz_context* ctx, fz_document* doc, int pageCount, int page, double pixelsPerPoint,
-                const int* displayed, double maxPixels, CRgbBitmap& out) {
+                const int* displayed, double maxPixels, const std::string& name, const char* picture,
+                CRgbBitmap& out) {
     // The pixels' storage is kept: a caller rendering page after page into
     // the same bitmap allocates (and faults in) a full page once, not per
     // page, and resizing keeps the old bytes instead of zeroing them.
     out.width = 0;
     out.height = 0;
     if (!ctx || !doc || page < 1 || page > pageCount ||
-        !DrawInto(ctx, doc, page, pixelsPerPoint, displayed, maxPixels, out)) {
+        !DrawInto(ctx, doc, page, pixelsPerPoint, displayed, maxPixels, name, picture, out)) {
         out.width = 0;
         out.height = 0;
         out.pixels.clear();
@@ -279,7 +200,7 @@ bool RenderInto(fz_context* ctx, fz_document* doc, int pageCount, int page, doub
 
 // The 1-based page, known to exist, drawn into out.
 bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, const int* displayed,
-              double maxPixels, CRgbBitmap& out) {
+              double maxPixels, const std::string& name, const char* picture, CRgbBitmap& out) {
     if (!(pixelsPerPoint > 0)) return false;
     fz_rect bounds;
     fz_matrix turn = fz_identity;
@@ -319,7 +240,7 @@ bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint
     // The draw clears the pixels to white itself.
     out.pixels.resize(static_cast<size_t>(width) * height * 3);
     if (!DrawPage(ctx, doc, page - 1, pixelsPerPoint, displayed ? &turn : nullptr, out.pixels.data(), width,
-                  height))
+                  height, name, picture))
         return false;
     out.width = width;
     out.height = height;
@@ -349,7 +270,7 @@ PIX* BitmapToPix(const CRgbBitmap& bitmap) {
     return pix;
 }
 
-CPdfRenderDocument::CPdfRenderDocument(const std::string& path, const std::string& password) {
+CPdfRenderDocument::CPdfRenderDocument(const std::string& path, const std::string& password) : m_path(path) {
     m_ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     if (!m_ctx) return;
     fz_try(m_ctx) {
@@ -394,12 +315,14 @@ bool CPdfRenderDocument::GetPageBox(int page, double& x0, double& y0, double& wi
 
 bool CPdfRenderDocument::Render(int page, double pixelsPerPoint, const int* displayed, double maxPixels,
                                 CRgbBitmap& out) {
-    return RenderInto(m_ctx, m_doc, m_pageCount, page, pixelsPerPoint, displayed, maxPixels, out);
+    return RenderInto(m_ctx, m_doc, m_pageCount, page, pixelsPerPoint, displayed, maxPixels, m_path, "page image",
+                      out);
 }
 
 bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out,
-                        double maxPixels) {
-    return RenderInto(ctx, doc, ctx && doc ? PageCount(ctx, doc) : 0, page, pixelsPerPoint, nullptr, maxPixels, out);
+                        double maxPixels, const std::string& name) {
+    return RenderInto(ctx, doc, ctx && doc ? PageCount(ctx, doc) : 0, page, pixelsPerPoint, nullptr, maxPixels, name,
+                      "thumbnail", out);
 }
 
 bool EncodeBitmap(const CRgbBitmap& bitmap, EImageFormat format, int quality, std::vector<unsigned char>& bytes) {

@@ -53,6 +53,7 @@ public:
 private:
     bool Render(int page, double pixelsPerPoint, const int* displayed, double maxPixels, CRgbBitmap& out);
 
+    std::string m_path;  // for the standard error lines
     fz_context* m_ctx = nullptr;
     fz_document* m_doc = nullptr;
     int m_pageCount = 0;
@@ -63,8 +64,9 @@ private:
 // opening the file a second time and loading its fonts again. The library
 // caches of the context (fonts, decoded images) serve and keep what this
 // drawing uses. Not to be called while another call runs in that context.
+// name is the file's (UTF-8), for standard error lines.
 bool RenderDocumentPage(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint, CRgbBitmap& out,
-                        double maxPixels = 0);
+                        double maxPixels = 0, const std::string& name = std::string());
 
 // Output formats of the encoder.
 enum EImageFormat {

@@ -614,53 +614,6 @@ void BlendedRgb(fz_context* ctx, fz_colorspace* cs, const float* color, float al
         out[k] = static_cast<float>(BlendWithWhite(rgb[k], alpha) * 255);
 }
 
-// Paths of more segments than this are not painted into the capture raster.
-// The library's scan converter keeps every segment that crosses a row in its
-// active list, so one path zigzagging over the page with a hundred thousand
-// segments took minutes to paint. Such a path is still recorded as a shape;
-// only the raster that the page's pictures are cut from goes without it.
-constexpr int kMaxPaintedSegments = 20000;
-
-void CountSegment(fz_context*, void* arg, float, float) { ++*static_cast<int*>(arg); }
-void CountCurve(fz_context*, void* arg, float, float, float, float, float, float) { ++*static_cast<int*>(arg); }
-void CountClose(fz_context*, void* arg) { ++*static_cast<int*>(arg); }
-
-// Whether a path has too many segments to paint (see kMaxPaintedSegments).
-bool TooComplexToPaint(fz_context* ctx, const fz_path* path)
-{
-    static const fz_path_walker kCounter = {CountSegment, CountSegment, CountCurve, CountClose,
-                                            nullptr,      nullptr,      nullptr,    nullptr};
-    int segments = 0;
-    fz_try(ctx)
-        fz_walk_path(ctx, path, &kCounter, &segments);
-    fz_catch(ctx)
-        segments = 0;
-    return segments > kMaxPaintedSegments;
-}
-
-// A clip to the box of a path too complex to rasterise as a mask, so that the
-// clip stack stays balanced and what follows stays inside the path's box.
-void ClipToBox(fz_context* ctx, DrawCaptureDevice* d, const fz_path* path, const fz_stroke_state* stroke,
-               fz_matrix ctm, fz_rect scissor)
-{
-    fz_path* box = nullptr;
-    fz_var(box);
-    fz_try(ctx)
-    {
-        fz_rect r = fz_bound_path(ctx, path, stroke, fz_identity);
-        box = fz_new_path(ctx);
-        fz_rectto(ctx, box, r.x0, r.y0, r.x1, r.y1);
-        if (CDeferredPaint* held = Held(d))
-            held->ClipPath(box, 0, ctm, scissor);
-        else
-            fz_clip_path(ctx, Draw(ctx, d), box, 0, ctm, scissor);
-    }
-    fz_always(ctx)
-        fz_drop_path(ctx, box);
-    fz_catch(ctx)
-        fz_rethrow(ctx);
-}
-
 // The painted area of a path: its rasterised box within the current clip
 // and the raster. Empty when nothing would be painted.
 fz_irect PaintedArea(fz_context* ctx, DrawCaptureDevice* d, const fz_path* path, const fz_stroke_state* stroke,
@@ -714,21 +667,17 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
     // Inside a pattern cell the draw device paints into a tile of its own,
     // which the page's clip and raster box do not describe; nothing is
     // recorded there, so the cell is only painted.
-    const bool paint = !TooComplexToPaint(ctx, path);
     if (d->capture->InTile()) {
-        if (paint)
-            fz_fill_path(ctx, Draw(ctx, d), path, even_odd, ctm, cs, color, alpha, cp);
+        fz_fill_path(ctx, Draw(ctx, d), path, even_odd, ctm, cs, color, alpha, cp);
         return;
     }
     fz_irect area = PaintedArea(ctx, d, path, nullptr, ctm);
     if (fz_is_empty_irect(area))
         return;
-    if (paint) {
-        if (CDeferredPaint* held = Held(d))
-            held->FillPath(path, even_odd, ctm, cs, color, alpha, cp);
-        else
-            fz_fill_path(ctx, Draw(ctx, d), path, even_odd, ctm, cs, color, alpha, cp);
-    }
+    if (CDeferredPaint* held = Held(d))
+        held->FillPath(path, even_odd, ctm, cs, color, alpha, cp);
+    else
+        fz_fill_path(ctx, Draw(ctx, d), path, even_odd, ctm, cs, color, alpha, cp);
     if (!CaptureMode())
         return;
     float rgb[3];
@@ -743,21 +692,17 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     DrawCaptureDevice* d = Cap(dev);
     fz_matrix pointStore;
     const fz_matrix* pointCtm = TakePointCtm(d, &pointStore);
-    const bool paint = !TooComplexToPaint(ctx, path);
     if (d->capture->InTile()) {
-        if (paint)
-            fz_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, cs, color, alpha, cp);
+        fz_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, cs, color, alpha, cp);
         return;
     }
     fz_irect area = PaintedArea(ctx, d, path, stroke, ctm);
     if (fz_is_empty_irect(area))
         return;
-    if (paint) {
-        if (CDeferredPaint* held = Held(d))
-            held->StrokePath(path, stroke, ctm, cs, color, alpha, cp);
-        else
-            fz_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, cs, color, alpha, cp);
-    }
+    if (CDeferredPaint* held = Held(d))
+        held->StrokePath(path, stroke, ctm, cs, color, alpha, cp);
+    else
+        fz_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, cs, color, alpha, cp);
     if (!CaptureMode())
         return;
     float rgb[3];
@@ -772,9 +717,7 @@ void cap_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
                    fz_rect scissor)
 {
     DrawCaptureDevice* d = Cap(dev);
-    if (TooComplexToPaint(ctx, path))
-        ClipToBox(ctx, d, path, nullptr, ctm, scissor);
-    else if (CDeferredPaint* held = Held(d))
+    if (CDeferredPaint* held = Held(d))
         held->ClipPath(path, even_odd, ctm, scissor);
     else
         fz_clip_path(ctx, Draw(ctx, d), path, even_odd, ctm, scissor);
@@ -784,9 +727,7 @@ void cap_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, 
                           fz_matrix ctm, fz_rect scissor)
 {
     DrawCaptureDevice* d = Cap(dev);
-    if (TooComplexToPaint(ctx, path))
-        ClipToBox(ctx, d, path, stroke, ctm, scissor);
-    else if (CDeferredPaint* held = Held(d))
+    if (CDeferredPaint* held = Held(d))
         held->ClipStrokePath(path, stroke, ctm, scissor);
     else
         fz_clip_stroke_path(ctx, Draw(ctx, d), path, stroke, ctm, scissor);
@@ -1052,7 +993,7 @@ void cap_drop_device(fz_context* ctx, fz_device* dev)
 }
 
 // Both devices, or neither. Returns null on failure.
-DrawCaptureDevice* NewDevices(fz_context* ctx, fz_pixmap* dest, bool holdPaint)
+DrawCaptureDevice* NewDevices(fz_context* ctx, fz_pixmap* dest, bool holdPaint, nsPlatform::CDrawBudget* budget)
 {
     fz_device* draw = nullptr;
     DrawCaptureDevice* d = nullptr;
@@ -1060,7 +1001,7 @@ DrawCaptureDevice* NewDevices(fz_context* ctx, fz_pixmap* dest, bool holdPaint)
     fz_var(d);
     fz_try(ctx)
     {
-        draw = fz_new_draw_device(ctx, fz_identity, dest);
+        draw = nsPlatform::NewBoundedDrawDevice(ctx, dest, budget);
         d = fz_new_derived_device(ctx, DrawCaptureDevice);
     }
     fz_catch(ctx)
@@ -1077,12 +1018,12 @@ DrawCaptureDevice* NewDevices(fz_context* ctx, fz_pixmap* dest, bool holdPaint)
 
 }  // namespace
 
-fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest, bool holdPaint)
+fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest, nsPlatform::CDrawBudget* budget, bool holdPaint)
 {
     std::unique_ptr<CDrawCapture> capture(new (std::nothrow) CDrawCapture());
     if (!capture)
         return nullptr;
-    DrawCaptureDevice* d = NewDevices(ctx, dest, holdPaint);
+    DrawCaptureDevice* d = NewDevices(ctx, dest, holdPaint, budget);
     if (!d)
         return nullptr;
     d->super.fill_path = cap_fill_path;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "PdfLib/Capture/CaptureRecords.h"
+#include "Platform/DrawBudget.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -23,10 +24,13 @@ namespace nsCapture {
 // the device). `dest` may be uninitialised: the device makes it white before
 // the first operation that reaches the draw device, and leaves it as it is
 // when none does (see cd_raster_touched). With `holdPaint`, path painting
-// is held back while nothing else paints (see cd_take_deferred_paint). Returns null when the
+// is held back while nothing else paints (see cd_take_deferred_paint). The
+// painting of paths spends budget (not owned; it must outlive the device,
+// and the held paint's replay spends the same). Returns null when the
 // devices cannot be created. Caller owns the result (fz_close_device, then
 // fz_drop_device).
-fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest, bool holdPaint = true);
+fz_device* cd_new_draw_capture(fz_context* ctx, fz_pixmap* dest, nsPlatform::CDrawBudget* budget,
+                               bool holdPaint = true);
 
 // Gives the transform from path space to page points of the very next fill
 // or stroke. Segment points are then taken from it directly instead of being

@@ -49,13 +49,13 @@ namespace {
 // Paints held-back operations into the raster through a draw device like
 // the one the capture had. A failure leaves what was painted before it, as
 // a failing operation did when painted during the capture.
-void PaintHeld(fz_context* ctx, const CDeferredPaint& held, fz_pixmap* raster)
+void PaintHeld(fz_context* ctx, const CDeferredPaint& held, fz_pixmap* raster, nsPlatform::CDrawBudget* budget)
 {
     fz_device* volatile draw = nullptr;
     fz_var(draw);
     fz_try(ctx)
     {
-        draw = fz_new_draw_device(ctx, fz_identity, raster);
+        draw = nsPlatform::NewBoundedDrawDevice(ctx, raster, budget);
         held.Replay(draw);
         fz_close_device(ctx, draw);
     }
@@ -75,8 +75,9 @@ fz_pixmap* CPageCaptureResult::Raster()
     if (CDeferredPaint* held = m_deferred) {
         m_deferred = nullptr;
         if (m_raster)
-            PaintHeld(m_ctx, *held, m_raster);
+            PaintHeld(m_ctx, *held, m_raster, &m_budget);
         delete held;
+        m_budget.Report();
     }
     return m_raster;
 }
@@ -516,7 +517,9 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
     if (rc == kCaptureOk && options.renderRaster) {
         m_drawn = true;
         out.m_raster = NewRaster(m_ctx, bounds, scale);
-        draw = out.m_raster ? cd_new_draw_capture(m_ctx, out.m_raster, options.holdPaint) : nullptr;
+        out.m_budget = nsPlatform::CDrawBudget();
+        out.m_budget.Name(m_name, pageIndex + 1, "raster the page's pictures are cut from");
+        draw = out.m_raster ? cd_new_draw_capture(m_ctx, out.m_raster, &out.m_budget, options.holdPaint) : nullptr;
         if (!draw)
             rc = kCaptureNoMemory;
     }
@@ -540,6 +543,7 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
         cd_take_records(draw, &out.graphic_list, &out.image_list);
         out.m_rasterBlank = !cd_raster_touched(draw);
         out.m_deferred = cd_take_deferred_paint(draw);
+        out.m_budget.Report();
         // Image areas are numbered after the page's last path.
         for (cd_image* image = out.image_list; image; image = image->next)
             image->seq_num = g_graphicSeqNum++;

@@ -26,9 +26,11 @@
 #include "PdfLib/Capture/CaptureFonts.h"
 #include "PdfLib/Capture/CaptureRecords.h"
 #include "PdfLib/Capture/CaptureText.h"
+#include "Platform/DrawBudget.h"
 #include "Platform/PageRaster.h"
 
 #include <memory>
+#include <string>
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -104,6 +106,9 @@ private:
     bool m_rasterBlank = false;     // m_raster's samples are not set yet: white
     // The page's path painting, held back until the raster is read (owns).
     CDeferredPaint* m_deferred = nullptr;
+    // The work the raster's paths may take, spent by the capture's painting
+    // and then by the held paint's.
+    nsPlatform::CDrawBudget m_budget;
 };
 
 // Result codes of CapturePage.
@@ -131,6 +136,9 @@ public:
 
     const CCaptureFontTable& Fonts() const { return m_fonts; }
 
+    // The file (UTF-8 path) that standard error lines about its pages name.
+    void SetSourceName(const std::string& name) { m_name = name; }
+
     // Whether a capture of this document has painted a raster: the context's
     // caches then hold pictures decoded at the capture's resolution, which a
     // later drawing at another size would take in place of its own decoding.
@@ -142,6 +150,7 @@ private:
     pdf_document* m_pdf;  // null for documents that are not PDF
     CCaptureFontTable m_fonts;
     bool m_drawn = false;
+    std::string m_name;
 };
 
 }  // namespace nsCapture

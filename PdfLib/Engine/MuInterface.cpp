@@ -247,7 +247,10 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     if (pathUtf8.empty()) return kDamagedFile;
     const char* password = PasswordFits(m_strPassword, kOpenPasswordMax) ? m_strPassword.c_str() : nullptr;
     const long result = OpenAndAuthenticate(m_pContext, pathUtf8.c_str(), password, &m_pDocument);
-    if (result >= 0) m_pCapture.reset(new nsCapture::CDocumentCapture(m_pContext, &m_pDocument->super));
+    if (result >= 0) {
+        m_pCapture.reset(new nsCapture::CDocumentCapture(m_pContext, &m_pDocument->super));
+        m_pCapture->SetSourceName(pathUtf8);
+    }
     return result;
 }
 
@@ -376,7 +379,8 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         page == 1 && (m_fileType == ftDocx || m_fileType == ftPptx || m_fileType == ftXlsx || m_fileType == ftDoc);
     const bool coverFirst = carriesCover && !m_pCapture->HasDrawn();
     const bool coverDrawn =
-        coverFirst && CXpdfImageOutputDev::RenderCover(m_pContext, &m_pDocument->super, page, cover);
+        coverFirst &&
+        CXpdfImageOutputDev::RenderCover(m_pContext, &m_pDocument->super, page, cover, WideToUtf8(m_strFilePath));
 
     nsCapture::CPageCaptureResult capture(m_pContext);
     if (m_pCapture->CapturePage(page - 1, nsCapture::CCaptureOptions(), capture) != nsCapture::kCaptureOk) {

@@ -14,6 +14,7 @@ extern "C" {
 #include "Common/CommonFunction.h"
 #include "PdfLib/Images/JPEGFilter.h"
 #include "PdfLib/Images/SafeFile.h"
+#include "Platform/DrawBudget.h"
 #include "Platform/FormAppearances.h"
 #include "Platform/PageRaster.h"
 #include "Platform/RenderPage.h"
@@ -49,8 +50,9 @@ fz_display_list* ListPage(fz_context* ctx, fz_page* page, fz_cookie* cookie) {
 
 // The page drawn with its text at ctm into a new RGB pixmap; null on a
 // library error, or when a cancel of the job cut the drawing short. Caller
-// owns the result. bounds receives the page bounds.
-fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale, float rotation, fz_rect* bounds) {
+// owns the result. bounds receives the page bounds. Its paths spend budget.
+fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale, float rotation, fz_rect* bounds,
+                      nsPlatform::CDrawBudget* budget) {
     nsPlatform::CRunCookie run;
     fz_cookie* cookie = run.get();
     fz_page* volatile page = nullptr;
@@ -70,7 +72,7 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
         fz_irect box = fz_round_rect(fz_transform_rect(*bounds, ctm));
         pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        device = nsPlatform::NewBoundedDrawDevice(ctx, pixmap, budget);
         fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, cookie);
         fz_close_device(ctx, device);
     }
@@ -109,7 +111,7 @@ int Truncate(double value) {
 }  // namespace
 
 CXpdfImageOutputDev::CXpdfImageOutputDev(const std::wstring& path, const std::string& password)
-    : m_document(new nsPlatform::CPdfRenderDocument(WideToUtf8(path), password)) {}
+    : m_document(new nsPlatform::CPdfRenderDocument(WideToUtf8(path), password)), m_name(WideToUtf8(path)) {}
 
 CXpdfImageOutputDev::~CXpdfImageOutputDev() = default;
 
@@ -163,9 +165,10 @@ std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& heigh
     return WriteCoverImage(*m_pageImage, width, height);
 }
 
-bool CXpdfImageOutputDev::RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover) {
+bool CXpdfImageOutputDev::RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover,
+                                      const std::string& name) {
     return nsPlatform::RenderDocumentPage(ctx, doc, page, PixelsPerPoint(kCoverValue), cover,
-                                          nsPlatform::kMaxCoverPixels);
+                                          nsPlatform::kMaxCoverPixels, name);
 }
 
 std::wstring CXpdfImageOutputDev::WriteCoverImage(const nsPlatform::CRgbBitmap& cover, int& width, int& height) {
@@ -228,8 +231,13 @@ std::wstring CXpdfImageOutputDev::Read(int page, double dpi, fz_context* ctx, fz
                                        int& height, CTextPage* target) {
     if (!ctx || !doc || page < 1 || !(dpi > 0)) return std::wstring();
     fz_rect bounds;
-    fz_pixmap* pixmap =
-        DrawRaster(ctx, doc, page - 1, static_cast<float>(dpi / 72), static_cast<float>(m_rotation), &bounds);
+    // Recognition reads what was drawn: a path too heavy for the page's time
+    // is drawn coarser, or left out and named on standard error.
+    nsPlatform::CDrawBudget budget;
+    budget.Name(m_name, page, "raster read for text recognition");
+    fz_pixmap* pixmap = DrawRaster(ctx, doc, page - 1, static_cast<float>(dpi / 72), static_cast<float>(m_rotation),
+                                   &bounds, &budget);
+    budget.Report();
     if (!pixmap) return std::wstring();
 
     // The raster drops the pixmap's alpha (there is none: it was made opaque).

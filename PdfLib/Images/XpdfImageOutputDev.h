@@ -52,7 +52,9 @@ public:
     // RenderCover draws the picture into cover (false when the page cannot
     // be drawn); WriteCoverImage writes a drawn cover as GetCoverImage does
     // and returns the path, or empty.
-    static bool RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover);
+    // name is the file's (UTF-8), for standard error lines.
+    static bool RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover,
+                            const std::string& name = std::string());
     static std::wstring WriteCoverImage(const nsPlatform::CRgbBitmap& cover, int& width, int& height);
 
     // The recognition raster: the page drawn with its text at dpi (which may
@@ -83,6 +85,7 @@ private:
     std::string NextTempName(int page);
 
     std::unique_ptr<nsPlatform::CPdfRenderDocument> m_document;
+    std::string m_name;  // the file's UTF-8 path, for standard error lines
     std::unique_ptr<nsPlatform::CRgbBitmap> m_pageImage;  // the page drawn last; owns
     std::wstring m_tempFolder;
     int m_rotation = 0;

@@ -165,33 +165,67 @@ TEST(CDocumentCaptureTest, HugePagesAreRasterisedWithinTheirBudgetAtLowerResolut
     }
 }
 
-// A path of too many segments to paint in bounded time is still recorded as
-// a shape, from its first segment to its last, but left out of the raster.
-TEST(CDocumentCaptureTest, PathTooComplexToPaintIsRecordedButNotPainted)
+namespace {
+// The share of the raster's pixels that are not white.
+double Inked(fz_context* ctx, fz_pixmap* pix)
 {
-    CFixtureDoc doc("../hostile/long-path.pdf");
+    const unsigned char* s = fz_pixmap_samples(ctx, pix);
+    const int w = fz_pixmap_width(ctx, pix), h = fz_pixmap_height(ctx, pix), n = fz_pixmap_components(ctx, pix);
+    const ptrdiff_t stride = fz_pixmap_stride(ctx, pix);
+    long inked = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = s + y * stride + x * n;
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255)
+                ++inked;
+        }
+    return static_cast<double>(inked) / (static_cast<double>(w) * h);
+}
+}  // namespace
+
+// A path of a hundred thousand segments zigzagging over the page is recorded
+// as a shape, from its first segment to its last, and painted into the
+// raster (coarser, within the page's budget), held back or not.
+TEST(CDocumentCaptureTest, HeavyPathIsRecordedAndPainted)
+{
+    for (bool hold : {true, false}) {
+        CFixtureDoc doc("../hostile/long-path.pdf");
+        ASSERT_TRUE(doc.ok());
+        CDocumentCapture capture(doc.ctx(), doc.doc());
+        CCaptureOptions options;
+        options.holdPaint = hold;
+        CPageCaptureResult result(doc.ctx());
+        ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+        auto g = GraphicsOf(result);
+        ASSERT_FALSE(g.empty());
+        const fz_line* last = g[0]->lines;
+        ASSERT_NE(last, nullptr);
+        while (last->next)
+            last = last->next;
+        // The zigzag's last point: x = (99999 * 7) % 612 points, at the top.
+        EXPECT_NEAR(last->p1[0], (99999 * 7) % 612, 0.5);
+        ASSERT_NE(result.Raster(), nullptr);
+        // The zigzag covers the page from side to side.
+        EXPECT_GT(Inked(doc.ctx(), result.Raster()), 0.9) << hold;
+    }
+}
+
+// The raster that pictures are cut from shows a plot of fifty thousand
+// points as `mutool draw` does at the same size (1020 x 1320 pixels: 1.048 %
+// of the pixels are not white).
+TEST(CDocumentCaptureTest, PlotIsInTheRaster)
+{
+    CFixtureDoc doc("../images/plot.pdf");
     ASSERT_TRUE(doc.ok());
     CDocumentCapture capture(doc.ctx(), doc.doc());
+    CCaptureOptions options;
+    options.drawText = 1;  // the title too, as mutool draws it
     CPageCaptureResult result(doc.ctx());
-    ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), result), kCaptureOk);
-    auto g = GraphicsOf(result);
-    ASSERT_FALSE(g.empty());
-    const fz_line* last = g[0]->lines;
-    ASSERT_NE(last, nullptr);
-    while (last->next)
-        last = last->next;
-    // The zigzag's last point: x = (99999 * 7) % 612 points, at the top.
-    EXPECT_NEAR(last->p1[0], (99999 * 7) % 612, 0.5);
+    ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
     ASSERT_NE(result.Raster(), nullptr);
-    const unsigned char* samples = fz_pixmap_samples(doc.ctx(), result.Raster());
-    const int w = fz_pixmap_width(doc.ctx(), result.Raster()), h = fz_pixmap_height(doc.ctx(), result.Raster());
-    const ptrdiff_t stride = fz_pixmap_stride(doc.ctx(), result.Raster());
-    int dark = 0;
-    for (int y = 0; y < h; y += 7)
-        for (int x = 0; x < w; x += 7)
-            if (samples[y * stride + x * 3] < 128)
-                ++dark;
-    EXPECT_EQ(dark, 0);
+    ASSERT_EQ(fz_pixmap_width(doc.ctx(), result.Raster()), 1020);
+    ASSERT_EQ(fz_pixmap_height(doc.ctx(), result.Raster()), 1320);
+    EXPECT_NEAR(Inked(doc.ctx(), result.Raster()), 0.01048, 0.01048 * 0.05);
 }
 
 namespace {

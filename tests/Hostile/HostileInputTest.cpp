@@ -265,6 +265,10 @@ const HostileCase kCases[] = {
     {"user-units.pdf", kConverts, kConverts, "converted: "},
     // Pages that ask for huge work finish.
     {"long-path.pdf", kConverts, kConverts, "converted: "},
+    // A path of 100,000 random segments: drawn coarser, never dropped.
+    {"random-path.pdf", kConverts, kConverts, "converted: "},
+    // A fill whose edges cross a hundred million times: left out, and named.
+    {"random-fill.pdf", kConverts, kConverts, "page 1: 1 path too complex to draw"},
     {"many-runs.pdf", kConverts, kEither, "converted: "},
     {"stair-rows.pdf", kConverts, kEither, "converted: "},
     {"huge-page.pdf", kEither, kConverts, nullptr},

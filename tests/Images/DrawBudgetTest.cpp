@@ -1,0 +1,195 @@
+// The bounded drawing of paths: ordinary paths are drawn as the library
+// draws them, a plot of fifty thousand points is drawn whole in every
+// picture of the page, a path too heavy for what the page has left is drawn
+// coarser, and only a path that cannot be drawn at all is left out, with a
+// line on standard error.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
+#include "Platform/DrawBudget.h"
+#include "Platform/PageSource.h"
+#include "Platform/RenderPage.h"
+
+using nsPlatform::CDrawBudget;
+
+namespace {
+
+const std::string kFixtures = FOLVANE_IMAGE_FIXTURES;
+const std::string kHostile = FOLVANE_HOSTILE_FIXTURES;
+
+// The share of pixels that are not white.
+double Inked(const nsPlatform::CRgbBitmap& b) {
+    size_t inked = 0;
+    for (size_t i = 0; i + 2 < b.pixels.size(); i += 3)
+        if (b.pixels[i] != 255 || b.pixels[i + 1] != 255 || b.pixels[i + 2] != 255) ++inked;
+    return b.pixels.empty() ? 0 : static_cast<double>(inked) * 3 / b.pixels.size();
+}
+
+double Inked(fz_context* ctx, fz_pixmap* pix) {
+    const int w = fz_pixmap_width(ctx, pix), h = fz_pixmap_height(ctx, pix), n = fz_pixmap_components(ctx, pix);
+    const unsigned char* s = fz_pixmap_samples(ctx, pix);
+    size_t inked = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = s + y * fz_pixmap_stride(ctx, pix) + x * n;
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255) ++inked;
+        }
+    return static_cast<double>(inked) / (static_cast<double>(w) * h);
+}
+
+// One page of a fixture drawn into an RGB pixmap at scale, through a bounded
+// device with the given budget, or the library's own device when budget is
+// null.
+class CDrawn {
+public:
+    CDrawn(const std::string& file, float scale, CDrawBudget* budget) {
+        m_ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_register_document_handlers(m_ctx);
+        fz_document* doc = fz_open_document(m_ctx, file.c_str());
+        fz_page* page = fz_load_page(m_ctx, doc, 0);
+        const fz_matrix ctm = fz_scale(scale, scale);
+        const fz_irect box = fz_round_rect(fz_transform_rect(fz_bound_page(m_ctx, page), ctm));
+        m_pix = fz_new_pixmap_with_bbox(m_ctx, fz_device_rgb(m_ctx), box, nullptr, 0);
+        fz_clear_pixmap_with_value(m_ctx, m_pix, 255);
+        fz_device* dev = budget ? nsPlatform::NewBoundedDrawDevice(m_ctx, m_pix, budget)
+                                : fz_new_draw_device(m_ctx, fz_identity, m_pix);
+        fz_run_page(m_ctx, page, dev, ctm, nullptr);
+        fz_close_device(m_ctx, dev);
+        fz_drop_device(m_ctx, dev);
+        fz_drop_page(m_ctx, page);
+        fz_drop_document(m_ctx, doc);
+    }
+    ~CDrawn() {
+        fz_drop_pixmap(m_ctx, m_pix);
+        fz_drop_context(m_ctx);
+    }
+    std::string Bytes() const {
+        return std::string(reinterpret_cast<const char*>(fz_pixmap_samples(m_ctx, m_pix)),
+                           static_cast<size_t>(fz_pixmap_stride(m_ctx, m_pix)) * fz_pixmap_height(m_ctx, m_pix));
+    }
+    double Inked() const { return ::Inked(m_ctx, m_pix); }
+
+private:
+    fz_context* m_ctx;
+    fz_pixmap* m_pix;
+};
+
+}  // namespace
+
+// What an ordinary page shows does not change by a pixel.
+TEST(CDrawBudgetTest, OrdinaryPathsAreDrawnAsTheLibraryDrawsThem) {
+    for (const char* file : {"chart.pdf", "drawings.pdf", "plot.pdf"}) {
+        CDrawBudget budget;
+        CDrawn bounded(kFixtures + "/" + file, 2.0f, &budget);
+        CDrawn plain(kFixtures + "/" + file, 2.0f, nullptr);
+        EXPECT_TRUE(bounded.Bytes() == plain.Bytes()) << file;
+        EXPECT_EQ(0, budget.Coarse()) << file;
+        EXPECT_EQ(0, budget.LeftOut()) << file;
+        EXPECT_LT(budget.Left(), nsPlatform::kPageDrawUnits) << file;  // its paths were counted
+    }
+}
+
+// The plot is in the page image, its turned form and the preview, with as
+// much ink as `mutool draw` gives it at the same size (588 x 760 pixels:
+// 1.454 % of the pixels are not white).
+TEST(CDrawBudgetTest, PlotOfFiftyThousandPointsIsInEveryPicture) {
+    const double kMutoolInked = 0.01454;
+    nsPlatform::CPdfRenderDocument document(kFixtures + "/plot.pdf", "");
+    nsPlatform::CRgbBitmap image, turned, preview;
+    ASSERT_TRUE(document.RenderPage(1, 0.96, image));
+    ASSERT_TRUE(document.RenderPageTurned(1, 0.96, 0, turned));
+    nsPlatform::CMuPageSource source(kFixtures + "/plot.pdf", "");
+    ASSERT_TRUE(source.render(1, 0.96, 0, preview));
+    for (const nsPlatform::CRgbBitmap* b : {&image, &turned, &preview}) {
+        ASSERT_EQ(588, b->width);
+        ASSERT_EQ(760, b->height);
+        EXPECT_NEAR(Inked(*b), kMutoolInked, kMutoolInked * 0.05);
+    }
+}
+
+// A path that costs more than the page has left is drawn at a coarser raster
+// that fits: it still shows, and the page keeps within its budget.
+TEST(CDrawBudgetTest, HeavyPathIsDrawnCoarserWithinTheBudget) {
+    const std::string file = kHostile + "/reduced/random-path.pdf";
+    CDrawn plain(file, 1.0f, nullptr);
+    for (double units : {5.0e7, 1.0e7}) {
+        CDrawBudget budget(units);
+        CDrawn bounded(file, 1.0f, &budget);
+        EXPECT_EQ(1, budget.Coarse()) << units;
+        EXPECT_EQ(0, budget.LeftOut()) << units;
+        EXPECT_GE(budget.Left(), 0) << units;
+        // The scribble covers most of the page either way.
+        EXPECT_GT(bounded.Inked(), plain.Inked() * 0.8) << units;
+    }
+}
+
+// With nothing left the path is left out, and the report names the file,
+// the page and what was left out, once.
+TEST(CDrawBudgetTest, PathThatCannotBeDrawnIsLeftOutAndNamed) {
+    const std::string file = kHostile + "/reduced/random-path.pdf";
+    CDrawBudget budget(0);
+    budget.Name("in.pdf", 3, "page image");
+    CDrawn bounded(file, 1.0f, &budget);
+    EXPECT_EQ(1, budget.LeftOut());
+    EXPECT_LT(bounded.Inked(), 0.01);  // only the title
+    testing::internal::CaptureStderr();
+    budget.Report();
+    budget.Report();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("folvane: in.pdf: page 3: 1 path too complex to draw in the time a page may take was left out of the "
+              "page image\n",
+              err);
+}
+
+// A clip too heavy to draw becomes a coarser mask, or the path's box when
+// nothing is left; either way the clip stack stays balanced and what is
+// painted inside it shows.
+TEST(CDrawBudgetTest, HeavyClipIsACoarserMaskOrItsBox) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    // A star of 4,001 points over a 400 x 400 square, filled even-odd.
+    fz_path* star = fz_new_path(ctx);
+    for (int i = 0; i <= 4000; ++i) {
+        const int k = (i * 1999) % 4001;
+        const float a = static_cast<float>(k * 2 * 3.14159265 / 4001);
+        const float x = 200 + 190 * std::cos(a), y = 200 + 190 * std::sin(a);
+        if (i == 0)
+            fz_moveto(ctx, star, x, y);
+        else
+            fz_lineto(ctx, star, x, y);
+    }
+    fz_closepath(ctx, star);
+    fz_path* square = fz_new_path(ctx);
+    fz_rectto(ctx, square, 0, 0, 400, 400);
+    const float black = 0;
+    double inked[3];
+    // Enough for the star, for a coarser star, and for the square alone.
+    const double budgets[3] = {nsPlatform::kPageDrawUnits, 1.0e8, 1.0e6};
+    for (int k = 0; k < 3; ++k) {
+        fz_pixmap* pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), 400, 400, nullptr, 0);
+        fz_clear_pixmap_with_value(ctx, pix, 255);
+        CDrawBudget budget(budgets[k]);
+        fz_device* dev = nsPlatform::NewBoundedDrawDevice(ctx, pix, &budget);
+        fz_clip_path(ctx, dev, star, 1, fz_identity, fz_infinite_rect);
+        fz_fill_path(ctx, dev, square, 0, fz_identity, fz_device_gray(ctx), &black, 1, fz_default_color_params);
+        fz_pop_clip(ctx, dev);
+        fz_close_device(ctx, dev);
+        fz_drop_device(ctx, dev);
+        inked[k] = Inked(ctx, pix);
+        fz_drop_pixmap(ctx, pix);
+        EXPECT_EQ(k == 1 ? 1 : 0, budget.Coarse()) << k;
+        EXPECT_EQ(k == 2 ? 1 : 0, budget.LeftOut()) << k;
+    }
+    EXPECT_GT(inked[0], 0.1);
+    EXPECT_NEAR(inked[1], inked[0], inked[0] * 0.15);
+    // The box of the star: the whole square but its margin.
+    EXPECT_NEAR(inked[2], 380.0 * 380 / (400 * 400), 0.02);
+    fz_drop_path(ctx, square);
+    fz_drop_path(ctx, star);
+    fz_drop_context(ctx);
+}
