@@ -52,27 +52,32 @@ public:
         });
     }
     QUrl url() const { return QUrl(QString("http://127.0.0.1:%1/latest.txt").arg(m_server.serverPort())); }
+    // Where a redirect points: a plain http address on the same server.
+    QUrl followedUrl() const { return QUrl(QString("http://127.0.0.1:%1/followed").arg(m_server.serverPort())); }
 
     Answer answer = Answer::Feed;
     int status = 200;
     QByteArray body;
     int requests = 0;
+    int followed = 0;  // requests for the redirect's address
 
 private:
     void serve(QTcpSocket* socket) {
         QByteArray& got = m_received[socket];
         got += socket->readAll();
         if (!got.contains("\r\n\r\n")) return;
+        if (got.contains(" /followed ")) ++followed;
         got.clear();
         ++requests;
         if (answer == Answer::Silent) return;
         QByteArray reply;
         if (answer == Answer::RedirectToHttp) {
-            reply = "HTTP/1.1 302 Found\r\nLocation: " + url().toEncoded() + "\r\nContent-Length: 0\r\n";
+            reply = "HTTP/1.1 302 Found\r\nLocation: " + followedUrl().toEncoded() + "\r\nContent-Length: 0\r\n";
         } else {
-            // No length: the body ends when the connection does, so only the
-            // reader's own bound stops an endless one.
+            // A body past the reader's bound comes without a length: it ends
+            // when the connection does, so only that bound stops it.
             reply = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\n";
+            if (body.size() <= 4096) reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         }
         socket->write(reply + "Connection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
@@ -182,10 +187,15 @@ TEST_F(CSoftwareUpdaterTest, ReportsOnlyANewerVersionWithAnHttpsPage) {
         m_server.status = c.status;
         m_server.body = c.body;
         m_server.requests = 0;
+        m_server.followed = 0;
         const Check check = RunCheck(updater);
         EXPECT_TRUE(check.requested) << c.name;
         EXPECT_EQ(check.found.join(","), c.found) << c.name;
-        EXPECT_EQ(m_server.requests, 1) << c.name;  // a redirect is not followed
+        // The feed was asked for (the network layer may send a request
+        // again on a connection closed early), and a redirect to plain http
+        // is not followed.
+        EXPECT_GE(m_server.requests, 1) << c.name;
+        EXPECT_EQ(m_server.followed, 0) << c.name;
         EXPECT_FALSE(m_settings.contains("UpdateNoticeShown")) << c.name;
     }
 }
@@ -281,8 +291,9 @@ TEST(CUpdateLaunchTest, ANewerFeedShowsItsNoticeOnceFromTheSecondStartAndOpensIt
         notice->defaultButton()->click();
         EXPECT_EQ(opener.opened.size(), 2);
         EXPECT_EQ(opener.opened.last(), page);
-        EXPECT_EQ(server.requests, 1);
+        EXPECT_GE(server.requests, 1);
     }
+    const int asked = server.requests;
     {
         SoftwareUpdater updater(settings, server.url(), FOLVANE_VERSION);
         bool finished = false;
@@ -292,9 +303,10 @@ TEST(CUpdateLaunchTest, ANewerFeedShowsItsNoticeOnceFromTheSecondStartAndOpensIt
         ASSERT_TRUE(WaitUntil([&] { return finished; }));
         QTest::qWait(1);
         EXPECT_TRUE(OpenAlerts(third.window()).isEmpty());
-        EXPECT_EQ(server.requests, 2);
+        EXPECT_GT(server.requests, asked);
         EXPECT_EQ(opener.opened.size(), 2);
     }
+    const int askedAgain = server.requests;
     {
         settings.setValue("AutomaticUpdateChecks", false);
         settings.setValue("UpdateNoticeShown", QString());
@@ -302,7 +314,7 @@ TEST(CUpdateLaunchTest, ANewerFeedShowsItsNoticeOnceFromTheSecondStartAndOpensIt
         FolvaneAppDelegate off(settings, opener, picker, nullptr, &updater);
         off.applicationDidFinishLaunching();
         QTest::qWait(300);
-        EXPECT_EQ(server.requests, 2);
+        EXPECT_EQ(server.requests, askedAgain);
         EXPECT_TRUE(OpenAlerts(off.window()).isEmpty());
     }
 }
