@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/PartSpill.h"
 #include "PptxLib/BlockWriter.h"
 #include "PptxLib/WordWriter.h"
 
@@ -78,6 +79,7 @@ void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLin
         }
         out += CWordWriter::letsGetWordDocxString(*word, relations);
         previous = word;
+        CPartSpill::Offer(out);
     }
     AppendParagraphEnd(out);
 }
@@ -136,6 +138,7 @@ void CSectionWriter::appendRotateSection(std::wstring& out, const CTextLine& lin
         }
         out += CWordWriter::letsGetWordDocxString(*w, relations);
         p = w;
+        CPartSpill::Offer(out);
     }
     AppendParagraphEnd(out);
 }

@@ -13,6 +13,9 @@ namespace {
 
 std::wstring Int(int value) { return ConvertIntToWstring(value, 10); }
 
+// The character styles a page gathers before they go to their spool.
+const size_t kStyleSpoolChars = 1 << 16;
+
 std::vector<CTextWord*> Words(CTextLine* line) {
     std::vector<CTextWord*> words;
     for (CTextBase* node : line->m_lstTextWords)
@@ -192,6 +195,8 @@ void CNumbersWriter::SetPdfWordsStyle(CTextWord* w, CTextWord* p, CTextWord* fir
                                                      w->m_font.m_bStrike != p->m_font.m_bStrike);
     }
     ++m_nSpaceStyleIndex;
+    // A line of many words holds its styles in the spool, not in memory.
+    if (m_strCharaStyles.size() >= kStyleSpoolChars) SpoolCharacterStyles();
 }
 
 std::wstring CNumbersWriter::GetEmptyParagraphElements(float gap) {

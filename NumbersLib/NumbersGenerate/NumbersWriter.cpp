@@ -33,7 +33,6 @@ void CNumbersWriter::FreeHelpers() {
 void CNumbersWriter::Close() {
     FreeHelpers();
     m_package.Discard();
-    m_vecCharaFiles.clear();
     m_vecWorkspaceFiles.clear();
 }
 
@@ -66,8 +65,9 @@ void CNumbersWriter::InitNumbersConvert(int pageCount, EFileType, const std::wst
     m_nSpaceStyleIndex = 0;
     m_nCurPage = 0;
     m_strOutPath = outPath;
-    m_nAnonSpool = m_nEmptyLineSpool = -1;
+    m_nCharaSpool = m_nAnonSpool = m_nEmptyLineSpool = -1;
     if (m_package.Start(tempPath)) {
+        m_nCharaSpool = m_package.OpenSpool(L"chara-styles.xml");
         m_nAnonSpool = m_package.OpenSpool(L"anon-styles.xml");
         m_nEmptyLineSpool = m_package.OpenSpool(L"empty-line-styles.xml");
     }
@@ -78,6 +78,11 @@ void CNumbersWriter::SpoolStyles() {
     m_strAnonStyles.clear();
     m_package.AppendSpool(m_nEmptyLineSpool, m_strEmptyLineStyles);
     m_strEmptyLineStyles.clear();
+}
+
+void CNumbersWriter::SpoolCharacterStyles() {
+    m_package.AppendSpool(m_nCharaSpool, m_strCharaStyles);
+    m_strCharaStyles.clear();
 }
 
 void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr) {
@@ -149,11 +154,7 @@ void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr
         if (CTextLine* flow = dynamic_cast<CTextLine*>(node)) GetPdfBlocks(flow);
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
 
-    if (!m_strCharaStyles.empty()) {
-        const std::string path = m_package.WriteFragment(L"chara" + Int(pageNo) + L".xml", m_strCharaStyles);
-        m_strCharaStyles.clear();
-        if (!path.empty()) m_vecCharaFiles.push_back(path);
-    }
+    SpoolCharacterStyles();
     SpoolStyles();
     // Every page gets its sheet, an empty page an empty one: readers reject a
     // document without sheets, and the sheet names keep the page numbers.
@@ -185,8 +186,9 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
                         L"\" xmlns:sfa=\"" + nsIWork::kNamespaceSfa + L"\" xmlns:xsi=\"" + nsIWork::kNamespaceXsi + L"\">");
     m_package.WriteMain(m_pStyleSheetHelper->GetStylesheetStart());
     m_package.WriteMain(m_strImageStyle);
-    for (const std::string& path : m_vecCharaFiles) m_package.AppendFragment(path);
+    SpoolCharacterStyles();
     SpoolStyles();
+    m_package.AppendSpoolToMain(m_nCharaSpool);
     m_package.AppendSpoolToMain(m_nAnonSpool);
     m_package.AppendSpoolToMain(m_nEmptyLineSpool);
     m_package.WriteMain(m_pStyleSheetHelper->GetTextBoxStyleStr());
@@ -217,7 +219,6 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     m_package.CloseMain();
     const bool ok = m_package.Pack();
     m_vecWorkspaceFiles.clear();
-    m_vecCharaFiles.clear();
     return ok;
 }
 

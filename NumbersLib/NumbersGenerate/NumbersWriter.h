@@ -81,6 +81,7 @@ private:
     void KeepBottom(float bottom);
     // Moves the styles gathered so far to their spools.
     void SpoolStyles();
+    void SpoolCharacterStyles();
 
     std::unique_ptr<CNumbersTextHelper> m_pTextHelper;
     std::unique_ptr<CNumbersInfoHelper> m_pInfoHelper;
@@ -95,10 +96,11 @@ private:
     std::wstring m_strAnonStyles;
     std::wstring m_strEmptyLineStyles;
     std::wstring m_strImageStyle;
-    std::vector<std::string> m_vecCharaFiles;
     std::vector<std::string> m_vecWorkspaceFiles;
-    // The anonymous and empty-line styles of every page so far, in files:
-    // on a long document they outgrow everything else the job holds.
+    // The character, anonymous and empty-line styles of every page so far,
+    // in files: on a long document they outgrow everything else the job
+    // holds, and one line of many words writes a space style per word.
+    int m_nCharaSpool = -1;
     int m_nAnonSpool = -1;
     int m_nEmptyLineSpool = -1;
     int m_nPageCount = 0;
