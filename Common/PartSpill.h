@@ -19,7 +19,7 @@ public:
     using Sink = std::function<void(const std::wstring&)>;
     // The characters a registered buffer holds before it is handed on: below
     // the room a page buffer is given at first, so it never grows past it.
-    static constexpr size_t kLimit = size_t(1) << 21;
+    static constexpr size_t kLimit = size_t(1) << 18;
 
     // Registers buffer for this thread until the spill ends; a registration
     // made before comes back then. Nothing is handed on by the end: what the

@@ -159,17 +159,20 @@ void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr
     // Every page gets its sheet, an empty page an empty one: readers reject a
     // document without sheets, and the sheet names keep the page numbers.
     if (m_option.bSheetPerPage || !m_strDrawables.empty()) {
-        std::wstring text;
+        // The sheet's frame is built apart and written around the drawables,
+        // which are not copied into it.
+        std::wstring head, tail;
         if (m_option.bSheetPerPage) {
             if (m_strDrawables.empty()) m_strDrawables = EmptySheetElement();
-            text = m_pInfoHelper->GetWorkSpaceElementStr(pageNo, m_strDrawables, m_strZOrder, m_nGeometryId);
+            const auto sheet = [&](const std::wstring& drawables) {
+                return m_pInfoHelper->GetWorkSpaceElementStr(pageNo, drawables, m_strZOrder, m_nGeometryId);
+            };
+            if (!nsIWork::SplitWrapped(sheet, head, tail)) m_strDrawables = sheet(m_strDrawables);
             ++m_nGeometryId;
             m_strZOrder.clear();
-        } else {
-            text = m_strDrawables;
         }
+        const std::string path = m_package.WriteFragment(L"workspace" + Int(pageNo) + L".xml", head, m_strDrawables, tail);
         m_strDrawables.clear();
-        const std::string path = m_package.WriteFragment(L"workspace" + Int(pageNo) + L".xml", text);
         if (!path.empty()) m_vecWorkspaceFiles.push_back(path);
     }
     m_fTableStackY = 0;

@@ -54,9 +54,12 @@ public:
     // Text.
     std::wstring GetPdfBlocks(nsPDFData::CTextLine* flow);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
-    std::wstring GetPdfLines(nsPDFData::CTextLine* block, float top, float left);
+    // Appends the block's text box to out.
+    void AppendPdfLines(std::wstring& out, nsPDFData::CTextLine* block, float top, float left);
     // Paragraphs as a text box of the sheet, drawn in front.
     std::wstring TextBoxElement(const std::wstring& paragraphs, float left, float top, float width, float height);
+    void AppendTextBoxElement(std::wstring& out, const std::wstring& paragraphs, float left, float top, float width,
+                              float height);
     // What a sheet holds when its page gave nothing: one empty text box, as
     // readers open no sheet without a drawable.
     std::wstring EmptySheetElement();
