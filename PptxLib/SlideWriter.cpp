@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "Common/CommonFunction.h"
@@ -136,17 +137,17 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
     // on to its part as it is written.
     const std::wstring number = ConvertLongToWstring(slideNumber, 10);
     const std::wstring slidePath = packageDir + L"/ppt/slides/slide" + number + L".xml";
-    std::FILE* part = nullptr;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> part(nullptr, &std::fclose);
     bool partOk = true;
     auto toPart = [&](const std::wstring& text) {
         if (!part && partOk) {
-            part = std::fopen(WideToUtf8(slidePath).c_str(), "wb");
+            part.reset(std::fopen(WideToUtf8(slidePath).c_str(), "wb"));
             partOk = part != nullptr;
         }
         if (!part) return;
         bytes.clear();
         AppendAsUtf8(text.data(), text.size(), bytes);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), part) != bytes.size()) partOk = false;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), part.get()) != bytes.size()) partOk = false;
     };
     slide.clear();
     CPartSpill spill(slide, toPart);
@@ -177,7 +178,7 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
 
     if (spill.Spilled()) {
         toPart(slide);
-        if (part && std::fclose(part) != 0) partOk = false;
+        if (std::FILE* file = part.release(); file && std::fclose(file) != 0) partOk = false;
         if (!partOk) ok = false;
     } else if (!fileFromString(slidePath, slide, bytes)) {
         ok = false;
