@@ -5,6 +5,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
+#include "Common/PartSpill.h"
 #include "PptxLib/BlockWriter.h"
 #include "PptxLib/WordWriter.h"
 
@@ -80,6 +81,7 @@ void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLin
         }
         out += CWordWriter::letsGetWordDocxString(*word, relations);
         previous = word;
+        CPartSpill::Offer(out);
     }
     AppendParagraphEnd(out);
 }
@@ -139,6 +141,7 @@ void CSectionWriter::appendRotateSection(std::wstring& out, const CTextLine& lin
         }
         out += CWordWriter::letsGetWordDocxString(*w, relations);
         p = w;
+        CPartSpill::Offer(out);
     }
     AppendParagraphEnd(out);
 }

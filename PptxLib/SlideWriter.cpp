@@ -1,9 +1,12 @@
 #include "PptxLib/SlideWriter.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "Common/CommonFunction.h"
+#include "Common/PartSpill.h"
 #include "PptxLib/GraphWriter.h"
 #include "PptxLib/ImageWriter.h"
 #include "PptxLib/TextboxWriter.h"
@@ -130,8 +133,24 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
                      });
 
     // The slide is built in one buffer: every shape is appended to it, not
-    // copied again at each level of nesting.
+    // copied again at each level of nesting. A slide of one endless line goes
+    // on to its part as it is written.
+    const std::wstring number = ConvertLongToWstring(slideNumber, 10);
+    const std::wstring slidePath = packageDir + L"/ppt/slides/slide" + number + L".xml";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> part(nullptr, &std::fclose);
+    bool partOk = true;
+    auto toPart = [&](const std::wstring& text) {
+        if (!part && partOk) {
+            part.reset(std::fopen(WideToUtf8(slidePath).c_str(), "wb"));
+            partOk = part != nullptr;
+        }
+        if (!part) return;
+        bytes.clear();
+        AppendAsUtf8(text.data(), text.size(), bytes);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), part.get()) != bytes.size()) partOk = false;
+    };
     slide.clear();
+    CPartSpill spill(slide, toPart);
     AppendSlideStart(slide);
     for (const PptGraphicsImageObject& entry : drawables) {
         const long id = shapeCount++;
@@ -157,8 +176,13 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
     }
     AppendSlideEnd(slide);
 
-    const std::wstring number = ConvertLongToWstring(slideNumber, 10);
-    if (!fileFromString(packageDir + L"/ppt/slides/slide" + number + L".xml", slide, bytes)) ok = false;
+    if (spill.Spilled()) {
+        toPart(slide);
+        if (std::FILE* file = part.release(); file && std::fclose(file) != 0) partOk = false;
+        if (!partOk) ok = false;
+    } else if (!fileFromString(slidePath, slide, bytes)) {
+        ok = false;
+    }
     if (!fileFromString(packageDir + L"/ppt/slides/_rels/slide" + number + L".xml.rels",
                         RelationshipsText(relations.entries))) {
         ok = false;

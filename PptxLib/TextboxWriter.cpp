@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Common/CommonFunction.h"
+#include "Common/PartSpill.h"
 #include "PptxLib/BlockWriter.h"
 
 using namespace nsPDFData;
@@ -79,10 +80,10 @@ void AppendTextShapeStart(std::wstring& out, long id, int angle, const std::wstr
            L"\n\t\t\t\t\t</a:bodyPr>" L"\n\t\t\t\t\t<a:lstStyle/>";
 }
 
-// bodyStart: where the body began in out.
+// bodyStart: where the body began in out's part (CPartSpill::Position).
 void AppendTextShapeEnd(std::wstring& out, size_t bodyStart) {
     // A text body without a paragraph is not valid DrawingML.
-    if (out.size() == bodyStart) out += L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\"/>\n\t\t\t\t</a:p>";
+    if (CPartSpill::Position(out) == bodyStart) out += L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\"/>\n\t\t\t\t</a:p>";
     out += L"\n\t\t\t\t</p:txBody>" L"\n\t\t\t</p:sp>";
 }
 
@@ -124,7 +125,7 @@ void CTextboxWriter::appendTextbox(std::wstring& out, CLayout box, const CTextLi
         return;
     }
     AppendTextShapeStart(out, shapeId, rotated == 0 ? 0 : angle, sx, sy, scx, scy);
-    const size_t bodyStart = out.size();
+    const size_t bodyStart = CPartSpill::Position(out);
     if (rotated == 0 || node.m_type == CTextBase::emBlock) {
         // Turned blocks keep every line: a line writer would see no words.
         CBlockWriter::appendBlock(out, node, box.pos.y, box.pos.x, relations);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Common/CommonFunction.h"
+#include "Common/PartSpill.h"
 #include "DocxLib/DocxGenerate/PageWriter.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
 
@@ -198,8 +199,12 @@ void CDocxWriter::writePage(const CTextPage& page, int position) {
             if (position == 1) createThumbnail(page);
             ReservePageRoom(m_page, m_utf8);
             m_page.clear();
-            CPageWriter::getPageString(m_page, page, m_vecRelations, m_strPackageDir, m_imageIndex,
-                                       position == m_pageCount, position, m_wordOption);
+            {
+                // A page of one endless line goes on to the part as it is written.
+                const CPartSpill spill(m_page, [this](const std::wstring& text) { AppendDocument(text); });
+                CPageWriter::getPageString(m_page, page, m_vecRelations, m_strPackageDir, m_imageIndex,
+                                           position == m_pageCount, position, m_wordOption);
+            }
             AppendDocument(m_page);
             break;
         case ftTxt: m_strBody += CPageWriter::getPageTextString(page, position); break;

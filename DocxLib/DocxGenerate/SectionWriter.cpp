@@ -4,6 +4,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
+#include "Common/PartSpill.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/DocxTable.h"
 #include "DocxLib/DocxGenerate/WordWriter.h"
@@ -133,6 +134,7 @@ void AppendLineRuns(const CTextLine& line, RelationVector& relations, std::wstri
         } else if (word->m_spaceCount < 0) {
             CWordWriter::writeTab(out, 1);
         }
+        CPartSpill::Offer(out);
     }
 }
 

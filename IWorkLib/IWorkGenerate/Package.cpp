@@ -62,6 +62,21 @@ bool CPackage::WritePicture(const std::wstring& name, const unsigned char* data,
     return m_ok;
 }
 
+std::string CPackage::WriteFragment(const std::wstring& name, const std::wstring& head, const std::wstring& body,
+                                    const std::wstring& tail) {
+    if (!m_ok || (head.empty() && body.empty() && tail.empty())) return std::string();
+    const std::wstring path = FragmentDir() + L"/" + name;
+    m_utf8.clear();
+    for (const std::wstring* piece : {&head, &body, &tail}) AppendAsUtf8(piece->data(), piece->size(), m_utf8);
+    if (!fileFromString(path, m_utf8.data(), static_cast<unsigned long>(m_utf8.size()))) {
+        m_ok = false;
+        return std::string();
+    }
+    std::string narrow;
+    WideStringToMultiBytesString(path, narrow);
+    return narrow;
+}
+
 int CPackage::OpenSpool(const std::wstring& name) {
     if (!m_ok) return -1;
     std::string path;

@@ -38,6 +38,9 @@ public:
     // Writes text (UTF-8) as the fragment file name; the path written, empty
     // when it failed or the text is empty.
     std::string WriteFragment(const std::wstring& name, const std::wstring& text);
+    // The same for the text head + body + tail, without joining them first.
+    std::string WriteFragment(const std::wstring& name, const std::wstring& head, const std::wstring& body,
+                              const std::wstring& tail);
     // Copies a picture into the package under name.
     bool CopyPicture(const std::wstring& source, const std::wstring& name);
     // Writes a picture's bytes (one held in memory) into the package as name.

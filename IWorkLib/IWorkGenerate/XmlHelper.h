@@ -8,6 +8,39 @@
 
 namespace nsIWork {
 
+// The element wrap(body) builds around a body, as the text before the body
+// and the text after it: the frame is built around a stand-in, so that a
+// long body is not copied into it. wrap must put its content in verbatim,
+// once. False (head and tail empty) when the frame does not hold the
+// stand-in once.
+template <typename Wrap>
+bool SplitWrapped(Wrap wrap, std::wstring& head, std::wstring& tail) {
+    // A private-use character no part writes.
+    static const std::wstring kStandIn(1, L'\uE000');
+    const std::wstring frame = wrap(kStandIn);
+    const size_t at = frame.find(kStandIn);
+    head.clear();
+    tail.clear();
+    if (at == std::wstring::npos || frame.find(kStandIn, at + 1) != std::wstring::npos) return false;
+    head.assign(frame, 0, at);
+    tail.assign(frame, at + 1, std::wstring::npos);
+    return true;
+}
+
+// Appends wrap(body) to out without the copy of body that wrap would make.
+// An empty body is wrapped as it is, since a frame may treat it apart.
+template <typename Wrap>
+void AppendWrapped(std::wstring& out, const std::wstring& body, Wrap wrap) {
+    std::wstring head, tail;
+    if (body.empty() || !SplitWrapped(wrap, head, tail)) {
+        out += wrap(body);
+        return;
+    }
+    out += head;
+    out += body;
+    out += tail;
+}
+
 class CXmlHelper {
 public:
     // <?xml version="1.0" ?>

@@ -9,6 +9,7 @@
 #include "IWorkLib/IWorkGenerate/IWorkNames.h"
 #include "IWorkLib/IWorkGenerate/ShapePath.h"
 #include "IWorkLib/IWorkGenerate/TableXml.h"
+#include "IWorkLib/IWorkGenerate/XmlHelper.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteHelper.h"
 
 using namespace nsPDFData;
@@ -243,23 +244,29 @@ std::wstring CKeynoteWriter::GetPdfLines(CTextLine* block, float top, float left
         const std::wstring style =
             m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k);
         m_strStyles += xml;
-        text += empty + m_pTextHelper->GetParagraphElement(style, spans);
+        text += empty;
+        nsIWork::AppendWrapped(text, spans,
+                               [&](const std::wstring& body) { return m_pTextHelper->GetParagraphElement(style, body); });
         maxWidth = std::max(maxWidth, lineWidth);
         previousBottom = line->m_layout.pos.y + minHeight;
     }
     if (text.empty()) return std::wstring();
-    const std::wstring storage = m_pTextHelper->GetTextStorageElement(text, true, m_nObjectId, StyleSheetRef());
-    const std::wstring layout =
-        m_pTextHelper->GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + N(k) + L"-258", m_nObjectId);
     // The theme's text boxes hold their text a padding in from the left and
     // right edges, which readers apply (and LibreOffice reads the width in
     // whole points, cut down): the box reaches that far out on both sides,
     // or its widest line no longer fits and wraps.
     const float w = std::ceil(std::max(block->m_layout.siz.sx, maxWidth)) + 2 * kTextBoxPadding,
                 h = std::max(block->m_layout.siz.sy, height);
-    const std::wstring box =
-        m_pTextHelper->GetTextBoxElements(block->m_layout.pos.x - kTextBoxPadding, block->m_layout.pos.y, w, h, w, h,
-                                          layout, false, L"", L"", m_nShapeNo, -1, m_nObjectId, k);
+    // The three frames are built around the paragraphs once, not copied
+    // with them at each level.
+    std::wstring box;
+    nsIWork::AppendWrapped(box, text, [&](const std::wstring& body) {
+        const std::wstring storage = m_pTextHelper->GetTextStorageElement(body, true, m_nObjectId, StyleSheetRef());
+        const std::wstring layout =
+            m_pTextHelper->GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + N(k) + L"-258", m_nObjectId);
+        return m_pTextHelper->GetTextBoxElements(block->m_layout.pos.x - kTextBoxPadding, block->m_layout.pos.y, w, h,
+                                                 w, h, layout, false, L"", L"", m_nShapeNo, -1, m_nObjectId, k);
+    });
     ++m_nShapeNo;
     ++m_nObjectId;
     return box;
@@ -393,7 +400,9 @@ std::wstring CKeynoteWriter::GetPdfBlockInTableCell(CTextLine* content, float le
         const std::wstring style =
             m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, false, k);
         m_strStyles += xml;
-        text += empty + m_pTextHelper->GetParagraphElement(style, spans);
+        text += empty;
+        nsIWork::AppendWrapped(text, spans,
+                               [&](const std::wstring& body) { return m_pTextHelper->GetParagraphElement(style, body); });
         previousBottom = line->m_layout.pos.y + minHeight;
     }
     return text;

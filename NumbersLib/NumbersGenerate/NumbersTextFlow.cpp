@@ -14,6 +14,9 @@ namespace {
 
 std::wstring Int(int value) { return ConvertIntToWstring(value, 10); }
 
+// The character styles a page gathers before they go to their spool.
+const size_t kStyleSpoolChars = 1 << 16;
+
 std::vector<CTextWord*> Words(CTextLine* line) {
     std::vector<CTextWord*> words;
     for (CTextBase* node : line->m_lstTextWords)
@@ -31,12 +34,12 @@ std::wstring CNumbersWriter::GetPdfBlocks(CTextLine* flow) {
             GetLogicTable(dynamic_cast<CLogicTable*>(block));
             continue;
         }
-        m_strDrawables += GetPdfLines(block, block->m_layout.pos.y + m_fPageOffsetY, block->m_layout.pos.x);
+        AppendPdfLines(m_strDrawables, block, block->m_layout.pos.y + m_fPageOffsetY, block->m_layout.pos.x);
     }
     return std::wstring();
 }
 
-std::wstring CNumbersWriter::GetPdfLines(CTextLine* block, float top, float left) {
+void CNumbersWriter::AppendPdfLines(std::wstring& out, CTextLine* block, float top, float left) {
     std::wstring text;
     float width = block->m_layout.siz.sx, height = 0, previousBottom = top;
     const CTextBase* last = block->m_lstChildren.empty() ? nullptr : block->m_lstChildren.back();
@@ -61,27 +64,38 @@ std::wstring CNumbersWriter::GetPdfLines(CTextLine* block, float top, float left
         const std::wstring style = m_pStyleSheetHelper->GetCurLineStyleNameStr(lineHeight, styleXml, tabs, m_nTabsIndex);
         m_strAnonStyles += styleXml;
         text += empty;
-        text += m_pTextHelper->GetParagraphElement(style, words);
+        nsIWork::AppendWrapped(text, words,
+                               [&](const std::wstring& body) { return m_pTextHelper->GetParagraphElement(style, body); });
         if (lineWidth > width) width = lineWidth;
         previousBottom = lineTop + lineHeight;
     }
     if (block->m_layout.siz.sy > height) height = block->m_layout.siz.sy;
-    if (text.empty() || !m_option.bText) return std::wstring();
+    if (text.empty() || !m_option.bText) return;
     const float y = block->m_layout.pos.y + m_fPageOffsetY;
     KeepBottom(y + height);
-    return TextBoxElement(text, left, y, width, height);
+    AppendTextBoxElement(out, text, left, y, width, height);
 }
 
 std::wstring CNumbersWriter::TextBoxElement(const std::wstring& paragraphs, float left, float top, float width,
                                             float height) {
-    std::wstring text = m_pTextHelper->GetTextStorageElement(paragraphs, true, m_nGeometryId);
-    text = m_pTextHelper->GetTextBoxLayoutElements(text, L"graphic-textbox-layout-style-default", m_nGeometryId);
-    text = m_pTextHelper->GetTextBoxElements(left, top, width, height, width, height, text, false, L"", L"",
-                                             m_nShapeIndex, -1, m_nGeometryId);
+    std::wstring out;
+    AppendTextBoxElement(out, paragraphs, left, top, width, height);
+    return out;
+}
+
+void CNumbersWriter::AppendTextBoxElement(std::wstring& out, const std::wstring& paragraphs, float left, float top,
+                                          float width, float height) {
+    // The three frames are built around the paragraphs once, not copied
+    // with them at each level.
+    nsIWork::AppendWrapped(out, paragraphs, [&](const std::wstring& body) {
+        std::wstring text = m_pTextHelper->GetTextStorageElement(body, true, m_nGeometryId);
+        text = m_pTextHelper->GetTextBoxLayoutElements(text, L"graphic-textbox-layout-style-default", m_nGeometryId);
+        return m_pTextHelper->GetTextBoxElements(left, top, width, height, width, height, text, false, L"", L"",
+                                                 m_nShapeIndex, -1, m_nGeometryId);
+    });
     m_strZOrder += m_pInfoHelper->GetZOrderIDRefStr(1, L"sf:shape-" + Int(m_nShapeIndex));
     ++m_nShapeIndex;
     ++m_nGeometryId;
-    return text;
 }
 
 std::wstring CNumbersWriter::EmptySheetElement() {
@@ -103,7 +117,7 @@ std::wstring CNumbersWriter::GetPdfTextBox(const CTextPage& page) {
         CTextLine* node = dynamic_cast<CTextLine*>(content);
         if (!node || !m_option.bText) continue;
         if (node->m_type == CTextBase::emBlock) {
-            result += GetPdfLines(node, node->m_layout.pos.y + m_fPageOffsetY, node->m_layout.pos.x);
+            AppendPdfLines(result, node, node->m_layout.pos.y + m_fPageOffsetY, node->m_layout.pos.x);
             continue;
         }
         if (node->m_type != CTextBase::emLine) continue;
@@ -194,6 +208,8 @@ void CNumbersWriter::SetPdfWordsStyle(CTextWord* w, CTextWord* p, CTextWord* fir
                                                      w->m_font.m_bStrike != p->m_font.m_bStrike);
     }
     ++m_nSpaceStyleIndex;
+    // A line of many words holds its styles in the spool, not in memory.
+    if (m_strCharaStyles.size() >= kStyleSpoolChars) SpoolCharacterStyles();
 }
 
 std::wstring CNumbersWriter::GetEmptyParagraphElements(float gap) {

@@ -34,7 +34,6 @@ void CNumbersWriter::FreeHelpers() {
 void CNumbersWriter::Close() {
     FreeHelpers();
     m_package.Discard();
-    m_vecCharaFiles.clear();
     m_vecWorkspaceFiles.clear();
 }
 
@@ -67,8 +66,9 @@ void CNumbersWriter::InitNumbersConvert(int pageCount, EFileType, const std::wst
     m_nSpaceStyleIndex = 0;
     m_nCurPage = 0;
     m_strOutPath = outPath;
-    m_nAnonSpool = m_nEmptyLineSpool = -1;
+    m_nCharaSpool = m_nAnonSpool = m_nEmptyLineSpool = -1;
     if (m_package.Start(tempPath)) {
+        m_nCharaSpool = m_package.OpenSpool(L"chara-styles.xml");
         m_nAnonSpool = m_package.OpenSpool(L"anon-styles.xml");
         m_nEmptyLineSpool = m_package.OpenSpool(L"empty-line-styles.xml");
     }
@@ -79,6 +79,11 @@ void CNumbersWriter::SpoolStyles() {
     m_strAnonStyles.clear();
     m_package.AppendSpool(m_nEmptyLineSpool, m_strEmptyLineStyles);
     m_strEmptyLineStyles.clear();
+}
+
+void CNumbersWriter::SpoolCharacterStyles() {
+    m_package.AppendSpool(m_nCharaSpool, m_strCharaStyles);
+    m_strCharaStyles.clear();
 }
 
 void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr) {
@@ -151,26 +156,25 @@ void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
     if (StopRequested()) return;  // the job was cancelled: its output goes
 
-    if (!m_strCharaStyles.empty()) {
-        const std::string path = m_package.WriteFragment(L"chara" + Int(pageNo) + L".xml", m_strCharaStyles);
-        m_strCharaStyles.clear();
-        if (!path.empty()) m_vecCharaFiles.push_back(path);
-    }
+    SpoolCharacterStyles();
     SpoolStyles();
     // Every page gets its sheet, an empty page an empty one: readers reject a
     // document without sheets, and the sheet names keep the page numbers.
     if (m_option.bSheetPerPage || !m_strDrawables.empty()) {
-        std::wstring text;
+        // The sheet's frame is built apart and written around the drawables,
+        // which are not copied into it.
+        std::wstring head, tail;
         if (m_option.bSheetPerPage) {
             if (m_strDrawables.empty()) m_strDrawables = EmptySheetElement();
-            text = m_pInfoHelper->GetWorkSpaceElementStr(pageNo, m_strDrawables, m_strZOrder, m_nGeometryId);
+            const auto sheet = [&](const std::wstring& drawables) {
+                return m_pInfoHelper->GetWorkSpaceElementStr(pageNo, drawables, m_strZOrder, m_nGeometryId);
+            };
+            if (!nsIWork::SplitWrapped(sheet, head, tail)) m_strDrawables = sheet(m_strDrawables);
             ++m_nGeometryId;
             m_strZOrder.clear();
-        } else {
-            text = m_strDrawables;
         }
+        const std::string path = m_package.WriteFragment(L"workspace" + Int(pageNo) + L".xml", head, m_strDrawables, tail);
         m_strDrawables.clear();
-        const std::string path = m_package.WriteFragment(L"workspace" + Int(pageNo) + L".xml", text);
         if (!path.empty()) m_vecWorkspaceFiles.push_back(path);
     }
     m_fTableStackY = 0;
@@ -187,8 +191,9 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
                         L"\" xmlns:sfa=\"" + nsIWork::kNamespaceSfa + L"\" xmlns:xsi=\"" + nsIWork::kNamespaceXsi + L"\">");
     m_package.WriteMain(m_pStyleSheetHelper->GetStylesheetStart());
     m_package.WriteMain(m_strImageStyle);
-    for (const std::string& path : m_vecCharaFiles) m_package.AppendFragment(path);
+    SpoolCharacterStyles();
     SpoolStyles();
+    m_package.AppendSpoolToMain(m_nCharaSpool);
     m_package.AppendSpoolToMain(m_nAnonSpool);
     m_package.AppendSpoolToMain(m_nEmptyLineSpool);
     m_package.WriteMain(m_pStyleSheetHelper->GetTextBoxStyleStr());
@@ -219,7 +224,6 @@ bool CNumbersWriter::WritePagesFile(const std::wstring&) {
     m_package.CloseMain();
     const bool ok = m_package.Pack();
     m_vecWorkspaceFiles.clear();
-    m_vecCharaFiles.clear();
     return ok;
 }
 

@@ -54,9 +54,12 @@ public:
     // Text.
     std::wstring GetPdfBlocks(nsPDFData::CTextLine* flow);
     std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
-    std::wstring GetPdfLines(nsPDFData::CTextLine* block, float top, float left);
+    // Appends the block's text box to out.
+    void AppendPdfLines(std::wstring& out, nsPDFData::CTextLine* block, float top, float left);
     // Paragraphs as a text box of the sheet, drawn in front.
     std::wstring TextBoxElement(const std::wstring& paragraphs, float left, float top, float width, float height);
+    void AppendTextBoxElement(std::wstring& out, const std::wstring& paragraphs, float left, float top, float width,
+                              float height);
     // What a sheet holds when its page gave nothing: one empty text box, as
     // readers open no sheet without a drawable.
     std::wstring EmptySheetElement();
@@ -81,6 +84,7 @@ private:
     void KeepBottom(float bottom);
     // Moves the styles gathered so far to their spools.
     void SpoolStyles();
+    void SpoolCharacterStyles();
 
     std::unique_ptr<CNumbersTextHelper> m_pTextHelper;
     std::unique_ptr<CNumbersInfoHelper> m_pInfoHelper;
@@ -95,10 +99,11 @@ private:
     std::wstring m_strAnonStyles;
     std::wstring m_strEmptyLineStyles;
     std::wstring m_strImageStyle;
-    std::vector<std::string> m_vecCharaFiles;
     std::vector<std::string> m_vecWorkspaceFiles;
-    // The anonymous and empty-line styles of every page so far, in files:
-    // on a long document they outgrow everything else the job holds.
+    // The character, anonymous and empty-line styles of every page so far,
+    // in files: on a long document they outgrow everything else the job
+    // holds, and one line of many words writes a space style per word.
+    int m_nCharaSpool = -1;
     int m_nAnonSpool = -1;
     int m_nEmptyLineSpool = -1;
     int m_nPageCount = 0;

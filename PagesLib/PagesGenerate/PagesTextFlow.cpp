@@ -193,10 +193,14 @@ void CPagesWriter::AppendBlockTextBoxes(CTextLine* block, float boxLeft, bool la
         previousEnd = top + height;
         // The box keeps the block's right edge.
         const float width = std::max(1.0f, at.siz.sx - run.shift);
-        const std::wstring content = m_pTextHelper->GetTextBoxLayoutElements(
-            m_pTextHelper->GetTextStorageElement(boxText, true), L"graphic-textbox-layout-style-default");
-        m_strTextBoxes += m_pTextHelper->GetTextBoxElements(boxLeft + run.shift, top, width, height, width,
-                                                            height, content, false, L"", L"", m_nMaxOrder, -1);
+        // The frames are built around the box's text once, not copied with it
+        // at each level.
+        nsIWork::AppendWrapped(m_strTextBoxes, boxText, [&](const std::wstring& body) {
+            const std::wstring content = m_pTextHelper->GetTextBoxLayoutElements(
+                m_pTextHelper->GetTextStorageElement(body, true), L"graphic-textbox-layout-style-default");
+            return m_pTextHelper->GetTextBoxElements(boxLeft + run.shift, top, width, height, width, height, content,
+                                                     false, L"", L"", m_nMaxOrder, -1);
+        });
     }
 }
 

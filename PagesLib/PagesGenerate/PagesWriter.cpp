@@ -151,10 +151,20 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
     }
 
     if (!m_strDrawables.empty()) {
-        m_pTextHelper->AppendPageGroupElements(m_strPageGroup, p, m_strDrawables);
+        // The page group goes to the spool around the drawables, which are
+        // not copied into it.
+        std::wstring head, tail;
+        if (nsIWork::SplitWrapped(
+                [&](const std::wstring& body) { return m_pTextHelper->GetPageGroupElements(p, body); }, head, tail)) {
+            m_package.AppendSpool(m_nDrawablesSpool, head);
+            m_package.AppendSpool(m_nDrawablesSpool, m_strDrawables);
+            m_package.AppendSpool(m_nDrawablesSpool, tail);
+        } else {
+            m_pTextHelper->AppendPageGroupElements(m_strPageGroup, p, m_strDrawables);
+            m_package.AppendSpool(m_nDrawablesSpool, m_strPageGroup);
+            m_strPageGroup.clear();
+        }
         m_strDrawables.clear();
-        m_package.AppendSpool(m_nDrawablesSpool, m_strPageGroup);
-        m_strPageGroup.clear();
     }
     m_pTextHelper->AppendTextStoragePageStartElements(m_strTextBody, pageText, p - 1);
     m_package.AppendSpool(m_nBodySpool, m_strTextBody);

@@ -283,6 +283,10 @@ const HostileCase kCases[] = {
     // points, and in 1000 units of 10^5 points.
     {"huge-words.pdf", kConverts, kConverts, "converted: "},
     {"unit-huge.pdf", kConverts, kConverts, "converted: "},
+    // One line of 100,000 words running off the page, and the same words
+    // stacked at one point: every word a style and a run of its page.
+    {"many-words.pdf", kConverts, kConverts, "converted: "},
+    {"many-words-stacked.pdf", kConverts, kConverts, "converted: "},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -620,6 +624,55 @@ TEST(HostileUserUnitTest, PageImagesOfUnitsThatAreNoSizeAreLetterPages) {
         // 24-point letters on a baseline 92 points below the top.
         EXPECT_GT(top, 60) << page;
         EXPECT_LT(bottom, 100) << page;
+    }
+}
+
+// The words w0 w1 ... of a package's part in the order written: the text
+// between its tags, split at blanks.
+std::vector<std::string> PartWords(const std::string& package, const std::string& part) {
+    std::string xml;
+    testsupport::Shell("unzip -p " + testsupport::Quote(package) + " " + testsupport::Quote(part), &xml);
+    std::string text;
+    bool inTag = false;
+    for (char c : xml) {
+        if (c == '<' || c == '>') {
+            inTag = c == '<';
+            text += ' ';
+        } else if (!inTag) {
+            text += c;
+        }
+    }
+    std::vector<std::string> words;
+    for (const std::string& word : testsupport::Words(text)) {
+        if (word.size() >= 2 && word[0] == 'w' &&
+            std::all_of(word.begin() + 1, word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            words.push_back(word);
+    }
+    return words;
+}
+
+// A page of one line of thousands of words goes on to its part while it is
+// written; the part still holds every word once, in order, and is whole XML.
+TEST(HostileLongLineTest, PackagesKeepEveryWordOfALongLineInOrder) {
+    struct Road {
+        const char* type;
+        const char* part;
+    };
+    const Road roads[] = {{"docx", "word/document.xml"}, {"pptx", "ppt/slides/slide1.xml"}, {"numbers", "index.xml"}};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) expected.push_back("w" + std::to_string(i));
+    for (const char* file : {"reduced/many-words.pdf", "reduced/many-words-stacked.pdf"}) {
+        for (const Road& road : roads) {
+            ScratchDir dir;
+            std::string output;
+            ConvertClean(FOLVANE_CONVERT_TOOL, kHostile + "/" + file, TypeNamed(road.type), kConverts, dir, output);
+            ASSERT_FALSE(output.empty()) << file << " as " << road.type;
+            EXPECT_EQ(PartWords(output, road.part), expected) << file << " as " << road.type;
+            int status = -1;
+            const std::string lint = testsupport::Run(
+                "unzip -p " + testsupport::Quote(output) + " " + road.part + " | xmllint --noout --huge -", status);
+            EXPECT_EQ(status, 0) << file << " as " << road.type << ": " << lint;
+        }
     }
 }
 

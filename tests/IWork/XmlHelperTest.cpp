@@ -113,3 +113,36 @@ TEST(CXmlHelperTest, IdentifiersAre32HexDigitsAndGoOnFromOneSeed) {
     CXmlHelper::SeedRandomForTest(42);
     EXPECT_EQ(CXmlHelper::GetRandNumWString(), a);
 }
+
+TEST(CXmlHelperTest, AppendWrappedGivesWhatTheWholeWrapGives) {
+    CXmlHelper x;
+    const auto paragraph = [&](const std::wstring& body) { return x.GetNodeWithAttriAndContentWStr(L"sf:p", L"sf:style", L"s", body); };
+    // Two frames: the content goes in front of the first "</" of each.
+    const auto box = [&](const std::wstring& body) {
+        std::wstring text = x.GetNodeWithAttriWStr(false, L"sf:text", L"sfa:ID", L"t");
+        x.CombineWStr(text, x.GetNodeWithContentWStr(L"sf:text-body", body), L"</");
+        return text;
+    };
+    for (const std::wstring body : {L"w0 <sf:br/> w1", L"</sf:p>", L"a"}) {
+        std::wstring out = L"head";
+        nsIWork::AppendWrapped(out, body, paragraph);
+        EXPECT_EQ(out, L"head" + paragraph(body));
+        out.clear();
+        nsIWork::AppendWrapped(out, body, box);
+        EXPECT_EQ(out, box(body));
+        std::wstring head, tail;
+        ASSERT_TRUE(nsIWork::SplitWrapped(box, head, tail));
+        EXPECT_EQ(head + body + tail, box(body));
+    }
+    // An empty body, or a frame that writes its content twice, is wrapped whole.
+    std::wstring out;
+    nsIWork::AppendWrapped(out, L"", paragraph);
+    EXPECT_EQ(out, paragraph(L""));
+    const auto twice = [](const std::wstring& body) { return body + L"|" + body; };
+    out.clear();
+    nsIWork::AppendWrapped(out, L"ab", twice);
+    EXPECT_EQ(out, L"ab|ab");
+    std::wstring head = L"x", tail = L"y";
+    EXPECT_FALSE(nsIWork::SplitWrapped(twice, head, tail));
+    EXPECT_TRUE(head.empty() && tail.empty());
+}
