@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -134,6 +135,35 @@ void CPackage::AppendSpoolToMain(int spool) {
     CopyToMain(in);
     // Later appends go on at the end.
     if (std::fseek(in, 0, SEEK_END) != 0) m_ok = false;
+}
+
+void CPackage::MoveSpool(int from, int to) {
+    if (!m_ok) return;
+    const size_t count = m_spools.size();
+    if (from < 0 || to < 0 || from == to || static_cast<size_t>(from) >= count || static_cast<size_t>(to) >= count) {
+        m_ok = false;
+        return;
+    }
+    Spool& source = m_spools[static_cast<size_t>(from)];
+    if (!source.written) return;
+    std::FILE* in = source.file;
+    std::FILE* out = m_spools[static_cast<size_t>(to)].file;
+    if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
+        m_ok = false;
+        return;
+    }
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        if (std::fwrite(buffer, 1, n, out) != n) {
+            m_ok = false;
+            return;
+        }
+    if (std::ferror(in)) m_ok = false;
+    m_spools[static_cast<size_t>(to)].written = true;
+    // Emptied, so the next page's piece starts the file again.
+    if (std::fflush(in) != 0 || ftruncate(fileno(in), 0) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
+    source.written = false;
 }
 
 unsigned long long CPackage::FragmentBytes() const {

@@ -56,6 +56,10 @@ public:
     bool SpoolHasData(int spool) const;
     // Copies the spool's bytes into the main part.
     void AppendSpoolToMain(int spool);
+    // Moves the bytes of spool from to the end of spool to and empties from,
+    // for a piece of a page that is written beside another and joins it
+    // when the page ends.
+    void MoveSpool(int from, int to);
 
     // The main part ("index.xml", "index.apxl"), written piece by piece
     // straight into the package at destination: opening it starts the
