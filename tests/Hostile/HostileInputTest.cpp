@@ -539,6 +539,9 @@ TEST(HostileCellTextTest, NoCellHoldsMoreThanASpreadsheetTakes) {
             EXPECT_NE(ReadAll(output + "/" + sheets[0]).find("\"" + FixtureLine(length) + "\""), std::string::npos)
                 << what;
         }
+    }
+}
+
 // Every type that takes recognition; a page image is the page as it is,
 // recognised or not.
 const std::vector<OutputType>& EveryOcrType() {
