@@ -178,9 +178,23 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
         }
         m_strDrawables.clear();
     }
-    m_pTextHelper->AppendTextStoragePageStartElements(m_strTextBody, pageText, p - 1);
-    m_package.AppendSpool(m_nBodySpool, m_strTextBody);
-    m_strTextBody.clear();
+    // The page's body goes to its spool inside its section, not copied into it.
+    std::wstring head, tail;
+    if (nsIWork::SplitWrapped(
+            [&](const std::wstring& body) {
+                std::wstring section;
+                m_pTextHelper->AppendTextStoragePageStartElements(section, body, p - 1);
+                return section;
+            },
+            head, tail)) {
+        m_package.AppendSpool(m_nBodySpool, head);
+        m_package.AppendSpool(m_nBodySpool, pageText);
+        m_package.AppendSpool(m_nBodySpool, tail);
+    } else {
+        m_pTextHelper->AppendTextStoragePageStartElements(m_strTextBody, pageText, p - 1);
+        m_package.AppendSpool(m_nBodySpool, m_strTextBody);
+        m_strTextBody.clear();
+    }
     m_package.AppendSpool(m_nCharaSpool, m_strCharaStyles);
     m_strCharaStyles.clear();
     m_package.AppendSpool(m_nAnonSpool, m_strAnonStyles);
