@@ -198,6 +198,17 @@ void CPackage::MoveSpool(int from, int to) {
     m_spools[static_cast<size_t>(to)].written = true;
 }
 
+void CPackage::EmptySpool(int spool) {
+    if (!m_ok) return;
+    if (spool < 0 || static_cast<size_t>(spool) >= m_spools.size()) {
+        m_ok = false;
+        return;
+    }
+    Spool& s = m_spools[static_cast<size_t>(spool)];
+    if (std::fflush(s.file) != 0 || ftruncate(fileno(s.file), 0) != 0 || std::fseek(s.file, 0, SEEK_SET) != 0) m_ok = false;
+    s.written = false;
+}
+
 void CPackage::TakeSpool(int spool, std::wstring& text) {
     if (!m_ok) return;
     if (spool < 0 || static_cast<size_t>(spool) >= m_spools.size()) {

@@ -62,6 +62,8 @@ public:
     // for a piece of a page that is written beside another and joins it
     // when the page ends.
     void MoveSpool(int from, int to);
+    // Empties the spool.
+    void EmptySpool(int spool);
     // Appends the spool's text to text and empties the spool.
     void TakeSpool(int spool, std::wstring& text);
 

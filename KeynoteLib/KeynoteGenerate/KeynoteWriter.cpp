@@ -100,6 +100,8 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
     m_strPictureStyles.clear();
     m_strCharStyles.clear();
     m_strStyles.clear();
+    // A slide stopped short left its pieces; this slide starts without them.
+    for (int spool : {m_nEmptyLineSpool, m_nStyleSpool, m_nDrawableSpool}) m_package.EmptySpool(spool);
     m_strEmptyLineStyles =
         m_pStyleSheetHelper->GetEmptyLineStyleStr(10, L"paragraph-style-emptyspace-page-" + N(k), k);
     m_bTableStylesWritten = m_bPictureStyleWritten = false;

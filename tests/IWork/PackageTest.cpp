@@ -116,6 +116,9 @@ TEST_F(CPackageTest, MovedSpoolJoinsItsTargetAndStartsAgainEmpty) {
     EXPECT_EQ(taken, L"<x/><t>é</t>");
     EXPECT_FALSE(package.SpoolHasData(piece));
 
+    package.AppendSpool(piece, L"<left-over/>");
+    package.EmptySpool(piece);
+    EXPECT_FALSE(package.SpoolHasData(piece));
     EXPECT_TRUE(package.WriteFragment(L"empty.xml", L"", piece, L"").empty());
     package.AppendSpool(piece, L"<body/>");
     const std::string fragment = package.WriteFragment(L"sheet.xml", L"<sheet>", piece, L"</sheet>");
