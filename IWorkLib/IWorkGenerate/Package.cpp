@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -77,6 +78,35 @@ std::string CPackage::WriteFragment(const std::wstring& name, const std::wstring
     return narrow;
 }
 
+std::string CPackage::WriteFragment(const std::wstring& name, const std::wstring& head, int spool,
+                                    const std::wstring& tail) {
+    if (!m_ok) return std::string();
+    if (spool < 0 || static_cast<size_t>(spool) >= m_spools.size()) {
+        m_ok = false;
+        return std::string();
+    }
+    Spool& body = m_spools[static_cast<size_t>(spool)];
+    if (head.empty() && !body.written && tail.empty()) return std::string();
+    const std::wstring path = FragmentDir() + L"/" + name;
+    std::string narrow;
+    WideStringToMultiBytesString(path, narrow);
+    std::FILE* out = std::fopen(narrow.c_str(), "wb");
+    if (!out) {
+        m_ok = false;
+        return std::string();
+    }
+    const auto write = [&](const std::wstring& text) {
+        m_utf8.clear();
+        AppendAsUtf8(text.data(), text.size(), m_utf8);
+        if (std::fwrite(m_utf8.data(), 1, m_utf8.size(), out) != m_utf8.size()) m_ok = false;
+    };
+    write(head);
+    if (body.written) DrainSpool(body, out);
+    write(tail);
+    if (std::fclose(out) != 0) m_ok = false;
+    return m_ok ? narrow : std::string();
+}
+
 int CPackage::OpenSpool(const std::wstring& name) {
     if (!m_ok) return -1;
     std::string path;
@@ -134,6 +164,69 @@ void CPackage::AppendSpoolToMain(int spool) {
     CopyToMain(in);
     // Later appends go on at the end.
     if (std::fseek(in, 0, SEEK_END) != 0) m_ok = false;
+}
+
+void CPackage::DrainSpool(Spool& spool, std::FILE* out) {
+    std::FILE* in = spool.file;
+    if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
+        m_ok = false;
+        return;
+    }
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        if (std::fwrite(buffer, 1, n, out) != n) {
+            m_ok = false;
+            return;
+        }
+    if (std::ferror(in)) m_ok = false;
+    // Emptied, so the next page's piece starts the file again.
+    if (std::fflush(in) != 0 || ftruncate(fileno(in), 0) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
+    spool.written = false;
+}
+
+void CPackage::MoveSpool(int from, int to) {
+    if (!m_ok) return;
+    const size_t count = m_spools.size();
+    if (from < 0 || to < 0 || from == to || static_cast<size_t>(from) >= count || static_cast<size_t>(to) >= count) {
+        m_ok = false;
+        return;
+    }
+    Spool& source = m_spools[static_cast<size_t>(from)];
+    if (!source.written) return;
+    DrainSpool(source, m_spools[static_cast<size_t>(to)].file);
+    m_spools[static_cast<size_t>(to)].written = true;
+}
+
+void CPackage::EmptySpool(int spool) {
+    if (!m_ok) return;
+    if (spool < 0 || static_cast<size_t>(spool) >= m_spools.size()) {
+        m_ok = false;
+        return;
+    }
+    Spool& s = m_spools[static_cast<size_t>(spool)];
+    if (std::fflush(s.file) != 0 || ftruncate(fileno(s.file), 0) != 0 || std::fseek(s.file, 0, SEEK_SET) != 0) m_ok = false;
+    s.written = false;
+}
+
+void CPackage::TakeSpool(int spool, std::wstring& text) {
+    if (!m_ok) return;
+    if (spool < 0 || static_cast<size_t>(spool) >= m_spools.size()) {
+        m_ok = false;
+        return;
+    }
+    Spool& s = m_spools[static_cast<size_t>(spool)];
+    if (!s.written) return;
+    std::FILE* in = s.file;
+    std::string bytes;
+    char buffer[65536];
+    size_t n;
+    if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
+    while (m_ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+    if (std::ferror(in)) m_ok = false;
+    if (std::fflush(in) != 0 || ftruncate(fileno(in), 0) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
+    s.written = false;
+    text += Utf8ToWide(bytes);
 }
 
 unsigned long long CPackage::FragmentBytes() const {

@@ -41,6 +41,8 @@ public:
     // The same for the text head + body + tail, without joining them first.
     std::string WriteFragment(const std::wstring& name, const std::wstring& head, const std::wstring& body,
                               const std::wstring& tail);
+    // The same with the spool's bytes as the body, the spool emptied after.
+    std::string WriteFragment(const std::wstring& name, const std::wstring& head, int spool, const std::wstring& tail);
     // Copies a picture into the package under name.
     bool CopyPicture(const std::wstring& source, const std::wstring& name);
     // Writes a picture's bytes (one held in memory) into the package as name.
@@ -56,6 +58,14 @@ public:
     bool SpoolHasData(int spool) const;
     // Copies the spool's bytes into the main part.
     void AppendSpoolToMain(int spool);
+    // Moves the bytes of spool from to the end of spool to and empties from,
+    // for a piece of a page that is written beside another and joins it
+    // when the page ends.
+    void MoveSpool(int from, int to);
+    // Empties the spool.
+    void EmptySpool(int spool);
+    // Appends the spool's text to text and empties the spool.
+    void TakeSpool(int spool, std::wstring& text);
 
     // The main part ("index.xml", "index.apxl"), written piece by piece
     // straight into the package at destination: opening it starts the
@@ -80,7 +90,13 @@ public:
     void Discard();
 
 private:
+    struct Spool {
+        std::FILE* file = nullptr;
+        bool written = false;
+    };
     void CloseSpools();
+    // Copies the spool's bytes to out and empties the spool.
+    void DrainSpool(Spool& spool, std::FILE* out);
     // Copies the rest of in into the main part.
     void CopyToMain(std::FILE* in);
     void WriteToMain(const char* bytes, size_t size);
@@ -94,10 +110,6 @@ private:
     std::string m_mainName;                 // UTF-8, set by OpenMain
     std::vector<std::string> m_packedFirst;  // the entries before the main part
     bool m_mainOpen = false;
-    struct Spool {
-        std::FILE* file = nullptr;
-        bool written = false;
-    };
     std::vector<Spool> m_spools;
     std::string m_utf8;  // reused for every conversion to UTF-8
 };

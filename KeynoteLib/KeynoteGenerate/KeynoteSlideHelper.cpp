@@ -17,8 +17,7 @@ std::wstring CKeynotSlideHelper::Placeholder(const std::wstring& element, const 
            styleId + L"\"/></sf:style>" + text + L"</" + element + L">";
 }
 
-void CKeynotSlideHelper::AppendLayerElement(std::wstring& out, bool background, const std::wstring& drawables,
-                                            int slide) const {
+void CKeynotSlideHelper::AppendLayerHead(std::wstring& out, bool background, bool hasDrawables, int slide) const {
     const std::wstring s = N(slide) + L"-";
     out += L"<sf:layer sfa:ID=\"SFDLayerInfo-";
     out += s;
@@ -31,15 +30,14 @@ void CKeynotSlideHelper::AppendLayerElement(std::wstring& out, bool background, 
     out += L"\"/></sf:type><sf:drawables sfa:ID=\"NSMutableArray-";
     out += s;
     out += background ? L"310" : L"317";
-    if (background || drawables.empty()) {
-        out += L"\"/>";
-    } else {
-        out += L"\">";
-        out += drawables;
-        out += L"</sf:drawables>";
-    }
+    out += background || !hasDrawables ? L"\"/>" : L"\">";
+}
+
+void CKeynotSlideHelper::AppendLayerTail(std::wstring& out, bool background, bool hasDrawables, int slide) const {
+    if (!background && hasDrawables) out += L"</sf:drawables>";
     out += L"<sf:guides sfa:ID=\"NSMutableSet-";
-    out += s;
+    out += N(slide);
+    out += L"-";
     out += background ? L"28" : L"31";
     out += L"\"/></sf:layer>";
 }
@@ -79,6 +77,12 @@ void CKeynotSlideHelper::AppendSlideStart(std::wstring& out, int slide) const {
 
 void CKeynotSlideHelper::AppendSlideEnd(std::wstring& out, int slide, const std::wstring& drawables, int sheet,
                                         bool firstSlide) const {
+    AppendSlideEndHead(out, slide, sheet, !drawables.empty());
+    out += drawables;
+    AppendSlideEndTail(out, slide, sheet, firstSlide, !drawables.empty());
+}
+
+void CKeynotSlideHelper::AppendSlideEndHead(std::wstring& out, int slide, int sheet, bool hasDrawables) const {
     const std::wstring s = N(slide) + L"-";
     const std::wstring sheetRef = L"<sf:stylesheet-ref sfa:IDREF=\"SFSStylesheet-" + N(sheet) + L"\"/>";
     const std::wstring titleText = L"<key:text sf:layoutstyle=\"SFWPLayoutStyle-" + s + L"273\"  sfa:ID=\"SFWPFrame-" +
@@ -102,11 +106,17 @@ void CKeynotSlideHelper::AppendSlideEnd(std::wstring& out, int slide, const std:
            s + L"97\"><sf:naturalSize sfa:h=\"0\" sfa:w=\"0\"/><sf:size sfa:h=\"0\" sfa:w=\"0\"/>"
                L"<sf:position sfa:x=\"0\" sfa:y=\"0\"/></sf:geometry> <sf:layers sfa:ID=\"NSMutableArray-" +
            s + L"200\">";
-    AppendLayerElement(out, true, L"", slide);
+    AppendLayerHead(out, true, false, slide);
+    AppendLayerTail(out, true, false, slide);
     out += L"<sf:proxy-master-layer sfa:ID=\"BGProxyMasterLayerInfo-" + s + L"2\"><sf:type sfa:ID=\"NSArray-" + s +
            L"141\"><sf:string sfa:string=\"BGMasterSlideLayer\"/></sf:type><sf:layer-ref sfa:IDREF=\"SFDLayerInfo-" + s +
            L"28\"/></sf:proxy-master-layer>";
-    AppendLayerElement(out, false, drawables, slide);
+    AppendLayerHead(out, false, hasDrawables, slide);
+}
+
+void CKeynotSlideHelper::AppendSlideEndTail(std::wstring& out, int slide, int sheet, bool firstSlide,
+                                            bool hasDrawables) const {
+    AppendLayerTail(out, false, hasDrawables, slide);
     out += L"</sf:layers></key:page>";
     out += GetThumbnailsElement(slide, sheet, firstSlide);
     out += L"</key:slide>";

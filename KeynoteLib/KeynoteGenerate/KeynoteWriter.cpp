@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
@@ -43,9 +44,20 @@ void CKeynoteWriter::Close() {
     m_pInfoHelper.reset();
     m_pStyleSheetHelper.reset();
     m_package.Discard();
-    m_nSlideSpool = -1;
+    m_nSlideSpool = m_nEmptyLineSpool = m_nStyleSpool = m_nDrawableSpool = -1;
     m_nSlidesWritten = 0;
     std::wstring().swap(m_strSlide);
+}
+
+void CKeynoteWriter::SliceSlidePieces(bool all) {
+    const size_t slice = all ? 1 : kStyleSlice;
+    const std::pair<std::wstring*, int> pieces[] = {
+        {&m_strEmptyLineStyles, m_nEmptyLineSpool}, {&m_strStyles, m_nStyleSpool}, {&m_strDrawables, m_nDrawableSpool}};
+    for (const auto& piece : pieces) {
+        if (piece.first->size() < slice) continue;
+        m_package.AppendSpool(piece.second, *piece.first);
+        piece.first->clear();
+    }
 }
 
 std::wstring CKeynoteWriter::StyleSheetRef() const { return L"SFSStylesheet-" + N(m_nStyleSheetId); }
@@ -69,7 +81,12 @@ void CKeynoteWriter::InitKeynoteConvert(int, const std::wstring& outPath, const 
     m_strStyles.clear();
     m_strEmptyLineStyles.clear();
     m_strOutputPath = outPath;
-    if (m_package.Start(tempPath)) m_nSlideSpool = m_package.OpenSpool(L"slides.xml");
+    if (m_package.Start(tempPath)) {
+        m_nSlideSpool = m_package.OpenSpool(L"slides.xml");
+        m_nEmptyLineSpool = m_package.OpenSpool(L"slide-empty-lines.xml");
+        m_nStyleSpool = m_package.OpenSpool(L"slide-styles.xml");
+        m_nDrawableSpool = m_package.OpenSpool(L"slide-drawables.xml");
+    }
 }
 
 void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
@@ -83,6 +100,8 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
     m_strPictureStyles.clear();
     m_strCharStyles.clear();
     m_strStyles.clear();
+    // A slide stopped short left its pieces; this slide starts without them.
+    for (int spool : {m_nEmptyLineSpool, m_nStyleSpool, m_nDrawableSpool}) m_package.EmptySpool(spool);
     m_strEmptyLineStyles =
         m_pStyleSheetHelper->GetEmptyLineStyleStr(10, L"paragraph-style-emptyspace-page-" + N(k), k);
     m_bTableStylesWritten = m_bPictureStyleWritten = false;
@@ -142,21 +161,27 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
                      [](const ZorderInfo& a, const ZorderInfo& b) { return a.m_nOrder < b.m_nOrder; });
     for (const ZorderInfo& z : ordered) m_strDrawables += z.m_strXml;
 
-    for (CTextBase* node : page.m_lstTexts)
+    for (CTextBase* node : page.m_lstTexts) {
         if (CTextLine* flow = dynamic_cast<CTextLine*>(node)) GetPdfBlocks(flow);
+        SliceSlidePieces(false);
+    }
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
 
     // The rest of the slide: each of its large pieces (styles, drawables)
-    // goes to the spool as it is, not copied into one text first.
+    // joins the slide from its spool, never copied into one text.
+    const bool hasDrawables = !m_strDrawables.empty() || m_package.SpoolHasData(m_nDrawableSpool);
+    SliceSlidePieces(true);
     m_package.AppendSpool(m_nSlideSpool, m_strCharStyles);
-    m_package.AppendSpool(m_nSlideSpool, m_strEmptyLineStyles);
-    m_package.AppendSpool(m_nSlideSpool, m_strStyles);
+    m_package.MoveSpool(m_nEmptyLineSpool, m_nSlideSpool);
+    m_package.MoveSpool(m_nStyleSpool, m_nSlideSpool);
     m_package.AppendSpool(m_nSlideSpool, m_strPictureStyles);
     m_strSlide.clear();
     m_pStyleSheetHelper->AppendSlideStyleSheetTail(m_strSlide, k);
+    m_pSlideHelper->AppendSlideEndHead(m_strSlide, k, m_nStyleSheetId, hasDrawables);
     m_package.AppendSpool(m_nSlideSpool, m_strSlide);
+    m_package.MoveSpool(m_nDrawableSpool, m_nSlideSpool);
     m_strSlide.clear();
-    m_pSlideHelper->AppendSlideEnd(m_strSlide, k, m_strDrawables, m_nStyleSheetId, m_nSlidesWritten == 0);
+    m_pSlideHelper->AppendSlideEndTail(m_strSlide, k, m_nStyleSheetId, m_nSlidesWritten == 0, hasDrawables);
     m_package.AppendSpool(m_nSlideSpool, m_strSlide);
     m_strSlide.clear();
     ++m_nSlidesWritten;

@@ -53,6 +53,9 @@ private:
     // left and top: the cell's inner corner (grid line plus border width).
     std::wstring GetPdfBlockInTableCell(nsPDFData::CTextLine* content, float left, float top);
     std::wstring StyleSheetRef() const;
+    // Hands the slide's growing pieces on to their spools once they reach a
+    // slice; all = every piece, whatever its size.
+    void SliceSlidePieces(bool all);
 
     std::unique_ptr<CKeynotSlideHelper> m_pSlideHelper;
     std::unique_ptr<CKeynoteTextHelper> m_pTextHelper;
@@ -63,6 +66,12 @@ private:
     // The slides, one after the other as they are made; a slide's character
     // styles go in as slices while its text is written.
     int m_nSlideSpool = -1;
+    // A slide's blank-line styles, other styles and drawables, each written
+    // beside the others as it is made and joined to the slide at its end:
+    // on a slide of many text boxes each runs to hundreds of megabytes.
+    int m_nEmptyLineSpool = -1;
+    int m_nStyleSpool = -1;
+    int m_nDrawableSpool = -1;
     int m_nSlidesWritten = 0;
     std::wstring m_strSlide;  // the slide's pieces on their way to the spool
     static constexpr size_t kStyleSlice = 1 << 16;  // characters

@@ -66,8 +66,9 @@ void CNumbersWriter::InitNumbersConvert(int pageCount, EFileType, const std::wst
     m_nSpaceStyleIndex = 0;
     m_nCurPage = 0;
     m_strOutPath = outPath;
-    m_nCharaSpool = m_nAnonSpool = m_nEmptyLineSpool = -1;
+    m_nCharaSpool = m_nAnonSpool = m_nEmptyLineSpool = m_nDrawableSpool = -1;
     if (m_package.Start(tempPath)) {
+        m_nDrawableSpool = m_package.OpenSpool(L"sheet-drawables.xml");
         m_nCharaSpool = m_package.OpenSpool(L"chara-styles.xml");
         m_nAnonSpool = m_package.OpenSpool(L"anon-styles.xml");
         m_nEmptyLineSpool = m_package.OpenSpool(L"empty-line-styles.xml");
@@ -84,6 +85,15 @@ void CNumbersWriter::SpoolStyles() {
 void CNumbersWriter::SpoolCharacterStyles() {
     m_package.AppendSpool(m_nCharaSpool, m_strCharaStyles);
     m_strCharaStyles.clear();
+}
+
+void CNumbersWriter::SliceSheetPieces(bool all) {
+    const size_t slice = all ? 1 : kSpoolSlice;
+    if (m_strDrawables.size() >= slice) {
+        m_package.AppendSpool(m_nDrawableSpool, m_strDrawables);
+        m_strDrawables.clear();
+    }
+    if (m_strAnonStyles.size() >= slice || m_strEmptyLineStyles.size() >= slice) SpoolStyles();
 }
 
 void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr) {
@@ -151,8 +161,10 @@ void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr
                      [](const ZorderInfo& a, const ZorderInfo& b) { return a.m_nSeqNum < b.m_nSeqNum; });
     for (const ZorderInfo& entry : order) m_strZOrder += entry.m_strRef;
 
-    for (CTextBase* node : page.m_lstTexts)
+    for (CTextBase* node : page.m_lstTexts) {
         if (CTextLine* flow = dynamic_cast<CTextLine*>(node)) GetPdfBlocks(flow);
+        SliceSheetPieces(false);
+    }
     if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
     if (StopRequested()) return;  // the job was cancelled: its output goes
 
@@ -160,20 +172,28 @@ void CNumbersWriter::WritePage(CTextPage& page, int pageNo, bool reserveTextAttr
     SpoolStyles();
     // Every page gets its sheet, an empty page an empty one: readers reject a
     // document without sheets, and the sheet names keep the page numbers.
-    if (m_option.bSheetPerPage || !m_strDrawables.empty()) {
+    const bool hasDrawables = !m_strDrawables.empty() || m_package.SpoolHasData(m_nDrawableSpool);
+    if (m_option.bSheetPerPage || hasDrawables) {
         // The sheet's frame is built apart and written around the drawables,
         // which are not copied into it.
         std::wstring head, tail;
         if (m_option.bSheetPerPage) {
-            if (m_strDrawables.empty()) m_strDrawables = EmptySheetElement();
+            if (!hasDrawables) m_strDrawables = EmptySheetElement();
             const auto sheet = [&](const std::wstring& drawables) {
                 return m_pInfoHelper->GetWorkSpaceElementStr(pageNo, drawables, m_strZOrder, m_nGeometryId);
             };
-            if (!nsIWork::SplitWrapped(sheet, head, tail)) m_strDrawables = sheet(m_strDrawables);
+            if (!nsIWork::SplitWrapped(sheet, head, tail)) {
+                std::wstring drawables;
+                m_package.TakeSpool(m_nDrawableSpool, drawables);
+                drawables += m_strDrawables;
+                m_strDrawables = sheet(drawables);
+            }
             ++m_nGeometryId;
             m_strZOrder.clear();
         }
-        const std::string path = m_package.WriteFragment(L"workspace" + Int(pageNo) + L".xml", head, m_strDrawables, tail);
+        SliceSheetPieces(true);
+        const std::string path =
+            m_package.WriteFragment(L"workspace" + Int(pageNo) + L".xml", head, m_nDrawableSpool, tail);
         m_strDrawables.clear();
         if (!path.empty()) m_vecWorkspaceFiles.push_back(path);
     }

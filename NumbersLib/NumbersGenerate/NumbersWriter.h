@@ -85,6 +85,10 @@ private:
     // Moves the styles gathered so far to their spools.
     void SpoolStyles();
     void SpoolCharacterStyles();
+    // Hands the page's drawables and styles on to their spools once they
+    // reach a slice; all = whatever their size.
+    void SliceSheetPieces(bool all);
+    static constexpr size_t kSpoolSlice = 1 << 16;  // characters
 
     std::unique_ptr<CNumbersTextHelper> m_pTextHelper;
     std::unique_ptr<CNumbersInfoHelper> m_pInfoHelper;
@@ -106,6 +110,9 @@ private:
     int m_nCharaSpool = -1;
     int m_nAnonSpool = -1;
     int m_nEmptyLineSpool = -1;
+    // The page's drawables as they are made, the sheet's body: a page of
+    // many text boxes writes hundreds of megabytes of them.
+    int m_nDrawableSpool = -1;
     int m_nPageCount = 0;
     int m_nCurPage = 0;
     int m_nPictureIndex = 0;

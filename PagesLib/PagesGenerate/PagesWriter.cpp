@@ -29,7 +29,7 @@ void CPagesWriter::FreeHelpers() {
 void CPagesWriter::Close() {
     FreeHelpers();
     m_package.Discard();
-    m_nCharaSpool = m_nDrawablesSpool = m_nBodySpool = m_nAnonSpool = -1;
+    m_nCharaSpool = m_nDrawablesSpool = m_nBodySpool = m_nAnonSpool = m_nTextBoxSpool = -1;
 }
 
 void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const std::wstring& outPath,
@@ -63,6 +63,7 @@ void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const
         m_nDrawablesSpool = m_package.OpenSpool(L"drawables.xml");
         m_nBodySpool = m_package.OpenSpool(L"body.xml");
         m_nAnonSpool = m_package.OpenSpool(L"anon.xml");
+        m_nTextBoxSpool = m_package.OpenSpool(L"page-text-boxes.xml");
     }
 }
 
@@ -125,7 +126,10 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
     }
 
     std::wstring pageText;
-    const size_t textsAt = m_strDrawables.size();
+    // The images and shapes; the page's tables and later boxes gather in
+    // m_strDrawables after them.
+    std::wstring pictures;
+    pictures.swap(m_strDrawables);
     if (!page.m_lstTexts.empty()) {
         const CTextBase* lastFlow = page.m_lstTexts.back();
         for (CTextBase* node : page.m_lstTexts) {
@@ -138,10 +142,14 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
             } else {
                 pageText += GetPdfBlocks(flow, last, false);
             }
+            if (m_strTextBoxes.size() >= kSpoolSlice) {
+                m_package.AppendSpool(m_nTextBoxSpool, m_strTextBoxes);
+                m_strTextBoxes.clear();
+            }
         }
     }
     // Text boxes before the tables written among them, so the tables lie on top.
-    m_strDrawables.insert(textsAt, m_strTextBoxes);
+    m_package.AppendSpool(m_nTextBoxSpool, m_strTextBoxes);
     m_strTextBoxes.clear();
     if (pageText.empty()) pageText = GetBlankSpaceStr(true, true, m_nPageCount, m_nCurPage, 20, true, true);
 
@@ -150,25 +158,43 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
         GetPdfTextBox(page);
     }
 
-    if (!m_strDrawables.empty()) {
+    if (!pictures.empty() || m_package.SpoolHasData(m_nTextBoxSpool) || !m_strDrawables.empty()) {
         // The page group goes to the spool around the drawables, which are
         // not copied into it.
         std::wstring head, tail;
         if (nsIWork::SplitWrapped(
                 [&](const std::wstring& body) { return m_pTextHelper->GetPageGroupElements(p, body); }, head, tail)) {
             m_package.AppendSpool(m_nDrawablesSpool, head);
+            m_package.AppendSpool(m_nDrawablesSpool, pictures);
+            m_package.MoveSpool(m_nTextBoxSpool, m_nDrawablesSpool);
             m_package.AppendSpool(m_nDrawablesSpool, m_strDrawables);
             m_package.AppendSpool(m_nDrawablesSpool, tail);
         } else {
-            m_pTextHelper->AppendPageGroupElements(m_strPageGroup, p, m_strDrawables);
+            m_package.TakeSpool(m_nTextBoxSpool, pictures);
+            pictures += m_strDrawables;
+            m_pTextHelper->AppendPageGroupElements(m_strPageGroup, p, pictures);
             m_package.AppendSpool(m_nDrawablesSpool, m_strPageGroup);
             m_strPageGroup.clear();
         }
         m_strDrawables.clear();
     }
-    m_pTextHelper->AppendTextStoragePageStartElements(m_strTextBody, pageText, p - 1);
-    m_package.AppendSpool(m_nBodySpool, m_strTextBody);
-    m_strTextBody.clear();
+    // The page's body goes to its spool inside its section, not copied into it.
+    std::wstring head, tail;
+    if (nsIWork::SplitWrapped(
+            [&](const std::wstring& body) {
+                std::wstring section;
+                m_pTextHelper->AppendTextStoragePageStartElements(section, body, p - 1);
+                return section;
+            },
+            head, tail)) {
+        m_package.AppendSpool(m_nBodySpool, head);
+        m_package.AppendSpool(m_nBodySpool, pageText);
+        m_package.AppendSpool(m_nBodySpool, tail);
+    } else {
+        m_pTextHelper->AppendTextStoragePageStartElements(m_strTextBody, pageText, p - 1);
+        m_package.AppendSpool(m_nBodySpool, m_strTextBody);
+        m_strTextBody.clear();
+    }
     m_package.AppendSpool(m_nCharaSpool, m_strCharaStyles);
     m_strCharaStyles.clear();
     m_package.AppendSpool(m_nAnonSpool, m_strAnonStyles);
@@ -226,7 +252,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     m_package.WriteMain("</sl:document>");
     m_package.CloseMain();
     const bool ok = m_package.Pack();
-    m_nCharaSpool = m_nDrawablesSpool = m_nBodySpool = m_nAnonSpool = -1;
+    m_nCharaSpool = m_nDrawablesSpool = m_nBodySpool = m_nAnonSpool = m_nTextBoxSpool = -1;
     return ok;
 }
 

@@ -110,6 +110,10 @@ private:
     static constexpr size_t kStyleSlice = 1 << 16;  // characters
     int m_nCharaSpool = -1;
     int m_nDrawablesSpool = -1;
+    // The text boxes of the page being written, as they are made: a page of
+    // many flows writes hundreds of megabytes of them.
+    int m_nTextBoxSpool = -1;
+    static constexpr size_t kSpoolSlice = 1 << 16;  // characters
     int m_nBodySpool = -1;
     int m_nAnonSpool = -1;
     float m_fPageWidth = 0;

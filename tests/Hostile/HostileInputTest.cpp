@@ -778,10 +778,9 @@ TEST(HostileStackedWordsTest, KeepsEveryWordInOrder) {
     }
 }
 
-// The whole line of 100,000 words on the roads that join rows, with the
-// release converter: bounded time and memory, and every word kept.
-// FIXME: the iWork types still copy a page of this size several times over
-// and run past these bounds on it; they join this list once they do not.
+// The whole line of 100,000 words on the roads that join rows, and on the
+// iWork roads that make a text box of every word, with the release
+// converter: bounded time and memory, and every word kept.
 TEST(HostileStackedWordsTest, EndsInBoundedTimeOnTheRowJoiningRoads) {
     const std::vector<OutputType> types = {
         TypeNamed("pptx"),
@@ -791,6 +790,9 @@ TEST(HostileStackedWordsTest, EndsInBoundedTimeOnTheRowJoiningRoads) {
         {"csv (positions)", {"--type", "csv", "--detect-method", "2"}},
         TypeNamed("docx"),
         TypeNamed("txt"),
+        TypeNamed("key"),
+        TypeNamed("numbers"),
+        TypeNamed("pages"),
     };
     for (const char* file : kStackedLines) {
         for (const OutputType& type : types) {

@@ -90,6 +90,49 @@ TEST_F(CPackageTest, SpoolsGrowOverTheJobAndLandInTheMainPartInOrder) {
               "<d><s1/><s1/><s2/><p>1</p>" + std::string(70000, 'x') + "<p>\xC3\xA9</p></d>");
 }
 
+// A page's piece written beside the page joins it and leaves its spool empty
+// for the next page: moved to another spool, taken back as text, or made
+// the body of a fragment.
+TEST_F(CPackageTest, MovedSpoolJoinsItsTargetAndStartsAgainEmpty) {
+    CPackage package;
+    ASSERT_TRUE(package.Start(m_dir));
+    const int slides = package.OpenSpool(L"slides.xml");
+    const int piece = package.OpenSpool(L"piece.xml");
+    ASSERT_GE(piece, 0);
+    package.MoveSpool(piece, slides);  // nothing to move
+    EXPECT_FALSE(package.SpoolHasData(slides));
+    package.AppendSpool(slides, L"<s1>");
+    package.AppendSpool(piece, std::wstring(70000, L'a'));
+    package.MoveSpool(piece, slides);
+    EXPECT_FALSE(package.SpoolHasData(piece));
+    package.AppendSpool(slides, L"</s1><s2>");
+    package.AppendSpool(piece, L"bé");  // shorter than what was there
+    package.MoveSpool(piece, slides);
+    package.AppendSpool(slides, L"</s2>");
+
+    package.AppendSpool(piece, L"<t>é</t>");
+    std::wstring taken = L"<x/>";
+    package.TakeSpool(piece, taken);
+    EXPECT_EQ(taken, L"<x/><t>é</t>");
+    EXPECT_FALSE(package.SpoolHasData(piece));
+
+    package.AppendSpool(piece, L"<left-over/>");
+    package.EmptySpool(piece);
+    EXPECT_FALSE(package.SpoolHasData(piece));
+    EXPECT_TRUE(package.WriteFragment(L"empty.xml", L"", piece, L"").empty());
+    package.AppendSpool(piece, L"<body/>");
+    const std::string fragment = package.WriteFragment(L"sheet.xml", L"<sheet>", piece, L"</sheet>");
+    ASSERT_FALSE(fragment.empty());
+    EXPECT_FALSE(package.SpoolHasData(piece));
+
+    ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
+    package.AppendSpoolToMain(slides);
+    package.AppendFragment(fragment);
+    ASSERT_TRUE(package.Pack());
+    EXPECT_EQ(MainPart(m_dir + L"/out.pages", "index.xml"),
+              "<s1>" + std::string(70000, 'a') + "</s1><s2>b\xC3\xA9</s2><sheet><body/></sheet>");
+}
+
 TEST_F(CPackageTest, ACharacterWithoutUtf8FormIsLeftOutNotThePiece) {
     // A lone surrogate in a page's text must not cost the document its body.
     CPackage package;
@@ -113,6 +156,7 @@ TEST_F(CPackageTest, FirstFailureSticksAndNothingIsLeft) {
         {"unreadable fragment", [](CPackage& p, const std::wstring&) { p.AppendFragment("/nonexistent/f.xml"); }},
         {"unknown spool", [](CPackage& p, const std::wstring&) { p.AppendSpool(7, L"x"); }},
         {"unknown spool copied", [](CPackage& p, const std::wstring&) { p.AppendSpoolToMain(-1); }},
+        {"unknown spool moved", [](CPackage& p, const std::wstring&) { p.MoveSpool(p.OpenSpool(L"s.xml"), 9); }},
     };
     for (const Case& c : cases) {
         CPackage package;
