@@ -1,5 +1,7 @@
 #include "Common/ZipWriter.h"
 
+#include "Common/JobStop.h"
+
 #include <libdeflate.h>
 #include <minizip/zip.h>
 #include <zlib.h>
@@ -186,6 +188,9 @@ bool CZipWriter::WritePrepared(const CPreparedPiece& piece) {
 }
 
 bool CZipWriter::CompressGathered(bool last) {
+    // A package of hundreds of megabytes takes seconds to deflate: a cancel
+    // of the job ends it between pieces, and the job removes what it wrote.
+    if (StopRequested()) return false;
     if (!m_compressor) {
         m_compressor.reset(new Compressor);
         m_compressor->handle = libdeflate_alloc_compressor(kDeflateLevel);

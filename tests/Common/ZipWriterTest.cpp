@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <libdeflate.h>
 
 #include "Common/CommonFunction.h"
 #include "Common/DeflatePiece.h"
+#include "Common/JobStop.h"
 #include "Common/ZipWriter.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TestSupport.h"
@@ -177,6 +180,32 @@ TEST(CZipWriterTest, WriteErrorFailsAndLeavesNothing) {
         EXPECT_FALSE(ok);
         EXPECT_FALSE(testsupport::Exists(archive));
         EXPECT_TRUE(Listing(dir.path()).empty());
+    }
+}
+
+// A cancel of the job ends a large part between its pieces: the archive
+// fails and leaves nothing. Without a cancel the same part is written.
+TEST(CZipWriterTest, CancelOfTheJobEndsAPartBetweenItsPieces) {
+    TempDir dir;
+    const std::string archive = dir.path() + "/out.numbers";
+    const std::string noise = Noise(1 << 20);
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled);
+        CCancelFlag flag;
+        const CJobStopScope job(flag);
+        CZipWriter zip(65536);
+        bool ok = zip.Open(archive) && zip.BeginPart("index.xml", true, 0);
+        for (int i = 0; ok && i < 4; ++i) {
+            if (i == 2 && cancelled) flag = true;
+            ok = zip.Write(noise.data(), noise.size());
+        }
+        if (ok) ok = zip.EndPart();
+        if (ok) ok = zip.Commit();
+        if (!ok) zip.Abandon();
+        EXPECT_EQ(ok, !cancelled);
+        EXPECT_EQ(testsupport::Exists(archive), !cancelled);
+        if (cancelled) EXPECT_TRUE(Listing(dir.path()).empty());
+        ::unlink(archive.c_str());
     }
 }
 
