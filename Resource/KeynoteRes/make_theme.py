@@ -511,9 +511,9 @@ class Theme:
         return s
 
     def texture_package(self, i, k):
-        """A 3D fill: the texture of marble bar i (flat for the column and
-        bar charts, shaded for the area chart, the others untextured) and its
-        lighting parameters."""
+        """A 3D fill: the texture of marble bar i (flat on the bar chart,
+        shaded on the area chart, none on the others) and its lighting
+        parameters, 25 entries."""
         letter = "ABCDEF"[i]
         pairs = []
 
@@ -540,8 +540,8 @@ class Theme:
                                                 ("SFCTextureBlueKey", 0), ("SFCTextureAlphaKey", 1)], True))
         pair("SFCTextureTransformKey", sub([("SFCTextureScaleXKey", 1), ("SFCTextureScaleYKey", 1),
                                             ("SFCTextureOffsetXKey", 0), ("SFCTextureOffsetYKey", 0)]))
-        kind = {0: "grad", 1: "flat", 2: "flat"}.get(k)
-        if kind and (k != 2):
+        kind = {"Area": "grad", "Bar": "flat"}.get(SERIES_3D_TYPES[k])
+        if kind:
             path = "Charts/Fills/Textures/Marble.sfctex/stone_marble_bar%s_%s_hi-Layer0Image.jpg" % (letter, kind)
             pair("SFCTextureImageKey", E("sfa:value", [("sf:path", path), ("sf:displayname", path),
                                                        ("sf:resource-type", "1"), ("sf:hfs-type", "0")],
@@ -578,7 +578,6 @@ class Theme:
             c.set("sf:SFC2D%sMajorGridlinesStrokeProperty" % side, stroke(1, white(0.75)))
             c.set("sf:SFC2D%sMinorGridlinesStrokeProperty" % side, stroke(1, white(0.75), pat=empty))
             c.set("sf:SFC2D%sGridlinesShadowProperty" % side, NULL_SHADOW)
-            c.set("sf:SFC2D%sGridlinesOpacityProperty" % side, real(1))
         c.set("sf:SFC2DInterSetGapProperty", real(40)).set("sf:SFC2DInterBarGapProperty", real(0))
         c.set("sf:SFC2DBackgroundFillProperty", null())
         c.set("sf:SFC2DBackgroundStrokeProperty", stroke(1, white(0), pat=empty))
@@ -600,10 +599,8 @@ class Theme:
                      ("ReflectionsProperty", flag(0)), ("ReflectionOpacityProperty", real(0.5)),
                      ("SpecularHighlightsProperty", flag(1)), ("SmoothEdgesProperty", flag(1)),
                      ("InteriorShadingProperty", flag(1)), ("LabelsFacingProperty", flag(1)),
-                     ("PieDepthProperty", real(1)), ("PieBevelProperty", flag(0)),
-                     ("ColumnShapeProperty", integer(0)), ("BarShapeProperty", integer(0)),
-                     ("AreaDepthProperty", real(1)), ("LineDepthProperty", real(1)),
-                     ("GapDepthProperty", real(40))):
+                     ("PieDepthProperty", real(1)), ("AreaDepthProperty", real(1)),
+                     ("LineDepthProperty", real(1))):
             c.set("sf:SFC3D" + p, v)
         for t in CHART_3D_TYPES:
             c.set("sf:SFC3D%sScaleProperty" % t,
@@ -678,6 +675,11 @@ class Theme:
         c.set("sf:SFCPieValueNumberFormat", self.number_format("USD", "0%"))
         c.set("sf:SFCMixedValueNumberFormat", self.number_format("USD"))
         c.set("sf:SFCScatterValueNumberFormat", self.number_format("USD"))
+        for p, v in (("SFCLegendColumnsProperty", integer(1)), ("SFCCategoryAxisCrossesProperty", integer(0)),
+                     ("SFCCategoryAxisLabelFrequencyProperty", integer(1)), ("SFCValueAxisCrossesProperty", integer(0)),
+                     ("SFCChartSeriesDirectionProperty", integer(0)), ("SFCChartPlotAreaInsetProperty", real(0)),
+                     ("SFCChartLabelPaddingProperty", real(4)), ("SFCChartHiddenDataProperty", flag(0))):
+            c.set("sf:" + p, v)
         c.set("sf:SFCChartCategoryLabelsProperty", E("sf:mutable-array", kind="NSMutableArray"))
         c.set("sf:SFCChartSeriesNamesProperty", E("sf:mutable-array", kind="NSMutableArray"))
         c.set("sf:SFCChartDataRowsProperty", E("sf:mutable-array", kind="NSMutableArray"))
