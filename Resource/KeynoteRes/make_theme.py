@@ -312,15 +312,25 @@ def plain_list(ident, parent, label_indents, text_indents, name=None, arrays=Non
     return s
 
 
-def default_paragraph():
-    s = Style("sf:paragraphstyle", "SFWPParagraphStyle", "paragraph-style-default", name="Free Form")
-    s.set("sf:defaultTabStops", real(46))
+def default_paragraph(chart=False):
+    """The text defaults: every paragraph property, listed empty or null.
+    The chart's default has the contents-table properties instead of the
+    outline and list ones, and keeps lines together; the other has the tab
+    stops and the size."""
+    if chart:
+        s = Style("sf:paragraphstyle", "SFWPParagraphStyle", "chart-paragraph-style-default")
+        s.set("sf:defaultTabStops")
+    else:
+        s = Style("sf:paragraphstyle", "SFWPParagraphStyle", "paragraph-style-default", name="Free Form")
+        s.set("sf:defaultTabStops", real(46))
     for p in ("tabs", "firstTopicNumber", "fontName", "alignment", "word_underline", "language", "strikethru",
               "widowControl", "keepWithNext", "paragraphRuleWidth", "lineSpacing", "paragraphRuleOffset",
-              "superscript", "keepLinesTogether"):
-        s.set("sf:" + p)
+              "superscript"):
+        if not (chart and p == "firstTopicNumber"):
+            s.set("sf:" + p)
+    s.set("sf:keepLinesTogether", flag(1) if chart else None)
     s.set("sf:paragraphStroke", null()).set("sf:firstLineIndent").set("sf:underlineColor", null())
-    s.set("sf:atsuFontFeatures").set("sf:fontSize", real(14))
+    s.set("sf:atsuFontFeatures").set("sf:fontSize", None if chart else real(14))
     for p in ("hidden", "capitalization", "rightIndent", "leftIndent", "word_strikethrough", "underline", "outline",
               "bold", "ligatures", "tracking"):
         s.set("sf:" + p)
@@ -330,31 +340,12 @@ def default_paragraph():
     s.set("sf:paragraphFill", null())
     for p in ("underlineWidth", "spaceBefore", "kerning"):
         s.set("sf:" + p)
-    s.set("sf:listStyle", null())
-    for p in ("outlineLevel", "dropCap", "fontColor", "paragraphBorderType", "italic", "hyphenate", "baselineShift"):
-        s.set("sf:" + p)
-    s.set("sf:textBackground", null()).set("sf:strikethruColor", null()).set("sf:followingParagraphStyle", null())
-    return s
-
-
-def chart_default_paragraph():
-    s = Style("sf:paragraphstyle", "SFWPParagraphStyle", "chart-paragraph-style-default")
-    s.set("sf:defaultTabStops")
-    for p in ("tabs", "fontName", "alignment", "word_underline", "language", "strikethru", "widowControl",
-              "keepWithNext", "paragraphRuleWidth", "lineSpacing", "paragraphRuleOffset", "superscript"):
-        s.set("sf:" + p)
-    s.set("sf:keepLinesTogether", flag(True))
-    s.set("sf:paragraphStroke", null()).set("sf:firstLineIndent").set("sf:underlineColor", null())
-    s.set("sf:atsuFontFeatures").set("sf:fontSize")
-    for p in ("hidden", "capitalization", "rightIndent", "leftIndent", "word_strikethrough", "underline", "outline",
-              "bold", "ligatures", "tracking"):
-        s.set("sf:" + p)
-    s.set("sf:outlineColor", null())
-    for p in ("textShadow", "spaceAfter", "strikethruWidth", "pageBreakBefore"):
-        s.set("sf:" + p)
-    s.set("sf:paragraphFill", null())
-    for p in ("underlineWidth", "spaceBefore", "kerning", "showInTOC", "decimalTab", "tocStyle", "dropCap",
-              "fontColor", "paragraphBorderType", "italic", "hyphenate", "baselineShift"):
+    if chart:
+        for p in ("showInTOC", "decimalTab", "tocStyle"):
+            s.set("sf:" + p)
+    else:
+        s.set("sf:listStyle", null()).set("sf:outlineLevel")
+    for p in ("dropCap", "fontColor", "paragraphBorderType", "italic", "hyphenate", "baselineShift"):
         s.set("sf:" + p)
     s.set("sf:textBackground", null()).set("sf:strikethruColor", null()).set("sf:followingParagraphStyle", null())
     return s
@@ -446,6 +437,8 @@ class Theme:
                             after=[("sf:seriesIndex", str(i))]))
         colour = SERIES_TILES[i]
         r, g, b = SERIES_LINES[i]
+        # The bar and mixed charts fill their bars as the column chart does:
+        # one fill, named again.
         column = textured_fill(colour)
         fills = {"Column": column, "Bar": column, "Area": textured_fill(colour), "Pie": textured_fill(colour),
                  "Line": null(), "Mixed": column, "Scatter": null()}
@@ -721,8 +714,6 @@ class Theme:
             e.append(v)
         table = t.keep(Style("sf:tabular-style", "SFTTableStyle", "tabular-default-style-id",
                              before=[("sf:tabular-style-name-internal", "default")]))
-        for prop, (x, _, _, _, _) in zip(CELL_PROPERTIES, [c for c in CELLS if True]):
-            pass
         order = ["body", "header-row", "header-column", "footer-row", "grl-0", "grl-1", "grl-2", "grl-3", "grl-4"]
         for prop, x in zip(CELL_PROPERTIES, order):
             table.set("sf:SFTDefault%sCellStyleProperty" % prop, cells[x])
@@ -759,35 +750,34 @@ class Theme:
             g.set("sf:layoutStyle", lay if lay else null()).set("sf:fill", fill)
             g.set("sf:headLineEnd", line_end() if ends else null()).set("sf:opacity", real(1))
 
-        textbox_list = t.keep(plain_list("textboxListStyle" + "ID", "list-style-default", TEXTBOX_LABEL_INDENTS, ZEROS))
         # The slides' text boxes and table cells derive their text from the
         # text box and body cell styles and write their alignment empty: a
         # centred value here would centre every line the page has left-aligned.
-        text, tlay = trio("textbox", "GillSans", 42, textbox_list)
-        text.set("sf:fontColor", white(0)).set("sf:listStyle", textbox_list)
+        # Shapes and lines share the text box's padding, and shapes its list
+        # levels.
         box_pad = padding(4)
-        tlay.set("sf:padding", box_pad).set("sf:verticalAlignment", integer(1)).set("sf:layoutParagraphStyle", text)
-        g = t.keep(graphic("textboxStyleID"))
-        eight(g, 1, False, tlay, null(), False)
-        e += [g, tlay, text, textbox_list]
-
-        shape_list = t.keep(plain_list("shapeListStyleID", "list-style-default", TEXTBOX_LABEL_INDENTS, ZEROS,
-                                       arrays=textbox_list.arrays))
-        text, slay = trio("shape", "GillSans", 40, shape_list)
-        text.set("sf:fontColor", white(1)).set("sf:alignment", integer(2))
-        text.set("sf:textShadow", shadow(90, 1, 3, 0.5)).set("sf:listStyle", shape_list)
-        slay.set("sf:padding", box_pad).set("sf:verticalAlignment", integer(1)).set("sf:layoutParagraphStyle", text)
-        g = t.keep(graphic("shapeStyleID"))
-        eight(g, 2, True, slay, textured_fill("blue"), True)
-        e += [g, slay, text, shape_list]
-
-        line_list = t.keep(Style("sf:liststyle", "SFWPListStyle", "lineListStyleID", "list-style-default"))
-        text, llay = trio("line", "GillSans", 42, line_list)
-        text.set("sf:fontColor", white(0)).set("sf:alignment", integer(2)).set("sf:listStyle", line_list)
-        llay.set("sf:padding", box_pad).set("sf:verticalAlignment", integer(1)).set("sf:layoutParagraphStyle", text)
-        g = t.keep(graphic("lineStyleID"))
-        eight(g, 3, True, llay, null(), True)
-        e += [g, llay, text, line_list]
+        textbox_list = None
+        for prefix, size, colour, centred, text_shadow, width, solid, fill, ends in (
+                ("textbox", 42, 0, False, False, 1, False, null(), False),
+                ("shape", 40, 1, True, True, 2, True, textured_fill("blue"), True),
+                ("line", 42, 0, True, False, 3, True, null(), True)):
+            if prefix == "line":
+                lst_p = t.keep(Style("sf:liststyle", "SFWPListStyle", "lineListStyleID", "list-style-default"))
+            else:
+                lst_p = t.keep(plain_list(prefix + "ListStyleID", "list-style-default", TEXTBOX_LABEL_INDENTS, ZEROS,
+                                          arrays=textbox_list.arrays if textbox_list else None))
+                textbox_list = textbox_list or lst_p
+            text, plo = trio(prefix, "GillSans", size, lst_p)
+            text.set("sf:fontColor", white(colour))
+            if centred:
+                text.set("sf:alignment", integer(2))
+            if text_shadow:
+                text.set("sf:textShadow", shadow(90, 1, 3, 0.5))
+            text.set("sf:listStyle", lst_p)
+            plo.set("sf:padding", box_pad).set("sf:verticalAlignment", integer(1)).set("sf:layoutParagraphStyle", text)
+            g = t.keep(graphic(prefix + "StyleID"))
+            eight(g, width, solid, plo, fill, ends)
+            e += [g, plo, text, lst_p]
 
         note_list = t.keep(plain_list("stickyNoteListStyleID", "list-style-default", ZEROS, DEFAULT_TEXT_INDENTS,
                                       arrays=lst.arrays))
@@ -829,7 +819,7 @@ class Theme:
 
         # Charts: the chart text default, the series and the chart style; the
         # series 2 and 5 are written inside the chart style.
-        e.append(t.keep(chart_default_paragraph()))
+        e.append(t.keep(default_paragraph(chart=True)))
         series = [t.series(i) for i in range(6)]
         for i in (0, 1, 3, 4):
             e.append(series[i])
