@@ -230,7 +230,7 @@ FILTER_CLASS = {c: E("sf:core-image-filter-descriptor", [("sf:filterClassName", 
 
 
 def filters(cls):
-    return E("sf:mutable-array", kids=[
+    return E("sf:array", kids=[
         E("sf:core-image-filter-info", kids=[FILTER_CLASS[cls]], kind="SFRCIFilterInfo")], kind="NSMutableArray")
 
 
@@ -444,12 +444,11 @@ class Theme:
                  "Line": null(), "Mixed": column, "Scatter": null()}
         labels = []
         # 2D: fill, stroke, shadow and opacity of every chart type.
+        strokes = {}
         for t in SERIES_2D_TYPES:
             s.set("sf:SFC2D%sFillProperty" % t, fills[t])
-            if t == "Line":
-                s.set("sf:SFC2DLineStrokeProperty", stroke(6, rgb(r, g, b)))
-            else:
-                s.set("sf:SFC2D%sStrokeProperty" % t, stroke(1, rgb(r, g, b), solid=t == "Scatter"))
+            strokes[t] = stroke(6, rgb(r, g, b)) if t == "Line" else stroke(1, rgb(r, g, b), solid=t == "Scatter")
+            s.set("sf:SFC2D%sStrokeProperty" % t, strokes[t])
             s.set("sf:SFC2D%sShadowProperty" % t, NULL_SHADOW)
             s.set("sf:SFC2D%sOpacityProperty" % t, real(1))
         # Data-point symbols of the line and scatter charts.
@@ -459,10 +458,11 @@ class Theme:
                   E("sf:bezier", [("sfa:path", "M 0 0 L 6 0 L 6 6 L 0 6 Z")], kind="NSBezierPath"))
             s.set("sf:SFC2D%sSymbolSizeProperty" % t, real(9))
             s.set("sf:SFC2D%sSymbolFillProperty" % t, rgb(r, g, b))
-        # 3D: a texture package per chart type, with its opacity and shadow.
+        # 3D: a texture package per chart type, edged with the type's 2D
+        # stroke, without shadow.
         for k, t in enumerate(SERIES_3D_TYPES):
             s.set("sf:SFC3D%sFillProperty" % t, self.texture_package(i, k))
-            s.set("sf:SFC3D%sOpacityProperty" % t, real(1))
+            s.set("sf:SFC3D%sStrokeProperty" % t, strokes[t])
             s.set("sf:SFC3D%sShadowProperty" % t, NULL_SHADOW)
         # Value labels: their style, position and what they show.
         for t in ("Pie", "Line", "Mixed", "Bar", "Area"):
@@ -655,6 +655,8 @@ class Theme:
         c.set("sf:SFCChartTrendlineShadowProperty", NULL_SHADOW)
         c.set("sf:SFCChartTrendlineHeadLineEndProperty", line_end())
         c.set("sf:SFCChartTrendlineTailLineEndProperty", line_end())
+        c.set("sf:SFCSeriesErrorBarHeadLineEndProperty", line_end())
+        c.set("sf:SFCSeriesErrorBarTailLineEndProperty", line_end())
         c.set("sf:SFCTrendlineEquationStrokeProperty", stroke(1, white(0), solid=False))
         c.set("sf:SFCTrendlineRSquaredStrokeProperty", stroke(1, white(0), solid=False))
         c.set("sf:SFCValueAxisTitleShadowProperty", shadow(315, 2, 4, 0.4))
@@ -668,10 +670,11 @@ class Theme:
         c.set("sf:SFCPieValueNumberFormat", self.number_format("USD", "0%"))
         c.set("sf:SFCMixedValueNumberFormat", self.number_format("USD"))
         c.set("sf:SFCScatterValueNumberFormat", self.number_format("USD"))
-        for p, v in (("SFCLegendColumnsProperty", integer(1)), ("SFCCategoryAxisCrossesProperty", integer(0)),
-                     ("SFCCategoryAxisLabelFrequencyProperty", integer(1)), ("SFCValueAxisCrossesProperty", integer(0)),
+        for p, v in (("SFCCategoryAxisTitleShadowProperty", NULL_SHADOW), ("SFCValueAxisY2TitleShadowProperty",
+                                                                            NULL_SHADOW),
+                     ("SFCTrendlineEquationShadowProperty", NULL_SHADOW), ("SFCValueAxisCrossesProperty", integer(0)),
                      ("SFCChartSeriesDirectionProperty", integer(0)), ("SFCChartPlotAreaInsetProperty", real(0)),
-                     ("SFCChartLabelPaddingProperty", real(4)), ("SFCChartHiddenDataProperty", flag(0))):
+                     ):
             c.set("sf:" + p, v)
         c.set("sf:SFCChartCategoryLabelsProperty", E("sf:mutable-array", kind="NSMutableArray"))
         c.set("sf:SFCChartSeriesNamesProperty", E("sf:mutable-array", kind="NSMutableArray"))
@@ -759,7 +762,7 @@ class Theme:
         textbox_list = None
         for prefix, size, colour, centred, text_shadow, width, solid, fill, ends in (
                 ("textbox", 42, 0, False, False, 1, False, null(), False),
-                ("shape", 40, 1, True, True, 2, True, textured_fill("blue"), True),
+                ("shape", 40, 1, True, True, 2, True, textured_fill("blue"), False),
                 ("line", 42, 0, True, False, 3, True, null(), True)):
             if prefix == "line":
                 lst_p = t.keep(Style("sf:liststyle", "SFWPListStyle", "lineListStyleID", "list-style-default"))
@@ -895,9 +898,12 @@ def master_sheet(theme, k):
     m = MASTERS[k]
     e = []
 
+    restated = {}
+
     def restate(ident):
         base = theme.styles[ident]
-        e.append(Style(base.element, base.kind, ident, ident))
+        restated[ident] = Style(base.element, base.kind, ident, ident)
+        e.append(restated[ident])
 
     for x in VECTORS:
         restate("tabular-default-%s-vector-style-id" % x)
@@ -913,6 +919,17 @@ def master_sheet(theme, k):
         restate(x + "ParagraphStyleID")
         restate(x + "LayoutStyleID")
         restate(x + "StyleID")
+    # A restated style keeps the theme's properties: the same values and
+    # objects, its nested styles being the sheet's own restatements. The
+    # table and cell styles stay empty: every table property comes from the
+    # theme's table style and its cells.
+    for ident, style in restated.items():
+        if style.kind in ("SFTCellStyle", "SFTTableStyle"):
+            continue
+        for prop, value in theme.styles[ident].props:
+            if isinstance(value, Style):
+                value = restated.get(value.ident, value)
+            style.set(prop, value)
 
     par = Style("sf:paragraphstyle", "SFWPParagraphStyle", "paragraph-style-default", name="Free Form")
     par.set("sf:defaultTabStops", real(46)).set("sf:fontSize", real(14))

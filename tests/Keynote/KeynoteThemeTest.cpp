@@ -150,8 +150,9 @@ TEST(CKeynoteThemeTest, EveryReferenceNamesAnObjectWrittenBeforeIt) {
     EXPECT_EQ(byName.size(), 29u);
     // Every object the theme writes again is written by reference: shared
     // strokes, shadows, fills, formats, tabs, paddings, list levels, labels,
-    // filters, pictures and styles, and the frame's links.
-    EXPECT_EQ(f.refs.size(), 754u);
+    // filters, pictures and styles, the masters' restated properties, and
+    // the frame's links.
+    EXPECT_EQ(f.refs.size(), 1585u);
     for (const char* name : {"sf:paragraphstyle-ref", "sf:layoutstyle-ref", "sf:vector-style-ref", "sf:shadow-ref",
                              "sf:cell-style-ref", "sf:stroke-ref", "sf:unfiltered-ref", "key:style-ref",
                              "key:master-slide-ref"})
@@ -162,7 +163,7 @@ TEST(CKeynoteThemeTest, OnlyTheSizeDependsOnTheArguments) {
     const nsKeynoteWriter::CKeynoeteHelper helper;
     EXPECT_EQ(helper.GetThemeHeadStr(842.5f, 792).size(), helper.GetThemeHeadStr(612, 792).size() + 2);
     const std::string text = ThemeText();
-    EXPECT_EQ(text.size(), 826608u);
+    EXPECT_EQ(text.size(), 1012368u);
     for (unsigned char c : text) ASSERT_LT(c, 0x80) << "the theme is ASCII";
     EXPECT_EQ(text.find('\n'), std::string::npos);
 }
