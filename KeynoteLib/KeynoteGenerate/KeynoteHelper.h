@@ -1,9 +1,9 @@
 #pragma once
 // The one theme every presentation carries: its size, its style sheet, the
 // fourteen master slides and the master order. Only the size varies; the
-// rest is the fixed text Resource/KeynoteRes/Theme.xml, compiled in as
-// UTF-8 and written as it is, since building it anew for every job cost
-// more than a short job's slides.
+// rest is the fixed text Resource/KeynoteRes/Theme.xml (written by
+// make_theme.py there), compiled in as UTF-8 and written as it is, since
+// building it anew for every job cost more than a short job's slides.
 
 #include <string>
 
