@@ -2,6 +2,8 @@
 // per line and empty paragraphs for the gaps, every word a run with its gap
 // in front, links around runs of words with one target, rotated lines as
 // rotated text boxes.
+#include <cmath>
+
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
@@ -58,8 +60,9 @@ void CNumbersWriter::AppendPdfLines(std::wstring& out, CTextLine* block, float t
         std::vector<float> tabs;
         std::wstring words = GetPdfWords(line, lineHeight, lineWidth, left, tabs, true, lastHeight);
         if (node != last) words += m_pTextHelper->GetBrElements();
-        // A wordless line adds only its gap.
-        height += (gap > 0 ? gap : 0) + lastHeight;
+        // A wordless line adds only its gap; overlapping lines take back
+        // what they overlap, so the box is as high as its text.
+        height += (std::isnan(gap) ? 0 : gap) + lastHeight;
         std::wstring styleXml;
         const std::wstring style = m_pStyleSheetHelper->GetCurLineStyleNameStr(lineHeight, styleXml, tabs, m_nTabsIndex);
         m_strAnonStyles += styleXml;
