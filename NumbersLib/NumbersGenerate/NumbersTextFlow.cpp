@@ -164,7 +164,15 @@ std::wstring CNumbersWriter::GetPdfWords(CTextLine* line, float& height, float& 
         if (height > wh) height = wh;
         float gap = i == 0 ? w->m_layout.pos.x - lineX : w->m_layout.pos.x - (p->m_layout.pos.x + p->m_layout.siz.sx);
         // Without a leading gap the first word gets no blank: a negative gap
-        // writes none.
+        // writes none. With one, only whole blank widths of it are blanks: a
+        // line that starts at its frame's edge starts there, not a blank
+        // further right (between words a gap under one blank width still
+        // needs its blank).
+        if (i == 0 && leadingGap) {
+            float blank = 0, blankHeight = 0;
+            m_pTextHelper->GetWordWidAndHei(*w, blank, blankHeight, true);
+            if (!(gap >= blank)) gap = -1;
+        }
         if (i == 0 && !leadingGap) gap = -1;
         const std::wstring span = m_pTextHelper->GetTextWordsStr(*w, *p, charStyle, spaceStyle, gap, tabs, tabFlag, lineX);
         if (gap < 0) gap = 0;
