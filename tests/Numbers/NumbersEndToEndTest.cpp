@@ -233,19 +233,29 @@ TEST_F(NumbersEndToEndTest, NumberCellsKeepEveryDigitThePageShows) {
     ASSERT_EQ(Shell("numbers2raw " + Quote(Package("xlsx/digits.pdf", "")), &raw), 0);
     struct Cell {
         int row, column;
-        const char* text;  // the cell's text, or its value when number
-        const char* number;
+        const char* text;  // a text cell's text, or nothing for a number cell
+        double number;
     };
     const Cell cells[] = {
-        {0, 0, "00123", nullptr}, {0, 1, "007", nullptr}, {0, 2, "0012.30", nullptr},
-        {0, 3, "9999999999999999999", nullptr}, {1, 0, "3.14159265358979323846", nullptr},
-        {1, 1, nullptr, "0.5"}, {1, 2, nullptr, "123"}, {1, 3, nullptr, "1234.5"}, {2, 0, nullptr, "-7"},
-        {2, 1, nullptr, "12.3"}, {2, 2, nullptr, "123456789012345"}, {2, 3, "1234567890123456", nullptr},
+        {0, 0, "00123", 0}, {0, 1, "007", 0}, {0, 2, "0012.30", 0}, {0, 3, "9999999999999999999", 0},
+        {1, 0, "3.14159265358979323846", 0}, {1, 1, nullptr, 0.5}, {1, 2, nullptr, 123}, {1, 3, nullptr, 1234.5},
+        {2, 0, nullptr, -7}, {2, 1, nullptr, 12.3}, {2, 2, nullptr, 123456789012345}, {2, 3, "1234567890123456", 0},
     };
     for (const Cell& c : cells) {
-        if (c.text) EXPECT_EQ(CellText(raw, c.row, c.column), c.text) << c.row << "," << c.column;
-        if (c.number)
-            EXPECT_NE(raw.find(std::string("librevenge:value: ") + c.number + ","), std::string::npos) << c.number;
+        if (c.text) {
+            EXPECT_EQ(CellText(raw, c.row, c.column), c.text) << c.row << "," << c.column;
+            continue;
+        }
+        const std::string at = "librevenge:column: " + std::to_string(c.column) + ", ";
+        const std::string rowAt = "librevenge:row: " + std::to_string(c.row) + ", ";
+        double value = -1e300;
+        for (size_t open = raw.find("openSheetCell("); open != std::string::npos; open = raw.find("openSheetCell(", open + 1)) {
+            const std::string head = raw.substr(open, raw.find('\n', open) - open);
+            const size_t v = head.find("librevenge:value: ");
+            if (head.find(at) != std::string::npos && head.find(rowAt) != std::string::npos && v != std::string::npos)
+                value = std::stod(head.substr(v + 18));
+        }
+        EXPECT_EQ(value, c.number) << c.row << "," << c.column;
     }
     EXPECT_EQ(Count(raw, "librevenge:value: "), 6u) << raw;
 }
