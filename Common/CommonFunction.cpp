@@ -429,6 +429,29 @@ bool FindItalicString(const char* name) {
            upper.find("OBLIQU") != std::string::npos;
 }
 
+bool NumberKeepsEveryDigit(const std::wstring& number) {
+    // A double holds any decimal of 15 significant digits exactly enough to
+    // show it again; the point may stand far left of them only as far as
+    // the smallest normal double.
+    constexpr size_t kMostDigits = 15, kMostFractionZeros = 300;
+    size_t start = !number.empty() && (number[0] == L'-' || number[0] == L'+') ? 1 : 0;
+    const size_t point = number.find(L'.', start);
+    const size_t integerEnd = point == std::wstring::npos ? number.size() : point;
+    if (integerEnd == start) return false;
+    for (size_t i = start; i < number.size(); ++i)
+        if (i != point && (number[i] < L'0' || number[i] > L'9')) return false;
+    if (integerEnd - start > 1 && number[start] == L'0') return false;
+    size_t end = number.size();
+    if (point != std::wstring::npos)
+        while (end > point + 1 && number[end - 1] == L'0') --end;
+    size_t first = start;
+    while (first < end && (number[first] == L'0' || number[first] == L'.')) ++first;
+    if (first == end) return true;  // zero
+    const size_t digits = end - first - (point != std::wstring::npos && first < point && point < end ? 1 : 0);
+    if (digits > kMostDigits) return false;
+    return point == std::wstring::npos || first < point || first - point - 1 <= kMostFractionZeros;
+}
+
 // --- Folders, files and packages ---------------------------------------------
 
 bool CreatePathDir(const std::wstring& path) {

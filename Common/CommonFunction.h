@@ -103,6 +103,14 @@ void AppendSpecialCharForAttribute(const std::wstring& text, std::wstring& out);
 // Font-name tests on captured names (ASCII case-insensitive).
 bool FindBoldString(const char* name);
 bool FindItalicString(const char* name);
+// Whether a number text that a writer's number grammar accepted, in its
+// normal form (an optional sign, digits, optionally "." and digits), becomes
+// a number cell without losing a digit the page shows: no leading zero
+// (other than the single 0 before the point), at most 15 significant digits
+// (what a double holds exactly; trailing zeros of the fraction do not
+// count) and not so small that it would underflow. "00123", "007" and
+// "9999999999999999999" stay text.
+bool NumberKeepsEveryDigit(const std::wstring& number);
 
 // --- Folders, files and packages ---------------------------------------------
 

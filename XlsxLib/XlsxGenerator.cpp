@@ -78,7 +78,7 @@ namespace SharedTextGenerator {
 
 std::wstring letsGetWordString(const XlsxSetting& setting, const CTextWord& word, int blanks) {
     const std::wstring text = std::wstring(static_cast<size_t>(std::max(0, blanks)), L' ') + ConvertSpecialChar(word.m_text);
-    const std::wstring font = L"<rFont val=\"" + ConvertSpecialCharForAttribute(word.m_font.m_faceName) + L"\"/>";
+    const std::wstring font = L"<rFont val=\"" + ConvertSpecialCharForAttribute(RunFontName(word.m_font)) + L"\"/>";
     std::wstring run = L"\n\t\t<r>\n\t\t\t<rPr>";
     if (setting.m_iRetainAttr == 1) {
         if (word.m_font.m_bBold) run += L"\n\t\t\t\t<b/>";
@@ -86,9 +86,9 @@ std::wstring letsGetWordString(const XlsxSetting& setting, const CTextWord& word
         if (word.m_font.m_bUnderline) run += L"\n\t\t\t\t<u/>";
         run += L"\n\t\t\t\t<sz val=\"" + Int(CXlsxTextHelper::RunSize(word.m_font.m_size)) + L"\"/>";
         run += L"\n\t\t\t\t<color rgb=\"FF" +
-               ConvertColorToWstring(ClampColorComponent(word.m_color.r * 255.0),
-                                     ClampColorComponent(word.m_color.g * 255.0),
-                                     ClampColorComponent(word.m_color.b * 255.0)) +
+               ConvertColorToWstring(RoundColorComponent(word.m_color.r * 255.0),
+                                     RoundColorComponent(word.m_color.g * 255.0),
+                                     RoundColorComponent(word.m_color.b * 255.0)) +
                L"\"/>";
     }
     return run + font + L"\n\t\t\t</rPr>\n\t\t\t<t xml:space=\"preserve\">" + text + L"</t>\n\t\t</r>";
@@ -106,7 +106,7 @@ std::wstring letsGetNullPaString(float size, int lineFeeds, const CTextLine& lin
     const CTextWord* first = FirstWord(line);
     return L"\n\t\t<r>\n\t\t\t<rPr>\n\t\t\t\t<sz val=\"" + Int(CXlsxTextHelper::RunSize(size)) +
            L"\"/>\n\t\t\t\t<color rgb=\"FF000000\"/><rFont val=\"" +
-           (first ? ConvertSpecialCharForAttribute(first->m_font.m_faceName) : std::wstring()) +
+           (first ? ConvertSpecialCharForAttribute(RunFontName(first->m_font)) : std::wstring()) +
            L"\"/>\n\t\t\t</rPr>\n\t\t\t<t xml:space=\"preserve\">" +
            std::wstring(static_cast<size_t>(std::max(0, lineFeeds)), L'\n') + L"</t>\n\t\t</r>";
 }

@@ -39,16 +39,18 @@ CXlsxStyleFileHelper::CXlsxStyleFileHelper() {
     m_wstrFonts = CreateFontElementWStr(L"Verdana", L"10");
 }
 
-void CXlsxStyleFileHelper::SetFontNodeInfoWStr(const std::wstring& fontName, int size, int& index) {
+void CXlsxStyleFileHelper::SetFontNodeInfoWStr(const std::wstring& fontName, int size, int& index, bool bold,
+                                               bool italic) {
     const std::wstring sizeText = Int(size);
+    const std::wstring key = sizeText + (bold ? L"b" : L"") + (italic ? L"i" : L"");
     for (size_t i = 0; i < m_vecFonts.size(); ++i) {
-        if (m_vecFonts[i].first == fontName && m_vecFonts[i].second == sizeText) {
+        if (m_vecFonts[i].first == fontName && m_vecFonts[i].second == key) {
             index = static_cast<int>(i);
             return;
         }
     }
-    m_vecFonts.emplace_back(fontName, sizeText);
-    m_wstrFonts += CreateFontElementWStr(fontName, sizeText);
+    m_vecFonts.emplace_back(fontName, key);
+    m_wstrFonts += CreateFontElementWStr(fontName, sizeText, bold, italic);
     index = static_cast<int>(m_vecFonts.size() - 1);
 }
 
@@ -133,10 +135,11 @@ std::wstring CXlsxStyleFileHelper::GetBorderStyleName(int dashKind, int width) {
     }
 }
 
-std::wstring CXlsxStyleFileHelper::CreateFontElementWStr(const std::wstring& fontName,
-                                                         const std::wstring& size) const {
-    // The face name comes from the PDF: escaped as an attribute value.
-    return m_xml.GetNodeWithContentWStr(L"font", m_xml.GetNodeWithAttriWStr(true, L"sz", L"val", size) +
+std::wstring CXlsxStyleFileHelper::CreateFontElementWStr(const std::wstring& fontName, const std::wstring& size,
+                                                         bool bold, bool italic) const {
+    // The name comes from the PDF: escaped as an attribute value.
+    return m_xml.GetNodeWithContentWStr(L"font", std::wstring(bold ? L"<b/>" : L"") + (italic ? L"<i/>" : L"") +
+                                                     m_xml.GetNodeWithAttriWStr(true, L"sz", L"val", size) +
                                                      m_xml.GetNodeWithAttriWStr(true, L"name", L"val",
                                                                                 ConvertSpecialCharForAttribute(fontName)));
 }

@@ -26,7 +26,10 @@ public:
     // format and the default font (Verdana 10).
     CXlsxStyleFileHelper();
 
-    void SetFontNodeInfoWStr(const std::wstring& fontName, int size, int& index);
+    // A font by family, size and, when kept, bold and italic: a face name
+    // such as "Arial Bold" is no family a reader finds.
+    void SetFontNodeInfoWStr(const std::wstring& fontName, int size, int& index, bool bold = false,
+                             bool italic = false);
     void SetFillElementsWStr(nsPDFData::CUnitCellFillAttributes fill, int& index);
     void SetBorderInfoWStr(nsPDFData::CUnitCellBorderAttributes border, int& index);
     void SetCellXfsNodeInfoWStr(int& index, int borderId, int fillId, const std::wstring& vertical,
@@ -38,7 +41,8 @@ public:
     static std::wstring GetBorderStyleName(int dashKind, int width);
 
 private:
-    std::wstring CreateFontElementWStr(const std::wstring& fontName, const std::wstring& size) const;
+    std::wstring CreateFontElementWStr(const std::wstring& fontName, const std::wstring& size, bool bold = false,
+                                       bool italic = false) const;
     std::wstring CreateFillNodeElementWStr(const std::wstring& pattern, const std::wstring& colour) const;
     std::wstring CreateBorderNodeProWStr(const std::wstring& side, const std::wstring& style,
                                          const std::wstring& colour, float presence) const;
@@ -53,6 +57,7 @@ private:
     std::wstring m_wstrBorders;
     std::vector<CellXfsInfo> m_vecCellXfsInfo;
     std::wstring m_wstrCellXfs;
+    // Name and size, then "b", "i", "bi" or nothing.
     std::vector<std::pair<std::wstring, std::wstring>> m_vecFonts;
     std::wstring m_wstrFonts;
 };

@@ -22,7 +22,7 @@ std::wstring CXlsxTextHelper::GetTextWordsStr(const CTextWord* word, const CText
     std::wstring text = blanks + ConvertSpecialChar(word->m_text);
     if (spaceFlag && blanks.empty()) text = L" " + text;
     const CFont& font = word->m_font;
-    return CreateSharedStringElementWStr(font.m_faceName, font.m_size, font.m_bBold, font.m_bItalic, font.m_bUnderline,
+    return CreateSharedStringElementWStr(RunFontName(font), font.m_size, font.m_bBold, font.m_bItalic, font.m_bUnderline,
                                          font.m_underlineType, font.m_bStrike, text,
                                          static_cast<float>(word->m_color.r), static_cast<float>(word->m_color.g),
                                          static_cast<float>(word->m_color.b), retainAttr, moreLinesFollow, lastInLine);
@@ -128,6 +128,9 @@ bool CXlsxTextHelper::isFloathString(std::wstring& text) {
         if (!isNumberString(integer) || !isNumberString(rest.substr(point + 1))) return false;
         if (point == 0) rest = L"0" + rest;
     }
-    text = negative ? L"-" + rest : rest;
+    std::wstring normal = negative ? L"-" + rest : rest;
+    // "007" or twenty digits stay text: as a number they would show otherwise.
+    if (!NumberKeepsEveryDigit(normal)) return false;
+    text = std::move(normal);
     return true;
 }

@@ -47,7 +47,8 @@ public:
 
     // At least one character, all of them ASCII digits.
     static bool isNumberString(std::wstring text);
-    // A decimal number with an optional sign; when it is one, text becomes its
+    // A decimal number with an optional sign that keeps every digit as a
+    // number (NumberKeepsEveryDigit); when it is one, text becomes its
     // normal form ("+7" 7, ".5" 0.5, "-.25" -0.25).
     static bool isFloathString(std::wstring& text);
 

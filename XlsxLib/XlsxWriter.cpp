@@ -253,7 +253,8 @@ std::wstring CXlsxWriter::GetPdfWords(const CTextLine* line, std::list<CTextBase
                                                  last);
         if (CXlsxTextHelper::IsFirstWord(inCell, block, position, line, wit))
             m_pStyleFileHelper->SetFontNodeInfoWStr(
-                word->m_font.m_faceName, m_bRetainAttr ? CXlsxTextHelper::RunSize(word->m_font.m_size) : 10, fontIndex);
+                RunFontName(word->m_font), m_bRetainAttr ? CXlsxTextHelper::RunSize(word->m_font.m_size) : 10, fontIndex,
+                m_bRetainAttr && word->m_font.m_bBold, m_bRetainAttr && word->m_font.m_bItalic);
         float width = 0, height = 0;
         if (m_bRetainAttr)
             m_pTextHelper->GetWordWidAndHei(word, width, height, false);

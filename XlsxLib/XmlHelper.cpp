@@ -67,7 +67,7 @@ void CXmlHelper::GetHexadecimal(int value, std::wstring& out) const {
 }
 
 std::wstring CXmlHelper::GetHexColorWstring(float component) const {
-    const int value = ClampColorComponent(component);
+    const int value = RoundColorComponent(component);
     if (value == 0) return L"00";
     std::wstring hex;
     GetHexadecimal(value, hex);

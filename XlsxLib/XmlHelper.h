@@ -33,7 +33,8 @@ public:
 
     // Upper-case hexadecimal, as printf's "%X".
     void GetHexadecimal(int value, std::wstring& out) const;
-    // Two upper-case hex digits of a 0..255 component; outside values are
+    // Two upper-case hex digits of a 0..255 component, rounded as every
+    // writer rounds colours (a half grey of 127.5 is 80); outside values are
     // clamped, so a colour always stays six digits.
     std::wstring GetHexColorWstring(float component) const;
     std::wstring ConvertRGBColorToWstring(float r, float g, float b) const;

@@ -30,7 +30,7 @@ std::wstring CurveNumbers(const nsPDFData::CLineObject& s, Origin o) {
 bool CShapePath::IsShouldCreateGraphicObj(const nsPDFData::CGraphicsLine& shape) const {
     if (shape.m_vecLines.empty()) return false;
     const nsPDFData::CColor& fill = shape.m_fillColor;
-    const bool nearWhite = fill.r >= 250 && fill.g >= 250 && fill.b > 250;
+    const bool nearWhite = fill.r >= 250 && fill.g >= 250 && (m_bWhiteFrom250 ? fill.b >= 250 : fill.b > 250);
     if (shape.m_bFilled && !nearWhite && fill.a != 0) return true;
     for (const nsPDFData::CLineObject* segment : shape.m_vecLines)
         if (segment && segment->m_color.a != 0) return true;

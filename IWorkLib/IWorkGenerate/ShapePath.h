@@ -13,7 +13,11 @@ public:
     // pointFromCorner: a single straight segment that is one point (start,
     // end and both control points equal) is drawn from the box's corner to
     // it, as Numbers wants; otherwise from the point to itself.
-    explicit CShapePath(bool pointFromCorner = false) : m_bPointFromCorner(pointFromCorner) {}
+    // whiteFrom250: a fill is near-white when every component is 250 or
+    // more, as the OCR Pages road has it; otherwise red and green 250 or
+    // more and blue above 250, the other roads' rule.
+    explicit CShapePath(bool pointFromCorner = false, bool whiteFrom250 = false)
+        : m_bPointFromCorner(pointFromCorner), m_bWhiteFrom250(whiteFrom250) {}
 
     // A visible fill (not near-white, alpha not 0) or any stroked segment;
     // a shape without segments has nothing to draw.
@@ -24,6 +28,7 @@ public:
 
 private:
     bool m_bPointFromCorner;
+    bool m_bWhiteFrom250;
 };
 
 }  // namespace nsIWork

@@ -190,6 +190,53 @@ std::wstring CStyleProperties::CreateDashTypePatternStr(int dashType) const {
     return std::wstring();
 }
 
+std::wstring CStyleProperties::CreateTextBoxStyleStr(const std::wstring& wrap, const std::wstring& padding) const {
+    const std::wstring clear = CreateColorStr(L"sfa:calibrated-rgb-color-type", L"0", L"0", L"0", L"0");
+    const std::wstring map = CreateMiterStrokeStr(L"0", L"butt", CreatePatternStr(L"0", L"empty"), clear) +
+                             CreateOpacityStr(L"1", L"f") + wrap + padding +
+                             m_xml.GetNodeWithContentWStr(L"sf:fill", clear);
+    return CreateStyleStr(L"sf:graphic-style", L"graphic-textbox-style-default", L"textbox-style-1", map);
+}
+
+std::wstring CStyleProperties::CreateImageStyleStr(const std::wstring& wrap) const {
+    const wchar_t* const rgb = L"sfa:calibrated-rgb-color-type";
+    const std::wstring map =
+        CreateMiterStrokeStr(L"1", L"butt", CreatePatternStr(L"0", L"empty"), CreateColorStr(rgb, L"0", L"0", L"0", L"0")) +
+        CreateFillColorStr(rgb, L"0.41568627450980394", L"0.66274509803921566", L"0.39215686274509803", L"1") +
+        CreateOpacityStr(L"1", L"f") + wrap;
+    return CreateStyleStr(L"sf:graphic-style", L"graphic-image-style-default", L"image-style-1", map);
+}
+
+std::wstring CStyleProperties::CreateShapeStyleStr(const std::wstring& id, float strokeWidth, float strokeR,
+                                                   float strokeG, float strokeB, float fillR, float fillG, float fillB,
+                                                   int dashType, bool filled, bool stroked,
+                                                   const std::wstring& noFill) const {
+    const wchar_t* const rgb = L"sfa:calibrated-rgb-color-type";
+    auto fraction = [](float component) { return CXmlHelper::ConvertValueToWStrByWStream(component / 255.0f); };
+    std::wstring map = CreateStandardWrapStr() + CreateOpacityStr(L"1", L"f") +
+                       m_xml.GetNodeWithContentWStr(L"sf:headLineEnd", CreateNullStr()) +
+                       m_xml.GetNodeWithContentWStr(L"sf:tailLineEnd", CreateNullStr());
+    // A near-white fill is the page's paper.
+    if (!filled || (fillR >= 250 && fillG >= 250 && fillB >= 250))
+        map += noFill;
+    else
+        map += CreateFillColorStr(rgb, fraction(fillR), fraction(fillG), fraction(fillB), L"1");
+    const std::wstring cap = dashType == 2 ? L"round" : L"butt";
+    // Light strokes (every component 180 or more) are not shown.
+    const bool drawn = stroked && (strokeR < 180 || strokeG < 180 || strokeB < 180);
+    std::wstring pattern, color;
+    if (drawn) {
+        pattern = CreateDashTypePatternStr(dashType);
+        if (pattern.empty()) pattern = CreatePatternStr(L"0", L"solid");
+        color = CreateColorStr(rgb, fraction(strokeR), fraction(strokeG), fraction(strokeB), L"1");
+    } else {
+        pattern = CreatePatternStr(L"0", L"empty");
+        color = CreateWhiteColorStr(L"0", L"1");
+    }
+    map += CreateMiterStrokeStr(CXmlHelper::ConvertValueToWStrByWStream(strokeWidth), cap, pattern, color);
+    return CreateStyleStr(L"sf:graphic-style", L"graphic-shape-style-default", id, map);
+}
+
 void CStyleProperties::AppendColor(std::wstring& out, const wchar_t* colorType, const std::wstring& r,
                                    const std::wstring& g, const std::wstring& b, const std::wstring& a) {
     out += L"<sf:color xsi:type=\"";

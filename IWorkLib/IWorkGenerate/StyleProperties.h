@@ -68,6 +68,19 @@ public:
     // other kind is solid and gives nothing.
     std::wstring CreateDashTypePatternStr(int dashType) const;
 
+    // The graphic styles Pages and Numbers share; what differs between their
+    // forms comes in. "textbox-style-1": no stroke, opaque, the wrap, the
+    // padding (may be empty), a clear fill.
+    std::wstring CreateTextBoxStyleStr(const std::wstring& wrap, const std::wstring& padding) const;
+    // "image-style-1": no stroke, the green fill, opaque, the wrap.
+    std::wstring CreateImageStyleStr(const std::wstring& wrap) const;
+    // A shape's style: a near-white fill (every component 250 or more) or
+    // none is noFill, a light stroke (every component 180 or more) or none
+    // is hidden. Colours 0..255.
+    std::wstring CreateShapeStyleStr(const std::wstring& id, float strokeWidth, float strokeR, float strokeG,
+                                     float strokeB, float fillR, float fillG, float fillB, int dashType, bool filled,
+                                     bool stroked, const std::wstring& noFill) const;
+
     // The run formatting every character style holds, appended to out: bold,
     // italic, strike and underline (not when plain), the unset decoration
     // colours and widths, the font (its name escaped already), the size as

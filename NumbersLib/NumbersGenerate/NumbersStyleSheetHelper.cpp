@@ -27,6 +27,26 @@ bool SameFormat(const nsPDFData::CharacterInfo& info, const nsPDFData::CTextWord
            info.m_highlightColor == w.m_highlightColor;
 }
 
+// The run formatting of a character style, and of a number cell's paragraph
+// style: bold, italic, strike and underline (not when plain), the font, its
+// size cut to whole points, its colour and the highlight with its own alpha.
+void AppendRunProperties(std::wstring& body, const nsPDFData::CTextWord& word, bool plain, bool strike, bool underline,
+                         bool highlight) {
+    const nsPDFData::CFont& font = word.m_font;
+    const nsPDFData::CColor& c = word.m_color;
+    nsIWork::CStyleProperties::AppendFlagProperty(body, L"sf:bold", font.m_bBold);
+    nsIWork::CStyleProperties::AppendFlagProperty(body, L"sf:italic", font.m_bItalic);
+    if (!plain) {
+        nsIWork::CStyleProperties::AppendFlagProperty(body, L"sf:strikethru", strike);
+        nsIWork::CStyleProperties::AppendFlagProperty(body, L"sf:underline", underline);
+    }
+    nsIWork::CStyleProperties::AppendFontProperties(body, ConvertSpecialCharForAttribute(RunFontName(font)),
+                                                    ConvertIntToWstring(TruncToInt(font.m_size), 10),
+                                                    static_cast<float>(c.r), static_cast<float>(c.g),
+                                                    static_cast<float>(c.b), static_cast<float>(c.a));
+    if (highlight) nsIWork::CStyleProperties::AppendTextBackground(body, word.m_highlightColor, true);
+}
+
 }  // namespace
 
 void ResetWordAttributes(nsPDFData::CTextWord& w) {
@@ -88,20 +108,9 @@ void CNumbersStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& xml, const 
     const bool strike = !first && font.m_bStrike && !noStrike, underline = !first && font.m_bUnderline && !noUnderline;
     const bool highlight = !first && word.m_bHighlight && !noHighlight;
     StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, first, strike, underline}, word, highlight);
-    const nsPDFData::CColor& c = word.m_color;
-    const nsPDFData::CColor& h = word.m_highlightColor;
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
         body += L"\"><sf:property-map>";
-        AppendFlagProperty(body, L"sf:bold", font.m_bBold);
-        AppendFlagProperty(body, L"sf:italic", font.m_bItalic);
-        if (!first) {
-            AppendFlagProperty(body, L"sf:strikethru", strike);
-            AppendFlagProperty(body, L"sf:underline", underline);
-        }
-        AppendFontProperties(body, ConvertSpecialCharForAttribute(RunFontName(font)),
-                             ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(c.r),
-                             static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a));
-        if (highlight) AppendTextBackground(body, h, false);
+        AppendRunProperties(body, word, first, strike, underline, highlight);
         body += L"</sf:property-map></sf:characterstyle>";
     });
     xml += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";
@@ -134,6 +143,7 @@ std::wstring CNumbersStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing,
                                                       L"sf:tabs-new-" + ConvertIntToWstring(tabsNumber, 10));
         m_xml.CombineWStr(set, stops, L"</");
         map += m_xml.GetNodeWithContentWStr(L"sf:tabs", set);
+        map += m_xml.GetNodeWithContentWStr(L"sf:defaultTabStops", CreateNumberStr(L"36", L"f"));
         ++tabsNumber;
     }
     xml = CreateStyleStr(L"sf:paragraphstyle", kParagraphParent, name, map);
@@ -161,39 +171,37 @@ std::wstring CNumbersStyleSheetHelepr::GetEmptyLineStyleStr(float lineSpacing, c
 
 std::wstring CNumbersStyleSheetHelepr::GetTxtFormatToNumStyleStr(const nsPDFData::CTextWord& word,
                                                                  const std::wstring& name, bool keep) const {
-    // Without kept attributes the number is plain 10 pt black, as text is.
-    nsPDFData::CFont font = word.m_font;
-    nsPDFData::CColor color = word.m_color;
+    // The word's own character style, highlight included; without kept
+    // attributes the number is plain 10 pt black, as text is.
+    nsPDFData::CTextWord plain;
+    const nsPDFData::CTextWord* shown = &word;
     if (!keep) {
-        font.m_bBold = font.m_bItalic = font.m_bUnderline = font.m_bStrike = false;
-        font.m_size = 10;
-        color = nsPDFData::CColor(0, 0, 0, 1);
+        plain.m_font = word.m_font;
+        ResetWordAttributes(plain);
+        shown = &plain;
     }
-    std::wstring map = CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:bold", font.m_bBold ? L"1" : L"0", L"c") +
-                       CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:italic", font.m_bItalic ? L"1" : L"0", L"c") +
-                       CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:strikethru", font.m_bStrike ? L"1" : L"0", L"c") +
-                       CreateBoldOrItalicOrStrikeOrUnderLineStr(L"sf:underline", font.m_bUnderline ? L"1" : L"0", L"c") +
-                       CreateFontName(ConvertSpecialCharForAttribute(RunFontName(font))) +
-                       CreateFontSize(ConvertIntToWstring(TruncToInt(font.m_size), 10), L"f") +
-                       CreateFontColor(kRgb, static_cast<float>(color.r), static_cast<float>(color.g),
-                                       static_cast<float>(color.b), static_cast<float>(color.a));
+    std::wstring map;
+    AppendRunProperties(map, *shown, false, shown->m_font.m_bStrike, shown->m_font.m_bUnderline, shown->m_bHighlight);
     return CreateStyleStr(L"sf:paragraphstyle", kParagraphParent, name, map);
 }
 
 // --- Graphic styles -----------------------------------------------------------
 
+// A Numbers text box stands where the page has its text: no padding and no
+// wrap margin, where the default style's 4 pt padding would move every word
+// right and down and let a full line wrap.
 std::wstring CNumbersStyleSheetHelepr::GetTextBoxStyleStr() const {
-    const std::wstring clear = CreateColorStr(kRgb, L"0", L"0", L"0", L"0");
-    const std::wstring map = CreateMiterStrokeStr(L"0", L"butt", CreatePatternStr(L"0", L"empty"), clear) +
-                             CreateOpacityStr(L"1", L"f") + CreateStandardWrapStr() + m_xml.GetNodeWithContentWStr(L"sf:fill", clear);
-    return CreateStyleStr(L"sf:graphic-style", L"graphic-textbox-style-default", L"textbox-style-1", map);
+    const std::wstring names[] = {L"sf:bottom", L"sf:left", L"sf:right", L"sf:top"};
+    const std::wstring values[] = {L"0", L"0", L"0", L"0"};
+    return CreateTextBoxStyleStr(
+        RegularWrapStr(),
+        m_xml.GetNodeWithContentWStr(L"sf:padding", m_xml.GetNodeWithAttriWStr(true, 4, L"sf:padding", names, values)));
 }
 
-std::wstring CNumbersStyleSheetHelepr::GetImageStyle() const {
-    const std::wstring map = CreateMiterStrokeStr(L"1", L"butt", CreatePatternStr(L"0", L"empty"),
-                                    CreateColorStr(kRgb, L"0", L"0", L"0", L"0")) +
-                             CreateOpacityStr(L"1", L"f") + CreateStandardWrapStr();
-    return CreateStyleStr(L"sf:graphic-style", L"graphic-image-style-default", L"image-style-1", map);
+std::wstring CNumbersStyleSheetHelepr::GetImageStyle() const { return CreateImageStyleStr(RegularWrapStr()); }
+
+std::wstring CNumbersStyleSheetHelepr::RegularWrapStr() const {
+    return CreateExternalTextWrapStr(L"regular", L"false", L"both", L"aligned", L"directional", L"0", L"0");
 }
 
 std::wstring CNumbersStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float strokeR, float strokeG, float strokeB,
@@ -201,26 +209,8 @@ std::wstring CNumbersStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float
                                                         std::wstring& id, int shapeNumber, bool filled,
                                                         bool stroked) const {
     id = L"shape-style-" + ConvertIntToWstring(shapeNumber, 10);
-    std::wstring map = CreateStandardWrapStr() + CreateOpacityStr(L"1", L"f") +
-                       m_xml.GetNodeWithContentWStr(L"sf:headLineEnd", CreateNullStr()) +
-                       m_xml.GetNodeWithContentWStr(L"sf:tailLineEnd", CreateNullStr());
-    // A near-white fill (every component above 250) is no fill.
-    if (!filled || (fillR > 250 && fillG > 250 && fillB > 250))
-        map += m_xml.GetNodeWithContentWStr(L"sf:fill", CreateNullStr());
-    else
-        map += CreateFillColorStr(kRgb, Fraction(fillR), Fraction(fillG), Fraction(fillB), L"1");
-    const std::wstring cap = dashType == 2 ? L"round" : L"butt";
-    std::wstring pattern, color;
-    if (stroked) {
-        pattern = CreateDashTypePatternStr(dashType);
-        if (pattern.empty()) pattern = CreatePatternStr(L"0", L"solid");
-        color = CreateColorStr(kRgb, Fraction(strokeR), Fraction(strokeG), Fraction(strokeB), L"1");
-    } else {
-        pattern = CreatePatternStr(L"0", L"empty");
-        color = CreateWhiteColorStr(L"0", L"1");
-    }
-    map += CreateMiterStrokeStr(Num(strokeWidth), cap, pattern, color);
-    return CreateStyleStr(L"sf:graphic-style", L"graphic-shape-style-default", id, map);
+    return CreateShapeStyleStr(id, strokeWidth, strokeR, strokeG, strokeB, fillR, fillG, fillB, dashType, filled,
+                               stroked, m_xml.GetNodeWithContentWStr(L"sf:fill", CreateNullStr()));
 }
 
 // --- Table styles -------------------------------------------------------------
@@ -253,7 +243,7 @@ std::wstring CNumbersStyleSheetHelepr::GetTableCellStyle(const std::wstring& nam
                                             m_xml.GetNodeWithAttriWStr(true, 12, L"sf:number-format", names, values));
     }
     map += m_xml.GetNodeWithContentWStr(L"sf:SFTCellStylePropertyLayoutStyle",
-                                        CreateRefStr(L"sf:layoutstyle-ref", L"sf:layoutstyle-new-23"));
+                                        CreateRefStr(L"sf:layoutstyle-ref", L"sf:layoutstyle-4"));
     if (number)
         map += m_xml.GetNodeWithContentWStr(L"sf:SFTCellStylePropertyParagraphStyle",
                                             CreateRefStr(L"sf:paragraphstyle-ref", numberStyle));

@@ -68,6 +68,9 @@ public:
     const CPreparedPiece& GetDocumentEnd() const;
 
 private:
+    // The wrap of text boxes and pictures: regular, no margin.
+    std::wstring RegularWrapStr() const;
+
     std::vector<std::unique_ptr<nsPDFData::CharacterInfo>> m_vecCharacterInfo;
     std::vector<float> m_vecLineSpacing;
     std::vector<bool> m_vecLineHasTabs;

@@ -50,7 +50,8 @@ bool CNumbersWriter::IsFloatNumberString(std::wstring& text) {
     for (wchar_t c : t)
         if (c != L',') normal += c;
     text = normal;
-    return valid;
+    // "007" or twenty digits stay text: as a number they would show otherwise.
+    return valid && NumberKeepsEveryDigit(normal);
 }
 
 bool CNumbersWriter::IsTxtCanNumberFormat(CTextLine* content, std::wstring& text) {

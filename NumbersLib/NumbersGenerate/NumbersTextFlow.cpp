@@ -2,6 +2,8 @@
 // per line and empty paragraphs for the gaps, every word a run with its gap
 // in front, links around runs of words with one target, rotated lines as
 // rotated text boxes.
+#include <cmath>
+
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
@@ -58,8 +60,9 @@ void CNumbersWriter::AppendPdfLines(std::wstring& out, CTextLine* block, float t
         std::vector<float> tabs;
         std::wstring words = GetPdfWords(line, lineHeight, lineWidth, left, tabs, true, lastHeight);
         if (node != last) words += m_pTextHelper->GetBrElements();
-        // A wordless line adds only its gap.
-        height += (gap > 0 ? gap : 0) + lastHeight;
+        // A wordless line adds only its gap; overlapping lines take back
+        // what they overlap, so the box is as high as its text.
+        height += (std::isnan(gap) ? 0 : gap) + lastHeight;
         std::wstring styleXml;
         const std::wstring style = m_pStyleSheetHelper->GetCurLineStyleNameStr(lineHeight, styleXml, tabs, m_nTabsIndex);
         m_strAnonStyles += styleXml;
@@ -161,7 +164,15 @@ std::wstring CNumbersWriter::GetPdfWords(CTextLine* line, float& height, float& 
         if (height > wh) height = wh;
         float gap = i == 0 ? w->m_layout.pos.x - lineX : w->m_layout.pos.x - (p->m_layout.pos.x + p->m_layout.siz.sx);
         // Without a leading gap the first word gets no blank: a negative gap
-        // writes none.
+        // writes none. With one, only whole blank widths of it are blanks: a
+        // line that starts at its frame's edge starts there, not a blank
+        // further right (between words a gap under one blank width still
+        // needs its blank).
+        if (i == 0 && leadingGap) {
+            float blank = 0, blankHeight = 0;
+            m_pTextHelper->GetWordWidAndHei(*w, blank, blankHeight, true);
+            if (!(gap >= blank)) gap = -1;
+        }
         if (i == 0 && !leadingGap) gap = -1;
         const std::wstring span = m_pTextHelper->GetTextWordsStr(*w, *p, charStyle, spaceStyle, gap, tabs, tabFlag, lineX);
         if (gap < 0) gap = 0;

@@ -168,50 +168,21 @@ std::wstring CPageStyleSheetHelepr::GetEmptyLineStyleStr(float lineSpacing, cons
 // --- Graphic and layout styles -------------------------------------------------
 
 std::wstring CPageStyleSheetHelepr::GetTextBoxStyleStr() const {
-    const std::wstring black0 = CreateColorStr(kRgb, L"0", L"0", L"0", L"0");
-    const std::wstring map = CreateMiterStrokeStr(L"0", L"butt", CreatePatternStr(L"0", L"empty"), black0) +
-                             CreateOpacityStr(L"1", L"f") + CreateStandardWrapStr() +
-                             m_xml.GetNodeWithContentWStr(L"sf:fill", black0);
-    return CreateStyleStr(L"sf:graphic-style", L"graphic-textbox-style-default", L"textbox-style-1", map);
+    return CreateTextBoxStyleStr(CreateStandardWrapStr(), std::wstring());
 }
 
-std::wstring CPageStyleSheetHelepr::GetImageStyle() const {
-    const std::wstring map =
-        CreateMiterStrokeStr(L"1", L"butt", CreatePatternStr(L"0", L"empty"), CreateColorStr(kRgb, L"0", L"0", L"0", L"0")) +
-        CreateFillColorStr(kRgb, L"0.41568627450980394", L"0.66274509803921566", L"0.39215686274509803", L"1") +
-        CreateOpacityStr(L"1", L"f") + CreateStandardWrapStr();
-    return CreateStyleStr(L"sf:graphic-style", L"graphic-image-style-default", L"image-style-1", map);
-}
+std::wstring CPageStyleSheetHelepr::GetImageStyle() const { return CreateImageStyleStr(CreateStandardWrapStr()); }
 
 std::wstring CPageStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float strokeR, float strokeG, float strokeB,
                                                      float fillR, float fillG, float fillB, int dashType,
                                                      std::wstring& id, int shapeNumber, bool filled,
                                                      bool stroked) const {
     id = L"shape-style-" + ConvertIntToWstring(shapeNumber, 10);
-    std::wstring map = CreateStandardWrapStr() + CreateOpacityStr(L"1", L"f") +
-                       m_xml.GetNodeWithContentWStr(L"sf:headLineEnd", CreateNullStr()) +
-                       m_xml.GetNodeWithContentWStr(L"sf:tailLineEnd", CreateNullStr());
     // No fill is a fully transparent one: the default shape style that these
     // styles inherit from is filled, and LibreOffice's iWork import takes an
     // empty fill for "inherit", painting unfilled shapes in its colour.
-    if (!filled || (fillR >= 250 && fillG >= 250 && fillB >= 250))
-        map += CreateFillColorStr(kRgb, L"1", L"1", L"1", L"0");
-    else
-        map += CreateFillColorStr(kRgb, Fraction(fillR), Fraction(fillG), Fraction(fillB), L"1");
-    const std::wstring cap = dashType == 2 ? L"round" : L"butt";
-    // Light strokes (every component 180 or more) are not shown.
-    const bool drawn = stroked && (strokeR < 180 || strokeG < 180 || strokeB < 180);
-    std::wstring pattern, color;
-    if (drawn) {
-        pattern = CreateDashTypePatternStr(dashType);
-        if (pattern.empty()) pattern = CreatePatternStr(L"0", L"solid");
-        color = CreateColorStr(kRgb, Fraction(strokeR), Fraction(strokeG), Fraction(strokeB), L"1");
-    } else {
-        pattern = CreatePatternStr(L"0", L"empty");
-        color = CreateWhiteColorStr(L"0", L"1");
-    }
-    map += CreateMiterStrokeStr(Num(strokeWidth), cap, pattern, color);
-    return CreateStyleStr(L"sf:graphic-style", L"graphic-shape-style-default", id, map);
+    return CreateShapeStyleStr(id, strokeWidth, strokeR, strokeG, strokeB, fillR, fillG, fillB, dashType, filled,
+                               stroked, CreateFillColorStr(kRgb, L"1", L"1", L"1", L"0"));
 }
 
 std::wstring CPageStyleSheetHelepr::GetTextBoxLayoutStyleStr(const std::wstring& id, const std::wstring& columns) const {

@@ -24,7 +24,11 @@ namespace nsPagesWriterOld {
 
 using CPaegsTextHelperOld = nsIWork::CGapTextXml;
 using CPagesImageHelperOld = nsIWork::CImageXml;
-using CPagesGraphicsHelperOld = nsIWork::CShapePath;
+// A shape filled near-white, every component 250 or more, is the page's paper.
+class CPagesGraphicsHelperOld : public nsIWork::CShapePath {
+public:
+    CPagesGraphicsHelperOld() : nsIWork::CShapePath(false, true) {}
+};
 using CPagesTableHelperOld = nsIWork::CTableXml;
 
 class CPagesWriter {

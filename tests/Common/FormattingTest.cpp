@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <limits>
 #include <string>
 
@@ -112,4 +113,25 @@ TEST(FormattingTest, BoldAndItalicNameTests) {
         EXPECT_EQ(FindBoldString(c.name), c.bold) << (c.name ? c.name : "null");
         EXPECT_EQ(FindItalicString(c.name), c.italic) << (c.name ? c.name : "null");
     }
+}
+
+TEST(FormattingTest, NumberKeepsEveryDigitOnlyWithoutLeadingZerosAndPastFifteenDigits) {
+    const struct {
+        const wchar_t* text;
+        bool number;
+    } cases[] = {
+        {L"0.5", true},      {L"123", true},     {L"1234.50", true},   {L"-7", true},   {L"12.30", true},
+        {L"0", true},        {L"-0.25", true},   {L"0.000", true},     {L"100.000", true},
+        {L"123456789012345", true},              {L"1.23456789012345", true},         {L"0.000123456789012345", true},
+        {L"12345678901234.50000", true},         // trailing zeros of a fraction show no digit
+        {L"00123", false},   {L"007", false},    {L"0012.30", false},  {L"-007", false}, {L"00", false},
+        {L"1234567890123456", false},            {L"9999999999999999999", false},
+        {L"3.14159265358979323846", false},      {L"100000000000000000000", false},
+        {L"", false},        {L"-", false},      {L".5", false},       {L"1e5", false},  {L"1,234", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberKeepsEveryDigit(c.text), c.number) << std::string(c.text, c.text + wcslen(c.text));
+    // A fraction of one digit far right of the point underflows a double.
+    EXPECT_TRUE(NumberKeepsEveryDigit(L"0." + std::wstring(299, L'0') + L"1"));
+    EXPECT_FALSE(NumberKeepsEveryDigit(L"0." + std::wstring(400, L'0') + L"1"));
 }

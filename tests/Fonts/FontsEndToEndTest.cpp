@@ -1,6 +1,7 @@
 // The fixtures of tests/fixtures/fonts through the command-line converter to
-// Word, RTF, PowerPoint, Pages and Keynote: every word's font, weight, slant,
-// colour and link as each file gives them (read back by word_runs.py).
+// Word, RTF, PowerPoint, Pages and Keynote, and with kept formats to Excel
+// (both methods) and Numbers: every word's font, weight, slant, colour and
+// link as each file gives them (read back by word_runs.py).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,6 +26,11 @@ const std::string kRoot = FOLVANE_ROOT_DIR;
 const std::string kTool = FOLVANE_CONVERT_TOOL;
 const std::string kFixtures = FOLVANE_FONT_FIXTURES;
 const char* const kTypes[] = {"docx", "rtf", "pptx", "pages", "key"};
+// Spreadsheets keep fonts and colours with --retain-format: (folder, type,
+// options).
+const char* const kSheets[][3] = {{"cells", "xlsx", "--detect-method 1 --retain-format"},
+                                  {"grid", "xlsx", "--retain-format"},
+                                  {"sheets", "numbers", "--retain-format"}};
 
 struct WordFormat {
     std::string font;
@@ -86,6 +92,14 @@ protected:
                       0)
                 << type;
         }
+        for (const auto& sheet : kSheets) {
+            const std::string out = s_dir + "/" + sheet[0];
+            ASSERT_EQ(Shell("mkdir " + Quote(out) + " && " + Quote(kTool) + " --type " + sheet[1] + " " + sheet[2] +
+                            " --out " + Quote(out) + " " + Quote(kFixtures + "/fonts.pdf") + " " +
+                            Quote(kFixtures + "/colours.pdf") + " >/dev/null 2>&1"),
+                      0)
+                << sheet[0];
+        }
     }
     static void TearDownTestSuite() { Shell("rm -rf " + Quote(s_dir)); }
     static std::string Document(const std::string& name, const std::string& type) {
@@ -96,30 +110,31 @@ protected:
 
 std::string CFontsEndToEndTest::s_dir;
 
+const struct FontCase {
+    const char* word;
+    const char* font;
+    bool bold, italic;
+} kFontCases[] = {
+    {"S01", "Arial", false, false},           {"S02", "Arial", true, false},
+    {"S03", "Arial", false, true},            {"S04", "Arial", true, true},
+    {"S05", "Times New Roman", false, false}, {"S06", "Times New Roman", true, false},
+    {"S07", "Times New Roman", false, true},  {"S08", "Times New Roman", true, true},
+    {"S09", "Courier New", false, false},     {"S10", "Courier New", true, false},
+    {"S11", "Courier New", false, true},      {"S12", "Courier New", true, true},
+    // Symbol reads as the Greek letters its codes stand for.
+    {"\u03b1\u03b2\u03b3\u03b4", "Symbol", false, false},
+    // ZapfDingbats' glyphs give no characters, so no Wingdings either.
+    {"4", "Times New Roman", false, false},
+    // The embedded Liberation Sans subset, and the unknown fonts told
+    // apart by their descriptors' Serif flags.
+    {"S15", "Arial", false, false},           {"S16", "Arial", false, false},
+    {"S17", "Times New Roman", false, false},
+};
+
 TEST_F(CFontsEndToEndTest, StandardFontsAndClonesKeepFamilyWeightAndSlant) {
-    const struct {
-        const char* word;
-        const char* font;
-        bool bold, italic;
-    } cases[] = {
-        {"S01", "Arial", false, false},           {"S02", "Arial", true, false},
-        {"S03", "Arial", false, true},            {"S04", "Arial", true, true},
-        {"S05", "Times New Roman", false, false}, {"S06", "Times New Roman", true, false},
-        {"S07", "Times New Roman", false, true},  {"S08", "Times New Roman", true, true},
-        {"S09", "Courier New", false, false},     {"S10", "Courier New", true, false},
-        {"S11", "Courier New", false, true},      {"S12", "Courier New", true, true},
-        // Symbol reads as the Greek letters its codes stand for.
-        {"\u03b1\u03b2\u03b3\u03b4", "Symbol", false, false},
-        // ZapfDingbats' glyphs give no characters, so no Wingdings either.
-        {"4", "Times New Roman", false, false},
-        // The embedded Liberation Sans subset, and the unknown fonts told
-        // apart by their descriptors' Serif flags.
-        {"S15", "Arial", false, false},           {"S16", "Arial", false, false},
-        {"S17", "Times New Roman", false, false},
-    };
     for (const char* type : kTypes) {
         const auto runs = RunsOf(Document("fonts", type));
-        for (const auto& c : cases) {
+        for (const auto& c : kFontCases) {
             const WordFormat run = RunOf(runs, c.word);
             EXPECT_EQ(run.font, c.font) << type << " " << c.word;
             EXPECT_EQ(run.bold, c.bold) << type << " " << c.word;
@@ -143,6 +158,26 @@ TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {
               &xml);
         EXPECT_NE(xml.find("sfa:r=\"1\" sfa:g=\"0\" sfa:b=\"0\""), std::string::npos) << type;
         EXPECT_NE(xml.find("sfa:r=\"0.5\" sfa:g=\"0.5\" sfa:b=\"0.5\""), std::string::npos) << type;
+    }
+}
+
+// Spreadsheets as the other writers: the family with bold and italic, and
+// colours rounded alike (0.5 g is 808080, not 7f7f7f).
+TEST_F(CFontsEndToEndTest, SpreadsheetsKeepFamilyWeightSlantAndColour) {
+    const std::map<std::string, std::string> colours = {
+        {"Red", "ff0000"}, {"Green", "00ff00"}, {"Blue", "0000ff"}, {"Grey", "808080"},
+        {"Cyanless", CmykAsRgb(0, 1, 1, 0)}};
+    for (const auto& sheet : kSheets) {
+        const std::string folder = s_dir + "/" + sheet[0] + "/";
+        const auto runs = RunsOf(folder + "fonts." + sheet[1]);
+        for (const auto& c : kFontCases) {
+            const WordFormat run = RunOf(runs, c.word);
+            EXPECT_EQ(run.font, c.font) << sheet[0] << " " << c.word;
+            EXPECT_EQ(run.bold, c.bold) << sheet[0] << " " << c.word;
+            EXPECT_EQ(run.italic, c.italic) << sheet[0] << " " << c.word;
+        }
+        const auto coloured = RunsOf(folder + "colours." + sheet[1]);
+        for (const auto& c : colours) EXPECT_EQ(RunOf(coloured, c.first).colour, c.second) << sheet[0] << " " << c.first;
     }
 }
 

@@ -4,10 +4,11 @@ own format gives each of them, one line per word:
 
   text <TAB> font <TAB> bold <TAB> italic <TAB> colour <TAB> link
 
-  word_runs.py DOCUMENT   (.docx, .rtf, .pptx, .pages or .key)
+  word_runs.py DOCUMENT   (.docx, .rtf, .pptx, .xlsx, .pages, .key or .numbers)
 
 font is the name the run gives (w:rFonts, the RTF font table, a:latin, the
-iWork character style's sf:fontName); bold and italic are 0 or 1; colour is
+shared string's rFont, the iWork character style's sf:fontName); bold and
+italic are 0 or 1; colour is
 six hexadecimal digits (iWork's fractions times 255, rounded half up); link
 is the target a reader follows, or "-". Exit status 2 when the document
 cannot be read.
@@ -74,6 +75,18 @@ def pptx(path):
             click = re.search(r'<a:hlinkClick r:id="([^"]+)"', run)
             out(html.unescape(text), html.unescape(font.group(1)) if font else "", ' b="1"' in props,
                 ' i="1"' in props, colour.group(1).lower() if colour else "", rels.get(click.group(1)) if click else None)
+
+
+def xlsx(path):
+    """The runs of the shared strings, in their order (links, which belong to
+    cells, are not read)."""
+    xml = zipfile.ZipFile(path).read("xl/sharedStrings.xml").decode("utf-8")
+    for run in re.findall(r"<r>(.*?)</r>", xml, re.S):
+        text = "".join(re.findall(r"<t[^>]*>([^<]*)</t>", run))
+        font = re.search(r'<rFont val="([^"]*)"', run)
+        colour = re.search(r'<color rgb="[0-9a-fA-F]{2}([0-9a-fA-F]{6})"', run)
+        out(html.unescape(text), html.unescape(font.group(1)) if font else "", "<b/>" in run, "<i/>" in run,
+            colour.group(1).lower() if colour else "", None)
 
 
 RTF_TOKEN = re.compile(r"\\([a-z]+)(-?\d+)? ?|\\'([0-9a-fA-F]{2})|\\(.)|([{}])|([^\\{}]+)", re.S)
@@ -206,7 +219,9 @@ def main():
             pptx(path)
         elif kind in (".rtf", ".doc"):
             rtf(path)
-        elif kind == ".pages":
+        elif kind == ".xlsx":
+            xlsx(path)
+        elif kind in (".pages", ".numbers"):
             iwork(path, "index.xml")
         elif kind == ".key":
             iwork(path, "index.apxl")

@@ -23,7 +23,7 @@ const std::string kTool = FOLVANE_CONVERT_TOOL;
 
 const char* const kFixtures[] = {"numbers/numbers.pdf", "numbers/sheets.pdf",  "tables/merged-styled.pdf",
                                  "images/pictures.pdf", "images/drawings.pdf", "docx/links.pdf",
-                                 "docx/rotated.pdf",    "numbers/blank.pdf"};
+                                 "docx/rotated.pdf",    "numbers/blank.pdf",   "xlsx/digits.pdf"};
 const char* const kModes[] = {"", "--one-sheet", "--tables-only"};
 
 std::string Base(const std::string& pdf) {
@@ -185,10 +185,79 @@ TEST_F(NumbersEndToEndTest, NumberCellsReadBackAsNumbersTheRestAsText) {
     Shell("numbers2raw " + Quote(Package("numbers/sheets.pdf", "")), &sheets);
     const size_t box = sheets.find("openTextBox(");
     ASSERT_NE(box, std::string::npos) << sheets;
-    const size_t sheet = sheets.find("insertText(text:  Sheet)", box);
+    const size_t sheet = sheets.find("insertText(text: Sheet)", box);
     const size_t page = sheets.find("insertText(text:  page)", box);
     const size_t one = sheets.find("insertText(text:  one)", box);
     EXPECT_TRUE(sheet < page && page < one && one < sheets.find("closeTextBox()", box)) << sheets;
+}
+
+// The value of attribute name in the first element of text that has it.
+double Attribute(const std::string& text, const std::string& name) {
+    const size_t at = text.find(" " + name + "=\"");
+    return at == std::string::npos ? -1 : std::stod(text.substr(at + name.size() + 3));
+}
+
+// The first word of a text box stands where the page has it: the box at the
+// block's corner, no padding in its style (the default style's would move
+// it 4 pt right and down), no blank in front of the word.
+TEST_F(NumbersEndToEndTest, TextBoxesPutTheirFirstWordWhereThePageHasIt) {
+    const std::string xml = Index(Package("numbers/sheets.pdf", ""));
+    const size_t word = xml.find(">Sheet</sf:span>");
+    ASSERT_NE(word, std::string::npos) << "the first word has a blank in front of it";
+    const size_t shape = xml.rfind("<sf:shape ", word);
+    ASSERT_NE(shape, std::string::npos);
+    const std::string head = xml.substr(shape, word - shape);
+    const std::string ref = "<sf:graphic-style-ref sfa:IDREF=\"";
+    const size_t refAt = head.find(ref);
+    ASSERT_NE(refAt, std::string::npos) << head;
+    const std::string id = head.substr(refAt + ref.size(), head.find('"', refAt + ref.size()) - refAt - ref.size());
+    const size_t styleAt = xml.find("sfa:ID=\"" + id + "\"");
+    ASSERT_NE(styleAt, std::string::npos) << id;
+    const std::string style = xml.substr(styleAt, xml.find("</sf:graphic-style>", styleAt) - styleAt);
+    const size_t padding = style.find("<sf:padding sf:");
+    ASSERT_NE(padding, std::string::npos) << "the text box inherits the default padding: " << style;
+    const std::string pad = style.substr(padding, style.find("/>", padding) - padding);
+    for (const char* side : {"sf:left", "sf:top", "sf:right", "sf:bottom"}) EXPECT_EQ(Attribute(pad, side), 0) << side;
+
+    std::string boxes;
+    Shell("pdftotext -bbox -f 1 -l 1 " + Quote(kRoot + "/tests/fixtures/numbers/sheets.pdf") + " -", &boxes);
+    const size_t sheet = boxes.find(">Sheet</word>");
+    ASSERT_NE(sheet, std::string::npos) << boxes;
+    const double pageX = Attribute(boxes.substr(boxes.rfind("<word", sheet)), "xMin");
+    EXPECT_NEAR(Attribute(head, "sfa:x"), pageX, 0.5) << head;
+}
+
+// A text becomes a number cell only when no digit of it is lost.
+TEST_F(NumbersEndToEndTest, NumberCellsKeepEveryDigitThePageShows) {
+    std::string raw;
+    ASSERT_EQ(Shell("numbers2raw " + Quote(Package("xlsx/digits.pdf", "")), &raw), 0);
+    struct Cell {
+        int row, column;
+        const char* text;  // a text cell's text, or nothing for a number cell
+        double number;
+    };
+    const Cell cells[] = {
+        {0, 0, "00123", 0}, {0, 1, "007", 0}, {0, 2, "0012.30", 0}, {0, 3, "9999999999999999999", 0},
+        {1, 0, "3.14159265358979323846", 0}, {1, 1, nullptr, 0.5}, {1, 2, nullptr, 123}, {1, 3, nullptr, 1234.5},
+        {2, 0, nullptr, -7}, {2, 1, nullptr, 12.3}, {2, 2, nullptr, 123456789012345}, {2, 3, "1234567890123456", 0},
+    };
+    for (const Cell& c : cells) {
+        if (c.text) {
+            EXPECT_EQ(CellText(raw, c.row, c.column), c.text) << c.row << "," << c.column;
+            continue;
+        }
+        const std::string at = "librevenge:column: " + std::to_string(c.column) + ", ";
+        const std::string rowAt = "librevenge:row: " + std::to_string(c.row) + ", ";
+        double value = -1e300;
+        for (size_t open = raw.find("openSheetCell("); open != std::string::npos; open = raw.find("openSheetCell(", open + 1)) {
+            const std::string head = raw.substr(open, raw.find('\n', open) - open);
+            const size_t v = head.find("librevenge:value: ");
+            if (head.find(at) != std::string::npos && head.find(rowAt) != std::string::npos && v != std::string::npos)
+                value = std::stod(head.substr(v + 18));
+        }
+        EXPECT_EQ(value, c.number) << c.row << "," << c.column;
+    }
+    EXPECT_EQ(Count(raw, "librevenge:value: "), 6u) << raw;
 }
 
 TEST_F(NumbersEndToEndTest, UnwritableDestinationFailsAndLeavesNothing) {

@@ -37,6 +37,10 @@ TEST(CNumbersNumberGrammarTest, AcceptsOnlyPlainGroupedNumbers) {
         {L"+5", false, nullptr},          {L"5%", false, nullptr},          {L"1 000", false, nullptr},
         {L"", false, nullptr},            {L"-", false, nullptr},           {L",123", false, nullptr},
         {L"12 kg", false, nullptr},
+        // A number cell would show other digits: text.
+        {L"00123", false, nullptr},       {L"0,123", false, nullptr},       {L"-0012.30", false, nullptr},
+        {L"9,999,999,999,999,999", false, nullptr},                        {L"3.14159265358979323846", false, nullptr},
+        {L"999,999,999,999,999", true, L"999999999999999"},
     };
     for (const Case& c : cases) {
         std::wstring text = c.text;
@@ -180,6 +184,68 @@ TEST(CNumbersStyleSheetTest, BorderAndFillColours) {
     EXPECT_TRUE(Has(number, L"<sf:paragraphstyle-ref sfa:IDREF=\"p\"/>"));
 }
 
+// The Numbers forms of the styles it shares with Pages: its text boxes and
+// pictures wrap regularly without margin, a text box has no padding, light
+// fills and strokes are not drawn, cells lay out with the text-box layout,
+// tab stops come with the default stops, a number keeps its highlight.
+TEST(CNumbersStyleSheetTest, StylesTakeTheirNumbersForm) {
+    CNumbersStyleSheetHelepr styles;
+    const std::wstring regular =
+        L"<sf:external-text-wrap sf:wrap-style=\"regular\" sf:floating-wrap-enabled=\"false\" sf:direction=\"both\""
+        L" sf:attachment-wrap-type=\"aligned\" sf:floating-wrap-type=\"directional\" sf:margin=\"0\""
+        L" sf:alpha-threshold=\"0\" sf:inline-wrap-enabled=\"false\"/>";
+    std::wstring id;
+    std::unique_ptr<CTextWord> word(filtertest::Word(L"12", 0, 0, 5, 10, 11));
+    word->m_bHighlight = true;
+    word->m_highlightColor = CColor(255, 255, 0, 255);
+    std::wstring characterStyle, lineStyle, plainLineStyle;
+    styles.GetCurWordCharacterInfoName(*word, characterStyle);
+    int tabs = 1;
+    styles.GetCurLineStyleNameStr(12, lineStyle, {72, 144.5f}, tabs);
+    styles.GetCurLineStyleNameStr(14, plainLineStyle, {}, tabs);
+    const std::wstring numberStyle = styles.GetTxtFormatToNumStyleStr(*word, L"n", true);
+    auto map = [](const std::wstring& style) {
+        const size_t open = style.find(L"<sf:property-map>");
+        return style.substr(open, style.rfind(L"</sf:property-map>") - open);
+    };
+    struct Case {
+        const char* name;
+        std::wstring xml;
+        std::wstring part;
+        bool has;
+    } cases[] = {
+        {"text box wrap", styles.GetTextBoxStyleStr(), L"<sf:externalTextWrap>" + regular + L"</sf:externalTextWrap>"
+                                                       L"<sf:padding><sf:padding sf:bottom=\"0\" sf:left=\"0\" sf:right=\"0\""
+                                                       L" sf:top=\"0\"/></sf:padding><sf:fill>", true},
+        {"picture", styles.GetImageStyle(),
+         L"</sf:stroke><sf:fill><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"0.41568627450980394\""
+         L" sfa:g=\"0.66274509803921566\" sfa:b=\"0.39215686274509803\" sfa:a=\"1\"/></sf:fill><sf:opacity>"
+         L"<sf:number sfa:number=\"1\" sfa:type=\"f\"/></sf:opacity><sf:externalTextWrap>" + regular, true},
+        {"near-white fill", styles.GetGraphicsStyle(1, 0, 0, 0, 250, 250, 250, 0, id, 1, true, true),
+         L"<sf:fill><sf:null/></sf:fill>", true},
+        {"light fill", styles.GetGraphicsStyle(1, 0, 0, 0, 249, 250, 250, 0, id, 1, true, true),
+         L"sfa:r=\"0.976471\" sfa:g=\"0.980392\" sfa:b=\"0.980392\" sfa:a=\"1\"", true},
+        {"light stroke", styles.GetGraphicsStyle(1, 180, 180, 180, 0, 0, 0, 0, id, 1, false, true),
+         L"sf:type=\"empty\"><sf:pattern/></sf:pattern><sf:color xsi:type=\"sfa:calibrated-white-color-type\"", true},
+        {"drawn stroke", styles.GetGraphicsStyle(1, 179, 255, 255, 0, 0, 0, 0, id, 1, false, true),
+         L"sf:type=\"solid\"><sf:pattern/></sf:pattern><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\""
+         L" sfa:r=\"0.701961\" sfa:g=\"1\" sfa:b=\"1\" sfa:a=\"1\"/>", true},
+        {"cell layout", styles.GetTableCellStyle(L"c", false, 0, 0, 0, 0, false, 0, 0, L""),
+         L"<sf:SFTCellStylePropertyLayoutStyle><sf:layoutstyle-ref sfa:IDREF=\"sf:layoutstyle-4\"/>", true},
+        {"tab stops", lineStyle,
+         L"<sf:tabstop sf:pos=\"144.5\" sf:align=\"left\"/></sf:tabs></sf:tabs><sf:defaultTabStops><sf:number"
+         L" sfa:number=\"36\" sfa:type=\"f\"/></sf:defaultTabStops></sf:property-map>", true},
+        {"no tab stops", plainLineStyle, L"sf:defaultTabStops", false},
+        {"highlighted number", numberStyle,
+         L"<sf:textBackground><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" sfa:r=\"1\" sfa:g=\"1\" sfa:b=\"0\""
+         L" sfa:a=\"1\"/></sf:textBackground>", true},
+        {"number without kept attributes", styles.GetTxtFormatToNumStyleStr(*word, L"n", false), L"sf:textBackground",
+         false},
+        {"number like its word", map(characterStyle), map(numberStyle), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Has(c.xml, c.part), c.has) << c.name << ": " << WideToUtf8(c.xml);
+}
+
 TEST(CNumbersStyleSheetTest, StrokesPatternsAndLineSpacingsAreNumberedOverTheJob) {
     CNumbersStyleSheetHelepr styles, next;
     struct Case {
@@ -204,7 +270,7 @@ TEST(CNumbersStyleSheetTest, StrokesPatternsAndLineSpacingsAreNumberedOverTheJob
     for (const Case& c : cases) EXPECT_EQ(c.xml.compare(0, wcslen(c.head), c.head), 0) << WideToUtf8(c.xml);
     EXPECT_TRUE(Has(cases[4].xml, L"sfa:ID=\"sf:strok-226\"") && Has(cases[4].xml, L"sfa:ID=\"sf:pattern-227\""));
     // Objects do not wrap inline.
-    EXPECT_TRUE(Has(styles.GetTextBoxStyleStr(), L"sf:alpha-threshold=\"0.5\" sf:inline-wrap-enabled=\"false\"/>"));
+    EXPECT_TRUE(Has(styles.GetTextBoxStyleStr(), L"sf:alpha-threshold=\"0\" sf:inline-wrap-enabled=\"false\"/>"));
 }
 
 TEST(CNumbersStyleSheetTest, EqualFormatsShareOneStyleEqualHeightsOneLineStyle) {
@@ -254,7 +320,7 @@ TEST(CNumbersStyleSheetTest, CharacterStyleBytesAreThoseOfThePropertyPieces) {
         w->m_font.m_bStrike = c.strike;
         w->m_color = CColor(12, 200.5, 255, c.alpha);
         w->m_bHighlight = c.highlight;
-        w->m_highlightColor = CColor(255, 128, 0, 1);
+        w->m_highlightColor = CColor(255, 128, 0, 51);
         std::wstring map;
         auto flag = [&](const wchar_t* element, bool on) {
             map += styles.CreateBoldOrItalicOrStrikeOrUnderLineStr(element, on ? L"1" : L"0", L"c");
@@ -272,7 +338,7 @@ TEST(CNumbersStyleSheetTest, CharacterStyleBytesAreThoseOfThePropertyPieces) {
             auto part = [](double v) {
                 return nsIWork::CXmlHelper::ConvertValueToWStrByWStream(static_cast<float>(v) / 255.0f);
             };
-            map += L"<sf:textBackground>" + styles.CreateColorStr(rgb, part(255), part(128), part(0), L"1") +
+            map += L"<sf:textBackground>" + styles.CreateColorStr(rgb, part(255), part(128), part(0), part(51)) +
                    L"</sf:textBackground>";
         }
         EXPECT_EQ(styles.GetCharacterStyleStr(*w, L"character-new-style-40", c.first, c.noHighlight, c.noUnderline,

@@ -323,6 +323,31 @@ TEST(CPagesWriterOldTest, WritesOnlyShapesWithSegmentsAndPicturesWithTheirJpeg) 
     EXPECT_EQ(Count(Utf8ToWide(xml), L"sfa:ID=\"image-style-1\""), 1u);
 }
 
+// A filled shape without a stroke whose every component is 250 or more is
+// the page's paper: left out, blue 250 as much as 251.
+TEST(CPagesWriterOldTest, NearWhiteShapesAreLeftOutFrom250InEveryComponent) {
+    Job job(true, 1);
+    auto page = Page();
+    for (const CColor& fill : {CColor{250, 250, 250, 255}, CColor{250, 250, 251, 255}, CColor{249, 255, 255, 255},
+                               CColor{255, 250, 249, 255}}) {
+        auto* shape = new CGraphicsLine;
+        shape->m_layout = Rect(5, 5, 10, 0);
+        shape->m_bFilled = true;
+        shape->m_fillColor = fill;
+        auto* segment = new CLineObject;
+        segment->m_ptStart = CPoint{5, 5};
+        segment->m_ptEnd = CPoint{15, 5};
+        segment->m_color = CColor{0, 0, 0, 0};
+        shape->m_vecLines.push_back(segment);
+        page->m_vecGraphics.push_back(shape);
+    }
+    job.writer.WritePage(*page, 1);
+    const std::wstring xml = Utf8ToWide(job.Finish());
+    EXPECT_EQ(Count(xml, L"<sf:graphic-style sf:parent-ident=\"graphic-shape-style-default\""), 2u);
+    EXPECT_EQ(Count(xml, L"sfa:r=\"0.976471\" sfa:g=\"1\" sfa:b=\"1\""), 1u);
+    EXPECT_EQ(Count(xml, L"sfa:r=\"1\" sfa:g=\"0.980392\" sfa:b=\"0.976471\""), 1u);
+}
+
 TEST(CPagesWriterOldTest, UnwritableDestinationFailsAndLeavesNothing) {
     TempDir dir;
     CPagesWriter writer;

@@ -202,7 +202,9 @@ TEST(XlsxGeneratorTest, LinesOfACellBecomeLineFeedRuns) {
 TEST(XlsxGeneratorTest, RunsWithAndWithoutRetainedAttributes) {
     XlsxSetting setting;
     std::unique_ptr<CTextWord> word(Word(L"a<b", 0, 0, 5, 10, 0.6f));
-    word->m_font.m_faceName = L"F&\"G\"";
+    // Runs name the family; bold and italic are properties of their own.
+    word->m_font.m_faceName = L"F&\"G\" Bold";
+    word->m_font.m_familyName = L"F&\"G\"";
     word->m_font.m_bBold = true;
     word->m_font.m_bUnderline = true;
     word->m_color = CColor(0.5, 0, 1, 1);
@@ -211,7 +213,7 @@ TEST(XlsxGeneratorTest, RunsWithAndWithoutRetainedAttributes) {
               L"\n\t\t\t<t xml:space=\"preserve\"> a&lt;b</t>\n\t\t</r>");
     setting.m_iRetainAttr = 1;
     EXPECT_EQ(SharedTextGenerator::letsGetWordString(setting, *word, 0),
-              L"\n\t\t<r>\n\t\t\t<rPr>\n\t\t\t\t<b/>\n\t\t\t\t<u/>\n\t\t\t\t<sz val=\"1\"/>\n\t\t\t\t<color rgb=\"FF7f00ff\"/>"
+              L"\n\t\t<r>\n\t\t\t<rPr>\n\t\t\t\t<b/>\n\t\t\t\t<u/>\n\t\t\t\t<sz val=\"1\"/>\n\t\t\t\t<color rgb=\"FF8000ff\"/>"
               L"<rFont val=\"F&amp;&quot;G&quot;\"/>\n\t\t\t</rPr>\n\t\t\t<t xml:space=\"preserve\">a&lt;b</t>\n\t\t</r>");
     word->m_color = CColor(7, -2, 1, 1);
     EXPECT_TRUE(Has(SharedTextGenerator::letsGetWordString(setting, *word, 0), L"<color rgb=\"FFff00ff\"/>"));

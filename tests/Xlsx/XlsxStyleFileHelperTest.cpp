@@ -81,7 +81,7 @@ TEST(CXlsxStyleFileHelperTest, FindOrAddKeysCompareExactly) {
     EXPECT_EQ(index, 0);
     CUnitCellFillAttributes a, b;
     a.m_color = CColor(254.2, 0, 0, 255);
-    b.m_color = CColor(254.9, 0, 0, 255);
+    b.m_color = CColor(254.4, 0, 0, 255);  // both written FE
     int ia = -1, ib = -1;
     styles.SetFillElementsWStr(a, ia);
     styles.SetFillElementsWStr(b, ib);
@@ -119,4 +119,22 @@ TEST(CXlsxStyleFileHelperTest, OneSidedBorderAndEscapedFontName) {
                         L"</border>"),
               std::wstring::npos);
     EXPECT_NE(body.find(L"<name val=\"A&amp;B &quot;C&quot;\"/>"), std::wstring::npos) << body;
+}
+
+TEST(CXlsxStyleFileHelperTest, FontsCarryBoldAndItalicBesideTheFamily) {
+    CXlsxStyleFileHelper styles;
+    int plain = -1, bold = -1, both = -1, again = -1;
+    styles.SetFontNodeInfoWStr(L"Arial", 12, plain);
+    styles.SetFontNodeInfoWStr(L"Arial", 12, bold, true, false);
+    styles.SetFontNodeInfoWStr(L"Arial", 12, both, true, true);
+    styles.SetFontNodeInfoWStr(L"Arial", 12, again, true, false);
+    EXPECT_EQ(plain, 1);
+    EXPECT_EQ(bold, 2);
+    EXPECT_EQ(both, 3);
+    EXPECT_EQ(again, bold);
+    const std::wstring body = styles.GetStyleFillDataWStr();
+    for (const wchar_t* part : {L"<fonts count=\"4\">", L"<font><sz val=\"12\"/><name val=\"Arial\"/></font>",
+                                L"<font><b/><sz val=\"12\"/><name val=\"Arial\"/></font>",
+                                L"<font><b/><i/><sz val=\"12\"/><name val=\"Arial\"/></font>"})
+        EXPECT_NE(body.find(part), std::wstring::npos) << part;
 }

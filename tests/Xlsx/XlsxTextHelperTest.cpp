@@ -16,11 +16,14 @@ TEST(CXlsxTextHelperTest, NumberTestAcceptsDecimalsAndNormalisesThem) {
         bool number;
         const wchar_t* after;
     } cases[] = {{L"12.50", true, L"12.50"},   {L"+7", true, L"7"},       {L".5", true, L"0.5"},
-                 {L"-.25", true, L"-0.25"},    {L"-3", true, L"-3"},      {L"007", true, L"007"},
+                 {L"-.25", true, L"-0.25"},    {L"-3", true, L"-3"},      {L"007", false, L"007"},
                  {L"5.", false, L"5."},        {L"1,000", false, L"1,000"}, {L"1,234.50", false, L"1,234.50"},
                  {L"1.2.3", false, L"1.2.3"},  {L"+", false, L"+"},       {L"...", false, L"..."},
                  {L"", false, L""},            {L"12%", false, L"12%"},   {L"2024-05-01", false, L"2024-05-01"},
-                 {L"\u0661", false, L"\u0661"}, {L"1e5", false, L"1e5"}};
+                 {L"\u0661", false, L"\u0661"}, {L"1e5", false, L"1e5"},
+                 // A number cell would show other digits: text, unchanged.
+                 {L"+0012.30", false, L"+0012.30"}, {L"9999999999999999999", false, L"9999999999999999999"},
+                 {L"-.123456789012345", true, L"-0.123456789012345"}};
     for (const auto& c : cases) {
         std::wstring text = c.text;
         EXPECT_EQ(CXlsxTextHelper::isFloathString(text), c.number) << c.text;
@@ -72,7 +75,9 @@ TEST(CXlsxTextHelperTest, NetSalesRunsKeepEachWordsAttributes) {
     CXlsxTextHelper helper(FakeMeasure, true, false);
     // A 7 pt gap is a word gap: one blank, however many blank widths it spans.
     std::unique_ptr<CTextWord> net(filtertest::Word(L"Net", 10, 0, 17.25f, 12, 11.5f));
-    net->m_font.m_faceName = L"Arial";
+    // The run names the family, not the face.
+    net->m_font.m_faceName = L"Arial Bold";
+    net->m_font.m_familyName = L"Arial";
     net->m_font.m_bBold = true;
     std::unique_ptr<CTextWord> sales(filtertest::Word(L"sales", 34.25f, 0, 28.75f, 12, 11.5f));
     sales->m_font.m_faceName = L"Arial";
@@ -97,7 +102,7 @@ TEST(CXlsxTextHelperTest, RunPropertiesAreSafeForOffice) {
         bool retain;
         const wchar_t* expected;
     } cases[] = {
-        {11.9f, 0.5f, 0, 1, true, L"<sz val=\"11\"/><color rgb=\"FF7F00FF\"/>"},
+        {11.9f, 0.5f, 0, 1, true, L"<sz val=\"11\"/><color rgb=\"FF8000FF\"/>"},
         // Sizes Office would reject are kept to 1..409; colours to 0..255.
         {0.6f, 2, -1, 0, true, L"<sz val=\"1\"/><color rgb=\"FFFF0000\"/>"},
         {1000, 1, 1, 1, true, L"<sz val=\"409\"/><color rgb=\"FFFFFFFF\"/>"},

@@ -19,7 +19,9 @@ TEST(CXmlHelperTest, ColourComponentsStayTwoDigits) {
     const struct {
         float component;
         const wchar_t* hex;
-    } cases[] = {{0, L"00"}, {0.9f, L"00"}, {9, L"09"}, {10, L"0A"}, {255, L"FF"}, {255.9f, L"FF"},
+    } cases[] = {{0, L"00"}, {0.4f, L"00"}, {0.9f, L"01"}, {9, L"09"}, {10, L"0A"}, {255, L"FF"}, {255.9f, L"FF"},
+                 // Rounded as every writer rounds: half grey (0.5 of 255) is 80, not 7F.
+                 {127.5f, L"80"}, {127.4f, L"7F"},
                  // Out of range: clamped, so a colour never gets three or eight digits.
                  {256, L"FF"}, {-1, L"00"}, {1e30f, L"FF"}};
     for (const auto& c : cases) EXPECT_EQ(xml.GetHexColorWstring(c.component), c.hex) << c.component;
