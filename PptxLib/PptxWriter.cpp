@@ -165,7 +165,10 @@ bool CPptxWriter::createThumbnail(const CTextPage& page) {
 }
 
 void CPptxWriter::writePage(const CTextPage& page, int position) {
-    const float width = page.m_layout.siz.sx, height = page.m_layout.siz.sy;
+    // The slide takes the page's size at the scale the slide writer draws
+    // it: a page over 56 inches a side keeps its shape at 56 inches.
+    const float scale = SlideScale(page.m_layout.siz.sx, page.m_layout.siz.sy);
+    const float width = page.m_layout.siz.sx * scale, height = page.m_layout.siz.sy * scale;
     if (position == 1) {
         m_slideSize.sx = width;
         m_slideSize.sy = height;
