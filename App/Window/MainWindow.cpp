@@ -207,12 +207,16 @@ void MainWindow::buildWindow() {
     m_pdfview = m_preview->view();
     m_pdfview->setGeometry(432, 92, 618, 446);
     m_preview->placeToolBar(436, 66);
-    // The help links take the rest of the tools' strip, right of the tools.
+    // The help links end the tools' strip, right of the tools, each as wide
+    // as its text.
     m_urlLabelTable = new UrlLabel("Table help", QUrl(FOLVANE_TABLE_HELP_PAGE), &m_opener, skin);
-    m_urlLabelTable->setGeometry(828, 68, 90, 20);
-    m_urlLabelImage = new UrlLabel("Image area help", QUrl(FOLVANE_IMAGE_HELP_PAGE), &m_opener, skin);
-    m_urlLabelImage->setGeometry(926, 68, 120, 20);
-    for (UrlLabel* link : {m_urlLabelTable, m_urlLabelImage}) link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_urlLabelImage = new UrlLabel("Image help", QUrl(FOLVANE_IMAGE_HELP_PAGE), &m_opener, skin);
+    int linkRight = 1046;
+    for (UrlLabel* link : {m_urlLabelImage, m_urlLabelTable}) {
+        const int width = link->sizeHint().width();
+        link->setGeometry(linkRight - width, 68, width, 20);
+        linkRight -= width + 12;
+    }
     m_preview->clickHelp = [this] { clickHelp(); };
     m_preview->changeToDetectBaseOnTable = [this] {
         if (!m_gridRelay.changeToDetectBaseOnTable()) return;

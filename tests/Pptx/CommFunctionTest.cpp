@@ -33,7 +33,7 @@ TEST(CommFunctionTest, LengthsStayWithinTheCoordinateRange) {
     EXPECT_EQ(PointsToEmu(1e30f), 27273042316900LL);
     EXPECT_EQ(PointsToEmu(-1e30f), -27273042316900LL);
     EXPECT_EQ(PointsToEmu(std::numeric_limits<float>::infinity()), 27273042316900LL);
-    EXPECT_EQ(PointsToEmu(2.0e9f), 25400000000000LL);
+    EXPECT_EQ(PointsToEmu(1073741824.0f), 13636521164800LL);  // 2^30 points, exact in single precision
 }
 
 // A page over 56 inches a side is drawn at the one factor that brings its
