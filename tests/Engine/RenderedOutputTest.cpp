@@ -106,7 +106,7 @@ TEST_F(RenderedOutputTest, LockedFilesAndFilledFormsConvertAsAViewerShowsThem) {
     for (int page = 1; page <= 2; ++page) {
         const std::string file = std::to_string(page) + ".png";
         const nsPlatform::CRgbBitmap plain = Decode(Output(png.Out(), "plain/" + file));
-        ASSERT_EQ(288, plain.width);
+        ASSERT_EQ(400, plain.width);  // a 300-point page at 96 dpi
         for (const std::string& name : png.files) {
             if (name == "plain" || name == "missing-page" || name == "form") continue;
             const nsPlatform::CRgbBitmap picture = Decode(Output(png.Out(), name + "/" + file));
