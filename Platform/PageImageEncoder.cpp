@@ -109,7 +109,9 @@ bool WritePngRows(png_structp png, png_infop info, const CRgbBitmap& bitmap, Fil
     png_set_write_fn(png, &sink, PngWrite, PngFlush);
     png_set_IHDR(png, info, bitmap.width, bitmap.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (StatesResolution(bitmap))
+    // A resolution below half a dot per metre (a page larger than any paper,
+    // drawn at what fits) has no whole number to say.
+    if (PixelsPerMetre(bitmap) > 0)
         png_set_pHYs(png, info, PixelsPerMetre(bitmap), PixelsPerMetre(bitmap), PNG_RESOLUTION_METER);
     png_write_info(png, info);
     for (int y = 0; y < bitmap.height; ++y) {
