@@ -154,6 +154,27 @@ TEST_F(CPptxWriterJobTest, JobArchivesTheSlidesAtTheLargestPageSize) {
     EXPECT_EQ(Part(output, "_rels/.rels").find("thumbnail"), std::string::npos);
 }
 
+// A page over 56 inches a side gets the slide its content is drawn at: the
+// longer side 56 inches, the shape kept; a later page of ordinary size
+// keeps its own size on that slide.
+TEST_F(CPptxWriterJobTest, LargePagesGetASlideOfTheirShape) {
+    const struct {
+        float w, h, laterW, laterH, slideW, slideH;
+    } cases[] = {{10000, 5000, 612, 792, 4032, 2016}, {5000, 5000, 100, 100, 4032, 4032},
+                 {612, 792, 200, 14400, 612, 4032}};
+    for (const auto& c : cases) {
+        CPptxWriter writer;
+        writer.initConvert(2, Utf8ToWide(folder + "/out.pptx"), Utf8ToWide(FOLVANE_ROOT_DIR),
+                           Utf8ToWide(folder + "/tmp"), filtertest::FakeMeasure);
+        std::unique_ptr<CTextPage> first(Page(c.w, c.h)), later(Page(c.laterW, c.laterH));
+        writer.writePage(*first, 1);
+        writer.writePage(*later, 2);
+        EXPECT_FLOAT_EQ(writer.slideSize().sx, c.slideW) << c.w << " x " << c.h;
+        EXPECT_FLOAT_EQ(writer.slideSize().sy, c.slideH) << c.w << " x " << c.h;
+        writer.abandon();
+    }
+}
+
 TEST_F(CPptxWriterJobTest, FailuresLeaveNothingBehind) {
     const struct {
         const char* name;
