@@ -8,23 +8,16 @@ package whole.
 
 Run: python3 make_pptx_printer_settings.py  (writes PptxRes/ppt/printerSettings/printerSettings1.bin)
 """
-import importlib.util
 import os
+import runpy
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def workbook_generator():
-    path = os.path.join(HERE, "XlsxRes", "make_printer_settings.py")
-    spec = importlib.util.spec_from_file_location("workbook_printer_settings", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 if __name__ == "__main__":
-    generator = workbook_generator()
+    # The workbook's generator, loaded as a file: its folder is no package.
+    generator = runpy.run_path(os.path.join(HERE, "XlsxRes", "make_printer_settings.py"))
     folder = os.path.join(HERE, "PptxRes", "ppt", "printerSettings")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "printerSettings1.bin"), "wb") as out:
-        out.write(generator.devmode(generator.DMORIENT_LANDSCAPE))
+        out.write(generator["devmode"](generator["DMORIENT_LANDSCAPE"]))
