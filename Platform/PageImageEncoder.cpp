@@ -26,10 +26,22 @@ using nsPlatform::CRgbBitmap;
 
 namespace {
 
-// Page images have always said 300 pixels per inch: the value the rendered
-// page carried when it was handed over as a TIFF file. Files keep saying it.
-constexpr int kStatedDpi = 300;
-constexpr unsigned kStatedPixelsPerMetre = 11811;  // 300 per inch, rounded
+// Each file states the resolution its page was drawn at, so that an image
+// program or a printer gives it the page's size. A bitmap that says none
+// (0) gets no resolution stated.
+bool StatesResolution(const CRgbBitmap& bitmap) {
+    return bitmap.dotsPerInch > 0 && bitmap.dotsPerInch < 1e6;
+}
+
+// Dots per inch as whole dots per metre (PNG, BMP), rounded.
+unsigned PixelsPerMetre(const CRgbBitmap& bitmap) {
+    return StatesResolution(bitmap) ? static_cast<unsigned>(bitmap.dotsPerInch / 0.0254 + 0.5) : 0;
+}
+
+// Whole dots per inch (JPEG), rounded, at least 1.
+unsigned WholeDotsPerInch(const CRgbBitmap& bitmap) {
+    return std::max(1u, static_cast<unsigned>(bitmap.dotsPerInch + 0.5));
+}
 
 // Leptonica prints a line for every error it returns; the caller reports
 // failures itself, so keep standard error for our own messages.
@@ -97,7 +109,10 @@ bool WritePngRows(png_structp png, png_infop info, const CRgbBitmap& bitmap, Fil
     png_set_write_fn(png, &sink, PngWrite, PngFlush);
     png_set_IHDR(png, info, bitmap.width, bitmap.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, kStatedPixelsPerMetre, kStatedPixelsPerMetre, PNG_RESOLUTION_METER);
+    // A resolution below half a dot per metre (a page larger than any paper,
+    // drawn at what fits) has no whole number to say.
+    if (PixelsPerMetre(bitmap) > 0)
+        png_set_pHYs(png, info, PixelsPerMetre(bitmap), PixelsPerMetre(bitmap), PNG_RESOLUTION_METER);
     png_write_info(png, info);
     for (int y = 0; y < bitmap.height; ++y) {
         if (StopRequested()) return false;  // the job was cancelled
@@ -162,9 +177,11 @@ bool WriteJpegRows(jpeg_compress_struct& info, JpegError& error, const CRgbBitma
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     info.optimize_coding = FALSE;
-    info.density_unit = 1;  // dots per inch
-    info.X_density = kStatedDpi;
-    info.Y_density = kStatedDpi;
+    if (StatesResolution(bitmap)) {
+        info.density_unit = 1;  // dots per inch
+        info.X_density = static_cast<UINT16>(std::min(65535u, WholeDotsPerInch(bitmap)));
+        info.Y_density = info.X_density;
+    }
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     for (int y = 0; y < bitmap.height; ++y) {
@@ -222,8 +239,8 @@ bool WriteBmp(const CRgbBitmap& bitmap, FileSink& sink) {
     PutLe(at, 24, 2);
     PutLe(at, 0, 4);
     PutLe(at, static_cast<unsigned>(imageBytes), 4);
-    PutLe(at, kStatedPixelsPerMetre, 4);
-    PutLe(at, kStatedPixelsPerMetre, 4);
+    PutLe(at, PixelsPerMetre(bitmap), 4);
+    PutLe(at, PixelsPerMetre(bitmap), 4);
     PutLe(at, 0, 4);
     PutLe(at, 0, 4);
     if (!Put(sink, header, sizeof(header))) return false;
@@ -285,9 +302,10 @@ bool WriteTiff(const CRgbBitmap& bitmap, FileSink& sink) {
               TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
               TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(bitmap.height)) &&
-              TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
-              TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(kStatedDpi)) &&
-              TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(kStatedDpi)) &&
+              (!StatesResolution(bitmap) ||
+               (TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
+                TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(bitmap.dotsPerInch)) &&
+                TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(bitmap.dotsPerInch)))) &&
               // A bounded write buffer: the library's default is the whole strip.
               TIFFWriteBufferSetup(tif, nullptr, sizeof(sink.buffer)) &&
               TIFFWriteEncodedStrip(tif, 0, const_cast<unsigned char*>(bitmap.pixels.data()), size) == size &&

@@ -188,6 +188,7 @@ bool RenderInto(fz_context* ctx, fz_document* doc, int pageCount, int page, doub
     // page, and resizing keeps the old bytes instead of zeroing them.
     out.width = 0;
     out.height = 0;
+    out.dotsPerInch = 0;
     if (!ctx || !doc || page < 1 || page > pageCount ||
         !DrawInto(ctx, doc, page, pixelsPerPoint, displayed, maxPixels, name, picture, out)) {
         out.width = 0;
@@ -244,6 +245,7 @@ bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint
         return false;
     out.width = width;
     out.height = height;
+    out.dotsPerInch = pixelsPerPoint * 72.0;
     return true;
 }
 

@@ -18,6 +18,9 @@ struct CRgbBitmap {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> pixels;
+    // The resolution the page was drawn at, in dots per inch (a page drawn
+    // coarser than asked says so); 0 when it is not a drawn page.
+    double dotsPerInch = 0;
 };
 
 class CPdfRenderDocument {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -91,14 +92,34 @@ std::wstring MailTarget(const std::wstring& target) {
     return StartsWithNoCase(target, L"mailto:") ? target : L"mailto:" + target;
 }
 
+namespace {
+// The scale of the slide being written; each thread writes its own job.
+thread_local float g_slideScale = 1.0f;
+}  // namespace
+
+float SlideScale(float width, float height) {
+    const float side = std::fmax(width, height);
+    // A page of no size, or of none a float can say, is written as it is.
+    if (!(side > kLargestSlideSide) || std::isinf(side)) return 1.0f;
+    return kLargestSlideSide / side;
+}
+
+CSlideScaleScope::CSlideScaleScope(float scale) : m_previous(g_slideScale) {
+    g_slideScale = scale > 0 && std::isfinite(scale) ? scale : 1.0f;
+}
+
+CSlideScaleScope::~CSlideScaleScope() { g_slideScale = m_previous; }
+
+float SlidePoints(float points) { return points * g_slideScale; }
+
 long long PointsToEmu(float points) {
-    const float emu = points * 12700.0f;
+    const float emu = SlidePoints(points) * 12700.0f;
     if (std::isnan(emu)) return 0;
-    // Beyond 2^62 nothing on a slide makes sense; the clamp keeps the
-    // conversion defined.
-    const float limit = 4.0e18f;
-    if (emu >= limit) return static_cast<long long>(limit);
-    if (emu <= -limit) return -static_cast<long long>(limit);
+    // DrawingML's coordinates lie within about +-2.7 x 10^13 EMU; the clamp
+    // keeps every written value valid and the conversion defined.
+    const long long limit = 27273042316900LL;
+    if (emu >= static_cast<float>(limit)) return limit;
+    if (emu <= -static_cast<float>(limit)) return -limit;
     return static_cast<long long>(emu);
 }
 

@@ -37,9 +37,36 @@ long AppendLinkRelation(SlideRelations& relations, const nsPDFData::CHyperLink& 
 std::wstring WebTarget(const std::wstring& target);
 std::wstring MailTarget(const std::wstring& target);
 
-// Points to English Metric Units: points x 12700 in single precision,
-// truncated toward zero. NaN gives 0 and infinities clamp, so no undefined
-// conversion is ever made.
+// The largest slide side PowerPoint accepts: 56 inches, in points.
+constexpr float kLargestSlideSide = 4032.0f;
+
+// The factor that brings a page of width x height points onto the slide it
+// gets: 1 for a page whose sides are at most 56 inches, else the one factor
+// that keeps its aspect ratio and makes its longer side 56 inches.
+float SlideScale(float width, float height);
+
+// While one is alive, the slide being written on this thread is drawn at
+// scale: every length PointsToEmu gives and every size and spacing in
+// points the text writers write is multiplied by it. The writers keep page
+// coordinates; only what they write changes.
+class CSlideScaleScope {
+public:
+    explicit CSlideScaleScope(float scale);
+    ~CSlideScaleScope();
+    CSlideScaleScope(const CSlideScaleScope&) = delete;
+    CSlideScaleScope& operator=(const CSlideScaleScope&) = delete;
+
+private:
+    float m_previous;
+};
+
+// A size or spacing in page points as written on the slide.
+float SlidePoints(float points);
+
+// Points to English Metric Units: points (at the slide's scale) x 12700 in
+// single precision, truncated toward zero, within the coordinate range of
+// DrawingML. NaN gives 0 and infinities clamp, so no undefined conversion is
+// ever made.
 long long PointsToEmu(float points);
 // The same as decimal text.
 std::wstring POUNDS_TO_UNIT(float points);

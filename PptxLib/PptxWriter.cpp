@@ -73,6 +73,7 @@ std::wstring CPptxWriter::ContentTypesText(int slides) {
     text += Override(L"/ppt/presentation.xml",
                      L"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml");
     text += Layout(2);
+    text += Default(L"bin", L"application/vnd.openxmlformats-officedocument.presentationml.printerSettings");
     text += Default(L"jpeg", L"image/jpeg");
     text += Layout(4);
     text += Override(L"/ppt/tableStyles.xml",
@@ -89,6 +90,7 @@ std::wstring CPptxWriter::PresentationRelsText(int slides) {
     std::wstring text =
         L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
         L"\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    text += Relationship(L"rId3", L"printerSettings", L"printerSettings/printerSettings1.bin");
     text += Relationship(L"rId4", L"presProps", L"presProps.xml");
     text += Relationship(L"rId5", L"viewProps", L"viewProps.xml");
     text += Relationship(L"rId6", L"theme", L"theme/theme1.xml");
@@ -163,7 +165,10 @@ bool CPptxWriter::createThumbnail(const CTextPage& page) {
 }
 
 void CPptxWriter::writePage(const CTextPage& page, int position) {
-    const float width = page.m_layout.siz.sx, height = page.m_layout.siz.sy;
+    // The slide takes the page's size at the scale the slide writer draws
+    // it: a page over 56 inches a side keeps its shape at 56 inches.
+    const float scale = SlideScale(page.m_layout.siz.sx, page.m_layout.siz.sy);
+    const float width = page.m_layout.siz.sx * scale, height = page.m_layout.siz.sy * scale;
     if (position == 1) {
         m_slideSize.sx = width;
         m_slideSize.sy = height;

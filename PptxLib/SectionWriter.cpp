@@ -32,7 +32,9 @@ void AppendParagraphStart(std::wstring& out, const std::wstring& indent, int spa
 void AppendParagraphEnd(std::wstring& out) { out += L"\n\t\t\t\t</a:p>"; }
 
 // Line spacing in hundredths of a point: DrawingML takes 0 to 158400.
-int SpacingHundredths(float points) { return std::min(158400, std::max(0, TruncToInt(points * 100.0f))); }
+int SpacingHundredths(float points) {
+    return std::min(158400, std::max(0, TruncToInt(SlidePoints(points) * 100.0f)));
+}
 
 const CTextWord* AsWord(const CTextBase* node) {
     return node && node->m_type == CTextBase::emWord ? static_cast<const CTextWord*>(node) : nullptr;

@@ -106,6 +106,9 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
 bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& packageDir, long& pictureCount,
                                  long& shapeCount, int slideNumber, int slideCount, std::wstring& slide,
                                  std::string& bytes) {
+    // A page larger than PowerPoint's largest slide is drawn smaller, every
+    // shape and text size by one factor, so that all of it lies on the slide.
+    const CSlideScaleScope scale(SlideScale(page.m_layout.siz.sx, page.m_layout.siz.sy));
     bool ok = true;
     SlideRelations relations;
     relations.slideCount = slideCount;

@@ -10,8 +10,9 @@ namespace PptxWriter {
 
 namespace {
 
-// DrawingML accepts font sizes from 1 to 4000 points.
-int FontSizeHundredths(float size) { return std::min(400000, std::max(100, TruncToInt(size * 100.0f))); }
+// DrawingML accepts font sizes from 1 to 4000 points; the size is the
+// slide's, as the boxes are.
+int FontSizeHundredths(float size) { return std::min(400000, std::max(100, TruncToInt(SlidePoints(size) * 100.0f))); }
 
 }  // namespace
 

@@ -207,6 +207,16 @@ void MainWindow::buildWindow() {
     m_pdfview = m_preview->view();
     m_pdfview->setGeometry(432, 92, 618, 446);
     m_preview->placeToolBar(436, 66);
+    // The help links end the tools' strip, right of the tools, each as wide
+    // as its text.
+    m_urlLabelTable = new UrlLabel("Table help", QUrl(FOLVANE_TABLE_HELP_PAGE), &m_opener, skin);
+    m_urlLabelImage = new UrlLabel("Image help", QUrl(FOLVANE_IMAGE_HELP_PAGE), &m_opener, skin);
+    int linkRight = 1046;
+    for (UrlLabel* link : {m_urlLabelImage, m_urlLabelTable}) {
+        const int width = link->sizeHint().width();
+        link->setGeometry(linkRight - width, 68, width, 20);
+        linkRight -= width + 12;
+    }
     m_preview->clickHelp = [this] { clickHelp(); };
     m_preview->changeToDetectBaseOnTable = [this] {
         if (!m_gridRelay.changeToDetectBaseOnTable()) return;
@@ -299,7 +309,8 @@ void MainWindow::buildWindow() {
     // and the controls under it keep to the bottom, the preview and its page
     // bar take the rest, Convert and Cancel keep to the right.
     for (QWidget* widget : {static_cast<QWidget*>(m_btnConvert), static_cast<QWidget*>(m_btnCancel),
-                            static_cast<QWidget*>(m_labelConvert)})
+                            static_cast<QWidget*>(m_labelConvert), static_cast<QWidget*>(m_urlLabelTable),
+                            static_cast<QWidget*>(m_urlLabelImage)})
         anchor(widget, Anchor::Right);
     anchor(m_tableview, Anchor::Tall);
     for (QWidget* widget : std::initializer_list<QWidget*>{
@@ -425,6 +436,9 @@ void MainWindow::hasFileOpened(bool opened) {
         m_tfPageRangeValid->hide();
         m_tfConvertPages->clear();
         m_mtxConvertPages->button(0)->setChecked(true);
+        // An empty preview has no page to number.
+        m_tfCurrentPage->clear();
+        m_tfTotalPage->setText("/");
     }
     // The list itself stays enabled: a disabled view would refuse the drop
     // that fills an empty list.
@@ -653,8 +667,9 @@ void MainWindow::clickRemove() {
     m_tfPageRangeValid->hide();
     m_tableview->setFocus();
     if (rows.empty()) return;
-    // Nothing stays selected after a removal: empty the preview and forget
-    // the records before they are deleted.
+    // The removed records are forgotten before they are deleted: the preview
+    // is emptied and nothing stays selected until the row that takes the
+    // first removed row's place is.
     openPDF(nullptr, nullptr);
     m_inputPasswordView->hide();
     m_inputPasswordView->setFileInfo(nullptr);
@@ -672,6 +687,9 @@ void MainWindow::clickRemove() {
     }
     m_list.reindexFiles();
     m_model->refresh();
+    // The new selection is shown and loaded as any selection is, so the
+    // preview and its page bar are that file's, never the removed one's.
+    selectRow(std::min(*rows.begin(), static_cast<int>(m_list.size()) - 1));
 }
 
 void MainWindow::clickClear() {

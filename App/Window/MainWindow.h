@@ -130,6 +130,9 @@ public:
     ImageButton *m_btnAdd, *m_btnRemove, *m_btnClear, *m_btnConvert, *m_btnCancel, *m_btnOption,
         *m_btnOutputOption, *m_btnOpen, *m_btnBrowse, *m_btnPrevPage, *m_btnNextPage, *m_btnZoomIn, *m_btnZoomOut;
     QLabel *m_labelAdd, *m_labelRemove, *m_labelConvert;
+    // Links to the web pages on table conversion and on marking image areas,
+    // beside the preview's tools.
+    UrlLabel *m_urlLabelTable, *m_urlLabelImage;
     QCheckBox* m_btnApplyToAll;
     QButtonGroup* m_mtxConvertPages;
     EndEditField* m_tfConvertPages;

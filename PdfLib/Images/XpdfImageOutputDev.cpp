@@ -92,13 +92,13 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
     return pixmap;
 }
 
-// A resolution value of the renderer as pixels per point: value / 100, in
-// the order of operations that gives the drawings their exact scale.
-double PixelsPerPoint(double value) { return value * 72.0 / 100.0 / 72.0; }
+// A page image's resolution in dots per inch as pixels per point: a page
+// of W x H points becomes W x dpi / 72 by H x dpi / 72 pixels.
+double PixelsPerPoint(double dpi) { return dpi / 72.0; }
 
-// The cover's resolution value: 0.0075 pixels per point, a US Letter page in
-// 5 x 6 pixels.
-constexpr double kCoverValue = 0.75;
+// The cover keeps its own scale: 0.0075 pixels per point, a US Letter page
+// in 5 x 6 pixels.
+const double kCoverPixelsPerPoint = 0.75 * 72.0 / 100.0 / 72.0;
 
 // Rounds toward zero, saturating outside the int range.
 int Truncate(double value) {
@@ -129,13 +129,13 @@ std::string CXpdfImageOutputDev::NextTempName(int page) {
     return WideToUtf8(m_tempFolder) + name;
 }
 
-const nsPlatform::CRgbBitmap* CXpdfImageOutputDev::RenderPageImage(int page, int value) {
-    return Render(page, value) ? m_pageImage.get() : nullptr;
+const nsPlatform::CRgbBitmap* CXpdfImageOutputDev::RenderPageImage(int page, int dpi) {
+    return Render(page, PixelsPerPoint(dpi)) ? m_pageImage.get() : nullptr;
 }
 
-bool CXpdfImageOutputDev::Render(int page, double value, double maxPixels) {
+bool CXpdfImageOutputDev::Render(int page, double pixelsPerPoint, double maxPixels) {
     if (!m_pageImage) m_pageImage.reset(new nsPlatform::CRgbBitmap());
-    return m_document && m_document->RenderPage(page, PixelsPerPoint(value), *m_pageImage, maxPixels);
+    return m_document && m_document->RenderPage(page, pixelsPerPoint, *m_pageImage, maxPixels);
 }
 
 bool CXpdfImageOutputDev::WriteTiff(const nsPlatform::CRgbBitmap& bitmap, const std::string& path) {
@@ -144,30 +144,30 @@ bool CXpdfImageOutputDev::WriteTiff(const nsPlatform::CRgbBitmap& bitmap, const 
     return nsImages::WriteReplacing(path, bytes.data(), bytes.size());
 }
 
-bool CXpdfImageOutputDev::RenderToTiff(int page, double value, const std::string& path, int& width, int& height) {
-    if (!Render(page, value)) return false;
+bool CXpdfImageOutputDev::RenderToTiff(int page, double dpi, const std::string& path, int& width, int& height) {
+    if (!Render(page, PixelsPerPoint(dpi))) return false;
     width = m_pageImage->width;
     height = m_pageImage->height;
     return WriteTiff(*m_pageImage, path);
 }
 
-std::wstring CXpdfImageOutputDev::Read(int page, int value, int& width, int& height,
+std::wstring CXpdfImageOutputDev::Read(int page, int dpi, int& width, int& height,
                                        const std::vector<CGrid*>* areas) {
     const std::string name = NextTempName(page);
-    if (!RenderToTiff(page, value, name, width, height)) return std::wstring();
+    if (!RenderToTiff(page, dpi, name, width, height)) return std::wstring();
     return Utf8ToWide(name);
 }
 
 std::wstring CXpdfImageOutputDev::GetCoverImage(int page, int& width, int& height) {
     width = 0;
     height = 0;
-    if (!Render(page, kCoverValue, nsPlatform::kMaxCoverPixels)) return std::wstring();
+    if (!Render(page, kCoverPixelsPerPoint, nsPlatform::kMaxCoverPixels)) return std::wstring();
     return WriteCoverImage(*m_pageImage, width, height);
 }
 
 bool CXpdfImageOutputDev::RenderCover(fz_context* ctx, fz_document* doc, int page, nsPlatform::CRgbBitmap& cover,
                                       const std::string& name) {
-    return nsPlatform::RenderDocumentPage(ctx, doc, page, PixelsPerPoint(kCoverValue), cover,
+    return nsPlatform::RenderDocumentPage(ctx, doc, page, kCoverPixelsPerPoint, cover,
                                           nsPlatform::kMaxCoverPixels, name);
 }
 

@@ -32,15 +32,16 @@ public:
     void SetTempFilePath(const std::wstring& folder);
     void SetPageImageRotation(int degrees);
 
-    // Image output: the 1-based page at value / 100 pixels per point as a TIFF
-    // file "%d%d.tmp" in the temporary folder. Returns the path, or empty.
-    std::wstring Read(int page, int value, int& width, int& height, const std::vector<nsPDFData::CGrid*>* areas);
+    // Image output: the 1-based page at dpi dots per inch (dpi / 72 pixels
+    // per point) as a TIFF file "%d%d.tmp" in the temporary folder. Returns
+    // the path, or empty.
+    std::wstring Read(int page, int dpi, int& width, int& height, const std::vector<nsPDFData::CGrid*>* areas);
 
-    // Image output without the TIFF file: the page drawn at value / 100 pixels
-    // per point into the renderer's one page bitmap, which every call reuses.
+    // Image output without the TIFF file: the page drawn at dpi dots per inch
+    // into the renderer's one page bitmap, which every call reuses.
     // The bitmap stays the renderer's and holds the page until the next call;
     // null when the page cannot be drawn.
-    const nsPlatform::CRgbBitmap* RenderPageImage(int page, int value);
+    const nsPlatform::CRgbBitmap* RenderPageImage(int page, int dpi);
 
     // The cover: the page at 0.0075 pixels per point as a TIFF file with a
     // unique name in the process's temporary folder. Returns the path, or empty.
@@ -75,13 +76,13 @@ public:
                                      int& y0, int& x1, int& y1);
 
 private:
-    // Draws the page at value / 100 pixels per point into m_pageImage,
-    // within maxPixels when above 0.
-    bool Render(int page, double value, double maxPixels = 0);
+    // Draws the page at pixelsPerPoint into m_pageImage, within maxPixels
+    // when above 0.
+    bool Render(int page, double pixelsPerPoint, double maxPixels = 0);
     // The bitmap as a TIFF file at path.
     static bool WriteTiff(const nsPlatform::CRgbBitmap& bitmap, const std::string& path);
-    // value / 100 pixels per point; writes the TIFF to path.
-    bool RenderToTiff(int page, double value, const std::string& path, int& width, int& height);
+    // At dpi dots per inch; writes the TIFF to path.
+    bool RenderToTiff(int page, double dpi, const std::string& path, int& width, int& height);
     std::string NextTempName(int page);
 
     std::unique_ptr<nsPlatform::CPdfRenderDocument> m_document;

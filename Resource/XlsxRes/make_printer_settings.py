@@ -9,14 +9,14 @@ import os
 import struct
 
 DM_ORIENTATION, DM_PAPERSIZE, DM_PRINTQUALITY, DM_YRESOLUTION = 0x1, 0x2, 0x400, 0x2000
-DMORIENT_PORTRAIT, DMPAPER_A4 = 1, 9
+DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE, DMPAPER_A4 = 1, 2, 9
 
 
-def devmode():
+def devmode(orientation=DMORIENT_PORTRAIT):
     record = b"\0" * 64                                   # device name
     record += struct.pack("<HHHH", 0x0401, 0, 220, 0)    # record version, driver version, size, driver extra
     record += struct.pack("<I", DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION)
-    record += struct.pack("<8h", DMORIENT_PORTRAIT, DMPAPER_A4, 0, 0, 100, 1, 0, 200)
+    record += struct.pack("<8h", orientation, DMPAPER_A4, 0, 0, 100, 1, 0, 200)
     record += struct.pack("<5h", 0, 0, 200, 0, 0)        # colour, duplex, y resolution, TrueType, collate
     record += b"\0" * 64                                  # form name
     record += struct.pack("<H", 0)                       # logical pixels

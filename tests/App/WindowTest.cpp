@@ -817,6 +817,64 @@ TEST_F(WindowTest, CancelDuringTheSecondOfThreeKeepsTheFirstAndLeavesNothingOfTh
     EXPECT_FALSE(QFileInfo::exists(m_out + "/c.docx"));
 }
 
+// Remove shows the file that takes the first removed row's place; the
+// last Remove leaves an empty preview with no page numbered and its tools
+// off, nothing of a removed file.
+TEST_F(WindowTest, RemoveShowsTheNextFileOrAnEmptyPreviewWithItsToolsOff) {
+    MainWindow& w = Window();
+    const QString a = Copied("engine/plain.pdf", "a.pdf"), b = Copied("engine/rotated.pdf", "b.pdf"),
+                  c = Copied("engine/text.pdf", "c.pdf");
+    w.addFiles({a, b, c}, -1);
+    const struct {
+        int select;       // the row removed
+        int shown;        // the row selected afterwards; -1: the list is empty
+        QString path;     // the file the preview shows
+        const char* total;
+    } steps[] = {{1, 1, c, "/ 4"}, {1, 0, a, "/ 2"}, {0, -1, QString(), "/"}};
+    for (const auto& step : steps) {
+        w.selectRow(step.select);
+        ASSERT_EQ(w.selectedRow(), step.select);
+        w.clickRemove();
+        EXPECT_EQ(w.selectedRow(), step.shown) << step.select;
+        EXPECT_EQ(w.m_previewPath, step.path) << step.select;
+        EXPECT_EQ(w.m_tfTotalPage->text(), step.total) << step.select;
+        EXPECT_EQ(w.m_tfCurrentPage->text(), step.shown < 0 ? "" : "1") << step.select;
+        const bool shown = step.shown >= 0;
+        EXPECT_EQ(w.m_pdfview->pageCount() > 0, shown) << step.select;
+        for (preview::Tool tool : {preview::Tool::Detect, preview::Tool::DrawTable, preview::Tool::DrawImage,
+                                   preview::Tool::AddHoriLine, preview::Tool::DeleteLine})
+            EXPECT_EQ(w.m_preview->tool(tool)->isEnabled(), shown) << step.select;
+        for (ImageButton* button : {w.m_btnZoomIn, w.m_btnZoomOut, w.m_btnRemove, w.m_btnConvert})
+            EXPECT_EQ(button->isEnabled(), shown) << step.select;
+    }
+    EXPECT_TRUE(w.isFileListEmpty());
+}
+
+// The two help links stand in the tools' strip right of the preview's
+// tools, at any window size, and open their pages through the opener.
+TEST_F(WindowTest, HelpLinksStandBesideTheToolsAndOpenTheirPages) {
+    MainWindow& w = Window();
+    for (const QSize size : {QSize(1060, 601), QSize(1600, 1000)}) {
+        w.resize(size);
+        QTest::qWait(1);
+        int toolsRight = 0;
+        for (int t = 0; t <= static_cast<int>(preview::Tool::Help); ++t)
+            toolsRight = std::max(toolsRight, w.m_preview->tool(static_cast<preview::Tool>(t))->geometry().right());
+        const QRect table = w.m_urlLabelTable->geometry(), image = w.m_urlLabelImage->geometry();
+        for (const QRect& link : {table, image}) {
+            EXPECT_GT(link.left(), toolsRight) << size.width();
+            EXPECT_LE(link.right(), w.centralWidget()->width() - 10) << size.width();
+            EXPECT_GE(link.top(), 58) << size.width();
+            EXPECT_LE(link.bottom(), w.m_pdfview->geometry().top()) << size.width();
+        }
+        EXPECT_FALSE(table.intersects(image));
+        EXPECT_TRUE(w.m_urlLabelTable->isVisible() && w.m_urlLabelImage->isVisible());
+    }
+    QTest::mouseClick(w.m_urlLabelTable, Qt::LeftButton);
+    QTest::mouseClick(w.m_urlLabelImage, Qt::LeftButton);
+    EXPECT_EQ(m_opener.opened, (QList<QUrl>{QUrl(FOLVANE_TABLE_HELP_PAGE), QUrl(FOLVANE_IMAGE_HELP_PAGE)}));
+}
+
 TEST_F(WindowTest, QuittingMidBatchCancelsWaitsAndThenCloses) {
     MainWindow& w = Window(&HeldJob);
     w.addFiles({Copied("engine/plain.pdf", "a.pdf"), Copied("engine/plain.pdf", "b.pdf")}, -1);

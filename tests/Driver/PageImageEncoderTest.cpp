@@ -20,13 +20,14 @@ using nsPlatform::CRgbBitmap;
 
 namespace {
 
-// A 63 x 48 rendered page (an odd width, so that BMP rows are padded):
-// white with a red bar, a blue square and a grey ramp at the right edge, or
-// all white when blank.
+// A 63 x 48 page drawn at 150 dpi (an odd width, so that BMP rows are
+// padded): white with a red bar, a blue square and a grey ramp at the right
+// edge, or all white when blank.
 CRgbBitmap SourcePage(bool blank = false) {
     CRgbBitmap page;
     page.width = 63;
     page.height = 48;
+    page.dotsPerInch = 150;
     page.pixels.assign(static_cast<size_t>(page.width) * page.height * 3, 255);
     auto set = [&](int x, int y, int r, int g, int b) {
         unsigned char* p = &page.pixels[(static_cast<size_t>(y) * page.width + x) * 3];
@@ -62,11 +63,12 @@ size_t EntriesIn(const std::string& folder) {
     return count;
 }
 
-// The file Leptonica's own encoder makes of the page at 300 pixels per
-// inch: the bytes page images had when they were re-encoded from a TIFF file.
+// The file Leptonica's own encoder makes of the page at the resolution it
+// was drawn at: the bytes page images had when they were re-encoded from a
+// TIFF file.
 std::string LeptonicaFile(const CRgbBitmap& page, int format, int quality) {
     PIX* pix = nsPlatform::BitmapToPix(page);
-    pixSetResolution(pix, 300, 300);
+    pixSetResolution(pix, static_cast<l_int32>(page.dotsPerInch), static_cast<l_int32>(page.dotsPerInch));
     l_uint8* data = nullptr;
     size_t size = 0;
     switch (format) {
@@ -93,27 +95,31 @@ const struct {
 
 TEST(PageImageEncoderTest, WritesEachFormatWithThePageSize) {
     TempDir dir;
-    const CRgbBitmap source = SourcePage();
-    for (const auto& c : kFormats) {
-        std::string dest = dir.path() + "/" + c.name;
-        ASSERT_TRUE(EncodePageImage(source, c.format, 90, Utf8ToWide(dest))) << c.name;
-        EXPECT_EQ(FormatOf(dest), c.fileFormat) << c.name;
-        PIX* back = pixRead(dest.c_str());
-        ASSERT_NE(back, nullptr) << c.name;
-        EXPECT_EQ(pixGetWidth(back), 63);
-        EXPECT_EQ(pixGetHeight(back), 48);
-        if (c.format != 3) {
-            // The stated resolution stays what page images have always said.
-            EXPECT_EQ(pixGetXRes(back), 300) << c.name;
-            EXPECT_EQ(pixGetYRes(back), 300) << c.name;
+    for (double dpi : {150.0, 0.0}) {
+        for (const auto& c : kFormats) {
+            CRgbBitmap source = SourcePage();
+            source.dotsPerInch = dpi;
+            std::string dest = dir.path() + "/" + c.name;
+            ASSERT_TRUE(EncodePageImage(source, c.format, 90, Utf8ToWide(dest))) << c.name;
+            EXPECT_EQ(FormatOf(dest), c.fileFormat) << c.name;
+            PIX* back = pixRead(dest.c_str());
+            ASSERT_NE(back, nullptr) << c.name;
+            EXPECT_EQ(pixGetWidth(back), 63);
+            EXPECT_EQ(pixGetHeight(back), 48);
+            if (c.format != 3) {
+                // Each file states the resolution its page was drawn at; a bitmap
+                // that says none gets none.
+                EXPECT_EQ(pixGetXRes(back), static_cast<int>(dpi)) << c.name;
+                EXPECT_EQ(pixGetYRes(back), static_cast<int>(dpi)) << c.name;
+            }
+            PIX* rgb = pixConvertTo32(back);  // GIF comes back with a colour map
+            l_int32 r = 0, g = 0, b = 0;
+            pixGetRGBPixel(rgb, 30, 10, &r, &g, &b);
+            pixDestroy(&rgb);
+            EXPECT_GT(r, 150) << c.name;  // the red bar survives encoding
+            EXPECT_LT(g, 90) << c.name;
+            pixDestroy(&back);
         }
-        PIX* rgb = pixConvertTo32(back);  // GIF comes back with a colour map
-        l_int32 r = 0, g = 0, b = 0;
-        pixGetRGBPixel(rgb, 30, 10, &r, &g, &b);
-        pixDestroy(&rgb);
-        EXPECT_GT(r, 150) << c.name;  // the red bar survives encoding
-        EXPECT_LT(g, 90) << c.name;
-        pixDestroy(&back);
     }
 }
 

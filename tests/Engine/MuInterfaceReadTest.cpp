@@ -260,7 +260,7 @@ nsPlatform::CRgbBitmap PageImage(CMuInterface& engine, int page) {
     return bitmap;
 }
 
-// Opens the file for the page-image road at 50 pixels per 100 points, with
+// Opens the file for the page-image road at 50 dpi, with
 // its temporary files in folder.
 long OpenForPageImages(CMuInterface& engine, const char* fixture, const std::string& folder, const char* user = "",
                        const char* owner = "") {

@@ -106,7 +106,7 @@ TEST_F(RenderedOutputTest, LockedFilesAndFilledFormsConvertAsAViewerShowsThem) {
     for (int page = 1; page <= 2; ++page) {
         const std::string file = std::to_string(page) + ".png";
         const nsPlatform::CRgbBitmap plain = Decode(Output(png.Out(), "plain/" + file));
-        ASSERT_EQ(288, plain.width);
+        ASSERT_EQ(400, plain.width);  // a 300-point page at 96 dpi
         for (const std::string& name : png.files) {
             if (name == "plain" || name == "missing-page" || name == "form") continue;
             const nsPlatform::CRgbBitmap picture = Decode(Output(png.Out(), name + "/" + file));
@@ -140,14 +140,16 @@ TEST_F(RenderedOutputTest, LockedFilesAndFilledFormsConvertAsAViewerShowsThem) {
         EXPECT_EQ(1u, Count(xml, std::string(">") + value + "<")) << value << "\n" << xml;
         EXPECT_EQ(1u, Count(text, value)) << value << "\n" << text;
     }
-    // Ink inside each field of the 300-point page, drawn at 0.96 pixels per
-    // point: the fields span x 100..280 and three 22-point bands from the top.
+    // Ink inside each field of the 300-point page, drawn at 96 dpi (96 / 72
+    // pixels per point): the fields span x 100..280 and three 22-point bands
+    // from the top.
     const nsPlatform::CRgbBitmap page = Decode(Output("png-user", "form/1.png"));
-    ASSERT_EQ(288, page.width);
+    ASSERT_EQ(400, page.width);
     for (int top : {38, 88, 138}) {
         int ink = 0;
-        for (int y = top * 96 / 100; y < (top + 22) * 96 / 100; ++y)
-            for (int x = 96; x < 268; ++x) ink += page.pixels[(static_cast<size_t>(y) * page.width + x) * 3] < 128;
+        for (int y = top * 96 / 72; y < (top + 22) * 96 / 72; ++y)
+            for (int x = 100 * 96 / 72; x < 280 * 96 / 72; ++x)
+                ink += page.pixels[(static_cast<size_t>(y) * page.width + x) * 3] < 128;
         EXPECT_GT(ink, 5) << "field at " << top;
     }
 }

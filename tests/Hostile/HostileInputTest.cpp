@@ -615,8 +615,8 @@ TEST(HostileUserUnitTest, PageImagesOfUnitsThatAreNoSizeAreLetterPages) {
     for (int page = 1; page <= 4; ++page) {
         nsPlatform::CRgbBitmap image;
         ASSERT_TRUE(nsPlatform::DecodeBitmapFile(output + "/" + std::to_string(page) + ".png", image)) << page;
-        EXPECT_EQ(image.width, 588) << page;
-        EXPECT_EQ(image.height, 760) << page;
+        EXPECT_EQ(image.width, 816) << page;
+        EXPECT_EQ(image.height, 1056) << page;
         int top = image.height, bottom = -1;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
@@ -624,9 +624,10 @@ TEST(HostileUserUnitTest, PageImagesOfUnitsThatAreNoSizeAreLetterPages) {
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                 }
-        // 24-point letters on a baseline 92 points below the top.
-        EXPECT_GT(top, 60) << page;
-        EXPECT_LT(bottom, 100) << page;
+        // 24-point letters on a baseline 92 points below the top, at 96 / 72
+        // pixels a point: their ink between 62 and 104 points.
+        EXPECT_GT(top, 62 * 96 / 72) << page;
+        EXPECT_LT(bottom, 104 * 96 / 72) << page;
     }
 }
 

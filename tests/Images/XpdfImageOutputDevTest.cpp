@@ -38,7 +38,7 @@ double Mean(const nsPlatform::CRgbBitmap& b, int x0, int y0, int x1, int y1) {
 TEST(CXpdfImageOutputDevTest, PageImagesHaveTheSizesOfTheirResolution) {
     struct Case {
         int page, value, width, height;
-    } cases[] = {{1, 96, 588, 760}, {1, 300, 1836, 2376}, {2, 96, 760, 588}};
+    } cases[] = {{1, 96, 816, 1056}, {1, 300, 2550, 3300}, {2, 96, 1056, 816}};  // dpi / 72 pixels a point
     for (const Case& c : cases) {
         CXpdfImageOutputDev dev(kRender, "");
         dev.SetTempFilePath(Folder());
@@ -53,7 +53,7 @@ TEST(CXpdfImageOutputDevTest, PageImagesHaveTheSizesOfTheirResolution) {
         EXPECT_EQ(c.height, read.height);
         if (c.page == 1 && c.value == 96) {
             // The black square at (72, 72)-(172, 172) points, white elsewhere.
-            EXPECT_LT(Mean(read, 75, 75, 160, 160), 5);
+            EXPECT_LT(Mean(read, 100, 100, 225, 225), 5);
             EXPECT_GT(Mean(read, 300, 300, 500, 700), 250);
         }
         deleteFile(path);

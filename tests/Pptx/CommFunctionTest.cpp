@@ -28,6 +28,46 @@ TEST(CommFunctionTest, PoundsToUnitOfNanOrInfinityIsDefined) {
     EXPECT_GT(PointsToEmu(1e30f), 0);
 }
 
+// DrawingML's coordinates end at 27273042316900 EMU either way.
+TEST(CommFunctionTest, LengthsStayWithinTheCoordinateRange) {
+    EXPECT_EQ(PointsToEmu(1e30f), 27273042316900LL);
+    EXPECT_EQ(PointsToEmu(-1e30f), -27273042316900LL);
+    EXPECT_EQ(PointsToEmu(std::numeric_limits<float>::infinity()), 27273042316900LL);
+    EXPECT_EQ(PointsToEmu(1073741824.0f), 13636521164800LL);  // 2^30 points, exact in single precision
+}
+
+// A page over 56 inches a side is drawn at the one factor that brings its
+// longer side to 56 inches; every other page at its size.
+TEST(CommFunctionTest, SlideScaleFitsTheLongerSideOfALargePage) {
+    const struct {
+        float w, h, scale;
+    } cases[] = {{612, 792, 1},        {4032, 4032, 1},          {5000, 5000, 0.8064f}, {8064, 1000, 0.5f},
+                 {1000, 40320, 0.1f},  {1e10f, 1e10f, 4.032e-7f}, {0, 0, 1},
+                 {std::numeric_limits<float>::quiet_NaN(), 5000, 0.8064f},
+                 {std::numeric_limits<float>::infinity(), 10, 1}, {-9000, -9000, 1}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(SlideScale(c.w, c.h), c.scale) << c.w << " x " << c.h;
+}
+
+// While a slide is drawn smaller, lengths, text sizes and spacings follow;
+// afterwards every length is the page's again.
+TEST(CommFunctionTest, SlideScaleScopeScalesEveryLengthUntilItEnds) {
+    {
+        const CSlideScaleScope scale(0.5f);
+        EXPECT_EQ(POUNDS_TO_UNIT(5000), L"31750000");
+        EXPECT_FLOAT_EQ(SlidePoints(48), 24);
+        {
+            const CSlideScaleScope inner(std::numeric_limits<float>::quiet_NaN());  // no factor: as it is
+            EXPECT_EQ(POUNDS_TO_UNIT(10), L"127000");
+        }
+        EXPECT_EQ(POUNDS_TO_UNIT(10), L"63500");
+        // 10^10 points at 4.032e-7 lie within the largest slide.
+        const CSlideScaleScope unit(SlideScale(1e10f, 1e10f));
+        EXPECT_LE(PointsToEmu(1e10f), 51206400LL + 10);
+    }
+    EXPECT_EQ(POUNDS_TO_UNIT(5000), L"63500000");
+    EXPECT_FLOAT_EQ(SlidePoints(48), 48);
+}
+
 TEST(CommFunctionTest, WebTargetsKeepTheirSchemeAndMailGetsMailto) {
     const struct {
         const wchar_t* in;

@@ -58,6 +58,7 @@ const Case kCases[] = {
     {"tables/two-tables", "", true, false}, {"images/pictures", "", false, true},
     {"images/drawings", "", false, true}, {"images/links", "", false, false}, {"images/chart", "", false, true},
     {"engine/rotated", "", false, false, {"Mirror", "rorriM", "Flat", "Zero"}}, {"capture/paths", "", false, true},  {"layout/degenerate", "", false, false, {}, 4032, false},
+    {"pptx/poster", "", false, false}, {"pptx/poster-unit", "", false, false, {}, 4032},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.pdf << (*c.pages ? " pages " : "") << c.pages; }
@@ -419,12 +420,47 @@ TEST_P(CPptxEndToEndTest, ConvertsToASoundPresentation) {
         EXPECT_NE(slide1.find("<a:t>&lt;a&gt;</a:t>"), std::string::npos);
         EXPECT_NE(rels1.find("Target=\"https://example.com/a?b=&quot;1&quot;&amp;c=&lt;2&gt;\""), std::string::npos)
             << rels1;
+    } else if (name == "poster" || name == "poster-unit") {
+        // The page is drawn at the slide's size: every shape lies on the
+        // slide, and the text is as much smaller (48 points on a 5,000-point
+        // page, 2 units of 10^8 points on one of 100 units: 38.7 and 80.6
+        // points on a slide of 4,032).
+        const long long side = 51206400;
+        for (const std::string& shape : Between(slide1, "<p:sp>", "</p:sp>")) {
+            const std::string off = All(shape, "<a:off [^>]*>", 0).at(0), ext = All(shape, "<a:ext [^>]*>", 0).at(0);
+            const long long x = std::stoll(Attribute(off, "x")), y = std::stoll(Attribute(off, "y"));
+            const long long cx = std::stoll(Attribute(ext, "cx")), cy = std::stoll(Attribute(ext, "cy"));
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + cx <= side && y + cy <= side) << shape.substr(0, 400);
+        }
+        const std::vector<std::string> sizes = All(slide1, "<a:rPr [^>]* sz=\"([0-9]+)\"");
+        EXPECT_FALSE(sizes.empty());
+        for (const std::string& size : sizes) EXPECT_EQ(size, name == "poster" ? "3870" : "8064");
     } else if (std::string(GetParam().pdf) == "images/links") {
         EXPECT_NE(rels1.find("Target=\"https://example.org/secure\""), std::string::npos) << rels1;
         EXPECT_NE(rels1.find("Target=\"mailto:someone@example.com\""), std::string::npos) << rels1;
     }
 
     CheckOffice(width, height);
+    if (name == "poster" || name == "poster-unit") {
+        // Each corner word stands in its own corner of the printed slide.
+        std::string boxes;
+        Shell("pdftotext -q -bbox " + Quote(folder + "/printed/" + name + ".pdf") + " - 2>/dev/null", &boxes);
+        const struct {
+            const char* word;
+            bool east, south;
+        } corners[] = {{"Northwest", false, false}, {"Northeast", true, false}, {"Southwest", false, true},
+                       {"Southeast", true, true}};
+        for (const auto& c : corners) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(boxes, m, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                                "yMax=\"([0-9.]+)\">" + std::string(c.word) + "<")))
+                << c.word << " is not on the printed slide";
+            const double x0 = std::stod(m[1]), y0 = std::stod(m[2]), x1 = std::stod(m[3]), y1 = std::stod(m[4]);
+            EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= 4032 && y1 <= 4032) << c.word;
+            EXPECT_EQ(x0 > 2016, c.east) << c.word;
+            EXPECT_EQ(y0 > 2016, c.south) << c.word;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CPptxEndToEndTest, ::testing::ValuesIn(kCases), CaseName);

@@ -65,24 +65,29 @@ TEST(CPptxWriterTest, ContentTypesListEveryPartInOrder) {
             L"/ppt/slideLayouts/slideLayout3.xml", L"xml", L"/docProps/app.xml", L"/ppt/slideMasters/slideMaster1.xml",
             L"/ppt/slideLayouts/slideLayout5.xml", L"/ppt/viewProps.xml", L"/ppt/slideLayouts/slideLayout7.xml",
             L"/ppt/slideLayouts/slideLayout9.xml", L"/ppt/slideLayouts/slideLayout10.xml", L"/ppt/presProps.xml",
-            L"/ppt/presentation.xml", L"/ppt/slideLayouts/slideLayout2.xml", L"jpeg",
+            L"/ppt/presentation.xml", L"/ppt/slideLayouts/slideLayout2.xml", L"bin", L"jpeg",
             L"/ppt/slideLayouts/slideLayout4.xml", L"/ppt/tableStyles.xml", L"/ppt/theme/theme1.xml"};
         for (int n = 1; n <= slides; ++n) expected.push_back(L"/ppt/slides/slide" + std::to_wstring(n) + L".xml");
         EXPECT_EQ(Matches(text, L"\n\t<(?:Override PartName|Default Extension)=\"([^\"]+)\""), expected);
-        EXPECT_EQ(text.find(L"printerSettings"), std::wstring::npos);
+        EXPECT_NE(text.find(L"\n\t<Default Extension=\"bin\" ContentType=\"application/vnd.openxmlformats-"
+                            L"officedocument.presentationml.printerSettings\"/>"),
+                  std::wstring::npos);
         EXPECT_EQ(text.substr(text.size() - 9), L"\n</Types>");
     }
 }
 
 TEST(CPptxWriterTest, PresentationRelationshipsNameTheSlidesFromRId8) {
     const std::wstring none = CPptxWriter::PresentationRelsText(0);
-    EXPECT_EQ(Matches(none, L"Id=\"(rId[0-9]+)\""), (std::vector<std::wstring>{L"rId4", L"rId5", L"rId6", L"rId7", L"rId1"}));
+    EXPECT_EQ(Matches(none, L"Id=\"(rId[0-9]+)\""), (std::vector<std::wstring>{L"rId3", L"rId4", L"rId5", L"rId6", L"rId7", L"rId1"}));
     const std::wstring three = CPptxWriter::PresentationRelsText(3);
     EXPECT_EQ(Matches(three, L"Id=\"(rId[0-9]+)\""),
-              (std::vector<std::wstring>{L"rId4", L"rId5", L"rId6", L"rId7", L"rId1", L"rId8", L"rId9", L"rId10"}));
+              (std::vector<std::wstring>{L"rId3", L"rId4", L"rId5", L"rId6", L"rId7", L"rId1", L"rId8", L"rId9",
+                                         L"rId10"}));
     EXPECT_EQ(Matches(three, L"Target=\"(slides/[^\"]+)\""),
               (std::vector<std::wstring>{L"slides/slide1.xml", L"slides/slide2.xml", L"slides/slide3.xml"}));
-    EXPECT_EQ(three.find(L"printerSettings"), std::wstring::npos);
+    EXPECT_NE(three.find(L"\n\t<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                         L"2006/relationships/printerSettings\" Target=\"printerSettings/printerSettings1.bin\"/>"),
+              std::wstring::npos);
 }
 
 TEST(CPptxWriterTest, PresentationListsSlidesSizeAndTheFixedTail) {
@@ -137,9 +142,37 @@ TEST_F(CPptxWriterJobTest, JobArchivesTheSlidesAtTheLargestPageSize) {
                              "ppt/slideLayouts/slideLayout11.xml", "ppt/theme/theme1.xml", "[Content_Types].xml"})
         EXPECT_NE(list.find(part), std::string::npos) << part;
     EXPECT_EQ(list.find("temp.rels"), std::string::npos);
+    // The printer settings arrive as the skeleton holds them: one device-mode
+    // record of 220 bytes, landscape.
+    const std::string settings = Part(output, "ppt/printerSettings/printerSettings1.bin");
+    EXPECT_EQ(settings, testsupport::ReadAll(std::string(FOLVANE_ROOT_DIR) +
+                                             "/Resource/PptxRes/ppt/printerSettings/printerSettings1.bin"));
+    ASSERT_EQ(settings.size(), 220u);
+    EXPECT_EQ(settings[76], 2);  // dmOrientation: landscape
     // No page rendering, so no thumbnail and no relationship to one.
     EXPECT_EQ(list.find("thumbnail"), std::string::npos);
     EXPECT_EQ(Part(output, "_rels/.rels").find("thumbnail"), std::string::npos);
+}
+
+// A page over 56 inches a side gets the slide its content is drawn at: the
+// longer side 56 inches, the shape kept; a later page of ordinary size
+// keeps its own size on that slide.
+TEST_F(CPptxWriterJobTest, LargePagesGetASlideOfTheirShape) {
+    const struct {
+        float w, h, laterW, laterH, slideW, slideH;
+    } cases[] = {{10000, 5000, 612, 792, 4032, 2016}, {5000, 5000, 100, 100, 4032, 4032},
+                 {612, 792, 200, 14400, 612, 4032}};
+    for (const auto& c : cases) {
+        CPptxWriter writer;
+        writer.initConvert(2, Utf8ToWide(folder + "/out.pptx"), Utf8ToWide(FOLVANE_ROOT_DIR),
+                           Utf8ToWide(folder + "/tmp"), filtertest::FakeMeasure);
+        std::unique_ptr<CTextPage> first(Page(c.w, c.h)), later(Page(c.laterW, c.laterH));
+        writer.writePage(*first, 1);
+        writer.writePage(*later, 2);
+        EXPECT_FLOAT_EQ(writer.slideSize().sx, c.slideW) << c.w << " x " << c.h;
+        EXPECT_FLOAT_EQ(writer.slideSize().sy, c.slideH) << c.w << " x " << c.h;
+        writer.abandon();
+    }
 }
 
 TEST_F(CPptxWriterJobTest, FailuresLeaveNothingBehind) {

@@ -254,9 +254,9 @@ IMAGE_TYPES = ["png", "jpeg", "gif", "bmp", "tiff"]
 
 def mutool_draw_args(pdf, out, dpi):
     """mutool draw of every page as PNG at the pixel size of --dpi dpi, which
-    is dpi / 100 pixels per point (mutool rounds the edges outwards, so a side
-    may be one pixel longer)."""
-    return ["mutool", "draw", "-q", "-r", "%g" % (dpi * 0.72), "-o", os.path.join(out, "page%d.png"), pdf]
+    is dpi / 72 pixels per point, as mutool's own -r (mutool rounds the edges
+    outwards, so a side may be one pixel longer)."""
+    return ["mutool", "draw", "-q", "-r", "%g" % dpi, "-o", os.path.join(out, "page%d.png"), pdf]
 
 
 def close_sizes(a, b):
