@@ -11,9 +11,12 @@ std::wstring PictureInt(int v) { return CXmlHelper::ConvertValueToWStrByWStream(
 
 std::wstring CImageXml::GeometryContent(float x, float y, float naturalWidth, float naturalHeight, float width,
                                         float height) const {
-    return m_xml.GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:w", PictureNum(naturalWidth), L"sfa:h", PictureNum(naturalHeight)) +
-           m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", PictureNum(width), L"sfa:h", PictureNum(height)) +
+    return SizeElement(L"sf:naturalSize", naturalWidth, naturalHeight) + SizeElement(L"sf:size", width, height) +
            m_xml.GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", PictureNum(x), L"sfa:y", PictureNum(y));
+}
+
+std::wstring CImageXml::SizeElement(const wchar_t* name, float width, float height) const {
+    return m_xml.GetNodeWithAttriWStr(true, name, L"sfa:w", PictureNum(width), L"sfa:h", PictureNum(height));
 }
 
 std::wstring CImageXml::StyleElement(const std::wstring& styleId) const {
@@ -39,7 +42,8 @@ std::wstring CImageXml::GetImageElement(float x, float y, float naturalWidth, fl
                                         float height, const std::wstring& styleId, const std::wstring& dataPath,
                                         const CIds& ids) const {
     const std::wstring n = PictureInt(ids.picture);
-    std::wstring geometry = m_xml.GetNodeWithAttriWStr(false, L"sf:geometry", L"sfa:ID", L"sf:geometry-" + PictureInt(ids.geometry));
+    std::wstring geometry =
+        m_xml.GetNodeWithAttriWStr(false, L"sf:geometry", L"sfa:ID", L"sf:geometry-" + PictureInt(ids.geometry));
     m_xml.CombineWStr(geometry, GeometryContent(x, y, naturalWidth, naturalHeight, width, height), L"</");
     const std::wstring data = m_xml.GetNodeWithAttriWStr(true, L"sf:data", L"sfa:ID", L"sf:data-" + PictureInt(ids.data),
                                                          L"sf:path", dataPath, L"sf:displayname", dataPath);
@@ -48,9 +52,7 @@ std::wstring CImageXml::GetImageElement(float x, float y, float naturalWidth, fl
         m_xml.CombineWStr(node, content, L"</");
         return node;
     };
-    const std::wstring unfiltered = wrap(
-        L"sf:unfiltered",
-        m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", PictureNum(naturalWidth), L"sfa:h", PictureNum(naturalHeight)) + data);
+    const std::wstring unfiltered = wrap(L"sf:unfiltered", SizeElement(L"sf:size", naturalWidth, naturalHeight) + data);
     const std::wstring content =
         m_xml.GetNodeWithContentWStr(L"sf:content", wrap(L"sf:image-media", wrap(L"sf:filtered-image", unfiltered)));
     std::wstring media = m_xml.GetNodeWithAttriWStr(false, L"sf:media", L"sfa:ID", L"sf:media-" + n);

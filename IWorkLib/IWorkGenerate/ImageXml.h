@@ -33,6 +33,8 @@ private:
     std::wstring GeometryContent(float x, float y, float naturalWidth, float naturalHeight, float width,
                                  float height) const;
     std::wstring StyleElement(const std::wstring& styleId) const;
+    // A self-closed size element: <name sfa:w="width" sfa:h="height"/>.
+    std::wstring SizeElement(const wchar_t* name, float width, float height) const;
 
     CXmlHelper m_xml;
 };

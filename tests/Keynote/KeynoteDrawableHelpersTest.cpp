@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace nsPDFData;
@@ -65,12 +66,10 @@ TEST(CKeynoteGraphicsHelperTest, DrawsAPointFromTheBoxCorner) {
 
 namespace {
 
-std::unique_ptr<CLogicUnitCell> Cell(int firstRow, int firstCol, int lastRow, int lastCol) {
+// A cell over rows r0 to r1 and columns c0 to c1 (1-based, inclusive).
+std::unique_ptr<CLogicUnitCell> Cell(int r0, int c0, int r1, int c1) {
     auto c = std::make_unique<CLogicUnitCell>();
-    c->m_firstRow = firstRow;
-    c->m_firstCol = firstCol;
-    c->m_lastRow = lastRow;
-    c->m_lastCol = lastCol;
+    std::tie(c->m_firstRow, c->m_firstCol, c->m_lastRow, c->m_lastCol) = std::tie(r0, c0, r1, c1);
     return c;
 }
 
