@@ -122,21 +122,55 @@ void CTableXml::AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const s
     if (!CellInGrid(cell)) return;
     const int rowExtra = cell.m_lastRow - cell.m_firstRow;
     const int colExtra = cell.m_lastCol - cell.m_firstCol;
-    const bool merged = rowExtra > 0 || colExtra > 0;
-    if (merged) {
-        for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col)
-            m_vecColNscCount[col - 1] += rowExtra + (col > cell.m_firstCol ? 1 : 0);
-        for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row)
-            m_vecRowNscCount[row - 1] += colExtra + (row > cell.m_firstRow ? 1 : 0);
+    SetRowsAndColumnsNscInVec(cell);
+    SetDataSourceInVec(rowExtra > 0, colExtra > 0, hasContent, cellText, width, height, cell.m_firstRow,
+                       cell.m_lastRow, cell.m_firstCol, cell.m_lastCol, cellStyleId, isNumber);
+}
+
+void CTableXml::SetRowsAndColumnsNscInVec(const nsPDFData::CLogicUnitCell& cell) {
+    if (!CellInGrid(cell) || !(IsVerMergeCell(cell) || IsHorMergeCell(cell))) return;
+    // Each row and column counts the unit cells of it the cell covers, but
+    // for the cell's own first one.
+    const int rowExtra = cell.m_lastRow - cell.m_firstRow;
+    const int colExtra = cell.m_lastCol - cell.m_firstCol;
+    for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col)
+        AddColumnNscCount(col - 1, rowExtra + (col > cell.m_firstCol ? 1 : 0));
+    for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row)
+        AddRowNscCount(row - 1, colExtra + (row > cell.m_firstRow ? 1 : 0));
+}
+
+void CTableXml::SetCellBorderStyleStrInVec(const nsPDFData::CLogicUnitCell& cell, int side,
+                                           const std::wstring& styleId) {
+    if (!CellInGrid(cell) || side < 0 || side > 3) return;
+    const int gridline = CBorderClaims::Gridline(cell, side);
+    if (side < 2) {
+        for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row) SetCellBorderVerLineStyleInVec(row, gridline, styleId);
+    } else {
+        for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col) SetCellBorderHorLineStyleInVec(col, gridline, styleId);
     }
-    for (int row = cell.m_firstRow; row <= cell.m_lastRow; ++row) {
-        for (int col = cell.m_firstCol; col <= cell.m_lastCol; ++col) {
-            const bool master = row == cell.m_firstRow && col == cell.m_firstCol;
+}
+
+void CTableXml::SetDataSourceInVec(bool rowMerged, bool colMerged, bool hasContent, const std::wstring& cellText,
+                                   float width, float height, int firstRow, int lastRow, int firstCol, int lastCol,
+                                   const std::wstring& cellStyleId, bool isNumber) {
+    // Only cells inside the grid have a place in it.
+    if (firstRow < 1 || firstCol < 1 || lastRow > m_nRowCount || lastCol > m_nColCount) return;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int col = firstCol; col <= lastCol; ++col) {
             m_vecDataSource[static_cast<size_t>(row - 1) * m_nColCount + (col - 1)] =
-                GetCellInfoStr(merged, master, hasContent, width, height, rowExtra, colExtra, row - cell.m_firstRow,
-                               col - cell.m_firstCol, cellStyleId, GetCTVal(row, col), cellText, isNumber);
+                GetCellInfoStr(rowMerged || colMerged, IsFirstCellInUnitCell(row, col, firstRow, firstCol), hasContent,
+                               width, height, lastRow - firstRow, lastCol - firstCol, row - firstRow, col - firstCol,
+                               cellStyleId, GetCTVal(row, col), cellText, isNumber);
         }
     }
+}
+
+void CTableXml::AddColumnNscCount(int colIndex, int amount) {
+    if (colIndex >= 0 && colIndex < m_nColCount) m_vecColNscCount[colIndex] += amount;
+}
+
+void CTableXml::AddRowNscCount(int rowIndex, int amount) {
+    if (rowIndex >= 0 && rowIndex < m_nRowCount) m_vecRowNscCount[rowIndex] += amount;
 }
 
 int CTableXml::GetCTVal(int row, int col) const {
@@ -149,8 +183,7 @@ std::wstring CTableXml::GetCellInfoStr(bool merged, bool master, bool hasContent
                                        int rowExtra, int colExtra, int rowOffset, int colOffset,
                                        const std::wstring& cellStyleId, int ct, const std::wstring& cellText,
                                        bool isNumber) const {
-    const std::wstring name =
-        (merged && !master) ? L"sf:s" : !hasContent ? L"sf:g" : isNumber ? L"sf:n" : L"sf:t";
+    const std::wstring name = GetCellNodeNameStr(merged, master, hasContent, isNumber);
     std::wstring attributes = m_xml.CreateAttriWStr(L"sf:s", cellStyleId);
     if (merged && master) {
         if (rowExtra > 0) attributes += m_xml.CreateAttriWStr(L"sf:row-span", Num(rowExtra + 1));
@@ -177,17 +210,51 @@ std::wstring CTableXml::GetCellInfoStr(bool merged, bool master, bool hasContent
     return node;
 }
 
+std::wstring CTableXml::GetCellNodeNameStr(bool merged, bool master, bool hasContent, bool isNumber) {
+    return (merged && !master) ? L"sf:s" : !hasContent ? L"sf:g" : isNumber ? L"sf:n" : L"sf:t";
+}
+
+std::wstring CTableXml::GetCellTxtInfoStr(const std::wstring& cellStyleId) const {
+    return m_xml.GetNodeWithAttriWStr(true, L"sf:ct", L"sfa:s", cellStyleId);
+}
+
 std::wstring CTableXml::GetVectorStyleRefStr(const std::wstring& styleId, int start, int stop) const {
     return m_xml.GetNodeWithAttriWStr(true, L"sf:vector-style-ref", L"sfa:IDREF", styleId, L"sf:start-index",
                                       Num(start), L"sf:stop-index", Num(stop));
 }
 
-std::wstring CTableXml::GetOneColumnOrRowInfoStr(bool isColumn, float size, int count, int nsc, int coc) const {
-    std::wstring attributes = m_xml.CreateAttriWStr(isColumn ? L"sf:width" : L"sf:height", Num(size)) +
-                              m_xml.CreateAttriWStr(L"sf:nc", Num(count));
+std::wstring CTableXml::GetOneColumnOrRowInfoStr(bool isColumn, float size, int count, int nsc, int coc,
+                                                bool fitting) const {
+    std::wstring attributes = m_xml.CreateAttriWStr(isColumn ? L"sf:width" : L"sf:height", Num(size));
+    if (fitting && isColumn)
+        attributes += m_xml.CreateAttriWStr(L"sf:preferred-width", Num(size)) + m_xml.CreateAttriWStr(L"sf:fitting-width", L"0");
+    if (fitting && !isColumn) attributes += m_xml.CreateAttriWStr(L"sf:fitting-height", Num(size));
+    attributes += m_xml.CreateAttriWStr(L"sf:nc", Num(count));
     if (nsc > 0) attributes += m_xml.CreateAttriWStr(L"sf:nsc", Num(nsc));
     if (!isColumn && coc != 0) attributes += m_xml.CreateAttriWStr(L"sf:ncoc", Num(coc));
     return m_xml.GetNode(true, isColumn ? L"sf:grid-column" : L"sf:grid-row", attributes);
+}
+
+std::wstring CTableXml::GetTableColumnsInfoStr(bool columns, int count, const std::wstring& content) const {
+    const wchar_t* name = columns ? L"sf:columns" : L"sf:rows";
+    std::wstring node = m_xml.GetNodeWithAttriWStr(false, name, L"sf:count", Num(count));
+    m_xml.CombineWStr(node, content, L"</");
+    return node;
+}
+
+std::wstring CTableXml::GetGridLinesStyleRunStr(int gridline, int count, const std::wstring& references) const {
+    std::wstring run = m_xml.GetNodeWithAttriWStr(false, L"sf:style-run", L"sf:gridline-index", Num(gridline),
+                                                  L"sf:count", Num(count));
+    m_xml.CombineWStr(run, references, L"</");
+    return run;
+}
+
+std::wstring CTableXml::GetGridlineStyleStr(bool vertical, int arraySize, const std::wstring& runs) const {
+    const std::wstring name = vertical ? L"sf:vertical-gridline-styles" : L"sf:horizontal-gridline-styles";
+    if (arraySize == 0) return m_xml.GetNodeWithAttriWStr(true, name, L"sf:array-size", L"0");
+    std::wstring node = m_xml.GetNodeWithAttriWStr(false, name, L"sf:array-size", Num(arraySize));
+    m_xml.CombineWStr(node, runs, L"</" + name + L">");
+    return node;
 }
 
 std::wstring CTableXml::GetGridlineStyleStr(bool vertical, const std::vector<std::wstring>& runs,
@@ -196,17 +263,50 @@ std::wstring CTableXml::GetGridlineStyleStr(bool vertical, const std::vector<std
     int n = 0;
     for (size_t g = 0; g < runs.size(); ++g) {
         if (counts[g] < 1 || runs[g].empty()) continue;
-        std::wstring run = m_xml.GetNodeWithAttriWStr(false, L"sf:style-run", L"sf:gridline-index",
-                                                      Num(static_cast<int>(g)), L"sf:count", Num(counts[g]));
-        m_xml.CombineWStr(run, runs[g], L"</");
-        content += run;
+        content += GetGridLinesStyleRunStr(static_cast<int>(g), counts[g], runs[g]);
         ++n;
     }
-    const std::wstring name = vertical ? L"sf:vertical-gridline-styles" : L"sf:horizontal-gridline-styles";
-    if (n == 0) return m_xml.GetNodeWithAttriWStr(true, name, L"sf:array-size", L"0");
-    std::wstring node = m_xml.GetNodeWithAttriWStr(false, name, L"sf:array-size", Num(n));
-    m_xml.CombineWStr(node, content, L"</" + name + L">");
+    return GetGridlineStyleStr(vertical, n, content);
+}
+
+std::wstring CTableXml::GetDataSource(const std::wstring& cells, const std::wstring& id) const {
+    if (id.empty()) return m_xml.GetNodeWithContentWStr(L"sf:datasource", cells);
+    std::wstring node = m_xml.GetNodeWithAttriWStr(false, L"sf:datasource", L"sfa:ID", id);
+    m_xml.CombineWStr(node, cells, L"</sf:datasource>");
     return node;
+}
+
+std::wstring CTableXml::GetGridInfo(int cellCount, int columns, int rows, const std::wstring& content,
+                                    const std::wstring& id) const {
+    const std::wstring names[] = {L"sfa:ID", L"sf:ocnt", L"sf:numcols", L"sf:numrows", L"sf:hiddennumcols",
+                                  L"sf:hiddennumrows", L"sf:ncc"};
+    const std::wstring values[] = {id, Num(cellCount), Num(columns), Num(rows), L"0", L"0", L"true"};
+    const int skip = id.empty() ? 1 : 0;  // the Pages form has no identifier
+    std::wstring grid = m_xml.GetNodeWithAttriWStr(false, 7 - skip, L"sf:grid", names + skip, values + skip);
+    m_xml.CombineWStr(grid, content, L"</sf:grid>");
+    return grid;
+}
+
+std::wstring CTableXml::GetTableModelStr(const std::wstring& modelId, const std::wstring& content,
+                                         const std::wstring& id) const {
+    const std::wstring names[] = {L"sfa:ID",           L"sf:name",           L"sf:id",
+                                  L"sf:num-header-rows", L"sf:num-footer-rows", L"sf:num-header-columns",
+                                  L"sf:name-is-visible", L"sf:grouping-enabled", L"sf:header-rows-frozen",
+                                  L"sf:header-columns-frozen"};
+    const std::wstring values[] = {id,  L"Unnamed Table", modelId, L"0",    L"0",
+                                   L"0", L"false",        L"false", L"false", L"false"};
+    const int skip = id.empty() ? 1 : 0;
+    std::wstring model = m_xml.GetNodeWithAttriWStr(false, 10 - skip, L"sf:tabular-model", names + skip, values + skip);
+    m_xml.CombineWStr(model, content, L"</sf:tabular-model>");
+    return model;
+}
+
+std::wstring CTableXml::GetTableStyleRefStr(const std::wstring& styleId) const {
+    return m_xml.GetNodeWithContentWStr(L"sf:style", GetTabularStyleRef(styleId));
+}
+
+std::wstring CTableXml::GetTabularStyleRef(const std::wstring& styleId) const {
+    return m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", styleId);
 }
 
 std::wstring CTableXml::GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b) const {
@@ -215,57 +315,71 @@ std::wstring CTableXml::GetTableFlagStr(const nsPDFData::CLogicTable& table, int
 
 std::wstring CTableXml::GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b,
                                         const std::wstring& modelId) const {
+    CTableFrame frame;
+    frame.order = a + b;
+    frame.x = table.m_layout.pos.x;
+    frame.y = table.m_layout.pos.y;
+    frame.styleId = m_tableStyleId;
+    frame.modelId = modelId;
+    return GetTableFrameStr(table, frame);
+}
+
+std::wstring CTableXml::GetTableFrameStr(const nsPDFData::CLogicTable& table, const CTableFrame& frame) const {
+    const bool ids = frame.identifiers;
     std::wstring columns;
-    for (size_t i = 0; i + 1 < table.m_vecColPos.size() && i < m_vecColNscCount.size(); ++i)
-        columns += GetOneColumnOrRowInfoStr(true, table.m_vecColPos[i + 1] - table.m_vecColPos[i], m_nColCount,
-                                            m_vecColNscCount[i], 0);
+    float sumWidth = 0, sumHeight = 0;
+    for (size_t i = 0; i + 1 < table.m_vecColPos.size() && i < m_vecColNscCount.size(); ++i) {
+        const float w = table.m_vecColPos[i + 1] - table.m_vecColPos[i];
+        sumWidth += w;
+        columns += GetOneColumnOrRowInfoStr(true, w, m_nColCount, m_vecColNscCount[i], 0, frame.fittingSizes);
+    }
     std::wstring rows;
-    for (size_t i = 0; i + 1 < table.m_vecRowPos.size() && i < m_vecRowNscCount.size(); ++i)
-        rows += GetOneColumnOrRowInfoStr(false, table.m_vecRowPos[i + 1] - table.m_vecRowPos[i], m_nRowCount,
-                                         m_vecRowNscCount[i], m_vecRowCocCount[i]);
+    for (size_t i = 0; i + 1 < table.m_vecRowPos.size() && i < m_vecRowNscCount.size(); ++i) {
+        const float h = table.m_vecRowPos[i + 1] - table.m_vecRowPos[i];
+        sumHeight += h;
+        rows += GetOneColumnOrRowInfoStr(false, h, m_nRowCount, m_vecRowNscCount[i], m_vecRowCocCount[i],
+                                         frame.fittingSizes);
+    }
     std::wstring cells;
     for (const std::wstring& cell : m_vecDataSource) cells += cell;
 
-    std::wstring columnsNode = m_xml.GetNodeWithAttriWStr(false, L"sf:columns", L"sf:count", Num(m_nColCount));
-    m_xml.CombineWStr(columnsNode, columns, L"</sf:columns>");
-    std::wstring rowsNode = m_xml.GetNodeWithAttriWStr(false, L"sf:rows", L"sf:count", Num(m_nRowCount));
-    m_xml.CombineWStr(rowsNode, rows, L"</sf:rows>");
-    const std::wstring gridContent = columnsNode + GetGridlineStyleStr(true, m_vecVerLineStyleRuns, m_vecVerLineStyleCount) +
-                                     rowsNode + GetGridlineStyleStr(false, m_vecHorLineStyleRuns, m_vecHorLineStyleCount) +
-                                     m_xml.GetNodeWithContentWStr(L"sf:datasource", cells);
-
-    const std::wstring gridNames[] = {L"sf:ocnt", L"sf:numcols", L"sf:numrows", L"sf:hiddennumcols", L"sf:hiddennumrows",
-                                      L"sf:ncc"};
-    const std::wstring gridValues[] = {Num(m_nColCount * m_nRowCount), Num(m_nColCount), Num(m_nRowCount), L"0", L"0",
-                                       L"true"};
-    std::wstring grid = m_xml.GetNodeWithAttriWStr(false, 6, L"sf:grid", gridNames, gridValues);
-    m_xml.CombineWStr(grid, gridContent, L"</sf:grid>");
-
-    const std::wstring modelNames[] = {L"sf:name",           L"sf:id",
-                                       L"sf:num-header-rows", L"sf:num-footer-rows",
-                                       L"sf:num-header-columns", L"sf:name-is-visible",
-                                       L"sf:grouping-enabled",   L"sf:header-rows-frozen",
-                                       L"sf:header-columns-frozen"};
-    const std::wstring modelValues[] = {L"Unnamed Table", modelId, L"0", L"0", L"0",
-                                        L"false", L"false", L"false", L"false"};
-    std::wstring model = m_xml.GetNodeWithAttriWStr(false, 9, L"sf:tabular-model", modelNames, modelValues);
-    m_xml.CombineWStr(model, m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", m_tableStyleId) + grid,
-                      L"</sf:tabular-model>");
+    const std::wstring gridContent =
+        GetTableColumnsInfoStr(true, m_nColCount, columns) +
+        GetGridlineStyleStr(true, m_vecVerLineStyleRuns, m_vecVerLineStyleCount) +
+        GetTableColumnsInfoStr(false, m_nRowCount, rows) +
+        GetGridlineStyleStr(false, m_vecHorLineStyleRuns, m_vecHorLineStyleCount) +
+        GetDataSource(cells, ids ? L"sf:datasource-" + Num(frame.gridNo) : std::wstring());
+    const std::wstring grid = GetGridInfo(m_nColCount * m_nRowCount, m_nColCount, m_nRowCount, gridContent,
+                                          ids ? L"sf:grid-" + Num(frame.gridNo) : std::wstring());
+    const std::wstring model = GetTableModelStr(frame.modelId, GetTabularStyleRef(frame.styleId) + grid,
+                                                ids ? L"sf:tabular-model-" + Num(frame.modelNo) : std::wstring());
 
     const nsPDFData::CLayout& box = table.m_layout;
-    std::wstring geometry = m_xml.CreateNodeWStr(L"sf:geometry");
-    m_xml.CombineWStr(geometry,
-                      m_xml.GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:w",
-                                                 ConvertIntToWstring(TruncToInt(box.siz.sx), 10), L"sfa:h",
-                                                 ConvertIntToWstring(TruncToInt(box.siz.sy), 10)) +
-                          m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", Num(box.siz.sx), L"sfa:h", Num(box.siz.sy)) +
-                          m_xml.GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", Num(box.pos.x), L"sfa:y", Num(box.pos.y)),
-                      L"</");
-    const std::wstring style = m_xml.GetNodeWithContentWStr(
-        L"sf:style", m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", m_tableStyleId));
-    std::wstring info = m_xml.GetNodeWithAttriWStr(false, L"sf:tabular-info", L"sl:order", ConvertIntToWstring(a + b, 10));
-    m_xml.CombineWStr(info, geometry + style + model, L"</sf:tabular-info>");
+    const float w = !frame.growToGrid || box.siz.sx > sumWidth ? box.siz.sx : sumWidth;
+    const float h = !frame.growToGrid || box.siz.sy > sumHeight ? box.siz.sy : sumHeight;
+    std::wstring info = ids ? m_xml.GetNodeWithAttriWStr(false, L"sf:tabular-info", L"sfa:ID",
+                                                         L"sf:tabular-info-" + Num(frame.infoNo))
+                            : m_xml.GetNodeWithAttriWStr(false, L"sf:tabular-info", L"sl:order", Num(frame.order));
+    m_xml.CombineWStr(info, GetTableGeometryStr(frame.x, frame.y, w, h, frame) + GetTableStyleRefStr(frame.styleId) + model,
+                      L"</sf:tabular-info>");
     return info;
+}
+
+std::wstring CTableXml::GetTableGeometryStr(float x, float y, float w, float h, const CTableFrame& frame) const {
+    auto whole = [](float v) { return Num(TruncToInt(v)); };
+    // The natural size is always whole points; the size and position are
+    // too in the whole form.
+    auto sized = [&](float v) { return frame.wholeGeometry ? whole(v) : Num(v); };
+    std::wstring attributes;
+    if (frame.sizesLocked) attributes += m_xml.CreateAttriWStr(L"sf:sizesLocked", L"true");
+    if (frame.identifiers) attributes += m_xml.CreateAttriWStr(L"sfa:ID", L"sf:geometry-" + Num(frame.geometryNo));
+    std::wstring geometry = m_xml.GetNode(false, L"sf:geometry", attributes);
+    m_xml.CombineWStr(geometry,
+                      m_xml.GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:w", whole(w), L"sfa:h", whole(h)) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", sized(w), L"sfa:h", sized(h)) +
+                          m_xml.GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", sized(x), L"sfa:y", sized(y)),
+                      L"</");
+    return geometry;
 }
 
 }  // namespace nsIWork

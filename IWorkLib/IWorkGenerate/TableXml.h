@@ -34,6 +34,32 @@ private:
     std::vector<bool> m_vecHorClaimed;  // gridline by gridline, cols per line
 };
 
+// What one writer's form of the table drawable makes its own; the
+// defaults are the Pages form.
+struct CTableFrame {
+    // The Pages form draws the table with sl:order; the identifier form
+    // (Numbers, Keynote) gives sf:tabular-info, sf:geometry, sf:tabular-model,
+    // sf:grid and sf:datasource their sfa:ID instead.
+    bool identifiers = false;
+    int order = 0;
+    int infoNo = 0;      // sf:tabular-info-N
+    int geometryNo = 0;  // sf:geometry-N
+    int modelNo = 0;     // sf:tabular-model-N
+    int gridNo = 0;      // sf:grid-N and sf:datasource-N
+    // sf:sizesLocked="true" on the geometry.
+    bool sizesLocked = false;
+    // Columns carry sf:preferred-width and sf:fitting-width, rows
+    // sf:fitting-height.
+    bool fittingSizes = false;
+    // The size is the larger of the table's box and its column and row totals.
+    bool growToGrid = false;
+    // Size and position in whole points, cut toward zero, as the natural size.
+    bool wholeGeometry = false;
+    float x = 0, y = 0;
+    std::wstring styleId;  // the table style both references name
+    std::wstring modelId;  // the tabular model's sf:id, 32 hex digits
+};
+
 class CTableXml {
 public:
     // The table style every table names is the writer's twist.
@@ -59,20 +85,48 @@ public:
     // earlier cell is named again by this one (the scan writer's form).
     void ClaimCellBorders(const nsPDFData::CLogicUnitCell& cell, const std::wstring& suffix,
                           const BorderStyleMaker& makeStyle, bool reReferenceHorizontal = false);
+    // Records the side's style on every segment of it, claimed or not.
+    void SetCellBorderStyleStrInVec(const nsPDFData::CLogicUnitCell& cell, int side, const std::wstring& styleId);
     // One more cell with content starts in row rowIndex (0-based).
     void AddRowCocCount(int rowIndex);
+    // Adds amount to the spanned-cell count of a column or row (0-based).
+    void AddColumnNscCount(int colIndex, int amount);
+    void AddRowNscCount(int rowIndex, int amount);
+    // The spanned-cell counts of a merged cell: every row and column it
+    // covers counts its unit cells there, less the cell's first one.
+    void SetRowsAndColumnsNscInVec(const nsPDFData::CLogicUnitCell& cell);
     // Records one logic cell: its unit cells' XML and the spanned counts.
     // A number cell (Numbers) is an sf:n holding cellText as its value.
     void AnalysizeUnitCell(const nsPDFData::CLogicUnitCell& cell, const std::wstring& cellStyleId, bool hasContent,
                            const std::wstring& cellText, float width, float height, bool isNumber = false);
+    // The element of every unit cell the rows and columns cover (1-based,
+    // inclusive), at its place in the row-by-row data source.
+    void SetDataSourceInVec(bool rowMerged, bool colMerged, bool hasContent, const std::wstring& cellText, float width,
+                            float height, int firstRow, int lastRow, int firstCol, int lastCol,
+                            const std::wstring& cellStyleId, bool isNumber = false);
     // The finished sf:tabular-info, drawn with the order a + b.
     std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b) const;
     // The same with the tabular model's sf:id given (32 hex digits).
     std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b, const std::wstring& modelId) const;
 
+    // The finished sf:tabular-info in the form frame gives.
+    std::wstring GetTableFrameStr(const nsPDFData::CLogicTable& table, const CTableFrame& frame) const;
+
     // 0 for the first unit cell, 257 - columns for column 1 of later rows,
     // -1 (no attribute) elsewhere.
     int GetCTVal(int row, int col) const;
+    static bool IsFirstCellInUnitCell(int row, int col, int firstRow, int firstCol) {
+        return row == firstRow && col == firstCol;
+    }
+    static bool IsVerMergeCell(const nsPDFData::CLogicUnitCell& cell) { return cell.m_lastRow > cell.m_firstRow; }
+    static bool IsHorMergeCell(const nsPDFData::CLogicUnitCell& cell) { return cell.m_lastCol > cell.m_firstCol; }
+    // sf:s for a unit cell a merged cell spans, sf:g empty, sf:n a number,
+    // sf:t text.
+    static std::wstring GetCellNodeNameStr(bool merged, bool master, bool hasContent, bool isNumber = false);
+    // A self-closed sf:ct naming a cell style.
+    std::wstring GetCellTxtInfoStr(const std::wstring& cellStyleId) const;
+    // A self-closed sf:tabular-style-ref.
+    std::wstring GetTabularStyleRef(const std::wstring& styleId) const;
 
 protected:
     // A writer's flavour (Numbers) derives to write its own cells and frame
@@ -81,9 +135,27 @@ protected:
                                 int colExtra, int rowOffset, int colOffset, const std::wstring& cellStyleId, int ct,
                                 const std::wstring& cellText, bool isNumber) const;
     std::wstring GetVectorStyleRefStr(const std::wstring& styleId, int start, int stop) const;
-    std::wstring GetOneColumnOrRowInfoStr(bool isColumn, float size, int count, int nsc, int coc) const;
+    // fitting: the identifier form's preferred and fitting sizes.
+    std::wstring GetOneColumnOrRowInfoStr(bool isColumn, float size, int count, int nsc, int coc,
+                                          bool fitting = false) const;
+    // sf:columns (columns true) or sf:rows with its count, content inside.
+    std::wstring GetTableColumnsInfoStr(bool columns, int count, const std::wstring& content) const;
+    std::wstring GetGridLinesStyleRunStr(int gridline, int count, const std::wstring& references) const;
+    // The container of arraySize runs, self-closed when there are none.
+    std::wstring GetGridlineStyleStr(bool vertical, int arraySize, const std::wstring& runs) const;
+    // The runs of every gridline that holds a reference.
     std::wstring GetGridlineStyleStr(bool vertical, const std::vector<std::wstring>& runs,
                                      const std::vector<int>& counts) const;
+    // An empty id writes the element without sfa:ID (the Pages form).
+    std::wstring GetDataSource(const std::wstring& cells, const std::wstring& id) const;
+    std::wstring GetGridInfo(int cellCount, int columns, int rows, const std::wstring& content,
+                             const std::wstring& id) const;
+    std::wstring GetTableModelStr(const std::wstring& modelId, const std::wstring& content,
+                                  const std::wstring& id) const;
+    // sf:geometry of the size w x h at (x, y), in frame's form.
+    std::wstring GetTableGeometryStr(float x, float y, float w, float h, const CTableFrame& frame) const;
+    // sf:style holding the table-style reference.
+    std::wstring GetTableStyleRefStr(const std::wstring& styleId) const;
 
     CXmlHelper m_xml;
     std::wstring m_tableStyleId;

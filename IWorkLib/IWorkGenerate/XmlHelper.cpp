@@ -51,6 +51,11 @@ void CXmlHelper::CombineWStr(std::wstring& target, const std::wstring& insert, c
     if (at != std::wstring::npos) target.insert(at, insert);
 }
 
+bool CXmlHelper::CanCombineWStr(const std::wstring& text, const std::wstring& marker, size_t& position) const {
+    position = text.find(marker);
+    return position != std::wstring::npos;
+}
+
 namespace {
 
 // The rest of an element whose start tag out already holds up to its
@@ -178,6 +183,10 @@ std::wstring CXmlHelper::GetHexColorWstring(float component) {
     return text;
 }
 
+std::wstring CXmlHelper::ConvertRGBColorToWstring(float red, float green, float blue) {
+    return GetHexColorWstring(red) + GetHexColorWstring(green) + GetHexColorWstring(blue);
+}
+
 std::wstring CXmlHelper::ConvertValueToWStrByWStream(float value) {
     std::wstring text;
     AppendValue(text, value);
@@ -204,6 +213,16 @@ std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value) {
     char text[16];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
     return std::wstring(text, r.ptr);
+}
+
+std::wstring CXmlHelper::ConvertValueToWStrByWStream(float value, std::wstringstream& stream) {
+    stream << value;
+    return stream.str();
+}
+
+std::wstring CXmlHelper::ConvertValueToWStrByWStream(int value, std::wstringstream& stream) {
+    stream << value;
+    return stream.str();
 }
 
 std::wstring CXmlHelper::GetRandNumWString() {

@@ -4,6 +4,7 @@
 // and the 32-digit identifiers of table models. Nothing here escapes: callers
 // hand in text that is valid XML already.
 
+#include <sstream>
 #include <string>
 
 namespace nsIWork {
@@ -55,6 +56,9 @@ public:
     static void AppendAttribute(std::wstring& out, const std::wstring& name, const std::wstring& value);
     // Inserts insert in front of the first marker of target; no marker, no change.
     void CombineWStr(std::wstring& target, const std::wstring& insert, const std::wstring& marker) const;
+    // Whether text holds marker; position is set to its first place, or to
+    // npos when it has none.
+    bool CanCombineWStr(const std::wstring& text, const std::wstring& marker, size_t& position) const;
     // "<name" + attributes + "/>" when selfClosing, else "></name>".
     std::wstring GetNode(bool selfClosing, const std::wstring& name, const std::wstring& attributes) const;
     std::wstring GetNodeWithAttriWStr(bool selfClosing, const std::wstring& name, const std::wstring& a1,
@@ -78,12 +82,18 @@ public:
     void GetHexadecimal(int value, std::wstring& out) const;
     // Two or more upper-case hex digits of a component cut toward zero.
     static std::wstring GetHexColorWstring(float component);
+    // The three components' digits joined, "FF8000" for (255, 128, 0).
+    static std::wstring ConvertRGBColorToWstring(float red, float green, float blue);
 
     // "%g" on a classic-locale stream: six significant digits, no trailing
     // zeros. A value that is not finite is written 0, since "nan" or "inf"
     // is no number to any reader of the format.
     static std::wstring ConvertValueToWStrByWStream(float value);
     static std::wstring ConvertValueToWStrByWStream(int value);
+    // The value written into the caller's stream with its own settings;
+    // the result is all the stream holds, what it held before included.
+    static std::wstring ConvertValueToWStrByWStream(float value, std::wstringstream& stream);
+    static std::wstring ConvertValueToWStrByWStream(int value, std::wstringstream& stream);
     // The same text appended to out, without a string of its own.
     static void AppendValue(std::wstring& out, float value);
 

@@ -6,11 +6,10 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
-#include "IWorkLib/IWorkGenerate/ImageXml.h"
 #include "IWorkLib/IWorkGenerate/IWorkNames.h"
-#include "IWorkLib/IWorkGenerate/ShapePath.h"
 #include "IWorkLib/IWorkGenerate/TableXml.h"
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
+#include "KeynoteLib/KeynoteGenerate/KeynoteDrawableHelpers.h"
 #include "KeynoteLib/KeynoteGenerate/KeynoteHelper.h"
 
 using namespace nsPDFData;
@@ -115,7 +114,7 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
     m_package.AppendSpool(m_nSlideSpool, m_strSlide);
 
     std::vector<ZorderInfo> ordered;
-    nsIWork::CImageXml images;
+    const CKeynoteImageHelper images;
     for (const CImage* image : page.m_lstImages) {
         if (!image) continue;
         std::wstring source;
@@ -132,12 +131,12 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
                                                                   image->m_width, image->m_height,
                                                                   image->m_layout.siz.sx, image->m_layout.siz.sy,
                                                                   L"SFDGraphicStyle-" + N(k) + L"-image", name,
-                                                                  m_nObjectId)});
+                                                                  m_nPictureNo, m_nObjectId)});
         ++m_nObjectId;
         ++m_nPictureNo;
     }
 
-    nsIWork::CShapePath shapes;
+    const CKeynoteGraphicsHelper shapes;
     for (const CGraphicsLine* shape : page.m_vecGraphics) {
         if (!shape || !shapes.IsShouldCreateGraphicObj(*shape)) continue;
         const std::wstring path = shapes.GetGraphicsPath(*shape);
@@ -440,7 +439,7 @@ void CKeynoteWriter::GetLogicTable(CLogicTable* table) {
     const int cols = static_cast<int>(table->m_vecColPos.size()) - 1;
     if (rows < 1 || cols < 1) return;  // no grid, no table
     const int t = m_nTableNo++;
-    nsIWork::CTableXml helper(rows, cols, L"SFTTableStyle-" + N(k) + L"-15");
+    CKeynoteTableHelper helper(rows, cols);
     if (!m_bTableStylesWritten) {
         m_bTableStylesWritten = true;
         m_strStyles += m_pStyleSheetHelper->GetSlideDefaultAnonStyleForTable(k) +
@@ -509,7 +508,7 @@ void CKeynoteWriter::GetLogicTable(CLogicTable* table) {
             helper.AnalysizeUnitCell(unit, emptyStyle, false, L"", 0, 0);
         }
     }
-    m_strDrawables += helper.GetTableFlagStr(*table, m_nObjectId, 0);
+    m_strDrawables += helper.GetTableFlagStr(*table, t, m_nObjectId, 0, k);
     ++m_nObjectId;
 }
 

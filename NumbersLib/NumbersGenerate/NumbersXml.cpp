@@ -8,7 +8,6 @@ namespace nsNumbersWriter {
 namespace {
 
 std::wstring Num(float value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
-std::wstring Num(int value) { return CXmlHelper::ConvertValueToWStrByWStream(value); }
 std::wstring Int(int value) { return ConvertIntToWstring(value, 10); }
 
 }  // namespace
@@ -136,29 +135,7 @@ std::wstring CNumbersTextHelper::GetTextBoxElements(float x, float y, float w, f
 std::wstring CNumbersImageHelper::GetImageElement(float x, float y, float nw, float nh, float w, float h,
                                                   const std::wstring& styleId, const std::wstring& dataPath, int k,
                                                   int g) const {
-    const std::wstring n = Int(k);
-    std::wstring geometry = m_xml.GetNodeWithAttriWStr(false, L"sf:geometry", L"sfa:ID", L"sf:geometry-" + Int(g));
-    m_xml.CombineWStr(geometry,
-                      m_xml.GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:w", Num(nw), L"sfa:h", Num(nh)) +
-                          m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", Num(w), L"sfa:h", Num(h)) +
-                          m_xml.GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", Num(x), L"sfa:y", Num(y)),
-                      L"</");
-    const std::wstring style = m_xml.GetNodeWithContentWStr(
-        L"sf:style", m_xml.GetNodeWithAttriWStr(true, L"sf:graphic-style-ref", L"sfa:IDREF", styleId));
-    const std::wstring data = m_xml.GetNodeWithAttriWStr(true, L"sf:data", L"sfa:ID", L"sf:data-" + Int(k + 7), L"sf:path",
-                                                         dataPath, L"sf:displayname", dataPath);
-    auto wrap = [&](const wchar_t* name, const std::wstring& content) {
-        std::wstring node = m_xml.GetNodeWithAttriWStr(false, name, L"sfa:ID", std::wstring(name) + L"-" + n);
-        m_xml.CombineWStr(node, content, L"</");
-        return node;
-    };
-    const std::wstring unfiltered =
-        wrap(L"sf:unfiltered", m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", Num(nw), L"sfa:h", Num(nh)) + data);
-    const std::wstring content =
-        m_xml.GetNodeWithContentWStr(L"sf:content", wrap(L"sf:image-media", wrap(L"sf:filtered-image", unfiltered)));
-    std::wstring media = m_xml.GetNodeWithAttriWStr(false, L"sf:media", L"sfa:ID", L"sf:media-" + n);
-    m_xml.CombineWStr(media, geometry + style + content, L"</sf:media>");
-    return media;
+    return m_image.GetImageElement(x, y, nw, nh, w, h, styleId, dataPath, nsIWork::CImageXml::CIds{k, k + 7, g});
 }
 
 // --- Sheets -------------------------------------------------------------------
@@ -241,76 +218,20 @@ std::wstring CNumbersInfoHelper::GetWorkSpaceElementStr(int n, const std::wstrin
 
 std::wstring CNumbersTableHelper::GetTableFlagStr(const nsPDFData::CLogicTable& table, int id, int geometryNumber,
                                                   float dy, bool atOrigin, float y0) const {
+    nsIWork::CTableFrame frame;
+    frame.identifiers = true;
+    frame.infoNo = id;
+    frame.geometryNo = geometryNumber;
     // Grid and datasource take the model's offset too: the fixed prototypes
     // of the document hold those identifiers for 1 to 6.
-    const int modelId = id + 7;
-    std::wstring columns;
-    float sumWidth = 0, sumHeight = 0;
-    for (size_t i = 0; i + 1 < table.m_vecColPos.size() && i < m_vecColNscCount.size(); ++i) {
-        const float w = table.m_vecColPos[i + 1] - table.m_vecColPos[i];
-        sumWidth += w;
-        std::wstring a = m_xml.CreateAttriWStr(L"sf:width", Num(w)) + m_xml.CreateAttriWStr(L"sf:preferred-width", Num(w)) +
-                         m_xml.CreateAttriWStr(L"sf:fitting-width", L"0") + m_xml.CreateAttriWStr(L"sf:nc", Num(m_nColCount));
-        if (m_vecColNscCount[i] > 0) a += m_xml.CreateAttriWStr(L"sf:nsc", Num(m_vecColNscCount[i]));
-        columns += m_xml.GetNode(true, L"sf:grid-column", a);
-    }
-    std::wstring rows;
-    for (size_t i = 0; i + 1 < table.m_vecRowPos.size() && i < m_vecRowNscCount.size(); ++i) {
-        const float h = table.m_vecRowPos[i + 1] - table.m_vecRowPos[i];
-        sumHeight += h;
-        std::wstring a = m_xml.CreateAttriWStr(L"sf:height", Num(h)) + m_xml.CreateAttriWStr(L"sf:fitting-height", Num(h)) +
-                         m_xml.CreateAttriWStr(L"sf:nc", Num(m_nRowCount));
-        if (m_vecRowNscCount[i] > 0) a += m_xml.CreateAttriWStr(L"sf:nsc", Num(m_vecRowNscCount[i]));
-        if (m_vecRowCocCount[i] != 0) a += m_xml.CreateAttriWStr(L"sf:ncoc", Num(m_vecRowCocCount[i]));
-        rows += m_xml.GetNode(true, L"sf:grid-row", a);
-    }
-    std::wstring cells;
-    for (const std::wstring& cell : m_vecDataSource) cells += cell;
-
-    std::wstring columnsNode = m_xml.GetNodeWithAttriWStr(false, L"sf:columns", L"sf:count", Num(m_nColCount));
-    m_xml.CombineWStr(columnsNode, columns, L"</sf:columns>");
-    std::wstring rowsNode = m_xml.GetNodeWithAttriWStr(false, L"sf:rows", L"sf:count", Num(m_nRowCount));
-    m_xml.CombineWStr(rowsNode, rows, L"</sf:rows>");
-    std::wstring datasource = m_xml.GetNodeWithAttriWStr(false, L"sf:datasource", L"sfa:ID", L"sf:datasource-" + Int(modelId));
-    m_xml.CombineWStr(datasource, cells, L"</sf:datasource>");
-    const std::wstring gridContent = columnsNode + GetGridlineStyleStr(true, m_vecVerLineStyleRuns, m_vecVerLineStyleCount) +
-                                     rowsNode + GetGridlineStyleStr(false, m_vecHorLineStyleRuns, m_vecHorLineStyleCount) +
-                                     datasource;
-    const std::wstring gridNames[] = {L"sfa:ID",       L"sf:ocnt",           L"sf:numcols", L"sf:numrows",
-                                      L"sf:hiddennumcols", L"sf:hiddennumrows", L"sf:ncc"};
-    const std::wstring gridValues[] = {L"sf:grid-" + Int(modelId), Num(m_nColCount * m_nRowCount), Num(m_nColCount),
-                                       Num(m_nRowCount), L"0", L"0", L"true"};
-    std::wstring grid = m_xml.GetNodeWithAttriWStr(false, 7, L"sf:grid", gridNames, gridValues);
-    m_xml.CombineWStr(grid, gridContent, L"</sf:grid>");
-
-    const std::wstring styleId = L"sf:tabular-style-new-1";
-    const std::wstring modelNames[] = {L"sfa:ID",           L"sf:name",           L"sf:id",
-                                       L"sf:num-header-rows", L"sf:num-footer-rows", L"sf:num-header-columns",
-                                       L"sf:name-is-visible", L"sf:grouping-enabled", L"sf:header-rows-frozen",
-                                       L"sf:header-columns-frozen"};
-    const std::wstring modelValues[] = {L"sf:tabular-model-" + Int(modelId), L"Unnamed Table", CXmlHelper::GetRandNumWString(),
-                                        L"0", L"0", L"0", L"false", L"false", L"false", L"false"};
-    std::wstring model = m_xml.GetNodeWithAttriWStr(false, 10, L"sf:tabular-model", modelNames, modelValues);
-    m_xml.CombineWStr(model, m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", styleId) + grid,
-                      L"</sf:tabular-model>");
-
-    const nsPDFData::CLayout& box = table.m_layout;
-    const float x = atOrigin ? 0 : box.pos.x;
-    const float y = atOrigin ? y0 : box.pos.y + dy;
-    const float w = box.siz.sx > sumWidth ? box.siz.sx : sumWidth;
-    const float h = box.siz.sy > sumHeight ? box.siz.sy : sumHeight;
-    std::wstring geometry = m_xml.GetNodeWithAttriWStr(false, L"sf:geometry", L"sfa:ID", L"sf:geometry-" + Int(geometryNumber));
-    m_xml.CombineWStr(geometry,
-                      m_xml.GetNodeWithAttriWStr(true, L"sf:naturalSize", L"sfa:w", Int(TruncToInt(w)), L"sfa:h",
-                                                 Int(TruncToInt(h))) +
-                          m_xml.GetNodeWithAttriWStr(true, L"sf:size", L"sfa:w", Num(w), L"sfa:h", Num(h)) +
-                          m_xml.GetNodeWithAttriWStr(true, L"sf:position", L"sfa:x", Num(x), L"sfa:y", Num(y)),
-                      L"</");
-    const std::wstring style = m_xml.GetNodeWithContentWStr(
-        L"sf:style", m_xml.GetNodeWithAttriWStr(true, L"sf:tabular-style-ref", L"sfa:IDREF", styleId));
-    std::wstring info = m_xml.GetNodeWithAttriWStr(false, L"sf:tabular-info", L"sfa:ID", L"sf:tabular-info-" + Int(id));
-    m_xml.CombineWStr(info, geometry + style + model, L"</sf:tabular-info>");
-    return info;
+    frame.modelNo = frame.gridNo = id + 7;
+    frame.fittingSizes = true;
+    frame.growToGrid = true;
+    frame.x = atOrigin ? 0 : table.m_layout.pos.x;
+    frame.y = atOrigin ? y0 : table.m_layout.pos.y + dy;
+    frame.styleId = L"sf:tabular-style-new-1";
+    frame.modelId = CXmlHelper::GetRandNumWString();
+    return GetTableFrameStr(table, frame);
 }
 
 }  // namespace nsNumbersWriter

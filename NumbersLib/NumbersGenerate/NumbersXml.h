@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "IWorkLib/IWorkGenerate/ImageXml.h"
 #include "IWorkLib/IWorkGenerate/TableXml.h"
 #include "IWorkLib/IWorkGenerate/TextXml.h"
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
@@ -46,7 +47,7 @@ public:
                                  const std::wstring& styleId, const std::wstring& dataPath, int k, int g) const;
 
 private:
-    CXmlHelper m_xml;
+    nsIWork::CImageXml m_image;
 };
 
 class CNumbersInfoHelper {

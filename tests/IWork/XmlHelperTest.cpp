@@ -73,6 +73,42 @@ TEST(CXmlHelperTest, WritesNumbersAsPercentG) {
     EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(-7), L"-7");
 }
 
+// The operations no writer calls yet: marker search, whole colours and
+// numbers written into a stream the caller keeps.
+TEST(CXmlHelperTest, SearchesMarkersJoinsColoursAndWritesIntoTheCallersStream) {
+    CXmlHelper x;
+    struct Find {
+        std::wstring text, marker;
+        bool found;
+        size_t position;
+    } finds[] = {
+        {L"<a></a></b>", L"</", true, 3},
+        {L"<a/>", L"</", false, std::wstring::npos},
+        {L"", L"</", false, std::wstring::npos},
+        {L"abc", L"", true, 0},
+    };
+    for (const Find& f : finds) {
+        size_t position = 7;
+        EXPECT_EQ(x.CanCombineWStr(f.text, f.marker, position), f.found) << f.text;
+        EXPECT_EQ(position, f.position) << f.text;
+    }
+    struct Colour {
+        float r, g, b;
+        const wchar_t* expected;
+    } colours[] = {{255, 128, 0, L"FF8000"}, {0, 0, 0, L"000000"}, {9, 15.9f, 0.99f, L"090F00"}, {256, 16, 255, L"10010FF"}};
+    for (const Colour& c : colours) EXPECT_EQ(CXmlHelper::ConvertRGBColorToWstring(c.r, c.g, c.b), c.expected);
+    // Each value goes behind what the stream holds, in the stream's own settings.
+    std::wstringstream stream;
+    EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(66.666664f, stream), L"66.6667");
+    EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(-5, stream), L"66.6667-5");
+    std::wstringstream fixed;
+    fixed << L"w=";
+    fixed.setf(std::ios::fixed);
+    fixed.precision(2);
+    EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(0.5f, fixed), L"w=0.50");
+    EXPECT_EQ(CXmlHelper::ConvertValueToWStrByWStream(0, fixed), L"w=0.500");
+}
+
 // The documents' numbers were written by a classic-locale stream; the
 // faster formatting must give the same text for every value.
 TEST(CXmlHelperTest, NumbersMatchTheClassicStream) {

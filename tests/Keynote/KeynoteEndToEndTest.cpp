@@ -136,6 +136,41 @@ TEST_F(KeynoteEndToEndTest, EveryFixtureIsAConsistentPresentation) {
     }
 }
 
+// Pictures, tables and dots in Keynote's own form: every element with its
+// identifier, the file named twice, no Pages drawing order anywhere, and a
+// segment of no length drawn from its box's corner.
+TEST_F(KeynoteEndToEndTest, PicturesTablesAndDotsTakeTheKeynoteForm) {
+    ASSERT_EQ(s_status, 0) << s_log;
+    size_t tables = 0;
+    for (const Fixture& f : kFixtures) {
+        const std::string xml = Out("unzip -p " + Quote(Package(f)) + " index.apxl");
+        EXPECT_EQ(Count(xml, "sl:order"), 0u) << f.pdf;
+        const size_t pictures = Count(f.pictures, "\n");
+        for (const char* id : {"<sf:media sfa:ID=\"sf:media-", "<sf:image-media sfa:ID=\"sf:image-media-",
+                               "<sf:filtered-image sfa:ID=\"sf:filtered-image-", "<sf:unfiltered sfa:ID=\"sf:unfiltered-"})
+            EXPECT_EQ(Count(xml, id), pictures) << f.pdf << " " << id;
+        for (size_t p = 0; p < pictures; ++p) {
+            const std::string n = std::to_string(p);
+            EXPECT_EQ(Count(xml, "<sf:data sfa:ID=\"sf:data-" + n + "\" sf:path=\"picture-" + n +
+                                     ".jpeg\" sf:displayname=\"picture-" + n + ".jpeg\"/>"),
+                      1u)
+                << f.pdf << " " << n;
+        }
+        const size_t n = Count(xml, "<sf:tabular-info ");
+        tables += n;
+        for (const char* id :
+             {"<sf:tabular-info sfa:ID=\"sf:tabular-info-", "<sf:geometry sf:sizesLocked=\"true\" sfa:ID=\"sf:geometry-",
+              "<sf:tabular-model sfa:ID=\"sf:tabular-model-", "<sf:grid sfa:ID=\"sf:grid-",
+              "<sf:datasource sfa:ID=\"sf:datasource-"})
+            EXPECT_EQ(Count(xml, id), n) << f.pdf << " " << id;
+        EXPECT_EQ(Count(xml, "<sf:grid-column "), Count(xml, "sf:fitting-width=\"0\"")) << f.pdf;
+        EXPECT_EQ(Count(xml, "<sf:grid-row "), Count(xml, "sf:fitting-height=")) << f.pdf;
+    }
+    EXPECT_GE(tables, 4u);
+    // The 6-point dot of the picture slide, its box 6 points square.
+    EXPECT_EQ(Count(Out("unzip -p " + Quote(Package(kFixtures[0])) + " index.apxl"), "sfa:path=\"M 0 0 L 3 3\""), 1u);
+}
+
 // A cell as key2raw gives it, or as a .tables.json file places it.
 struct Cell {
     int row, column, columns, rows;
