@@ -411,13 +411,25 @@ bool judgeIfUpDownLines(const CLayout& a, const CLayout& b) {
     return !(overlap < need);  // a NaN counts as standing above
 }
 
+namespace {
+
+// The share of a piece's extent along one axis that lies in [low, high]. A
+// piece of no extent there (a word drawn at 0 Tz, a line that layout left no
+// height between close neighbours) lies wholly in or out by its position:
+// it is a word of the page like any other.
+float ShareInside(float pos, float size, float low, float high) {
+    if (!(size > 0)) return pos >= low && pos <= high ? 1.0f : 0.0f;
+    const float overlap = std::min(high, pos + size) - std::max(low, pos);
+    return overlap > 0 ? overlap / size : 0.0f;
+}
+
+}  // namespace
+
 bool ifExcelRectsIntersect(const CLayout& piece, const CLayout& area) {
     if (!(area.siz.sx >= 1) || !(area.siz.sy >= 1)) return false;
-    const float ow = std::min(Right(area), Right(piece)) - std::max(area.pos.x, piece.pos.x);
-    if (!(ow > 0)) return false;
-    const float oh = std::min(Bottom(area), Bottom(piece)) - std::max(area.pos.y, piece.pos.y);
-    if (!(oh > 0)) return false;
-    return ow * oh / (piece.siz.sx * piece.siz.sy) > 0.6f;
+    return ShareInside(piece.pos.x, piece.siz.sx, area.pos.x, Right(area)) *
+               ShareInside(piece.pos.y, piece.siz.sy, area.pos.y, Bottom(area)) >
+           0.6f;
 }
 
 void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGetAttr>& areas,
@@ -522,7 +534,9 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
                 CSortCell& other = pieces[j];
                 const CLayout& candidate = other.m_pText->m_layout;
                 const float reach = Bottom(box) - candidate.pos.y;
-                if (!(reach > 0.1 * static_cast<double>(box.siz.sy))) continue;
+                // A piece of no height (close lines that layout left none)
+                // shares a row with the pieces that stand on its baseline.
+                if (box.siz.sy > 0 ? !(reach > 0.1 * static_cast<double>(box.siz.sy)) : !(reach >= 0)) continue;
                 const bool over = index ? index->Find(candidate.pos.x, Right(candidate), [&](size_t member) {
                     return judgeIfUpDownLines(pieces[member].m_pText->m_layout, candidate);
                 }) : HaveUpDownLineInSet(members, other);
