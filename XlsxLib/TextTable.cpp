@@ -383,7 +383,11 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
             merged[into[aligned]].members.push_back(index);
             continue;
         }
-        while (c < merged.size() && !(box.pos.x < merged[c].spanRight)) ++c;
+        // A piece of no width reaches a column that ends where it stands,
+        // so words stacked on one point share their column.
+        const bool point = !(box.siz.sx > 0);
+        while (c < merged.size() && !(box.pos.x < merged[c].spanRight || (point && box.pos.x <= merged[c].spanRight)))
+            ++c;
         if (c == merged.size()) {
             c = 0;
             while (c < merged.size() && merged[c].spanLeft <= box.pos.x) ++c;
@@ -504,6 +508,15 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
         }
         index.reset(new CExtentIndex(lefts, rights));
     }
+    // highestFrom[k]: the least top of the pieces from k on. The pieces go by
+    // their bottoms, so once it lies too low for a row, so do all the rest:
+    // a page of words stacked on one point is then a row per word at the
+    // cost of one look each (a top that is not a number joins nothing).
+    std::vector<float> highestFrom(n + 1, std::numeric_limits<float>::infinity());
+    for (size_t k = n; k-- > 0;) {
+        const float top = pieces[k].m_pText->m_layout.pos.y;
+        highestFrom[k] = std::isnan(top) ? highestFrom[k + 1] : std::min(highestFrom[k + 1], top);
+    }
     // next[k]: the first piece from k on that may still have no row; pieces
     // placed in a row are skipped by every later row.
     std::vector<size_t> next(n + 1);
@@ -531,12 +544,12 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
             next[i] = i + 1;
             if (index) index->Set(i, true);
             for (size_t j = unplaced(i + 1); j < n; j = unplaced(j + 1)) {
+                // No piece from here on starts high enough to join the row.
+                if (!(Bottom(box) - highestFrom[j] > 0.1 * static_cast<double>(box.siz.sy))) break;
                 CSortCell& other = pieces[j];
                 const CLayout& candidate = other.m_pText->m_layout;
                 const float reach = Bottom(box) - candidate.pos.y;
-                // A piece of no height (close lines that layout left none)
-                // shares a row with the pieces that stand on its baseline.
-                if (box.siz.sy > 0 ? !(reach > 0.1 * static_cast<double>(box.siz.sy)) : !(reach >= 0)) continue;
+                if (!(reach > 0.1 * static_cast<double>(box.siz.sy))) continue;
                 const bool over = index ? index->Find(candidate.pos.x, Right(candidate), [&](size_t member) {
                     return judgeIfUpDownLines(pieces[member].m_pText->m_layout, candidate);
                 }) : HaveUpDownLineInSet(members, other);
