@@ -427,14 +427,16 @@ float ShareInside(float pos, float size, float low, float high) {
     return overlap > 0 ? overlap / size : 0.0f;
 }
 
+// The share of a piece inside an area, 0 for an area under a point wide.
+float AreaShare(const CLayout& piece, const CLayout& area) {
+    if (!(area.siz.sx >= 1) || !(area.siz.sy >= 1)) return 0;
+    return ShareInside(piece.pos.x, piece.siz.sx, area.pos.x, Right(area)) *
+           ShareInside(piece.pos.y, piece.siz.sy, area.pos.y, Bottom(area));
+}
+
 }  // namespace
 
-bool ifExcelRectsIntersect(const CLayout& piece, const CLayout& area) {
-    if (!(area.siz.sx >= 1) || !(area.siz.sy >= 1)) return false;
-    return ShareInside(piece.pos.x, piece.siz.sx, area.pos.x, Right(area)) *
-               ShareInside(piece.pos.y, piece.siz.sy, area.pos.y, Bottom(area)) >
-           0.6f;
-}
+bool ifExcelRectsIntersect(const CLayout& piece, const CLayout& area) { return AreaShare(piece, area) > 0.6f; }
 
 void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGetAttr>& areas,
                                 std::vector<std::vector<CSortCell>>& lists, TableStore& store) {
@@ -471,9 +473,29 @@ void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGe
             store.m_vecTextLines.push_back(std::move(piece));
         }
     }
-    for (const CTextLine* piece : pieces)
-        for (size_t a = 0; a < areas.size(); ++a)
-            if (ifExcelRectsIntersect(piece->m_layout, areas[a].m_area)) lists[a].emplace_back(piece);
+    for (const CTextLine* piece : pieces) {
+        bool placed = false;
+        for (size_t a = 0; a < areas.size(); ++a) {
+            if (!ifExcelRectsIntersect(piece->m_layout, areas[a].m_area)) continue;
+            lists[a].emplace_back(piece);
+            placed = true;
+        }
+        // A word that only partly lies in every area (one that runs off the
+        // page's edge) is still a word of the page: it goes to the area it
+        // overlaps most.
+        if (!placed) {
+            size_t best = areas.size();
+            float bestShare = 0;
+            for (size_t a = 0; a < areas.size(); ++a) {
+                const float share = AreaShare(piece->m_layout, areas[a].m_area);
+                if (share > bestShare) {
+                    best = a;
+                    bestShare = share;
+                }
+            }
+            if (best < areas.size()) lists[best].emplace_back(piece);
+        }
+    }
 }
 
 void letsSortTextBaseRectLayout(const CTextPage& page, const std::vector<TableGetAttr>& areas,

@@ -246,3 +246,15 @@ TEST(TextTableTest, ManyPiecesInOneRowAndOnePieceStandingOnOne) {
     EXPECT_EQ(places[0][600].first, 2);
     EXPECT_EQ(places[0][599], std::make_pair(1L, 600L));
 }
+
+// Every word of the page gets its cell: one that runs off the page's edge
+// (40 % inside), one drawn without width and one that layout left no height.
+TEST(TextTableTest, WordsPartlyOffThePageOrOfNoSizeKeepTheirCells) {
+    auto page = Page({OneWord(L"edge", 600, 100, 30), OneWord(L"flat", 72, 130, 0), OneWord(L"thin", 72, 160, 20, 0)});
+    TableStore store;
+    const CTable* table = Rebuild(*page, store);
+    EXPECT_EQ(table->m_vecShowCells.size(), 3u);
+    // Wholly off the page, a word has no cell.
+    auto off = Page({OneWord(L"gone", 700, 100, 30)});
+    EXPECT_TRUE(Rebuild(*off, store)->m_vecShowCells.empty());
+}

@@ -5,11 +5,16 @@ plain-text output of the same PDF, by both table methods, with and without
 --one-sheet. --tables-only keeps only table words: its words are among the
 page's, and the xlsx and CSV forms hold the same ones.
 
-Usage: check_every_word.py CONVERTER FIXTURES_DIR [PDF...]
+Usage: check_every_word.py CONVERTER FIXTURES_DIR [--all] [PDF...]
 Every PDF under FIXTURES_DIR is checked (or only the PDFs named); a file
 whose plain-text conversion fails (encrypted, damaged on purpose) has no
-words to compare and is skipped. Each option set is one converter run over
-all files, so the check costs a few converter starts, not hundreds.
+words to compare and is skipped. A file slow on purpose whose folder holds
+its reduced form (reduced/NAME, the same roads on a tenth of the work, see
+ReducedFixtureTest) is checked by that form, unless --all is given: the
+whole forms' hundred thousand words cost a minute of processor time here,
+and their time and memory are the hostile tests' to check. Each option
+set is one converter run over all files, so the check costs a few
+converter starts, not hundreds.
 
 Words are compared as multisets after this normalisation, which is what a
 reader would call "the same words":
@@ -125,35 +130,42 @@ def run_together(missing, extra):
     together (longest first); what is left is a real difference."""
     for whole, parts in ((extra, missing), (missing, extra)):
         for word in sorted(list(whole.elements()), key=len, reverse=True):
-            if not parts or whole[word] == 0:
+            if whole[word] == 0:
                 continue
             taken = spell(word[1:] if word.startswith("#") else word, parts)
             if taken is not None:
                 whole[word] -= 1
                 for part in taken:
                     parts[part] -= 1
-            whole += collections.Counter()  # drops the zero counts
-            parts += collections.Counter()
     return +missing, +extra
 
 
-def spell(word, parts, depth=0):
-    """Two or more words of parts (a bag) that spell word in some order of
-    reading, or None. Numbers count by their digits."""
-    if not word:
-        return [] if depth > 1 else None
-    if depth > 64:
+def spell(word, parts):
+    """Two or more words of parts (a bag) that spell word in order, or None;
+    a number counts by its digits. Positions that lead nowhere are
+    remembered, so a word costs at most its length squared."""
+    spellings = {}
+    for part, count in parts.items():
+        if count > 0:
+            spellings.setdefault(part[1:] if part.startswith("#") else part, []).append(part)
+    dead = set()
+
+    def search(at, used):
+        if at == len(word):
+            return [] if len(used) > 1 else None
+        if at in dead:
+            return None
+        for end in range(len(word), at, -1):
+            for part in spellings.get(word[at:end], ()):
+                if used.count(part) >= parts[part]:
+                    continue
+                rest = search(end, used + [part])
+                if rest is not None:
+                    return [part] + rest
+        dead.add(at)
         return None
-    for part in sorted((p for p in parts if parts[p] > 0), key=len, reverse=True):
-        raw = part[1:] if part.startswith("#") else part
-        if not raw or not word.startswith(raw):
-            continue
-        parts[part] -= 1
-        rest = spell(word[len(raw):], parts, depth + 1)
-        parts[part] += 1
-        if rest is not None:
-            return [part] + rest
-    return None
+
+    return search(0, [])
 
 
 def same_words(expected, got):
@@ -197,8 +209,13 @@ def main():
         print(__doc__)
         return 2
     tool, fixtures = sys.argv[1], sys.argv[2]
-    pdfs = [os.path.abspath(p) for p in sys.argv[3:]] or sorted(
+    rest = sys.argv[3:]
+    whole = "--all" in rest
+    rest = [a for a in rest if a != "--all"]
+    pdfs = [os.path.abspath(p) for p in rest] or sorted(
         os.path.abspath(p) for p in glob.glob(os.path.join(fixtures, "**", "*.pdf"), recursive=True))
+    if not whole and not rest:
+        pdfs = [p for p in pdfs if not os.path.exists(os.path.join(os.path.dirname(p), "reduced", os.path.basename(p)))]
     failures = []
     with tempfile.TemporaryDirectory(prefix="folvane-words-") as work:
         plain = convert(tool, pdfs, os.path.join(work, "txt"), ["--type", "txt"])
