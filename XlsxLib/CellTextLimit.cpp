@@ -1,6 +1,7 @@
 #include "XlsxLib/CellTextLimit.h"
 
 #include <cwchar>
+#include <cwctype>
 
 namespace nsXlsxCellText {
 
@@ -103,6 +104,16 @@ std::vector<std::wstring> SplitRuns(const std::wstring& runs, size_t limit) {
                 if (used + taken + units > limit && (used > 0 || at > from)) break;
                 at += length;
                 taken += units;
+            }
+            // A cut inside a word moves back to the white space before it,
+            // so that the cells below go on with whole words.
+            if (at < textEnd && at > from && !std::iswspace(runs[at]) && !std::iswspace(runs[at - 1])) {
+                size_t blank = at - 1;
+                while (blank > from && !std::iswspace(runs[blank])) --blank;
+                if (std::iswspace(runs[blank]) && blank + 1 > from) {
+                    at = blank + 1;
+                    taken = Units(runs, from, at);
+                }
             }
             if (at > from) {
                 current += head;

@@ -6,6 +6,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
+#include "XlsxLib/SheetText.h"
 #include "XlsxLib/XlsxTextHelper.h"
 
 using namespace nsPDFData;
@@ -94,12 +95,15 @@ CCsvWriter::CCsvWriter(int pageCount, const std::wstring& outputDir, GetStringWi
 void CCsvWriter::WritePageForCsv(const CTextPage& page, int) {
     ++m_nPagesWritten;
     std::wstring text;
-    for (const CTextBase* flow : page.m_lstTexts) {
+    const CSheetText sheetText(page);
+    m_pSheetText = &sheetText;
+    for (const CTextBase* flow : sheetText.Flows()) {
         const CTextLine* flowLine = dynamic_cast<const CTextLine*>(flow);
         if (!flowLine) continue;
         for (const CTextBase* child : flowLine->m_lstChildren)
             if (const CTextLine* block = dynamic_cast<const CTextLine*>(child)) text += GetPdfLinesForCsv(block, false);
     }
+    m_pSheetText = nullptr;
     if (m_bOnePerPage)
         m_vecPageTexts.push_back(text);
     else
@@ -142,7 +146,8 @@ std::wstring CCsvWriter::GetLogicTableForCsv(const CLogicTable* table) {
             cell->m_lastCol < cell->m_firstCol || cell->m_lastRow > rows || cell->m_lastCol > columns)
             continue;
         const bool merged = CCsvTableHelper::IsMergeCellForCsv(cell);
-        const CTextLine* content = dynamic_cast<const CTextLine*>(cell->m_pContent);
+        const CTextLine* content =
+            m_pSheetText ? m_pSheetText->CellContent(cell) : dynamic_cast<const CTextLine*>(cell->m_pContent);
         const std::wstring field = content ? GetPdfLinesForCsv(content, true) : std::wstring(L",");
         helper.SetLogicCellInVecForCsv(cell, columns, merged, field);
     }

@@ -75,4 +75,5 @@ private:
     std::vector<std::wstring> m_vecPageTexts;
     int m_nPageCount;
     int m_nPagesWritten = 0;
+    const class CSheetText* m_pSheetText = nullptr;  // the page being written; not owned
 };

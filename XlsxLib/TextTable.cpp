@@ -383,7 +383,11 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
             merged[into[aligned]].members.push_back(index);
             continue;
         }
-        while (c < merged.size() && !(box.pos.x < merged[c].spanRight)) ++c;
+        // A piece of no width reaches a column that ends where it stands,
+        // so words stacked on one point share their column.
+        const bool point = !(box.siz.sx > 0);
+        while (c < merged.size() && !(box.pos.x < merged[c].spanRight || (point && box.pos.x <= merged[c].spanRight)))
+            ++c;
         if (c == merged.size()) {
             c = 0;
             while (c < merged.size() && merged[c].spanLeft <= box.pos.x) ++c;
@@ -411,14 +415,28 @@ bool judgeIfUpDownLines(const CLayout& a, const CLayout& b) {
     return !(overlap < need);  // a NaN counts as standing above
 }
 
-bool ifExcelRectsIntersect(const CLayout& piece, const CLayout& area) {
-    if (!(area.siz.sx >= 1) || !(area.siz.sy >= 1)) return false;
-    const float ow = std::min(Right(area), Right(piece)) - std::max(area.pos.x, piece.pos.x);
-    if (!(ow > 0)) return false;
-    const float oh = std::min(Bottom(area), Bottom(piece)) - std::max(area.pos.y, piece.pos.y);
-    if (!(oh > 0)) return false;
-    return ow * oh / (piece.siz.sx * piece.siz.sy) > 0.6f;
+namespace {
+
+// The share of a piece's extent along one axis that lies in [low, high]. A
+// piece of no extent there (a word drawn at 0 Tz, a line that layout left no
+// height between close neighbours) lies wholly in or out by its position:
+// it is a word of the page like any other.
+float ShareInside(float pos, float size, float low, float high) {
+    if (!(size > 0)) return pos >= low && pos <= high ? 1.0f : 0.0f;
+    const float overlap = std::min(high, pos + size) - std::max(low, pos);
+    return overlap > 0 ? overlap / size : 0.0f;
 }
+
+// The share of a piece inside an area, 0 for an area under a point wide.
+float AreaShare(const CLayout& piece, const CLayout& area) {
+    if (!(area.siz.sx >= 1) || !(area.siz.sy >= 1)) return 0;
+    return ShareInside(piece.pos.x, piece.siz.sx, area.pos.x, Right(area)) *
+           ShareInside(piece.pos.y, piece.siz.sy, area.pos.y, Bottom(area));
+}
+
+}  // namespace
+
+bool ifExcelRectsIntersect(const CLayout& piece, const CLayout& area) { return AreaShare(piece, area) > 0.6f; }
 
 void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGetAttr>& areas,
                                 std::vector<std::vector<CSortCell>>& lists, TableStore& store) {
@@ -455,9 +473,29 @@ void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGe
             store.m_vecTextLines.push_back(std::move(piece));
         }
     }
-    for (const CTextLine* piece : pieces)
-        for (size_t a = 0; a < areas.size(); ++a)
-            if (ifExcelRectsIntersect(piece->m_layout, areas[a].m_area)) lists[a].emplace_back(piece);
+    for (const CTextLine* piece : pieces) {
+        bool placed = false;
+        for (size_t a = 0; a < areas.size(); ++a) {
+            if (!ifExcelRectsIntersect(piece->m_layout, areas[a].m_area)) continue;
+            lists[a].emplace_back(piece);
+            placed = true;
+        }
+        // A word that only partly lies in every area (one that runs off the
+        // page's edge) is still a word of the page: it goes to the area it
+        // overlaps most.
+        if (!placed) {
+            size_t best = areas.size();
+            float bestShare = 0;
+            for (size_t a = 0; a < areas.size(); ++a) {
+                const float share = AreaShare(piece->m_layout, areas[a].m_area);
+                if (share > bestShare) {
+                    best = a;
+                    bestShare = share;
+                }
+            }
+            if (best < areas.size()) lists[best].emplace_back(piece);
+        }
+    }
 }
 
 void letsSortTextBaseRectLayout(const CTextPage& page, const std::vector<TableGetAttr>& areas,
@@ -492,6 +530,15 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
         }
         index.reset(new CExtentIndex(lefts, rights));
     }
+    // highestFrom[k]: the least top of the pieces from k on. The pieces go by
+    // their bottoms, so once it lies too low for a row, so do all the rest:
+    // a page of words stacked on one point is then a row per word at the
+    // cost of one look each (a top that is not a number joins nothing).
+    std::vector<float> highestFrom(n + 1, std::numeric_limits<float>::infinity());
+    for (size_t k = n; k-- > 0;) {
+        const float top = pieces[k].m_pText->m_layout.pos.y;
+        highestFrom[k] = std::isnan(top) ? highestFrom[k + 1] : std::min(highestFrom[k + 1], top);
+    }
     // next[k]: the first piece from k on that may still have no row; pieces
     // placed in a row are skipped by every later row.
     std::vector<size_t> next(n + 1);
@@ -519,6 +566,8 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
             next[i] = i + 1;
             if (index) index->Set(i, true);
             for (size_t j = unplaced(i + 1); j < n; j = unplaced(j + 1)) {
+                // No piece from here on starts high enough to join the row.
+                if (!(Bottom(box) - highestFrom[j] > 0.1 * static_cast<double>(box.siz.sy))) break;
                 CSortCell& other = pieces[j];
                 const CLayout& candidate = other.m_pText->m_layout;
                 const float reach = Bottom(box) - candidate.pos.y;

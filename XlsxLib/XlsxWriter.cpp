@@ -6,6 +6,7 @@
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
 #include "XlsxLib/CellTextLimit.h"
+#include "XlsxLib/SheetText.h"
 
 using namespace nsPDFData;
 
@@ -138,11 +139,14 @@ std::wstring CXlsxWriter::SpacerRow() const { return m_sheetCreate.CreateRowInfo
 
 void CXlsxWriter::WritePage(const CTextPage& page, int pageNo) {
     ++m_nPagesWritten;
-    for (const CTextBase* flow : page.m_lstTexts) {
+    const CSheetText sheetText(page);
+    m_pSheetText = &sheetText;
+    for (const CTextBase* flow : sheetText.Flows()) {
         if (const CTextLine* flowLine = dynamic_cast<const CTextLine*>(flow)) GetPdfBlocks(flowLine);
         m_vecNumberIndexes.clear();
         m_vecNumberWords.clear();
     }
+    m_pSheetText = nullptr;
     if (m_bOneSheetPerPage) {
         WriteSheet(pageNo);
         ResetSheet();
@@ -310,7 +314,8 @@ void CXlsxWriter::GetLogicTable(const CLogicTable* table) {
         int sharedIndex = -1;
         bool wrap = false;
         bool cut = false;
-        const CTextLine* content = dynamic_cast<const CTextLine*>(cell->m_pContent);
+        const CTextLine* content =
+            m_pSheetText ? m_pSheetText->CellContent(cell) : dynamic_cast<const CTextLine*>(cell->m_pContent);
         if (content) {
             float start = 0, end = 0;
             CXlsxTableHelper::GetColumnStartPosXandEndPosX(start, end, cell->m_firstCol - 1, cell->m_lastCol - 1,

@@ -123,4 +123,5 @@ private:
     int m_nLongCells = 0;
     int m_nSheetsWritten = 0;
     int m_nPagesWritten = 0;
+    const class CSheetText* m_pSheetText = nullptr;  // the page being written; not owned
 };

@@ -1,6 +1,7 @@
 #include "PdfLib/Tables/LogicCells.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "PdfLib/Tables/TableCellAttr.h"
 #include "PdfLib/Tables/TableGeometry.h"
@@ -283,12 +284,15 @@ void DivideLogicCellFromBaseCell(CLogicTable* table, std::vector<std::vector<boo
     float R = cols[col], B = rows[row];
     float maxRight = R, maxBottom = B;
     bool cut = NeedCutTextLineByMiddleLines(T, B, L, R, grid);
+    // A cell of the last column takes its lines' words however far past the
+    // table's right rule they run: no cell stands there to take them.
+    auto reach = [&]() { return R >= cols.back() ? std::numeric_limits<float>::max() : R; };
 
     std::vector<CTextBase*> flows;
     GetTextFlowInBaseCell(table, row, col, texts, flows);
     std::vector<std::list<CTextBase*> > lists(flows.size());
     for (size_t i = 0; i < flows.size(); ++i)
-        GetTextBlocksInBaseCell(AsLine(flows[i]), L, R, T, B, maxBottom, maxRight, lists[i], grid, cut);
+        GetTextBlocksInBaseCell(AsLine(flows[i]), L, reach(), T, B, maxBottom, maxRight, lists[i], grid, cut);
 
     unsigned long lastRow = row;
     while (lastRow < rowCount && !covered[lastRow][col - 1] &&
@@ -298,7 +302,7 @@ void DivideLogicCellFromBaseCell(CLogicTable* table, std::vector<std::vector<boo
         lists.resize(flows.size());
         B = rows[lastRow];
         for (size_t i = 0; i < flows.size(); ++i)
-            GetTextBlocksInBaseCell(AsLine(flows[i]), L, R, T, B, maxBottom, maxRight, lists[i], grid, cut);
+            GetTextBlocksInBaseCell(AsLine(flows[i]), L, reach(), T, B, maxBottom, maxRight, lists[i], grid, cut);
     }
 
     unsigned long lastCol = col;
@@ -316,7 +320,8 @@ void DivideLogicCellFromBaseCell(CLogicTable* table, std::vector<std::vector<boo
         for (size_t i = 0; i < flows.size(); ++i) {
             CTextLine* flow = AsLine(flows[i]);
             if (!flow->m_lstChildren.empty())
-                GetTextBlocksInBaseCell(flow, L, R, lastTop, lastBottom, maxBottom, maxRight, lists[i], grid, cut);
+                GetTextBlocksInBaseCell(flow, L, reach(), lastTop, lastBottom, maxBottom, maxRight, lists[i], grid,
+                                        cut);
         }
     }
 

@@ -103,7 +103,14 @@ bool FindBounds(const std::list<CLineObject*>& lines, const CLineObject* self, f
 void GetTableAreaText(std::list<CTextBase*>& texts, CTextPage* page, CLayout area) {
     for (CTextBase* node : page->m_lstTexts) {
         auto* flow = dynamic_cast<CTextLine*>(node);
-        if (flow && ContainRectOffset(area, flow->m_layout, 3)) texts.push_back(new CTextLineCopy(flow));
+        if (!flow) continue;
+        // Text that starts in the table belongs to it however far it runs:
+        // a cell's line may cross the right rule, and left out it would
+        // only overlap the table.
+        CLayout start = flow->m_layout;
+        const float areaRight = area.pos.x + area.siz.sx;
+        if (start.pos.x < areaRight && start.pos.x + start.siz.sx > areaRight) start.siz.sx = areaRight - start.pos.x;
+        if (ContainRectOffset(area, start, 3)) texts.push_back(new CTextLineCopy(flow));
     }
 }
 

@@ -765,14 +765,23 @@ void ExpectEveryStackedWordInOrder(const std::string& output, long count, const 
 }
 
 // The instrumented converter keeps every word of the reduced line, in order,
-// on the roads that write them. (The spreadsheet roads that place cells by
-// text position write no cell for a word of no size; they are only timed.)
+// on every road that writes words, the spreadsheets that place cells by text
+// position included: a word of no size is a word of the page.
 TEST(HostileStackedWordsTest, KeepsEveryWordInOrder) {
+    const std::vector<OutputType> types = {
+        TypeNamed("pptx"),
+        TypeNamed("xlsx (tables)"),
+        TypeNamed("csv (tables)"),
+        {"xlsx (positions)", {"--type", "xlsx", "--detect-method", "2"}},
+        {"csv (positions)", {"--type", "csv", "--detect-method", "2"}},
+        TypeNamed("docx"),
+        TypeNamed("txt"),
+    };
     for (const char* file : kStackedLines) {
-        for (const char* typeName : {"pptx", "xlsx (tables)", "csv (tables)", "docx", "txt"}) {
+        for (const OutputType& type : types) {
+            const char* typeName = type.name;
             ScratchDir dir;
             std::string output;
-            const OutputType& type = TypeNamed(typeName);
             ConvertClean(FOLVANE_CONVERT_TOOL, kHostile + "/reduced/" + file, type, kConverts, dir, output);
             ExpectEveryStackedWordInOrder(output, 2000, std::string(file) + " as " + typeName);
         }
@@ -807,7 +816,8 @@ TEST(HostileStackedWordsTest, EndsInBoundedTimeOnTheRowJoiningRoads) {
             EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << file << " as " << typeName;
             std::printf("%-36s %-14s exit %d %6.2f s %6.2f s cpu %7ld MB\n", file, typeName, run.exitCode,
                         run.seconds, run.cpuSeconds, run.maxRssKb / 1024);
-            if (std::string(typeName) == "csv (tables)" && !output.empty())
+            if ((std::string(typeName) == "csv (tables)" || std::string(typeName) == "csv (positions)") &&
+                !output.empty())
                 ExpectEveryStackedWordInOrder(output, 100000, std::string(file) + " as " + typeName);
         }
     }

@@ -131,3 +131,16 @@ TEST(CellTextLimitTest, KeepsTheIndentedRunsOfTheTextPositionWriter) {
     EXPECT_TRUE(joined == L"one two\n\nthree&amp;four");
     EXPECT_EQ(pieces.size(), 4u);
 }
+
+TEST(CellTextLimitTest, CutsBetweenWordsWhereTheTextHasGaps) {
+    // Each piece ends after a blank, so no word is cut in two; a word longer
+    // than the limit is still cut between its characters.
+    const std::vector<std::wstring> pieces = SplitRuns(TextRun(L"alpha beta gamma deltaepsilon"), 12);
+    std::vector<std::wstring> texts;
+    for (const std::wstring& piece : pieces) texts.push_back(Texts(piece));
+    const std::vector<std::wstring> expected = {L"alpha beta ", L"gamma ", L"deltaepsilon"};
+    EXPECT_TRUE(texts == expected);
+    const std::vector<std::wstring> word = SplitRuns(TextRun(L"abcdefghij"), 4);
+    ASSERT_EQ(word.size(), 3u);
+    EXPECT_TRUE(Texts(word[0]) == L"abcd");
+}

@@ -155,3 +155,42 @@ TEST(CCsvWriterTest, FailuresAreReported) {
         EXPECT_FALSE(writer.WriteCsvFile(L""));
     }
 }
+
+namespace {
+
+CTextBox* Box(CTextBase* text) {
+    auto* box = new CTextBox;
+    box->m_pText = text;
+    box->m_layout = text->m_layout;
+    return box;
+}
+
+}  // namespace
+
+// Whatever layout made a text box of (a line printed over another, turned
+// text, a table beside a flow's first column), its words are written once,
+// where they stand: among the lines of the block they stand in, in the table
+// cell they stand in, or as a block of their own among the flows.
+TEST(CCsvWriterTest, TextBoxesStandWhereTheyAreOnThePage) {
+    CsvFolder folder;
+    CCsvWriter writer(1, folder.wpath(), filtertest::FakeMeasure, false, true, true, false);
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    AddFlow(*page, Block({TextLine({L"first"}, 72, 100), TextLine({L"third"}, 72, 130)}));
+    AddFlow(*page, Block({Table({200, 220, 240}, {72, 172, 272},
+                                {Cell(1, 1, 1, 1, {L"x1"}), Cell(1, 2, 1, 2, {}), Cell(2, 1, 2, 1, {L"y1"}),
+                                 Cell(2, 2, 2, 2, {L"y2"})})}));
+    page->m_vecTextBoxes.push_back(Box(TextLine({L"below"}, 72, 300)));
+    page->m_vecTextBoxes.push_back(Box(TextLine({L"second"}, 72, 115)));
+    CTextLine* turned = TextLine({L"Turned"}, 180, 203);
+    turned->m_layout = filtertest::Rect(180, 201, 10, 16);
+    page->m_vecTextBoxes.push_back(Box(turned));
+    page->m_vecTextBoxes.push_back(
+        Box(Table({400, 420}, {72, 172}, {Cell(1, 1, 1, 1, {L"boxed"})})));
+    writer.WritePageForCsv(*page, 1);
+    ASSERT_TRUE(writer.WriteCsvFile(L""));
+    EXPECT_EQ(folder.Read("Page1.csv"),
+              "\"first\",\n\"second\",\n\"third\",\n,\n"
+              "\"x1\",\"Turned\",\n\"y1\",\"y2\",\n,\n,\n"
+              "\"below\",\n,\n"
+              "\"boxed\",\n,\n,\n");
+}

@@ -84,7 +84,11 @@ TEST(TextTableTest, MoreThanSixtyPercentInsideTheArea) {
     EXPECT_FALSE(ifExcelRectsIntersect(piece, Rect(40, -100, 1000, 1000)));  // 60 %
     EXPECT_TRUE(ifExcelRectsIntersect(piece, Rect(39, -100, 1000, 1000)));   // 61 %
     EXPECT_FALSE(ifExcelRectsIntersect(piece, Rect(0, 0, 0.5f, 1000)));      // an area under a point wide
-    EXPECT_FALSE(ifExcelRectsIntersect(Rect(0, 0, 0, 10), Rect(-10, -10, 100, 100)));
+    // A word of no width (0 Tz) or no height is in where it stands.
+    EXPECT_TRUE(ifExcelRectsIntersect(Rect(0, 0, 0, 10), Rect(-10, -10, 100, 100)));
+    EXPECT_TRUE(ifExcelRectsIntersect(Rect(0, 0, 20, 0), Rect(-10, -10, 100, 100)));
+    EXPECT_FALSE(ifExcelRectsIntersect(Rect(200, 0, 0, 10), Rect(-10, -10, 100, 100)));
+    EXPECT_FALSE(ifExcelRectsIntersect(Rect(0, 200, 20, 0), Rect(-10, -10, 100, 100)));
 }
 
 TEST(TextTableTest, RowsAndColumnsByCase) {
@@ -99,6 +103,14 @@ TEST(TextTableTest, RowsAndColumnsByCase) {
         // Overlapping pieces one above the other go to separate rows.
         {"stacked pieces", {Rect(0, 100, 50, 10), Rect(10, 105, 50, 10)}, 2, 1},
         {"side by side", {Rect(0, 100, 50, 10), Rect(60, 100, 50, 10)}, 1, 2},
+        // Lines 0.1 pt apart that layout left no height keep every word:
+        // a piece of no height has a row to itself.
+        {"close lines of no height",
+         {Rect(0, 100, 0.2f, 0), Rect(0.3f, 100, 0.2f, 0), Rect(0, 100.1f, 0.2f, 0), Rect(0.3f, 100.1f, 0.2f, 0),
+          Rect(0, 100.2f, 0.2f, 0.1f), Rect(0.3f, 100.2f, 0.2f, 0.1f)},
+         5, 2},
+        // A tall piece that starts above the others still joins their row.
+        {"tall piece late in the order", {Rect(0, 100, 50, 10), Rect(60, 100, 50, 10), Rect(120, 95, 20, 40)}, 1, 3},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CTextPage> page(new CTextPage);
@@ -233,4 +245,16 @@ TEST(TextTableTest, ManyPiecesInOneRowAndOnePieceStandingOnOne) {
     EXPECT_EQ(places[0], places[1]);
     EXPECT_EQ(places[0][600].first, 2);
     EXPECT_EQ(places[0][599], std::make_pair(1L, 600L));
+}
+
+// Every word of the page gets its cell: one that runs off the page's edge
+// (40 % inside), one drawn without width and one that layout left no height.
+TEST(TextTableTest, WordsPartlyOffThePageOrOfNoSizeKeepTheirCells) {
+    auto page = Page({OneWord(L"edge", 600, 100, 30), OneWord(L"flat", 72, 130, 0), OneWord(L"thin", 72, 160, 20, 0)});
+    TableStore store;
+    const CTable* table = Rebuild(*page, store);
+    EXPECT_EQ(table->m_vecShowCells.size(), 3u);
+    // Wholly off the page, a word has no cell.
+    auto off = Page({OneWord(L"gone", 700, 100, 30)});
+    EXPECT_TRUE(Rebuild(*off, store)->m_vecShowCells.empty());
 }

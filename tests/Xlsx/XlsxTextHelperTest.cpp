@@ -62,6 +62,9 @@ TEST(CXlsxTextHelperTest, WordGapsAreGapsOfMoreThanAKerningStepAlongTheLine) {
         {"downwards", Rect(100, 0, 10, 40), Rect(100, 43, 10, 20), true},
         {"downwards, touching", Rect(100, 0, 10, 40), Rect(100, 40.5f, 10, 20), false},
         {"upwards", Rect(100, 60, 10, 40), Rect(100, 30, 10, 27), true},
+        // Words drawn at 0 Tz stand on one point: layout's words stay words.
+        {"after a word of no width", Rect(0, 0, 0, 10), Rect(0, 0, 20, 10), true},
+        {"before a word of no width", Rect(0, 0, 20, 10), Rect(20, 0, 0, 10), true},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CTextWord> a(filtertest::Word(L"a", c.first.pos.x, c.first.pos.y, c.first.siz.sx, c.first.siz.sy));

@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""A spreadsheet keeps every word of its pages: the words of every sheet
+and cell of an xlsx file, and of every CSV file, are the words of the
+plain-text output of the same PDF, by both table methods, with and without
+--one-sheet. --tables-only keeps only table words: its words are among the
+page's, and the xlsx and CSV forms hold the same ones.
+
+Usage: check_every_word.py CONVERTER FIXTURES_DIR [--all] [PDF...]
+Every PDF under FIXTURES_DIR is checked (or only the PDFs named); a file
+whose plain-text conversion fails (encrypted, damaged on purpose) has no
+words to compare and is skipped. A file slow on purpose whose folder holds
+its reduced form (reduced/NAME, the same roads on a tenth of the work, see
+ReducedFixtureTest) is checked by that form, unless --all is given: the
+whole forms' hundred thousand words cost a minute of processor time here,
+and their time and memory are the hostile tests' to check. Each option
+set is one converter run over all files, so the check costs a few
+converter starts, not hundreds.
+
+Words are compared as multisets after this normalisation, which is what a
+reader would call "the same words":
+- words are the runs of text between white space: a cell boundary, a CSV
+  comma or a line break is white space, like the gaps of the text file;
+- a word that reads as a number counts by its value ("1,234.50", "1234.5",
+  "+7" and "7" are one word), since spreadsheets store numbers as values
+  and write them back in their own form;
+- letters are compared in Unicode NFKC form, so a ligature glyph and its
+  letters are the same word;
+- a gap between two words is the one thing two writers may judge apart
+  (each measures it from the word boxes: a kerned logo, a word drawn in
+  pieces, a slanted line): the words of one side that, run together, make
+  a word of the other side are that word. A lost, doubled or changed word
+  is still a difference.
+"""
+import collections
+import csv
+import decimal
+import glob
+import io
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unicodedata
+import xml.etree.ElementTree as ET
+import zipfile
+
+MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+NUMBER = re.compile(r"^[+-]?(\d{1,3}(,\d{3})+|\d*)(\.\d*)?%?$")
+
+
+def normal_word(word):
+    word = unicodedata.normalize("NFKC", word)
+    if NUMBER.match(word) and any(ch.isdigit() for ch in word):
+        percent = word.endswith("%")
+        digits = word.rstrip("%").replace(",", "")
+        try:
+            value = decimal.Decimal(digits)
+        except decimal.InvalidOperation:
+            return word
+        if percent:
+            value /= 100
+        return "#" + format(value.normalize(), "f")
+    return word
+
+
+def words_of(texts):
+    bag = collections.Counter()
+    for text in texts:
+        for word in text.split():
+            bag[normal_word(word)] += 1
+    return bag
+
+
+def xlsx_texts(path):
+    """The text of every cell of every sheet."""
+    texts = []
+    with zipfile.ZipFile(path) as package:
+        names = package.namelist()
+        shared = []
+        if "xl/sharedStrings.xml" in names:
+            root = ET.fromstring(package.read("xl/sharedStrings.xml"))
+            for si in root.iter(MAIN + "si"):
+                shared.append("".join(t.text or "" for t in si.iter(MAIN + "t")))
+        for name in sorted(n for n in names if re.match(r"xl/worksheets/sheet\d+\.xml$", n)):
+            root = ET.fromstring(package.read(name))
+            for cell in root.iter(MAIN + "c"):
+                kind = cell.get("t")
+                value = cell.find(MAIN + "v")
+                if kind == "s" and value is not None:
+                    texts.append(shared[int(value.text)])
+                elif kind == "inlineStr":
+                    texts.append("".join(t.text or "" for t in cell.iter(MAIN + "t")))
+                elif value is not None and value.text:
+                    texts.append(value.text)
+    return texts
+
+
+def csv_texts(folder):
+    csv.field_size_limit(1 << 30)  # a CSV field holds a whole long cell
+    texts = []
+    for name in sorted(glob.glob(os.path.join(folder, "*.csv"))):
+        with open(name, encoding="utf-8", newline="") as f:
+            for row in csv.reader(io.StringIO(f.read().lstrip("\ufeff"))):
+                texts.extend(row)
+    return texts
+
+
+def txt_texts(path):
+    with open(path, encoding="utf-8-sig") as f:
+        return [f.read()]
+
+
+def convert(tool, pdfs, out, options):
+    """Runs one conversion of all pdfs; returns {pdf: output path} of those
+    converted."""
+    os.makedirs(out)
+    run = subprocess.run([tool] + options + ["--out", out] + pdfs, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, universal_newlines=True)
+    done = {}
+    for line in run.stdout.splitlines():
+        m = re.match(r"converted: (.*\.pdf) -> (.*)$", line)
+        if m:
+            done[m.group(1)] = m.group(2)
+    return done
+
+
+def run_together(missing, extra):
+    """Takes out of both bags the words of one that the other holds run
+    together (longest first); what is left is a real difference."""
+    for whole, parts in ((extra, missing), (missing, extra)):
+        for word in sorted(list(whole.elements()), key=len, reverse=True):
+            if whole[word] == 0:
+                continue
+            taken = spell(word[1:] if word.startswith("#") else word, parts)
+            if taken is not None:
+                whole[word] -= 1
+                for part in taken:
+                    parts[part] -= 1
+    return +missing, +extra
+
+
+def spell(word, parts):
+    """Two or more words of parts (a bag) that spell word in order, or None;
+    a number counts by its digits. Positions that lead nowhere are
+    remembered, so a word costs at most its length squared."""
+    spellings = {}
+    for part, count in parts.items():
+        if count > 0:
+            spellings.setdefault(part[1:] if part.startswith("#") else part, []).append(part)
+    dead = set()
+
+    def search(at, used):
+        if at == len(word):
+            return [] if len(used) > 1 else None
+        if at in dead:
+            return None
+        for end in range(len(word), at, -1):
+            for part in spellings.get(word[at:end], ()):
+                if used.count(part) >= parts[part]:
+                    continue
+                rest = search(end, used + [part])
+                if rest is not None:
+                    return [part] + rest
+        dead.add(at)
+        return None
+
+    return search(0, [])
+
+
+def same_words(expected, got):
+    if expected == got:
+        return ""
+    missing, extra = expected - got, got - expected
+    # Run-together words are a few per page; thousands of differences are
+    # lost words, and looking for spellings among them would take long.
+    if sum(missing.values()) + sum(extra.values()) <= 2000:
+        missing, extra = run_together(missing, extra)
+    return difference(missing, extra)
+
+
+def difference(missing, extra):
+    parts = []
+    if missing:
+        parts.append("missing %d: %s" % (sum(missing.values()), " ".join(sorted(missing.elements())[:12])))
+    if extra:
+        parts.append("extra %d: %s" % (sum(extra.values()), " ".join(sorted(extra.elements())[:12])))
+    return "; ".join(parts)
+
+
+SHEETS = [
+    ("xlsx --detect-method 1", ["--type", "xlsx", "--detect-method", "1"], xlsx_texts),
+    ("xlsx --detect-method 1 --one-sheet", ["--type", "xlsx", "--detect-method", "1", "--one-sheet"], xlsx_texts),
+    ("csv --detect-method 1", ["--type", "csv", "--detect-method", "1"], csv_texts),
+    ("csv --detect-method 1 --one-sheet", ["--type", "csv", "--detect-method", "1", "--one-sheet"], csv_texts),
+    ("xlsx", ["--type", "xlsx"], xlsx_texts),
+    ("xlsx --one-sheet", ["--type", "xlsx", "--one-sheet"], xlsx_texts),
+    ("csv", ["--type", "csv"], csv_texts),
+    ("csv --one-sheet", ["--type", "csv", "--one-sheet"], csv_texts),
+]
+TABLES_ONLY = [
+    ("xlsx --detect-method 1 --tables-only", ["--type", "xlsx", "--detect-method", "1", "--tables-only"], xlsx_texts),
+    ("csv --detect-method 1 --tables-only", ["--type", "csv", "--detect-method", "1", "--tables-only"], csv_texts),
+]
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    tool, fixtures = sys.argv[1], sys.argv[2]
+    rest = sys.argv[3:]
+    whole = "--all" in rest
+    rest = [a for a in rest if a != "--all"]
+    pdfs = [os.path.abspath(p) for p in rest] or sorted(
+        os.path.abspath(p) for p in glob.glob(os.path.join(fixtures, "**", "*.pdf"), recursive=True))
+    if not whole and not rest:
+        pdfs = [p for p in pdfs if not os.path.exists(os.path.join(os.path.dirname(p), "reduced", os.path.basename(p)))]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="folvane-words-") as work:
+        plain = convert(tool, pdfs, os.path.join(work, "txt"), ["--type", "txt"])
+        checked = [p for p in pdfs if p in plain]
+        expected = {p: words_of(txt_texts(plain[p])) for p in checked}
+        tables_only = {}
+        for k, (label, options, read) in enumerate(SHEETS + TABLES_ONLY):
+            done = convert(tool, checked, os.path.join(work, "sheet%d" % k), options)
+            for pdf in checked:
+                if pdf not in done:
+                    failures.append("%s: %s failed where txt converted" % (pdf, label))
+                    continue
+                got = words_of(read(done[pdf]))
+                if (label, options, read) in TABLES_ONLY:
+                    too_many = got - expected[pdf]
+                    if too_many:
+                        failures.append("%s: %s: words not on the page: %s" % (
+                            pdf, label, " ".join(sorted(too_many.elements())[:12])))
+                    if read is xlsx_texts:
+                        tables_only[pdf] = got
+                    elif pdf in tables_only and same_words(tables_only[pdf], got):
+                        failures.append("%s: tables only, xlsx and csv differ: %s" % (
+                            pdf, same_words(tables_only[pdf], got)))
+                    continue
+                differs = same_words(expected[pdf], got)
+                if differs:
+                    failures.append("%s: %s: %s" % (pdf, label, differs))
+        print("%d files checked, %d skipped (txt failed)" % (len(checked), len(pdfs) - len(checked)))
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
