@@ -232,7 +232,8 @@ bool InkBoundary(const CInk* a, const CInk* b, float& boundary) {
 // bottom (bBottom, its bottom before any re-measuring).
 void MeetAt(CTextLine* a, CTextLine* b, float boundary, float bBottom) {
     if (Bottom(a) > boundary && boundary > Top(a)) modifyFlowLayout(a, 0, Bottom(a) - boundary);
-    if (Top(b) < boundary && boundary < bBottom) modifyFlowLayout(b, boundary - Top(b), Height(b) - (bBottom - boundary));
+    const float top = std::max(Top(b), boundary);
+    if (top < bBottom) modifyFlowLayout(b, top - Top(b), Height(b) - (bBottom - top));
 }
 
 }  // namespace

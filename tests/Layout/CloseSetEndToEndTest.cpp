@@ -142,8 +142,12 @@ TEST_P(CCloseSetEndToEndTest, KeepsCloseSetProseInOrder) {
     for (int page = 0; page < 10; ++page)
         for (int line = 0; line < 12; ++line) expected += (expected.empty() ? "L" : " L") + std::to_string(line);
     EXPECT_EQ(LineMarks(document.words), expected) << GetParam().name;
-    if (document.textBoxes >= 0) EXPECT_EQ(document.textBoxes, 0) << "Word put close lines in text boxes";
-    if (!document.raw.empty()) EXPECT_EQ(document.raw.find("{\\shp"), std::string::npos) << "RTF shapes";
+    if (document.textBoxes >= 0) {
+        EXPECT_EQ(document.textBoxes, 0) << "Word put close lines in text boxes";
+    }
+    if (!document.raw.empty()) {
+        EXPECT_EQ(document.raw.find("{\\shp"), std::string::npos) << "RTF put close lines in shapes";
+    }
 }
 
 // A line printed over another one point lower is text over text: Word keeps
