@@ -117,27 +117,24 @@ std::string LineMarks(const std::vector<std::string>& words) {
     return marks;
 }
 
-TEST_P(CCloseSetEndToEndTest, KeepsEveryWordOfCloseSetPages) {
-    for (const char* fixture : {"prose", "grid", "heading", "overlap"}) {
-        const Document document = Convert(fixture, kTool);
-        ASSERT_EQ(document.status, 0) << GetParam().name << " of " << fixture;
-        ExpectEveryWord(fixture, document);
-    }
-}
 
-// A few thousand words in rows at 9 pt on 9 and 9.5 pt: a question for the
-// release converter, as the sanitizers' cost on such a page says nothing.
+// 5,000 words in rows at 7 pt on 7 and 7.5 pt and at 9 pt on 9.5 pt: a
+// question for the release converter, as the sanitizers' cost on such pages
+// says nothing.
 TEST_P(CCloseSetEndToEndTest, KeepsEveryWordOfADensePage) {
     const Document document = Convert("dense", kReleaseTool);
     ASSERT_EQ(document.status, 0) << GetParam().name;
     ExpectEveryWord("dense", document);
 }
 
-// Ten pages of twelve lines at 10 pt, on baselines 10, 10.5, 11, 11.5 and
-// 12 pt apart, in Helvetica and in Times: every page reads L0 ... L11.
-TEST_P(CCloseSetEndToEndTest, KeepsCloseSetProseInOrder) {
-    const Document document = Convert("prose", kTool);
+// Prose, a word grid and a heading set solid or nearly so keep every word;
+// the ten prose pages (twelve lines at 10 pt on baselines 10, 10.5, 11, 11.5
+// and 12 pt apart, in Helvetica and in Times) each read L0 ... L11, and
+// Word and RTF hold no text box.
+TEST_P(CCloseSetEndToEndTest, KeepsCloseSetPagesWholeAndInOrder) {
+    const Document document = Convert("close-set", kTool);
     ASSERT_EQ(document.status, 0);
+    ExpectEveryWord("close-set", document);
     std::string expected;
     for (int page = 0; page < 10; ++page)
         for (int line = 0; line < 12; ++line) expected += (expected.empty() ? "L" : " L") + std::to_string(line);
@@ -151,12 +148,14 @@ TEST_P(CCloseSetEndToEndTest, KeepsCloseSetProseInOrder) {
 }
 
 // A line printed over another one point lower is text over text: Word keeps
-// it in a text box of its own, as before.
-TEST_P(CCloseSetEndToEndTest, KeepsAPrintedOverLineInItsTextBox) {
-    if (std::string(GetParam().type) != "docx") GTEST_SKIP() << "a question for Word";
+// it in a text box of its own, as before; every type keeps its words.
+TEST_P(CCloseSetEndToEndTest, KeepsAPrintedOverLineAndItsWords) {
     const Document document = Convert("overlap", kTool);
     ASSERT_EQ(document.status, 0);
-    EXPECT_GT(document.textBoxes, 0);
+    ExpectEveryWord("overlap", document);
+    if (document.textBoxes >= 0) {
+        EXPECT_GT(document.textBoxes, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CCloseSetEndToEndTest, testing::ValuesIn(kRoads),
