@@ -146,6 +146,11 @@ public:
     CColor m_highlightColor;  // 0..255
     CSize m_textSize;         // measured text size; 0 = not measured yet
     CSize m_spaceSize;        // measured size of one space in the word's font
+    // How far the word's glyphs reach up and down the page as drawn (their
+    // outlines, not the font's box); equal when not known (recognised text,
+    // fonts without outlines).
+    float m_inkTop = 0;
+    float m_inkBottom = 0;
     // Set by line compression, read by the word writers.
     float m_charSpacing = 0;
     float m_spaceSpacing = 0;

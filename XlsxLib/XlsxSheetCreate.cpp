@@ -106,10 +106,30 @@ std::wstring CXlsxSheetCreate::CreateHyperLinkInfoWStr(const std::wstring& cell,
     return m_xml.GetNodeWithAttriWStr(true, L"hyperlink", L"ref", cell, L"r:id", L"rId" + Int(relation));
 }
 
+namespace {
+
+bool IsWorkbookPlace(const XlsxHyperLink& link) { return !link.second.empty() && link.second[0] == L'#'; }
+
+}  // namespace
+
+int CXlsxSheetCreate::CountExternalLinks(const std::vector<XlsxHyperLink>& links) {
+    int count = 0;
+    for (const XlsxHyperLink& link : links)
+        if (!IsWorkbookPlace(link)) ++count;
+    return count;
+}
+
 std::wstring CXlsxSheetCreate::GetHyperLinksInfoWStr(const std::vector<XlsxHyperLink>& links) const {
     if (links.empty()) return std::wstring();
     std::wstring items;
-    for (size_t i = 0; i < links.size(); ++i) items += CreateHyperLinkInfoWStr(links[i].first, static_cast<int>(i + 1));
+    int relation = 0;
+    for (const XlsxHyperLink& link : links) {
+        if (IsWorkbookPlace(link))
+            items += m_xml.GetNodeWithAttriWStr(true, L"hyperlink", L"ref", link.first, L"location",
+                                                ConvertSpecialCharForAttribute(link.second.substr(1)));
+        else
+            items += CreateHyperLinkInfoWStr(link.first, ++relation);
+    }
     return m_xml.GetNodeWithContentWStr(L"hyperlinks", items);
 }
 
@@ -125,12 +145,14 @@ std::wstring CXlsxSheetCreate::GetSheetXmlRelWStr(const std::vector<XlsxHyperLin
                                                    L"http://schemas.openxmlformats.org/package/2006/relationships");
     std::wstring items;
     // A target is an attribute value: quotes must be escaped as well as & and <.
-    for (size_t i = 0; i < links.size(); ++i)
-        items += CreateSheetXmlRelEleWStr(static_cast<int>(i + 1), ConvertSpecialCharForAttribute(links[i].second));
+    int relation = 0;
+    for (const XlsxHyperLink& link : links)
+        if (!IsWorkbookPlace(link))
+            items += CreateSheetXmlRelEleWStr(++relation, ConvertSpecialCharForAttribute(link.second));
     items += m_xml.GetNodeWithAttriWStr(
         true, L"Relationship", L"Target", L"../printerSettings/printerSettings1.bin", L"Type",
         L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings", L"Id",
-        L"rId" + Int(static_cast<long>(links.size()) + 1));
+        L"rId" + Int(static_cast<long>(relation) + 1));
     m_xml.CombineWStr(root, items, L"</");
     return root;
 }

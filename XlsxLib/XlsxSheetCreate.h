@@ -9,7 +9,11 @@
 
 #include "XlsxLib/XmlHelper.h"
 
-// (cell reference, link target) of one hyperlink of a sheet.
+// (cell reference, link target) of one hyperlink of a sheet. A target that
+// starts with '#' is a place in the workbook (such as "#Page2!A1", a jump
+// to a page's sheet); every other target is an external address with a
+// relationship of its own. Addresses from a PDF never start with '#': a web
+// address without a scheme gets one in front.
 typedef std::pair<std::wstring, std::wstring> XlsxHyperLink;
 
 class CXlsxSheetCreate {
@@ -36,6 +40,8 @@ public:
     std::wstring GetHyperLinksInfoWStr(const std::vector<XlsxHyperLink>& links) const;
     std::wstring CreateSheetXmlRelEleWStr(int relation, const std::wstring& target) const;
     std::wstring GetSheetXmlRelWStr(const std::vector<XlsxHyperLink>& links) const;
+    // The links that need a relationship: the external ones.
+    static int CountExternalLinks(const std::vector<XlsxHyperLink>& links);
 
     // Bijective base 26 from a 0-based index: 0 A, 25 Z, 26 AA, 702 AAA.
     static std::wstring ConvertColumnNameToExcel(int index);

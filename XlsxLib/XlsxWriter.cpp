@@ -12,10 +12,16 @@ using namespace nsPDFData;
 
 namespace {
 
-// The relationship target of a word's link, or empty for none. A page jump
-// has no target a workbook could follow ("4" would name a file).
-std::wstring LinkTarget(const CHyperLink& link) {
-    if (link.m_target.empty() || link.m_linkType == 3) return std::wstring();
+// The target of a word's link, or empty for none. A page jump goes to the
+// top of that page's sheet when each page has one (its target is the page's
+// position in the output, as the sheets are numbered); on one sheet for all
+// pages it has nowhere to go ("4" as an address would name a file).
+std::wstring LinkTarget(const CHyperLink& link, bool sheetPerPage) {
+    if (link.m_target.empty()) return std::wstring();
+    if (link.m_linkType == 3) {
+        const bool number = link.m_target.find_first_not_of(L"0123456789") == std::wstring::npos;
+        return sheetPerPage && number ? L"#Page" + link.m_target + L"!A1" : std::wstring();
+    }
     if (link.m_linkType == 2 && link.m_target.compare(0, 7, L"mailto:") != 0) return L"mailto:" + link.m_target;
     return link.m_target;
 }
@@ -270,7 +276,7 @@ std::wstring CXlsxWriter::GetPdfWords(const CTextLine* line, std::list<CTextBase
             if (rowHeight > m_fRowHeight) m_fRowHeight = rowHeight;
         }
         x = word->m_layout.pos.x + width;
-        const std::wstring target = LinkTarget(word->m_hyperLink);
+        const std::wstring target = LinkTarget(word->m_hyperLink, m_bOneSheetPerPage);
         if (!target.empty() && !linkDone && m_bRetainAttr) {
             linkDone = true;
             if (!CXlsxTextHelper::IsExistHyperLinkEle(m_strCellName, m_vecHyperLinks))
@@ -374,7 +380,7 @@ void CXlsxWriter::GetCurrentWorkSheetDataParts(std::wstring& before, std::wstrin
     after = sheetData.substr(rowsAt);
     if (m_nMergeCount > 0) after += m_sheetCreate.GetMergeNodesWStr(m_nMergeCount, m_strMergeCells);
     after += m_sheetCreate.GetDefaultPhoneticPrWStr() + m_sheetCreate.GetHyperLinksInfoWStr(m_vecHyperLinks) +
-             m_sheetCreate.GetDefaultPageInfoWStr(static_cast<int>(m_vecHyperLinks.size()));
+             m_sheetCreate.GetDefaultPageInfoWStr(CXlsxSheetCreate::CountExternalLinks(m_vecHyperLinks));
 }
 
 std::wstring CXlsxWriter::GetCurrentWorkSheetXmlStr() const { return m_sheetCreate.GetSheetXmlRelWStr(m_vecHyperLinks); }

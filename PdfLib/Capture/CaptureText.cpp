@@ -4,14 +4,17 @@
 #include "PdfLib/Capture/CaptureRecords.h"
 #include "PdfLib/Capture/DeviceAlloc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 
 namespace nsCapture {
 
@@ -127,6 +130,7 @@ private:
     void Extract(fz_context* ctx, const fz_text_span* span, fz_text_style_s* style, fz_matrix ctm);
     void FontExtent(fz_context* ctx, fz_font* font, bool guessed, float* ascender, float* descender);
     float Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWidths);
+    bool GlyphInk(fz_context* ctx, fz_font* font, int gid, float* ymin, float* ymax);
     float SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths);
     void AddChar(fz_text_style_s* style, int ucs, fz_rect box);
     void AddCharImp(fz_text_style_s* style, int ucs, fz_rect box);
@@ -142,6 +146,9 @@ private:
     fz_point m_point = {-1, -1};
     int m_lastchar = 0x20;
     bool m_finished = false;
+    // The outline extent on the page of the glyph being added, for AddCharImp.
+    bool m_glyphHasInk = false;
+    fz_rect m_glyphInk = {0, 0, 0, 0};
     // Advances measured on this page, by font: measuring a glyph costs as
     // much as loading its outline, and a page asks for the same few glyphs
     // thousands of times. Each font is held while it is here, so that no
@@ -149,8 +156,12 @@ private:
     struct CMeasuredFont {
         fz_font* font;
         std::unordered_map<int, float> advances;
+        // Vertical outline extent of each glyph in em (low, high); equal
+        // values for a glyph without outline.
+        std::unordered_map<int, std::pair<float, float>> inks;
     };
     std::vector<CMeasuredFont> m_measured;
+    CMeasuredFont* Measured(fz_context* ctx, fz_font* font, bool create);
 };
 
 // The style trm: the device transform taken first, then the text matrix.
@@ -261,12 +272,7 @@ float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWid
     if (face && pdfWidths && font->width_table)
         return (gid < font->width_count ? font->width_table[gid] : font->width_default) / 1000.0f;
     if (face) {
-        CMeasuredFont* measured = nullptr;
-        for (CMeasuredFont& m : m_measured)
-            if (m.font == font) {
-                measured = &m;
-                break;
-            }
+        CMeasuredFont* measured = Measured(ctx, font, false);
         if (measured) {
             auto it = measured->advances.find(gid);
             if (it != measured->advances.end())
@@ -287,11 +293,7 @@ float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWid
         const float value = adv / 65536.0f;
         if (keep) {
             try {
-                if (!measured) {
-                    m_measured.reserve(m_measured.size() + 1);
-                    m_measured.push_back(CMeasuredFont{fz_keep_font(ctx, font), {}});
-                    measured = &m_measured.back();
-                }
+                if (!measured) measured = Measured(ctx, font, true);
                 measured->advances.emplace(gid, value);
             } catch (const std::bad_alloc&) {
                 // Measured again next time.
@@ -302,6 +304,60 @@ float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWid
     if (font->t3widths && gid < 256)
         return font->t3widths[gid];
     return 0;
+}
+
+CTextCapture::CMeasuredFont* CTextCapture::Measured(fz_context* ctx, fz_font* font, bool create)
+{
+    for (CMeasuredFont& m : m_measured)
+        if (m.font == font)
+            return &m;
+    if (!create)
+        return nullptr;
+    m_measured.reserve(m_measured.size() + 1);
+    m_measured.push_back(CMeasuredFont{fz_keep_font(ctx, font), {}, {}});
+    return &m_measured.back();
+}
+
+// The layout tells lines set close together from text printed over text by
+// where the glyphs really reach: the font's box (and the ascender and
+// descender taken from it) is often a good part taller than any glyph.
+bool CTextCapture::GlyphInk(fz_context* ctx, fz_font* font, int gid, float* ymin, float* ymax)
+{
+    FT_Face face = static_cast<FT_Face>(font->ft_face);
+    if (!face || gid < 0)
+        return false;
+    CMeasuredFont* measured = Measured(ctx, font, false);
+    if (measured) {
+        auto it = measured->inks.find(gid);
+        if (it != measured->inks.end()) {
+            *ymin = it->second.first;
+            *ymax = it->second.second;
+            return *ymin < *ymax;
+        }
+    }
+    float low = 0, high = 0;
+    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    FT_Error err = FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING |
+                                                FT_LOAD_IGNORE_TRANSFORM);
+    if (!err && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0) {
+        FT_BBox cbox;
+        FT_Outline_Get_CBox(&face->glyph->outline, &cbox);
+        float upem = face->units_per_EM ? static_cast<float>(face->units_per_EM) : 1000.0f;
+        low = cbox.yMin / upem;
+        high = cbox.yMax / upem;
+    }
+    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    if (!std::isfinite(low) || !std::isfinite(high))
+        low = high = 0;
+    try {
+        if (!measured) measured = Measured(ctx, font, true);
+        measured->inks.emplace(gid, std::make_pair(low, high));
+    } catch (const std::bad_alloc&) {
+        // Measured again next time.
+    }
+    *ymin = low;
+    *ymax = high;
+    return low < high;
 }
 
 float CTextCapture::SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths)
@@ -369,6 +425,10 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
 
         float adv = Advance(ctx, span->font, item.gid, pdfWidths);
         fz_rect box = TransformBox(fz_rect{0, desc, adv, asc}, t);
+        float inkLow = 0, inkHigh = 0;
+        m_glyphHasInk = GlyphInk(ctx, span->font, item.gid, &inkLow, &inkHigh);
+        if (m_glyphHasInk)
+            m_glyphInk = TransformBox(fz_rect{0, inkLow, adv, inkHigh}, t);
         m_point = fz_point{origin.x + dir.x * adv, origin.y + dir.y * adv};
 
         int n = 1;
@@ -388,6 +448,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             }
             i += n - 1;
         }
+        m_glyphHasInk = false;
         m_lastchar = last;
     }
 }
@@ -426,6 +487,16 @@ void CTextCapture::AddCharImp(fz_text_style_s* style, int ucs, fz_rect box)
         StartSpan(style);
     }
     m_curSpan.bbox = UnionBox(m_curSpan.bbox, box);
+    if (m_glyphHasInk && ucs != 0x20) {
+        if (!m_curSpan.has_ink) {
+            m_curSpan.ink_y0 = m_glyphInk.y0;
+            m_curSpan.ink_y1 = m_glyphInk.y1;
+        } else {
+            m_curSpan.ink_y0 = std::min(m_curSpan.ink_y0, m_glyphInk.y0);
+            m_curSpan.ink_y1 = std::max(m_curSpan.ink_y1, m_glyphInk.y1);
+        }
+        m_curSpan.has_ink = true;
+    }
     m_curSpan.text.push_back(fz_text_char{box, ucs});
     m_curSpan.char_width.push_back(box.x1 - box.x0);
     m_curSpan.char_height.push_back(box.y1 - box.y0);

@@ -69,6 +69,11 @@ struct fz_text_span_s {
     std::vector<float> char_height;
     fz_matrix trm = {0, 0, 0, 0, 0, 0};         // the style's trm when the span was started
     fz_matrix device_trm = {0, 0, 0, 0, 0, 0};  // the style's device_trm then
+    // How far the outlines of the span's glyphs reach up and down the page
+    // (top and bottom, as drawn, not the font's box); only when has_ink.
+    bool has_ink = false;
+    float ink_y0 = 0;
+    float ink_y1 = 0;
 };
 
 struct fz_text_line_s {

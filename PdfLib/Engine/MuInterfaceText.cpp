@@ -252,6 +252,11 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 }
                 word->m_layout.pos = CPoint{r.x0, r.y0};
                 word->m_layout.siz = CSize{r.x1 - r.x0, r.y1 - r.y0};
+                if (span.has_ink && std::isfinite(span.ink_y0) && std::isfinite(span.ink_y1) &&
+                    span.ink_y0 < span.ink_y1) {
+                    word->m_inkTop = span.ink_y0;
+                    word->m_inkBottom = span.ink_y1;
+                }
 
                 const nsCapture::fz_text_style_s* style = span.style;
                 fz_font* font = style ? style->font : nullptr;

@@ -149,6 +149,93 @@ private:
     CLayout m_union;                    // the rectangle of its blocks up to m_last
 };
 
+// How far a node's glyphs reach up and down the page as drawn.
+struct CInk {
+    float top = 0;
+    float bottom = 0;
+};
+
+// The ink of every word below node; false when a word's is not known or the
+// node is (or holds) a table: then the boxes alone decide, as for recognised
+// text.
+bool InkOf(const CTextLine* node, CInk& ink) {
+    if (IsTable(node)) return false;
+    bool any = false;
+    auto take = [&](const CInk& part) {
+        ink.top = any ? std::min(ink.top, part.top) : part.top;
+        ink.bottom = any ? std::max(ink.bottom, part.bottom) : part.bottom;
+        any = true;
+    };
+    for (const CTextBase* w : node->m_lstTextWords) {
+        const auto* word = dynamic_cast<const CTextWord*>(w);
+        if (word == nullptr || !(word->m_inkTop < word->m_inkBottom)) return false;
+        take(CInk{word->m_inkTop, word->m_inkBottom});
+    }
+    for (CTextBase* c : node->m_lstChildren) {
+        CInk part;
+        const CTextLine* child = AsLine(c);
+        if (child == nullptr || !InkOf(child, part)) return false;
+        take(part);
+    }
+    return any;
+}
+
+// The ink of the nodes a sweep compares, each measured once: a flow or line
+// that takes in another gets the union of both, as its words are.
+class CInkCache {
+public:
+    const CInk* Get(const CTextLine* node) {
+        auto it = m_inks.find(node);
+        if (it == m_inks.end()) {
+            CInk ink;
+            const bool known = InkOf(node, ink);
+            it = m_inks.emplace(node, std::make_pair(known, ink)).first;
+        }
+        return it->second.first ? &it->second.second : nullptr;
+    }
+    // Call before from is deleted, once its words belong to into.
+    void Merged(const CTextLine* into, const CTextLine* from) {
+        auto a = m_inks.find(into);
+        auto b = m_inks.find(from);
+        if (a != m_inks.end() && b != m_inks.end() && a->second.first && b->second.first) {
+            a->second.second.top = std::min(a->second.second.top, b->second.second.top);
+            a->second.second.bottom = std::max(a->second.second.bottom, b->second.second.bottom);
+        } else if (a != m_inks.end()) {
+            m_inks.erase(a);
+        }
+        if (b != m_inks.end()) m_inks.erase(b);
+    }
+    void Forget(const CTextLine* node) { m_inks.erase(node); }
+
+private:
+    std::unordered_map<const CTextLine*, std::pair<bool, CInk>> m_inks;
+};
+
+// Where two rows or lines whose boxes overlap part: between A's lowest and
+// B's highest glyph, when their glyphs do not stand on each other. Lines set
+// solid or nearly so (baselines closer than the font's box is tall) are lines
+// of one paragraph; their boxes overlap only because a font's box reaches well
+// past its glyphs. Glyphs that overlap by more than a fifth of the shorter
+// line's ink (a line printed over another, a watermark, a drop capital) are
+// text over text and keep being set apart. False when either ink is unknown.
+bool InkBoundary(const CInk* a, const CInk* b, float& boundary) {
+    if (a == nullptr || b == nullptr) return false;
+    if (!(b->top > a->top) || !(b->bottom > a->bottom)) return false;
+    const float overlap = a->bottom - b->top;
+    if (overlap > 0.2f * std::min(a->bottom - a->top, b->bottom - b->top)) return false;
+    boundary = 0.5f * (a->bottom + b->top);
+    return std::isfinite(boundary);
+}
+
+// Makes the boxes of A (above) and B meet at boundary: A keeps its top and
+// ends there at the latest, B starts there at the earliest and keeps its
+// bottom (bBottom, its bottom before any re-measuring).
+void MeetAt(CTextLine* a, CTextLine* b, float boundary, float bBottom) {
+    if (Bottom(a) > boundary && boundary > Top(a)) modifyFlowLayout(a, 0, Bottom(a) - boundary);
+    const float top = std::max(Top(b), boundary);
+    if (top < bBottom) modifyFlowLayout(b, top - Top(b), Height(b) - (bBottom - top));
+}
+
 }  // namespace
 
 // --- Shared by the filters ------------------------------------------------
@@ -186,10 +273,16 @@ void SubLineByYPos(CTextPage* page) {
     auto a = flows.begin();
     auto b = std::next(a);
     CGrowingFlowMeasure measureA;
+    CInkCache inks;
     auto advance = [&]() {
         measureA.Forget();
         a = b;
         ++b;
+    };
+    auto merge = [&](CTextLine* fa, CTextLine* fb) {
+        inks.Merged(fa, fb);
+        MergeFlowInto(fa, fb);
+        b = flows.erase(b);
     };
     while (b != flows.end()) {
         CTextLine* fa = AsLine(*a);
@@ -205,6 +298,7 @@ void SubLineByYPos(CTextPage* page) {
             if (Ratio(Height(fa), Height(fb)) > 2 && Left(fb) > Left(fa)) {
                 CTextWord* w = FirstWord(FirstLine(fa));
                 if (w != nullptr && w->m_font.m_size >= 18) {
+                    inks.Forget(fa);
                     if (FirstLineToTextBox(page, fa)) {
                         delete fa;
                         flows.erase(a);
@@ -215,6 +309,7 @@ void SubLineByYPos(CTextPage* page) {
             } else if (Ratio(Height(fb), Height(fa)) > 2 && Left(fa) > Left(fb)) {
                 CTextWord* w = FirstWord(FirstLine(fb));
                 if (w != nullptr && w->m_font.m_size >= 18) {
+                    inks.Forget(fb);
                     if (FirstLineToTextBox(page, fb)) {
                         delete fb;
                         b = flows.erase(b);
@@ -224,8 +319,7 @@ void SubLineByYPos(CTextPage* page) {
             }
         }
         if (tableB || x.siz.sy > 0.7 * m) {
-            MergeFlowInto(fa, fb);
-            b = flows.erase(b);
+            merge(fa, fb);
             continue;
         }
         CLayout remembered = fb->m_layout;
@@ -244,8 +338,13 @@ void SubLineByYPos(CTextPage* page) {
             advance();
             continue;
         }
-        MergeFlowInto(fa, fb);
-        b = flows.erase(b);
+        float boundary = 0;
+        if (!tableA && !tableB && InkBoundary(inks.Get(fa), inks.Get(fb), boundary)) {
+            MeetAt(fa, fb, boundary, Bottom(remembered));
+            advance();
+            continue;
+        }
+        merge(fa, fb);
     }
 }
 
@@ -311,6 +410,7 @@ void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
         if (seen != epoch) CombineSubRect(line);
         seen = epoch;
     };
+    CInkCache inks;
     auto a = lines.begin();
     auto b = std::next(a);
     auto advance = [&]() {
@@ -349,11 +449,15 @@ void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
             if (x.siz.sx > 0.5 * static_cast<double>(SmallerWidth(la, lb))) {
                 bool deleteFirst = false;
                 if (DeleteSameWords(la, lb)) {
+                    inks.Forget(la);
+                    inks.Forget(lb);
                     delete lb;
                     b = lines.erase(b);
                     continue;
                 }
                 if (SameText(la, lb, deleteFirst)) {
+                    inks.Forget(la);
+                    inks.Forget(lb);
                     if (deleteFirst) {
                         dropA();
                         delete la;
@@ -377,6 +481,7 @@ void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
                 combineBlock();
                 continue;
             }
+            inks.Merged(la, lb);
             MoveWords(lb, la, Left(la) > Left(lb));
             la->m_layout = UnionRect(la->m_layout, lb->m_layout);
             delete lb;
@@ -393,6 +498,12 @@ void SubColumnOfBlock(CTextPage* page, CTextLine* flow, CTextLine* block) {
                 modifyFlowLayout(la, 0, g);
                 modifyFlowLayout(lb, remembered.siz.sy - Height(lb) + g, g);
             }
+            advance();
+            continue;
+        }
+        float boundary = 0;
+        if (InkBoundary(inks.Get(la), inks.Get(lb), boundary)) {
+            MeetAt(la, lb, boundary, Bottom(remembered));
             advance();
             continue;
         }

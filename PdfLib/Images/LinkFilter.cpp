@@ -120,6 +120,19 @@ void LinkWordsBelow(CTextBase* node, const ZirvoLink* link) {
     for (CTextBase* child : line->m_lstChildren) LinkWordsBelow(child, link);
 }
 
+// Gives the link to the words of every line under node that it meets, as to
+// the lines of the flows.
+void LinkLinesBelow(CTextBase* node, ZirvoLink* link) {
+    CTextLine* line = dynamic_cast<CTextLine*>(node);
+    if (!line) return;
+    if (!line->m_lstTextWords.empty() && HasCommonRect(line->m_layout, link->m_layout)) {
+        LinkWords(line, link);
+        line->m_bHasLink = true;
+        link->m_bUsed = true;
+    }
+    for (CTextBase* child : line->m_lstChildren) LinkLinesBelow(child, link);
+}
+
 }  // namespace
 
 bool LinkCoversWord(const CLayout& link, const CLayout& word) {
@@ -218,6 +231,14 @@ void SetLinks(fz_context* ctx, fz_page* pdfPage, CTextPage* page, const std::vec
                     line->m_bHasLink = true;
                     link->m_bUsed = true;
                 }
+            }
+        }
+        // The detected tables hold their cells' words apart from the flows
+        // until the layout wraps them into the text.
+        for (nsPDFData::CGrid* grid : page->m_vecTableGrids) {
+            if (!grid || !grid->m_pLogicTable) continue;
+            for (nsPDFData::CLogicUnitCell* cell : grid->m_pLogicTable->m_vecCells) {
+                if (cell && cell->m_pContent) LinkLinesBelow(cell->m_pContent, link);
             }
         }
         for (nsPDFData::CTextBox* box : page->m_vecTextBoxes) {

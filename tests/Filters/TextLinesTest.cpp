@@ -31,8 +31,60 @@ CTextLine* OneWordBlock(const std::wstring& text, float x, float y, float w, flo
     return Node(CTextBase::emBlock, {Line({Word(text, x, y, w, h, 10, seq)})});
 }
 
+// A word whose glyphs reach from inkTop to inkBottom, as capture gives them.
+CTextWord* InkedWord(const std::wstring& text, float x, float y, float w, float h, float inkTop, float inkBottom) {
+    CTextWord* word = Word(text, x, y, w, h);
+    word->m_inkTop = inkTop;
+    word->m_inkBottom = inkBottom;
+    return word;
+}
 
 }  // namespace
+
+// Boxes of 14 points on baselines 10 apart overlap by more than the
+// descenders' share; the glyphs tell lines set close together from text
+// printed over text. Without ink (recognised text) the boxes decide.
+TEST(TextLinesTest, SubLineByYPosKeepsCloseSetRowsApartByTheirGlyphs) {
+    struct {
+        float inkTop, inkBottom;  // of the second row; 0, 0: not known
+        size_t rows;
+    } cases[] = {{111, 120.5f, 2}, {109.5f, 119, 2}, {105, 114.5f, 1}, {0, 0, 1}};
+    for (const auto& c : cases) {
+        CTextPage page;
+        page.m_pGetStringWidth = FakeMeasure;
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"aa", 72, 100, 10, 14, 101, 110.5f)}));
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"bb", 72, 110, 10, 14, c.inkTop, c.inkBottom)}));
+        SubLineByYPos(&page);
+        ASSERT_EQ(page.m_lstTexts.size(), c.rows) << c.inkTop;
+        if (c.rows == 2) {
+            // The boxes meet between the first row's glyphs and the second's.
+            const float meet = 0.5f * (110.5f + c.inkTop);
+            EXPECT_FLOAT_EQ(Flow(page, 0)->m_layout.pos.y + Flow(page, 0)->m_layout.siz.sy, meet);
+            EXPECT_FLOAT_EQ(Flow(page, 1)->m_layout.pos.y, meet);
+            EXPECT_FLOAT_EQ(Flow(page, 1)->m_layout.pos.y + Flow(page, 1)->m_layout.siz.sy, 124);
+        }
+    }
+}
+
+TEST(TextLinesTest, SubColumnKeepsCloseSetLinesAndSetsApartOverprintedOnes) {
+    struct {
+        float inkTop, inkBottom;  // of the second line
+        bool textBox;
+    } cases[] = {{109, 118, false}, {103, 112, true}, {0, 0, true}};
+    for (const auto& c : cases) {
+        CTextPage page;
+        page.m_pGetStringWidth = FakeMeasure;
+        auto* block = Node(CTextBase::emBlock, {Line({InkedWord(L"first", 72, 100, 50, 14, 101, 108.5f)}),
+                                                Line({InkedWord(L"second", 72, 108, 60, 14, c.inkTop, c.inkBottom)})});
+        page.m_lstTexts.push_back(Node(CTextBase::emFlow, {block}));
+        SubColumnByYPos(&page);
+        EXPECT_EQ(page.m_vecTextBoxes.size(), c.textBox ? 1u : 0u) << c.inkTop;
+        EXPECT_EQ(block->m_lstChildren.size(), c.textBox ? 1u : 2u) << c.inkTop;
+        if (!c.textBox) {
+            EXPECT_LE(Child(block, 0)->m_layout.pos.y + Child(block, 0)->m_layout.siz.sy, Child(block, 1)->m_layout.pos.y);
+        }
+    }
+}
 
 TEST(TextLinesTest, SubLineByYPosMergesOutrightAboveSeventyPercent) {
     struct {

@@ -183,3 +183,34 @@ TEST_F(CLinkFilterTest, PageJumpsFollowTheSelection) {
         EXPECT_EQ(c.firstType, first->m_hyperLink.m_linkType);
     }
 }
+
+// Words of a detected table's cells are not in the flows while links are
+// given out; they take them all the same.
+TEST_F(CLinkFilterTest, WordsInTableCellsTakeLinks) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    std::unique_ptr<CGrid> grid(new CGrid);
+    grid->m_layout = Rect(60, 70, 200, 60);
+    grid->m_pLogicTable = new CLogicTable({70, 100, 130}, {60, 260});
+    auto* cellWord = new CTextWord;
+    cellWord->m_layout = Rect(72, 80, 60, 14);
+    auto* line = new CTextLine(CTextBase::emLine);
+    line->m_layout = cellWord->m_layout;
+    line->m_lstTextWords.push_back(cellWord);
+    auto* content = new CTextLine(CTextBase::emBlock);
+    content->m_layout = line->m_layout;
+    content->m_lstChildren.push_back(line);
+    auto* cell = new CLogicUnitCell;
+    cell->m_firstRow = cell->m_lastRow = 1;
+    cell->m_firstCol = cell->m_lastCol = 1;
+    cell->m_pContent = content;
+    grid->m_pLogicTable->m_vecCells.push_back(cell);
+    grid->m_pLogicTable->m_vecCells.push_back(new CLogicUnitCell);  // an empty cell
+    page->m_vecTableGrids.push_back(grid.get());
+    CTextWord* outside = AddWord(page.get(), 72, 200, 60, 14);
+    SetLinks(ctx, Page(0), page.get());
+    EXPECT_EQ(2, cellWord->m_hyperLink.m_linkType);
+    EXPECT_EQ(L"someone@example.com", cellWord->m_hyperLink.m_target);
+    EXPECT_TRUE(line->m_bHasLink);
+    EXPECT_EQ(-1, outside->m_hyperLink.m_linkType);
+    page->m_vecTableGrids.clear();
+}

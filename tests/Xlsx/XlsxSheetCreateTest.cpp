@@ -46,3 +46,16 @@ TEST(CXlsxSheetCreateTest, HyperlinksNumberTheirRelationsBeforeThePrinterSetting
               std::wstring::npos);
     EXPECT_NE(sheet.GetDefaultPageInfoWStr(2).find(L"r:id=\"rId3\""), std::wstring::npos);
 }
+
+TEST(CXlsxSheetCreateTest, PageJumpsGoToTheirSheetWithoutARelationship) {
+    CXlsxSheetCreate sheet;
+    const std::vector<XlsxHyperLink> links = {{L"B3", L"#Page2!A1"}, {L"B2", L"https://a.example/"}};
+    EXPECT_EQ(sheet.GetHyperLinksInfoWStr(links),
+              L"<hyperlinks><hyperlink ref=\"B3\" location=\"Page2!A1\"/><hyperlink ref=\"B2\" r:id=\"rId1\"/>"
+              L"</hyperlinks>");
+    EXPECT_EQ(CXlsxSheetCreate::CountExternalLinks(links), 1);
+    const std::wstring rels = sheet.GetSheetXmlRelWStr(links);
+    EXPECT_EQ(rels.find(L"Page2"), std::wstring::npos) << rels;
+    EXPECT_NE(rels.find(L"Target=\"https://a.example/\""), std::wstring::npos) << rels;
+    EXPECT_NE(rels.find(L"relationships/printerSettings\" Id=\"rId2\""), std::wstring::npos) << rels;
+}

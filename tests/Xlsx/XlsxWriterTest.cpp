@@ -91,7 +91,7 @@ TEST(CXlsxWriterTest, LinksByKind) {
     } cases[] = {{1, L"http://a.example/", L"http://a.example/"},
                  {2, L"someone@example.com", L"mailto:someone@example.com"},
                  {2, L"mailto:x@example.com", L"mailto:x@example.com"},
-                 {3, L"4", nullptr}};
+                 {3, L"4", L"#Page4!A1"}};
     for (const auto& c : cases) {
         auto writer = Writer(true);
         CTextLine* line = TextLine({L"link"});
@@ -108,6 +108,14 @@ TEST(CXlsxWriterTest, LinksByKind) {
             EXPECT_TRUE(writer->HyperLinks().empty()) << c.target;
         }
     }
+    // On one sheet for all pages a page jump has no sheet to go to.
+    auto oneSheet = std::unique_ptr<CXlsxWriter>(
+        new CXlsxWriter(2, L"", L"", L"", filtertest::FakeMeasure, true, false, true, true, true, false, 1));
+    CTextLine* jump = TextLine({L"jump"});
+    static_cast<CTextWord*>(jump->m_lstTextWords.front())->m_hyperLink = {3, L"2"};
+    std::unique_ptr<CTextLine> jumpFlow(filtertest::Node(CTextBase::emFlow, {Block({jump})}));
+    oneSheet->GetPdfBlocks(jumpFlow.get());
+    EXPECT_TRUE(oneSheet->HyperLinks().empty());
     // Without retained attributes no link is kept.
     auto plain = Writer(false);
     CTextLine* line = TextLine({L"link"});
