@@ -188,12 +188,16 @@ std::string OpenFailure(int result) {
 // The cause of a failed write, " (...)" to follow the failure, naming the
 // temporary folder when it is full (the writers fill it before the output
 // moves to its folder); empty when nothing is known. The folder is looked
-// at as well: a writer's errno may be lost on its way out.
+// at as well: a writer's errno may be lost on its way out, and a writer
+// that removes its partial file frees what it had filled, so a folder
+// nearly full counts as full.
 std::string WriteFailureCause(int error, const std::wstring& tmp) {
+    constexpr unsigned long long kNearlyFull = 1u << 20;
     bool full = error == ENOSPC || error == EDQUOT;
     struct statvfs space;
     if (!full && !tmp.empty() && ::statvfs(WideToUtf8(tmp).c_str(), &space) == 0)
-        full = space.f_bavail == 0 || (space.f_favail == 0 && space.f_files > 0);
+        full = static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kNearlyFull ||
+               (space.f_favail == 0 && space.f_files > 0);
     if (full) {
         // The folder the user knows: $TMPDIR, not the job's folder in it.
         std::string root = WideToUtf8(GetTemporaryFolder());

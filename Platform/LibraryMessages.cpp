@@ -59,11 +59,18 @@ bool Mentions(const std::string& text, const char* const* words) {
 // What the messages say was left out, in our words: "fonts, images".
 std::string LeftOut(const std::vector<std::string>& texts) {
     static const char* const kFont[] = {"font", "glyph", "cmap", "CMap", nullptr};
-    static const char* const kImage[] = {"image", "jpeg", "jpx", "jbig2", "JBIG2", "DCT", "dct", "png", nullptr};
-    static const char* const kAnnotation[] = {"annot", "widget", "appearance", "link", "field", nullptr};
-    bool font = false, image = false, annotation = false, other = false;
+    static const char* const kImage[] = {"image", "Image", "XObject", "xobject", "jpeg", "jpx",
+                                         "jbig2", "JBIG2", "DCT", "dct", "png", nullptr};
+    // Whole words: "cannot" holds "annot".
+    static const char* const kAnnotation[] = {"annotation", "Annot ", " annot ", "widget", "appearance",
+                                              " link", "form field", nullptr};
+    // A lost object is said once in general, then by what it was for.
+    static const char* const kGeneral[] = {"cannot load object", "object out of range", nullptr};
+    bool font = false, image = false, annotation = false, other = false, general = false;
     for (const std::string& text : texts) {
-        if (Mentions(text, kFont))
+        if (Mentions(text, kGeneral))
+            general = true;
+        else if (Mentions(text, kFont))
             font = true;
         else if (Mentions(text, kImage))
             image = true;
@@ -72,9 +79,10 @@ std::string LeftOut(const std::vector<std::string>& texts) {
         else
             other = true;
     }
+    if (general && !font && !image && !annotation) other = true;
     std::string parts;
     const std::pair<bool, const char*> kinds[] = {
-        {font, "fonts"}, {image, "images"}, {annotation, "annotations"}, {other, "other objects"}};
+        {font, "fonts"}, {image, "images or drawings"}, {annotation, "annotations"}, {other, "other objects"}};
     for (const auto& kind : kinds) {
         if (!kind.first) continue;
         if (!parts.empty()) parts += ", ";

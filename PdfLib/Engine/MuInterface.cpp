@@ -306,10 +306,13 @@ bool StreamCutOff(fz_context* ctx, pdf_document* doc, int num, pdf_obj* stream) 
     if (!entry || entry->stm_buf || entry->stm_ofs <= 0 || !doc->file) return false;
     const int64_t length = pdf_to_int64(ctx, pdf_dict_get(ctx, stream, PDF_NAME(Length)));
     const int64_t end = entry->stm_ofs + (length > 0 ? length : 0);
-    if (end > doc->file_size) return true;
+    // The document's own size field is not set on every way of opening.
+    fz_seek(ctx, doc->file, 0, SEEK_END);
+    const int64_t size = fz_tell(ctx, doc->file);
+    if (end > size) return true;
     static const char kKeyword[] = "endstream";
     constexpr size_t kLook = 64;
-    if (doc->file_size - end > static_cast<int64_t>(kLook)) return false;
+    if (size - end > static_cast<int64_t>(kLook)) return false;
     unsigned char tail[kLook];
     fz_seek(ctx, doc->file, end, SEEK_SET);
     const size_t got = fz_read(ctx, doc->file, tail, kLook);
