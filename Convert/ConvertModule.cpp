@@ -522,10 +522,6 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     CJobOutput output(job);
     const WriterRoad* road = FindWriterRoad(job);
     if (!road) return Fail(job, "output type not available in this build");
-    // A file gone since it was added, a folder, a device or a pipe: the
-    // reason the command line gives, and no read that never ends.
-    const std::string problem = SourceFileProblem(job.filePathName);
-    if (!problem.empty()) return Fail(job, problem);
     if (job.useOCR && module->m_muInterface.OcrDataFolder(job.ocrLanguageCode).empty()) {
         // Without its language data every page would come out empty.
         const std::string& code = job.ocrLanguageCode;
@@ -536,6 +532,10 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     std::string unavailable;
     if (job.useOCR && !COcrEngine::LoadRecogniser(&unavailable))
         return Fail(job, "text recognition is not available: " + unavailable);
+    // A file gone since it was added, a folder, a device or a pipe: the
+    // reason the command line gives, and no read that never ends.
+    const std::string problem = SourceFileProblem(job.filePathName);
+    if (!problem.empty()) return Fail(job, problem);
     std::wstring tmp = GetTemporaryFolder();
     if (tmp.empty()) return Fail(job, "no temporary folder could be made");
     const CJobFolder folder(tmp + L"/");

@@ -56,7 +56,8 @@ bool Mentions(const std::string& text, const char* const* words) {
     return false;
 }
 
-// What the messages say was left out, in our words: "fonts, images".
+// What the messages say was left out, in our words: "fonts, images or
+// drawings"; empty when they name nothing of the page.
 std::string LeftOut(const std::vector<std::string>& texts) {
     static const char* const kFont[] = {"font", "glyph", "cmap", "CMap", nullptr};
     static const char* const kImage[] = {"image", "Image", "XObject", "xobject", "jpeg", "jpx",
@@ -65,24 +66,24 @@ std::string LeftOut(const std::vector<std::string>& texts) {
     static const char* const kAnnotation[] = {"annotation", "Annot ", " annot ", "widget", "appearance",
                                               " link", "form field", nullptr};
     // A lost object is said once in general, then by what it was for.
-    static const char* const kGeneral[] = {"cannot load object", "object out of range", nullptr};
-    bool font = false, image = false, annotation = false, other = false, general = false;
+    // The repair of a broken file is no part of a page.
+    static const char* const kGeneral[] = {"cannot load object", "object out of range", "startxref", "repair",
+                                           "version marker", nullptr};
+    // Other messages need not mean that anything is missing.
+    bool font = false, image = false, annotation = false;
     for (const std::string& text : texts) {
         if (Mentions(text, kGeneral))
-            general = true;
-        else if (Mentions(text, kFont))
+            continue;
+        if (Mentions(text, kFont))
             font = true;
         else if (Mentions(text, kImage))
             image = true;
         else if (Mentions(text, kAnnotation))
             annotation = true;
-        else
-            other = true;
     }
-    if (general && !font && !image && !annotation) other = true;
     std::string parts;
     const std::pair<bool, const char*> kinds[] = {
-        {font, "fonts"}, {image, "images or drawings"}, {annotation, "annotations"}, {other, "other objects"}};
+        {font, "fonts"}, {image, "images or drawings"}, {annotation, "annotations"}};
     for (const auto& kind : kinds) {
         if (!kind.first) continue;
         if (!parts.empty()) parts += ", ";
@@ -138,8 +139,10 @@ std::vector<std::string> CLibraryMessageScope::Lines() const {
     if (m_page > 0) {
         std::vector<std::string> texts;
         for (const CEntry& entry : m_entries) texts.push_back(entry.text);
-        lines.push_back(head + "parts the PDF library could not read were left out (" + LeftOut(texts) +
-                        "); it said:");
+        const std::string parts = LeftOut(texts);
+        lines.push_back(head + (parts.empty() ? "the PDF library reported problems"
+                                              : "parts the PDF library could not read were left out (" + parts + ")") +
+                        "; it said:");
     } else {
         lines.push_back(head + "the PDF library said:");
     }

@@ -186,6 +186,11 @@ TEST(CCancelTest, ASignalAtTheEndOfAJobIsAllOrNothing) {
                 EXPECT_EQ(run.out.find("cancelled"), std::string::npos) << what << run.out;
                 EXPECT_FALSE(left.empty()) << what;
                 EXPECT_EQ(EntriesIn(dir.path() + "/out"), 1u) << what;
+            } else if (run.exitCode == -1) {
+                // Ended by the signal itself, before the program could take
+                // it: nothing may be there either.
+                EXPECT_EQ(run.out.find("converted: "), std::string::npos) << what << run.out;
+                EXPECT_EQ(EntriesIn(dir.path() + "/out"), 0u) << what;
             } else {
                 ++cancelled;
                 EXPECT_EQ(run.exitCode, 3) << what << run.out << run.err;

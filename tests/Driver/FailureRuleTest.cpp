@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 
 #include "App/Core/DestinationName.h"
 #include "Common/CommonFunction.h"
@@ -255,8 +257,15 @@ namespace {
 
 size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
-// The process's working folder holds only its own files between jobs.
-std::string WorkingFolderListing() { return Listing(WideToUtf8(GetTemporaryFolder())); }
+// What jobs left in the process's working folder: all but the process's
+// own bookkeeping, its owner lock and its list of placeholders.
+std::string WorkingFolderListing() {
+    std::istringstream names(Listing(WideToUtf8(GetTemporaryFolder())));
+    std::string left;
+    for (std::string name; std::getline(names, name);)
+        if (name != ".owner" && name != "placeholders") left += name + "\n";
+    return left;
+}
 
 }  // namespace
 
@@ -265,7 +274,6 @@ std::string WorkingFolderListing() { return Listing(WideToUtf8(GetTemporaryFolde
 // nothing is left of the job, in the output folder or in the working folder.
 // A range of the whole pages converts.
 TEST_F(FailureRuleTest, AFileCutShortFailsNamingThePagesWhoseContentIsLost) {
-    const std::string working = WorkingFolderListing();
     const std::string reason = "pages 3\u20135 are damaged: their content is missing from the file";
     for (const OutputType& type : kOutputTypes) {
         TempDir out;
@@ -278,13 +286,13 @@ TEST_F(FailureRuleTest, AFileCutShortFailsNamingThePagesWhoseContentIsLost) {
         // The repair of the file, a few lines, and our reason.
         EXPECT_LE(LineCount(m_stderr), 2 + nsPlatform::CLibraryMessageScope::kShown + 1) << type.name << m_stderr;
         EXPECT_EQ(Listing(out.path()), "") << type.name;
-        EXPECT_EQ(WorkingFolderListing(), working) << type.name;
+        EXPECT_EQ(WorkingFolderListing(), "") << type.name;
 
         ConvertModule::TargetObj whole = Job("cut-short.pdf", type.type, out.wpath());
         whole.pages = {1, 2};
         EXPECT_EQ(Run(whole), ConvertModule::crtConverted) << type.name << m_stderr;
         EXPECT_EQ(Listing(out.path()), WideToUtf8(lastPathComponent(whole.destFilePathName)) + "\n") << type.name;
-        EXPECT_EQ(WorkingFolderListing(), working) << type.name;
+        EXPECT_EQ(WorkingFolderListing(), "") << type.name;
     }
 }
 
@@ -301,8 +309,13 @@ TEST_F(FailureRuleTest, ALostPictureKeepsItsPageAndIsSaidOnce) {
         const size_t first = m_stderr.find(said);
         EXPECT_NE(first, std::string::npos) << type.name << m_stderr;
         EXPECT_EQ(first, m_stderr.rfind(said)) << type.name << m_stderr;
-        // Twenty draws of the lost picture, each message once with its count.
-        EXPECT_NE(m_stderr.find(" (20 times)\n"), std::string::npos) << type.name << m_stderr;
+        // Twenty draws of the lost picture (forty where the page is drawn
+        // twice), the message once with its count.
+        const std::string lost = page + "  error: no XObject subtype specified (";
+        EXPECT_NE(m_stderr.find(lost), std::string::npos) << type.name << m_stderr;
+        EXPECT_EQ(m_stderr.find(lost), m_stderr.rfind(lost)) << type.name << m_stderr;
+        const int times = std::atoi(m_stderr.c_str() + m_stderr.find(lost) + lost.size());
+        EXPECT_TRUE(times == 20 || times == 40) << type.name << m_stderr;
         EXPECT_LE(LineCount(m_stderr), 1 + nsPlatform::CLibraryMessageScope::kShown + 1) << type.name << m_stderr;
         EXPECT_EQ(Listing(out.path()), WideToUtf8(lastPathComponent(job.destFilePathName)) + "\n") << type.name;
     }
@@ -344,7 +357,6 @@ TEST_F(FailureRuleTest, ASourceThatIsNoRegularFileFailsAtOnceWithItsReason) {
 // A job cancelled in the middle removes its working files with it, in
 // every type: the working folder holds what it held before the job.
 TEST_F(FailureRuleTest, ACancelledJobLeavesNoWorkingFiles) {
-    const std::string working = WorkingFolderListing();
     for (const OutputType& type : kOutputTypes) {
         TempDir out;
         ConvertModule::TargetObj job = Job("five-pages.pdf", type.type, out.wpath());
@@ -361,6 +373,6 @@ TEST_F(FailureRuleTest, ACancelledJobLeavesNoWorkingFiles) {
             s_module->m_bCancel = false;
         }
         EXPECT_EQ(Listing(out.path()), "") << type.name;
-        EXPECT_EQ(WorkingFolderListing(), working) << type.name;
+        EXPECT_EQ(WorkingFolderListing(), "") << type.name;
     }
 }

@@ -396,11 +396,11 @@ TEST(FolvaneConvertTest, AFullTemporaryFolderIsNamedAsTheCause) {
         EXPECT_NE(out.find("could not be written (no space left in the temporary folder " + disk + ")"),
                   std::string::npos)
             << type << out;
-        std::string listing;
-        testsupport::Shell("ls -A " + testsupport::Quote(dir.path() + "/out") + " " + testsupport::Quote(disk),
-                           &listing);
-        EXPECT_EQ(listing.find("five"), std::string::npos) << type << listing;
-        EXPECT_EQ(listing.find("folvane-"), std::string::npos) << type << listing;
+        std::string left, working;
+        testsupport::Shell("ls -A " + testsupport::Quote(dir.path() + "/out"), &left);
+        testsupport::Shell("ls -A " + testsupport::Quote(disk), &working);
+        EXPECT_EQ(left, "") << type;
+        EXPECT_EQ(working, ".filler\n") << type;
     }
     ::umount2(disk.c_str(), MNT_DETACH);
 }

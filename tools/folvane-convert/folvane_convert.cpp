@@ -425,6 +425,11 @@ struct PreparedFile {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // From the start: a signal while the files are looked at cancels the
+    // batch as one during a job does, rather than end the process where it
+    // stands.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     KeepPageBuffersForReuse();
     Arguments args;
     std::string error;
@@ -479,7 +484,12 @@ int main(int argc, char** argv) {
         if (prepared.probe.state == PdfProbe::NeedsPassword && args.passwordFile.empty() &&
             args.ownerPasswordFile.empty()) {
             std::string password;
-            if (PromptPassword("Password for " + BaseName(prepared.source) + ": ", password) && !password.empty()) {
+            // Ctrl-C at the prompt ends the program, as it always did: the
+            // handler would only have the read start again.
+            void (*const previous)(int) = std::signal(SIGINT, SIG_DFL);
+            const bool prompted = PromptPassword("Password for " + BaseName(prepared.source) + ": ", password);
+            std::signal(SIGINT, previous);
+            if (prompted && !password.empty()) {
                 prepared.userPassword = password;
                 prepared.probe = ProbePdf(prepared.source, password, std::string());
             }
@@ -525,9 +535,6 @@ int main(int argc, char** argv) {
         });
     module.initModule(Utf8ToWide(FOLVANE_RESOURCE_ROOT), &delegate);
     module.m_vecScannedFiles.clear();
-
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
 
     int failed = 0;
     bool cancelled = false;
