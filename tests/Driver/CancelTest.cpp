@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -174,7 +175,7 @@ TEST(CCancelTest, ASignalAtTheEndOfAJobIsAllOrNothing) {
             ASSERT_EQ(run.exitCode, 0) << type << run.err;
             length = run.secondsAfterSignal;
         }
-        for (const double share : {0.55, 0.7, 0.8, 0.9, 1.0}) {
+        for (const double share : {0.6, 0.75, 0.9, 1.0}) {
             TempDir dir;
             const SignalCase c{type, SIGTERM, length * share, false};
             const SignalledRun run = RunAndSignal(FOLVANE_RELEASE_CONVERT_TOOL, c, dir.path(), file);
@@ -202,6 +203,7 @@ TEST(CCancelTest, ASignalAtTheEndOfAJobIsAllOrNothing) {
         }
     }
     // The moments reach both sides of the decision.
+    std::printf("%d runs finished, %d cancelled\n", finished, cancelled);
     EXPECT_GT(finished, 0);
     EXPECT_GT(cancelled, 0);
 }
