@@ -495,6 +495,22 @@ bool deletePathDir(const std::wstring& path) {
     return RemoveAt(AT_FDCWD, narrow.c_str());
 }
 
+std::string SourceFileProblem(const std::wstring& path) {
+    const std::string bytes = WideToUtf8(path);
+    if (bytes.empty()) return "there is no such file";
+    struct stat info;
+    if (::stat(bytes.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "there is no such file" : std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "it is a folder";
+    if (!S_ISREG(info.st_mode)) return "it is not a regular file (a device, a pipe or a socket)";
+    // Without blocking: the name may have been given to a pipe since.
+    const int fd = ::open(bytes.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular ? std::string() : "it is not a regular file (a device, a pipe or a socket)";
+}
+
 bool deleteFile(const std::wstring& path) {
     const std::string narrow = Narrow(path);
     if (narrow.empty()) return false;

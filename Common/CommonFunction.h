@@ -123,6 +123,12 @@ bool CreatePathDir(const std::wstring& path);
 bool deletePathDir(const std::wstring& path);
 // Removes one file (not a folder). A missing file is no error.
 bool deleteFile(const std::wstring& path);
+// Why path cannot be read as a source document, in the words a refused file
+// gets: "there is no such file", "it is a folder", "it is not a regular
+// file (a device, a pipe or a socket)", or the system's reason it cannot be
+// opened; empty for a regular file that can be opened. A device or a pipe
+// would be read without end, so it is refused without being read.
+std::string SourceFileProblem(const std::wstring& path);
 // Copies a file, replacing the destination; a destination that is a folder
 // receives the file under the source's name. False when nothing was copied.
 bool copyFile(const std::wstring& source, const std::wstring& destination);

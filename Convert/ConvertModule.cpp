@@ -10,6 +10,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "Common/CommonFunction.h"
@@ -18,6 +19,7 @@
 #include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/OcrEngine.h"
 #include "Platform/FontService.h"
+#include "Platform/LibraryMessages.h"
 #include "Platform/Notification.h"
 #include "Platform/TempFolder.h"
 
@@ -183,6 +185,30 @@ std::string OpenFailure(int result) {
     }
 }
 
+// The cause of a failed write, " (...)" to follow the failure, naming the
+// temporary folder when it is full (the writers fill it before the output
+// moves to its folder); empty when nothing is known. The folder is looked
+// at as well: a writer's errno may be lost on its way out, and a writer
+// that removes its partial file frees what it had filled, so a folder
+// nearly full counts as full.
+std::string WriteFailureCause(int error, const std::wstring& tmp) {
+    constexpr unsigned long long kNearlyFull = 1u << 20;
+    bool full = error == ENOSPC || error == EDQUOT;
+    struct statvfs space;
+    if (!full && !tmp.empty() && ::statvfs(WideToUtf8(tmp).c_str(), &space) == 0)
+        full = static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kNearlyFull ||
+               (space.f_favail == 0 && space.f_files > 0);
+    if (full) {
+        // The folder the user knows: $TMPDIR, not the job's folder in it.
+        std::string root = WideToUtf8(GetTemporaryFolder());
+        const size_t slash = root.rfind('/');
+        if (slash != std::string::npos) root = slash ? root.substr(0, slash) : "/";
+        return " (no space left in the temporary folder " + root + ")";
+    }
+    if (error) return std::string(" (") + std::strerror(error) + ")";
+    return std::string();
+}
+
 // EPUB and HTML have no writer, and a job without a destination writes
 // nowhere: neither has an output to place.
 bool WritesOutput(const ConvertModule::TargetObj& job) {
@@ -336,8 +362,9 @@ void CloseDocument(ConvertModule* module) {
     engine.setOcrStopQuery(std::function<bool()>());
 }
 
-// "2-5, 9" for the sorted page numbers, at most a few ranges spelt out.
-std::string PageRanges(const std::vector<int>& pages) {
+// "2-5, 9" for the sorted page numbers, at most a few ranges spelt out; dash
+// joins the ends of a range.
+std::string PageRanges(const std::vector<int>& pages, const char* dash = "-") {
     const size_t kShown = 8;
     std::string text;
     size_t ranges = 0;
@@ -350,7 +377,7 @@ std::string PageRanges(const std::vector<int>& pages) {
         }
         if (ranges) text += ", ";
         text += std::to_string(pages[i]);
-        if (j > i) text += "-" + std::to_string(pages[j]);
+        if (j > i) text += dash + std::to_string(pages[j]);
         ++ranges;
         i = j + 1;
     }
@@ -385,6 +412,46 @@ void SkipRepeatedPages(ConvertModule::TargetObj& job, ConvertModule* module) {
                     (repeated.size() == 1 ? " " : "s ") + PageRanges(repeated));
     job.pages.swap(kept);
 }
+
+// The selected pages whose content the file does not hold, and why the job
+// fails on them: "pages 3–41 are damaged: their content is missing from the
+// file". Empty when every page has its content. Looked at before any page
+// is converted, so a cut-off copy fails at once, naming every such page.
+std::string MissingContentReason(ConvertModule::TargetObj& job, ConvertModule* module) {
+    std::vector<int> damaged;
+    for (int page : job.pages)
+        if (module->m_muInterface.PageContentMissing(page)) damaged.push_back(page);
+    if (damaged.empty()) return std::string();
+    std::sort(damaged.begin(), damaged.end());
+    damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+    if (damaged.size() == 1)
+        return "page " + std::to_string(damaged[0]) + " is damaged: its content is missing from the file";
+    return "pages " + PageRanges(damaged, "\u2013") + " are damaged: their content is missing from the file";
+}
+
+// The job's own working folder under the process's: the writers and the
+// engine keep their files in it, and it goes, with whatever is left in it,
+// when the job ends, however it ends. A cancelled or failed job would
+// otherwise leave its page files until the next job or the end of the
+// process.
+class CJobFolder {
+public:
+    // Makes it under tmp (ending in "/"); Path() is empty when it cannot.
+    explicit CJobFolder(const std::wstring& tmp) {
+        std::string folder = WideToUtf8(tmp) + "job-XXXXXX";
+        if (::mkdtemp(&folder[0])) m_path = Utf8ToWide(folder) + L"/";
+    }
+    ~CJobFolder() {
+        if (!m_path.empty()) deletePathDir(m_path);
+    }
+    CJobFolder(const CJobFolder&) = delete;
+    CJobFolder& operator=(const CJobFolder&) = delete;
+    // Ends with "/".
+    const std::wstring& Path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
 
 // Lends the page's grids and reads it; null when the engine failed.
 CTextPage* ReadPage(ConvertModule::TargetObj& job, ConvertModule* module, int page, bool detectTables,
@@ -465,9 +532,16 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     std::string unavailable;
     if (job.useOCR && !COcrEngine::LoadRecogniser(&unavailable))
         return Fail(job, "text recognition is not available: " + unavailable);
+    // A file gone since it was added, a folder, a device or a pipe: the
+    // reason the command line gives, and no read that never ends.
+    const std::string problem = SourceFileProblem(job.filePathName);
+    if (!problem.empty()) return Fail(job, problem);
     std::wstring tmp = GetTemporaryFolder();
     if (tmp.empty()) return Fail(job, "no temporary folder could be made");
-    tmp += L"/";
+    const CJobFolder folder(tmp + L"/");
+    if (folder.Path().empty())
+        return Fail(job, "no temporary folder could be made" + WriteFailureCause(errno, tmp));
+    tmp = folder.Path();
     std::string error;
     if (!output.Claim(tmp, error)) return Fail(job, "the output could not be written: " + error);
 
@@ -477,8 +551,13 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     bool looksScanned = !job.useOCR && type != ftImage;
     const bool detectTables = (type == ftXlsx || type == ftCsv) ? job.excelOption.m_detectMethod == 1 : true;
 
-    const int pageCount = OpenDocument(job, module);
-    if (pageCount > 0) SkipRepeatedPages(job, module);
+    const std::string name = WideToUtf8(job.filePathName);
+    int pageCount = 0;
+    {
+        const nsPlatform::CLibraryMessageScope messages(name, 0);
+        pageCount = OpenDocument(job, module);
+        if (pageCount > 0) SkipRepeatedPages(job, module);
+    }
     // Page jumps target positions in the selection as it is converted.
     module->m_muInterface.setPageSelection(job.pages);
     const size_t n = job.pages.size();
@@ -488,9 +567,14 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     if (pageCount < 0) return Abandon(job, writerJob, module, road, OpenFailure(pageCount));
     // An empty document is no scanned one: there is nothing to convert.
     if (pageCount == 0) return Abandon(job, writerJob, module, road, "it has no pages");
+    const std::string missing = MissingContentReason(job, module);
+    if (!missing.empty()) return Abandon(job, writerJob, module, road, missing);
 
     for (size_t i = 0; i < n; ++i) {
         const int number = job.pages[i];
+        // What the library says about the page is printed, collapsed, when
+        // the page is done.
+        const nsPlatform::CLibraryMessageScope messages(name, number);
         CTextPage* page = ReadPage(writerJob, module, number, detectTables, tmp);
         // Every writer needs the page; a job that cannot read one of its
         // pages fails, whatever the type, rather than leave it out. A page
@@ -509,20 +593,32 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
             const int why = errno;
             if (CancelJob(writerJob, module, road, true)) return crtCancelled;
             return Abandon(job, writerJob, module, road,
-                           "page " + std::to_string(number) + " could not be written" +
-                               (why ? std::string(" (") + std::strerror(why) + ")" : std::string()));
+                           "page " + std::to_string(number) + " could not be written" + WriteFailureCause(why, tmp));
         }
         module->fileConvertedInfo(job.filePathName, crtProgress, pageProgress(i, n, true), job.index);
         if (CancelJob(writerJob, module, road, true)) return crtCancelled;
     }
 
+    errno = 0;
     bool written = road->finish(writerJob, module);
+    const int why = errno;
     CloseDocument(module);
     // A cancel noticed now still removes the output: it is not in place yet.
     if (CancelJob(writerJob, module, road, false)) return crtCancelled;
     // A job whose output was not written did not convert.
-    if (!written) return Fail(job, "the output could not be written");
-    if (!output.Commit(error)) return Fail(job, "the output could not be written: " + error);
+    if (!written) return Fail(job, "the output could not be written" + WriteFailureCause(why, tmp));
+    // Converted or cancelled is decided once, as the output takes its name:
+    // a cancel raised before that moment removes it, one raised after finds
+    // the job done. The front end raises the flag under this lock.
+    std::unique_lock<std::mutex> decision(module->m_cancelMutex);
+    if (module->m_bCancel || StopRequested()) {
+        decision.unlock();
+        module->clearQueue();
+        return crtCancelled;
+    }
+    const bool committed = output.Commit(error);
+    decision.unlock();
+    if (!committed) return Fail(job, "the output could not be written: " + error);
     if (looksScanned) module->m_vecScannedFiles.push_back(job.filePathName);
     return crtConverted;
 }

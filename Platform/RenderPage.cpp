@@ -15,6 +15,7 @@ extern "C" {
 #include <leptonica/allheaders.h>
 
 #include "Platform/FormAppearances.h"
+#include "Platform/LibraryMessages.h"
 #include "Platform/RunCookie.h"
 
 namespace nsPlatform {
@@ -275,6 +276,7 @@ PIX* BitmapToPix(const CRgbBitmap& bitmap) {
 CPdfRenderDocument::CPdfRenderDocument(const std::string& path, const std::string& password) : m_path(path) {
     m_ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     if (!m_ctx) return;
+    RouteLibraryMessages(m_ctx);
     fz_try(m_ctx) {
         fz_register_document_handlers(m_ctx);
     }

@@ -638,7 +638,9 @@ void MainWindow::addFiles(const QStringList& paths, int row) {
             record->setEncrypted(true);
             record->setPageCount(1);
         } else if (result < 0) {
-            bad << path;
+            // A folder, a device or a pipe is named as such, not as damaged.
+            const std::string problem = SourceFileProblem(toEngineString(path));
+            bad << (problem.empty() ? path : path + " (" + QString::fromStdString(problem) + ")");
             continue;
         }
         added.push_back(std::move(record));

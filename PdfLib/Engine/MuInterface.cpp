@@ -15,6 +15,7 @@
 #include "PdfLib/Images/SafeFile.h"
 #include "PdfLib/Images/XpdfImageExtract.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
+#include "Platform/LibraryMessages.h"
 #include "Platform/PageRaster.h"
 #include "Platform/RenderPage.h"
 
@@ -108,6 +109,7 @@ bool CopiesPictureFiles(EFileType type) { return type == ftNumbers || type == ft
 fz_context* NewContext() {
     fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreSize);
     if (!ctx) std::fputs("cannot initialise context\n", stderr);
+    nsPlatform::RouteLibraryMessages(ctx);
     return ctx;
 }
 
@@ -245,6 +247,8 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     // no file.
     const std::string pathUtf8 = WideToUtf8(path);
     if (pathUtf8.empty()) return kDamagedFile;
+    // A device or a pipe would be read without end.
+    if (!SourceFileProblem(path).empty()) return kDamagedFile;
     const char* password = PasswordFits(m_strPassword, kOpenPasswordMax) ? m_strPassword.c_str() : nullptr;
     const long result = OpenAndAuthenticate(m_pContext, pathUtf8.c_str(), password, &m_pDocument);
     if (result >= 0) {
@@ -261,7 +265,7 @@ int CMuInterface::TryPassword(const std::wstring& path, const std::string& userP
     const std::string& chosen = ChoosePassword(userPassword, ownerPassword);
     const std::string pathUtf8 = WideToUtf8(path);
     long result = kDamagedFile;
-    if (!pathUtf8.empty()) {
+    if (!pathUtf8.empty() && SourceFileProblem(path).empty()) {
         pdf_document* doc = nullptr;
         result = OpenAndAuthenticate(ctx, pathUtf8.c_str(), PasswordFits(chosen, kTryPasswordMax) ? chosen.c_str() : nullptr,
                                      &doc);
@@ -289,6 +293,70 @@ int CMuInterface::PageObjectNumber(int page) {
     }
     fz_set_error_callback(ctx, previous, user);
     return number;
+}
+
+namespace {
+
+// Whether the bytes after a stream's data, up to the end of the file, hold
+// no "endstream": the file ends inside the stream or right after its data.
+// A stream with more of the file after it is left to the library, which
+// copes with a wrong length.
+bool StreamCutOff(fz_context* ctx, pdf_document* doc, int num, pdf_obj* stream) {
+    pdf_xref_entry* entry = pdf_get_xref_entry(ctx, doc, num);
+    if (!entry || entry->stm_buf || entry->stm_ofs <= 0 || !doc->file) return false;
+    const int64_t length = pdf_to_int64(ctx, pdf_dict_get(ctx, stream, PDF_NAME(Length)));
+    const int64_t end = entry->stm_ofs + (length > 0 ? length : 0);
+    // The document's own size field is not set on every way of opening.
+    fz_seek(ctx, doc->file, 0, SEEK_END);
+    const int64_t size = fz_tell(ctx, doc->file);
+    if (end > size) return true;
+    static const char kKeyword[] = "endstream";
+    constexpr size_t kLook = 64;
+    if (size - end > static_cast<int64_t>(kLook)) return false;
+    unsigned char tail[kLook];
+    fz_seek(ctx, doc->file, end, SEEK_SET);
+    const size_t got = fz_read(ctx, doc->file, tail, kLook);
+    const unsigned char* at = std::search(tail, tail + got, kKeyword, kKeyword + sizeof(kKeyword) - 1);
+    return at == tail + got;
+}
+
+// Whether one entry of a page's /Contents is missing or cut off.
+bool ContentStreamMissing(fz_context* ctx, pdf_document* doc, pdf_obj* ref) {
+    if (!pdf_is_indirect(ctx, ref)) return !pdf_is_stream(ctx, ref);
+    const int num = pdf_to_num(ctx, ref);
+    if (num <= 0 || num >= pdf_xref_len(ctx, doc) || !pdf_is_stream(ctx, ref)) return true;
+    return StreamCutOff(ctx, doc, num, pdf_resolve_indirect(ctx, ref));
+}
+
+}  // namespace
+
+bool CMuInterface::PageContentMissing(int page) {
+    if (!m_pContext || !m_pDocument || page < 1) return false;
+    fz_context* ctx = m_pContext;
+    pdf_document* doc = m_pDocument;
+    // The finding is reported in our words; what the library says while
+    // looking is not worth a line.
+    const nsPlatform::CLibraryMessageScope quiet{nsPlatform::CLibraryMessageScope::Quiet()};
+    bool missing = false;
+    fz_var(missing);
+    fz_try(ctx) {
+        pdf_obj* pageObject = pdf_lookup_page_obj(ctx, doc, page - 1);
+        pdf_obj* contents = pdf_dict_get(ctx, pageObject, PDF_NAME(Contents));
+        if (!contents) {
+            missing = false;  // a page without content is a blank page
+        } else if (pdf_is_array(ctx, contents)) {
+            const int count = pdf_array_len(ctx, contents);
+            for (int i = 0; i < count && !missing; ++i)
+                missing = ContentStreamMissing(ctx, doc, pdf_array_get(ctx, contents, i));
+        } else {
+            missing = ContentStreamMissing(ctx, doc, contents);
+        }
+    }
+    fz_catch(ctx) {
+        // A page the tree does not hold fails when it is read.
+        missing = false;
+    }
+    return missing;
 }
 
 void CMuInterface::DeletePage(CTextPage* page) {

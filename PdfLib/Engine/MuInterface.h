@@ -23,7 +23,8 @@
 //      when both are empty, and when it is longer than the password buffer),
 //   -5 the library raised an error while opening, or the file has no page
 //      tree, a negative page count, or no page once the library rebuilt it
-//      from its objects (damaged, unreadable or missing).
+//      from its objects (damaged, unreadable or missing); also, without
+//      reading it, a path that names no regular file (a device or a pipe).
 //
 // Paths, the OCR data folder and the passwords are UTF-8 bytes. Passwords
 // are never printed, logged or written anywhere.
@@ -152,6 +153,13 @@ public:
     // tells a page object that the page tree lists at several places; 0 for
     // a page that is no object of its own, -1 when the tree has no such page.
     int PageObjectNumber(int page);
+    // Whether the file lacks the content of page `page` (1-based) of the
+    // open document: a content stream the page names that is not in the
+    // file, or one cut off by the end of the file (a download or copy that
+    // stopped short). Such a page cannot be read; what the library does
+    // with it is an empty or partial page. False for a page without
+    // content, and for a page the tree does not hold (its read fails).
+    bool PageContentMissing(int page);
 
     // --- Reading ---
     // Reads page `page` (1-based) into a new page model and returns it, or

@@ -628,6 +628,25 @@ TEST_F(WindowTest, TabWalksEveryControlAndThePreviewTakesTheRoomOfALargerWindow)
     EXPECT_GE(w.centralWidget()->height(), 582);
 }
 
+// A file deleted after it was added fails with the reason the command line
+// gives, not as damaged.
+TEST_F(WindowTest, AFileRemovedAfterItWasAddedSaysThereIsNoSuchFile) {
+    MainWindow& w = Window();
+    const QString gone = Copied("engine/plain.pdf", "gone.pdf");
+    w.addFiles({gone}, -1);
+    ASSERT_TRUE(QFile::remove(gone));
+    testing::internal::CaptureStderr();
+    w.clickConvert();
+    ASSERT_TRUE(WaitUntil([&] { return !w.isConverting(); }));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(States(), (std::vector<int>{7}));
+    const QString tip = w.m_model->data(w.m_model->index(0, 3), Qt::ToolTipRole).toString();
+    EXPECT_EQ(tip, "Failed: there is no such file");
+    EXPECT_NE(printed.find(": there is no such file\n"), std::string::npos) << printed;
+    w.selectRow(0);
+    EXPECT_EQ(w.m_tfStatus->text(), tip);
+}
+
 TEST_F(WindowTest, FailedAndSkippedRowsSayWhyInTheirTipAndTheStatusLine) {
     MainWindow& w = Window();
     const QString broken = Copied("engine/plain.pdf", "broken.pdf");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "CancelSupport.h"
@@ -42,7 +45,8 @@ struct SignalCase {
 // Runs tool on the slow page as c.type, with TMPDIR and the output folder of
 // its own under dir, signals it, and waits for it to end (killing it after a
 // minute).
-SignalledRun RunAndSignal(const char* tool, const SignalCase& c, const std::string& dir) {
+SignalledRun RunAndSignal(const char* tool, const SignalCase& c, const std::string& dir,
+                          const std::string& file = kSlowPage) {
     SignalledRun run;
     const std::string tmp = dir + "/tmp", out = dir + "/out", outPath = dir + "/stdout", errPath = dir + "/stderr";
     ::mkdir(tmp.c_str(), 0700);
@@ -54,7 +58,7 @@ SignalledRun RunAndSignal(const char* tool, const SignalCase& c, const std::stri
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(nullptr);
-    std::vector<std::string> args = {tool, "--type", c.type, "--out", out, kSlowPage};
+    std::vector<std::string> args = {tool, "--type", c.type, "--out", out, file};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -111,6 +115,17 @@ void ExpectCancelledMidPage(const SignalledRun& run, const SignalCase& c, const 
     EXPECT_EQ(FilesUnder(dir + "/tmp"), std::vector<std::string>()) << what;
 }
 
+// The names directly in folder, empty folders included.
+size_t EntriesIn(const std::string& folder) {
+    size_t count = 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) ++count;
+    ::closedir(dir);
+    return count;
+}
+
 }  // namespace
 
 // The page takes the release converter many seconds; the cancel lands in
@@ -140,3 +155,55 @@ TEST(CCancelTest, InstrumentedConverterIsCancelledInsideThePage) {
     }
 }
 
+// A signal around the very end of a job, in every type, many times at
+// varied moments: each run either finished (exit 0, its output there and
+// reported converted) or was cancelled (exit 3, nothing there), never a mix,
+// and nothing is left under TMPDIR. The moments spread over the last part
+// of a run as long as an unsignalled one.
+TEST(CCancelTest, ASignalAtTheEndOfAJobIsAllOrNothing) {
+    const std::string file = std::string(FOLVANE_DRIVER_FIXTURES) + "/five-pages.pdf";
+    const char* const kTypes[] = {"docx", "doc", "rtf", "txt", "pptx", "xlsx", "csv", "png",
+                                  "jpeg", "gif", "bmp", "tiff", "pages", "numbers", "key"};
+    int finished = 0, cancelled = 0;
+    for (const char* type : kTypes) {
+        // How long the run takes unsignalled: a signal sent long after the
+        // end reaches no job (SIGCONT changes nothing).
+        double length = 0;
+        {
+            TempDir dir;
+            const SignalledRun run = RunAndSignal(FOLVANE_RELEASE_CONVERT_TOOL, {type, SIGCONT, 0, false}, dir.path(), file);
+            ASSERT_EQ(run.exitCode, 0) << type << run.err;
+            length = run.secondsAfterSignal;
+        }
+        for (const double share : {0.6, 0.75, 0.9, 1.0}) {
+            TempDir dir;
+            const SignalCase c{type, SIGTERM, length * share, false};
+            const SignalledRun run = RunAndSignal(FOLVANE_RELEASE_CONVERT_TOOL, c, dir.path(), file);
+            const std::string what = std::string(type) + " at " + std::to_string(c.delay) + " s";
+            const std::vector<std::string> left = FilesUnder(dir.path() + "/out");
+            if (run.exitCode == 0) {
+                ++finished;
+                EXPECT_NE(run.out.find("converted: "), std::string::npos) << what << run.out;
+                EXPECT_EQ(run.out.find("cancelled"), std::string::npos) << what << run.out;
+                EXPECT_FALSE(left.empty()) << what;
+                EXPECT_EQ(EntriesIn(dir.path() + "/out"), 1u) << what;
+            } else if (run.exitCode == -1) {
+                // Ended by the signal itself, before the program could take
+                // it: nothing may be there either.
+                EXPECT_EQ(run.out.find("converted: "), std::string::npos) << what << run.out;
+                EXPECT_EQ(EntriesIn(dir.path() + "/out"), 0u) << what;
+            } else {
+                ++cancelled;
+                EXPECT_EQ(run.exitCode, 3) << what << run.out << run.err;
+                EXPECT_NE(run.out.find("cancelled: " + file), std::string::npos) << what << run.out;
+                EXPECT_EQ(run.out.find("converted: "), std::string::npos) << what << run.out;
+                EXPECT_EQ(EntriesIn(dir.path() + "/out"), 0u) << what;
+            }
+            EXPECT_EQ(FilesUnder(dir.path() + "/tmp"), std::vector<std::string>()) << what;
+        }
+    }
+    // The moments reach both sides of the decision.
+    std::printf("%d runs finished, %d cancelled\n", finished, cancelled);
+    EXPECT_GT(finished, 0);
+    EXPECT_GT(cancelled, 0);
+}

@@ -11,12 +11,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <sstream>
 
 #include "App/Core/DestinationName.h"
 #include "Common/CommonFunction.h"
 #include "DriverTestSupport.h"
+#include "Platform/LibraryMessages.h"
 #include "Platform/PageImageEncoder.h"
 #include "Platform/RenderPage.h"
 #include "Platform/TempFolder.h"
@@ -245,4 +251,128 @@ TEST_F(FailureRuleTest, AFullDiskFailsTheJobAndLeavesNothing) {
     }
     engine.Close();
     EXPECT_EQ(Listing(disk.path()), ".filler\n");
+}
+
+namespace {
+
+size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// What jobs left in the process's working folder: all but the process's
+// own bookkeeping, its owner lock and its list of placeholders.
+std::string WorkingFolderListing() {
+    std::istringstream names(Listing(WideToUtf8(GetTemporaryFolder())));
+    std::string left;
+    for (std::string name; std::getline(names, name);)
+        if (name != ".owner" && name != "placeholders") left += name + "\n";
+    return left;
+}
+
+}  // namespace
+
+// A copy cut short: the pages whose content the file lost fail the job in
+// every type, named in our words, with the library's lines collapsed, and
+// nothing is left of the job, in the output folder or in the working folder.
+// A range of the whole pages converts.
+TEST_F(FailureRuleTest, AFileCutShortFailsNamingThePagesWhoseContentIsLost) {
+    const std::string reason = "pages 3\u20135 are damaged: their content is missing from the file";
+    for (const OutputType& type : kOutputTypes) {
+        TempDir out;
+        ConvertModule::TargetObj job = Job("cut-short.pdf", type.type, out.wpath());
+        ASSERT_EQ(job.pages.size(), 5u);
+        EXPECT_EQ(Run(job), ConvertModule::crtFailed) << type.name << m_stderr;
+        EXPECT_EQ(job.failureReason, reason) << type.name;
+        EXPECT_NE(m_stderr.find("folvane: " + WideToUtf8(job.filePathName) + ": " + reason + "\n"), std::string::npos)
+            << type.name << m_stderr;
+        // The repair of the file, a few lines, and our reason.
+        EXPECT_LE(LineCount(m_stderr), 2 + nsPlatform::CLibraryMessageScope::kShown + 1) << type.name << m_stderr;
+        EXPECT_EQ(Listing(out.path()), "") << type.name;
+        EXPECT_EQ(WorkingFolderListing(), "") << type.name;
+
+        ConvertModule::TargetObj whole = Job("cut-short.pdf", type.type, out.wpath());
+        whole.pages = {1, 2};
+        EXPECT_EQ(Run(whole), ConvertModule::crtConverted) << type.name << m_stderr;
+        EXPECT_EQ(Listing(out.path()), WideToUtf8(lastPathComponent(whole.destFilePathName)) + "\n") << type.name;
+        EXPECT_EQ(WorkingFolderListing(), "") << type.name;
+    }
+}
+
+// A picture the file does not hold is left out as a viewer leaves it out:
+// the page converts, and standard error says once, in our words, what was
+// left out, with each of the library's messages once and counted.
+TEST_F(FailureRuleTest, ALostPictureKeepsItsPageAndIsSaidOnce) {
+    for (const OutputType& type : kOutputTypes) {
+        TempDir out;
+        ConvertModule::TargetObj job = Job("missing-image.pdf", type.type, out.wpath());
+        EXPECT_EQ(Run(job), ConvertModule::crtConverted) << type.name << m_stderr;
+        const std::string page = "folvane: " + WideToUtf8(job.filePathName) + ": page 1: ";
+        const std::string said = page + "parts the PDF library could not read were left out (images or drawings)";
+        const size_t first = m_stderr.find(said);
+        EXPECT_NE(first, std::string::npos) << type.name << m_stderr;
+        EXPECT_EQ(first, m_stderr.rfind(said)) << type.name << m_stderr;
+        // Twenty draws of the lost picture (forty where the page is drawn
+        // twice), the message once with its count.
+        const std::string lost = page + "  error: no XObject subtype specified (";
+        EXPECT_NE(m_stderr.find(lost), std::string::npos) << type.name << m_stderr;
+        EXPECT_EQ(m_stderr.find(lost), m_stderr.rfind(lost)) << type.name << m_stderr;
+        const int times = std::atoi(m_stderr.c_str() + m_stderr.find(lost) + lost.size());
+        EXPECT_TRUE(times == 20 || times == 40) << type.name << m_stderr;
+        EXPECT_LE(LineCount(m_stderr), 1 + nsPlatform::CLibraryMessageScope::kShown + 1) << type.name << m_stderr;
+        EXPECT_EQ(Listing(out.path()), WideToUtf8(lastPathComponent(job.destFilePathName)) + "\n") << type.name;
+    }
+}
+
+// A file removed after it was added, a folder, a device and a pipe fail at
+// once with the reason the command line gives; none of them is read.
+TEST_F(FailureRuleTest, ASourceThatIsNoRegularFileFailsAtOnceWithItsReason) {
+    TempDir dir;
+    const std::string pipe = dir.path() + "/pipe.pdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = dir.path() + "/folder.pdf";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string gone = dir.path() + "/gone.pdf";
+    ASSERT_TRUE(copyFile(Fixture("five-pages.pdf"), Utf8ToWide(gone)));
+    const std::string kNotRegular = "it is not a regular file (a device, a pipe or a socket)";
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {{gone, "there is no such file"}, {folder, "it is a folder"}, {pipe, kNotRegular},
+                 {"/dev/zero", kNotRegular}};
+    for (const auto& c : cases) {
+        TempDir out;
+        ConvertModule::TargetObj job = Job("five-pages.pdf", ftDocx, out.wpath());
+        job.filePathName = Utf8ToWide(c.path);
+        if (c.path == gone) ::unlink(gone.c_str());  // after it was added
+        EXPECT_EQ(Run(job), ConvertModule::crtFailed) << c.path;
+        EXPECT_EQ(job.failureReason, c.reason) << c.path;
+        EXPECT_NE(m_stderr.find("folvane: " + c.path + ": " + c.reason + "\n"), std::string::npos) << m_stderr;
+        EXPECT_EQ(Listing(out.path()), "") << c.path;
+    }
+    // The engine never reads them either (the window's password check).
+    CMuInterface engine(false);
+    EXPECT_EQ(engine.TryPassword(Utf8ToWide(pipe), "", ""), CMuInterface::kDamagedFile);
+    EXPECT_EQ(engine.Open(L"/dev/zero", "", ""), CMuInterface::kDamagedFile);
+    engine.Close();
+}
+
+// A job cancelled in the middle removes its working files with it, in
+// every type: the working folder holds what it held before the job.
+TEST_F(FailureRuleTest, ACancelledJobLeavesNoWorkingFiles) {
+    for (const OutputType& type : kOutputTypes) {
+        TempDir out;
+        ConvertModule::TargetObj job = Job("five-pages.pdf", type.type, out.wpath());
+        ReportRecorder recorder;
+        // Cancelled after the third page is written.
+        recorder.m_onReport = [&](const RecordedReport& report) {
+            if (report.type != ConvertModule::crtProgress || std::abs(report.value - 0.6) > 1e-6) return;
+            std::lock_guard<std::mutex> lock(s_module->m_cancelMutex);
+            s_module->m_bCancel = true;
+        };
+        EXPECT_EQ(Run(job), ConvertModule::crtCancelled) << type.name << m_stderr;
+        {
+            std::lock_guard<std::mutex> lock(s_module->m_cancelMutex);
+            s_module->m_bCancel = false;
+        }
+        EXPECT_EQ(Listing(out.path()), "") << type.name;
+        EXPECT_EQ(WorkingFolderListing(), "") << type.name;
+    }
 }

@@ -4,11 +4,16 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "App/Core/DestinationName.h"
 #include "Common/CommonFunction.h"
@@ -329,4 +334,73 @@ TEST(FolvaneConvertTest, PageTreeFaultsGiveTheirExitStatusAndReason) {
         << repeated.err;
     EXPECT_TRUE(Exists(dir.path() + "/out/repeated-page/2.png"));
     EXPECT_FALSE(Exists(dir.path() + "/out/repeated-page/3.png"));
+}
+
+// Every file refused or skipped before its job says its reason on standard
+// error too, in the form of a failure inside a job ("folvane: FILE:
+// reason"); a device and a pipe fail at once, never read.
+TEST(FolvaneConvertTest, RefusalsSayTheirReasonOnStandardError) {
+    TempDir dir;
+    CopyFixture("locked.pdf", dir.path(), "locked.pdf");
+    CopyFixture("damaged.pdf", dir.path(), "text.pdf");
+    ASSERT_TRUE(fileFromString(Utf8ToWide(dir.path() + "/garbled.pdf"), L"%PDF-1.7\nno objects at all\n"));
+    ASSERT_EQ(::mkdir((dir.path() + "/folder.pdf").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((dir.path() + "/pipe.pdf").c_str(), 0600), 0);
+    const std::string kNotRegular = "it is not a regular file (a device, a pipe or a socket)";
+    const struct {
+        std::string file;
+        const char* verdict;
+        std::string reason;
+    } cases[] = {
+        {dir.path() + "/locked.pdf", "skipped", "it needs a password: --password-file FILE"},
+        {dir.path() + "/absent.pdf", "failed", "there is no such file"},
+        {dir.path() + "/text.pdf", "failed", "it is not a PDF file"},
+        {dir.path() + "/garbled.pdf", "failed", "it is damaged and cannot be read as a PDF"},
+        {dir.path() + "/folder.pdf", "failed", "it is a folder"},
+        {dir.path() + "/pipe.pdf", "failed", kNotRegular},
+        {"/dev/zero", "failed", kNotRegular},
+    };
+    std::vector<std::string> args;
+    for (const auto& c : cases) args.push_back(c.file);
+    const ToolRun run = RunTool(dir.path(), args);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    for (const auto& c : cases) {
+        EXPECT_NE(run.out.find(std::string(c.verdict) + ": " + c.file + " (" + c.reason + ")\n"), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.err.find("folvane: " + c.file + ": " + c.reason + "\n"), std::string::npos) << run.err;
+    }
+}
+
+// A temporary folder that fills up fails the job with that cause named, in
+// a type written as one package and in the page images; nothing is left.
+TEST(FolvaneConvertTest, AFullTemporaryFolderIsNamedAsTheCause) {
+    TempDir dir;
+    const std::string disk = dir.path() + "/tmp";
+    ASSERT_EQ(::mkdir(disk.c_str(), 0700), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(errno) << ")";
+    // Full to the last block; its folders still fit.
+    const int fd = ::open((disk + "/.filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::vector<char> block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+    CopyFixture("five-pages.pdf", dir.path(), "five.pdf");
+    for (const char* type : {"docx", "png"}) {
+        std::string out;
+        const int status = testsupport::Shell("cd " + testsupport::Quote(dir.path()) + " && TMPDIR=" +
+                                                  testsupport::Quote(disk) + " " + FOLVANE_CONVERT_TOOL + " --type " +
+                                                  type + " --out out five.pdf 2>&1 >/dev/null",
+                                              &out);
+        EXPECT_NE(status, 0) << type << out;
+        EXPECT_NE(out.find("could not be written (no space left in the temporary folder " + disk + ")"),
+                  std::string::npos)
+            << type << out;
+        std::string left, working;
+        testsupport::Shell("ls -A " + testsupport::Quote(dir.path() + "/out"), &left);
+        testsupport::Shell("ls -A " + testsupport::Quote(disk), &working);
+        EXPECT_EQ(left, "") << type;
+        EXPECT_EQ(working, ".filler\n") << type;
+    }
+    ::umount2(disk.c_str(), MNT_DETACH);
 }

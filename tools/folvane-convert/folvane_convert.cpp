@@ -31,6 +31,7 @@
 #include "Common/PasswordFile.h"
 #include "Convert/ConvertModule.h"
 #include "PdfLib/Engine/MuInterface.h"
+#include "Platform/LibraryMessages.h"
 #include "Platform/MemoryReuse.h"
 #include "Platform/Notification.h"
 
@@ -345,19 +346,14 @@ struct PdfProbe {
     std::string cause;  // why a damaged or unreadable file fails
 };
 
-// Whether the file can be read at all, and whether it starts like a PDF
-// (the header may follow some leading bytes). False with the cause.
+// Whether the file, a regular file by now, can be read, and whether it
+// starts like a PDF (the header may follow some leading bytes). False with
+// the cause.
 bool CheckReadablePdf(const std::string& path, bool& looksLikePdf, std::string& cause) {
     looksLikePdf = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         cause = std::strerror(errno);
-        return false;
-    }
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        cause = "it is a folder";
         return false;
     }
     char head[1024];
@@ -379,8 +375,11 @@ PdfProbe ProbePdf(const std::string& path, const std::string& userPassword, cons
     // tests passwords.
     static CMuInterface engine(false);
     PdfProbe probe;
-    if (!pathExists(Utf8ToWide(path))) {
-        probe.state = PdfProbe::Missing;
+    // Looked at without being read: a device or a pipe would never end.
+    const std::string problem = SourceFileProblem(Utf8ToWide(path));
+    if (!problem.empty()) {
+        probe.state = pathExists(Utf8ToWide(path)) ? PdfProbe::Unreadable : PdfProbe::Missing;
+        probe.cause = problem;
         return probe;
     }
     bool looksLikePdf = false;
@@ -388,7 +387,13 @@ PdfProbe ProbePdf(const std::string& path, const std::string& userPassword, cons
         probe.state = PdfProbe::Unreadable;
         return probe;
     }
-    int result = engine.TryPassword(Utf8ToWide(path), userPassword, ownerPassword);
+    int result = 0;
+    {
+        // The job's own opening says it again, under the file's name; a
+        // file refused here gets our reason instead.
+        const nsPlatform::CLibraryMessageScope quiet{nsPlatform::CLibraryMessageScope::Quiet()};
+        result = engine.TryPassword(Utf8ToWide(path), userPassword, ownerPassword);
+    }
     if (result < 0 && result != CMuInterface::kPasswordRefused)
         probe.cause = looksLikePdf ? "it is damaged and cannot be read as a PDF" : "it is not a PDF file";
     if (result >= 0) {
@@ -399,6 +404,14 @@ PdfProbe ProbePdf(const std::string& path, const std::string& userPassword, cons
                                                                       : PdfProbe::PasswordRefused;
     }
     return probe;
+}
+
+// A file refused before its job, or skipped: its line on standard output,
+// and the reason in the form every failure has on standard error.
+void Refuse(const char* verdict, const std::string& path, const std::string& reason) {
+    std::printf("%s: %s (%s)\n", verdict, path.c_str(), reason.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "folvane: %s: %s\n", path.c_str(), reason.c_str());
 }
 
 struct PreparedFile {
@@ -412,6 +425,11 @@ struct PreparedFile {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // From the start: a signal while the files are looked at cancels the
+    // batch as one during a job does, rather than end the process where it
+    // stands.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     KeepPageBuffersForReuse();
     Arguments args;
     std::string error;
@@ -466,7 +484,12 @@ int main(int argc, char** argv) {
         if (prepared.probe.state == PdfProbe::NeedsPassword && args.passwordFile.empty() &&
             args.ownerPasswordFile.empty()) {
             std::string password;
-            if (PromptPassword("Password for " + BaseName(prepared.source) + ": ", password) && !password.empty()) {
+            // Ctrl-C at the prompt ends the program, as it always did: the
+            // handler would only have the read start again.
+            void (*const previous)(int) = std::signal(SIGINT, SIG_DFL);
+            const bool prompted = PromptPassword("Password for " + BaseName(prepared.source) + ": ", password);
+            std::signal(SIGINT, previous);
+            if (prompted && !password.empty()) {
                 prepared.userPassword = password;
                 prepared.probe = ProbePdf(prepared.source, password, std::string());
             }
@@ -513,26 +536,23 @@ int main(int argc, char** argv) {
     module.initModule(Utf8ToWide(FOLVANE_RESOURCE_ROOT), &delegate);
     module.m_vecScannedFiles.clear();
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-
     int failed = 0;
     bool cancelled = false;
     for (size_t position = 0; position < files.size() && !cancelled; ++position) {
         PreparedFile& file = files[position];
         const unsigned index = static_cast<unsigned>(position + 1);
         if (file.skipped) {
-            std::printf("skipped: %s (it needs a password: --password-file FILE)\n", file.source.c_str());
+            Refuse("skipped", file.source, "it needs a password: --password-file FILE");
             ++failed;
             continue;
         }
         if (file.probe.state == PdfProbe::Missing) {
-            std::printf("failed: %s (there is no such file)\n", file.source.c_str());
+            Refuse("failed", file.source, "there is no such file");
             ++failed;
             continue;
         }
         if (file.probe.state == PdfProbe::Damaged || file.probe.state == PdfProbe::Unreadable) {
-            std::printf("failed: %s (%s)\n", file.source.c_str(), file.probe.cause.c_str());
+            Refuse("failed", file.source, file.probe.cause);
             ++failed;
             continue;
         }
@@ -616,7 +636,12 @@ int main(int argc, char** argv) {
             ++failed;
         }
         std::fflush(stdout);
-        if (g_interrupts.load()) cancelled = true;  // start no further file
+        // A signal after the job's output took its name leaves that job
+        // converted; the files after it are cancelled, never started.
+        if (g_interrupts.load() && position + 1 < files.size()) {
+            std::printf("cancelled: the files after %s\n", file.source.c_str());
+            cancelled = true;
+        }
     }
 
     // The worker has posted its last result, so the list is ours to read.
