@@ -33,7 +33,13 @@ cmake --build "$build" -j"${FOLVANE_FUZZ_BUILD_JOBS:-4}" --target "${targets[@]}
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"
-find "$root/tests/fixtures" "$root/tests/Driver/fixtures" -name '*.pdf' -size -100k -exec cp {} "$seeds/" \;
+# A page that is slow on purpose seeds by its reduced form (reduced/ beside
+# it, of the same name): the full form runs past any time-out under the
+# sanitizers and ends its target at the first input. Both forms share a name,
+# so the reduced one is copied last.
+find "$root/tests/fixtures" "$root/tests/Driver/fixtures" -name '*.pdf' -size -100k -not -path '*/reduced/*' \
+  -exec cp {} "$seeds/" \;
+find "$root/tests/fixtures" -path '*/reduced/*.pdf' -size -100k -exec cp {} "$seeds/" \;
 
 # Leaks are findings too; the converter's own temporary folders stay inside
 # a scratch TMPDIR that is removed afterwards.
