@@ -1,10 +1,15 @@
 #include "Platform/DrawBudget.h"
 
+#include "Common/JobStop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <new>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +39,14 @@ constexpr int kCoarseAaBits = 2;
 constexpr int kRunSegments = 256;
 // The coarsest raster, as a factor of the asked one.
 constexpr double kCoarsestFactor = 64.0;
+// Once the page's budget is spent, no one item may take more than this of
+// the reserve, so that it lasts for many: the page comes out whole, if
+// coarser, rather than its first items fine and the rest missing.
+constexpr double kReserveShareNs = kPageReserveUnits / 16;
+// A mesh shading: each triangle the library paints (set up, its edges
+// walked), and each pixel it covers (colours interpolated and blended).
+constexpr double kTriangleNs = 150.0;
+constexpr double kShadePixelNs = 6.0;
 
 // ---- The estimate ----
 
@@ -200,10 +213,10 @@ float StrokeReach(const fz_stroke_state* stroke, fz_matrix ctm) {
     if (!stroke) return 0;
     const float expansion = fz_matrix_expansion(ctm);
     float width = stroke->linewidth * expansion;
-    // Hairlines are drawn a pixel wide; a miter reaches further at sharp joins.
+    // Hairlines are drawn a pixel wide. A miter reaches further only at the
+    // few joins sharp enough and not beyond the limit: counting every join
+    // at its limit made a page of small scribbles seem twice its cost.
     if (width < 1) width = 1;
-    if (stroke->linejoin == FZ_LINEJOIN_MITER || stroke->linejoin == FZ_LINEJOIN_MITER_XPS)
-        width *= std::min(std::max(stroke->miterlimit, 1.0f), 4.0f);
     return width / 2;
 }
 
@@ -241,12 +254,24 @@ PathCost Estimate(fz_context* ctx, const fz_path* path, const fz_stroke_state* s
 struct Bounded {
     CDrawBudget* budget;
     fz_irect box;  // the destination's pixels
+    fz_colorspace* cs;  // the destination's, borrowed
     decltype(fz_device::fill_path) fill;
     decltype(fz_device::stroke_path) stroke;
     decltype(fz_device::clip_path) clip;
     decltype(fz_device::clip_stroke_path) clipStroke;
+    decltype(fz_device::fill_text) fillText;
+    decltype(fz_device::fill_shade) fillShade;
+    decltype(fz_device::fill_image) fillImage;
     decltype(fz_device::drop_device) drop;
 };
+
+// Type 3 glyphs the library has drawn (and cached) at a size on a device:
+// (device, font, glyph, the size's matrix).
+using GlyphKey = std::tuple<const fz_device*, const fz_font*, int, float, float, float, float>;
+std::set<GlyphKey>& DrawnGlyphs() {
+    static std::set<GlyphKey> glyphs;
+    return glyphs;
+}
 
 // The devices alive, by address; devices of several threads may be.
 std::mutex g_boundedLock;
@@ -290,7 +315,10 @@ void StrokeRun(fz_context* ctx, RunSplit* s) {
     fz_path* run = s->current;
     s->current = nullptr;
     fz_try(ctx) {
-        fz_stroke_path(ctx, s->dev, run, s->stroke, s->ctm, fz_device_gray(ctx), &black, 1, fz_default_color_params);
+        // A cancelled job's picture is thrown away: the rest of the runs
+        // need not be drawn.
+        if (!StopRequested())
+            fz_stroke_path(ctx, s->dev, run, s->stroke, s->ctm, fz_device_gray(ctx), &black, 1, fz_default_color_params);
     }
     fz_always(ctx) {
         fz_drop_path(ctx, run);
@@ -485,14 +513,28 @@ void ClipToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_path*
     }
 }
 
-// The least factor of the coarse raster at which the path fits in what is
-// left, or 0 when none does.
-double CoarseFactor(const PathCost& c, double left, fz_irect area) {
-    const double pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
-    const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
+// The least factor of the coarse raster at which cost(factor) fits in left,
+// or 0 when none does, for an area whose longer side is side pixels.
+template <class Cost>
+double LeastFactor(const Cost& cost, double left, double side) {
     for (double factor = 2; factor <= kCoarsestFactor && side / factor >= 1; factor *= 1.5)
-        if (CoarseCost(c, factor, pixels) <= left) return factor;
+        if (cost(factor) <= left) return factor;
     return 0;
+}
+
+// The factor of an item drawn once the page's budget is spent, from the
+// reserve: no finer than costs twice the coarsest raster's cost, nor more
+// than the item's share of what is left, so that the reserve lasts for
+// many items; 0 when not even the coarsest raster fits.
+template <class Cost>
+double ReserveFactor(const Cost& cost, double reserve, double side) {
+    double coarsest = 0;
+    for (double f = 2; f <= kCoarsestFactor && side / f >= 1; f *= 1.5) coarsest = f;
+    if (coarsest == 0) return 0;
+    const double floor = cost(coarsest);
+    if (floor > reserve) return 0;
+    const double allowance = std::max(floor, std::min({kReserveShareNs, reserve / 8, 2 * floor}));
+    return LeastFactor(cost, allowance, side);
 }
 
 // The one rule of every path call: paint the path when it fits in what the
@@ -502,6 +544,13 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
            int evenOdd, fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp,
            fz_rect scissor) {
     const Bounded b = Find(dev);
+    const bool clip = kind == EPaint::Clip || kind == EPaint::ClipStroke;
+    if (StopRequested()) {
+        // The picture of a cancelled job is thrown away; the clip stack
+        // stays balanced all the same.
+        if (clip) ClipToBox(ctx, dev, b, path, stroke, ctm, scissor);
+        return;
+    }
     const fz_irect visible = Visible(ctx, dev, b);
     // Plain values only from here: the library's calls below may jump out.
     const PathCost c =
@@ -519,15 +568,22 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
         return;
     }
     fz_irect area = fz_intersect_irect(fz_round_rect(fz_bound_path(ctx, path, stroke, ctm)), visible);
-    const bool clip = kind == EPaint::Clip || kind == EPaint::ClipStroke;
     if (fz_is_empty_irect(area)) {
         // Nothing of it can show; a clip to it hides all that follows.
         if (clip) ClipToBox(ctx, dev, b, path, stroke, ctm, scissor);
         return;
     }
-    const double factor = CoarseFactor(c, budget->Left(), area);
+    const double pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
+    const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
+    const auto coarseCost = [&c, pixels](double f) { return CoarseCost(c, f, pixels); };
+    double factor = LeastFactor(coarseCost, budget->Left(), side);
     if (factor > 0) {
-        budget->Spend(CoarseCost(c, factor, static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0)));
+        budget->Spend(coarseCost(factor));
+    } else {
+        factor = ReserveFactor(coarseCost, budget->Reserve(), side);
+        if (factor > 0) budget->SpendReserve(coarseCost(factor));
+    }
+    if (factor > 0) {
         budget->CountCoarse();
         PaintCoarse(ctx, dev, kind, path, stroke, evenOdd, ctm, area, factor, cs, color, alpha, cp, scissor);
         return;
@@ -556,6 +612,371 @@ void BoundedClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
     Paint(ctx, dev, EPaint::ClipStroke, path, stroke, 0, ctm, nullptr, nullptr, 1, fz_default_color_params, scissor);
 }
 
+// ---- Shadings ----
+
+struct ShadeCount {
+    int components;
+    double triangles = 0;
+    double pixels = 0;
+};
+
+void CountPrepare(fz_context*, void* arg, fz_vertex* v, const float* c) {
+    const ShadeCount* count = static_cast<const ShadeCount*>(arg);
+    for (int i = 0; i < count->components; ++i) v->c[i] = c[i];
+}
+
+void CountTriangle(fz_context*, void* arg, fz_vertex* a, fz_vertex* b, fz_vertex* c) {
+    ShadeCount* count = static_cast<ShadeCount*>(arg);
+    count->triangles += 1;
+    count->pixels += 0.5 * std::fabs(static_cast<double>(b->p.x - a->p.x) * (c->p.y - a->p.y) -
+                                     static_cast<double>(c->p.x - a->p.x) * (b->p.y - a->p.y));
+}
+
+// The estimated cost of painting the shading over area at 1/factor: a mesh
+// its triangles (walked here as the library walks them) and the pixels
+// they cover, any other kind the pixels of its box. Throws.
+void CountShade(fz_context* ctx, fz_shade* shd, fz_matrix ctm, fz_irect area, ShadeCount* count) {
+    if (shd->type >= FZ_MESH_TYPE4) {
+        count->components = shd->use_function ? 1 : fz_colorspace_n(ctx, shd->colorspace);
+        count->components = std::min(std::max(count->components, 0), static_cast<int>(FZ_MAX_COLORS));
+        fz_process_shade(ctx, shd, ctm, fz_rect_from_irect(area), CountPrepare, CountTriangle, count);
+        count->pixels = std::min(count->pixels, static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0) *
+                                                    std::max(1.0, count->triangles));
+    } else {
+        count->pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
+    }
+}
+
+double ShadeCost(const ShadeCount& c, double factor) {
+    return c.triangles * kTriangleNs + c.pixels * kShadePixelNs / (factor * factor);
+}
+
+void LayShade(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, fz_matrix coarse, fz_matrix place,
+              int across, int down, float alpha, fz_color_params cp);
+
+// The shading's colour and coverage drawn at 1/factor over area, laid onto
+// the device scaled up. Throws.
+void PaintShadeCoarse(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, fz_matrix ctm,
+                      float alpha, fz_color_params cp, fz_irect area, double factor) {
+    const int across = std::max(1, static_cast<int>(std::ceil((area.x1 - area.x0) / factor)));
+    const int down = std::max(1, static_cast<int>(std::ceil((area.y1 - area.y0) / factor)));
+    const fz_matrix coarse =
+        fz_concat(ctm, fz_concat(fz_translate(-static_cast<float>(area.x0), -static_cast<float>(area.y0)),
+                                 fz_scale(static_cast<float>(1 / factor), static_cast<float>(1 / factor))));
+    const fz_matrix place = fz_make_matrix(static_cast<float>(across * factor), 0, 0,
+                                           static_cast<float>(down * factor), static_cast<float>(area.x0),
+                                           static_cast<float>(area.y0));
+    LayShade(ctx, dev, b, shd, coarse, place, across, down, alpha, cp);
+}
+
+// Draws the shading under coarse into a pixmap of across x down and lays it
+// onto the device over place. Throws.
+void LayShade(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, fz_matrix coarse, fz_matrix place,
+              int across, int down, float alpha, fz_color_params cp) {
+    fz_colorspace* cs = b.cs ? b.cs : fz_device_rgb(ctx);
+    fz_pixmap* drawn = nullptr;
+    fz_pixmap* color = nullptr;
+    fz_pixmap* cover = nullptr;
+    fz_image* mask = nullptr;
+    fz_image* image = nullptr;
+    fz_device* draw = nullptr;
+    fz_var(drawn);
+    fz_var(color);
+    fz_var(cover);
+    fz_var(mask);
+    fz_var(image);
+    fz_var(draw);
+    fz_try(ctx) {
+        drawn = fz_new_pixmap(ctx, cs, across, down, nullptr, 1);
+        fz_clear_pixmap(ctx, drawn);
+        draw = fz_new_draw_device(ctx, fz_identity, drawn);
+        fz_fill_shade(ctx, draw, shd, coarse, 1, cp);
+        fz_close_device(ctx, draw);
+        // The drawing's colours (its alpha taken out) and its coverage, as
+        // an image and its soft mask.
+        const int n = fz_pixmap_components(ctx, drawn);  // colours and alpha
+        const int w = fz_pixmap_width(ctx, drawn), h = fz_pixmap_height(ctx, drawn);
+        color = fz_new_pixmap(ctx, cs, w, h, nullptr, 0);
+        cover = fz_new_pixmap(ctx, fz_device_gray(ctx), w, h, nullptr, 0);
+        const unsigned char* src = fz_pixmap_samples(ctx, drawn);
+        unsigned char* dst = fz_pixmap_samples(ctx, color);
+        unsigned char* cov = fz_pixmap_samples(ctx, cover);
+        const ptrdiff_t srcStride = fz_pixmap_stride(ctx, drawn), dstStride = fz_pixmap_stride(ctx, color),
+                        covStride = fz_pixmap_stride(ctx, cover);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = src + y * srcStride + x * n;
+                const int a = p[n - 1];
+                for (int k = 0; k < n - 1; ++k)
+                    dst[y * dstStride + x * (n - 1) + k] =
+                        static_cast<unsigned char>(a ? std::min(255, (p[k] * 255 + a / 2) / a) : 0);
+                cov[y * covStride + x] = static_cast<unsigned char>(a);
+            }
+        mask = fz_new_image_from_pixmap(ctx, cover, nullptr);
+        image = fz_new_image_from_pixmap(ctx, color, mask);
+        b.fillImage(ctx, dev, image, place, alpha, cp);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, draw);
+        fz_drop_image(ctx, image);
+        fz_drop_image(ctx, mask);
+        fz_drop_pixmap(ctx, cover);
+        fz_drop_pixmap(ctx, color);
+        fz_drop_pixmap(ctx, drawn);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+// A shading takes the rule of a path: as it is when it fits, else coarser,
+// else left out.
+void BoundedFillShade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix ctm, float alpha,
+                      fz_color_params cp) {
+    const Bounded b = Find(dev);
+    if (StopRequested()) return;
+    const fz_irect area = fz_intersect_irect(fz_round_rect(fz_bound_shade(ctx, shd, ctm)), Visible(ctx, dev, b));
+    if (fz_is_empty_irect(area)) return;
+    ShadeCount count;
+    CountShade(ctx, shd, ctm, area, &count);
+    CDrawBudget* budget = b.budget;
+    const double cost = ShadeCost(count, 1);
+    if (cost <= budget->Left() || cost <= kSmallPathNs) {
+        budget->Spend(cost);
+        b.fillShade(ctx, dev, shd, ctm, alpha, cp);
+        return;
+    }
+    const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
+    const auto coarseCost = [&count](double f) { return ShadeCost(count, f); };
+    double factor = LeastFactor(coarseCost, budget->Left(), side);
+    if (factor > 0) {
+        budget->Spend(coarseCost(factor));
+    } else {
+        factor = ReserveFactor(coarseCost, budget->Reserve(), side);
+        if (factor > 0) budget->SpendReserve(coarseCost(factor));
+    }
+    if (factor == 0) {
+        budget->CountLeftOutShade();
+        return;
+    }
+    budget->CountCoarse();
+    PaintShadeCoarse(ctx, dev, b, shd, ctm, alpha, cp, area, factor);
+}
+
+// ---- Type 3 glyphs ----
+
+// Adds up the estimated cost of the paths a glyph's procedure draws.
+struct CostDevice {
+    fz_device super;
+    float top, bottom;
+    double cost;
+};
+
+void CostFill(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_colorspace*,
+              const float*, float, fz_color_params) {
+    CostDevice* d = reinterpret_cast<CostDevice*>(dev);
+    d->cost += FullCost(Estimate(ctx, path, nullptr, ctm, d->top, d->bottom));
+}
+
+void CostStroke(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
+                fz_colorspace*, const float*, float, fz_color_params) {
+    CostDevice* d = reinterpret_cast<CostDevice*>(dev);
+    d->cost += FullCost(Estimate(ctx, path, stroke, ctm, d->top, d->bottom));
+}
+
+void CostClip(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_rect) {
+    CostDevice* d = reinterpret_cast<CostDevice*>(dev);
+    d->cost += FullCost(Estimate(ctx, path, nullptr, ctm, d->top, d->bottom));
+}
+
+void CostClipStroke(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                    fz_matrix ctm, fz_rect) {
+    CostDevice* d = reinterpret_cast<CostDevice*>(dev);
+    d->cost += FullCost(Estimate(ctx, path, stroke, ctm, d->top, d->bottom));
+}
+
+// The estimated cost of drawing the glyph at trm (device space). Throws.
+double GlyphCost(fz_context* ctx, fz_font* font, int gid, fz_matrix trm, fz_irect visible) {
+    CostDevice* d = fz_new_derived_device(ctx, CostDevice);
+    d->super.fill_path = CostFill;
+    d->super.stroke_path = CostStroke;
+    d->super.clip_path = CostClip;
+    d->super.clip_stroke_path = CostClipStroke;
+    d->top = static_cast<float>(visible.y0);
+    d->bottom = static_cast<float>(visible.y1);
+    d->cost = 0;
+    double cost = 0;
+    fz_try(ctx) {
+        fz_run_t3_glyph(ctx, font, gid, trm, &d->super);
+        fz_close_device(ctx, &d->super);
+        cost = d->cost;
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, &d->super);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return cost;
+}
+
+// A glyph the library is not to draw: drawn through the device instead.
+struct HeavyGlyph {
+    fz_font* font;
+    int gid;
+    fz_matrix trm;  // device space
+};
+
+bool HasType3(fz_context* ctx, const fz_text* text) {
+    for (const fz_text_span* span = text->head; span; span = span->next)
+        if (fz_font_t3_procs(ctx, span->font)) return true;
+    return false;
+}
+
+// Runs the glyph's procedure through the bounded device, so its paths take
+// the device's rule: a glyph that takes the text's colour (the usual kind)
+// through a mask of what it covers, a coloured one as it is. Throws.
+void DrawGlyphThrough(fz_context* ctx, fz_device* dev, const Bounded& b, const HeavyGlyph& g, fz_irect visible,
+                      fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
+    const unsigned short flags = g.font->t3flags ? g.font->t3flags[g.gid] : 0;
+    if ((flags & FZ_DEVFLAG_COLOR) && !(flags & FZ_DEVFLAG_MASK)) {
+        fz_run_t3_glyph(ctx, g.font, g.gid, g.trm, dev);
+        return;
+    }
+    const fz_irect area = fz_intersect_irect(fz_round_rect(fz_bound_glyph(ctx, g.font, g.gid, g.trm)), visible);
+    if (fz_is_empty_irect(area)) return;
+    const fz_rect box = fz_rect_from_irect(area);
+    fz_path* rect = fz_new_path(ctx);
+    fz_try(ctx) {
+        fz_rectto(ctx, rect, box.x0, box.y0, box.x1, box.y1);
+        fz_begin_mask(ctx, dev, box, 0, nullptr, nullptr, cp);
+        fz_run_t3_glyph(ctx, g.font, g.gid, g.trm, dev);
+        fz_end_mask(ctx, dev);
+        b.fill(ctx, dev, rect, 0, fz_identity, cs, color, alpha, cp);
+        fz_pop_clip(ctx, dev);
+    }
+    fz_always(ctx) {
+        fz_drop_path(ctx, rect);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+// Sorts the text's glyphs: those the library draws (into light, made when
+// the first heavy one is found) and the heavy ones. Returns 1 when a library
+// call failed (its error is the current one), else 0.
+int SortGlyphs(fz_context* ctx, const fz_device* dev, CDrawBudget* budget, const fz_text* text, fz_matrix ctm,
+               fz_irect visible, std::vector<HeavyGlyph>* heavy, fz_text** light) {
+    int volatile failed = 0;
+    fz_try(ctx) {
+        for (const fz_text_span* span = text->head; span; span = span->next) {
+            const bool type3 = fz_font_t3_procs(ctx, span->font) != nullptr;
+            for (int i = 0; i < span->len; ++i) {
+                const fz_text_item& item = span->items[i];
+                fz_matrix trm = span->trm;
+                trm.e = item.x;
+                trm.f = item.y;
+                const fz_matrix at = fz_concat(trm, ctm);
+                bool isHeavy = false;
+                if (type3 && item.gid >= 0 && item.gid < 256) {
+                    const GlyphKey key{dev, span->font, item.gid, at.a, at.b, at.c, at.d};
+                    bool drawn;
+                    {
+                        std::lock_guard<std::mutex> lock(g_boundedLock);
+                        drawn = DrawnGlyphs().count(key) != 0;
+                    }
+                    if (!drawn) {
+                        const double cost = GlyphCost(ctx, span->font, item.gid, at, visible);
+                        if (cost > kSmallPathNs && cost > budget->Left()) {
+                            isHeavy = true;
+                        } else if (cost > kSmallPathNs) {
+                            // The library draws it once at this size and keeps it.
+                            budget->Spend(cost);
+                            std::lock_guard<std::mutex> lock(g_boundedLock);
+                            DrawnGlyphs().insert(key);
+                        }
+                    }
+                }
+                if (isHeavy && !*light) {
+                    // The glyphs before the first heavy one are the library's.
+                    *light = fz_new_text(ctx);
+                    for (const fz_text_span* s = text->head; s != span; s = s->next)
+                        for (int k = 0; k < s->len; ++k) {
+                            fz_matrix m = s->trm;
+                            m.e = s->items[k].x;
+                            m.f = s->items[k].y;
+                            fz_show_glyph(ctx, *light, s->font, m, s->items[k].gid, s->items[k].ucs, s->wmode,
+                                          s->bidi_level, static_cast<fz_bidi_direction>(s->markup_dir),
+                                          static_cast<fz_text_language>(s->language));
+                        }
+                    for (int k = 0; k < i; ++k) {
+                        fz_matrix m = span->trm;
+                        m.e = span->items[k].x;
+                        m.f = span->items[k].y;
+                        fz_show_glyph(ctx, *light, span->font, m, span->items[k].gid, span->items[k].ucs,
+                                      span->wmode, span->bidi_level, static_cast<fz_bidi_direction>(span->markup_dir),
+                                      static_cast<fz_text_language>(span->language));
+                    }
+                }
+                if (isHeavy)
+                    heavy->push_back(HeavyGlyph{span->font, item.gid, at});  // room was made beforehand
+                else if (*light)
+                    fz_show_glyph(ctx, *light, span->font, trm, item.gid, item.ucs, span->wmode, span->bidi_level,
+                                  static_cast<fz_bidi_direction>(span->markup_dir),
+                                  static_cast<fz_text_language>(span->language));
+            }
+        }
+    }
+    fz_catch(ctx) {
+        failed = 1;
+    }
+    return failed;
+}
+
+// Text: the library draws it, but for Type 3 glyphs too heavy for what the
+// page has left, which are drawn through the device (coarser, or left out,
+// as their paths must be).
+void BoundedFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                     const float* color, float alpha, fz_color_params cp) {
+    const Bounded b = Find(dev);
+    if (StopRequested()) return;
+    if (!HasType3(ctx, text)) {
+        b.fillText(ctx, dev, text, ctm, cs, color, alpha, cp);
+        return;
+    }
+    const fz_irect visible = Visible(ctx, dev, b);
+    size_t glyphs = 0;
+    for (const fz_text_span* span = text->head; span; span = span->next) glyphs += static_cast<size_t>(span->len);
+    fz_text* light = nullptr;
+    int failed = 0;
+    {
+        std::vector<HeavyGlyph> heavy;
+        try {
+            heavy.reserve(glyphs);
+        } catch (...) {
+            fz_throw(ctx, FZ_ERROR_MEMORY, "draw budget: out of memory");
+        }
+        failed = SortGlyphs(ctx, dev, b.budget, text, ctm, visible, &heavy, &light);
+        if (!failed && heavy.empty()) {
+            b.fillText(ctx, dev, text, ctm, cs, color, alpha, cp);
+        } else if (!failed) {
+            fz_try(ctx) {
+                if (light && light->head) b.fillText(ctx, dev, light, ctm, cs, color, alpha, cp);
+                for (const HeavyGlyph& g : heavy) {
+                    if (StopRequested()) break;
+                    DrawGlyphThrough(ctx, dev, b, g, visible, cs, color, alpha, cp);
+                }
+            }
+            fz_catch(ctx) {
+                failed = 1;
+            }
+        }
+    }
+    fz_drop_text(ctx, light);
+    if (failed) fz_rethrow(ctx);
+}
+
 void BoundedDrop(fz_context* ctx, fz_device* dev) {
     decltype(fz_device::drop_device) drop = nullptr;
     {
@@ -565,6 +986,9 @@ void BoundedDrop(fz_context* ctx, fz_device* dev) {
             drop = at->second.drop;
             BoundedDevices().erase(at);
         }
+        auto& glyphs = DrawnGlyphs();
+        for (auto g = glyphs.begin(); g != glyphs.end();)
+            g = std::get<0>(*g) == dev ? glyphs.erase(g) : std::next(g);
     }
     if (drop) drop(ctx, dev);
 }
@@ -579,21 +1003,27 @@ double PathDrawCost(fz_context* ctx, const fz_path* path, const fz_stroke_state*
 }
 
 void CDrawBudget::Report() {
-    if (m_leftOut == m_reported) return;
-    const int count = m_leftOut - m_reported;
+    const int paths = m_leftOut - m_reported, shades = m_leftOutShades - m_reportedShades;
     m_reported = m_leftOut;
-    if (!m_file.empty())
-        std::fprintf(stderr, "folvane: %s: page %d: ", m_file.c_str(), m_page);
-    else
-        std::fprintf(stderr, "folvane: page %d: ", m_page);
-    std::fprintf(stderr, "%d path%s too complex to draw in the time a page may take %s left out of the %s\n", count,
-                 count == 1 ? "" : "s", count == 1 ? "was" : "were", m_picture);
+    m_reportedShades = m_leftOutShades;
+    for (int k = 0; k < 2; ++k) {
+        const int count = k == 0 ? paths : shades;
+        if (count == 0) continue;
+        if (!m_file.empty())
+            std::fprintf(stderr, "folvane: %s: page %d: ", m_file.c_str(), m_page);
+        else
+            std::fprintf(stderr, "folvane: page %d: ", m_page);
+        std::fprintf(stderr, "%d %s%s too complex to draw in the time a page may take %s left out of the %s\n", count,
+                     k == 0 ? "path" : "shading", count == 1 ? "" : "s", count == 1 ? "was" : "were", m_picture);
+    }
 }
 
 fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* dest, CDrawBudget* budget) {
     fz_device* dev = fz_new_draw_device(ctx, fz_identity, dest);
-    Bounded b{budget, fz_pixmap_bbox(ctx, dest), dev->fill_path, dev->stroke_path, dev->clip_path,
-              dev->clip_stroke_path, dev->drop_device};
+    Bounded b{budget,           fz_pixmap_bbox(ctx, dest), fz_pixmap_colorspace(ctx, dest),
+              dev->fill_path,   dev->stroke_path,          dev->clip_path,
+              dev->clip_stroke_path, dev->fill_text,       dev->fill_shade,
+              dev->fill_image,  dev->drop_device};
     bool kept = false;
     try {
         std::lock_guard<std::mutex> lock(g_boundedLock);
@@ -610,6 +1040,8 @@ fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* dest, CDrawBudget* b
     dev->stroke_path = BoundedStrokePath;
     dev->clip_path = BoundedClipPath;
     dev->clip_stroke_path = BoundedClipStrokePath;
+    dev->fill_text = BoundedFillText;
+    dev->fill_shade = BoundedFillShade;
     dev->drop_device = BoundedDrop;
     return dev;
 }
