@@ -39,14 +39,12 @@ constexpr int kCoarseAaBits = 2;
 constexpr int kRunSegments = 256;
 // The coarsest raster, as a factor of the asked one.
 constexpr double kCoarsestFactor = 64.0;
-// Once the page's budget is spent, no one item may take more than this of
-// the reserve, so that it lasts for many: the page comes out whole, if
-// coarser, rather than its first items fine and the rest missing.
-constexpr double kReserveShareNs = kPageReserveUnits / 16;
 // A mesh shading: each triangle the library paints (set up, its edges
 // walked), and each pixel it covers (colours interpolated and blended).
-constexpr double kTriangleNs = 150.0;
-constexpr double kShadePixelNs = 6.0;
+// (Calibrated on timed draws of meshes of 6,000 to 2,560,000 triangles at
+// 18 to 288 dpi.)
+constexpr double kTriangleNs = 900.0;
+constexpr double kShadePixelNs = 30.0;
 
 // ---- The estimate ----
 
@@ -522,19 +520,20 @@ double LeastFactor(const Cost& cost, double left, double side) {
     return 0;
 }
 
-// The factor of an item drawn once the page's budget is spent, from the
-// reserve: no finer than costs twice the coarsest raster's cost, nor more
-// than the item's share of what is left, so that the reserve lasts for
-// many items; 0 when not even the coarsest raster fits.
+// The factor of an item that does not fit in what the page's budget has
+// left, drawn from all that is left with the reserve: the least whose cost
+// is within half again that of the coarsest raster, so that each such item
+// takes little more than it must and the reserve lasts for many; 0 when
+// not even the coarsest raster fits. An item of a pixel or two has no
+// coarser raster: it is drawn as it is (1) when its cost, full, fits.
 template <class Cost>
-double ReserveFactor(const Cost& cost, double reserve, double side) {
+double ReserveFactor(const Cost& cost, double full, double total, double side) {
     double coarsest = 0;
     for (double f = 2; f <= kCoarsestFactor && side / f >= 1; f *= 1.5) coarsest = f;
-    if (coarsest == 0) return 0;
+    if (coarsest == 0) return full <= total ? 1 : 0;
     const double floor = cost(coarsest);
-    if (floor > reserve) return 0;
-    const double allowance = std::max(floor, std::min({kReserveShareNs, reserve / 8, 2 * floor}));
-    return LeastFactor(cost, allowance, side);
+    if (floor > total) return 0;
+    return LeastFactor(cost, std::min(total, 1.5 * floor), side);
 }
 
 // The one rule of every path call: paint the path when it fits in what the
@@ -557,14 +556,17 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
         Estimate(ctx, path, stroke, ctm, static_cast<float>(visible.y0), static_cast<float>(visible.y1));
     const double cost = FullCost(c);
     CDrawBudget* budget = b.budget;
-    if (!c.known || cost <= budget->Left() || cost <= kSmallPathNs) {
-        budget->Spend(cost);
+    const auto asItIs = [&]() {
         switch (kind) {
             case EPaint::Fill: b.fill(ctx, dev, path, evenOdd, ctm, cs, color, alpha, cp); break;
             case EPaint::Stroke: b.stroke(ctx, dev, path, stroke, ctm, cs, color, alpha, cp); break;
             case EPaint::Clip: b.clip(ctx, dev, path, evenOdd, ctm, scissor); break;
             case EPaint::ClipStroke: b.clipStroke(ctx, dev, path, stroke, ctm, scissor); break;
         }
+    };
+    if (!c.known || cost <= budget->Left() || cost <= kSmallPathNs) {
+        budget->Spend(cost);
+        asItIs();
         return;
     }
     fz_irect area = fz_intersect_irect(fz_round_rect(fz_bound_path(ctx, path, stroke, ctm)), visible);
@@ -580,7 +582,12 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
     if (factor > 0) {
         budget->Spend(coarseCost(factor));
     } else {
-        factor = ReserveFactor(coarseCost, budget->Reserve(), side);
+        factor = ReserveFactor(coarseCost, cost, budget->Left() + budget->Reserve(), side);
+        if (factor == 1) {
+            budget->SpendReserve(cost);
+            asItIs();
+            return;
+        }
         if (factor > 0) budget->SpendReserve(coarseCost(factor));
     }
     if (factor > 0) {
@@ -752,7 +759,12 @@ void BoundedFillShade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix 
     if (factor > 0) {
         budget->Spend(coarseCost(factor));
     } else {
-        factor = ReserveFactor(coarseCost, budget->Reserve(), side);
+        factor = ReserveFactor(coarseCost, cost, budget->Left() + budget->Reserve(), side);
+        if (factor == 1) {
+            budget->SpendReserve(cost);
+            b.fillShade(ctx, dev, shd, ctm, alpha, cp);
+            return;
+        }
         if (factor > 0) budget->SpendReserve(coarseCost(factor));
     }
     if (factor == 0) {

@@ -19,8 +19,8 @@
 // so that its paths take the same rule.
 //
 // When the page's budget is spent, what follows is still drawn, coarser,
-// from a reserve in which no one item may take more than a share, so that a
-// page of many medium drawings comes out whole. Only what not even the
+// from a reserve, each item at little more than its coarsest raster costs,
+// so that a page of many medium drawings comes out whole. Only what not even the
 // coarsest raster can draw in what is left is left out (a fill whose edges
 // cross a hundred million times, which no raster makes fewer), and the
 // page's report says so. Small paths are always drawn as they are, so an
@@ -64,9 +64,14 @@ public:
 
     double Left() const { return m_left; }
     void Spend(double units) { m_left = units < m_left ? m_left - units : 0; }
-    // What is left to draw coarser from once Left() is spent.
+    // What is left, beyond Left(), to draw coarser from what does not fit
+    // in Left(); SpendReserve takes from Left() first.
     double Reserve() const { return m_reserve; }
-    void SpendReserve(double units) { m_reserve = units < m_reserve ? m_reserve - units : 0; }
+    void SpendReserve(double units) {
+        const double beyond = units - m_left;
+        Spend(units);
+        if (beyond > 0) m_reserve = beyond < m_reserve ? m_reserve - beyond : 0;
+    }
 
     // Paths, shadings and glyphs painted at a coarser raster, and those (or
     // clips, kept to their boxes) left out, since the budget was made.
