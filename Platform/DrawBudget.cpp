@@ -682,15 +682,9 @@ void LayShade(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, 
               int across, int down, float alpha, fz_color_params cp) {
     fz_colorspace* cs = b.cs ? b.cs : fz_device_rgb(ctx);
     fz_pixmap* drawn = nullptr;
-    fz_pixmap* color = nullptr;
-    fz_pixmap* cover = nullptr;
-    fz_image* mask = nullptr;
     fz_image* image = nullptr;
     fz_device* draw = nullptr;
     fz_var(drawn);
-    fz_var(color);
-    fz_var(cover);
-    fz_var(mask);
     fz_var(image);
     fz_var(draw);
     fz_try(ctx) {
@@ -699,36 +693,15 @@ void LayShade(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, 
         draw = fz_new_draw_device(ctx, fz_identity, drawn);
         fz_fill_shade(ctx, draw, shd, coarse, 1, cp);
         fz_close_device(ctx, draw);
-        // The drawing's colours (its alpha taken out) and its coverage, as
-        // an image and its soft mask.
-        const int n = fz_pixmap_components(ctx, drawn);  // colours and alpha
-        const int w = fz_pixmap_width(ctx, drawn), h = fz_pixmap_height(ctx, drawn);
-        color = fz_new_pixmap(ctx, cs, w, h, nullptr, 0);
-        cover = fz_new_pixmap(ctx, fz_device_gray(ctx), w, h, nullptr, 0);
-        const unsigned char* src = fz_pixmap_samples(ctx, drawn);
-        unsigned char* dst = fz_pixmap_samples(ctx, color);
-        unsigned char* cov = fz_pixmap_samples(ctx, cover);
-        const ptrdiff_t srcStride = fz_pixmap_stride(ctx, drawn), dstStride = fz_pixmap_stride(ctx, color),
-                        covStride = fz_pixmap_stride(ctx, cover);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const unsigned char* p = src + y * srcStride + x * n;
-                const int a = p[n - 1];
-                for (int k = 0; k < n - 1; ++k)
-                    dst[y * dstStride + x * (n - 1) + k] =
-                        static_cast<unsigned char>(a ? std::min(255, (p[k] * 255 + a / 2) / a) : 0);
-                cov[y * covStride + x] = static_cast<unsigned char>(a);
-            }
-        mask = fz_new_image_from_pixmap(ctx, cover, nullptr);
-        image = fz_new_image_from_pixmap(ctx, color, mask);
+        // The library's images may carry alpha (premultiplied, as its
+        // pixmaps are); a soft mask beside the image would not be applied
+        // by the draw device.
+        image = fz_new_image_from_pixmap(ctx, drawn, nullptr);
         b.fillImage(ctx, dev, image, place, alpha, cp);
     }
     fz_always(ctx) {
         fz_drop_device(ctx, draw);
         fz_drop_image(ctx, image);
-        fz_drop_image(ctx, mask);
-        fz_drop_pixmap(ctx, cover);
-        fz_drop_pixmap(ctx, color);
         fz_drop_pixmap(ctx, drawn);
     }
     fz_catch(ctx) {
