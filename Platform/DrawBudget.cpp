@@ -45,6 +45,10 @@ constexpr double kCoarsestFactor = 64.0;
 // 18 to 288 dpi.)
 constexpr double kTriangleNs = 900.0;
 constexpr double kShadePixelNs = 30.0;
+// The same, painted coarser here (MeshPainter): the library's walk of the
+// mesh, and each pixel's colour.
+constexpr double kCoarseTriangleNs = 250.0;
+constexpr double kCoarseShadePixelNs = 15.0;
 
 // ---- The estimate ----
 
@@ -655,7 +659,70 @@ void CountShade(fz_context* ctx, fz_shade* shd, fz_matrix ctm, fz_irect area, Sh
 }
 
 double ShadeCost(const ShadeCount& c, double factor) {
+    if (factor > 1 && c.triangles > 0)  // a mesh, painted here (below)
+        return c.triangles * kCoarseTriangleNs + c.pixels * kCoarseShadePixelNs / (factor * factor);
     return c.triangles * kTriangleNs + c.pixels * kShadePixelNs / (factor * factor);
+}
+
+// A mesh painted into a coarse raster here rather than by the library: its
+// triangles are tiny there, where the library's set-up of each costs more
+// than its pixels, and the painting stops at the job's cancel.
+struct MeshPainter {
+    fz_shade* shade;
+    fz_colorspace* to;  // the raster's
+    fz_color_params cp;
+    fz_pixmap* pix;     // colours and alpha
+    int components;     // of the shading's vertices
+    long painted = 0;
+    bool stopped = false;
+};
+
+void MeshPrepare(fz_context* ctx, void* arg, fz_vertex* v, const float* c) {
+    MeshPainter* m = static_cast<MeshPainter*>(arg);
+    float from[FZ_MAX_COLORS] = {0};
+    const fz_shade* shd = m->shade;
+    const int n = std::min(fz_colorspace_n(ctx, shd->colorspace), static_cast<int>(FZ_MAX_COLORS));
+    if (shd->use_function) {
+        const int at = std::min(255, std::max(0, static_cast<int>(c[0] * 255 + 0.5f)));
+        for (int i = 0; i < n; ++i) from[i] = shd->function[at][i];
+    } else {
+        for (int i = 0; i < std::min(n, m->components); ++i) from[i] = c[i];
+    }
+    fz_convert_color(ctx, shd->colorspace, from, m->to, v->c, nullptr, m->cp);
+}
+
+void MeshTriangle(fz_context* ctx, void* arg, fz_vertex* a, fz_vertex* b, fz_vertex* c) {
+    MeshPainter* m = static_cast<MeshPainter*>(arg);
+    if (m->stopped || ((++m->painted & 4095) == 0 && StopRequested())) {
+        m->stopped = true;
+        return;
+    }
+    const double area = static_cast<double>(b->p.x - a->p.x) * (c->p.y - a->p.y) -
+                        static_cast<double>(c->p.x - a->p.x) * (b->p.y - a->p.y);
+    if (area == 0) return;
+    const int w = fz_pixmap_width(ctx, m->pix), h = fz_pixmap_height(ctx, m->pix);
+    const int n = fz_pixmap_components(ctx, m->pix);  // colours and alpha
+    const ptrdiff_t stride = fz_pixmap_stride(ctx, m->pix);
+    unsigned char* samples = fz_pixmap_samples(ctx, m->pix);
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a->p.x, b->p.x, c->p.x}))));
+    const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a->p.x, b->p.x, c->p.x}))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a->p.y, b->p.y, c->p.y}))));
+    const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a->p.y, b->p.y, c->p.y}))));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            // The pixel's centre in barycentric terms.
+            const double px = x + 0.5, py = y + 0.5;
+            const double wa = ((b->p.x - px) * (c->p.y - py) - (c->p.x - px) * (b->p.y - py)) / area;
+            const double wb = ((c->p.x - px) * (a->p.y - py) - (a->p.x - px) * (c->p.y - py)) / area;
+            const double wc = 1 - wa - wb;
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            unsigned char* p = samples + y * stride + x * n;
+            for (int k = 0; k < n - 1; ++k) {
+                const double v = wa * a->c[k] + wb * b->c[k] + wc * c->c[k];
+                p[k] = static_cast<unsigned char>(std::min(255.0, std::max(0.0, v * 255 + 0.5)));
+            }
+            p[n - 1] = 255;
+        }
 }
 
 void LayShade(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, fz_matrix coarse, fz_matrix place,
@@ -690,9 +757,15 @@ void LayShade(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, 
     fz_try(ctx) {
         drawn = fz_new_pixmap(ctx, cs, across, down, nullptr, 1);
         fz_clear_pixmap(ctx, drawn);
-        draw = fz_new_draw_device(ctx, fz_identity, drawn);
-        fz_fill_shade(ctx, draw, shd, coarse, 1, cp);
-        fz_close_device(ctx, draw);
+        if (shd->type >= FZ_MESH_TYPE4) {
+            MeshPainter painter{shd, cs, cp, drawn, shd->use_function ? 1 : fz_colorspace_n(ctx, shd->colorspace)};
+            fz_process_shade(ctx, shd, coarse, fz_rect_from_irect(fz_pixmap_bbox(ctx, drawn)), MeshPrepare,
+                             MeshTriangle, &painter);
+        } else {
+            draw = fz_new_draw_device(ctx, fz_identity, drawn);
+            fz_fill_shade(ctx, draw, shd, coarse, 1, cp);
+            fz_close_device(ctx, draw);
+        }
         // The library's images may carry alpha (premultiplied, as its
         // pixmaps are); a soft mask beside the image would not be applied
         // by the draw device.
