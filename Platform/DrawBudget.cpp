@@ -413,14 +413,15 @@ void DrawCoarse(fz_context* ctx, fz_pixmap* gray, const fz_path* path, const fz_
 }
 
 // The coverage of the coarse drawing as an image mask. Caller owns the result.
-fz_image* CoverageMask(fz_context* ctx, fz_pixmap* gray) {
+fz_image* CoverageMask(fz_context* ctx, fz_pixmap* gray, float strength) {
     const int w = fz_pixmap_width(ctx, gray), h = fz_pixmap_height(ctx, gray);
     fz_pixmap* mask = fz_new_pixmap(ctx, nullptr, w, h, nullptr, 1);
     const unsigned char* src = fz_pixmap_samples(ctx, gray);
     unsigned char* dst = fz_pixmap_samples(ctx, mask);
     const ptrdiff_t srcStride = fz_pixmap_stride(ctx, gray), dstStride = fz_pixmap_stride(ctx, mask);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) dst[y * dstStride + x] = static_cast<unsigned char>(255 - src[y * srcStride + x]);
+        for (int x = 0; x < w; ++x)
+            dst[y * dstStride + x] = static_cast<unsigned char>((255 - src[y * srcStride + x]) * strength + 0.5f);
     fz_image* volatile image = nullptr;
     fz_try(ctx) {
         image = fz_new_image_from_pixmap(ctx, mask, nullptr);
@@ -450,11 +451,68 @@ fz_pixmap* CoarseDrawing(fz_context* ctx, int w, int h, const fz_path* path, con
     return gray;
 }
 
+// The coverage of a coarse drawing (black on white), in its pixels.
+double Coverage(fz_context* ctx, fz_pixmap* gray) {
+    const int w = fz_pixmap_width(ctx, gray), h = fz_pixmap_height(ctx, gray);
+    const unsigned char* src = fz_pixmap_samples(ctx, gray);
+    const ptrdiff_t stride = fz_pixmap_stride(ctx, gray);
+    double sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) sum += 255 - src[y * stride + x];
+    return sum / 255;
+}
+
+struct LengthWalk {
+    fz_matrix ctm;
+    fz_point start{0, 0}, at{0, 0};
+    double length = 0;
+};
+
+void LengthMove(fz_context*, void* arg, float x, float y) {
+    LengthWalk* w = static_cast<LengthWalk*>(arg);
+    w->start = w->at = fz_transform_point_xy(x, y, w->ctm);
+}
+
+void LengthTo(LengthWalk* w, fz_point p) {
+    w->length += std::hypot(static_cast<double>(p.x) - w->at.x, static_cast<double>(p.y) - w->at.y);
+    w->at = p;
+}
+
+void LengthLine(fz_context*, void* arg, float x, float y) {
+    LengthWalk* w = static_cast<LengthWalk*>(arg);
+    LengthTo(w, fz_transform_point_xy(x, y, w->ctm));
+}
+
+void LengthCurve(fz_context*, void* arg, float x1, float y1, float x2, float y2, float x3, float y3) {
+    LengthWalk* w = static_cast<LengthWalk*>(arg);
+    // The control polygon: no shorter than the curve.
+    LengthTo(w, fz_transform_point_xy(x1, y1, w->ctm));
+    LengthTo(w, fz_transform_point_xy(x2, y2, w->ctm));
+    LengthTo(w, fz_transform_point_xy(x3, y3, w->ctm));
+}
+
+void LengthClose(fz_context*, void* arg) {
+    LengthWalk* w = static_cast<LengthWalk*>(arg);
+    LengthTo(w, w->start);
+}
+
+const fz_path_walker kLengthWalker = {LengthMove, LengthLine, LengthCurve, LengthClose,
+                                      nullptr,    nullptr,    nullptr,     nullptr};
+
+// The length of the path in device pixels. Throws.
+double StrokeLength(fz_context* ctx, const fz_path* path, fz_matrix ctm) {
+    LengthWalk w;
+    w.ctm = ctm;
+    fz_walk_path(ctx, path, &kLengthWalker, &w);
+    return w.length;
+}
+
 // Lays the coverage of gray onto the device over place: painted, or as the
 // clip. Throws.
-void LayCoverage(fz_context* ctx, fz_device* dev, EPaint kind, fz_pixmap* gray, fz_matrix place, fz_colorspace* cs,
+void LayCoverage(fz_context* ctx, fz_device* dev, EPaint kind, fz_pixmap* gray, float strength, fz_matrix place,
+                 fz_colorspace* cs,
                  const float* color, float alpha, fz_color_params cp, fz_rect scissor) {
-    fz_image* mask = CoverageMask(ctx, gray);
+    fz_image* mask = CoverageMask(ctx, gray, strength);
     fz_try(ctx) {
         // The library's own calls, not the wrappers: the wrapper of this
         // path call has already counted the clip it opens.
@@ -485,7 +543,18 @@ void PaintCoarse(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* pa
                                            static_cast<float>(area.x0), static_cast<float>(area.y0));
     fz_pixmap* gray = CoarseDrawing(ctx, w, h, path, stroke, evenOdd, coarse);
     fz_try(ctx) {
-        LayCoverage(ctx, dev, kind, gray, place, cs, color, alpha, cp, scissor);
+        // A stroke thinner than a coarse pixel comes out wider than it is
+        // there: painted as much fainter, it keeps the ink it has.
+        float strength = 1;
+        if (kind == EPaint::Stroke) {
+            const double width = std::max(1.0f, stroke->linewidth * fz_matrix_expansion(ctm));
+            if (width < factor) {
+                const double drawn = Coverage(ctx, gray) * factor * factor;
+                const double ink = StrokeLength(ctx, path, ctm) * width;
+                if (drawn > ink) strength = static_cast<float>(ink / drawn);
+            }
+        }
+        LayCoverage(ctx, dev, kind, gray, strength, place, cs, color, alpha, cp, scissor);
     }
     fz_always(ctx) {
         fz_drop_pixmap(ctx, gray);

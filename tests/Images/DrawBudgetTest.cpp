@@ -213,14 +213,14 @@ TEST(CDrawBudgetTest, HeavyClipIsACoarserMaskOrItsBox) {
 }
 
 // A page of many medium drawings (a grid of scribbles of 200 short
-// segments, drawn large enough that each costs a few milliseconds): once the
+// segments, drawn large enough that each costs over a millisecond): once the
 // budget is spent, every path that follows is drawn coarser from the
 // reserve, none left out, and the page holds the ink the library gives it;
 // without a reserve the rest is left out, as every path after the budget
 // once was.
 TEST(CDrawBudgetTest, ManyMediumPathsAreAllDrawnOnceTheBudgetIsSpent) {
     const std::string file = kHostile + "/reduced/scribble-grid.pdf";
-    CDrawn plain(file, 4.0f, nullptr);
+    CDrawn plain(file, 12.0f, nullptr);
     const struct {
         double units, reserve;
         bool whole;
@@ -229,7 +229,7 @@ TEST(CDrawBudgetTest, ManyMediumPathsAreAllDrawnOnceTheBudgetIsSpent) {
                  {5.0e7, 0, false}};
     for (const auto& c : cases) {
         CDrawBudget budget(c.units, c.reserve);
-        CDrawn bounded(file, 4.0f, &budget);
+        CDrawn bounded(file, 12.0f, &budget);
         const std::string what = std::to_string(c.units) + " + " + std::to_string(c.reserve);
         if (c.whole) {
             EXPECT_EQ(0, budget.LeftOut()) << what;
