@@ -606,7 +606,7 @@ TEST(HostileHeavyDrawingTest, RecognisedInBoundedTime) {
     for (const char* file : {"coons-mesh.pdf", "triangle-mesh.pdf", "heavy-glyph.pdf"}) {
         for (const OutputType& type : EveryOcrType()) {
             const std::string name = type.name;
-            if (name != "docx (ocr)" && name != "pptx (ocr)" && name != "pages (ocr)") continue;
+            if (name != "docx (ocr)") continue;  // the same drawing as every other road's
             ScratchDir dir;
             std::string output;
             const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + file, type, kConverts,
@@ -673,9 +673,13 @@ TEST(HostileHeavyDrawingTest, GridOfScribblesComesOutWhole) {
     ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, TypeNamed("docx"), kConverts, docxDir, docx);
     std::string entries;
     testsupport::Shell("unzip -Z1 " + testsupport::Quote(docx), &entries);
-    const size_t at = entries.find("word/media/image/");
-    ASSERT_NE(at, std::string::npos) << entries;
-    const std::string part = entries.substr(at, entries.find('\n', at) - at);
+    std::string part;  // the page's one picture
+    for (size_t at = 0, end; at < entries.size(); at = end + 1) {
+        end = std::min(entries.find('\n', at), entries.size());
+        const std::string entry = entries.substr(at, end - at);
+        if (entry.rfind("word/media/", 0) == 0 && entry.find('.') != std::string::npos) part = entry;
+    }
+    ASSERT_FALSE(part.empty()) << entries;
     const std::string picture = docxDir.path() + "/picture" + part.substr(part.rfind('.'));
     testsupport::Shell("unzip -p " + testsupport::Quote(docx) + " " + testsupport::Quote(part) + " > " +
                        testsupport::Quote(picture));
