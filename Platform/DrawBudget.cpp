@@ -59,6 +59,7 @@ struct CostWalk {
     bool stroke;
     double rows = 0;   // edge-rows
     double edges = 0;  // edges, curves flattened
+    double length = 0;  // in device pixels, curves as their control polygons
     fz_point start{0, 0}, at{0, 0};
     // The segments (x0, y0, x1, y1), curves as their chords, from which
     // crossings are sampled; recording stops when memory runs out.
@@ -135,7 +136,7 @@ double Crossings(const CostWalk& w) {
 struct PathCost {
     bool known;  // false when the walk failed
     bool stroke;
-    double edges, rows, crossings, runArea;
+    double edges, rows, crossings, runArea, length;
 };
 
 // The cost of drawing the path as it is.
@@ -177,6 +178,7 @@ void CostMove(fz_context*, void* arg, float x, float y) {
 void LineTo(CostWalk* w, fz_point p) {
     if (fz_is_empty_rect(w->runBox)) w->runBox = fz_make_rect(w->at.x, w->at.y, w->at.x, w->at.y);
     AddEdge(w, w->at.y, p.y, 1);
+    w->length += std::hypot(static_cast<double>(p.x) - w->at.x, static_cast<double>(p.y) - w->at.y);
     Keep(w, w->at, p);
     Reach(w, p);
     w->at = p;
@@ -198,6 +200,7 @@ void CostCurve(fz_context*, void* arg, float x1, float y1, float x2, float y2, f
     const double pieces = std::min(256.0, 1.0 + std::sqrt((span + width) / 0.3));
     if (fz_is_empty_rect(w->runBox)) w->runBox = fz_make_rect(a.x, a.y, a.x, a.y);
     AddEdge(w, a.y, a.y + (d.y >= a.y ? span : -span), pieces);
+    w->length += std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y) + std::hypot(d.x - c.x, d.y - c.y);
     Keep(w, a, d);
     w->runBox = fz_include_point_in_rect(fz_include_point_in_rect(w->runBox, b), c);
     Reach(w, d);
@@ -246,7 +249,7 @@ PathCost Estimate(fz_context* ctx, const fz_path* path, const fz_stroke_state* s
                   float bottom) {
     CostWalk w;
     const bool known = Walk(ctx, path, stroke, ctm, top, bottom, &w);
-    return PathCost{known, w.stroke, w.edges, w.rows, Crossings(w), w.runArea};
+    return PathCost{known, w.stroke, w.edges, w.rows, Crossings(w), w.runArea, w.length};
 }
 
 // ---- The device ----
@@ -462,51 +465,6 @@ double Coverage(fz_context* ctx, fz_pixmap* gray) {
     return sum / 255;
 }
 
-struct LengthWalk {
-    fz_matrix ctm;
-    fz_point start{0, 0}, at{0, 0};
-    double length = 0;
-};
-
-void LengthMove(fz_context*, void* arg, float x, float y) {
-    LengthWalk* w = static_cast<LengthWalk*>(arg);
-    w->start = w->at = fz_transform_point_xy(x, y, w->ctm);
-}
-
-void LengthTo(LengthWalk* w, fz_point p) {
-    w->length += std::hypot(static_cast<double>(p.x) - w->at.x, static_cast<double>(p.y) - w->at.y);
-    w->at = p;
-}
-
-void LengthLine(fz_context*, void* arg, float x, float y) {
-    LengthWalk* w = static_cast<LengthWalk*>(arg);
-    LengthTo(w, fz_transform_point_xy(x, y, w->ctm));
-}
-
-void LengthCurve(fz_context*, void* arg, float x1, float y1, float x2, float y2, float x3, float y3) {
-    LengthWalk* w = static_cast<LengthWalk*>(arg);
-    // The control polygon: no shorter than the curve.
-    LengthTo(w, fz_transform_point_xy(x1, y1, w->ctm));
-    LengthTo(w, fz_transform_point_xy(x2, y2, w->ctm));
-    LengthTo(w, fz_transform_point_xy(x3, y3, w->ctm));
-}
-
-void LengthClose(fz_context*, void* arg) {
-    LengthWalk* w = static_cast<LengthWalk*>(arg);
-    LengthTo(w, w->start);
-}
-
-const fz_path_walker kLengthWalker = {LengthMove, LengthLine, LengthCurve, LengthClose,
-                                      nullptr,    nullptr,    nullptr,     nullptr};
-
-// The length of the path in device pixels. Throws.
-double StrokeLength(fz_context* ctx, const fz_path* path, fz_matrix ctm) {
-    LengthWalk w;
-    w.ctm = ctm;
-    fz_walk_path(ctx, path, &kLengthWalker, &w);
-    return w.length;
-}
-
 // Lays the coverage of gray onto the device over place: painted, or as the
 // clip. Throws.
 void LayCoverage(fz_context* ctx, fz_device* dev, EPaint kind, fz_pixmap* gray, float strength, fz_matrix place,
@@ -530,10 +488,11 @@ void LayCoverage(fz_context* ctx, fz_device* dev, EPaint kind, fz_pixmap* gray, 
 }
 
 // Paints (or clips to) the path at a coarser raster laid over its box, at
-// factor times fewer pixels a side. Throws.
+// factor times fewer pixels a side; length is the path's in device pixels.
+// Throws.
 void PaintCoarse(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, const fz_stroke_state* stroke,
-                 int evenOdd, fz_matrix ctm, fz_irect area, double factor, fz_colorspace* cs, const float* color,
-                 float alpha, fz_color_params cp, fz_rect scissor) {
+                 int evenOdd, fz_matrix ctm, fz_irect area, double factor, double length, fz_colorspace* cs,
+                 const float* color, float alpha, fz_color_params cp, fz_rect scissor) {
     const int w = std::max(1, static_cast<int>(std::ceil((area.x1 - area.x0) / factor)));
     const int h = std::max(1, static_cast<int>(std::ceil((area.y1 - area.y0) / factor)));
     const fz_matrix coarse =
@@ -550,7 +509,7 @@ void PaintCoarse(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* pa
             const double width = std::max(1.0f, stroke->linewidth * fz_matrix_expansion(ctm));
             if (width < factor) {
                 const double drawn = Coverage(ctx, gray) * factor * factor;
-                const double ink = StrokeLength(ctx, path, ctm) * width;
+                const double ink = length * width;
                 if (drawn > ink) strength = static_cast<float>(ink / drawn);
             }
         }
@@ -609,6 +568,21 @@ double ReserveFactor(const Cost& cost, double full, double total, double side) {
     return LeastFactor(cost, std::min(total, 1.5 * floor), side);
 }
 
+// The raster of an item that does not fit as it is, spent from the budget:
+// a factor coarser that fits in what is left, else one from the reserve
+// (ReserveFactor: 1 is as it is), or 0 when it is left out.
+template <class Cost>
+double ChooseFactor(const Cost& cost, double full, CDrawBudget* budget, double side) {
+    double factor = LeastFactor(cost, budget->Left(), side);
+    if (factor > 0) {
+        budget->Spend(cost(factor));
+        return factor;
+    }
+    factor = ReserveFactor(cost, full, budget->Left() + budget->Reserve(), side);
+    if (factor > 0) budget->SpendReserve(factor == 1 ? full : cost(factor));
+    return factor;
+}
+
 // The one rule of every path call: paint the path when it fits in what the
 // page has left, else at a coarser raster that fits, else leave it out (a
 // clip then keeps to the path's box).
@@ -651,21 +625,14 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
     const double pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
     const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
     const auto coarseCost = [&c, pixels](double f) { return CoarseCost(c, f, pixels); };
-    double factor = LeastFactor(coarseCost, budget->Left(), side);
-    if (factor > 0) {
-        budget->Spend(coarseCost(factor));
-    } else {
-        factor = ReserveFactor(coarseCost, cost, budget->Left() + budget->Reserve(), side);
-        if (factor == 1) {
-            budget->SpendReserve(cost);
-            asItIs();
-            return;
-        }
-        if (factor > 0) budget->SpendReserve(coarseCost(factor));
+    const double factor = ChooseFactor(coarseCost, cost, budget, side);
+    if (factor == 1) {
+        asItIs();
+        return;
     }
     if (factor > 0) {
         budget->CountCoarse();
-        PaintCoarse(ctx, dev, kind, path, stroke, evenOdd, ctm, area, factor, cs, color, alpha, cp, scissor);
+        PaintCoarse(ctx, dev, kind, path, stroke, evenOdd, ctm, area, factor, c.length, cs, color, alpha, cp, scissor);
         return;
     }
     budget->CountLeftOut();
@@ -870,17 +837,10 @@ void BoundedFillShade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix 
     }
     const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
     const auto coarseCost = [&count](double f) { return ShadeCost(count, f); };
-    double factor = LeastFactor(coarseCost, budget->Left(), side);
-    if (factor > 0) {
-        budget->Spend(coarseCost(factor));
-    } else {
-        factor = ReserveFactor(coarseCost, cost, budget->Left() + budget->Reserve(), side);
-        if (factor == 1) {
-            budget->SpendReserve(cost);
-            b.fillShade(ctx, dev, shd, ctm, alpha, cp);
-            return;
-        }
-        if (factor > 0) budget->SpendReserve(coarseCost(factor));
+    const double factor = ChooseFactor(coarseCost, cost, budget, side);
+    if (factor == 1) {
+        b.fillShade(ctx, dev, shd, ctm, alpha, cp);
+        return;
     }
     if (factor == 0) {
         budget->CountLeftOutShade();
