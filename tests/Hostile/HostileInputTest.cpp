@@ -272,8 +272,9 @@ const HostileCase kCases[] = {
     {"long-path.pdf", kConverts, kConverts, "converted: "},
     // A path of 100,000 random segments: drawn coarser, never dropped.
     {"random-path.pdf", kConverts, kConverts, "converted: "},
-    // A fill whose edges cross a hundred million times: left out, and named.
-    {"random-fill.pdf", kConverts, kConverts, "page 1: 1 path too complex to draw"},
+    // A fill whose edges cross a hundred million times: drawn at a coarse
+    // raster from the page's reserve, not left out.
+    {"random-fill.pdf", kConverts, kConverts, "converted: "},
     {"many-runs.pdf", kConverts, kEither, "converted: "},
     {"stair-rows.pdf", kConverts, kEither, "converted: "},
     {"huge-page.pdf", kEither, kConverts, nullptr},
