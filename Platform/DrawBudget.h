@@ -20,12 +20,12 @@
 //
 // When the page's budget is spent, what follows is still drawn, coarser,
 // from a reserve, each item at little more than its coarsest raster costs,
-// so that a page of many medium drawings comes out whole. Only what not even the
-// coarsest raster can draw in what is left is left out (a fill whose edges
-// cross a hundred million times, which no raster makes fewer), and the
-// page's report says so. Small paths are always drawn as they are, so an
-// ordinary page comes out as the library draws it. A cancel of the job
-// stops the drawing at the next item.
+// so that a page of many medium drawings comes out whole. Only what not
+// even the coarsest raster can draw in what is left is left out (edge
+// crossings and a mesh's triangles do not grow fewer with the raster), and
+// the page's report says so. Small paths are always drawn as they are, so
+// an ordinary page comes out as the library draws it. A cancel of the job
+// stops the drawing at the next item, and a coarse mesh within it.
 
 #include <string>
 
