@@ -977,11 +977,16 @@ int SortGlyphs(fz_context* ctx, const fz_device* dev, CDrawBudget* budget, const
                         const double cost = GlyphCost(ctx, span->font, item.gid, at, visible);
                         if (cost > kSmallPathNs && cost > budget->Left()) {
                             isHeavy = true;
-                        } else if (cost > kSmallPathNs) {
-                            // The library draws it once at this size and keeps it.
-                            budget->Spend(cost);
+                        } else {
+                            // The library draws it once at this size and keeps
+                            // it; it is not weighed again.
+                            if (cost > kSmallPathNs) budget->Spend(cost);
                             std::lock_guard<std::mutex> lock(g_boundedLock);
-                            DrawnGlyphs().insert(key);
+                            try {
+                                DrawnGlyphs().insert(key);
+                            } catch (...) {
+                                // Without memory it is only weighed again.
+                            }
                         }
                     }
                 }
