@@ -1,10 +1,15 @@
 #include "Platform/DrawBudget.h"
 
+#include "Common/JobStop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <new>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +39,16 @@ constexpr int kCoarseAaBits = 2;
 constexpr int kRunSegments = 256;
 // The coarsest raster, as a factor of the asked one.
 constexpr double kCoarsestFactor = 64.0;
+// A mesh shading: each triangle the library paints (set up, its edges
+// walked), and each pixel it covers (colours interpolated and blended).
+// (Calibrated on timed draws of meshes of 6,000 to 2,560,000 triangles at
+// 18 to 288 dpi.)
+constexpr double kTriangleNs = 900.0;
+constexpr double kShadePixelNs = 30.0;
+// The same, painted coarser here (MeshPainter): the library's walk of the
+// mesh, and each pixel's colour.
+constexpr double kCoarseTriangleNs = 250.0;
+constexpr double kCoarseShadePixelNs = 15.0;
 
 // ---- The estimate ----
 
@@ -44,6 +59,7 @@ struct CostWalk {
     bool stroke;
     double rows = 0;   // edge-rows
     double edges = 0;  // edges, curves flattened
+    double length = 0;  // in device pixels, curves as their control polygons
     fz_point start{0, 0}, at{0, 0};
     // The segments (x0, y0, x1, y1), curves as their chords, from which
     // crossings are sampled; recording stops when memory runs out.
@@ -120,7 +136,7 @@ double Crossings(const CostWalk& w) {
 struct PathCost {
     bool known;  // false when the walk failed
     bool stroke;
-    double edges, rows, crossings, runArea;
+    double edges, rows, crossings, runArea, length;
 };
 
 // The cost of drawing the path as it is.
@@ -162,6 +178,7 @@ void CostMove(fz_context*, void* arg, float x, float y) {
 void LineTo(CostWalk* w, fz_point p) {
     if (fz_is_empty_rect(w->runBox)) w->runBox = fz_make_rect(w->at.x, w->at.y, w->at.x, w->at.y);
     AddEdge(w, w->at.y, p.y, 1);
+    w->length += std::hypot(static_cast<double>(p.x) - w->at.x, static_cast<double>(p.y) - w->at.y);
     Keep(w, w->at, p);
     Reach(w, p);
     w->at = p;
@@ -183,6 +200,7 @@ void CostCurve(fz_context*, void* arg, float x1, float y1, float x2, float y2, f
     const double pieces = std::min(256.0, 1.0 + std::sqrt((span + width) / 0.3));
     if (fz_is_empty_rect(w->runBox)) w->runBox = fz_make_rect(a.x, a.y, a.x, a.y);
     AddEdge(w, a.y, a.y + (d.y >= a.y ? span : -span), pieces);
+    w->length += std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y) + std::hypot(d.x - c.x, d.y - c.y);
     Keep(w, a, d);
     w->runBox = fz_include_point_in_rect(fz_include_point_in_rect(w->runBox, b), c);
     Reach(w, d);
@@ -200,10 +218,10 @@ float StrokeReach(const fz_stroke_state* stroke, fz_matrix ctm) {
     if (!stroke) return 0;
     const float expansion = fz_matrix_expansion(ctm);
     float width = stroke->linewidth * expansion;
-    // Hairlines are drawn a pixel wide; a miter reaches further at sharp joins.
+    // Hairlines are drawn a pixel wide. A miter reaches further only at the
+    // few joins sharp enough and not beyond the limit: counting every join
+    // at its limit made a page of small scribbles seem twice its cost.
     if (width < 1) width = 1;
-    if (stroke->linejoin == FZ_LINEJOIN_MITER || stroke->linejoin == FZ_LINEJOIN_MITER_XPS)
-        width *= std::min(std::max(stroke->miterlimit, 1.0f), 4.0f);
     return width / 2;
 }
 
@@ -231,7 +249,7 @@ PathCost Estimate(fz_context* ctx, const fz_path* path, const fz_stroke_state* s
                   float bottom) {
     CostWalk w;
     const bool known = Walk(ctx, path, stroke, ctm, top, bottom, &w);
-    return PathCost{known, w.stroke, w.edges, w.rows, Crossings(w), w.runArea};
+    return PathCost{known, w.stroke, w.edges, w.rows, Crossings(w), w.runArea, w.length};
 }
 
 // ---- The device ----
@@ -241,12 +259,24 @@ PathCost Estimate(fz_context* ctx, const fz_path* path, const fz_stroke_state* s
 struct Bounded {
     CDrawBudget* budget;
     fz_irect box;  // the destination's pixels
+    fz_colorspace* cs;  // the destination's, borrowed
     decltype(fz_device::fill_path) fill;
     decltype(fz_device::stroke_path) stroke;
     decltype(fz_device::clip_path) clip;
     decltype(fz_device::clip_stroke_path) clipStroke;
+    decltype(fz_device::fill_text) fillText;
+    decltype(fz_device::fill_shade) fillShade;
+    decltype(fz_device::fill_image) fillImage;
     decltype(fz_device::drop_device) drop;
 };
+
+// Type 3 glyphs the library has drawn (and cached) at a size on a device:
+// (device, font, glyph, the size's matrix).
+using GlyphKey = std::tuple<const fz_device*, const fz_font*, int, float, float, float, float>;
+std::set<GlyphKey>& DrawnGlyphs() {
+    static std::set<GlyphKey> glyphs;
+    return glyphs;
+}
 
 // The devices alive, by address; devices of several threads may be.
 std::mutex g_boundedLock;
@@ -290,7 +320,10 @@ void StrokeRun(fz_context* ctx, RunSplit* s) {
     fz_path* run = s->current;
     s->current = nullptr;
     fz_try(ctx) {
-        fz_stroke_path(ctx, s->dev, run, s->stroke, s->ctm, fz_device_gray(ctx), &black, 1, fz_default_color_params);
+        // A cancelled job's picture is thrown away: the rest of the runs
+        // need not be drawn.
+        if (!StopRequested())
+            fz_stroke_path(ctx, s->dev, run, s->stroke, s->ctm, fz_device_gray(ctx), &black, 1, fz_default_color_params);
     }
     fz_always(ctx) {
         fz_drop_path(ctx, run);
@@ -383,14 +416,15 @@ void DrawCoarse(fz_context* ctx, fz_pixmap* gray, const fz_path* path, const fz_
 }
 
 // The coverage of the coarse drawing as an image mask. Caller owns the result.
-fz_image* CoverageMask(fz_context* ctx, fz_pixmap* gray) {
+fz_image* CoverageMask(fz_context* ctx, fz_pixmap* gray, float strength) {
     const int w = fz_pixmap_width(ctx, gray), h = fz_pixmap_height(ctx, gray);
     fz_pixmap* mask = fz_new_pixmap(ctx, nullptr, w, h, nullptr, 1);
     const unsigned char* src = fz_pixmap_samples(ctx, gray);
     unsigned char* dst = fz_pixmap_samples(ctx, mask);
     const ptrdiff_t srcStride = fz_pixmap_stride(ctx, gray), dstStride = fz_pixmap_stride(ctx, mask);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) dst[y * dstStride + x] = static_cast<unsigned char>(255 - src[y * srcStride + x]);
+        for (int x = 0; x < w; ++x)
+            dst[y * dstStride + x] = static_cast<unsigned char>((255 - src[y * srcStride + x]) * strength + 0.5f);
     fz_image* volatile image = nullptr;
     fz_try(ctx) {
         image = fz_new_image_from_pixmap(ctx, mask, nullptr);
@@ -420,11 +454,23 @@ fz_pixmap* CoarseDrawing(fz_context* ctx, int w, int h, const fz_path* path, con
     return gray;
 }
 
+// The coverage of a coarse drawing (black on white), in its pixels.
+double Coverage(fz_context* ctx, fz_pixmap* gray) {
+    const int w = fz_pixmap_width(ctx, gray), h = fz_pixmap_height(ctx, gray);
+    const unsigned char* src = fz_pixmap_samples(ctx, gray);
+    const ptrdiff_t stride = fz_pixmap_stride(ctx, gray);
+    double sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) sum += 255 - src[y * stride + x];
+    return sum / 255;
+}
+
 // Lays the coverage of gray onto the device over place: painted, or as the
 // clip. Throws.
-void LayCoverage(fz_context* ctx, fz_device* dev, EPaint kind, fz_pixmap* gray, fz_matrix place, fz_colorspace* cs,
+void LayCoverage(fz_context* ctx, fz_device* dev, EPaint kind, fz_pixmap* gray, float strength, fz_matrix place,
+                 fz_colorspace* cs,
                  const float* color, float alpha, fz_color_params cp, fz_rect scissor) {
-    fz_image* mask = CoverageMask(ctx, gray);
+    fz_image* mask = CoverageMask(ctx, gray, strength);
     fz_try(ctx) {
         // The library's own calls, not the wrappers: the wrapper of this
         // path call has already counted the clip it opens.
@@ -442,10 +488,11 @@ void LayCoverage(fz_context* ctx, fz_device* dev, EPaint kind, fz_pixmap* gray, 
 }
 
 // Paints (or clips to) the path at a coarser raster laid over its box, at
-// factor times fewer pixels a side. Throws.
+// factor times fewer pixels a side; length is the path's in device pixels.
+// Throws.
 void PaintCoarse(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, const fz_stroke_state* stroke,
-                 int evenOdd, fz_matrix ctm, fz_irect area, double factor, fz_colorspace* cs, const float* color,
-                 float alpha, fz_color_params cp, fz_rect scissor) {
+                 int evenOdd, fz_matrix ctm, fz_irect area, double factor, double length, fz_colorspace* cs,
+                 const float* color, float alpha, fz_color_params cp, fz_rect scissor) {
     const int w = std::max(1, static_cast<int>(std::ceil((area.x1 - area.x0) / factor)));
     const int h = std::max(1, static_cast<int>(std::ceil((area.y1 - area.y0) / factor)));
     const fz_matrix coarse =
@@ -455,7 +502,18 @@ void PaintCoarse(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* pa
                                            static_cast<float>(area.x0), static_cast<float>(area.y0));
     fz_pixmap* gray = CoarseDrawing(ctx, w, h, path, stroke, evenOdd, coarse);
     fz_try(ctx) {
-        LayCoverage(ctx, dev, kind, gray, place, cs, color, alpha, cp, scissor);
+        // A stroke thinner than a coarse pixel comes out wider than it is
+        // there: painted as much fainter, it keeps the ink it has.
+        float strength = 1;
+        if (kind == EPaint::Stroke) {
+            const double width = std::max(1.0f, stroke->linewidth * fz_matrix_expansion(ctm));
+            if (width < factor) {
+                const double drawn = Coverage(ctx, gray) * factor * factor;
+                const double ink = length * width;
+                if (drawn > ink) strength = static_cast<float>(ink / drawn);
+            }
+        }
+        LayCoverage(ctx, dev, kind, gray, strength, place, cs, color, alpha, cp, scissor);
     }
     fz_always(ctx) {
         fz_drop_pixmap(ctx, gray);
@@ -485,14 +543,44 @@ void ClipToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_path*
     }
 }
 
-// The least factor of the coarse raster at which the path fits in what is
-// left, or 0 when none does.
-double CoarseFactor(const PathCost& c, double left, fz_irect area) {
-    const double pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
-    const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
+// The least factor of the coarse raster at which cost(factor) fits in left,
+// or 0 when none does, for an area whose longer side is side pixels.
+template <class Cost>
+double LeastFactor(const Cost& cost, double left, double side) {
     for (double factor = 2; factor <= kCoarsestFactor && side / factor >= 1; factor *= 1.5)
-        if (CoarseCost(c, factor, pixels) <= left) return factor;
+        if (cost(factor) <= left) return factor;
     return 0;
+}
+
+// The factor of an item that does not fit in what the page's budget has
+// left, drawn from all that is left with the reserve: the least whose cost
+// is within half again that of the coarsest raster, so that each such item
+// takes little more than it must and the reserve lasts for many; 0 when
+// not even the coarsest raster fits. An item of a pixel or two has no
+// coarser raster: it is drawn as it is (1) when its cost, full, fits.
+template <class Cost>
+double ReserveFactor(const Cost& cost, double full, double total, double side) {
+    double coarsest = 0;
+    for (double f = 2; f <= kCoarsestFactor && side / f >= 1; f *= 1.5) coarsest = f;
+    if (coarsest == 0) return full <= total ? 1 : 0;
+    const double floor = cost(coarsest);
+    if (floor > total) return 0;
+    return LeastFactor(cost, std::min(total, 1.5 * floor), side);
+}
+
+// The raster of an item that does not fit as it is, spent from the budget:
+// a factor coarser that fits in what is left, else one from the reserve
+// (ReserveFactor: 1 is as it is), or 0 when it is left out.
+template <class Cost>
+double ChooseFactor(const Cost& cost, double full, CDrawBudget* budget, double side) {
+    double factor = LeastFactor(cost, budget->Left(), side);
+    if (factor > 0) {
+        budget->Spend(cost(factor));
+        return factor;
+    }
+    factor = ReserveFactor(cost, full, budget->Left() + budget->Reserve(), side);
+    if (factor > 0) budget->SpendReserve(factor == 1 ? full : cost(factor));
+    return factor;
 }
 
 // The one rule of every path call: paint the path when it fits in what the
@@ -502,34 +590,49 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
            int evenOdd, fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp,
            fz_rect scissor) {
     const Bounded b = Find(dev);
+    const bool clip = kind == EPaint::Clip || kind == EPaint::ClipStroke;
+    if (StopRequested()) {
+        // The picture of a cancelled job is thrown away; the clip stack
+        // stays balanced all the same.
+        if (clip) ClipToBox(ctx, dev, b, path, stroke, ctm, scissor);
+        return;
+    }
     const fz_irect visible = Visible(ctx, dev, b);
     // Plain values only from here: the library's calls below may jump out.
     const PathCost c =
         Estimate(ctx, path, stroke, ctm, static_cast<float>(visible.y0), static_cast<float>(visible.y1));
     const double cost = FullCost(c);
     CDrawBudget* budget = b.budget;
-    if (!c.known || cost <= budget->Left() || cost <= kSmallPathNs) {
-        budget->Spend(cost);
+    const auto asItIs = [&]() {
         switch (kind) {
             case EPaint::Fill: b.fill(ctx, dev, path, evenOdd, ctm, cs, color, alpha, cp); break;
             case EPaint::Stroke: b.stroke(ctx, dev, path, stroke, ctm, cs, color, alpha, cp); break;
             case EPaint::Clip: b.clip(ctx, dev, path, evenOdd, ctm, scissor); break;
             case EPaint::ClipStroke: b.clipStroke(ctx, dev, path, stroke, ctm, scissor); break;
         }
+    };
+    if (!c.known || cost <= budget->Left() || cost <= kSmallPathNs) {
+        budget->Spend(cost);
+        asItIs();
         return;
     }
     fz_irect area = fz_intersect_irect(fz_round_rect(fz_bound_path(ctx, path, stroke, ctm)), visible);
-    const bool clip = kind == EPaint::Clip || kind == EPaint::ClipStroke;
     if (fz_is_empty_irect(area)) {
         // Nothing of it can show; a clip to it hides all that follows.
         if (clip) ClipToBox(ctx, dev, b, path, stroke, ctm, scissor);
         return;
     }
-    const double factor = CoarseFactor(c, budget->Left(), area);
+    const double pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
+    const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
+    const auto coarseCost = [&c, pixels](double f) { return CoarseCost(c, f, pixels); };
+    const double factor = ChooseFactor(coarseCost, cost, budget, side);
+    if (factor == 1) {
+        asItIs();
+        return;
+    }
     if (factor > 0) {
-        budget->Spend(CoarseCost(c, factor, static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0)));
         budget->CountCoarse();
-        PaintCoarse(ctx, dev, kind, path, stroke, evenOdd, ctm, area, factor, cs, color, alpha, cp, scissor);
+        PaintCoarse(ctx, dev, kind, path, stroke, evenOdd, ctm, area, factor, c.length, cs, color, alpha, cp, scissor);
         return;
     }
     budget->CountLeftOut();
@@ -556,6 +659,416 @@ void BoundedClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
     Paint(ctx, dev, EPaint::ClipStroke, path, stroke, 0, ctm, nullptr, nullptr, 1, fz_default_color_params, scissor);
 }
 
+// ---- Shadings ----
+
+struct ShadeCount {
+    int components;
+    double triangles = 0;
+    double pixels = 0;
+};
+
+void CountPrepare(fz_context*, void* arg, fz_vertex* v, const float* c) {
+    const ShadeCount* count = static_cast<const ShadeCount*>(arg);
+    for (int i = 0; i < count->components; ++i) v->c[i] = c[i];
+}
+
+void CountTriangle(fz_context*, void* arg, fz_vertex* a, fz_vertex* b, fz_vertex* c) {
+    ShadeCount* count = static_cast<ShadeCount*>(arg);
+    count->triangles += 1;
+    count->pixels += 0.5 * std::fabs(static_cast<double>(b->p.x - a->p.x) * (c->p.y - a->p.y) -
+                                     static_cast<double>(c->p.x - a->p.x) * (b->p.y - a->p.y));
+}
+
+// The estimated cost of painting the shading over area at 1/factor: a mesh
+// its triangles (walked here as the library walks them) and the pixels
+// they cover, any other kind the pixels of its box. Throws.
+void CountShade(fz_context* ctx, fz_shade* shd, fz_matrix ctm, fz_irect area, ShadeCount* count) {
+    if (shd->type >= FZ_MESH_TYPE4) {
+        count->components = shd->use_function ? 1 : fz_colorspace_n(ctx, shd->colorspace);
+        count->components = std::min(std::max(count->components, 0), static_cast<int>(FZ_MAX_COLORS));
+        fz_process_shade(ctx, shd, ctm, fz_rect_from_irect(area), CountPrepare, CountTriangle, count);
+        count->pixels = std::min(count->pixels, static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0) *
+                                                    std::max(1.0, count->triangles));
+    } else {
+        count->pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
+    }
+}
+
+double ShadeCost(const ShadeCount& c, double factor) {
+    if (factor > 1 && c.triangles > 0)  // a mesh, painted here (below)
+        return c.triangles * kCoarseTriangleNs + c.pixels * kCoarseShadePixelNs / (factor * factor);
+    return c.triangles * kTriangleNs + c.pixels * kShadePixelNs / (factor * factor);
+}
+
+// A mesh painted into a coarse raster here rather than by the library: its
+// triangles are tiny there, where the library's set-up of each costs more
+// than its pixels, and the painting stops at the job's cancel.
+struct MeshPainter {
+    fz_shade* shade;
+    fz_colorspace* to;  // the raster's
+    fz_color_params cp;
+    fz_pixmap* pix;     // colours and alpha
+    int components;     // of the shading's vertices
+    long painted = 0;
+    bool stopped = false;
+};
+
+void MeshPrepare(fz_context* ctx, void* arg, fz_vertex* v, const float* c) {
+    MeshPainter* m = static_cast<MeshPainter*>(arg);
+    float from[FZ_MAX_COLORS] = {0};
+    const fz_shade* shd = m->shade;
+    const int n = std::min(fz_colorspace_n(ctx, shd->colorspace), static_cast<int>(FZ_MAX_COLORS));
+    if (shd->use_function) {
+        const int at = std::min(255, std::max(0, static_cast<int>(c[0] * 255 + 0.5f)));
+        for (int i = 0; i < n; ++i) from[i] = shd->function[at][i];
+    } else {
+        for (int i = 0; i < std::min(n, m->components); ++i) from[i] = c[i];
+    }
+    fz_convert_color(ctx, shd->colorspace, from, m->to, v->c, nullptr, m->cp);
+}
+
+void MeshTriangle(fz_context* ctx, void* arg, fz_vertex* a, fz_vertex* b, fz_vertex* c) {
+    MeshPainter* m = static_cast<MeshPainter*>(arg);
+    if (m->stopped || ((++m->painted & 4095) == 0 && StopRequested())) {
+        m->stopped = true;
+        return;
+    }
+    const double area = static_cast<double>(b->p.x - a->p.x) * (c->p.y - a->p.y) -
+                        static_cast<double>(c->p.x - a->p.x) * (b->p.y - a->p.y);
+    if (area == 0) return;
+    const int w = fz_pixmap_width(ctx, m->pix), h = fz_pixmap_height(ctx, m->pix);
+    const int n = fz_pixmap_components(ctx, m->pix);  // colours and alpha
+    const ptrdiff_t stride = fz_pixmap_stride(ctx, m->pix);
+    unsigned char* samples = fz_pixmap_samples(ctx, m->pix);
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a->p.x, b->p.x, c->p.x}))));
+    const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a->p.x, b->p.x, c->p.x}))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a->p.y, b->p.y, c->p.y}))));
+    const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a->p.y, b->p.y, c->p.y}))));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            // The pixel's centre in barycentric terms.
+            const double px = x + 0.5, py = y + 0.5;
+            const double wa = ((b->p.x - px) * (c->p.y - py) - (c->p.x - px) * (b->p.y - py)) / area;
+            const double wb = ((c->p.x - px) * (a->p.y - py) - (a->p.x - px) * (c->p.y - py)) / area;
+            const double wc = 1 - wa - wb;
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            unsigned char* p = samples + y * stride + x * n;
+            for (int k = 0; k < n - 1; ++k) {
+                const double v = wa * a->c[k] + wb * b->c[k] + wc * c->c[k];
+                p[k] = static_cast<unsigned char>(std::min(255.0, std::max(0.0, v * 255 + 0.5)));
+            }
+            p[n - 1] = 255;
+        }
+}
+
+void LayShade(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, fz_matrix coarse, fz_matrix place,
+              int across, int down, float alpha, fz_color_params cp);
+
+// The shading's colour and coverage drawn at 1/factor over area, laid onto
+// the device scaled up. Throws.
+void PaintShadeCoarse(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, fz_matrix ctm,
+                      float alpha, fz_color_params cp, fz_irect area, double factor) {
+    const int across = std::max(1, static_cast<int>(std::ceil((area.x1 - area.x0) / factor)));
+    const int down = std::max(1, static_cast<int>(std::ceil((area.y1 - area.y0) / factor)));
+    const fz_matrix coarse =
+        fz_concat(ctm, fz_concat(fz_translate(-static_cast<float>(area.x0), -static_cast<float>(area.y0)),
+                                 fz_scale(static_cast<float>(1 / factor), static_cast<float>(1 / factor))));
+    const fz_matrix place = fz_make_matrix(static_cast<float>(across * factor), 0, 0,
+                                           static_cast<float>(down * factor), static_cast<float>(area.x0),
+                                           static_cast<float>(area.y0));
+    LayShade(ctx, dev, b, shd, coarse, place, across, down, alpha, cp);
+}
+
+// Draws the shading under coarse into a pixmap of across x down and lays it
+// onto the device over place. Throws.
+void LayShade(fz_context* ctx, fz_device* dev, const Bounded& b, fz_shade* shd, fz_matrix coarse, fz_matrix place,
+              int across, int down, float alpha, fz_color_params cp) {
+    fz_colorspace* cs = b.cs ? b.cs : fz_device_rgb(ctx);
+    fz_pixmap* drawn = nullptr;
+    fz_image* image = nullptr;
+    fz_device* draw = nullptr;
+    fz_var(drawn);
+    fz_var(image);
+    fz_var(draw);
+    fz_try(ctx) {
+        drawn = fz_new_pixmap(ctx, cs, across, down, nullptr, 1);
+        fz_clear_pixmap(ctx, drawn);
+        if (shd->type >= FZ_MESH_TYPE4) {
+            MeshPainter painter{shd, cs, cp, drawn, shd->use_function ? 1 : fz_colorspace_n(ctx, shd->colorspace)};
+            fz_process_shade(ctx, shd, coarse, fz_rect_from_irect(fz_pixmap_bbox(ctx, drawn)), MeshPrepare,
+                             MeshTriangle, &painter);
+        } else {
+            draw = fz_new_draw_device(ctx, fz_identity, drawn);
+            fz_fill_shade(ctx, draw, shd, coarse, 1, cp);
+            fz_close_device(ctx, draw);
+        }
+        // The library's images may carry alpha (premultiplied, as its
+        // pixmaps are); a soft mask beside the image would not be applied
+        // by the draw device.
+        image = fz_new_image_from_pixmap(ctx, drawn, nullptr);
+        b.fillImage(ctx, dev, image, place, alpha, cp);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, draw);
+        fz_drop_image(ctx, image);
+        fz_drop_pixmap(ctx, drawn);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+// A shading takes the rule of a path: as it is when it fits, else coarser,
+// else left out.
+void BoundedFillShade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix ctm, float alpha,
+                      fz_color_params cp) {
+    const Bounded b = Find(dev);
+    if (StopRequested()) return;
+    const fz_irect area = fz_intersect_irect(fz_round_rect(fz_bound_shade(ctx, shd, ctm)), Visible(ctx, dev, b));
+    if (fz_is_empty_irect(area)) return;
+    ShadeCount count;
+    CountShade(ctx, shd, ctm, area, &count);
+    CDrawBudget* budget = b.budget;
+    const double cost = ShadeCost(count, 1);
+    if (cost <= budget->Left() || cost <= kSmallPathNs) {
+        budget->Spend(cost);
+        b.fillShade(ctx, dev, shd, ctm, alpha, cp);
+        return;
+    }
+    const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
+    const auto coarseCost = [&count](double f) { return ShadeCost(count, f); };
+    const double factor = ChooseFactor(coarseCost, cost, budget, side);
+    if (factor == 1) {
+        b.fillShade(ctx, dev, shd, ctm, alpha, cp);
+        return;
+    }
+    if (factor == 0) {
+        budget->CountLeftOutShade();
+        return;
+    }
+    budget->CountCoarse();
+    PaintShadeCoarse(ctx, dev, b, shd, ctm, alpha, cp, area, factor);
+}
+
+// ---- Type 3 glyphs ----
+
+// Adds up the estimated cost of the paths a glyph's procedure draws.
+struct CostDevice {
+    fz_device super;
+    float top, bottom;
+    double cost;
+};
+
+void CostFill(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_colorspace*,
+              const float*, float, fz_color_params) {
+    CostDevice* d = reinterpret_cast<CostDevice*>(dev);
+    d->cost += FullCost(Estimate(ctx, path, nullptr, ctm, d->top, d->bottom));
+}
+
+void CostStroke(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
+                fz_colorspace*, const float*, float, fz_color_params) {
+    CostDevice* d = reinterpret_cast<CostDevice*>(dev);
+    d->cost += FullCost(Estimate(ctx, path, stroke, ctm, d->top, d->bottom));
+}
+
+void CostClip(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_rect) {
+    CostDevice* d = reinterpret_cast<CostDevice*>(dev);
+    d->cost += FullCost(Estimate(ctx, path, nullptr, ctm, d->top, d->bottom));
+}
+
+void CostClipStroke(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                    fz_matrix ctm, fz_rect) {
+    CostDevice* d = reinterpret_cast<CostDevice*>(dev);
+    d->cost += FullCost(Estimate(ctx, path, stroke, ctm, d->top, d->bottom));
+}
+
+// The estimated cost of drawing the glyph at trm (device space). Throws.
+double GlyphCost(fz_context* ctx, fz_font* font, int gid, fz_matrix trm, fz_irect visible) {
+    CostDevice* d = fz_new_derived_device(ctx, CostDevice);
+    d->super.fill_path = CostFill;
+    d->super.stroke_path = CostStroke;
+    d->super.clip_path = CostClip;
+    d->super.clip_stroke_path = CostClipStroke;
+    d->top = static_cast<float>(visible.y0);
+    d->bottom = static_cast<float>(visible.y1);
+    d->cost = 0;
+    double cost = 0;
+    fz_try(ctx) {
+        fz_run_t3_glyph(ctx, font, gid, trm, &d->super);
+        fz_close_device(ctx, &d->super);
+        cost = d->cost;
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, &d->super);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return cost;
+}
+
+// A glyph the library is not to draw: drawn through the device instead.
+struct HeavyGlyph {
+    fz_font* font;
+    int gid;
+    fz_matrix trm;  // device space
+};
+
+bool HasType3(fz_context* ctx, const fz_text* text) {
+    for (const fz_text_span* span = text->head; span; span = span->next)
+        if (fz_font_t3_procs(ctx, span->font)) return true;
+    return false;
+}
+
+// Runs the glyph's procedure through the bounded device, so its paths take
+// the device's rule: a glyph that takes the text's colour (the usual kind)
+// through a mask of what it covers, a coloured one as it is. Throws.
+void DrawGlyphThrough(fz_context* ctx, fz_device* dev, const Bounded& b, const HeavyGlyph& g, fz_irect visible,
+                      fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
+    const unsigned short flags = g.font->t3flags ? g.font->t3flags[g.gid] : 0;
+    if ((flags & FZ_DEVFLAG_COLOR) && !(flags & FZ_DEVFLAG_MASK)) {
+        fz_run_t3_glyph(ctx, g.font, g.gid, g.trm, dev);
+        return;
+    }
+    const fz_irect area = fz_intersect_irect(fz_round_rect(fz_bound_glyph(ctx, g.font, g.gid, g.trm)), visible);
+    if (fz_is_empty_irect(area)) return;
+    const fz_rect box = fz_rect_from_irect(area);
+    fz_path* rect = fz_new_path(ctx);
+    fz_try(ctx) {
+        fz_rectto(ctx, rect, box.x0, box.y0, box.x1, box.y1);
+        fz_begin_mask(ctx, dev, box, 0, nullptr, nullptr, cp);
+        fz_run_t3_glyph(ctx, g.font, g.gid, g.trm, dev);
+        fz_end_mask(ctx, dev);
+        b.fill(ctx, dev, rect, 0, fz_identity, cs, color, alpha, cp);
+        fz_pop_clip(ctx, dev);
+    }
+    fz_always(ctx) {
+        fz_drop_path(ctx, rect);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+// Sorts the text's glyphs: those the library draws (into light, made when
+// the first heavy one is found) and the heavy ones. Returns 1 when a library
+// call failed (its error is the current one), else 0.
+int SortGlyphs(fz_context* ctx, const fz_device* dev, CDrawBudget* budget, const fz_text* text, fz_matrix ctm,
+               fz_irect visible, std::vector<HeavyGlyph>* heavy, fz_text** light) {
+    int volatile failed = 0;
+    fz_try(ctx) {
+        for (const fz_text_span* span = text->head; span; span = span->next) {
+            const bool type3 = fz_font_t3_procs(ctx, span->font) != nullptr;
+            for (int i = 0; i < span->len; ++i) {
+                const fz_text_item& item = span->items[i];
+                fz_matrix trm = span->trm;
+                trm.e = item.x;
+                trm.f = item.y;
+                const fz_matrix at = fz_concat(trm, ctm);
+                bool isHeavy = false;
+                if (type3 && item.gid >= 0 && item.gid < 256) {
+                    const GlyphKey key{dev, span->font, item.gid, at.a, at.b, at.c, at.d};
+                    bool drawn;
+                    {
+                        std::lock_guard<std::mutex> lock(g_boundedLock);
+                        drawn = DrawnGlyphs().count(key) != 0;
+                    }
+                    if (!drawn) {
+                        const double cost = GlyphCost(ctx, span->font, item.gid, at, visible);
+                        if (cost > kSmallPathNs && cost > budget->Left()) {
+                            isHeavy = true;
+                        } else {
+                            // The library draws it once at this size and keeps
+                            // it; it is not weighed again.
+                            if (cost > kSmallPathNs) budget->Spend(cost);
+                            std::lock_guard<std::mutex> lock(g_boundedLock);
+                            try {
+                                DrawnGlyphs().insert(key);
+                            } catch (...) {
+                                // Without memory it is only weighed again.
+                            }
+                        }
+                    }
+                }
+                if (isHeavy && !*light) {
+                    // The glyphs before the first heavy one are the library's.
+                    *light = fz_new_text(ctx);
+                    for (const fz_text_span* s = text->head; s != span; s = s->next)
+                        for (int k = 0; k < s->len; ++k) {
+                            fz_matrix m = s->trm;
+                            m.e = s->items[k].x;
+                            m.f = s->items[k].y;
+                            fz_show_glyph(ctx, *light, s->font, m, s->items[k].gid, s->items[k].ucs, s->wmode,
+                                          s->bidi_level, static_cast<fz_bidi_direction>(s->markup_dir),
+                                          static_cast<fz_text_language>(s->language));
+                        }
+                    for (int k = 0; k < i; ++k) {
+                        fz_matrix m = span->trm;
+                        m.e = span->items[k].x;
+                        m.f = span->items[k].y;
+                        fz_show_glyph(ctx, *light, span->font, m, span->items[k].gid, span->items[k].ucs,
+                                      span->wmode, span->bidi_level, static_cast<fz_bidi_direction>(span->markup_dir),
+                                      static_cast<fz_text_language>(span->language));
+                    }
+                }
+                if (isHeavy)
+                    heavy->push_back(HeavyGlyph{span->font, item.gid, at});  // room was made beforehand
+                else if (*light)
+                    fz_show_glyph(ctx, *light, span->font, trm, item.gid, item.ucs, span->wmode, span->bidi_level,
+                                  static_cast<fz_bidi_direction>(span->markup_dir),
+                                  static_cast<fz_text_language>(span->language));
+            }
+        }
+    }
+    fz_catch(ctx) {
+        failed = 1;
+    }
+    return failed;
+}
+
+// Text: the library draws it, but for Type 3 glyphs too heavy for what the
+// page has left, which are drawn through the device (coarser, or left out,
+// as their paths must be).
+void BoundedFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                     const float* color, float alpha, fz_color_params cp) {
+    const Bounded b = Find(dev);
+    if (StopRequested()) return;
+    if (!HasType3(ctx, text)) {
+        b.fillText(ctx, dev, text, ctm, cs, color, alpha, cp);
+        return;
+    }
+    const fz_irect visible = Visible(ctx, dev, b);
+    size_t glyphs = 0;
+    for (const fz_text_span* span = text->head; span; span = span->next) glyphs += static_cast<size_t>(span->len);
+    fz_text* light = nullptr;
+    int failed = 0;
+    {
+        std::vector<HeavyGlyph> heavy;
+        try {
+            heavy.reserve(glyphs);
+        } catch (...) {
+            fz_throw(ctx, FZ_ERROR_MEMORY, "draw budget: out of memory");
+        }
+        failed = SortGlyphs(ctx, dev, b.budget, text, ctm, visible, &heavy, &light);
+        if (!failed && heavy.empty()) {
+            b.fillText(ctx, dev, text, ctm, cs, color, alpha, cp);
+        } else if (!failed) {
+            fz_try(ctx) {
+                if (light && light->head) b.fillText(ctx, dev, light, ctm, cs, color, alpha, cp);
+                for (const HeavyGlyph& g : heavy) {
+                    if (StopRequested()) break;
+                    DrawGlyphThrough(ctx, dev, b, g, visible, cs, color, alpha, cp);
+                }
+            }
+            fz_catch(ctx) {
+                failed = 1;
+            }
+        }
+    }
+    fz_drop_text(ctx, light);
+    if (failed) fz_rethrow(ctx);
+}
+
 void BoundedDrop(fz_context* ctx, fz_device* dev) {
     decltype(fz_device::drop_device) drop = nullptr;
     {
@@ -565,6 +1078,9 @@ void BoundedDrop(fz_context* ctx, fz_device* dev) {
             drop = at->second.drop;
             BoundedDevices().erase(at);
         }
+        auto& glyphs = DrawnGlyphs();
+        for (auto g = glyphs.begin(); g != glyphs.end();)
+            g = std::get<0>(*g) == dev ? glyphs.erase(g) : std::next(g);
     }
     if (drop) drop(ctx, dev);
 }
@@ -579,21 +1095,27 @@ double PathDrawCost(fz_context* ctx, const fz_path* path, const fz_stroke_state*
 }
 
 void CDrawBudget::Report() {
-    if (m_leftOut == m_reported) return;
-    const int count = m_leftOut - m_reported;
+    const int paths = m_leftOut - m_reported, shades = m_leftOutShades - m_reportedShades;
     m_reported = m_leftOut;
-    if (!m_file.empty())
-        std::fprintf(stderr, "folvane: %s: page %d: ", m_file.c_str(), m_page);
-    else
-        std::fprintf(stderr, "folvane: page %d: ", m_page);
-    std::fprintf(stderr, "%d path%s too complex to draw in the time a page may take %s left out of the %s\n", count,
-                 count == 1 ? "" : "s", count == 1 ? "was" : "were", m_picture);
+    m_reportedShades = m_leftOutShades;
+    for (int k = 0; k < 2; ++k) {
+        const int count = k == 0 ? paths : shades;
+        if (count == 0) continue;
+        if (!m_file.empty())
+            std::fprintf(stderr, "folvane: %s: page %d: ", m_file.c_str(), m_page);
+        else
+            std::fprintf(stderr, "folvane: page %d: ", m_page);
+        std::fprintf(stderr, "%d %s%s too complex to draw in the time a page may take %s left out of the %s\n", count,
+                     k == 0 ? "path" : "shading", count == 1 ? "" : "s", count == 1 ? "was" : "were", m_picture);
+    }
 }
 
 fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* dest, CDrawBudget* budget) {
     fz_device* dev = fz_new_draw_device(ctx, fz_identity, dest);
-    Bounded b{budget, fz_pixmap_bbox(ctx, dest), dev->fill_path, dev->stroke_path, dev->clip_path,
-              dev->clip_stroke_path, dev->drop_device};
+    Bounded b{budget,           fz_pixmap_bbox(ctx, dest), fz_pixmap_colorspace(ctx, dest),
+              dev->fill_path,   dev->stroke_path,          dev->clip_path,
+              dev->clip_stroke_path, dev->fill_text,       dev->fill_shade,
+              dev->fill_image,  dev->drop_device};
     bool kept = false;
     try {
         std::lock_guard<std::mutex> lock(g_boundedLock);
@@ -610,6 +1132,8 @@ fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* dest, CDrawBudget* b
     dev->stroke_path = BoundedStrokePath;
     dev->clip_path = BoundedClipPath;
     dev->clip_stroke_path = BoundedClipStrokePath;
+    dev->fill_text = BoundedFillText;
+    dev->fill_shade = BoundedFillShade;
     dev->drop_device = BoundedDrop;
     return dev;
 }

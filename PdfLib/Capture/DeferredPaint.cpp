@@ -13,6 +13,7 @@ CDeferredPaint::~CDeferredPaint()
         fz_drop_stroke_state(m_ctx, op.stroke);
         fz_drop_colorspace(m_ctx, op.cs);
         fz_drop_default_colorspaces(m_ctx, op.defaults);
+        fz_drop_shade(m_ctx, op.shade);
     }
 }
 
@@ -147,6 +148,16 @@ void CDeferredPaint::RenderFlags(int set, int clear)
     Add(op, 0);
 }
 
+void CDeferredPaint::FillShade(fz_shade* shade, fz_matrix ctm, float alpha, fz_color_params cp)
+{
+    Op op = Start(EKind::Shade);
+    op.shade = fz_keep_shade(m_ctx, shade);
+    op.ctm = ctm;
+    op.alpha = alpha;
+    op.cp = cp;
+    Add(op, sizeof(fz_shade));
+}
+
 void CDeferredPaint::DefaultColorspaces(fz_default_colorspaces* cs)
 {
     Op op = Start(EKind::DefaultCs);
@@ -192,6 +203,9 @@ void CDeferredPaint::Replay(fz_device* dev) const
             break;
         case EKind::DefaultCs:
             fz_set_default_colorspaces(ctx, dev, op.defaults);
+            break;
+        case EKind::Shade:
+            fz_fill_shade(ctx, dev, op.shade, op.ctm, op.alpha, op.cp);
             break;
         }
     }

@@ -4,12 +4,13 @@
 // first) cost more than reading the page's text.
 //
 // Only operations whose pixels do not depend on what else was drawn or
-// decoded meanwhile are held: path fills, strokes and clips, clip pops,
-// masks, groups and render flags. They are kept with copies of their paths
-// and sent to a draw device later in the same order with the same
-// arguments, so the raster comes out as if they had been painted at once.
-// Anything else (text, images, shadings, tiles) must first have the held
-// operations painted (see the draw capture).
+// decoded meanwhile are held: path fills, strokes and clips, shadings, clip
+// pops, masks, groups and render flags. They are kept with copies of their
+// paths (a hold on their shading) and sent to a draw device later in the
+// same order with the same arguments, so the raster comes out as if they had
+// been painted at once; a page whose raster is never read (a text road)
+// never paints them. Anything else (text, images, tiles) must first have the
+// held operations painted (see the draw capture).
 #pragma once
 extern "C" {
 #include <mupdf/fitz.h>
@@ -34,6 +35,7 @@ public:
                     const float* color, float alpha, fz_color_params cp);
     void ClipPath(const fz_path* path, int evenOdd, fz_matrix ctm, fz_rect scissor);
     void ClipStrokePath(const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor);
+    void FillShade(fz_shade* shade, fz_matrix ctm, float alpha, fz_color_params cp);
     void PopClip();
     void BeginMask(fz_rect area, int luminosity, fz_colorspace* cs, const float* bc, fz_color_params cp);
     void EndMask();
@@ -52,13 +54,14 @@ public:
 
 private:
     enum class EKind { Fill, Stroke, Clip, ClipStroke, PopClip, BeginMask, EndMask, BeginGroup, EndGroup, Flags,
-                       DefaultCs };
+                       DefaultCs, Shade };
     struct Op {
         EKind kind;
         fz_path* path;
         fz_stroke_state* stroke;
         fz_colorspace* cs;
         fz_default_colorspaces* defaults;
+        fz_shade* shade;
         bool hasColor;
         float color[FZ_MAX_COLORS];
         float alpha;

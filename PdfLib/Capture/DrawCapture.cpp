@@ -847,7 +847,12 @@ void cap_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix ct
     fz_irect area = ShadeArea(ctx, d, shd, ctm);
     if (fz_is_empty_irect(area))
         return;
-    fz_fill_shade(ctx, Draw(ctx, d), shd, ctm, alpha, cp);
+    // Held like a path: a mesh may take seconds to paint, and a page whose
+    // raster nobody reads need not paint it.
+    if (CDeferredPaint* held = Held(d))
+        held->FillShade(shd, ctm, alpha, cp);
+    else
+        fz_fill_shade(ctx, Draw(ctx, d), shd, ctm, alpha, cp);
     if (CaptureMode() && !d->capture->RecordArea(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0))
         ThrowOutOfMemory(ctx);
 }

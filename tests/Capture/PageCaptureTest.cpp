@@ -246,7 +246,8 @@ std::string RasterBytes(fz_context* ctx, fz_pixmap* pix)
 TEST(CDocumentCaptureTest, HeldPaintGivesTheRasterOfPaintingAsItComes)
 {
     const char* files[] = {"held-paint.pdf", "paths.pdf", "order.pdf", "images.pdf", "text.pdf",
-                           "../images/drawings.pdf", "../images/chart.pdf", "../hostile/long-path.pdf"};
+                           "../images/drawings.pdf", "../images/chart.pdf", "../hostile/long-path.pdf",
+                           "../hostile/reduced/triangle-mesh.pdf"};
     for (const char* file : files) {
         CFixtureDoc doc(file);
         ASSERT_TRUE(doc.ok()) << file;

@@ -46,7 +46,7 @@ struct SignalCase {
 // its own under dir, signals it, and waits for it to end (killing it after a
 // minute).
 SignalledRun RunAndSignal(const char* tool, const SignalCase& c, const std::string& dir,
-                          const std::string& file = kSlowPage) {
+                          const std::string& source = kSlowPage, const std::vector<std::string>& options = {}) {
     SignalledRun run;
     const std::string tmp = dir + "/tmp", out = dir + "/out", outPath = dir + "/stdout", errPath = dir + "/stderr";
     ::mkdir(tmp.c_str(), 0700);
@@ -58,7 +58,9 @@ SignalledRun RunAndSignal(const char* tool, const SignalCase& c, const std::stri
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(nullptr);
-    std::vector<std::string> args = {tool, "--type", c.type, "--out", out, file};
+    std::vector<std::string> args = {tool, "--type", c.type, "--out", out};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(source);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -105,10 +107,11 @@ SignalledRun RunAndSignal(const char* tool, const SignalCase& c, const std::stri
 // the page was written (its last progress report, 100 % of a one-page job),
 // no failure on standard error, nothing in the output folder or under
 // TMPDIR.
-void ExpectCancelledMidPage(const SignalledRun& run, const SignalCase& c, const std::string& dir) {
-    const std::string what = std::string(c.type) + " signal " + std::to_string(c.signal);
+void ExpectCancelledMidPage(const SignalledRun& run, const SignalCase& c, const std::string& dir,
+                            const std::string& source = kSlowPage) {
+    const std::string what = source + " as " + c.type + " signal " + std::to_string(c.signal);
     EXPECT_EQ(run.exitCode, 3) << what << "\n" << run.out << run.err;
-    EXPECT_NE(run.out.find("cancelled: " + kSlowPage), std::string::npos) << what << "\n" << run.out;
+    EXPECT_NE(run.out.find("cancelled: " + source), std::string::npos) << what << "\n" << run.out;
     EXPECT_EQ(run.out.find("100%"), std::string::npos) << what << ": the page was done before the cancel\n" << run.out;
     EXPECT_EQ(run.err.find("could not"), std::string::npos) << what << "\n" << run.err;
     EXPECT_EQ(FilesUnder(dir + "/out"), std::vector<std::string>()) << what;
@@ -206,4 +209,30 @@ TEST(CCancelTest, ASignalAtTheEndOfAJobIsAllOrNothing) {
     std::printf("%d runs finished, %d cancelled\n", finished, cancelled);
     EXPECT_GT(finished, 0);
     EXPECT_GT(cancelled, 0);
+}
+
+// Pages whose drawing is heavy (a mesh of 20,000 Coons patches, one of 60,000
+// triangles, a Type 3 glyph of 30,000 segments at 115 sizes): the signal
+// lands in the drawing of the page's pictures or of the raster read for
+// recognition, which stops at the cancel.
+TEST(CCancelTest, ReleaseConverterEndsWithinThreeSecondsOfTheSignalInHeavyDrawing) {
+    const struct {
+        const char* file;
+        SignalCase signal;
+        bool ocr;
+    } cases[] = {
+        {"coons-mesh.pdf", {"docx", SIGTERM, 0.5, false}, false},
+        {"coons-mesh.pdf", {"pptx", SIGTERM, 0.5, false}, true},
+        {"triangle-mesh.pdf", {"docx", SIGTERM, 0.5, false}, true},
+        {"heavy-glyph.pdf", {"docx", SIGINT, 0.5, false}, true},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string source = std::string(FOLVANE_HOSTILE_FIXTURES) + "/" + c.file;
+        const std::vector<std::string> ocr = {"--ocr", "--lang", "eng"};
+        const SignalledRun run = RunAndSignal(FOLVANE_RELEASE_CONVERT_TOOL, c.signal, dir.path(), source,
+                                              c.ocr ? ocr : std::vector<std::string>());
+        ExpectCancelledMidPage(run, c.signal, dir.path(), source);
+        EXPECT_LE(run.secondsAfterSignal, 3.0) << c.file << " as " << c.signal.type;
+    }
 }

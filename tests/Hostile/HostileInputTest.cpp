@@ -22,12 +22,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
 
 #include "Common/CommonFunction.h"
 #include "PdfLib/Engine/MuInterface.h"
@@ -267,8 +272,9 @@ const HostileCase kCases[] = {
     {"long-path.pdf", kConverts, kConverts, "converted: "},
     // A path of 100,000 random segments: drawn coarser, never dropped.
     {"random-path.pdf", kConverts, kConverts, "converted: "},
-    // A fill whose edges cross a hundred million times: left out, and named.
-    {"random-fill.pdf", kConverts, kConverts, "page 1: 1 path too complex to draw"},
+    // A fill whose edges cross a hundred million times: drawn at a coarse
+    // raster from the page's reserve, not left out.
+    {"random-fill.pdf", kConverts, kConverts, "converted: "},
     {"many-runs.pdf", kConverts, kEither, "converted: "},
     {"stair-rows.pdf", kConverts, kEither, "converted: "},
     {"huge-page.pdf", kEither, kConverts, nullptr},
@@ -287,6 +293,13 @@ const HostileCase kCases[] = {
     // stacked at one point: every word a style and a run of its page.
     {"many-words.pdf", kConverts, kConverts, "converted: "},
     {"many-words-stacked.pdf", kConverts, kConverts, "converted: "},
+    // A grid of 3,000 scribbles, meshes of 20,000 Coons patches and of 60,000
+    // triangles, and a Type 3 glyph of 30,000 segments at 115 sizes: drawn
+    // within the page's budget, coarser where heavy, nothing left out.
+    {"scribble-grid.pdf", kConverts, kConverts, "converted: "},
+    {"coons-mesh.pdf", kConverts, kConverts, "converted: "},
+    {"triangle-mesh.pdf", kConverts, kConverts, "converted: "},
+    {"heavy-glyph.pdf", kConverts, kConverts, "converted: "},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -587,6 +600,94 @@ TEST_P(HostileOcrInputTest, ConvertsInBoundedTimeInEveryOcrType) {
 std::string OcrCaseName(const ::testing::TestParamInfo<const char*>& info) { return FileCaseName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileOcrInputTest, ::testing::ValuesIn(kOcrCases), OcrCaseName);
+
+// Pages whose drawing is heavy are recognised from rasters drawn within the
+// page's budget, in bounded time.
+TEST(HostileHeavyDrawingTest, RecognisedInBoundedTime) {
+    for (const char* file : {"coons-mesh.pdf", "triangle-mesh.pdf", "heavy-glyph.pdf"}) {
+        for (const OutputType& type : EveryOcrType()) {
+            const std::string name = type.name;
+            if (name != "docx (ocr)") continue;  // the same drawing as every other road's
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + file, type, kConverts,
+                                             dir, output, kReleaseSecondsLimit);
+            EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << file << " as " << name;
+            std::printf("%-36s %-18s exit %d %6.2f s %6.2f s cpu %7ld MB\n", file, type.name, run.exitCode,
+                        run.seconds, run.cpuSeconds, run.maxRssKb / 1024);
+        }
+    }
+}
+
+// The mean darkness of an image's pixels, 0 (white) to 1, and its size.
+double Darkness(const std::string& image, int* width = nullptr, int* height = nullptr) {
+    if (width && height) {
+        std::string size;
+        testsupport::Shell("identify -format '%w %h' " + testsupport::Quote(image), &size);
+        if (std::sscanf(size.c_str(), "%d %d", width, height) != 2) *width = *height = 0;
+    }
+    const std::string pixels = Pixels(image);
+    double sum = 0;
+    for (unsigned char c : pixels) sum += 255 - c;
+    return pixels.empty() ? 0 : sum / (255.0 * pixels.size());
+}
+
+// The darkness of the library's own drawing of a page at width x height.
+double LibraryDarkness(const std::string& file, int width, int height) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    fz_document* doc = fz_open_document(ctx, file.c_str());
+    fz_page* page = fz_load_page(ctx, doc, 0);
+    const fz_rect box = fz_bound_page(ctx, page);
+    const fz_matrix ctm = fz_scale(width / (box.x1 - box.x0), height / (box.y1 - box.y0));
+    fz_pixmap* pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), width, height, nullptr, 0);
+    fz_clear_pixmap_with_value(ctx, pix, 255);
+    fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
+    fz_run_page(ctx, page, dev, ctm, nullptr);
+    fz_close_device(ctx, dev);
+    double sum = 0;
+    const unsigned char* s = fz_pixmap_samples(ctx, pix);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * 3; ++x) sum += 255 - s[y * fz_pixmap_stride(ctx, pix) + x];
+    fz_drop_device(ctx, dev);
+    fz_drop_pixmap(ctx, pix);
+    fz_drop_page(ctx, page);
+    fz_drop_document(ctx, doc);
+    fz_drop_context(ctx);
+    return sum / (255.0 * width * height * 3);
+}
+
+// A grid of 3,000 scribbles, each a millisecond of drawing, comes out whole
+// in the page image and in the Word page's picture: at least nine tenths of
+// the ink the library's own drawing gives at the same pixel size (once, the
+// rows past the first budget were left out: a quarter of the ink).
+TEST(HostileHeavyDrawingTest, GridOfScribblesComesOutWhole) {
+    const std::string file = kHostile + "/scribble-grid.pdf";
+    ScratchDir pngDir, docxDir;
+    std::string png, docx;
+    const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, TypeNamed("png"), kConverts, pngDir, png);
+    EXPECT_EQ(run.err.find("left out"), std::string::npos) << run.err;
+    int width = 0, height = 0;
+    const double page = Darkness(png + "/1.png", &width, &height);
+    ASSERT_GT(width, 0);
+    EXPECT_GE(page, 0.9 * LibraryDarkness(file, width, height));
+    ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, TypeNamed("docx"), kConverts, docxDir, docx);
+    std::string entries;
+    testsupport::Shell("unzip -Z1 " + testsupport::Quote(docx), &entries);
+    std::string part;  // the page's one picture
+    for (size_t at = 0, end; at < entries.size(); at = end + 1) {
+        end = std::min(entries.find('\n', at), entries.size());
+        const std::string entry = entries.substr(at, end - at);
+        if (entry.rfind("word/media/", 0) == 0 && entry.find('.') != std::string::npos) part = entry;
+    }
+    ASSERT_FALSE(part.empty()) << entries;
+    const std::string picture = docxDir.path() + "/picture" + part.substr(part.rfind('.'));
+    testsupport::Shell("unzip -p " + testsupport::Quote(docx) + " " + testsupport::Quote(part) + " > " +
+                       testsupport::Quote(picture));
+    const double shown = Darkness(picture, &width, &height);
+    ASSERT_GT(width, 0) << part;
+    EXPECT_GE(shown, 0.9 * LibraryDarkness(file, width, height)) << part;
+}
 
 // The words of a page 10^8 points square are recognised from a raster within
 // the page's budget, in points and in units of 10^5 points alike.

@@ -1,8 +1,9 @@
-// The bounded drawing of paths: ordinary paths are drawn as the library
-// draws them, a plot of fifty thousand points is drawn whole in every
-// picture of the page, a path too heavy for what the page has left is drawn
-// coarser, and only a path that cannot be drawn at all is left out, with a
-// line on standard error.
+// The bounded drawing of paths, shadings and Type 3 glyphs: ordinary ones
+// are drawn as the library draws them, a plot of fifty thousand points is
+// drawn whole in every picture of the page, what is too heavy for what the
+// page has left is drawn coarser (from a reserve once the budget is spent),
+// only what cannot be drawn at all is left out, with a line on standard
+// error, and a cancel of the job stops the drawing.
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,7 @@ extern "C" {
 #include <mupdf/fitz.h>
 }
 
+#include "Common/JobStop.h"
 #include "Platform/DrawBudget.h"
 #include "Platform/PageSource.h"
 #include "Platform/RenderPage.h"
@@ -74,10 +76,26 @@ public:
                            static_cast<size_t>(fz_pixmap_stride(m_ctx, m_pix)) * fz_pixmap_height(m_ctx, m_pix));
     }
     double Inked() const { return ::Inked(m_ctx, m_pix); }
+    // The mean darkness of the pixels, 0 (white) to 1, and of each channel.
+    double Ink() const {
+        const double* m = Mean();
+        return 1 - (m[0] + m[1] + m[2]) / 3;
+    }
+    const double* Mean() const {
+        const int w = fz_pixmap_width(m_ctx, m_pix), h = fz_pixmap_height(m_ctx, m_pix);
+        const unsigned char* s = fz_pixmap_samples(m_ctx, m_pix);
+        double sum[3] = {0, 0, 0};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 3; ++k) sum[k] += s[y * fz_pixmap_stride(m_ctx, m_pix) + x * 3 + k];
+        for (int k = 0; k < 3; ++k) m_mean[k] = sum[k] / (255.0 * w * h);
+        return m_mean;
+    }
 
 private:
     fz_context* m_ctx;
     fz_pixmap* m_pix;
+    mutable double m_mean[3] = {0, 0, 0};
 };
 
 }  // namespace
@@ -192,4 +210,115 @@ TEST(CDrawBudgetTest, HeavyClipIsACoarserMaskOrItsBox) {
     fz_drop_path(ctx, square);
     fz_drop_path(ctx, star);
     fz_drop_context(ctx);
+}
+
+// A page of many medium drawings (a grid of scribbles of 200 short
+// segments, drawn large enough that each costs over a millisecond): once the
+// budget is spent, every path that follows is drawn coarser from the
+// reserve, none left out, and the page holds the ink the library gives it;
+// without a reserve the rest is left out, as every path after the budget
+// once was.
+TEST(CDrawBudgetTest, ManyMediumPathsAreAllDrawnOnceTheBudgetIsSpent) {
+    const std::string file = kHostile + "/reduced/scribble-grid.pdf";
+    CDrawn plain(file, 12.0f, nullptr);
+    const struct {
+        double units, reserve;
+        bool whole;
+    } cases[] = {{0, nsPlatform::kPageReserveUnits, true},
+                 {5.0e7, nsPlatform::kPageReserveUnits, true},
+                 {5.0e7, 0, false}};
+    for (const auto& c : cases) {
+        CDrawBudget budget(c.units, c.reserve);
+        CDrawn bounded(file, 12.0f, &budget);
+        const std::string what = std::to_string(c.units) + " + " + std::to_string(c.reserve);
+        if (c.whole) {
+            EXPECT_EQ(0, budget.LeftOut()) << what;
+            EXPECT_GT(budget.Coarse(), 60) << what;
+            EXPECT_GT(bounded.Ink(), plain.Ink() * 0.9) << what;
+            EXPECT_LT(bounded.Ink(), plain.Ink() * 1.3) << what;
+        } else {
+            EXPECT_GT(budget.LeftOut(), 60) << what;
+        }
+    }
+}
+
+// Mesh shadings (Coons patches, triangles): within the budget as the library
+// draws them; past it coarser, in about the same colours; with nothing left
+// at all, left out and named.
+TEST(CDrawBudgetTest, HeavyShadingIsDrawnCoarserWithinTheBudget) {
+    for (const char* name : {"reduced/coons-mesh.pdf", "reduced/triangle-mesh.pdf"}) {
+        const std::string file = kHostile + "/" + name;
+        CDrawn plain(file, 0.5f, nullptr);
+        {
+            CDrawBudget budget;
+            CDrawn bounded(file, 0.5f, &budget);
+            EXPECT_TRUE(bounded.Bytes() == plain.Bytes()) << name;
+            EXPECT_EQ(0, budget.Coarse()) << name;
+            EXPECT_LT(budget.Left(), nsPlatform::kPageDrawUnits) << name;  // it was counted
+        }
+        {
+            CDrawBudget budget(1.0e7, nsPlatform::kPageReserveUnits);
+            CDrawn bounded(file, 0.5f, &budget);
+            EXPECT_EQ(1, budget.Coarse()) << name;
+            EXPECT_EQ(0, budget.LeftOutShades()) << name;
+            const double* p = plain.Mean();
+            const double want[3] = {p[0], p[1], p[2]};
+            const double* got = bounded.Mean();
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 0.05) << name << " channel " << k;
+        }
+        {
+            CDrawBudget budget(1.0e6);
+            budget.Name("in.pdf", 1, "page image");
+            CDrawn bounded(file, 0.5f, &budget);
+            EXPECT_EQ(1, budget.LeftOutShades()) << name;
+            EXPECT_LT(bounded.Ink(), 0.01) << name;  // only the title
+            testing::internal::CaptureStderr();
+            budget.Report();
+            EXPECT_EQ("folvane: in.pdf: page 1: 1 shading too complex to draw in the time a page may take was left "
+                      "out of the page image\n",
+                      testing::internal::GetCapturedStderr());
+        }
+    }
+}
+
+// A Type 3 glyph whose procedure is a fill of 3,000 segments, at twelve
+// sizes: within the budget the library draws it; past it each glyph is
+// drawn through the bounded device, coarser, none left out; with nothing
+// left, each glyph's fill is left out and counted.
+TEST(CDrawBudgetTest, HeavyType3GlyphsAreDrawnThroughTheBudget) {
+    const std::string file = kHostile + "/reduced/heavy-glyph.pdf";
+    CDrawn plain(file, 1.0f, nullptr);
+    {
+        CDrawBudget budget;
+        CDrawn bounded(file, 1.0f, &budget);
+        EXPECT_TRUE(bounded.Bytes() == plain.Bytes());
+        EXPECT_LT(budget.Left(), nsPlatform::kPageDrawUnits);  // the glyphs were counted
+    }
+    {
+        CDrawBudget budget(0, nsPlatform::kPageReserveUnits);
+        CDrawn bounded(file, 1.0f, &budget);
+        EXPECT_EQ(0, budget.LeftOut());
+        EXPECT_GE(budget.Coarse(), 10);
+        EXPECT_NEAR(bounded.Ink(), plain.Ink(), plain.Ink() * 0.35);
+    }
+    {
+        CDrawBudget budget(0);
+        CDrawn bounded(file, 1.0f, &budget);
+        EXPECT_EQ(12, budget.LeftOut());
+        EXPECT_LT(bounded.Ink(), plain.Ink() * 0.2);
+    }
+}
+
+// Once the job is cancelled nothing more of its pages is drawn (the picture
+// is thrown away): paths, shadings and glyphs alike.
+TEST(CDrawBudgetTest, DrawingStopsAtTheJobsCancel) {
+    CCancelFlag flag;
+    CJobStopScope scope(flag);
+    flag = true;
+    for (const char* name : {"reduced/scribble-grid.pdf", "reduced/coons-mesh.pdf", "reduced/heavy-glyph.pdf"}) {
+        CDrawBudget budget;
+        CDrawn bounded(kHostile + "/" + name, 1.0f, &budget);
+        EXPECT_EQ(0, bounded.Inked()) << name;
+        EXPECT_EQ(nsPlatform::kPageDrawUnits, budget.Left()) << name;
+    }
 }
