@@ -57,6 +57,8 @@ constexpr double kTileNs = 130.0;
 constexpr double kCellNs = 5000.0;
 // The widest cell of cells, as repetitions of the cell a side.
 constexpr int kMostCellsASide = 256;
+// The largest cell of cells, in pixels a side.
+constexpr double kLargestCellPixels = 4096.0;
 
 // ---- The estimate ----
 
@@ -1360,8 +1362,9 @@ double TileRepetitions(fz_rect area, float xstep, float ystep) {
 }
 
 // The cells a side of the cell the tiling is laid with: 1 as it is, 0 when
-// it is left out; spent from the budget.
-int TileCells(double repetitions, double cost, CDrawBudget* budget) {
+// it is left out; spent from the budget. most is the most cells a side the
+// cell of cells may have in pixels.
+int TileCells(double repetitions, double cost, int most, CDrawBudget* budget) {
     if (StopRequested()) return 0;  // the picture of a cancelled job is thrown away
     if (cost <= kSmallPathNs || cost <= budget->Left()) {
         budget->Spend(cost);
@@ -1371,14 +1374,19 @@ int TileCells(double repetitions, double cost, CDrawBudget* budget) {
     // repetitions * kTileNs / kCellNs. A cell of cells draws the same as the
     // cell, so fewer would only spend more.
     const auto costOf = [repetitions](double k) { return repetitions / (k * k) * kTileNs + k * k * kCellNs; };
-    const int best = static_cast<int>(std::max(
-        2.0, std::min<double>(kMostCellsASide, std::floor(std::sqrt(std::sqrt(repetitions * kTileNs / kCellNs))))));
-    const int cells = costOf(best) <= budget->Left() + budget->Reserve() ? best : 0;
+    const int best = static_cast<int>(std::min<double>(
+        most, std::max(2.0, std::floor(std::sqrt(std::sqrt(repetitions * kTileNs / kCellNs))))));
+    const double total = budget->Left() + budget->Reserve();
+    int cells = 0;
+    if (best >= 2 && costOf(best) <= total)
+        cells = best;
+    else if (best < 2 && cost <= total)
+        cells = 1;  // a cell too large to gather: as it is, from the reserve
     if (cells == 0) {
         budget->CountLeftOut();
         return 0;
     }
-    budget->SpendReserve(costOf(cells));
+    budget->SpendReserve(cells == 1 ? cost : costOf(cells));
     budget->CountCoarse();
     return cells;
 }
@@ -1389,7 +1397,13 @@ int BoundedBeginTile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view
     const double repetitions = TileRepetitions(area, xstep, ystep);
     const double cost = repetitions * kTileNs;
     CDrawBudget* budget = b.budget;
-    const int cells = TileCells(repetitions, cost, budget);
+    // The cell of cells stays within kLargestCellPixels a side.
+    const fz_rect cell = fz_transform_rect(view, ctm);
+    const double stepSide = std::max(std::fabs(xstep), std::fabs(ystep)) * fz_matrix_expansion(ctm);
+    const double cellSide = std::max({1.0, static_cast<double>(cell.x1 - cell.x0),
+                                      static_cast<double>(cell.y1 - cell.y0), stepSide});
+    const int most = static_cast<int>(std::min<double>(kMostCellsASide, std::floor(kLargestCellPixels / cellSide)));
+    const int cells = TileCells(repetitions, cost, most, budget);
     if (cells == 1) {
         return b.beginTile(ctx, dev, area, view, xstep, ystep, ctm, id);
     }
