@@ -539,15 +539,10 @@ void PaintCoarse(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* pa
     }
 }
 
-// A clip to nothing but the path's box, so that the clip stack stays
-// balanced when the path itself cannot be drawn. Throws.
-void ClipToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_path* path,
-               const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
-    fz_path* box = nullptr;
-    fz_var(box);
+// A clip to nothing but the rectangle r under ctm. Throws.
+void ClipToRect(fz_context* ctx, fz_device* dev, const Bounded& b, fz_rect r, fz_matrix ctm, fz_rect scissor) {
+    fz_path* box = fz_new_path(ctx);
     fz_try(ctx) {
-        const fz_rect r = fz_bound_path(ctx, path, stroke, fz_identity);
-        box = fz_new_path(ctx);
         fz_rectto(ctx, box, r.x0, r.y0, r.x1, r.y1);
         b.clip(ctx, dev, box, 0, ctm, scissor);
     }
@@ -557,6 +552,13 @@ void ClipToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_path*
     fz_catch(ctx) {
         fz_rethrow(ctx);
     }
+}
+
+// A clip to nothing but the path's box, so that the clip stack stays
+// balanced when the path itself cannot be drawn. Throws.
+void ClipToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_path* path,
+               const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
+    ClipToRect(ctx, dev, b, fz_bound_path(ctx, path, stroke, fz_identity), ctm, scissor);
 }
 
 // The least factor of the coarse raster at which cost(factor) fits in left,
@@ -1060,20 +1062,7 @@ void TextAsItIs(fz_context* ctx, fz_device* dev, const Bounded& b, EText kind, c
 // text is not drawn. Throws.
 void ClipTextToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_text* text,
                    const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
-    fz_path* box = nullptr;
-    fz_var(box);
-    fz_try(ctx) {
-        const fz_rect r = fz_bound_text(ctx, text, stroke, ctm);
-        box = fz_new_path(ctx);
-        if (!fz_is_empty_rect(r) && !fz_is_infinite_rect(r)) fz_rectto(ctx, box, r.x0, r.y0, r.x1, r.y1);
-        b.clip(ctx, dev, box, 0, fz_identity, scissor);
-    }
-    fz_always(ctx) {
-        fz_drop_path(ctx, box);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
+    ClipToRect(ctx, dev, b, fz_bound_text(ctx, text, stroke, ctm), fz_identity, scissor);
 }
 
 // Text: the library draws it (fills, strokes or clips to it), but for Type 3

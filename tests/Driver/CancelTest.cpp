@@ -209,6 +209,7 @@ TEST(CCancelTest, ASignalAtTheEndOfAJobIsAllOrNothing) {
     std::printf("%d runs finished, %d cancelled\n", finished, cancelled);
     EXPECT_GT(finished, 0);
     EXPECT_GT(cancelled, 0);
+}
 
 // Pages whose drawing is heavy (a mesh of 20,000 Coons patches, one of 60,000
 // triangles, a Type 3 glyph of 30,000 segments at 115 sizes, filled, stroked
