@@ -1044,17 +1044,15 @@ int SortGlyphs(fz_context* ctx, const fz_device* dev, CDrawBudget* budget, const
     return failed;
 }
 
-enum class EText { Fill, Stroke, Clip, ClipStroke };
-
 // The library's own call for text of the kind. Throws.
-void TextAsItIs(fz_context* ctx, fz_device* dev, const Bounded& b, EText kind, const fz_text* text,
+void TextAsItIs(fz_context* ctx, fz_device* dev, const Bounded& b, EPaint kind, const fz_text* text,
                 const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha,
                 fz_color_params cp, fz_rect scissor) {
     switch (kind) {
-        case EText::Fill: b.fillText(ctx, dev, text, ctm, cs, color, alpha, cp); break;
-        case EText::Stroke: b.strokeText(ctx, dev, text, stroke, ctm, cs, color, alpha, cp); break;
-        case EText::Clip: b.clipText(ctx, dev, text, ctm, scissor); break;
-        case EText::ClipStroke: b.clipStrokeText(ctx, dev, text, stroke, ctm, scissor); break;
+        case EPaint::Fill: b.fillText(ctx, dev, text, ctm, cs, color, alpha, cp); break;
+        case EPaint::Stroke: b.strokeText(ctx, dev, text, stroke, ctm, cs, color, alpha, cp); break;
+        case EPaint::Clip: b.clipText(ctx, dev, text, ctm, scissor); break;
+        case EPaint::ClipStroke: b.clipStrokeText(ctx, dev, text, stroke, ctm, scissor); break;
     }
 }
 
@@ -1071,11 +1069,11 @@ void ClipTextToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_t
 // Type 3 glyph's procedure as it is whatever the text's mode, so a stroked
 // heavy glyph is drawn as a filled one; clipped text becomes one clip, a
 // mask of its light and heavy glyphs.
-void BoundedText(fz_context* ctx, fz_device* dev, EText kind, const fz_text* text, const fz_stroke_state* stroke,
+void BoundedText(fz_context* ctx, fz_device* dev, EPaint kind, const fz_text* text, const fz_stroke_state* stroke,
                  fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp,
                  fz_rect scissor) {
     const Bounded b = Find(dev);
-    const bool clip = kind == EText::Clip || kind == EText::ClipStroke;
+    const bool clip = kind == EPaint::Clip || kind == EPaint::ClipStroke;
     if (StopRequested()) {
         // The picture of a cancelled job is thrown away; the clip stack
         // stays balanced all the same.
@@ -1117,7 +1115,7 @@ void BoundedText(fz_context* ctx, fz_device* dev, EText kind, const fz_text* tex
                     } else {
                         dev->begin_mask(ctx, dev, fz_rect_from_irect(visible), 0, nullptr, nullptr, cp);
                         if (light && light->head) {
-                            if (kind == EText::ClipStroke)
+                            if (kind == EPaint::ClipStroke)
                                 b.strokeText(ctx, dev, light, stroke, ctm, fz_device_gray(ctx), &black, 1, cp);
                             else
                                 b.fillText(ctx, dev, light, ctm, fz_device_gray(ctx), &black, 1, cp);
@@ -1148,21 +1146,21 @@ void BoundedText(fz_context* ctx, fz_device* dev, EText kind, const fz_text* tex
 
 void BoundedFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                      const float* color, float alpha, fz_color_params cp) {
-    BoundedText(ctx, dev, EText::Fill, text, nullptr, ctm, cs, color, alpha, cp, fz_infinite_rect);
+    BoundedText(ctx, dev, EPaint::Fill, text, nullptr, ctm, cs, color, alpha, cp, fz_infinite_rect);
 }
 
 void BoundedStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                        fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    BoundedText(ctx, dev, EText::Stroke, text, stroke, ctm, cs, color, alpha, cp, fz_infinite_rect);
+    BoundedText(ctx, dev, EPaint::Stroke, text, stroke, ctm, cs, color, alpha, cp, fz_infinite_rect);
 }
 
 void BoundedClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
-    BoundedText(ctx, dev, EText::Clip, text, nullptr, ctm, nullptr, nullptr, 1, fz_default_color_params, scissor);
+    BoundedText(ctx, dev, EPaint::Clip, text, nullptr, ctm, nullptr, nullptr, 1, fz_default_color_params, scissor);
 }
 
 void BoundedClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                            fz_matrix ctm, fz_rect scissor) {
-    BoundedText(ctx, dev, EText::ClipStroke, text, stroke, ctm, nullptr, nullptr, 1, fz_default_color_params,
+    BoundedText(ctx, dev, EPaint::ClipStroke, text, stroke, ctm, nullptr, nullptr, 1, fz_default_color_params,
                 scissor);
 }
 
