@@ -49,6 +49,16 @@ constexpr double kShadePixelNs = 30.0;
 // mesh, and each pixel's colour.
 constexpr double kCoarseTriangleNs = 250.0;
 constexpr double kCoarseShadePixelNs = 15.0;
+// A tiling: each repetition of its cell the library lays (timed at some
+// 130 ns however small the cell, on patterns of millions of cells), and
+// each drawing of the cell's content into a cell of cells (BoundedEndTile),
+// beside what that content spends itself.
+constexpr double kTileNs = 130.0;
+constexpr double kCellNs = 5000.0;
+// The widest cell of cells, as repetitions of the cell a side.
+constexpr int kMostCellsASide = 256;
+// The largest cell of cells, in pixels a side.
+constexpr double kLargestCellPixels = 4096.0;
 
 // ---- The estimate ----
 
@@ -265,9 +275,15 @@ struct Bounded {
     decltype(fz_device::clip_path) clip;
     decltype(fz_device::clip_stroke_path) clipStroke;
     decltype(fz_device::fill_text) fillText;
+    decltype(fz_device::stroke_text) strokeText;
+    decltype(fz_device::clip_text) clipText;
+    decltype(fz_device::clip_stroke_text) clipStrokeText;
     decltype(fz_device::fill_shade) fillShade;
     decltype(fz_device::fill_image) fillImage;
+    decltype(fz_device::begin_tile) beginTile;
+    decltype(fz_device::end_tile) endTile;
     decltype(fz_device::drop_device) drop;
+    struct TileRecord* tile;  // owns; a heavy tiling being recorded, or null
 };
 
 // Type 3 glyphs the library has drawn (and cached) at a size on a device:
@@ -523,15 +539,10 @@ void PaintCoarse(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* pa
     }
 }
 
-// A clip to nothing but the path's box, so that the clip stack stays
-// balanced when the path itself cannot be drawn. Throws.
-void ClipToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_path* path,
-               const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
-    fz_path* box = nullptr;
-    fz_var(box);
+// A clip to nothing but the rectangle r under ctm. Throws.
+void ClipToRect(fz_context* ctx, fz_device* dev, const Bounded& b, fz_rect r, fz_matrix ctm, fz_rect scissor) {
+    fz_path* box = fz_new_path(ctx);
     fz_try(ctx) {
-        const fz_rect r = fz_bound_path(ctx, path, stroke, fz_identity);
-        box = fz_new_path(ctx);
         fz_rectto(ctx, box, r.x0, r.y0, r.x1, r.y1);
         b.clip(ctx, dev, box, 0, ctm, scissor);
     }
@@ -541,6 +552,13 @@ void ClipToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_path*
     fz_catch(ctx) {
         fz_rethrow(ctx);
     }
+}
+
+// A clip to nothing but the path's box, so that the clip stack stays
+// balanced when the path itself cannot be drawn. Throws.
+void ClipToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_path* path,
+               const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
+    ClipToRect(ctx, dev, b, fz_bound_path(ctx, path, stroke, fz_identity), ctm, scissor);
 }
 
 // The least factor of the coarse raster at which cost(factor) fits in left,
@@ -1026,15 +1044,44 @@ int SortGlyphs(fz_context* ctx, const fz_device* dev, CDrawBudget* budget, const
     return failed;
 }
 
-// Text: the library draws it, but for Type 3 glyphs too heavy for what the
-// page has left, which are drawn through the device (coarser, or left out,
-// as their paths must be).
-void BoundedFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
-                     const float* color, float alpha, fz_color_params cp) {
+// The library's own call for text of the kind. Throws.
+void TextAsItIs(fz_context* ctx, fz_device* dev, const Bounded& b, EPaint kind, const fz_text* text,
+                const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha,
+                fz_color_params cp, fz_rect scissor) {
+    switch (kind) {
+        case EPaint::Fill: b.fillText(ctx, dev, text, ctm, cs, color, alpha, cp); break;
+        case EPaint::Stroke: b.strokeText(ctx, dev, text, stroke, ctm, cs, color, alpha, cp); break;
+        case EPaint::Clip: b.clipText(ctx, dev, text, ctm, scissor); break;
+        case EPaint::ClipStroke: b.clipStrokeText(ctx, dev, text, stroke, ctm, scissor); break;
+    }
+}
+
+// A clip to the text's box, so that the clip stack stays balanced when the
+// text is not drawn. Throws.
+void ClipTextToBox(fz_context* ctx, fz_device* dev, const Bounded& b, const fz_text* text,
+                   const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
+    ClipToRect(ctx, dev, b, fz_bound_text(ctx, text, stroke, ctm), fz_identity, scissor);
+}
+
+// Text: the library draws it (fills, strokes or clips to it), but for Type 3
+// glyphs too heavy for what the page has left, which are drawn through the
+// device (coarser, or left out, as their paths must be). The library draws a
+// Type 3 glyph's procedure as it is whatever the text's mode, so a stroked
+// heavy glyph is drawn as a filled one; clipped text becomes one clip, a
+// mask of its light and heavy glyphs.
+void BoundedText(fz_context* ctx, fz_device* dev, EPaint kind, const fz_text* text, const fz_stroke_state* stroke,
+                 fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp,
+                 fz_rect scissor) {
     const Bounded b = Find(dev);
-    if (StopRequested()) return;
+    const bool clip = kind == EPaint::Clip || kind == EPaint::ClipStroke;
+    if (StopRequested()) {
+        // The picture of a cancelled job is thrown away; the clip stack
+        // stays balanced all the same.
+        if (clip) ClipTextToBox(ctx, dev, b, text, stroke, ctm, scissor);
+        return;
+    }
     if (!HasType3(ctx, text)) {
-        b.fillText(ctx, dev, text, ctm, cs, color, alpha, cp);
+        TextAsItIs(ctx, dev, b, kind, text, stroke, ctm, cs, color, alpha, cp, scissor);
         return;
     }
     const fz_irect visible = Visible(ctx, dev, b);
@@ -1051,13 +1098,41 @@ void BoundedFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_ma
         }
         failed = SortGlyphs(ctx, dev, b.budget, text, ctm, visible, &heavy, &light);
         if (!failed && heavy.empty()) {
-            b.fillText(ctx, dev, text, ctm, cs, color, alpha, cp);
+            fz_try(ctx) {
+                TextAsItIs(ctx, dev, b, kind, text, stroke, ctm, cs, color, alpha, cp, scissor);
+            }
+            fz_catch(ctx) {
+                failed = 1;
+            }
         } else if (!failed) {
             fz_try(ctx) {
-                if (light && light->head) b.fillText(ctx, dev, light, ctm, cs, color, alpha, cp);
-                for (const HeavyGlyph& g : heavy) {
-                    if (StopRequested()) break;
-                    DrawGlyphThrough(ctx, dev, b, g, visible, cs, color, alpha, cp);
+                const float black = 0;
+                if (clip) {
+                    // The library's own mask calls: the caller's wrapper has
+                    // already counted the one clip this call opens.
+                    if (fz_is_empty_irect(visible)) {
+                        ClipTextToBox(ctx, dev, b, text, stroke, ctm, scissor);
+                    } else {
+                        dev->begin_mask(ctx, dev, fz_rect_from_irect(visible), 0, nullptr, nullptr, cp);
+                        if (light && light->head) {
+                            if (kind == EPaint::ClipStroke)
+                                b.strokeText(ctx, dev, light, stroke, ctm, fz_device_gray(ctx), &black, 1, cp);
+                            else
+                                b.fillText(ctx, dev, light, ctm, fz_device_gray(ctx), &black, 1, cp);
+                        }
+                        for (const HeavyGlyph& g : heavy) {
+                            if (StopRequested()) break;
+                            DrawGlyphThrough(ctx, dev, b, g, visible, fz_device_gray(ctx), &black, 1, cp);
+                        }
+                        dev->end_mask(ctx, dev);
+                    }
+                } else {
+                    if (light && light->head)
+                        TextAsItIs(ctx, dev, b, kind, light, stroke, ctm, cs, color, alpha, cp, scissor);
+                    for (const HeavyGlyph& g : heavy) {
+                        if (StopRequested()) break;
+                        DrawGlyphThrough(ctx, dev, b, g, visible, cs, color, alpha, cp);
+                    }
                 }
             }
             fz_catch(ctx) {
@@ -1069,19 +1144,294 @@ void BoundedFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_ma
     if (failed) fz_rethrow(ctx);
 }
 
+void BoundedFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                     const float* color, float alpha, fz_color_params cp) {
+    BoundedText(ctx, dev, EPaint::Fill, text, nullptr, ctm, cs, color, alpha, cp, fz_infinite_rect);
+}
+
+void BoundedStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                       fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
+    BoundedText(ctx, dev, EPaint::Stroke, text, stroke, ctm, cs, color, alpha, cp, fz_infinite_rect);
+}
+
+void BoundedClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
+    BoundedText(ctx, dev, EPaint::Clip, text, nullptr, ctm, nullptr, nullptr, 1, fz_default_color_params, scissor);
+}
+
+void BoundedClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                           fz_matrix ctm, fz_rect scissor) {
+    BoundedText(ctx, dev, EPaint::ClipStroke, text, stroke, ctm, nullptr, nullptr, 1, fz_default_color_params,
+                scissor);
+}
+
+// ---- Tilings ----
+
+// The library lays a tiling's cell once for every repetition over the area,
+// however few pixels the cell covers, so a tiny step over a large area costs
+// its repetitions, not its pixels, and a coarser raster would not help. A
+// heavy tiling is laid with a cell of k x k cells instead: its content is
+// recorded while the library would draw it and drawn k x k times into the
+// larger cell, each time clipped to the cell's box as the library clips it,
+// and the larger cell is laid k * k times less often. The page comes out as
+// the library draws it, within the pixel; only a tiling even the largest
+// cell of cells cannot lay in what is left is left out.
+
+// The device calls that a recording sends on to the list instead.
+#define FOLVANE_TILE_CALLS(X)                                                                                     \
+    X(fill_path) X(stroke_path) X(clip_path) X(clip_stroke_path) X(fill_text) X(stroke_text) X(clip_text)       \
+    X(clip_stroke_text) X(ignore_text) X(fill_shade) X(fill_image) X(fill_image_mask) X(clip_image_mask)        \
+    X(pop_clip) X(begin_mask) X(end_mask) X(begin_group) X(end_group) X(begin_tile) X(end_tile) X(render_flags) \
+    X(set_default_colorspaces) X(begin_layer) X(end_layer)
+
+struct TileRecord {
+    fz_display_list* list = nullptr;
+    fz_device* rec = nullptr;  // populates list
+    int depth = 0;             // tilings opened within the recorded one
+    int cells = 0;             // k; 0 when the tiling is left out
+    fz_rect area{}, view{};
+    float xstep = 0, ystep = 0;
+    fz_matrix ctm{};
+    fz_device saved{};  // the device's calls while it records
+};
+
+void DropRecord(fz_context* ctx, TileRecord* t) {
+    if (!t) return;
+    if (t->rec) {
+        fz_try(ctx) {
+            fz_close_device(ctx, t->rec);
+        }
+        fz_catch(ctx) {
+            // Nothing of the recording is used.
+        }
+        fz_drop_device(ctx, t->rec);
+    }
+    fz_drop_display_list(ctx, t->list);
+    delete t;
+}
+
+// A recording's list and the device that populates it. Throws; caller owns
+// the result (DropRecord).
+TileRecord* NewRecord(fz_context* ctx) {
+    TileRecord* t = new (std::nothrow) TileRecord;
+    if (!t) fz_throw(ctx, FZ_ERROR_MEMORY, "draw budget: out of memory");
+    fz_try(ctx) {
+        t->list = fz_new_display_list(ctx, fz_infinite_rect);
+        t->rec = fz_new_list_device(ctx, t->list);
+    }
+    fz_catch(ctx) {
+        DropRecord(ctx, t);
+        fz_rethrow(ctx);
+    }
+    return t;
+}
+
+// Gives the device back its own calls.
+void Restore(fz_device* dev, const TileRecord* t) {
+#define FOLVANE_RESTORE(f) dev->f = t->saved.f;
+    FOLVANE_TILE_CALLS(FOLVANE_RESTORE)
+#undef FOLVANE_RESTORE
+}
+
+fz_device* Recorder(const fz_device* dev) {
+    std::lock_guard<std::mutex> lock(g_boundedLock);
+    return BoundedDevices().find(dev)->second.tile->rec;
+}
+
+// A call of the device while it records, sent on to the list device.
+template <class T>
+struct Forward;
+template <class R, class... A>
+struct Forward<R (*)(fz_context*, fz_device*, A...)> {
+    template <R (*fz_device::*M)(fz_context*, fz_device*, A...)>
+    static R Call(fz_context* ctx, fz_device* dev, A... a) {
+        fz_device* rec = Recorder(dev);
+        if (!(rec->*M)) return R();
+        return (rec->*M)(ctx, rec, a...);
+    }
+};
+
+int RecordBeginTile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
+                    fz_matrix ctm, int id) {
+    TileRecord* t;
+    {
+        std::lock_guard<std::mutex> lock(g_boundedLock);
+        t = BoundedDevices().find(dev)->second.tile;
+    }
+    ++t->depth;
+    return t->rec->begin_tile ? t->rec->begin_tile(ctx, t->rec, area, view, xstep, ystep, ctm, id) : 0;
+}
+
+void FinishTile(fz_context* ctx, fz_device* dev, const Bounded& b, TileRecord* t);
+
+void RecordEndTile(fz_context* ctx, fz_device* dev) {
+    TileRecord* t;
+    {
+        std::lock_guard<std::mutex> lock(g_boundedLock);
+        t = BoundedDevices().find(dev)->second.tile;
+    }
+    if (t->depth > 0) {
+        --t->depth;
+        if (t->rec->end_tile) t->rec->end_tile(ctx, t->rec);
+        return;
+    }
+    // The recorded tiling ends: the device is itself again, and lays it.
+    Restore(dev, t);
+    Bounded b;
+    {
+        std::lock_guard<std::mutex> lock(g_boundedLock);
+        Bounded& kept = BoundedDevices().find(dev)->second;
+        kept.tile = nullptr;
+        b = kept;
+    }
+    fz_try(ctx) {
+        FinishTile(ctx, dev, b, t);
+    }
+    fz_always(ctx) {
+        DropRecord(ctx, t);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+// Lays the recorded tiling with a cell of t->cells x t->cells cells. Throws.
+void FinishTile(fz_context* ctx, fz_device* dev, const Bounded& b, TileRecord* t) {
+    fz_close_device(ctx, t->rec);
+    const int k = t->cells;
+    if (k == 0 || StopRequested()) return;
+    const float xs = t->xstep, ys = t->ystep;
+    fz_rect view = t->view;
+    const float dx = (k - 1) * xs, dy = (k - 1) * ys;
+    view.x0 += std::min(0.0f, dx);
+    view.x1 += std::max(0.0f, dx);
+    view.y0 += std::min(0.0f, dy);
+    view.y1 += std::max(0.0f, dy);
+    fz_path* box = fz_new_path(ctx);
+    int volatile opened = 0;
+    fz_try(ctx) {
+        fz_rectto(ctx, box, t->view.x0, t->view.y0, t->view.x1, t->view.y1);
+        // No cache id: the library's cache knows the cell, not this one.
+        b.beginTile(ctx, dev, t->area, view, k * xs, k * ys, t->ctm, 0);
+        opened = 1;
+        for (int j = 0; j < k && !StopRequested(); ++j)
+            for (int i = 0; i < k; ++i) {
+                const fz_matrix at = fz_concat(fz_translate(i * xs, j * ys), t->ctm);
+                const fz_point d = fz_transform_vector(fz_make_point(i * xs, j * ys), t->ctm);
+                fz_clip_path(ctx, dev, box, 0, at, fz_infinite_rect);
+                fz_run_display_list(ctx, t->list, dev, fz_translate(d.x, d.y), fz_infinite_rect, nullptr);
+                fz_pop_clip(ctx, dev);
+            }
+        opened = 0;
+        b.endTile(ctx, dev);
+    }
+    fz_always(ctx) {
+        fz_drop_path(ctx, box);
+    }
+    fz_catch(ctx) {
+        if (opened) {
+            fz_try(ctx) {
+                b.endTile(ctx, dev);
+            }
+            fz_catch(ctx) {
+                // The first error is the one to report.
+            }
+        }
+        fz_rethrow(ctx);
+    }
+}
+
+// The repetitions of the cell over the area. The library walks every one of
+// them wherever it is drawn, even when a band of the page shows few.
+double TileRepetitions(fz_rect area, float xstep, float ystep) {
+    const double cells = std::fabs(static_cast<double>(xstep) * ystep);  // in the pattern's space, as the area
+    if (!(cells > 0) || fz_is_empty_rect(area) || fz_is_infinite_rect(area)) return 0;
+    return static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0) / cells;
+}
+
+// The cells a side of the cell the tiling is laid with: 1 as it is, 0 when
+// it is left out; spent from the budget. most is the most cells a side the
+// cell of cells may have in pixels.
+int TileCells(double repetitions, double cost, int most, CDrawBudget* budget) {
+    if (StopRequested()) return 0;  // the picture of a cancelled job is thrown away
+    if (cost <= kSmallPathNs || cost <= budget->Left()) {
+        budget->Spend(cost);
+        return 1;
+    }
+    // The cells a side that cost least: the cost of k falls until k^4 is
+    // repetitions * kTileNs / kCellNs. A cell of cells draws the same as the
+    // cell, so fewer would only spend more.
+    const auto costOf = [repetitions](double k) { return repetitions / (k * k) * kTileNs + k * k * kCellNs; };
+    const int best = static_cast<int>(std::min<double>(
+        most, std::max(2.0, std::floor(std::sqrt(std::sqrt(repetitions * kTileNs / kCellNs))))));
+    const double total = budget->Left() + budget->Reserve();
+    int cells = 0;
+    if (best >= 2 && costOf(best) <= total)
+        cells = best;
+    else if (best < 2 && cost <= total)
+        cells = 1;  // a cell too large to gather: as it is, from the reserve
+    if (cells == 0) {
+        budget->CountLeftOut();
+        return 0;
+    }
+    budget->SpendReserve(cells == 1 ? cost : costOf(cells));
+    budget->CountCoarse();
+    return cells;
+}
+
+int BoundedBeginTile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
+                     fz_matrix ctm, int id) {
+    const Bounded b = Find(dev);
+    const double repetitions = TileRepetitions(area, xstep, ystep);
+    const double cost = repetitions * kTileNs;
+    CDrawBudget* budget = b.budget;
+    // The cell of cells stays within kLargestCellPixels a side.
+    const fz_rect cell = fz_transform_rect(view, ctm);
+    const double stepSide = std::max(std::fabs(xstep), std::fabs(ystep)) * fz_matrix_expansion(ctm);
+    const double cellSide = std::max({1.0, static_cast<double>(cell.x1 - cell.x0),
+                                      static_cast<double>(cell.y1 - cell.y0), stepSide});
+    const int most = static_cast<int>(std::min<double>(kMostCellsASide, std::floor(kLargestCellPixels / cellSide)));
+    const int cells = TileCells(repetitions, cost, most, budget);
+    if (cells == 1) {
+        return b.beginTile(ctx, dev, area, view, xstep, ystep, ctm, id);
+    }
+    // Recorded (or, when left out, swallowed) until its end.
+    TileRecord* t = NewRecord(ctx);
+    t->cells = cells;
+    t->area = area;
+    t->view = view;
+    t->xstep = xstep;
+    t->ystep = ystep;
+    t->ctm = ctm;
+    t->saved = *dev;
+    {
+        std::lock_guard<std::mutex> lock(g_boundedLock);
+        BoundedDevices().find(dev)->second.tile = t;
+    }
+#define FOLVANE_FORWARD(f) dev->f = Forward<decltype(fz_device::f)>::Call<&fz_device::f>;
+    FOLVANE_TILE_CALLS(FOLVANE_FORWARD)
+#undef FOLVANE_FORWARD
+    dev->begin_tile = RecordBeginTile;
+    dev->end_tile = RecordEndTile;
+    return 0;
+}
+
 void BoundedDrop(fz_context* ctx, fz_device* dev) {
     decltype(fz_device::drop_device) drop = nullptr;
+    TileRecord* record = nullptr;  // a recording the device's error left open
     {
         std::lock_guard<std::mutex> lock(g_boundedLock);
         auto at = BoundedDevices().find(dev);
         if (at != BoundedDevices().end()) {
             drop = at->second.drop;
+            record = at->second.tile;
+            if (record) Restore(dev, record);
             BoundedDevices().erase(at);
         }
         auto& glyphs = DrawnGlyphs();
         for (auto g = glyphs.begin(); g != glyphs.end();)
             g = std::get<0>(*g) == dev ? glyphs.erase(g) : std::next(g);
     }
+    DropRecord(ctx, record);
     if (drop) drop(ctx, dev);
 }
 
@@ -1114,8 +1464,10 @@ fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* dest, CDrawBudget* b
     fz_device* dev = fz_new_draw_device(ctx, fz_identity, dest);
     Bounded b{budget,           fz_pixmap_bbox(ctx, dest), fz_pixmap_colorspace(ctx, dest),
               dev->fill_path,   dev->stroke_path,          dev->clip_path,
-              dev->clip_stroke_path, dev->fill_text,       dev->fill_shade,
-              dev->fill_image,  dev->drop_device};
+              dev->clip_stroke_path, dev->fill_text,       dev->stroke_text,
+              dev->clip_text,   dev->clip_stroke_text,     dev->fill_shade,
+              dev->fill_image,  dev->begin_tile,           dev->end_tile,
+              dev->drop_device, nullptr};
     bool kept = false;
     try {
         std::lock_guard<std::mutex> lock(g_boundedLock);
@@ -1133,7 +1485,11 @@ fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* dest, CDrawBudget* b
     dev->clip_path = BoundedClipPath;
     dev->clip_stroke_path = BoundedClipStrokePath;
     dev->fill_text = BoundedFillText;
+    dev->stroke_text = BoundedStrokeText;
+    dev->clip_text = BoundedClipText;
+    dev->clip_stroke_text = BoundedClipStrokeText;
     dev->fill_shade = BoundedFillShade;
+    dev->begin_tile = BoundedBeginTile;
     dev->drop_device = BoundedDrop;
     return dev;
 }

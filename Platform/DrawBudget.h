@@ -16,7 +16,10 @@
 // a mask drawn the same way. A mesh shading costs its triangles and the
 // pixels they cover, and a heavy one is painted coarser the same way; a
 // Type 3 glyph whose procedure is heavy is drawn through the device itself,
-// so that its paths take the same rule.
+// so that its paths take the same rule, whether its text is filled, stroked
+// or clipped to. A tiling costs the repetitions of its cell, which the
+// library lays however few pixels the cell has; a heavy one is laid with a
+// cell of many cells, drawn here, so far fewer times.
 //
 // When the page's budget is spent, what follows is still drawn, coarser,
 // from a reserve, each item at little more than its coarsest raster costs,
@@ -100,7 +103,7 @@ private:
 };
 
 // A draw device on dest (as fz_new_draw_device with the identity transform)
-// whose path fills, strokes and clips, shadings and Type 3 glyphs spend
+// whose path fills, strokes and clips, shadings, Type 3 glyphs and tilings spend
 // budget, which must outlive the device. Throws (fz_throw) as the library's constructor does. Caller owns
 // the result (fz_close_device, then fz_drop_device).
 fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* dest, CDrawBudget* budget);

@@ -212,9 +212,9 @@ TEST(CCancelTest, ASignalAtTheEndOfAJobIsAllOrNothing) {
 }
 
 // Pages whose drawing is heavy (a mesh of 20,000 Coons patches, one of 60,000
-// triangles, a Type 3 glyph of 30,000 segments at 115 sizes): the signal
-// lands in the drawing of the page's pictures or of the raster read for
-// recognition, which stops at the cancel.
+// triangles, a Type 3 glyph of 30,000 segments at 115 sizes, filled, stroked
+// and clipped to): the signal lands in the drawing of the page's pictures or
+// of the raster read for recognition, which stops at the cancel.
 TEST(CCancelTest, ReleaseConverterEndsWithinThreeSecondsOfTheSignalInHeavyDrawing) {
     const struct {
         const char* file;
@@ -225,6 +225,8 @@ TEST(CCancelTest, ReleaseConverterEndsWithinThreeSecondsOfTheSignalInHeavyDrawin
         {"coons-mesh.pdf", {"pptx", SIGTERM, 0.5, false}, true},
         {"triangle-mesh.pdf", {"docx", SIGTERM, 0.5, false}, true},
         {"heavy-glyph.pdf", {"docx", SIGINT, 0.5, false}, true},
+        {"heavy-glyph-stroke.pdf", {"png", SIGTERM, 0.5, false}, false},
+        {"heavy-glyph-clip.pdf", {"docx", SIGTERM, 0.5, false}, true},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -300,6 +300,11 @@ const HostileCase kCases[] = {
     {"coons-mesh.pdf", kConverts, kConverts, "converted: "},
     {"triangle-mesh.pdf", kConverts, kConverts, "converted: "},
     {"heavy-glyph.pdf", kConverts, kConverts, "converted: "},
+    // The same glyph stroked and clipped to, and an image tiled 155 million
+    // times (a step of a twentieth of a point over most of the page).
+    {"heavy-glyph-stroke.pdf", kConverts, kConverts, "converted: "},
+    {"heavy-glyph-clip.pdf", kConverts, kConverts, "converted: "},
+    {"tiled-image.pdf", kConverts, kConverts, "converted: "},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -604,7 +609,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HostileOcrInputTest, ::testing::ValuesIn(kOcr
 // Pages whose drawing is heavy are recognised from rasters drawn within the
 // page's budget, in bounded time.
 TEST(HostileHeavyDrawingTest, RecognisedInBoundedTime) {
-    for (const char* file : {"coons-mesh.pdf", "triangle-mesh.pdf", "heavy-glyph.pdf"}) {
+    for (const char* file :
+         {"coons-mesh.pdf", "triangle-mesh.pdf", "heavy-glyph.pdf", "heavy-glyph-clip.pdf", "tiled-image.pdf"}) {
         for (const OutputType& type : EveryOcrType()) {
             const std::string name = type.name;
             if (name != "docx (ocr)") continue;  // the same drawing as every other road's
@@ -687,6 +693,24 @@ TEST(HostileHeavyDrawingTest, GridOfScribblesComesOutWhole) {
     const double shown = Darkness(picture, &width, &height);
     ASSERT_GT(width, 0) << part;
     EXPECT_GE(shown, 0.9 * LibraryDarkness(file, width, height)) << part;
+}
+
+// An image tiled 155 million times shows in the page image as the library
+// draws it: the library takes some twenty seconds on the page, so its ink
+// is that of its drawing of the same tiling at a step ten times larger,
+// which has the same colours.
+TEST(HostileHeavyDrawingTest, TiledImageShowsInThePageImage) {
+    ScratchDir dir;
+    std::string png;
+    const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/tiled-image.pdf", TypeNamed("png"),
+                                     kConverts, dir, png, kReleaseSecondsLimit);
+    EXPECT_EQ(run.err.find("left out"), std::string::npos) << run.err;
+    int width = 0, height = 0;
+    const double page = Darkness(png + "/1.png", &width, &height);
+    ASSERT_GT(width, 0);
+    const double library = LibraryDarkness(kHostile + "/reduced/tiled-image.pdf", width, height);
+    EXPECT_GT(library, 0.4);
+    EXPECT_NEAR(page, library, 0.01);
 }
 
 // The words of a page 10^8 points square are recognised from a raster within

@@ -282,40 +282,78 @@ TEST(CDrawBudgetTest, HeavyShadingIsDrawnCoarserWithinTheBudget) {
 }
 
 // A Type 3 glyph whose procedure is a fill of 3,000 segments, at twelve
-// sizes: within the budget the library draws it; past it each glyph is
+// sizes, filled, stroked and clipped to (the clip shown by a fill of the
+// page): within the budget the library draws it; past it each glyph is
 // drawn through the bounded device, coarser, none left out; with nothing
 // left, each glyph's fill is left out and counted.
 TEST(CDrawBudgetTest, HeavyType3GlyphsAreDrawnThroughTheBudget) {
-    const std::string file = kHostile + "/reduced/heavy-glyph.pdf";
+    for (const char* name : {"reduced/heavy-glyph.pdf", "reduced/heavy-glyph-stroke.pdf",
+                             "reduced/heavy-glyph-clip.pdf"}) {
+        const std::string file = kHostile + "/" + name;
+        CDrawn plain(file, 1.0f, nullptr);
+        {
+            CDrawBudget budget;
+            CDrawn bounded(file, 1.0f, &budget);
+            EXPECT_TRUE(bounded.Bytes() == plain.Bytes()) << name;
+            EXPECT_LT(budget.Left(), nsPlatform::kPageDrawUnits) << name;  // the glyphs were counted
+        }
+        {
+            CDrawBudget budget(0, nsPlatform::kPageReserveUnits);
+            CDrawn bounded(file, 1.0f, &budget);
+            EXPECT_EQ(0, budget.LeftOut()) << name;
+            EXPECT_GE(budget.Coarse(), 10) << name;
+            EXPECT_NEAR(bounded.Ink(), plain.Ink(), plain.Ink() * 0.35) << name;
+        }
+        {
+            CDrawBudget budget(0);
+            CDrawn bounded(file, 1.0f, &budget);
+            EXPECT_EQ(12, budget.LeftOut()) << name;
+            EXPECT_LT(bounded.Ink(), plain.Ink() * 0.2) << name;
+        }
+    }
+}
+
+// An image tiled 1.5 million times (a step of half a point): within the
+// budget the library lays it; past it the tiling is laid with a cell of
+// cells, as the library draws it within a pixel here; with nothing left it
+// is left out and counted.
+TEST(CDrawBudgetTest, HeavyTilingIsLaidWithACellOfCells) {
+    const std::string file = kHostile + "/reduced/tiled-image.pdf";
     CDrawn plain(file, 1.0f, nullptr);
     {
         CDrawBudget budget;
         CDrawn bounded(file, 1.0f, &budget);
         EXPECT_TRUE(bounded.Bytes() == plain.Bytes());
-        EXPECT_LT(budget.Left(), nsPlatform::kPageDrawUnits);  // the glyphs were counted
+        EXPECT_EQ(0, budget.Coarse());
+        EXPECT_LT(budget.Left(), nsPlatform::kPageDrawUnits - 1.0e8);  // its repetitions were counted
     }
     {
-        CDrawBudget budget(0, nsPlatform::kPageReserveUnits);
+        CDrawBudget budget(1.0e7, nsPlatform::kPageReserveUnits);
         CDrawn bounded(file, 1.0f, &budget);
+        EXPECT_EQ(1, budget.Coarse());
         EXPECT_EQ(0, budget.LeftOut());
-        EXPECT_GE(budget.Coarse(), 10);
-        EXPECT_NEAR(bounded.Ink(), plain.Ink(), plain.Ink() * 0.35);
+        const double* p = plain.Mean();
+        const double want[3] = {p[0], p[1], p[2]};
+        const double* got = bounded.Mean();
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 0.01) << "channel " << k;
+        EXPECT_GT(budget.Left() + budget.Reserve(), nsPlatform::kPageReserveUnits * 0.9);  // it cost little
     }
     {
         CDrawBudget budget(0);
         CDrawn bounded(file, 1.0f, &budget);
-        EXPECT_EQ(12, budget.LeftOut());
-        EXPECT_LT(bounded.Ink(), plain.Ink() * 0.2);
+        EXPECT_EQ(1, budget.LeftOut());
+        EXPECT_LT(bounded.Ink(), 0.01);  // only the title
     }
 }
 
 // Once the job is cancelled nothing more of its pages is drawn (the picture
-// is thrown away): paths, shadings and glyphs alike.
+// is thrown away): paths, shadings, glyphs and tilings alike.
 TEST(CDrawBudgetTest, DrawingStopsAtTheJobsCancel) {
     CCancelFlag flag;
     CJobStopScope scope(flag);
     flag = true;
-    for (const char* name : {"reduced/scribble-grid.pdf", "reduced/coons-mesh.pdf", "reduced/heavy-glyph.pdf"}) {
+    for (const char* name : {"reduced/scribble-grid.pdf", "reduced/coons-mesh.pdf", "reduced/heavy-glyph.pdf",
+                             "reduced/heavy-glyph-clip.pdf", "reduced/tiled-image.pdf"}) {
         CDrawBudget budget;
         CDrawn bounded(kHostile + "/" + name, 1.0f, &budget);
         EXPECT_EQ(0, bounded.Inked()) << name;
