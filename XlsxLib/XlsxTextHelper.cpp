@@ -45,7 +45,7 @@ bool CXlsxTextHelper::IsWordGap(const CTextWord& previous, const CTextWord& word
 namespace {
 
 // How far a word of a line turned by the given cosine and sine reaches along
-// it, from its upright box: the box is w = L c + h s wide and
+// it, from its upright box: the box is W = L c + h s wide and
 // H = L s + h c high. NaN near 45 degrees, where the box cannot tell the
 // word's length from its height.
 double SlantedLength(const CLayout& box, double c, double s) {
