@@ -38,39 +38,46 @@ bool CXlsxTextHelper::IsWordGap(const CTextWord& previous, const CTextWord& word
     const float down = std::max(b.pos.y - (a.pos.y + a.siz.sy), a.pos.y - (b.pos.y + b.siz.sy));
     const double kerning = 0.11 * static_cast<double>(word.m_font.m_size);
     if (std::max(across, down) > kerning) return true;
+    // Words turned apart stand on different lines, however close their boxes.
+    const int turnedApart = std::abs(previous.m_angle - word.m_angle) % 360;
+    if (std::min(turnedApart, 360 - turnedApart) > 10) return true;
     const double along = SlantedGap(previous, word);
     return std::isfinite(along) && along > kerning;
 }
 
 namespace {
 
-// How far a word of a line turned by the given cosine and sine reaches along
-// it, from its upright box: the box is W = L c + h s wide and
-// H = L s + h c high. NaN near 45 degrees, where the box cannot tell the
-// word's length from its height.
-double SlantedLength(const CLayout& box, double c, double s) {
+// Whether a word is turned by 10..80 degrees from upright or vertical.
+bool IsSlanted(const CTextWord& word) {
+    const int turn = ((word.m_angle % 90) + 90) % 90;
+    return turn >= 10 && turn <= 80;
+}
+
+// How far a slanted word reaches along its line, from its upright box: the
+// box is W = L c + h s wide and H = L s + h c high. NaN near 45 degrees,
+// where the box cannot tell the word's length from its height.
+double SlantedLength(const CTextWord& word) {
+    const double radians = word.m_angle * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(radians));
+    const double s = std::fabs(std::sin(radians));
     const double det = c * c - s * s;
     if (std::fabs(det) < 0.2) return std::nan("");
-    return (box.siz.sx * c - box.siz.sy * s) / det;
+    return (word.m_layout.siz.sx * c - word.m_layout.siz.sy * s) / det;
 }
 
 }  // namespace
 
 double CXlsxTextHelper::SlantedGap(const CTextWord& previous, const CTextWord& word) {
     // Upright and vertical lines are measured across or down the page.
-    const int turn = ((previous.m_angle % 90) + 90) % 90;
-    if (previous.m_angle != word.m_angle || turn < 10 || turn > 80) return std::nan("");
-    const double radians = previous.m_angle * 3.14159265358979323846 / 180.0;
-    const double c = std::fabs(std::cos(radians));
-    const double s = std::fabs(std::sin(radians));
+    if (!IsSlanted(previous) || !IsSlanted(word)) return std::nan("");
     const CLayout& a = previous.m_layout;
     const CLayout& b = word.m_layout;
-    // Both boxes are centred on the rotated words, so the centres stand on
+    // Both boxes are centred on the turned words, so the centres stand on
     // the line: their distance along it less the words' half lengths.
     const double dx = (b.pos.x + b.siz.sx / 2.0) - (a.pos.x + a.siz.sx / 2.0);
     const double dy = (b.pos.y + b.siz.sy / 2.0) - (a.pos.y + a.siz.sy / 2.0);
     const double apart = std::sqrt(dx * dx + dy * dy);
-    return apart - (SlantedLength(a, c, s) + SlantedLength(b, c, s)) / 2.0;
+    return apart - (SlantedLength(previous) + SlantedLength(word)) / 2.0;
 }
 
 std::wstring CXlsxTextHelper::GetSpaceStr(float wordLeft, float previousEnd, float blankWidth, float& gap) {

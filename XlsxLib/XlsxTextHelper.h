@@ -26,11 +26,13 @@ public:
     // second word's size, along the line (across the page, down it for
     // vertical text, along the slant for a slanted line). Words of one cell
     // are joined by one blank there and by nothing elsewhere, however wide
-    // the gap: "L" "A" "TEX" is LATEX.
+    // the gap: "L" "A" "TEX" is LATEX. Words turned more than 10 degrees
+    // apart always have a gap.
     static bool IsWordGap(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
     // The gap between two words of a slanted line (turned by 10..80 degrees
-    // from upright or vertical), along the line; NaN for other words and
-    // where the boxes cannot tell (a turn near 45 degrees).
+    // from upright or vertical, as both words are), along the line; NaN
+    // for other words and where the boxes cannot tell (a turn near 45
+    // degrees).
     static double SlantedGap(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
     // gap / blankWidth blanks, at least one; none for a gap of 0 or more when
     // the blank could not be measured.

@@ -105,8 +105,10 @@ TEST(CXlsxTextHelperTest, WordGapsOfASlantedLineAreMeasuredAlongIt) {
         {"a blank reading down-left", 150, 150, 2.8f, true},
         // Near 45 degrees the box cannot tell length from height.
         {"a blank at 45 degrees", 315, 315, 2.8f, false},
-        // Words turned apart are not one slanted line.
-        {"a blank between two turns", 330, 340, 2.8f, false},
+        // Words turned apart stand on different lines.
+        {"overlapping words of two turns", 330, 345, -3, true},
+        {"a kerning step, turned a little apart", 330, 335, 0.8f, false},
+        {"across 0 degrees", 355, 5, -3, false},
     };
     for (const auto& c : cases) {
         const float first = 30, second = 20, height = 13.7f;
