@@ -32,7 +32,7 @@ public:
     // The gap between two words of a slanted line (turned by 10..80 degrees
     // from upright or vertical, as both words are), along the line; NaN
     // for other words and where the boxes cannot tell (a turn near 45
-    // degrees).
+    // degrees, with a single letter on each side).
     static double SlantedGap(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
     // gap / blankWidth blanks, at least one; none for a gap of 0 or more when
     // the blank could not be measured.

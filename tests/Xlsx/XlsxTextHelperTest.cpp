@@ -103,8 +103,9 @@ TEST(CXlsxTextHelperTest, WordGapsOfASlantedLineAreMeasuredAlongIt) {
         {"touching at 30 degrees up", 330, 330, 0, false},
         {"a blank at 60 degrees down", 60, 60, 2.8f, true},
         {"a blank reading down-left", 150, 150, 2.8f, true},
-        // Near 45 degrees the box cannot tell length from height.
-        {"a blank at 45 degrees", 315, 315, 2.8f, false},
+        // Near 45 degrees the letters' boxes tell length from height.
+        {"a blank at 45 degrees", 315, 315, 2.8f, true},
+        {"a kerning step at 45 degrees", 45, 45, 0.8f, false},
         // Words turned apart stand on different lines.
         {"overlapping words of two turns", 330, 345, -3, true},
         {"a kerning step, turned a little apart", 330, 335, 0.8f, false},
@@ -116,6 +117,11 @@ TEST(CXlsxTextHelperTest, WordGapsOfASlantedLineAreMeasuredAlongIt) {
         const CLayout b = TurnedBox(c.secondAngle, first / 2 + c.gap + second / 2, second, height);
         std::unique_ptr<CTextWord> pa(filtertest::Word(L"a", a.pos.x, a.pos.y, a.siz.sx, a.siz.sy));
         std::unique_ptr<CTextWord> pb(filtertest::Word(L"b", b.pos.x, b.pos.y, b.siz.sx, b.siz.sy, 10));
+        // Four letters each, whose upright boxes are what the words' are.
+        const CLayout letterA = TurnedBox(c.firstAngle, 0, first / 4, height);
+        const CLayout letterB = TurnedBox(c.secondAngle, 0, second / 4, height);
+        pa->m_vecCharSizes.assign(4, letterA.siz);
+        pb->m_vecCharSizes.assign(4, letterB.siz);
         pa->m_angle = c.firstAngle;
         pb->m_angle = c.secondAngle;
         EXPECT_EQ(CXlsxTextHelper::IsWordGap(*pa, *pb), c.expected) << c.name;
