@@ -151,6 +151,9 @@ public:
     // fonts without outlines).
     float m_inkTop = 0;
     float m_inkBottom = 0;
+    // The baseline's turn on the page in whole degrees (0 upright, 270 read
+    // upward); words of a slanted line have their gaps judged along it.
+    int m_angle = 0;
     // Set by line compression, read by the word writers.
     float m_charSpacing = 0;
     float m_spaceSpacing = 0;

@@ -23,10 +23,17 @@ public:
                                  bool moreLinesFollow, bool lastInLine) const;
     // True when the page shows a word gap between two neighbouring words of
     // a line: they stand apart by more than a kerning step, 0.11 of the
-    // second word's size, along the line (across the page, or down it for
-    // turned text). Words of one cell are joined by one blank there and by
-    // nothing elsewhere, however wide the gap: "L" "A" "TEX" is LATEX.
+    // second word's size, along the line (across the page, down it for
+    // vertical text, along the slant for a slanted line). Words of one cell
+    // are joined by one blank there and by nothing elsewhere, however wide
+    // the gap: "L" "A" "TEX" is LATEX. Words turned more than 10 degrees
+    // apart always have a gap.
     static bool IsWordGap(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
+    // The gap between two words of a slanted line (turned by 10..80 degrees
+    // from upright or vertical, as both words are), along the line; NaN
+    // for other words and where the boxes cannot tell (a turn near 45
+    // degrees, with a single letter on each side).
+    static double SlantedGap(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
     // gap / blankWidth blanks, at least one; none for a gap of 0 or more when
     // the blank could not be measured.
     static std::wstring GetSpaceStr(float wordLeft, float previousEnd, float blankWidth, float& gap);

@@ -278,6 +278,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 int angle = 0;
                 getMatrixRotateValue(matrix, angle);
                 const bool vertical = std::abs(angle - 90) < 10 || std::abs(angle - 270) < 10;
+                word->m_angle = angle;
 
                 // A style made only by stroked, clipping or invisible text has
                 // a zero matrix, whose size falls back to the style size below.

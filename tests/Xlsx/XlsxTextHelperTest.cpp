@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "tests/Support/PageBuilders.h"
@@ -71,6 +72,62 @@ TEST(CXlsxTextHelperTest, WordGapsAreGapsOfMoreThanAKerningStepAlongTheLine) {
         std::unique_ptr<CTextWord> b(
             filtertest::Word(L"b", c.second.pos.x, c.second.pos.y, c.second.siz.sx, c.second.siz.sy, 10));
         EXPECT_EQ(CXlsxTextHelper::IsWordGap(*a, *b), c.gap) << c.name;
+    }
+}
+
+namespace {
+
+// The upright box of a word of the given length and height turned by
+// degrees, whose middle stands at along on a line through (200, 400).
+CLayout TurnedBox(int degrees, float along, float length, float height) {
+    const double r = degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
+    const double w = length * c + height * s, h = length * s + height * c;
+    const double x = 200 + along * std::cos(r), y = 400 + along * std::sin(r);
+    return Rect(static_cast<float>(x - w / 2), static_cast<float>(y - h / 2), static_cast<float>(w),
+                static_cast<float>(h));
+}
+
+}  // namespace
+
+TEST(CXlsxTextHelperTest, WordGapsOfASlantedLineAreMeasuredAlongIt) {
+    const struct {
+        const char* name;
+        int firstAngle, secondAngle;
+        float gap;  // between the words along the line; the second word's size is 10
+        bool expected;
+    } cases[] = {
+        // Their upright boxes overlap both across and down the page.
+        {"a blank at 30 degrees up", 330, 330, 2.8f, true},
+        {"a kerning step at 30 degrees up", 330, 330, 0.8f, false},
+        {"touching at 30 degrees up", 330, 330, 0, false},
+        {"a blank at 60 degrees down", 60, 60, 2.8f, true},
+        {"a blank reading down-left", 150, 150, 2.8f, true},
+        // Near 45 degrees the letters' boxes tell length from height.
+        {"a blank at 45 degrees", 315, 315, 2.8f, true},
+        {"a kerning step at 45 degrees", 45, 45, 0.8f, false},
+        // Words turned apart stand on different lines.
+        {"overlapping words of two turns", 330, 345, -3, true},
+        {"a kerning step, turned a little apart", 330, 335, 0.8f, false},
+        {"across 0 degrees", 355, 5, -3, false},
+    };
+    for (const auto& c : cases) {
+        const float first = 30, second = 20, height = 13.7f;
+        const CLayout a = TurnedBox(c.firstAngle, 0, first, height);
+        const CLayout b = TurnedBox(c.secondAngle, first / 2 + c.gap + second / 2, second, height);
+        std::unique_ptr<CTextWord> pa(filtertest::Word(L"a", a.pos.x, a.pos.y, a.siz.sx, a.siz.sy));
+        std::unique_ptr<CTextWord> pb(filtertest::Word(L"b", b.pos.x, b.pos.y, b.siz.sx, b.siz.sy, 10));
+        // Four letters each, whose upright boxes are what the words' are.
+        const CLayout letterA = TurnedBox(c.firstAngle, 0, first / 4, height);
+        const CLayout letterB = TurnedBox(c.secondAngle, 0, second / 4, height);
+        pa->m_vecCharSizes.assign(4, letterA.siz);
+        pb->m_vecCharSizes.assign(4, letterB.siz);
+        pa->m_angle = c.firstAngle;
+        pb->m_angle = c.secondAngle;
+        EXPECT_EQ(CXlsxTextHelper::IsWordGap(*pa, *pb), c.expected) << c.name;
+        // Upright words with the same boxes are judged on the page's axes.
+        pa->m_angle = pb->m_angle = 0;
+        EXPECT_FALSE(CXlsxTextHelper::IsWordGap(*pa, *pb)) << c.name;
     }
 }
 

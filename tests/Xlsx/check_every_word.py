@@ -25,11 +25,12 @@ reader would call "the same words":
   and write them back in their own form;
 - letters are compared in Unicode NFKC form, so a ligature glyph and its
   letters are the same word;
-- a gap between two words is the one thing two writers may judge apart
-  (each measures it from the word boxes: a kerned logo, a word drawn in
-  pieces, a slanted line): the words of one side that, run together, make
-  a word of the other side are that word. A lost, doubled or changed word
-  is still a difference.
+- the spreadsheets join words that stand closer than a blank, where the
+  plain text keeps layout's words apart; on the few fixtures in JOINED
+  (a kerned logo, a word drawn in pieces) the named words, run together
+  from the text's words, are those words. Everywhere else, and for every
+  other word, a word run together is a difference, as is a lost, doubled
+  or changed one.
 """
 import collections
 import csv
@@ -125,18 +126,34 @@ def convert(tool, pdfs, out, options):
     return done
 
 
-def run_together(missing, extra):
-    """Takes out of both bags the words of one that the other holds run
-    together (longest first); what is left is a real difference."""
-    for whole, parts in ((extra, missing), (missing, extra)):
-        for word in sorted(list(whole.elements()), key=len, reverse=True):
-            if whole[word] == 0:
-                continue
-            taken = spell(word[1:] if word.startswith("#") else word, parts)
-            if taken is not None:
-                whole[word] -= 1
-                for part in taken:
-                    parts[part] -= 1
+# Fixtures (under the fixtures folder) whose spreadsheets rightly join words
+# the plain text keeps apart, with the joined words: pieces that touch or
+# overlap on the page make one word in a cell.
+JOINED = {
+    # "Hel" and "lo" drawn as two strings, the second starting where the
+    # first ends.
+    "capture/text.pdf": {"Hello"},
+    # Eight "g"s, each drawn as a string of its own, touching.
+    "hostile/heavy-glyph.pdf": {"gggggggg"},
+    "hostile/reduced/heavy-glyph.pdf": {"gggggggg"},
+    # The TeX logo: "L", a raised "A" kerned back over it, "TE", a lowered "X".
+    "xlsx/statistics.pdf": {"LATEX"},
+    "xlsx/statistics-ruled.pdf": {"LATEX"},
+}
+
+
+def run_together(missing, extra, joined):
+    """Takes out of both bags the words in joined that the sheet holds (in
+    extra) and the text has in pieces (in missing); what is left is a real
+    difference."""
+    for word in sorted(list(extra.elements()), key=len, reverse=True):
+        if extra[word] == 0 or word not in joined:
+            continue
+        taken = spell(word, missing)
+        if taken is not None:
+            extra[word] -= 1
+            for part in taken:
+                missing[part] -= 1
     return +missing, +extra
 
 
@@ -168,14 +185,14 @@ def spell(word, parts):
     return search(0, [])
 
 
-def same_words(expected, got):
+def same_words(expected, got, joined=frozenset()):
     if expected == got:
         return ""
     missing, extra = expected - got, got - expected
     # Run-together words are a few per page; thousands of differences are
     # lost words, and looking for spellings among them would take long.
-    if sum(missing.values()) + sum(extra.values()) <= 2000:
-        missing, extra = run_together(missing, extra)
+    if joined and sum(missing.values()) + sum(extra.values()) <= 2000:
+        missing, extra = run_together(missing, extra, joined)
     return difference(missing, extra)
 
 
@@ -202,6 +219,10 @@ TABLES_ONLY = [
     ("xlsx --detect-method 1 --tables-only", ["--type", "xlsx", "--detect-method", "1", "--tables-only"], xlsx_texts),
     ("csv --detect-method 1 --tables-only", ["--type", "csv", "--detect-method", "1", "--tables-only"], csv_texts),
 ]
+
+
+def joined_words(fixtures, pdf):
+    return JOINED.get(os.path.relpath(pdf, os.path.abspath(fixtures)).replace(os.sep, "/"), frozenset())
 
 
 def main():
@@ -240,7 +261,7 @@ def main():
                         failures.append("%s: tables only, xlsx and csv differ: %s" % (
                             pdf, same_words(tables_only[pdf], got)))
                     continue
-                differs = same_words(expected[pdf], got)
+                differs = same_words(expected[pdf], got, joined_words(fixtures, pdf))
                 if differs:
                     failures.append("%s: %s: %s" % (pdf, label, differs))
         print("%d files checked, %d skipped (txt failed)" % (len(checked), len(pdfs) - len(checked)))

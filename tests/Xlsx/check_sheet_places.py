@@ -24,7 +24,10 @@ CASES = [
     ("overflowing-cell.pdf", M1, [["Name", "Remark"], ["Widget", "Overflowing cell text"]]),
     # Turned labels in their header cells, turned free lines in column A.
     ("turned.pdf", M1, [["Name", "Quantity", "Price"], ["Bolts", "12", "3"], ["Fourth plain line"],
-                        ["Going down line"], ["Going up line"]]),
+                        ["Slanted thirty line"], ["Going down line"], ["Going up line"]]),
+    # A slanted line's words overlap across and down the page; they keep
+    # their blanks by both methods.
+    ("turned.pdf", [], [["Fourth plain line"], ["Going up line", "Going down line"], ["Slanted thirty line"]]),
     # Lines almost on each other, and words of no width, by text positions.
     # (Layout leaves the first four lines no height; a word of no height
     # has a row to itself.)
