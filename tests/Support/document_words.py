@@ -145,7 +145,8 @@ def pptx_words(path):
     return " ".join(out).split()
 
 
-def xlsx_words(path):
+def xlsx_texts(path):
+    """The text of every cell of every sheet, in sheet and cell order."""
     out = []
     with zipfile.ZipFile(path) as z:
         shared = []
@@ -162,17 +163,28 @@ def xlsx_words(path):
                     out.append("".join(t.text or "" for t in c.iter(S + "t")))
                 elif v is not None and v.text:
                     out.append(v.text)
-    return " ".join(out).split()
+    return out
 
 
-def csv_words(path):
+def xlsx_words(path):
+    return " ".join(xlsx_texts(path)).split()
+
+
+def csv_texts(path):
+    """The fields of every CSV file of the folder, in page and row order."""
+    csv.field_size_limit(1 << 30)  # a CSV field holds a whole long cell
     out = []
-    names = sorted(os.listdir(path), key=lambda n: [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", n)])
+    names = sorted((n for n in os.listdir(path) if n.endswith(".csv")),
+                   key=lambda n: [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", n)])
     for name in names:
         with open(os.path.join(path, name), encoding="utf-8-sig", newline="") as f:
             for row in csv.reader(f):
                 out += row
-    return " ".join(out).split()
+    return out
+
+
+def csv_words(path):
+    return " ".join(csv_texts(path)).split()
 
 
 def iwork_words(path, main):

@@ -33,20 +33,20 @@ reader would call "the same words":
   or changed one.
 """
 import collections
-import csv
 import decimal
 import glob
-import io
 import os
 import re
 import subprocess
 import sys
 import tempfile
 import unicodedata
-import xml.etree.ElementTree as ET
-import zipfile
 
-MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+# The cell texts of a workbook and of a CSV folder are read as the other
+# document tests read them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support"))
+from document_words import csv_texts, xlsx_texts  # noqa: E402
+
 NUMBER = re.compile(r"^[+-]?(\d{1,3}(,\d{3})+|\d*)(\.\d*)?%?$")
 
 
@@ -71,40 +71,6 @@ def words_of(texts):
         for word in text.split():
             bag[normal_word(word)] += 1
     return bag
-
-
-def xlsx_texts(path):
-    """The text of every cell of every sheet."""
-    texts = []
-    with zipfile.ZipFile(path) as package:
-        names = package.namelist()
-        shared = []
-        if "xl/sharedStrings.xml" in names:
-            root = ET.fromstring(package.read("xl/sharedStrings.xml"))
-            for si in root.iter(MAIN + "si"):
-                shared.append("".join(t.text or "" for t in si.iter(MAIN + "t")))
-        for name in sorted(n for n in names if re.match(r"xl/worksheets/sheet\d+\.xml$", n)):
-            root = ET.fromstring(package.read(name))
-            for cell in root.iter(MAIN + "c"):
-                kind = cell.get("t")
-                value = cell.find(MAIN + "v")
-                if kind == "s" and value is not None:
-                    texts.append(shared[int(value.text)])
-                elif kind == "inlineStr":
-                    texts.append("".join(t.text or "" for t in cell.iter(MAIN + "t")))
-                elif value is not None and value.text:
-                    texts.append(value.text)
-    return texts
-
-
-def csv_texts(folder):
-    csv.field_size_limit(1 << 30)  # a CSV field holds a whole long cell
-    texts = []
-    for name in sorted(glob.glob(os.path.join(folder, "*.csv"))):
-        with open(name, encoding="utf-8", newline="") as f:
-            for row in csv.reader(io.StringIO(f.read().lstrip("\ufeff"))):
-                texts.extend(row)
-    return texts
 
 
 def txt_texts(path):
@@ -133,9 +99,10 @@ JOINED = {
     # "Hel" and "lo" drawn as two strings, the second starting where the
     # first ends.
     "capture/text.pdf": {"Hello"},
-    # Eight "g"s, each drawn as a string of its own, touching.
-    "hostile/heavy-glyph.pdf": {"gggggggg"},
-    "hostile/reduced/heavy-glyph.pdf": {"gggggggg"},
+    # Eight "g"s, each drawn as a string of its own, touching (filled,
+    # stroked and clipped).
+    **{"hostile/%s%s.pdf" % (folder, name): {"gggggggg"}
+       for folder in ("", "reduced/") for name in ("heavy-glyph", "heavy-glyph-stroke", "heavy-glyph-clip")},
     # The TeX logo: "L", a raised "A" kerned back over it, "TE", a lowered "X".
     "xlsx/statistics.pdf": {"LATEX"},
     "xlsx/statistics-ruled.pdf": {"LATEX"},
