@@ -900,15 +900,31 @@ void CostClipStroke(fz_context* ctx, fz_device* dev, const fz_path* path, const 
     d->cost += FullCost(Estimate(ctx, path, stroke, ctm, d->top, d->bottom));
 }
 
-// The estimated cost of drawing the glyph at trm (device space). Throws.
-double GlyphCost(fz_context* ctx, fz_font* font, int gid, fz_matrix trm, fz_irect visible) {
+// The library keeps a Type 3 glyph drawn at up to this size (its matrix's
+// expansion, in pixels) and draws it once over the whole of its box, on the
+// page or off it; a larger one it draws within the page's scissor each time.
+constexpr float kKeptGlyphSize = 256.0f;
+// A kept glyph of a larger box than this, in pixels (a procedure whose
+// numbers reach far past its box), is drawn through the device, over what is
+// visible of it only: the library would allocate and clear all of its box,
+// gigabytes for a damaged one.
+constexpr double kMostKeptGlyphPixels = 4096.0 * 4096.0;
+
+double Pixels(fz_irect area) {
+    return fz_is_empty_irect(area) ? 0.0
+                                   : static_cast<double>(area.x1 - area.x0) * static_cast<double>(area.y1 - area.y0);
+}
+
+// The estimated cost of the paths of the glyph at trm (device space), over
+// the rows of area. Throws.
+double GlyphCost(fz_context* ctx, fz_font* font, int gid, fz_matrix trm, fz_irect area) {
     CostDevice* d = fz_new_derived_device(ctx, CostDevice);
     d->super.fill_path = CostFill;
     d->super.stroke_path = CostStroke;
     d->super.clip_path = CostClip;
     d->super.clip_stroke_path = CostClipStroke;
-    d->top = static_cast<float>(visible.y0);
-    d->bottom = static_cast<float>(visible.y1);
+    d->top = static_cast<float>(area.y0);
+    d->bottom = static_cast<float>(area.y1);
     d->cost = 0;
     double cost = 0;
     fz_try(ctx) {
@@ -992,18 +1008,27 @@ int SortGlyphs(fz_context* ctx, const fz_device* dev, CDrawBudget* budget, const
                         drawn = DrawnGlyphs().count(key) != 0;
                     }
                     if (!drawn) {
-                        const double cost = GlyphCost(ctx, span->font, item.gid, at, visible);
-                        if (cost > kSmallPathNs && cost > budget->Left()) {
+                        // What the library would draw: a kept glyph's whole
+                        // box, else the part of it that is visible.
+                        const fz_irect box = fz_round_rect(fz_bound_glyph(ctx, span->font, item.gid, at));
+                        const bool kept = fz_matrix_expansion(at) <= kKeptGlyphSize;
+                        const fz_irect area = kept ? box : fz_intersect_irect(box, visible);
+                        const double pixels = Pixels(area);
+                        const double cost = GlyphCost(ctx, span->font, item.gid, at, area) + pixels * kPixelNs;
+                        if ((cost > kSmallPathNs && cost > budget->Left()) || (kept && pixels > kMostKeptGlyphPixels)) {
                             isHeavy = true;
                         } else {
-                            // The library draws it once at this size and keeps
-                            // it; it is not weighed again.
                             if (cost > kSmallPathNs) budget->Spend(cost);
-                            std::lock_guard<std::mutex> lock(g_boundedLock);
-                            try {
-                                DrawnGlyphs().insert(key);
-                            } catch (...) {
-                                // Without memory it is only weighed again.
+                            if (kept) {
+                                // The library draws it once at this size and
+                                // keeps it; it is not weighed again. A larger
+                                // one it draws anew every time.
+                                std::lock_guard<std::mutex> lock(g_boundedLock);
+                                try {
+                                    DrawnGlyphs().insert(key);
+                                } catch (...) {
+                                    // Without memory it is only weighed again.
+                                }
                             }
                         }
                     }

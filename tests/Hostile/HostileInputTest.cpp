@@ -305,6 +305,11 @@ const HostileCase kCases[] = {
     {"heavy-glyph-stroke.pdf", kConverts, kConverts, "converted: "},
     {"heavy-glyph-clip.pdf", kConverts, kConverts, "converted: "},
     {"tiled-image.pdf", kConverts, kConverts, "converted: "},
+    // A light Type 3 glyph whose spikes reach two thousand ems past its box,
+    // at twelve sizes, and a heavy one too large for the library to keep,
+    // twelve times: drawn over the page only, and each time weighed.
+    {"far-glyph.pdf", kConverts, kConverts, "converted: "},
+    {"big-glyph.pdf", kConverts, kConverts, "converted: "},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -610,7 +615,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HostileOcrInputTest, ::testing::ValuesIn(kOcr
 // page's budget, in bounded time.
 TEST(HostileHeavyDrawingTest, RecognisedInBoundedTime) {
     for (const char* file :
-         {"coons-mesh.pdf", "triangle-mesh.pdf", "heavy-glyph.pdf", "heavy-glyph-clip.pdf", "tiled-image.pdf"}) {
+         {"coons-mesh.pdf", "triangle-mesh.pdf", "heavy-glyph.pdf", "heavy-glyph-clip.pdf", "tiled-image.pdf",
+          "far-glyph.pdf"}) {
         for (const OutputType& type : EveryOcrType()) {
             const std::string name = type.name;
             if (name != "docx (ocr)") continue;  // the same drawing as every other road's

@@ -313,6 +313,34 @@ TEST(CDrawBudgetTest, HeavyType3GlyphsAreDrawnThroughTheBudget) {
     }
 }
 
+// A light glyph with two thin spikes reaching two thousand ems, at twelve
+// sizes (a fuzzer's find): the library would draw each size over its whole
+// box, gigabytes of pixels; it is drawn over the page only, and looks as its
+// twin does, whose spikes end just past the page and which the library
+// draws as it is.
+TEST(CDrawBudgetTest, Type3GlyphReachingFarPastThePageIsDrawnOverThePage) {
+    CDrawn twin(kHostile + "/far-glyph-twin.pdf", 1.0f, nullptr);
+    CDrawBudget budget;
+    CDrawn bounded(kHostile + "/far-glyph.pdf", 1.0f, &budget);
+    EXPECT_EQ(0, budget.LeftOut());
+    EXPECT_EQ(0, budget.Coarse());
+    EXPECT_NEAR(bounded.Ink(), twin.Ink(), twin.Ink() * 0.1);
+    EXPECT_GT(budget.Left(), nsPlatform::kPageDrawUnits * 0.9);  // no box was weighed whole
+}
+
+// A glyph of 2,000 segments at 150 points twelve times, drawn at twice the
+// size: larger than the library keeps a glyph, so it draws each one anew,
+// and each spends the budget; past it they are drawn coarser, none left out.
+TEST(CDrawBudgetTest, Type3GlyphTooLargeToKeepIsWeighedEveryTime) {
+    const std::string file = kHostile + "/big-glyph.pdf";
+    CDrawn plain(file, 2.0f, nullptr);
+    CDrawBudget budget;
+    CDrawn bounded(file, 2.0f, &budget);
+    EXPECT_EQ(0, budget.LeftOut());
+    EXPECT_GE(budget.Coarse(), 1);
+    EXPECT_NEAR(bounded.Ink(), plain.Ink(), plain.Ink() * 0.35);
+}
+
 // An image tiled 1.5 million times (a step of half a point): within the
 // budget the library lays it; past it the tiling is laid with a cell of
 // cells, as the library draws it within a pixel here; with nothing left it
