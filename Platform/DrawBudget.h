@@ -17,7 +17,9 @@
 // pixels they cover, and a heavy one is painted coarser the same way; a
 // Type 3 glyph whose procedure is heavy is drawn through the device itself,
 // so that its paths take the same rule, whether its text is filled, stroked
-// or clipped to. A tiling costs the repetitions of its cell, which the
+// or clipped to; so is one whose box, which the library would fill whole to
+// keep the glyph, is far larger than a glyph's (it is drawn over what is
+// visible of it only). A tiling costs the repetitions of its cell, which the
 // library lays however few pixels the cell has; a heavy one is laid with a
 // cell of many cells, drawn here, so far fewer times.
 //
