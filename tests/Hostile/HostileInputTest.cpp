@@ -305,10 +305,12 @@ const HostileCase kCases[] = {
     {"heavy-glyph-stroke.pdf", kConverts, kConverts, "converted: "},
     {"heavy-glyph-clip.pdf", kConverts, kConverts, "converted: "},
     {"tiled-image.pdf", kConverts, kConverts, "converted: "},
-    // A light Type 3 glyph whose spikes reach two thousand ems past its box,
-    // at twelve sizes, and a heavy one too large for the library to keep,
-    // twelve times: drawn over the page only, and each time weighed.
+    // A light Type 3 glyph whose spikes reach two thousand ems past its box
+    // (and past the range of a device coordinate), at twelve sizes, and a
+    // heavy one too large for the library to keep, twelve times: drawn over
+    // the page only, and each time weighed.
     {"far-glyph.pdf", kConverts, kConverts, "converted: "},
+    {"farthest-glyph.pdf", kConverts, kConverts, "converted: "},
     {"big-glyph.pdf", kConverts, kConverts, "converted: "},
 };
 

@@ -326,6 +326,13 @@ TEST(CDrawBudgetTest, Type3GlyphReachingFarPastThePageIsDrawnOverThePage) {
     EXPECT_EQ(0, budget.Coarse());
     EXPECT_NEAR(bounded.Ink(), twin.Ink(), twin.Ink() * 0.1);
     EXPECT_GT(budget.Left(), nsPlatform::kPageDrawUnits * 0.9);  // no box was weighed whole
+    // Spikes reaching past the range of a device coordinate, whose box the
+    // library cannot even allocate: drawn all the same (where the rasteriser
+    // puts such edges is its own affair).
+    CDrawBudget farthest;
+    CDrawn beyond(kHostile + "/farthest-glyph.pdf", 1.0f, &farthest);
+    EXPECT_EQ(0, farthest.LeftOut());
+    EXPECT_GT(beyond.Ink(), twin.Ink() * 0.5);
 }
 
 // A glyph of 2,000 segments at 150 points twelve times, drawn at twice the
