@@ -103,6 +103,11 @@ JOINED = {
     # stroked and clipped).
     **{"hostile/%s%s.pdf" % (folder, name): {"gggggggg"}
        for folder in ("", "reduced/") for name in ("heavy-glyph", "heavy-glyph-stroke", "heavy-glyph-clip")},
+    # The same glyphs with spikes reaching past the page, and the fuzzer's
+    # mutant they were written from; three 150-point ones a row.
+    **{"hostile/%s.pdf" % name: {"gggggggg"} for name in ("far-glyph", "far-glyph-twin", "farthest-glyph")},
+    "fuzz/oom-far-glyph-mutant.pdf": {"gggggggg"},
+    "hostile/big-glyph.pdf": {"ggg"},
     # The TeX logo: "L", a raised "A" kerned back over it, "TE", a lowered "X".
     "xlsx/statistics.pdf": {"LATEX"},
     "xlsx/statistics-ruled.pdf": {"LATEX"},
