@@ -721,6 +721,28 @@ TEST(HostileHeavyDrawingTest, TiledImageShowsInThePageImage) {
     EXPECT_NEAR(page, library, 0.01);
 }
 
+// An ordinary page just past the page image's pixel cap, beside the huge
+// page above: the plot of fifty thousand points asked at 850 dpi (67.6 M
+// pixels) is drawn at the largest resolution within the cap, every point of
+// it, and standard error says which page was drawn coarser and at what.
+TEST(HostilePageImageTest, OrdinaryPageJustPastTheCapKeepsItsContent) {
+    const std::string file = kHostile + "/../images/plot.pdf";
+    const OutputType fine{"png at 850 dpi", {"--type", "png", "--dpi", "850"}};
+    ScratchDir dir;
+    std::string output;
+    const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, fine, kConverts, dir, output,
+                                     kReleaseSecondsLimit);
+    EXPECT_NE(run.err.find("page 1 would be a 7225 x 9350 pixel image; it is drawn at 97%"), std::string::npos)
+        << run.err;
+    int width = 0, height = 0;
+    const double page = Darkness(output + "/1.png", &width, &height);
+    EXPECT_LE(static_cast<double>(width) * height, 64.0e6 * 1.001);
+    EXPECT_GT(static_cast<double>(width) * height, 63.0e6);  // lowered only as far as needed
+    const double library = LibraryDarkness(file, width, height);
+    EXPECT_GT(library, 0.001);
+    EXPECT_NEAR(page, library, library * 0.02);
+}
+
 // The words of a page 10^8 points square are recognised from a raster within
 // the page's budget, in points and in units of 10^5 points alike.
 TEST(HostileHugePageTest, WordsOfAHugePageAreRecognised) {
