@@ -69,7 +69,7 @@ struct CostWalk {
     bool stroke;
     double rows = 0;   // edge-rows
     double edges = 0;  // edges, curves flattened
-    double length = 0;  // in device pixels, curves as their control polygons
+    double length = 0;  // of a stroke, in device pixels, curves as their control polygons
     fz_point start{0, 0}, at{0, 0};
     // The segments (x0, y0, x1, y1), curves as their chords, from which
     // crossings are sampled; recording stops when memory runs out.
@@ -188,7 +188,7 @@ void CostMove(fz_context*, void* arg, float x, float y) {
 void LineTo(CostWalk* w, fz_point p) {
     if (fz_is_empty_rect(w->runBox)) w->runBox = fz_make_rect(w->at.x, w->at.y, w->at.x, w->at.y);
     AddEdge(w, w->at.y, p.y, 1);
-    w->length += std::hypot(static_cast<double>(p.x) - w->at.x, static_cast<double>(p.y) - w->at.y);
+    if (w->stroke) w->length += std::hypot(static_cast<double>(p.x) - w->at.x, static_cast<double>(p.y) - w->at.y);
     Keep(w, w->at, p);
     Reach(w, p);
     w->at = p;
@@ -210,7 +210,9 @@ void CostCurve(fz_context*, void* arg, float x1, float y1, float x2, float y2, f
     const double pieces = std::min(256.0, 1.0 + std::sqrt((span + width) / 0.3));
     if (fz_is_empty_rect(w->runBox)) w->runBox = fz_make_rect(a.x, a.y, a.x, a.y);
     AddEdge(w, a.y, a.y + (d.y >= a.y ? span : -span), pieces);
-    w->length += std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y) + std::hypot(d.x - c.x, d.y - c.y);
+    if (w->stroke)
+        w->length +=
+            std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y) + std::hypot(d.x - c.x, d.y - c.y);
     Keep(w, a, d);
     w->runBox = fz_include_point_in_rect(fz_include_point_in_rect(w->runBox, b), c);
     Reach(w, d);
@@ -984,6 +986,15 @@ void DrawGlyphThrough(fz_context* ctx, fz_device* dev, const Bounded& b, const H
     }
 }
 
+// Shows the k-th glyph of span in text, as the span has it. Throws.
+void CopyGlyph(fz_context* ctx, fz_text* text, const fz_text_span* span, int k) {
+    fz_matrix m = span->trm;
+    m.e = span->items[k].x;
+    m.f = span->items[k].y;
+    fz_show_glyph(ctx, text, span->font, m, span->items[k].gid, span->items[k].ucs, span->wmode, span->bidi_level,
+                  static_cast<fz_bidi_direction>(span->markup_dir), static_cast<fz_text_language>(span->language));
+}
+
 // Sorts the text's glyphs: those the library draws (into light, made when
 // the first heavy one is found) and the heavy ones. Returns 1 when a library
 // call failed (its error is the current one), else 0.
@@ -1037,29 +1048,13 @@ int SortGlyphs(fz_context* ctx, const fz_device* dev, CDrawBudget* budget, const
                     // The glyphs before the first heavy one are the library's.
                     *light = fz_new_text(ctx);
                     for (const fz_text_span* s = text->head; s != span; s = s->next)
-                        for (int k = 0; k < s->len; ++k) {
-                            fz_matrix m = s->trm;
-                            m.e = s->items[k].x;
-                            m.f = s->items[k].y;
-                            fz_show_glyph(ctx, *light, s->font, m, s->items[k].gid, s->items[k].ucs, s->wmode,
-                                          s->bidi_level, static_cast<fz_bidi_direction>(s->markup_dir),
-                                          static_cast<fz_text_language>(s->language));
-                        }
-                    for (int k = 0; k < i; ++k) {
-                        fz_matrix m = span->trm;
-                        m.e = span->items[k].x;
-                        m.f = span->items[k].y;
-                        fz_show_glyph(ctx, *light, span->font, m, span->items[k].gid, span->items[k].ucs,
-                                      span->wmode, span->bidi_level, static_cast<fz_bidi_direction>(span->markup_dir),
-                                      static_cast<fz_text_language>(span->language));
-                    }
+                        for (int k = 0; k < s->len; ++k) CopyGlyph(ctx, *light, s, k);
+                    for (int k = 0; k < i; ++k) CopyGlyph(ctx, *light, span, k);
                 }
                 if (isHeavy)
                     heavy->push_back(HeavyGlyph{span->font, item.gid, at});  // room was made beforehand
                 else if (*light)
-                    fz_show_glyph(ctx, *light, span->font, trm, item.gid, item.ucs, span->wmode, span->bidi_level,
-                                  static_cast<fz_bidi_direction>(span->markup_dir),
-                                  static_cast<fz_text_language>(span->language));
+                    CopyGlyph(ctx, *light, span, i);
             }
         }
     }
