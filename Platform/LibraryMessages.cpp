@@ -120,16 +120,21 @@ void CLibraryMessageScope::Add(const char* kind, const char* message) {
     const auto found = m_index.find(text);
     if (found != m_index.end()) {
         ++m_entries[found->second].count;
+        m_last = found->second;
         return;
     }
+    m_last = kNone;
     if (m_entries.size() >= kKeptEntries) return;
+    m_last = m_entries.size();
     m_index.emplace(text, m_entries.size());
     m_entries.push_back(CEntry{std::move(text), 1});
 }
 
 void CLibraryMessageScope::AddRepeats(unsigned long extra) {
     m_total += extra;
-    if (!m_entries.empty()) m_entries.back().count += extra;
+    // The library repeats the message it gave last, which may be one seen
+    // earlier than the newest entry.
+    if (m_last != kNone) m_entries[m_last].count += extra;
 }
 
 std::vector<std::string> CLibraryMessageScope::Lines() const {

@@ -68,6 +68,8 @@ private:
     bool m_quiet = false;
     std::vector<CEntry> m_entries;  // in order of first appearance
     std::unordered_map<std::string, size_t> m_index;  // text -> its entry
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t m_last = kNone;  // the entry of the last message, kNone when it was not kept
     size_t m_total = 0;
     CLibraryMessageScope* m_outer;
 };

@@ -67,6 +67,28 @@ TEST(CLibraryMessageScopeTest, PrintsEachMessageOnceWithItsCountAndOnlyAFew) {
     EXPECT_EQ(lines, expected);
 }
 
+// The library's "... repeated N times" counts for the message it gave last,
+// also when that message came before another one.
+TEST(CLibraryMessageScopeTest, RepeatsCountForTheMessageTheyRepeat) {
+    RoutedContext ctx;
+    ASSERT_NE(ctx.get(), nullptr);
+    std::vector<std::string> lines;
+    {
+        CLibraryMessageScope scope("a.pdf", 2);
+        fz_warn(ctx.get(), "first");
+        fz_warn(ctx.get(), "second");
+        for (int i = 0; i < 5; ++i) fz_warn(ctx.get(), "first");
+        fz_flush_warnings(ctx.get());
+        EXPECT_EQ(scope.Count(), 7u);
+        lines = scope.Lines();
+        testing::internal::CaptureStderr();
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "folvane: a.pdf: page 2:   warning: first (6 times)");
+    EXPECT_EQ(lines[2], "folvane: a.pdf: page 2:   warning: second");
+}
+
 TEST(CLibraryMessageScopeTest, TheInnermostScopeTakesTheMessagesAndAQuietOnePrintsNothing) {
     RoutedContext ctx;
     CLibraryMessageScope outer("b.pdf", 0);
