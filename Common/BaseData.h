@@ -8,6 +8,7 @@
 // deletes it through the virtual destructor. The node classes cannot be
 // copied: they own raw pointers, and a copy would free them twice.
 
+#include <limits>
 #include <list>
 #include <string>
 #include <utility>
@@ -154,6 +155,19 @@ public:
     // The baseline's turn on the page in whole degrees (0 upright, 270 read
     // upward); words of a slanted line have their gaps judged along it.
     int m_angle = 0;
+    // Where the word's baseline stands down the page, for text that runs
+    // left to right unturned; NaN where not known (recognised or turned
+    // text).
+    float m_baseline = std::numeric_limits<float>::quiet_NaN();
+    // Set from the baselines of the word's line, read by the word writers:
+    // 1 a smaller word raised off its line's baseline (a note mark, an
+    // exponent), 2 a smaller word lowered below it, both written in the
+    // format's script form; otherwise 0, with
+    // m_baselineShift (points, up positive) for a word of the line's size
+    // that stands off its baseline.
+    int m_script = 0;
+    float m_scriptSize = 0;  // the line's text size, which a script word's run is written in
+    float m_baselineShift = 0;
     // Set by line compression, read by the word writers.
     float m_charSpacing = 0;
     float m_spaceSpacing = 0;
@@ -349,6 +363,9 @@ struct CharacterInfo {
     int m_underlineType = 0;
     int m_strikeType = 0;
     CColor m_highlightColor;  // 0..255
+    int m_script = 0;  // as the word's m_script, m_scriptSize and m_baselineShift
+    float m_scriptSize = 0;
+    float m_baselineShift = 0;
 };
 
 // A table: a node of type 3 with its grid positions and merged cells.

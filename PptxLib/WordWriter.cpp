@@ -20,7 +20,10 @@ std::wstring CWordWriter::Run(const std::wstring& properties, const std::wstring
     return L"\n\t\t\t\t\t\t<a:r>" + properties + L"\n\t\t\t\t\t\t\t<a:t>" + text + L"</a:t>" + L"\n\t\t\t\t\t\t</a:r>";
 }
 
-std::wstring CWordWriter::RunProperties(const CTextWord& word, const std::wstring& click) {
+// A script word is written in its line's text size with the raise of the
+// format's own superscript and subscript, which readers shrink it for.
+std::wstring CWordWriter::RunProperties(const CTextWord& word, const std::wstring& click, bool script) {
+    script = script && (word.m_script == 1 || word.m_script == 2);
     const std::wstring colour = ConvertColorToWstring(RoundColorComponent(word.m_color.r * 255.0),
                                                       RoundColorComponent(word.m_color.g * 255.0),
                                                       RoundColorComponent(word.m_color.b * 255.0));
@@ -32,7 +35,8 @@ std::wstring CWordWriter::RunProperties(const CTextWord& word, const std::wstrin
     const wchar_t* bold = word.m_font.m_bBold ? L"\" b=\"1" : L"";
     const wchar_t* italic = word.m_font.m_bItalic ? L"\" i=\"1" : L"";
     return L"\n\t\t\t\t\t\t\t<a:rPr lang=\"en-US\" altLang=\"zh-CN\" sz=\"" +
-           ConvertIntToWstring(FontSizeHundredths(word.m_font.m_size), 10) + bold + italic +
+           ConvertIntToWstring(FontSizeHundredths(script ? word.m_scriptSize : word.m_font.m_size), 10) + bold +
+           italic + (script ? (word.m_script == 1 ? L"\" baseline=\"30000" : L"\" baseline=\"-25000") : L"") +
            L"\" dirty=\"0\" smtClean=\"0\">" +
            L"\n\t\t\t\t\t\t\t\t<a:solidFill>" + L"\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"" + colour + L"\"/>" +
            L"\n\t\t\t\t\t\t\t\t</a:solidFill>" + L"\n\t\t\t\t\t\t\t\t<a:latin typeface=\"" + typeface +
@@ -47,10 +51,10 @@ std::wstring CWordWriter::letsGetWordAttrString(const CTextWord& word, SlideRela
         click = L"\n\t\t\t\t\t\t\t\t<a:hlinkClick r:id=\"rId" + ConvertLongToWstring(id, 10) +
                 (word.m_hyperLink.m_linkType == 3 ? L"\" action=\"ppaction://hlinksldjump\"/>" : L"\"/>");
     }
-    return RunProperties(word, click);
+    return RunProperties(word, click, true);
 }
 
-std::wstring CWordWriter::letsGetWordAttrString(const CTextWord& word) { return RunProperties(word, L""); }
+std::wstring CWordWriter::letsGetWordAttrString(const CTextWord& word) { return RunProperties(word, L"", true); }
 
 std::wstring CWordWriter::letsGetWordDocxString(const CTextWord& word, SlideRelations& relations) {
     const std::wstring properties = letsGetWordAttrString(word, relations);
@@ -58,7 +62,8 @@ std::wstring CWordWriter::letsGetWordDocxString(const CTextWord& word, SlideRela
 }
 
 std::wstring CWordWriter::letsGetNullString(const CTextWord& word, int count) {
-    return Run(letsGetWordAttrString(word), std::wstring(count > 0 ? static_cast<size_t>(count) : 0, L' '));
+    // The blanks after a raised word stand on the baseline.
+    return Run(RunProperties(word, L"", false), std::wstring(count > 0 ? static_cast<size_t>(count) : 0, L' '));
 }
 
 }  // namespace PptxWriter

@@ -23,7 +23,8 @@ public:
     static std::wstring letsGetWordAttrString(const nsPDFData::CTextWord& word);
 
 private:
-    static std::wstring RunProperties(const nsPDFData::CTextWord& word, const std::wstring& click);
+    // script: write a script word raised or lowered (not its blanks).
+    static std::wstring RunProperties(const nsPDFData::CTextWord& word, const std::wstring& click, bool script);
     static std::wstring Run(const std::wstring& properties, const std::wstring& text);
 };
 

@@ -162,6 +162,20 @@ std::wstring RTFCreate::CreateWordCompressAndTigtenStr(float spacing, int scale)
            Twips(spacing) + L" ";
 }
 
+// A raised or lowered word stands in a group of its own, so that the
+// words after it are back on the baseline whatever the reader keeps.
+std::wstring RTFCreate::CreateRaisedTextStr(const RTFRunInput& run) {
+    std::wstring open;
+    if (run.script == 1 || run.script == 2)
+        open = (run.script == 1 ? L"{\\super\\fs" : L"{\\sub\\fs") + Num(TruncToInt(run.scriptSize * 2.0f)) + L" ";
+    else if (run.shiftHalfPoints > 0)
+        open = L"{\\up" + Num(run.shiftHalfPoints) + L" ";
+    else if (run.shiftHalfPoints < 0)
+        open = L"{\\dn" + Num(-run.shiftHalfPoints) + L" ";
+    if (open.empty()) return run.text;
+    return open + run.text + L"}";
+}
+
 std::wstring RTFCreate::CreateWordTabStr(float tabPos) {
     if (tabPos > 0) return L"\\tx" + Twips(tabPos) + L"\\tab";
     return std::wstring();
@@ -222,7 +236,7 @@ std::wstring RTFCreate::CreateTextStr(const RTFRunInput& run) {
     }
 
     body += CreateWordCompressAndTigtenStr(run.charSpacing, run.scale);
-    body += run.text;
+    body += CreateRaisedTextStr(run);
     body += CreateWordTabStr(run.tabPos);
     body += CreateWordSpaceStr(run.spaceCount, run.spaceScale, run.spaceSpacing);
 

@@ -49,6 +49,11 @@ struct RTFRunInput {
     int spaceScale = 100;
     float charSpacing = 0;
     float spaceSpacing = 0;
+    // 1 superscript, 2 subscript, written in scriptSize; otherwise the text
+    // moved up (positive) or down by shiftHalfPoints.
+    int script = 0;
+    float scriptSize = 0;
+    int shiftHalfPoints = 0;
 };
 
 class RTFCreate {
@@ -67,6 +72,7 @@ public:
                                     float firstIndent, float lineSpacing, int lineMode, bool inTable,
                                     float unused = 0);
     std::wstring CreateTextStr(const RTFRunInput& run);
+    std::wstring CreateRaisedTextStr(const RTFRunInput& run);
     // Ends a line: the next run starts with a full set of properties.
     void RealseStructTextAttri();
 

@@ -102,6 +102,9 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     run.spaceScale = word.m_spaceScale;
     run.charSpacing = word.m_charSpacing;
     run.spaceSpacing = word.m_spaceSpacing;
+    run.script = word.m_script;
+    run.scriptSize = word.m_scriptSize;
+    run.shiftHalfPoints = static_cast<int>(std::lround(word.m_baselineShift * 2));
     return Create().CreateTextStr(run);
 }
 

@@ -74,6 +74,25 @@ void AppendSpacing(float points, std::wstring& out) {
     out += L"\" />";
 }
 
+// A raised or lowered word: a script word in its line's text size, which
+// readers shrink and raise as their own superscript; any other word moved
+// off the baseline by its distance in half-points.
+void AppendPosition(const CTextWord& word, std::wstring& out) {
+    if (word.m_script != 0) return;
+    const long halfPoints = std::lround(word.m_baselineShift * 2);
+    if (halfPoints == 0) return;
+    out += L"<w:position w:val=\"";
+    AppendLongToWstring(halfPoints, 10, out);
+    out += L"\" />";
+}
+
+void AppendVertAlign(const CTextWord& word, std::wstring& out) {
+    if (word.m_script == 1) out += L"<w:vertAlign w:val=\"superscript\" />";
+    if (word.m_script == 2) out += L"<w:vertAlign w:val=\"subscript\" />";
+}
+
+float RunSize(const CTextWord& word) { return word.m_script != 0 ? word.m_scriptSize : word.m_font.m_size; }
+
 void AppendBlanks(int count, std::wstring& out) {
     if (count > 0) out.append(static_cast<size_t>(count), L' ');
 }
@@ -119,9 +138,11 @@ void AppendWordRun(const CTextWord& word, const std::wstring& fontName, int scal
     AppendColor(word.m_color, out);
     AppendW(scale, out);
     AppendSpacing(spacing, out);
-    AppendSz(font.m_size, out);
+    AppendPosition(word, out);
+    AppendSz(RunSize(word), out);
     if (font.m_bUnderline) AppendUnderline(word, out);
     if (word.m_bHighlight) AppendHighlight(word.m_highlightColor, out);
+    AppendVertAlign(word, out);
     OpenRunText(out);
     AppendSpecialChar(word.m_text, out);
     CloseRun(out);

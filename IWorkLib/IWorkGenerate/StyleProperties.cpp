@@ -275,6 +275,30 @@ void CStyleProperties::AppendExactKey(std::wstring& key, int value) {
     key += static_cast<wchar_t>(bits >> 16);
 }
 
+float CStyleProperties::RunSize(const nsPDFData::CTextWord& word, bool raised) {
+    return raised && word.m_script != 0 ? word.m_scriptSize : word.m_font.m_size;
+}
+
+void CStyleProperties::AppendRaisedKey(std::wstring& key, const nsPDFData::CTextWord& word, bool raised) {
+    if (!raised || (word.m_script == 0 && word.m_baselineShift == 0)) return;
+    key += L"|r";
+    AppendExactKey(key, word.m_script);
+    AppendExactKey(key, word.m_scriptSize);
+    AppendExactKey(key, word.m_baselineShift);
+}
+
+void CStyleProperties::AppendRaisedProperties(std::wstring& out, const nsPDFData::CTextWord& word, bool raised) {
+    if (!raised) return;
+    if (word.m_script == 1 || word.m_script == 2) {
+        out += word.m_script == 1 ? L"<sf:superscript><sf:number sfa:number=\"1\" sfa:type=\"i\"/></sf:superscript>"
+                                  : L"<sf:superscript><sf:number sfa:number=\"2\" sfa:type=\"i\"/></sf:superscript>";
+    } else if (word.m_baselineShift != 0) {
+        out += L"<sf:baselineShift><sf:number sfa:number=\"";
+        CXmlHelper::AppendValue(out, word.m_baselineShift);
+        out += L"\" sfa:type=\"f\"/></sf:baselineShift>";
+    }
+}
+
 void CStyleProperties::StartCharacterStyleKey(const std::wstring& fontName, std::initializer_list<bool> flags,
                                               const nsPDFData::CTextWord& word, bool highlight) const {
     std::wstring& key = m_styleKey;

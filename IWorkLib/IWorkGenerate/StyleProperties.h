@@ -107,6 +107,13 @@ public:
     // keys are equal values, which print alike.
     static void AppendExactKey(std::wstring& key, float value);
     static void AppendExactKey(std::wstring& key, int value);
+    // A raised or lowered word: a script word is written in its line's text
+    // size as superscript or subscript, any other word shifted off the
+    // baseline by points. Only the word's own style says so, not the style of
+    // the blanks after it.
+    static float RunSize(const nsPDFData::CTextWord& word, bool raised);
+    static void AppendRaisedKey(std::wstring& key, const nsPDFData::CTextWord& word, bool raised);
+    static void AppendRaisedProperties(std::wstring& out, const nsPDFData::CTextWord& word, bool raised);
 
 protected:
     // The part of a character style after its name, kept by a key of the

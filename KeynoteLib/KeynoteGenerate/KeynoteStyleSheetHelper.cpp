@@ -367,6 +367,7 @@ std::wstring CKeynoteStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring&
     }
     AppendExactKey(raw, f.m_underlineType);
     AppendExactKey(raw, f.m_strikeType);
+    AppendRaisedKey(raw, word, true);
     int number;
     const auto known = m_rawCharacterKeys.find(raw);
     if (known != m_rawCharacterKeys.end()) {
@@ -410,10 +411,11 @@ int CKeynoteStyleSheetHelepr::CharacterKeyNumber(const nsPDFData::CTextWord& wor
         color(word.m_highlightColor);
     else
         key += L'|';
+    nsIWork::CStyleProperties::AppendRaisedKey(key, word, true);
     const auto found = m_characterKeys.emplace(std::move(key), static_cast<int>(m_characterKeys.size()));
     if (found.second) {
         const std::wstring name = L"character-new-style-" + N(found.first->second + 33) + L"-page-" + N(slide);
-        AppendCharacterStyleStr(out, word, name, false, false, false, false);
+        AppendCharacterStyleStr(out, word, name, false, false, false, false, true);
     }
     return found.first->second;
 }
@@ -429,11 +431,12 @@ std::wstring CKeynoteStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
 
 void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word,
                                                        const std::wstring& name, bool plain, bool highlightDiffers,
-                                                       bool underlineDiffers, bool strikeDiffers) const {
+                                                       bool underlineDiffers, bool strikeDiffers, bool raised) const {
     const nsPDFData::CFont& font = word.m_font;
     const bool strike = font.m_bStrike && !strikeDiffers, underline = font.m_bUnderline && !underlineDiffers;
     const bool highlight = !plain && word.m_bHighlight && !highlightDiffers;
     StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, plain, strike, underline}, word, highlight);
+    AppendRaisedKey(m_styleKey, word, raised);
     const nsPDFData::CColor& c = word.m_color;
     const nsPDFData::CColor& h = word.m_highlightColor;
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
@@ -441,8 +444,9 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
         // Strike and underline keep the theme's colour and width: written
         // unset. Sizes are whole points, cut rather than rounded.
         AppendCharacterProperties(body, font.m_bBold, font.m_bItalic, plain, strike, underline,
-                                  ConvertSpecialCharForAttribute(RunFontName(font)), N(TruncToInt(font.m_size)),
+                                  ConvertSpecialCharForAttribute(RunFontName(font)), N(TruncToInt(RunSize(word, raised))),
                                   static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f);
+        AppendRaisedProperties(body, word, raised);
         if (highlight) AppendTextBackground(body, h, true);
         body += L"</sf:property-map></sf:characterstyle>";
     });

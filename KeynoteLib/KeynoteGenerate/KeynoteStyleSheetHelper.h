@@ -52,8 +52,11 @@ public:
                                       bool highlightDiffers, bool underlineDiffers, bool strikeDiffers) const;
     // The two above, appended to out: the writer's per-word form.
     std::wstring AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word, int slide);
+    // raised: the word's own style, which carries its superscript or
+    // baseline shift; the styles of blanks stand on the baseline.
     void AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
-                                 bool plain, bool highlightDiffers, bool underlineDiffers, bool strikeDiffers) const;
+                                 bool plain, bool highlightDiffers, bool underlineDiffers, bool strikeDiffers,
+                                 bool raised = false) const;
     std::wstring GetCurLineStyleNameStr(float height, std::wstring& xml, const std::vector<float>& tabs, int& counter,
                                         bool inTextBox, int slide);
     std::wstring GetEmptyLineStyleNameStr(float height, std::wstring& xml, int slide);

@@ -24,14 +24,15 @@ bool SameFormat(const nsPDFData::CharacterInfo& info, const nsPDFData::CTextWord
            info.m_bUnderline == w.m_font.m_bUnderline && info.m_bStrike == w.m_font.m_bStrike &&
            info.m_underlineColor == w.m_font.m_underlineColor && info.m_color == w.m_color &&
            info.m_underlineType == w.m_font.m_underlineType && info.m_strikeType == w.m_font.m_strikeType &&
-           info.m_highlightColor == w.m_highlightColor;
+           info.m_highlightColor == w.m_highlightColor && info.m_script == w.m_script &&
+           info.m_scriptSize == w.m_scriptSize && info.m_baselineShift == w.m_baselineShift;
 }
 
 // The run formatting of a character style, and of a number cell's paragraph
 // style: bold, italic, strike and underline (not when plain), the font, its
 // size cut to whole points, its colour and the highlight with its own alpha.
 void AppendRunProperties(std::wstring& body, const nsPDFData::CTextWord& word, bool plain, bool strike, bool underline,
-                         bool highlight) {
+                         bool highlight, bool raised = false) {
     const nsPDFData::CFont& font = word.m_font;
     const nsPDFData::CColor& c = word.m_color;
     nsIWork::CStyleProperties::AppendFlagProperty(body, L"sf:bold", font.m_bBold);
@@ -41,9 +42,10 @@ void AppendRunProperties(std::wstring& body, const nsPDFData::CTextWord& word, b
         nsIWork::CStyleProperties::AppendFlagProperty(body, L"sf:underline", underline);
     }
     nsIWork::CStyleProperties::AppendFontProperties(body, ConvertSpecialCharForAttribute(RunFontName(font)),
-                                                    ConvertIntToWstring(TruncToInt(font.m_size), 10),
+                                                    ConvertIntToWstring(TruncToInt(nsIWork::CStyleProperties::RunSize(word, raised)), 10),
                                                     static_cast<float>(c.r), static_cast<float>(c.g),
                                                     static_cast<float>(c.b), static_cast<float>(c.a));
+    nsIWork::CStyleProperties::AppendRaisedProperties(body, word, raised);
     if (highlight) nsIWork::CStyleProperties::AppendTextBackground(body, word.m_highlightColor, true);
 }
 
@@ -86,10 +88,13 @@ std::wstring CNumbersStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring&
     info->m_underlineType = word.m_font.m_underlineType;
     info->m_strikeType = word.m_font.m_strikeType;
     info->m_highlightColor = word.m_highlightColor;
+    info->m_script = word.m_script;
+    info->m_scriptSize = word.m_scriptSize;
+    info->m_baselineShift = word.m_baselineShift;
     m_vecCharacterInfo.push_back(std::move(info));
     const std::wstring name =
         L"character-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecCharacterInfo.size()) + 32, 10);
-    AppendCharacterStyleStr(out, word, name, false, false, false, false);
+    AppendCharacterStyleStr(out, word, name, false, false, false, false, true);
     return name;
 }
 
@@ -103,14 +108,15 @@ std::wstring CNumbersStyleSheetHelepr::GetCharacterStyleStr(const nsPDFData::CTe
 
 void CNumbersStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& xml, const nsPDFData::CTextWord& word,
                                                        const std::wstring& name, bool first, bool noHighlight,
-                                                       bool noUnderline, bool noStrike) const {
+                                                       bool noUnderline, bool noStrike, bool raised) const {
     const nsPDFData::CFont& font = word.m_font;
     const bool strike = !first && font.m_bStrike && !noStrike, underline = !first && font.m_bUnderline && !noUnderline;
     const bool highlight = !first && word.m_bHighlight && !noHighlight;
     StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, first, strike, underline}, word, highlight);
+    AppendRaisedKey(m_styleKey, word, raised);
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
         body += L"\"><sf:property-map>";
-        AppendRunProperties(body, word, first, strike, underline, highlight);
+        AppendRunProperties(body, word, first, strike, underline, highlight, raised);
         body += L"</sf:property-map></sf:characterstyle>";
     });
     xml += L"<sf:characterstyle sf:parent-ident=\"character-style-null\" sfa:ID=\"";

@@ -34,8 +34,11 @@ public:
     // The two above, appended to out: the writer's per-word form, since every
     // word and every space has a style.
     std::wstring AppendCurWordCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word);
+    // raised: the word's own style, which carries its superscript or
+    // baseline shift; the styles of blanks stand on the baseline.
     void AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
-                                 bool first, bool noHighlight, bool noUnderline, bool noStrike) const;
+                                 bool first, bool noHighlight, bool noUnderline, bool noStrike,
+                                 bool raised = false) const;
     // "paragraph-new-style-" + (33 + record); a height without tabs is shared.
     std::wstring GetCurLineStyleNameStr(float lineSpacing, std::wstring& xml, const std::vector<float>& tabs,
                                         int& tabsNumber);

@@ -51,27 +51,30 @@ void CPageStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const nsP
     const nsPDFData::CFont& font = word.m_font;
     const float spacing = spacingSource == 2 ? word.m_spaceSpacing : word.m_charSpacing;
     const float tracking = font.m_size != 0 ? spacing / font.m_size : 0.0f;
-    AppendCharacterStyle(out, word, name, plain, noHighlight, noUnderline, noStrike, RunFontName(font), &tracking);
+    AppendCharacterStyle(out, word, name, plain, noHighlight, noUnderline, noStrike, RunFontName(font), &tracking,
+                         spacingSource != 2);
 }
 
 void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word,
                                                  const std::wstring& name, bool plain, bool noHighlight,
                                                  bool noUnderline, bool noStrike, const std::wstring& fontName,
-                                                 const float* tracking) const {
+                                                 const float* tracking, bool raised) const {
     const nsPDFData::CFont& font = word.m_font;
     const bool strike = font.m_bStrike && !noStrike, underline = font.m_bUnderline && !noUnderline;
     const bool highlight = !plain && word.m_bHighlight && !noHighlight;
     StartCharacterStyleKey(fontName, {font.m_bBold, font.m_bItalic, plain, strike, underline, tracking != nullptr},
                            word, highlight);
     if (tracking) AppendExactKey(m_styleKey, *tracking);
+    AppendRaisedKey(m_styleKey, word, raised);
     const nsPDFData::CColor& c = word.m_color;
     const nsPDFData::CColor& h = word.m_highlightColor;
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
         body += L"\"><sf:property-map>";
         AppendCharacterProperties(body, font.m_bBold, font.m_bItalic, plain, strike, underline,
                                   ConvertSpecialCharForAttribute(fontName),
-                                  ConvertIntToWstring(TruncToInt(font.m_size), 10), static_cast<float>(c.r),
+                                  ConvertIntToWstring(TruncToInt(RunSize(word, raised)), 10), static_cast<float>(c.r),
                                   static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a));
+        AppendRaisedProperties(body, word, raised);
         if (tracking) {
             body += L"<sf:tracking><sf:number sfa:number=\"";
             nsIWork::CXmlHelper::AppendValue(body, *tracking);

@@ -108,10 +108,11 @@ public:
 protected:
     // One character style under name, appended to out: the word's
     // formatting in fontName (as given, unescaped), and the tracking
-    // property when tracking is not null.
+    // property when tracking is not null; raised: the word's own style, which
+    // carries its superscript or baseline shift.
     void AppendCharacterStyle(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
                               bool plain, bool noHighlight, bool noUnderline, bool noStrike,
-                              const std::wstring& fontName, const float* tracking) const;
+                              const std::wstring& fontName, const float* tracking, bool raised = false) const;
     // The sf:tabs and sf:defaultTabStops properties of a line's tab stops;
     // empty without stops.
     std::wstring TabStopsStr(const std::vector<float>& tabs) const;

@@ -149,6 +149,10 @@ private:
     // The outline extent on the page of the glyph being added, for AddCharImp.
     bool m_glyphHasInk = false;
     fz_rect m_glyphInk = {0, 0, 0, 0};
+    // Where the glyph being added stands down the page, when its text runs
+    // left to right unturned: a word's baseline, for raised note marks.
+    bool m_glyphUpright = false;
+    float m_glyphBaseline = 0;
     // Advances measured on this page, by font: measuring a glyph costs as
     // much as loading its outline, and a page asks for the same few glyphs
     // thousands of times. Each font is held while it is here, so that no
@@ -430,6 +434,8 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         if (m_glyphHasInk)
             m_glyphInk = TransformBox(fz_rect{0, inkLow, adv, inkHigh}, t);
         m_point = fz_point{origin.x + dir.x * adv, origin.y + dir.y * adv};
+        m_glyphUpright = ndir.x > 0.999f && std::isfinite(origin.y);
+        m_glyphBaseline = origin.y;
 
         int n = 1;
         while (i + n < span->len && span->items[i + n].gid < 0)
@@ -449,6 +455,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             i += n - 1;
         }
         m_glyphHasInk = false;
+        m_glyphUpright = false;
         m_lastchar = last;
     }
 }
@@ -496,6 +503,10 @@ void CTextCapture::AddCharImp(fz_text_style_s* style, int ucs, fz_rect box)
             m_curSpan.ink_y1 = std::max(m_curSpan.ink_y1, m_glyphInk.y1);
         }
         m_curSpan.has_ink = true;
+    }
+    if (m_glyphUpright && ucs != 0x20 && !m_curSpan.has_baseline) {
+        m_curSpan.baseline_y = m_glyphBaseline;
+        m_curSpan.has_baseline = true;
     }
     m_curSpan.text.push_back(fz_text_char{box, ucs});
     m_curSpan.char_width.push_back(box.x1 - box.x0);

@@ -74,6 +74,10 @@ struct fz_text_span_s {
     bool has_ink = false;
     float ink_y0 = 0;
     float ink_y1 = 0;
+    // Where the first glyph's baseline stands down the page, for text that
+    // runs left to right unturned; only when has_baseline.
+    bool has_baseline = false;
+    float baseline_y = 0;
 };
 
 struct fz_text_line_s {

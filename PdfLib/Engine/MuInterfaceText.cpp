@@ -257,6 +257,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                     word->m_inkTop = span.ink_y0;
                     word->m_inkBottom = span.ink_y1;
                 }
+                if (span.has_baseline && std::isfinite(span.baseline_y)) word->m_baseline = span.baseline_y;
 
                 const nsCapture::fz_text_style_s* style = span.style;
                 fz_font* font = style ? style->font : nullptr;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PdfLib/Filters/ParagraphFilter.h"
+#include "PdfLib/Filters/RaisedWords.h"
 #include "PdfLib/Filters/TextFilter.h"
 #include "PdfLib/Graphics/GraphicsFilter.h"
 #include "PdfLib/Graphics/TextLineFilter.h"
@@ -129,6 +130,22 @@ void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, 
         case ftPages:
             WordFilter(page);
             ParagraphFilter(page, false);
+            break;
+        default:
+            break;
+    }
+
+    // Stage 4: raised and lowered words, for the types that write styled
+    // runs, once the lines are final.
+    switch (outputType) {
+        case ftDocx:
+        case ftRtf:
+        case ftDoc:
+        case ftPptx:
+        case ftPages:
+        case ftNumbers:
+        case ftKeynote:
+            MarkRaisedWords(page);
             break;
         default:
             break;

@@ -111,6 +111,8 @@ JOINED = {
     # The TeX logo: "L", a raised "A" kerned back over it, "TE", a lowered "X".
     "xlsx/statistics.pdf": {"LATEX"},
     "xlsx/statistics-ruled.pdf": {"LATEX"},
+    # Note marks, exponents and subscripts set touching their words.
+    **{"raised/marks-%d.pdf" % size: {"known1", "see.2", "H2O", "mc2", "footnote3"} for size in (11, 9)},
 }
 
 
