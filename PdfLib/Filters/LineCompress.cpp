@@ -171,6 +171,21 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
 
 namespace {
 
+// The most letter spacing a word gets, in ems. More would set its letters
+// apart ("Q u e r y") where the installed font is much narrower than the
+// PDF's; the line is left shorter instead.
+constexpr float kMaxLetterSpreadEm = 0.04f;
+
+// Holds a word's letter spacing to the spread above, handing what it keeps
+// back to the carry.
+void CapLetterSpread(CTextWord* w, float n, float& carry) {
+    const float cap = RoundDown20(kMaxLetterSpreadEm * std::max(0.0f, w->m_font.m_size));
+    if (w->m_charSpacing > cap) {
+        carry += n * (w->m_charSpacing - cap);
+        w->m_charSpacing = cap;
+    }
+}
+
 // Letter spacing: the letters' share of the adjustment, spread over the
 // characters in whole twentieths, the rounding carried to the next word.
 // Returns the carry left over for the spaces.
@@ -202,6 +217,7 @@ float WriteLetters(const std::vector<CTextWord*>& words, const Adjust& adj, GetS
                 carry += 0.05f * n;
             }
         }
+        CapLetterSpread(w, n, carry);
     }
     return carry;
 }
