@@ -162,9 +162,10 @@ std::wstring RTFCreate::CreateWordCompressAndTigtenStr(float spacing, int scale)
            Twips(spacing) + L" ";
 }
 
-std::wstring RTFCreate::CreateWordTabStr(float tabPos) {
-    if (tabPos > 0) return L"\\tx" + Twips(tabPos) + L"\\tab";
-    return std::wstring();
+std::wstring RTFCreate::CreateWordTabStr(float tabPos, int kind) {
+    if (!(tabPos > 0)) return std::wstring();
+    const wchar_t* align = kind == 2 ? L"\\tqr\\tldot" : kind == 1 ? L"\\tqr" : L"";
+    return align + (L"\\tx" + Twips(tabPos)) + L"\\tab";
 }
 
 std::wstring RTFCreate::CreateWordSpaceStr(int count, int scale, float spacing) {
@@ -223,7 +224,7 @@ std::wstring RTFCreate::CreateTextStr(const RTFRunInput& run) {
 
     body += CreateWordCompressAndTigtenStr(run.charSpacing, run.scale);
     body += run.text;
-    body += CreateWordTabStr(run.tabPos);
+    body += CreateWordTabStr(run.tabPos, run.tabKind);
     body += CreateWordSpaceStr(run.spaceCount, run.spaceScale, run.spaceSpacing);
 
     // The ending: the line's last word closes what it has open.

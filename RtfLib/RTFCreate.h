@@ -45,6 +45,7 @@ struct RTFRunInput {
     int highlightColorNo = 0;
     int spaceCount = 0;
     float tabPos = 0;
+    int tabKind = 0;  // ETabKind of the stop at tabPos
     int scale = 100;
     int spaceScale = 100;
     float charSpacing = 0;
@@ -79,7 +80,9 @@ public:
     std::wstring CreateStrickOutStr(int type);
     std::wstring CreateHighLightStr(int colorNo);
     std::wstring CreateWordCompressAndTigtenStr(float spacing, int scale);
-    std::wstring CreateWordTabStr(float tabPos);
+    // A tab to a stop at tabPos: left-aligned, right-aligned (kind 1), or
+    // right-aligned with a dot leader (kind 2).
+    std::wstring CreateWordTabStr(float tabPos, int kind = 0);
     std::wstring CreateWordSpaceStr(int count, int scale, float spacing);
 
 private:

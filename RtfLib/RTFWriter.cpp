@@ -98,6 +98,7 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     run.highlightColorNo = highlight + 1;
     run.spaceCount = word.m_spaceCount;
     run.tabPos = word.m_tabPos;
+    run.tabKind = word.m_tabKind;
     run.scale = word.m_scale;
     run.spaceScale = word.m_spaceScale;
     run.charSpacing = word.m_charSpacing;
@@ -106,13 +107,18 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
 }
 
 std::wstring CRTFWriter::GetPdfCurrentLineStr(const CTextLine& line) {
+    // A leader's dots are drawn by the tab stop before them.
+    auto written = [](const CTextBase* b) {
+        const auto* word = dynamic_cast<const CTextWord*>(b);
+        return word != nullptr && !word->m_bLeaderDots ? word : nullptr;
+    };
     int count = 0;
     for (const CTextBase* b : line.m_lstTextWords)
-        if (dynamic_cast<const CTextWord*>(b)) ++count;
+        if (written(b)) ++count;
     std::wstring s;
     for (const CTextBase* b : line.m_lstTextWords) {
         if (StopRequested()) break;  // the job was cancelled
-        if (const auto* word = dynamic_cast<const CTextWord*>(b)) s += GetTextWordStr(*word, count);
+        if (const CTextWord* word = written(b)) s += GetTextWordStr(*word, count);
     }
     Create().RealseStructTextAttri();
     return s;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PdfLib/Geometry/LayoutGeometry.h"
+#include "PdfLib/Filters/LeaderTab.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using nsPDFData::CTextBase;
@@ -53,7 +54,9 @@ int ClampScale(int scale) { return std::max(1, std::min(1000, scale)); }
 std::vector<CTextWord*> Words(const CTextLine& line) {
     std::vector<CTextWord*> words;
     for (CTextBase* b : line.m_lstTextWords) {
-        if (CTextWord* w = AsWord(b)) words.push_back(w);
+        // A leader's dots are drawn by its tab: they take no room of their own.
+        CTextWord* w = AsWord(b);
+        if (w != nullptr && !w->m_bLeaderDots) words.push_back(w);
     }
     return words;
 }
@@ -96,6 +99,7 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
                                GetStringWidthFunc measure) {
     hasTab = false;
     if (IsTable(&line)) return 1;
+    nsLeaderTab::MarkLeader(line);
     std::vector<CTextWord*> words = Words(line);
     if (words.empty()) return 1;
     float wp = 0, wm = 0;
@@ -152,6 +156,7 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
             hasTab = true;
         }
     }
+    if (nsLeaderTab::SetLeaderTab(line, tabOrigin)) hasTab = true;
     line.m_bCompressGaps = sameFont;
     float total = g + wp - 0.35f;
     float need = wm + s;

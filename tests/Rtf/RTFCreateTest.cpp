@@ -104,6 +104,11 @@ TEST(RTFCreateTest, NumbersOfRunsAndParagraphs) {
     RTFRunInput tab = MakeRun(L"t", -1);
     tab.tabPos = 100;
     EXPECT_EQ(Line({tab}), L"\\f0\\fs24\\cf1\\b0\\i0" + kPlain + L"t\\tx2000\\tab");
+    // A table of contents' page number ends at a right stop, its leader dotted.
+    tab.tabKind = 2;
+    EXPECT_EQ(Line({tab}), L"\\f0\\fs24\\cf1\\b0\\i0" + kPlain + L"t\\tqr\\tldot\\tx2000\\tab");
+    tab.tabKind = 1;
+    EXPECT_EQ(Line({tab}), L"\\f0\\fs24\\cf1\\b0\\i0" + kPlain + L"t\\tqr\\tx2000\\tab");
     RTFRunInput tight = MakeRun(L"s");
     tight.charSpacing = -0.3f;
     tight.fontSize = 10.6f;
