@@ -164,8 +164,15 @@ std::wstring RTFCreate::CreateWordCompressAndTigtenStr(float spacing, int scale)
 
 std::wstring RTFCreate::CreateWordTabStr(float tabPos, int kind) {
     if (!(tabPos > 0)) return std::wstring();
-    const wchar_t* align = kind == 2 ? L"\\tqr\\tldot" : kind == 1 ? L"\\tqr" : L"";
-    return align + (L"\\tx" + Twips(tabPos)) + L"\\tab";
+    // A right-aligned stop is one of the paragraph's own (CreateTabStopStr):
+    // readers take no stop defined after the paragraph's text has begun.
+    if (kind != 0) return L"\\tab";
+    return L"\\tx" + Twips(tabPos) + L"\\tab";
+}
+
+std::wstring RTFCreate::CreateTabStopStr(float tabPos, int kind) {
+    if (!(tabPos > 0)) return std::wstring();
+    return (kind == 2 ? L"\\tqr\\tldot\\tx" : kind == 1 ? L"\\tqr\\tx" : L"\\tx") + Twips(tabPos);
 }
 
 std::wstring RTFCreate::CreateWordSpaceStr(int count, int scale, float spacing) {

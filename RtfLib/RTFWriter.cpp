@@ -124,11 +124,26 @@ std::wstring CRTFWriter::GetPdfCurrentLineStr(const CTextLine& line) {
     return s;
 }
 
+std::wstring CRTFWriter::GetRightTabStopsStr(const CTextLine& paragraph) {
+    std::wstring s;
+    for (const CTextBase* child : paragraph.m_lstChildren) {
+        const CTextLine* line = child->m_type == CTextBase::emTable ? nullptr : AsNode(child);
+        if (!line) continue;
+        for (const CTextBase* b : line->m_lstTextWords) {
+            const auto* word = dynamic_cast<const CTextWord*>(b);
+            if (word && !word->m_bLeaderDots && word->m_spaceCount < 0 && word->m_tabKind != tkLeft)
+                s += RTFCreate::CreateTabStopStr(word->m_tabPos, word->m_tabKind);
+        }
+    }
+    return s;
+}
+
 std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inTable, bool isLast,
                                             bool relativeTables) {
     std::wstring s = Create().CreateParagraphInfoStrWithoutEndParFlag(
         paragraph.m_spaceBefore, paragraph.m_spaceAfter, paragraph.m_leftIndent, paragraph.m_rightIndent,
         paragraph.m_firstIndent, paragraph.m_lineSpacing, paragraph.m_lineMode, inTable);
+    s += GetRightTabStopsStr(paragraph);
     const auto& children = paragraph.m_lstChildren;
     for (auto it = children.begin(); it != children.end(); ++it) {
         const CTextBase* child = *it;

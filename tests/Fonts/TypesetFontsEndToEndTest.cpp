@@ -154,13 +154,14 @@ TEST_F(CTypesetFontsEndToEndTest, ContentsEntriesEndAtARightStopWithADotLeader) 
     for (size_t at = rtf.find("\\tqr\\tldot\\tx"); at != std::string::npos; at = rtf.find("\\tqr\\tldot\\tx", at + 1))
         ++stops;
     EXPECT_EQ(stops, sizeof(kEntries) / sizeof(kEntries[0]));
-    EXPECT_EQ(rtf.find(". . ."), std::string::npos);
+    EXPECT_EQ(rtf.find("..."), std::string::npos);
     const std::string pages = Part("contents.pages", "index.xml");
     EXPECT_NE(pages.find("sf:align=\"right\" sf:leader=\".\"/>"), std::string::npos);
 }
 
-// LibreOffice prints the Word documents: no word of the DejaVu page split
-// into letters, every entry on one line ending in its page number.
+// LibreOffice prints the Word documents (and the contents' RTF): no word of
+// the DejaVu page split into letters, every entry on one line ending in its
+// page number.
 TEST_F(CTypesetFontsEndToEndTest, PrintKeepsWordsWholeAndEntriesOnTheirLines) {
     testsupport::ConvertInOffice({s_dir + "/dejavu.docx", s_dir + "/contents.docx"}, "MS Word 2007 XML", "pdf", s_dir,
                                  s_dir + "/print");
@@ -171,9 +172,15 @@ TEST_F(CTypesetFontsEndToEndTest, PrintKeepsWordsWholeAndEntriesOnTheirLines) {
         EXPECT_NE(std::find(printed.begin(), printed.end(), word), printed.end()) << word;
     EXPECT_EQ(Shell("test \"$(pdfinfo " + Quote(s_dir + "/print/contents.pdf") + " | awk '/^Pages:/ {print $2}')\" = 1"),
               0);
-    const std::string text = testsupport::PdfText(s_dir + "/print/contents.pdf", 1, 0, true);
-    for (const auto& entry : kEntries) {
-        const std::regex line(std::string("(^|\\n) *") + entry.first + " *\\.{3,} *" + entry.second + " *(\\n|$)");
-        EXPECT_TRUE(std::regex_search(text, line)) << entry.first;
+    // The RTF document too, printed under another name.
+    ASSERT_EQ(Shell("cp " + Quote(s_dir + "/contents.rtf") + " " + Quote(s_dir + "/contents-rtf.rtf")), 0);
+    testsupport::ConvertInOffice({s_dir + "/contents-rtf.rtf"}, "Rich Text Format", "pdf", s_dir, s_dir + "/print");
+    for (const char* printout : {"contents.pdf", "contents-rtf.pdf"}) {
+        ASSERT_TRUE(testsupport::Exists(s_dir + "/print/" + printout)) << printout;
+        const std::string text = testsupport::PdfText(s_dir + "/print/" + printout, 1, 0, true);
+        for (const auto& entry : kEntries) {
+            const std::regex line(std::string("(^|\\n) *") + entry.first + " *\\.{3,} *" + entry.second + " *(\\n|$)");
+            EXPECT_TRUE(std::regex_search(text, line)) << printout << ": " << entry.first;
+        }
     }
 }
