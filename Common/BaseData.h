@@ -111,6 +111,15 @@ struct ExcelConvertOption {
     bool m_bWriteTableOnly = false;
 };
 
+// The stop a word's tab goes to: tkLeft, the next word starts at it;
+// tkRight, the next word ends at it; tkRightDots, the same with a dot
+// leader filling the gap (a table of contents' page number).
+enum ETabKind {
+    tkLeft = 0,
+    tkRight = 1,
+    tkRightDots = 2,
+};
+
 class CTextBase {
 public:
     enum eTextType {
@@ -175,6 +184,11 @@ public:
     int m_spaceScale = 100;
     int m_spaceCount = 1;  // -1: the next word starts at m_tabPos
     float m_tabPos = 0;
+    // With m_spaceCount -1, how the stop at m_tabPos aligns (ETabKind).
+    int m_tabKind = 0;
+    // One of the dots of a leader that the tab before it draws: the
+    // flowing writers leave it out.
+    bool m_bLeaderDots = false;
 };
 
 // The generic node for lines, sections, blocks and flows; m_type tells which.

@@ -377,6 +377,49 @@ const CFontFace* CFontService::Derive(const CFontFace* base, unsigned traits)
     return nullptr;
 }
 
+std::wstring CFontService::InstalledFamily(const std::wstring& compactName)
+{
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
+    if (!m_familiesListed && m_state->config)
+    {
+        m_familiesListed = true;
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+        if (pattern && objects)
+        {
+            FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+            if (FcFontSet* set = FcFontList(m_state->config, pattern, objects))
+            {
+                for (int i = 0; i < set->nfont; ++i)
+                {
+                    FcChar8* family = nullptr;
+                    for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n)
+                    {
+                        std::wstring name, compact;
+                        bool ascii = true;
+                        for (const FcChar8* c = family; c && *c; ++c)
+                        {
+                            ascii = ascii && *c < 0x80;
+                            name += static_cast<wchar_t>(*c);
+                            if (*c != ' ')
+                                compact += static_cast<wchar_t>(*c);
+                        }
+                        if (ascii && !compact.empty())
+                            m_families.emplace(compact, name);
+                    }
+                }
+                FcFontSetDestroy(set);
+            }
+        }
+        if (objects)
+            FcObjectSetDestroy(objects);
+        if (pattern)
+            FcPatternDestroy(pattern);
+    }
+    auto it = m_families.find(compactName);
+    return it == m_families.end() ? std::wstring() : it->second;
+}
+
 // The scalable faces whose object equals value, ordered by file and index so
 // that the choice among equals never depends on the font cache's order.
 std::vector<CFontService::Candidate> CFontService::List(const char* object, const std::string& value) const

@@ -107,6 +107,11 @@ public:
     // service and lives as long as it does.
     const CFontFace* Open(const std::wstring& name, bool bold, bool italic);
 
+    // The installed family whose name, written without its blanks, is
+    // compactName ("DejaVuSerif" for "DejaVu Serif"), as a PDF's font names
+    // write families; empty when the system has none. ASCII names only.
+    std::wstring InstalledFamily(const std::wstring& compactName);
+
 private:
     struct Candidate;
     struct Key
@@ -135,6 +140,10 @@ private:
     std::shared_mutex m_mutex;
     std::unordered_map<Key, const CFontFace*, KeyHash> m_byName;
     std::map<std::pair<std::string, int>, std::unique_ptr<CFontFace>> m_byFile; // owns the faces
+    // Installed scalable families by their names without blanks; filled on
+    // first use.
+    std::map<std::wstring, std::wstring> m_families;
+    bool m_familiesListed = false;
 };
 
 } // namespace nsPlatform

@@ -176,9 +176,17 @@ std::wstring RTFCreate::CreateRaisedTextStr(const RTFRunInput& run) {
     return open + run.text + L"}";
 }
 
-std::wstring RTFCreate::CreateWordTabStr(float tabPos) {
-    if (tabPos > 0) return L"\\tx" + Twips(tabPos) + L"\\tab";
-    return std::wstring();
+std::wstring RTFCreate::CreateWordTabStr(float tabPos, int kind) {
+    if (!(tabPos > 0)) return std::wstring();
+    // A right-aligned stop is one of the paragraph's own (CreateTabStopStr):
+    // readers take no stop defined after the paragraph's text has begun.
+    if (kind != 0) return L"\\tab";
+    return L"\\tx" + Twips(tabPos) + L"\\tab";
+}
+
+std::wstring RTFCreate::CreateTabStopStr(float tabPos, int kind) {
+    if (!(tabPos > 0)) return std::wstring();
+    return (kind == 2 ? L"\\tqr\\tldot\\tx" : kind == 1 ? L"\\tqr\\tx" : L"\\tx") + Twips(tabPos);
 }
 
 std::wstring RTFCreate::CreateWordSpaceStr(int count, int scale, float spacing) {
@@ -237,7 +245,7 @@ std::wstring RTFCreate::CreateTextStr(const RTFRunInput& run) {
 
     body += CreateWordCompressAndTigtenStr(run.charSpacing, run.scale);
     body += CreateRaisedTextStr(run);
-    body += CreateWordTabStr(run.tabPos);
+    body += CreateWordTabStr(run.tabPos, run.tabKind);
     body += CreateWordSpaceStr(run.spaceCount, run.spaceScale, run.spaceSpacing);
 
     // The ending: the line's last word closes what it has open.

@@ -45,6 +45,7 @@ struct RTFRunInput {
     int highlightColorNo = 0;
     int spaceCount = 0;
     float tabPos = 0;
+    int tabKind = 0;  // ETabKind of the stop at tabPos
     int scale = 100;
     int spaceScale = 100;
     float charSpacing = 0;
@@ -85,7 +86,13 @@ public:
     std::wstring CreateStrickOutStr(int type);
     std::wstring CreateHighLightStr(int colorNo);
     std::wstring CreateWordCompressAndTigtenStr(float spacing, int scale);
-    std::wstring CreateWordTabStr(float tabPos);
+    // A tab to a stop at tabPos. A left-aligned stop (kind 0) is defined
+    // with the tab; a right-aligned one (kind 1), or one with a dot leader
+    // (kind 2), is the paragraph's, written by CreateTabStopStr.
+    std::wstring CreateWordTabStr(float tabPos, int kind = 0);
+    // The definition of a paragraph's stop at tabPos of that kind, for its
+    // paragraph properties.
+    static std::wstring CreateTabStopStr(float tabPos, int kind);
     std::wstring CreateWordSpaceStr(int count, int scale, float spacing);
 
 private:

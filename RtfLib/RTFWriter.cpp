@@ -98,6 +98,7 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     run.highlightColorNo = highlight + 1;
     run.spaceCount = word.m_spaceCount;
     run.tabPos = word.m_tabPos;
+    run.tabKind = word.m_tabKind;
     run.scale = word.m_scale;
     run.spaceScale = word.m_spaceScale;
     run.charSpacing = word.m_charSpacing;
@@ -109,15 +110,34 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
 }
 
 std::wstring CRTFWriter::GetPdfCurrentLineStr(const CTextLine& line) {
+    // A leader's dots are drawn by the tab stop before them.
+    auto written = [](const CTextBase* b) {
+        const auto* word = dynamic_cast<const CTextWord*>(b);
+        return word != nullptr && !word->m_bLeaderDots ? word : nullptr;
+    };
     int count = 0;
     for (const CTextBase* b : line.m_lstTextWords)
-        if (dynamic_cast<const CTextWord*>(b)) ++count;
+        if (written(b)) ++count;
     std::wstring s;
     for (const CTextBase* b : line.m_lstTextWords) {
         if (StopRequested()) break;  // the job was cancelled
-        if (const auto* word = dynamic_cast<const CTextWord*>(b)) s += GetTextWordStr(*word, count);
+        if (const CTextWord* word = written(b)) s += GetTextWordStr(*word, count);
     }
     Create().RealseStructTextAttri();
+    return s;
+}
+
+std::wstring CRTFWriter::GetRightTabStopsStr(const CTextLine& paragraph) {
+    std::wstring s;
+    for (const CTextBase* child : paragraph.m_lstChildren) {
+        const CTextLine* line = child->m_type == CTextBase::emTable ? nullptr : AsNode(child);
+        if (!line) continue;
+        for (const CTextBase* b : line->m_lstTextWords) {
+            const auto* word = dynamic_cast<const CTextWord*>(b);
+            if (word && !word->m_bLeaderDots && word->m_spaceCount < 0 && word->m_tabKind != tkLeft)
+                s += RTFCreate::CreateTabStopStr(word->m_tabPos, word->m_tabKind);
+        }
+    }
     return s;
 }
 
@@ -126,6 +146,7 @@ std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inT
     std::wstring s = Create().CreateParagraphInfoStrWithoutEndParFlag(
         paragraph.m_spaceBefore, paragraph.m_spaceAfter, paragraph.m_leftIndent, paragraph.m_rightIndent,
         paragraph.m_firstIndent, paragraph.m_lineSpacing, paragraph.m_lineMode, inTable);
+    s += GetRightTabStopsStr(paragraph);
     const auto& children = paragraph.m_lstChildren;
     for (auto it = children.begin(); it != children.end(); ++it) {
         const CTextBase* child = *it;

@@ -42,6 +42,9 @@ public:
     std::wstring GetPdfTextFlowsStr(const nsPDFData::CTextPage& page, bool unused, int pageNo);
     std::wstring GetPdfTextBlocksStr(const nsPDFData::CTextLine& flow);
     std::wstring GetPdfTextSectionsStr(const nsPDFData::CTextLine& node, bool inTable, bool relativeTables);
+    // The right-aligned stops of a paragraph's tabs (a table of contents'
+    // page numbers), for its paragraph properties.
+    static std::wstring GetRightTabStopsStr(const nsPDFData::CTextLine& paragraph);
     std::wstring GetPdfTextLinesStr(const nsPDFData::CTextLine& paragraph, bool inTable, bool isLast,
                                     bool relativeTables);
     std::wstring GetPdfCurrentLineStr(const nsPDFData::CTextLine& line);

@@ -67,12 +67,20 @@ const wchar_t kColumnBreakRun[] = L"\n\t\t<w:r>\n\t\t\t<w:br w:type=\"column\" /
 
 void AppendTwips(float points, std::wstring& out) { AppendLongToWstring(POUNDS_TO_T(points), 10, out); }
 
-void AppendTabs(const std::vector<int>& tabStops, std::wstring& out) {
+// A tab stop of a paragraph: its place in twips and its ETabKind.
+struct TabStop {
+    int position;
+    int kind;
+};
+
+void AppendTabs(const std::vector<TabStop>& tabStops, std::wstring& out) {
     if (tabStops.empty()) return;
     out += L"\n\t\t\t<w:tabs>";
-    for (int position : tabStops) {
-        out += L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\"";
-        AppendLongToWstring(position, 10, out);
+    for (const TabStop& stop : tabStops) {
+        out += stop.kind == tkLeft ? L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\""
+                                   : stop.kind == tkRight ? L"\n\t\t\t\t<w:tab w:val=\"right\" w:pos=\""
+                                                          : L"\n\t\t\t\t<w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"";
+        AppendLongToWstring(stop.position, 10, out);
         out += L"\"/>";
     }
     out += L"\n\t\t\t</w:tabs>";
@@ -111,10 +119,11 @@ void AppendIndAndEndPPr(const CTextLine& section, std::wstring& out) {
 }
 
 // Every tab of a line stands at a stop of its paragraph, in the order met.
-void CollectTabStops(const CTextLine& line, std::vector<int>& tabStops) {
+void CollectTabStops(const CTextLine& line, std::vector<TabStop>& tabStops) {
     for (const CTextBase* node : line.m_lstTextWords) {
         const auto* word = dynamic_cast<const CTextWord*>(node);
-        if (word && word->m_spaceCount < 0) tabStops.push_back(POUNDS_TO_T(word->m_tabPos));
+        if (word && !word->m_bLeaderDots && word->m_spaceCount < 0)
+            tabStops.push_back(TabStop{POUNDS_TO_T(word->m_tabPos), word->m_tabKind});
     }
 }
 
@@ -123,10 +132,12 @@ void AppendLineRuns(const CTextLine& line, RelationVector& relations, std::wstri
     for (auto it = line.m_lstTextWords.begin(); it != line.m_lstTextWords.end(); ++it) {
         if (StopRequested()) break;  // the job was cancelled
         const auto* word = dynamic_cast<const CTextWord*>(*it);
-        if (!word) continue;
+        // A leader's dots are drawn by the tab stop before them.
+        if (!word || word->m_bLeaderDots) continue;
         const CTextWord* next = nullptr;
         for (auto after = std::next(it); after != line.m_lstTextWords.end() && !next; ++after) {
             next = dynamic_cast<const CTextWord*>(*after);
+            if (next && next->m_bLeaderDots) next = nullptr;
         }
         CWordWriter::writeWordCharacters(out, word, relations);
         if (word->m_spaceCount > 0) {
@@ -143,7 +154,7 @@ void AppendLineRuns(const CTextLine& line, RelationVector& relations, std::wstri
 // stops are gathered first so that the runs go straight after them.
 void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlock, RelationVector& relations,
                        std::wstring& out) {
-    std::vector<int> tabStops;
+    std::vector<TabStop> tabStops;
     for (const CTextBase* node : section.m_lstChildren) {
         if (const auto* line = dynamic_cast<const CTextLine*>(node)) CollectTabStops(*line, tabStops);
     }
@@ -277,7 +288,9 @@ void CSectionWriter::writeRotatedParagraphLines(std::wstring& out, const CTextLi
 
 std::wstring CSectionWriter::writeLineWords(const CTextLine* line, std::vector<int>& tabStops,
                                             RelationVector& relations) {
-    CollectTabStops(*line, tabStops);
+    std::vector<TabStop> stops;
+    CollectTabStops(*line, stops);
+    for (const TabStop& stop : stops) tabStops.push_back(stop.position);
     std::wstring text;
     AppendLineRuns(*line, relations, text);
     return text;

@@ -92,7 +92,8 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
 
 std::wstring CPageStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing, const std::vector<float>& tabs,
                                                            float spaceBefore, float spaceAfter, float left,
-                                                           float right, float firstLine, int mode, float pageWidth) {
+                                                           float right, float firstLine, int mode, float pageWidth,
+                                                           const std::vector<int>& tabKinds) {
     auto info = std::make_unique<SectionInfo>();
     info->m_pageWidth = pageWidth;
     info->m_styleName = L"paragraph-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecSectionInfo.size()) + 33, 10);
@@ -104,6 +105,7 @@ std::wstring CPageStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing, co
     info->m_lineSpacing = lineSpacing;
     info->m_lineSpacingMode = mode;
     info->m_vecTabStops = tabs;
+    info->m_vecTabKinds = tabKinds;
     m_vecSectionInfo.push_back(std::move(info));
     return m_vecSectionInfo.back()->m_styleName;
 }
@@ -111,22 +113,32 @@ std::wstring CPageStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing, co
 std::wstring CPageStyleSheetHelepr::GetCurLineStyleStr(float lineSpacing, const std::wstring& name,
                                                        const std::vector<float>& tabs, float spaceBefore,
                                                        float spaceAfter, float left, float right, float firstLine,
-                                                       int mode) const {
+                                                       int mode, const std::vector<int>& tabKinds) const {
     std::wstring map = CreateLineSpacingStr(Num(lineSpacing), mode == 2 ? L"absolute" : L"relative");
     map += CreateIndentStr(left, L"f", L"sf:leftIndent");
     map += CreateIndentStr(right, L"f", L"sf:rightIndent");
     map += CreateIndentStr(firstLine, L"f", L"sf:firstLineIndent");
     map += CreateIndentStr(spaceBefore, L"f", L"sf:spaceBefore");
     map += CreateIndentStr(spaceAfter, L"f", L"sf:spaceAfter");
-    map += TabStopsStr(tabs);
+    map += TabStopsStr(tabs, tabKinds);
     return CreateStyleStr(L"sf:paragraphstyle", L"paragraph-style-32", name, map);
 }
 
-std::wstring CPageStyleSheetHelepr::TabStopsStr(const std::vector<float>& tabs) const {
+std::wstring CPageStyleSheetHelepr::TabStopsStr(const std::vector<float>& tabs,
+                                               const std::vector<int>& tabKinds) const {
     if (tabs.empty()) return std::wstring();
     std::wstring stops;
-    for (float pos : tabs)
-        stops += m_xml.GetNodeWithAttriWStr(true, L"sf:tabstop", L"sf:pos", Num(pos), L"sf:align", L"left");
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const int kind = i < tabKinds.size() ? tabKinds[i] : nsPDFData::tkLeft;
+        // A table of contents' page number ends at its stop, the dots of
+        // its leader before it.
+        if (kind == nsPDFData::tkRightDots)
+            stops += m_xml.GetNodeWithAttriWStr(true, L"sf:tabstop", L"sf:pos", Num(tabs[i]), L"sf:align", L"right",
+                                                L"sf:leader", L".");
+        else
+            stops += m_xml.GetNodeWithAttriWStr(true, L"sf:tabstop", L"sf:pos", Num(tabs[i]), L"sf:align",
+                                                kind == nsPDFData::tkRight ? L"right" : L"left");
+    }
     return m_xml.GetNodeWithContentWStr(L"sf:tabs", m_xml.GetNodeWithContentWStr(L"sf:tabs", stops)) +
            m_xml.GetNodeWithContentWStr(L"sf:defaultTabStops", CreateNumberStr(L"36", L"f"));
 }
@@ -146,7 +158,7 @@ std::wstring CPageStyleSheetHelepr::GetSectionStyleStr(float widestPage, const S
     const float extra = (widen && info.m_pageWidth != -1) ? widestPage - info.m_pageWidth : 0.0f;
     return GetCurLineStyleStr(info.m_lineSpacing, info.m_styleName, info.m_vecTabStops, info.m_spaceBefore,
                               info.m_spaceAfter, info.m_leftIndent, info.m_rightIndent + extra, info.m_firstLineIndent,
-                              info.m_lineSpacingMode);
+                              info.m_lineSpacingMode, info.m_vecTabKinds);
 }
 
 std::wstring CPageStyleSheetHelepr::GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& xml) {

@@ -27,6 +27,7 @@ struct SectionInfo {
     float m_lineSpacing = 0;
     int m_lineSpacingMode = 0;  // 2 absolute, else relative
     std::vector<float> m_vecTabStops;
+    std::vector<int> m_vecTabKinds;  // ETabKind of each stop; missing: left
 };
 
 class CPageStyleSheetHelepr : public nsIWork::CStyleProperties {
@@ -46,12 +47,13 @@ public:
                                  int spacingSource) const;
 
     // Records a paragraph style; its XML comes with GetAllSectionsStyleStr.
+    // tabKinds: the ETabKind of each of tabs; a stop without one is left-aligned.
     std::wstring GetCurLineStyleNameStr(float lineSpacing, const std::vector<float>& tabs, float spaceBefore,
                                         float spaceAfter, float left, float right, float firstLine, int mode,
-                                        float pageWidth);
+                                        float pageWidth, const std::vector<int>& tabKinds = {});
     std::wstring GetCurLineStyleStr(float lineSpacing, const std::wstring& name, const std::vector<float>& tabs,
                                     float spaceBefore, float spaceAfter, float left, float right, float firstLine,
-                                    int mode) const;
+                                    int mode, const std::vector<int>& tabKinds = {}) const;
     // Every recorded paragraph style; widened: the right indent grows by the
     // widest page width less the record's page width.
     std::wstring GetAllSectionsStyleStr(float widestPage, bool widen) const;
@@ -115,7 +117,7 @@ protected:
                               const std::wstring& fontName, const float* tracking, bool raised = false) const;
     // The sf:tabs and sf:defaultTabStops properties of a line's tab stops;
     // empty without stops.
-    std::wstring TabStopsStr(const std::vector<float>& tabs) const;
+    std::wstring TabStopsStr(const std::vector<float>& tabs, const std::vector<int>& tabKinds = {}) const;
 
     // Cell styles turn text wrapping on; those of recognised pages leave it
     // to their parent and carry the fill alone.

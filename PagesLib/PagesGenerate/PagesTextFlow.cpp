@@ -238,6 +238,7 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
 
     std::wstring result, paragraph;
     std::vector<float> tabs;
+    std::vector<int> tabKinds;
     bool havePrevious = false, firstParagraph = true;
     float previous = 0;
 
@@ -269,10 +270,11 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
         }
         m_fSpacingCarry = w >= 0.01f ? Frac(w) : w;
         const std::wstring name = m_pStyleSheetHelper->GetCurLineStyleNameStr(
-            spacing, tabs, spaceBefore, spaceAfter, l, r, first, 2, alone ? m_fPageWidth : -1);
+            spacing, tabs, spaceBefore, spaceAfter, l, r, first, 2, alone ? m_fPageWidth : -1, tabKinds);
         result += m_pTextHelper->GetParagraphElement(name, paragraph + end);
         paragraph.clear();
         tabs.clear();
+        tabKinds.clear();
         firstParagraph = false;
     };
 
@@ -298,8 +300,9 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
             m_bAfterTable = false;
         }
         std::vector<float> lineTabs;
+        std::vector<int> lineTabKinds;
         float h = 0;
-        const std::wstring words = GetPdfWords(line, lineTabs, left, h);
+        const std::wstring words = GetPdfWords(line, lineTabs, lineTabKinds, left, h);
         if (section->m_lineMode == lmExact) h = section->m_lineSpacing;
         if (!havePrevious) {
             paragraph = words;
@@ -310,6 +313,7 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
             paragraph += words;
         }
         tabs.insert(tabs.end(), lineTabs.begin(), lineTabs.end());
+        tabKinds.insert(tabKinds.end(), lineTabKinds.begin(), lineTabKinds.end());
         previous = h;
         havePrevious = true;
     }
@@ -328,10 +332,12 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
     return result;
 }
 
-std::wstring CPagesWriter::GetPdfWords(CTextLine* line, std::vector<float>& tabs, float left, float& height) {
+std::wstring CPagesWriter::GetPdfWords(CTextLine* line, std::vector<float>& tabs, std::vector<int>& tabKinds,
+                                       float left, float& height) {
     std::vector<CTextWord*> words;
+    // A leader's dots are drawn by the tab stop before them.
     for (CTextBase* node : line->m_lstTextWords)
-        if (CTextWord* word = dynamic_cast<CTextWord*>(node)) words.push_back(word);
+        if (CTextWord* word = dynamic_cast<CTextWord*>(node); word && !word->m_bLeaderDots) words.push_back(word);
     std::wstring result, run, runTarget;
     int runType = -1;
     auto flush = [&] {
@@ -343,7 +349,13 @@ std::wstring CPagesWriter::GetPdfWords(CTextLine* line, std::vector<float>& tabs
         if (StopRequested()) break;  // the job was cancelled
         CTextWord* w = words[i];
         if (w->m_textSize.sy > height) height = w->m_textSize.sy;
-        if (i > 0 && words[i - 1]->m_tabPos > 0) tabs.push_back(w->m_layout.pos.x - left);
+        if (i > 0 && words[i - 1]->m_tabPos > 0) {
+            // A right-aligned stop stands where the word ends.
+            const int kind = words[i - 1]->m_spaceCount < 0 ? words[i - 1]->m_tabKind : nsPDFData::tkLeft;
+            tabs.push_back((kind == nsPDFData::tkLeft ? w->m_layout.pos.x : w->m_layout.pos.x + w->m_layout.siz.sx) -
+                           left);
+            tabKinds.push_back(kind);
+        }
         std::wstring charStyle, spaceStyle;
         SetPdfWordsStyle(*w, i + 1 < words.size() ? words[i + 1] : nullptr, i + 1 == words.size(), charStyle, spaceStyle);
         const std::wstring e = m_pTextHelper->GetTextWordsStr(*w, charStyle, spaceStyle);

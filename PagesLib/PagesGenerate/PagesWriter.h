@@ -55,7 +55,9 @@ public:
     std::wstring GetPdfLines(nsPDFData::CTextLine* section, bool alone, bool pageEnd, bool noBreaks, bool lastChild,
                              bool lastBlock, float left, bool ownSpacing, float spacingFactor, bool lastFlow,
                              bool cellIndent);
-    std::wstring GetPdfWords(nsPDFData::CTextLine* line, std::vector<float>& tabs, float left, float& height);
+    // tabKinds gets the ETabKind of each stop added to tabs.
+    std::wstring GetPdfWords(nsPDFData::CTextLine* line, std::vector<float>& tabs, std::vector<int>& tabKinds,
+                             float left, float& height);
     void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord* next, bool last,
                           std::wstring& charStyle, std::wstring& spaceStyle);
     std::wstring GetEmptyParagraphElements(float height);

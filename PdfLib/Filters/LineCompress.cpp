@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PdfLib/Geometry/LayoutGeometry.h"
+#include "PdfLib/Filters/LeaderTab.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using nsPDFData::CTextBase;
@@ -53,7 +54,9 @@ int ClampScale(int scale) { return std::max(1, std::min(1000, scale)); }
 std::vector<CTextWord*> Words(const CTextLine& line) {
     std::vector<CTextWord*> words;
     for (CTextBase* b : line.m_lstTextWords) {
-        if (CTextWord* w = AsWord(b)) words.push_back(w);
+        // A leader's dots are drawn by its tab: they take no room of their own.
+        CTextWord* w = AsWord(b);
+        if (w != nullptr && !w->m_bLeaderDots) words.push_back(w);
     }
     return words;
 }
@@ -96,6 +99,7 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
                                GetStringWidthFunc measure) {
     hasTab = false;
     if (IsTable(&line)) return 1;
+    nsLeaderTab::MarkLeader(line);
     std::vector<CTextWord*> words = Words(line);
     if (words.empty()) return 1;
     float wp = 0, wm = 0;
@@ -152,6 +156,7 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
             hasTab = true;
         }
     }
+    if (nsLeaderTab::SetLeaderTab(line, tabOrigin)) hasTab = true;
     line.m_bCompressGaps = sameFont;
     float total = g + wp - 0.35f;
     float need = wm + s;
@@ -170,6 +175,21 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
 }
 
 namespace {
+
+// The most letter spacing a word gets, in ems. More would set its letters
+// apart ("Q u e r y") where the installed font is much narrower than the
+// PDF's; the line is left shorter instead.
+constexpr float kMaxLetterSpreadEm = 0.04f;
+
+// Holds a word's letter spacing to the spread above, handing what it keeps
+// back to the carry.
+void CapLetterSpread(CTextWord* w, float n, float& carry) {
+    const float cap = RoundDown20(kMaxLetterSpreadEm * std::max(0.0f, w->m_font.m_size));
+    if (w->m_charSpacing > cap) {
+        carry += n * (w->m_charSpacing - cap);
+        w->m_charSpacing = cap;
+    }
+}
 
 // Letter spacing: the letters' share of the adjustment, spread over the
 // characters in whole twentieths, the rounding carried to the next word.
@@ -202,6 +222,7 @@ float WriteLetters(const std::vector<CTextWord*>& words, const Adjust& adj, GetS
                 carry += 0.05f * n;
             }
         }
+        CapLetterSpread(w, n, carry);
     }
     return carry;
 }

@@ -1,6 +1,9 @@
 #include "PdfLib/Fonts/FontMatcher.h"
 
+#include "Platform/FontService.h"
+
 #include <cstddef>
+#include <cwchar>
 
 namespace
 {
@@ -150,12 +153,58 @@ const CFontMatcher::CFontTableItem* CFontMatcher::RowOfPsName(const std::wstring
     return nullptr;
 }
 
+namespace
+{
+
+bool StartsWith(const std::wstring& name, const wchar_t* prefix)
+{
+    return name.compare(0, std::wcslen(prefix), prefix) == 0;
+}
+
+} // namespace
+
+CFontMatcher::ETexFamily CFontMatcher::TexFamilyOf(const std::wstring& name)
+{
+    // Latin Modern and CMU name their family in words.
+    for (const wchar_t* mono : {L"LMMono", L"LMTypewriter", L"CMUTypewriter"})
+        if (StartsWith(name, mono))
+            return ETexFamily::Mono;
+    for (const wchar_t* sans : {L"LMSans", L"CMUSans"})
+        if (StartsWith(name, sans))
+            return ETexFamily::Sans;
+    for (const wchar_t* serif : {L"LMRoman", L"CMUSerif", L"CMUClassicalSerif", L"CMUConcrete"})
+        if (StartsWith(name, serif))
+            return ETexFamily::Serif;
+    // Computer Modern and its EC, cm-super and TS1 companions: a two-letter
+    // prefix, a family code in capitals and the design size (CMR10, CMSSBX10,
+    // CMSLTT10, SFRM1000, ECTT1200).
+    if (name.size() < 4)
+        return ETexFamily::Unknown;
+    const std::wstring prefix = name.substr(0, 2);
+    if (prefix != L"CM" && prefix != L"SF" && prefix != L"EC" && prefix != L"TC")
+        return ETexFamily::Unknown;
+    size_t end = 2;
+    while (end < name.size() && name[end] >= L'A' && name[end] <= L'Z')
+        ++end;
+    if (end == 2 || end >= name.size() || name[end] < L'0' || name[end] > L'9')
+        return ETexFamily::Unknown;
+    const std::wstring code = name.substr(2, end - 2);
+    // CMTCSC is the typewriter's caps and small caps.
+    if (code.find(L"TT") != std::wstring::npos || code == L"TCSC")
+        return ETexFamily::Mono;
+    if (StartsWith(code, L"SS"))
+        return ETexFamily::Sans;
+    return ETexFamily::Serif;
+}
+
 bool CFontMatcher::IsSansSerif(const std::wstring& name, int descriptorFlags)
 {
-    // The descriptor decides when it has flags. TeX flags every font
-    // Symbolic alone, Computer Modern included, so such text is set in Arial
-    // too: its widths come far closer to Computer Modern's than Times New
-    // Roman's, which would have to be letter-spaced to fill them.
+    // TeX flags every font Symbolic alone, so for its families the name
+    // says what the descriptor does not.
+    const ETexFamily tex = TexFamilyOf(name);
+    if (tex != ETexFamily::Unknown)
+        return tex == ETexFamily::Sans;
+    // The descriptor decides when it has flags.
     if (descriptorFlags != kNoDescriptorFlags)
         return (descriptorFlags & kSerifFlag) == 0;
     // Case-sensitive, as the table's keys are.
@@ -203,6 +252,28 @@ bool CFontMatcher::GetMatchedFont(CMatchMemo& memo, const std::wstring& pdfName,
     return memo.m_entries.back().matched;
 }
 
+bool CFontMatcher::UseInstalledFamily(const std::wstring& name, std::wstring& face, std::wstring& family,
+                                      std::wstring& psName, bool bold, bool italic)
+{
+    // A family the system has under the name the PDF gives (DejaVuSerif-Bold
+    // is DejaVu Serif) sets the words in the PDF's own widths; a stand-in
+    // from the table would be narrower or wider and need its letters spaced.
+    const std::wstring base = name.substr(0, name.find_first_of(L"-,"));
+    if (base.empty())
+        return false;
+    const std::wstring installed = nsPlatform::CFontService::Instance().InstalledFamily(base);
+    if (installed.empty())
+        return false;
+    family = installed;
+    psName = base;
+    face = installed;
+    if (bold)
+        face += L" Bold";
+    if (italic)
+        face += L" Italic";
+    return true;
+}
+
 bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family,
                          std::wstring& psName, bool& bold, bool& italic, bool cjk, bool fixedPitch,
                          int descriptorFlags) const
@@ -226,11 +297,13 @@ bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::w
         face = m_cjkFace;
         return false;
     }
+    if (UseInstalledFamily(name, face, family, psName, bold, italic))
+        return false;
     // Code listings and aligned columns only stay aligned in a monospace
     // face; a sans-serif text set in a serif face is a different typeface and
     // runs narrower, so its letters would be spaced out to the PDF's widths.
     const CFontTableItem* fallback = nullptr;
-    if (fixedPitch)
+    if (fixedPitch || TexFamilyOf(name) == ETexFamily::Mono)
         fallback = RowOfPsName(m_monoPsName);
     else if (IsSansSerif(name, descriptorFlags))
         fallback = RowOfPsName(m_sansPsName);

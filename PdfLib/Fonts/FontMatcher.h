@@ -5,8 +5,9 @@
 // family really has. The standard PDF fonts and their metric clones (Liberation,
 // Nimbus, Arimo, Tinos, Cousine, ...) are aliases of Arial, Times New Roman,
 // Courier New and Symbol. Names neither knows fall back to Arial Unicode MS for
-// text with CJK characters, to Courier New for a fixed-pitch font, to Arial
-// for a sans-serif one and to Times New Roman for the rest.
+// text with CJK characters, to a family installed under the name itself, to
+// Courier New for a fixed-pitch font, to Arial for a sans-serif one and to
+// Times New Roman for the rest.
 
 #include <string>
 #include <vector>
@@ -80,8 +81,20 @@ public:
                         std::wstring& psName, bool& bold, bool& italic, const std::wstring& text, bool fixedPitch,
                         int descriptorFlags) const;
 
-    // Whether a font without a row is sans-serif: by its descriptor's Serif
-    // flag when the descriptor has flags, else by its name.
+    // The kind of face a TeX font's name states (Computer Modern, Latin
+    // Modern and their companions), Unknown for any other name.
+    enum class ETexFamily
+    {
+        Unknown,
+        Serif,
+        Sans,
+        Mono
+    };
+    static ETexFamily TexFamilyOf(const std::wstring& name);
+
+    // Whether a font without a row is sans-serif: by the family a TeX name
+    // states, else by its descriptor's Serif flag when the descriptor has
+    // flags, else by its name.
     static bool IsSansSerif(const std::wstring& name, int descriptorFlags);
 
     const std::vector<CFontTableItem>& getFontTable() const { return m_fontTable; }
@@ -90,6 +103,10 @@ private:
     // GetMatchedFont with the text reduced to whether it holds CJK characters.
     bool Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName, bool& bold,
                bool& italic, bool cjk, bool fixedPitch, int descriptorFlags) const;
+    // The family installed under the name's own family part, with the face
+    // for the asked style; false when the system has none.
+    static bool UseInstalledFamily(const std::wstring& name, std::wstring& face, std::wstring& family,
+                                   std::wstring& psName, bool bold, bool italic);
     const CFontTableItem* FindRow(const std::vector<CFontTableItem>& rows, const std::wstring& name) const;
     const CFontTableItem* RowOfPsName(const std::wstring& psName) const;
 

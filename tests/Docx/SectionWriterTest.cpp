@@ -185,6 +185,30 @@ TEST_F(CSectionWriterTest, CollectsTabStopsInOrderMet) {
     EXPECT_EQ(Count(text, L"<w:tab/>"), 2u);
 }
 
+TEST_F(CSectionWriterTest, ContentsEntryEndsAtARightStopWithDotLeader) {
+    // "Intro", its leader's dots (drawn by the stop, so not written), "7".
+    CTextWord* title = docxtest::Word(L"Intro", L"Arial", 12, -1);
+    title->m_tabPos = 300;
+    title->m_tabKind = tkRightDots;
+    CTextWord* dots = docxtest::Word(L"....", L"Arial", 12, 0);
+    dots->m_bLeaderDots = true;
+    CTextWord* gapped = docxtest::Word(L"Total", L"Arial", 12, -1);
+    gapped->m_tabPos = 200;
+    gapped->m_tabKind = tkRight;
+    std::unique_ptr<CTextLine> section(docxtest::Section(
+        {docxtest::Line({title, dots, docxtest::Word(L"7", L"Arial", 12, 0)}),
+         docxtest::Line({gapped, docxtest::Word(L"12", L"Arial", 12, 0)})}));
+    const std::wstring text = CSectionWriter::writeParagraphLines(section.get(), false, true, false, false, 1, false, relations);
+    EXPECT_NE(text.find(L"\n\t\t\t<w:tabs>"
+                        L"\n\t\t\t\t<w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"6000\"/>"
+                        L"\n\t\t\t\t<w:tab w:val=\"right\" w:pos=\"4000\"/>"
+                        L"\n\t\t\t</w:tabs>"),
+              std::wstring::npos);
+    EXPECT_EQ(text.find(L"...."), std::wstring::npos);
+    EXPECT_EQ(Count(text, L"<w:tab/>"), 2u);
+    EXPECT_LT(text.find(L"<w:tab/>"), text.find(L">7<"));
+}
+
 TEST_F(CSectionWriterTest, WritesColumnBreakOnlyForLaterBlocks) {
     std::unique_ptr<CTextLine> section(docxtest::Section({docxtest::Line({docxtest::Word(L"x")})}));
     const std::wstring later = CSectionWriter::writeParagraphLines(section.get(), true, false, false, false, 1, false, relations);

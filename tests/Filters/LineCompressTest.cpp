@@ -94,9 +94,34 @@ TEST_F(LineCompressTest, ScaleWidensAShortLineOnlyWithCompression) {
         EXPECT_EQ(w->m_scale, useCompress ? 125 : 100);
         EXPECT_EQ(w->m_spaceScale, w->m_scale);
         if (!useCompress) {
-            EXPECT_GT(w->m_charSpacing, 1.2f);
+            // Without a scale the letters get no more than a few hundredths
+            // of an em: the line is left shorter rather than spaced out.
+            EXPECT_GT(w->m_charSpacing, 0);
+            EXPECT_LE(w->m_charSpacing, 0.04f * w->m_font.m_size + 1e-5f);
         }
     }
+}
+
+TEST_F(LineCompressTest, LettersOfANarrowSubstituteStayTogether) {
+    // Three words measured 25 wide whose PDF boxes are 20 % wider, one
+    // PDF space (3.1) apart: the installed font is far narrower than the PDF's.
+    std::unique_ptr<CTextLine> line(Line({Word(L"aaaaa", 72, 100, 31, 12), Word(L"aaaaa", 106.1f, 100, 31, 12),
+                                          Word(L"aaaaa", 140.2f, 100, 31, 12)}));
+    bool tab = false;
+    preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+    ASSERT_FALSE(line->m_bCompressLine);
+    calcLineCompress(171.2f, *line, true, fonts, 72, FakeMeasure);
+    float written = 0;
+    for (int i = 0; i < 3; ++i) {
+        CTextWord* w = WordAt(line.get(), i);
+        EXPECT_EQ(w->m_scale, 100);
+        EXPECT_LE(w->m_charSpacing, 0.4f + 1e-5f) << i;  // 0.04 em of 10 pt
+        written += 25 + 5 * w->m_charSpacing;
+        if (i < 2) written += w->m_spaceCount * (2.5f + w->m_spaceSpacing);
+    }
+    // What the letters may not take widens the two spaces, so the line
+    // keeps its width and breaks where the PDF's did.
+    EXPECT_NEAR(written, 99.2f - 0.55f, 0.5f);
 }
 
 TEST_F(LineCompressTest, LastLineGetsNoTrailingSpace) {

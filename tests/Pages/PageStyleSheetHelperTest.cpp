@@ -137,6 +137,16 @@ TEST(CPageStyleSheetHeleprTest, WritesRecordedParagraphStylesAtTheEnd) {
     EXPECT_TRUE(Has(s.GetCurLineStyleStr(1, L"r", {}, 0, 0, 0, 0, 0, 3), L"sf:mode=\"relative\""));
 }
 
+TEST(CPageStyleSheetHeleprTest, RightStopsOfAContentsEntry) {
+    CPageStyleSheetHelepr s;
+    s.GetCurLineStyleNameStr(12, {72, 400, 500}, 0, 0, 0, 0, 0, 2, -1,
+                             {nsPDFData::tkLeft, nsPDFData::tkRightDots, nsPDFData::tkRight});
+    EXPECT_TRUE(Has(s.GetAllSectionsStyleStr(612, false),
+                    L"<sf:tabs><sf:tabs><sf:tabstop sf:pos=\"72\" sf:align=\"left\"/>"
+                    L"<sf:tabstop sf:pos=\"400\" sf:align=\"right\" sf:leader=\".\"/>"
+                    L"<sf:tabstop sf:pos=\"500\" sf:align=\"right\"/></sf:tabs></sf:tabs>"));
+}
+
 TEST(CPageStyleSheetHeleprTest, SharesEmptyLineStylesByExactHeight) {
     CPageStyleSheetHelepr s;
     std::wstring xml;

@@ -104,6 +104,13 @@ TEST(RTFCreateTest, NumbersOfRunsAndParagraphs) {
     RTFRunInput tab = MakeRun(L"t", -1);
     tab.tabPos = 100;
     EXPECT_EQ(Line({tab}), L"\\f0\\fs24\\cf1\\b0\\i0" + kPlain + L"t\\tx2000\\tab");
+    // A table of contents' page number goes to a right stop, its leader
+    // dotted, that the paragraph defines.
+    tab.tabKind = 2;
+    EXPECT_EQ(Line({tab}), L"\\f0\\fs24\\cf1\\b0\\i0" + kPlain + L"t\\tab");
+    EXPECT_EQ(RTFCreate::CreateTabStopStr(100, 2), L"\\tqr\\tldot\\tx2000");
+    EXPECT_EQ(RTFCreate::CreateTabStopStr(100, 1), L"\\tqr\\tx2000");
+    EXPECT_EQ(RTFCreate::CreateTabStopStr(0, 1), L"");
     RTFRunInput tight = MakeRun(L"s");
     tight.charSpacing = -0.3f;
     tight.fontSize = 10.6f;

@@ -278,3 +278,19 @@ TEST(CRTFWriterTest, AnUnfinishedJobIsFreedByTheNext) {
     const std::string b = testsupport::ReadAll(dir.path() + "/b.rtf");
     EXPECT_EQ(b.substr(b.size() - 12), "\\viewkind1 }");
 }
+
+TEST(CRTFWriterTest, ContentsEntriesDefineTheirRightStopsInTheParagraph) {
+    // "Intro", its leader's dots, "7"; and a left tab that stays inline.
+    CTextWord* title = Word(L"Intro");
+    title->m_spaceCount = -1;
+    title->m_tabPos = 300;
+    title->m_tabKind = tkRightDots;
+    CTextWord* dots = Word(L"....", 120);
+    dots->m_bLeaderDots = true;
+    CTextWord* left = Word(L"Name", 72, 90);
+    left->m_spaceCount = -1;
+    left->m_tabPos = 100;
+    std::unique_ptr<CTextLine> paragraph(
+        Paragraph({filtertest::Line({title, dots, Word(L"7", 370)}), filtertest::Line({left, Word(L"x", 172, 90)})}));
+    EXPECT_EQ(CRTFWriter::GetRightTabStopsStr(*paragraph), L"\\tqr\\tldot\\tx6000");
+}

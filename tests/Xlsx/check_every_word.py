@@ -108,6 +108,12 @@ JOINED = {
     **{"hostile/%s.pdf" % name: {"gggggggg"} for name in ("far-glyph", "far-glyph-twin", "farthest-glyph")},
     "fuzz/oom-far-glyph-mutant.pdf": {"gggggggg"},
     "hostile/big-glyph.pdf": {"ggg"},
+    # LibreOffice's table of contents: each entry's dot leader is drawn
+    # touching the title before it and the page number after it.
+    "typeset/contents.pdf": {"%s%s%s" % (title, "." * dots, page) for title, dots, page in (
+        ("Introduction", 148, "1"), ("program", 127, "3"), ("options", 123, "4"), ("data", 125, "7"),
+        ("scales", 120, "12"), ("legends", 127, "15"), ("Terminals", 150, "21"), ("files", 135, "23"),
+        ("windows", 125, "28"), ("Index", 155, "131"))},
     # The TeX logo: "L", a raised "A" kerned back over it, "TE", a lowered "X".
     "xlsx/statistics.pdf": {"LATEX"},
     "xlsx/statistics-ruled.pdf": {"LATEX"},

@@ -1,0 +1,112 @@
+#include "PdfLib/Filters/LeaderTab.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PdfLib/Filters/LineCompress.h"
+#include "tests/Support/PageBuilders.h"
+
+using namespace nsPDFData;
+using namespace filtertest;
+
+namespace {
+
+// "Title", then the given words at 5 points a word, then the page number
+// "12" ending at 300; sizes as FakeMeasure gives them.
+CTextLine* Entry(std::initializer_list<const wchar_t*> between) {
+    std::vector<CTextWord*> words{MeasuredWord(L"Title", 72, 100)};
+    float x = 110;
+    for (const wchar_t* text : between) {
+        words.push_back(MeasuredWord(text, x, 100));
+        x += 5;
+    }
+    words.push_back(MeasuredWord(L"12", 290, 100));
+    auto* line = new CTextLine(CTextBase::emLine);
+    for (CTextWord* w : words) line->m_lstTextWords.push_back(w);
+    return line;
+}
+
+}  // namespace
+
+TEST(CLeaderTabTest, TellsPageNumbersAndDots) {
+    struct {
+        const wchar_t* text;
+        bool number;
+        bool dots;
+    } cases[] = {{L"12", true, false},       {L"12345", true, false}, {L"123456", false, false},
+                 {L"xiv", true, false},      {L"XIV", true, false},   {L"xIV", false, false},
+                 {L"12a", false, false},     {L".", false, true},     {L"...", false, true},
+                 {L"\x2026", false, true},   {L"\x00B7", false, true}, {L".a", false, false},
+                 {L"", false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(nsLeaderTab::IsPageNumber(c.text), c.number) << static_cast<int>(c.text[0]);
+        EXPECT_EQ(nsLeaderTab::IsLeaderDots(c.text), c.dots) << static_cast<int>(c.text[0]);
+    }
+}
+
+TEST(CLeaderTabTest, DotLeaderBecomesARightStopAtTheNumbersEnd) {
+    // Dots one word each (as TeX sets them) or one word of dots (as other
+    // producers do): either way one stop with a dot leader.
+    for (auto dots : {std::initializer_list<const wchar_t*>{L".", L".", L".", L"."},
+                      std::initializer_list<const wchar_t*>{L"........"}}) {
+        std::unique_ptr<CTextLine> line(Entry(dots));
+        bool tab = false;
+        CompressedFontList fonts;
+        preCalculateLineCompress(*line, tab, 50, fonts, FakeMeasure);
+        EXPECT_TRUE(tab);
+        const CTextWord* title = WordAt(line.get(), 0);
+        EXPECT_EQ(title->m_spaceCount, -1);
+        EXPECT_EQ(title->m_tabKind, tkRightDots);
+        EXPECT_FLOAT_EQ(title->m_tabPos, 300 - 50);
+        for (size_t i = 1; i + 1 < line->m_lstTextWords.size(); ++i)
+            EXPECT_TRUE(WordAt(line.get(), static_cast<int>(i))->m_bLeaderDots);
+        EXPECT_FALSE(WordAt(line.get(), static_cast<int>(line->m_lstTextWords.size()) - 1)->m_bLeaderDots);
+        // Measured again, the line keeps the same marking.
+        preCalculateLineCompress(*line, tab, 50, fonts, FakeMeasure);
+        EXPECT_EQ(title->m_tabKind, tkRightDots);
+        EXPECT_FLOAT_EQ(title->m_tabPos, 300 - 50);
+    }
+}
+
+TEST(CLeaderTabTest, WideGapBeforeANumberBecomesARightStopWithoutDots) {
+    std::unique_ptr<CTextLine> line(Entry({}));
+    bool tab = false;
+    CompressedFontList fonts;
+    preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+    const CTextWord* title = WordAt(line.get(), 0);
+    EXPECT_EQ(title->m_spaceCount, -1);
+    EXPECT_EQ(title->m_tabKind, tkRight);
+    EXPECT_FLOAT_EQ(title->m_tabPos, 300);
+}
+
+TEST(CLeaderTabTest, NoLeaderWithoutATitleANumberOrEnoughDots) {
+    struct {
+        std::initializer_list<const wchar_t*> words;
+        int tabKind;  // of the word before the last
+    } cases[] = {
+        // An ellipsis in the text is no leader; the wide gap after it is
+        // still a right stop.
+        {{L"Title", L"..", L"12"}, tkRight},
+        // No page number at the end: the tab stays left-aligned.
+        {{L"Title", L"....", L"end"}, tkLeft},
+        // Nothing before the dots: they stay text.
+        {{L"....", L"12"}, tkRight},
+    };
+    for (const auto& c : cases) {
+        auto* line = new CTextLine(CTextBase::emLine);
+        std::unique_ptr<CTextLine> owner(line);
+        float x = 72;
+        for (const wchar_t* text : c.words) {
+            line->m_lstTextWords.push_back(MeasuredWord(text, x, 100));
+            x += 80;
+        }
+        bool tab = false;
+        CompressedFontList fonts;
+        preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+        const int count = static_cast<int>(c.words.size());
+        EXPECT_EQ(WordAt(line, count - 2)->m_spaceCount, -1) << count;
+        EXPECT_EQ(WordAt(line, count - 2)->m_tabKind, c.tabKind) << count;
+        for (int i = 0; i < count; ++i) EXPECT_FALSE(WordAt(line, i)->m_bLeaderDots);
+    }
+}
