@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PdfLib/Filters/ParagraphFilter.h"
+#include "PdfLib/Filters/SeparatorRules.h"
 #include "PdfLib/Filters/TextFilter.h"
 #include "PdfLib/Graphics/GraphicsFilter.h"
 #include "PdfLib/Graphics/TextLineFilter.h"
@@ -114,6 +115,8 @@ void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, 
             if (wordOption == woFlow || wordOption == woBlack) {
                 WordFilter(page);
                 ParagraphFilter(page, true);
+                // Only the Word writer writes paragraph borders.
+                if (outputType == ftDocx) SeparatorRulesToBorders(page);
             }
             break;
         case ftPptx:

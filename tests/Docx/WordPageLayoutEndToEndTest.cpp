@@ -1,13 +1,15 @@
 // The page-layout fixtures of tests/fixtures/wordpage through the command-line
 // converter to Word, checked in document.xml and in LibreOffice's print: a
 // two-column paper stays one page with its columns, and small text in a page
-// margin is a text box where it stands, not a column of the flow.
+// margin is a text box where it stands, not a column of the flow, and a rule
+// between two text blocks is the border of the paragraph after it.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "Common/CommonFunction.h"
 #include "Platform/TempFolder.h"
@@ -99,4 +101,22 @@ TEST_F(CWordPageLayoutTest, MarginObjectIsATextBoxNotAColumn) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(boxes, m, std::regex("xMin=\"([0-9.]+)\"[^>]*>111<"))) << boxes;
     EXPECT_GT(std::stod(m[1]), 540) << "the number left the margin";
+}
+
+// A footnote separator and a full-width rule between two text blocks: each is
+// the top border of the first paragraph after it (its first word is that
+// block's first word), no longer a drawing that stays put while the text
+// flows, and the page prints as one.
+TEST_F(CWordPageLayoutTest, RulesBelongToTheTextAfterThem) {
+    const std::string xml = Convert("footnote-rule");
+    ASSERT_FALSE(xml.empty());
+    EXPECT_EQ(xml.find("<w:pict"), std::string::npos);
+    std::vector<std::string> firstWords;
+    const std::regex bordered("<w:pBdr>(?:.|\\n)*?<w:t>([^<]*)</w:t>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), bordered); it != std::sregex_iterator(); ++it)
+        firstWords.push_back((*it)[1]);
+    EXPECT_EQ(firstWords, (std::vector<std::string>{"fepapaka", "nodederu"}));
+    const std::string printed = Print("footnote-rule");
+    ASSERT_FALSE(printed.empty()) << "LibreOffice could not load the package";
+    EXPECT_EQ(PageCount(printed), 1);
 }
