@@ -12,6 +12,7 @@ using nsPDFData::CLineObject;
 using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextPage;
+using nsPDFData::CTextWord;
 using namespace nsTextTree;
 
 namespace {
@@ -142,6 +143,95 @@ void SeparatorRulesToBorders(CTextPage* page) {
         room -= fromSpace;
         if (room > 0 && target->gapBefore != nullptr)
             target->gapBefore->m_lineSpacing = std::max(0.0f, target->gapBefore->m_lineSpacing - room);
+        delete *it;
+        it = graphics.erase(it);
+    }
+}
+
+namespace {
+
+// A filled square of straight unstroked sides: its box, or false.
+bool AsSquare(const CGraphicsLine& g, nsPDFData::CLayout& box) {
+    if (!g.m_bFilled || g.m_vecLines.size() < 3 || g.m_hyperLink.m_linkType != -1) return false;
+    float left = g.m_vecLines.front()->m_ptStart.x, right = left;
+    float top = g.m_vecLines.front()->m_ptStart.y, bottom = top;
+    for (const CLineObject* s : g.m_vecLines) {
+        if (s->m_bStroked || s->m_bCurve) return false;
+        // Sides only: a slanted segment makes another shape.
+        if (std::fabs(s->m_ptStart.x - s->m_ptEnd.x) > 0.1f && std::fabs(s->m_ptStart.y - s->m_ptEnd.y) > 0.1f)
+            return false;
+        for (const auto& p : {s->m_ptStart, s->m_ptEnd}) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+    }
+    const float w = right - left, h = bottom - top;
+    if (!(w > 0 && h > 0) || std::fabs(w - h) > 0.25f * std::max(w, h)) return false;
+    box.pos.x = left;
+    box.pos.y = top;
+    box.siz.sx = w;
+    box.siz.sy = h;
+    return true;
+}
+
+// The line whose last word the square follows closely at the line's height,
+// sized like the line's text.
+CTextLine* LineEndingAt(CTextPage* page, const nsPDFData::CLayout& square) {
+    for (CTextBase* f : page->m_lstTexts) {
+        CTextLine* flow = AsLine(f);
+        if (flow == nullptr) continue;
+        for (CTextBase* b : flow->m_lstChildren) {
+            CTextLine* block = AsLine(b);
+            if (block == nullptr) continue;
+            for (CTextBase* c : block->m_lstChildren) {
+                CTextLine* line = AsLine(c);
+                if (line == nullptr || IsTable(line) || line->m_lstTextWords.empty()) continue;
+                const CTextWord* last = AsWord(line->m_lstTextWords.back());
+                if (last == nullptr) continue;
+                const float size = last->m_font.m_size;
+                const float common = std::min(Bottom(line), square.pos.y + square.siz.sy) -
+                                     std::max(Top(line), square.pos.y);
+                if (common < 0.6f * square.siz.sy) continue;
+                if (square.siz.sx < 0.25f * size || square.siz.sx > 1.2f * size) continue;
+                const float gap = square.pos.x - Right(last);
+                if (gap < -1 || gap > 2 * size) continue;
+                return line;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void EndMarksToCharacters(CTextPage* page) {
+    auto& graphics = page->m_vecGraphics;
+    for (auto it = graphics.begin(); it != graphics.end();) {
+        nsPDFData::CLayout square;
+        CTextLine* line = nullptr;
+        if (*it != nullptr && AsSquare(**it, square)) line = LineEndingAt(page, square);
+        if (line == nullptr) {
+            ++it;
+            continue;
+        }
+        const CTextWord* last = AsWord(line->m_lstTextWords.back());
+        auto* mark = new CTextWord();
+        mark->m_text = L"\u25A0";
+        mark->m_font = last->m_font;
+        mark->m_seqNum = last->m_seqNum;
+        const CColor& fill = (*it)->m_fillColor;
+        mark->m_color = CColor(fill.r / 255, fill.g / 255, fill.b / 255, 1);
+        // At the line's height, so that the line keeps its box.
+        mark->m_layout = last->m_layout;
+        mark->m_layout.pos.x = square.pos.x;
+        mark->m_layout.siz.sx = square.siz.sx;
+        mark->m_inkTop = square.pos.y;
+        mark->m_inkBottom = square.pos.y + square.siz.sy;
+        mark->m_vecCharSizes.push_back(square.siz);
+        line->m_lstTextWords.push_back(mark);
+        line->m_layout.siz.sx = std::max(Right(line), Right(mark)) - Left(line);
         delete *it;
         it = graphics.erase(it);
     }

@@ -114,8 +114,10 @@ void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, 
             // Text-box layout (option 3) keeps the captured flows.
             if (wordOption == woFlow || wordOption == woBlack) {
                 WordFilter(page);
+                // Only the Word writer takes marks into its lines and writes
+                // paragraph borders.
+                if (outputType == ftDocx) EndMarksToCharacters(page);
                 ParagraphFilter(page, true);
-                // Only the Word writer writes paragraph borders.
                 if (outputType == ftDocx) SeparatorRulesToBorders(page);
             }
             break;

@@ -2,7 +2,8 @@
 // converter to Word, checked in document.xml and in LibreOffice's print: a
 // two-column paper stays one page with its columns, and small text in a page
 // margin is a text box where it stands, not a column of the flow, and a rule
-// between two text blocks is the border of the paragraph after it.
+// between two text blocks is the border of the paragraph after it, an end
+// mark a character of its line.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -119,4 +120,18 @@ TEST_F(CWordPageLayoutTest, RulesBelongToTheTextAfterThem) {
     const std::string printed = Print("footnote-rule");
     ASSERT_FALSE(printed.empty()) << "LibreOffice could not load the package";
     EXPECT_EQ(PageCount(printed), 1);
+}
+
+// An end-of-article square after a column's last word: a character of that
+// line, so the print shows it right after the word on the word's line.
+TEST_F(CWordPageLayoutTest, EndMarkIsACharacterOfItsLine) {
+    const std::string xml = Convert("end-mark");
+    ASSERT_FALSE(xml.empty());
+    EXPECT_EQ(xml.find("<w:pict"), std::string::npos);
+    EXPECT_NE(xml.find("<w:t>\u25A0</w:t>"), std::string::npos);
+    const std::string printed = Print("end-mark");
+    ASSERT_FALSE(printed.empty()) << "LibreOffice could not load the package";
+    EXPECT_EQ(PageCount(printed), 1);
+    const std::string words = testsupport::Collapse(testsupport::PdfText(printed));
+    EXPECT_NE(words.find("guvovolo \u25A0"), std::string::npos) << words;
 }

@@ -74,3 +74,48 @@ TEST(SeparatorRulesTest, RuleAboveAParagraphBecomesItsTopBorder) {
         }
     }
 }
+
+namespace {
+
+CGraphicsLine* FilledBox(float x, float top, float w, float h) {
+    auto* shape = new CGraphicsLine();
+    const CPoint corners[] = {{x, top + h}, {x + w, top + h}, {x + w, top}, {x, top}};
+    for (int i = 0; i < 4; ++i) {
+        auto* side = new CLineObject();
+        side->m_ptStart = corners[i];
+        side->m_ptEnd = corners[(i + 1) % 4];
+        shape->m_vecLines.push_back(side);
+    }
+    shape->m_fillColor = CColor(0, 0, 0, 255);
+    shape->m_layout = Rect(x, top, w, h);
+    return shape;
+}
+
+}  // namespace
+
+// A small filled square just after a line's last word is a character of that
+// line ("always" no longer prints with a square inside it once the line
+// wraps differently); a square away from any line's end, or a bar, stays.
+TEST(SeparatorRulesTest, EndMarkBecomesACharacterOfItsLine) {
+    struct {
+        const char* name;
+        float x, top, w, h;
+        bool character;
+    } cases[] = {
+        {"square after the last word", 170, 203, 6.5f, 6.5f, true},
+        {"square far right of the line", 300, 203, 6.5f, 6.5f, false},
+        {"square below the line", 170, 230, 6.5f, 6.5f, false},
+        {"bar after the last word", 170, 203, 30, 6.5f, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(new CTextPage());
+        page->m_layout = Rect(0, 0, 612, 792);
+        CTextLine* line = Line({Word(L"news", 72, 200, 60, 12), Word(L"ends", 136, 200, 30, 12)});
+        page->m_lstTexts.push_back(Node(CTextBase::emFlow, {Node(CTextBase::emBlock, {line})}));
+        page->m_vecGraphics.push_back(FilledBox(c.x, c.top, c.w, c.h));
+        EndMarksToCharacters(page.get());
+        EXPECT_EQ(page->m_vecGraphics.size(), c.character ? 0u : 1u) << c.name;
+        EXPECT_EQ(LineText(line), c.character ? L"news ends \u25A0" : L"news ends") << c.name;
+        if (c.character) EXPECT_FLOAT_EQ(line->m_lstTextWords.back()->m_layout.pos.x, c.x) << c.name;
+    }
+}
