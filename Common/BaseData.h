@@ -214,6 +214,12 @@ public:
     float m_firstIndent = 0;  // negative: hanging indent
     ELineMode m_lineMode = lmSingle;
     float m_lineSpacing = 0;
+    // A rule drawn above a paragraph (a section), written as its top border so
+    // that it moves with the paragraph: its width in points (0: none), its
+    // colour (0..255) and its distance above the paragraph's text.
+    float m_topRuleWidth = 0;
+    CColor m_topRuleColor{0, 0, 0, 255};
+    float m_topRuleSpace = 0;
 };
 
 // A node that may share its words with another node. Only type-1 copies hold

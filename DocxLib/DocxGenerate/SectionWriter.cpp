@@ -1,6 +1,7 @@
 #include "DocxLib/DocxGenerate/SectionWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
@@ -66,6 +67,20 @@ const wchar_t kColumnBreakRun[] = L"\n\t\t<w:r>\n\t\t\t<w:br w:type=\"column\" /
 // --- Paragraphs -----------------------------------------------------------------
 
 void AppendTwips(float points, std::wstring& out) { AppendLongToWstring(POUNDS_TO_T(points), 10, out); }
+
+// A rule drawn above the paragraph, as its top border: width in eighths of a
+// point (Word takes 2 to 96), distance above the text in whole points (0 to
+// 31).
+void AppendTopBorder(const CTextLine& section, std::wstring& out) {
+    if (!(section.m_topRuleWidth > 0)) return;
+    const int eighths = std::clamp(static_cast<int>(std::lround(section.m_topRuleWidth * 8)), 2, 96);
+    const int space = std::clamp(static_cast<int>(section.m_topRuleSpace), 0, 31);
+    const CColor& c = section.m_topRuleColor;
+    out += L"\n\t\t\t<w:pBdr><w:top w:val=\"single\" w:sz=\"" + ConvertIntToWstring(eighths, 10) + L"\" w:space=\"" +
+           ConvertIntToWstring(space, 10) + L"\" w:color=\"" +
+           ConvertColorToWstring(ClampColorComponent(c.r), ClampColorComponent(c.g), ClampColorComponent(c.b)) +
+           L"\"/></w:pBdr>";
+}
 
 // A tab stop of a paragraph: its place in twips and its ETabKind.
 struct TabStop {
@@ -159,6 +174,7 @@ void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlo
         if (const auto* line = dynamic_cast<const CTextLine*>(node)) CollectTabStops(*line, tabStops);
     }
     out += L"\n\t<w:p>\n\t\t<w:pPr>";
+    AppendTopBorder(section, out);
     AppendTabs(tabStops, out);
     AppendSpacing(section, out);
     AppendIndAndEndPPr(section, out);

@@ -317,7 +317,11 @@ float calculateSectionFormat(CTextLine* section, NodeList& list, NodeList::itera
         averageGap /= static_cast<float>(n - 1);
     }
     float extent = Bottom(lines.back()) - Top(first) + averageGap;
-    float room = std::min(nextTop - Top(first), extent);
+    // What follows trims the paragraph's last gap only when it starts below
+    // the paragraph's top. Something that starts beside or above it (the
+    // other column of a two-column page, a watermark) gave negative heights,
+    // which break the page in every reader.
+    float room = nextTop > Top(first) ? std::min(nextTop - Top(first), extent) : extent;
 
     if (n == 1) {
         if (IsTable(first)) {
@@ -334,10 +338,12 @@ float calculateSectionFormat(CTextLine* section, NodeList& list, NodeList::itera
                 section->m_lineSpacing = 12;
                 outBottom = Top(first) + h;
             } else if (h > 0 && b < 0.8f * h) {
-                float factor = std::trunc(240 * b / h) / 240;
-                section->m_lineMode = nsPDFData::lmMultiple;
-                section->m_lineSpacing = 12 * factor;
-                outBottom = Top(first) + h * factor;
+                // A box lower than its font's own line keeps single spacing:
+                // a multiple below one prints the lines of this paragraph over
+                // each other as soon as it wraps in the substitute font.
+                section->m_lineMode = nsPDFData::lmSingle;
+                section->m_lineSpacing = 12;
+                outBottom = Top(first) + h;
             } else {
                 section->m_lineSpacing = RoundDown20(room);
                 section->m_lineMode = nsPDFData::lmExact;

@@ -136,6 +136,59 @@ void CleanUpFlows(CTextPage* page) {
     }
 }
 
+// Small text beside a page's text, in its margin (a thumb tab with the page
+// number, a marginal note, a page number beside the running head), is no
+// column of the flow: as one, Word pads it down to its place with empty
+// paragraphs, and once the main column grows in the substitute font the tab
+// and then what follows are pushed onto pages of their own. A margin object
+// is the first or last block of a flow of several blocks, narrow beside the
+// widest block of its flow, short beside the block next to it, and clear of
+// all other text of the page on its side; its lines become text boxes where
+// they stand.
+bool IsMarginBlock(const CTextPage* page, const CTextLine* flow, const CTextLine* block, const CTextLine* neighbour) {
+    float widest = 0;
+    for (const CTextBase* b : flow->m_lstChildren) {
+        if (b != block) widest = std::max(widest, Width(b));
+    }
+    if (!(Width(block) <= 0.3f * widest) || !(Height(block) <= 0.5f * Height(neighbour))) return false;
+    for (const CTextBase* c : block->m_lstChildren) {
+        if (dynamic_cast<const CTextLine*>(c) == nullptr || IsTable(c)) return false;
+    }
+    const bool right = Left(block) >= Right(neighbour);
+    constexpr float kTouch = 1;
+    for (const CTextBase* f : page->m_lstTexts) {
+        for (const CTextBase* b : static_cast<const CTextLine*>(f)->m_lstChildren) {
+            if (b == block) continue;
+            if (right ? Right(b) > Left(block) + kTouch : Left(b) < Right(block) - kTouch) return false;
+        }
+    }
+    return true;
+}
+
+void MarginBlocksToTextBoxes(CTextPage* page) {
+    for (CTextBase* f : page->m_lstTexts) {
+        CTextLine* flow = AsLine(f);
+        NodeList& blocks = flow->m_lstChildren;
+        if (blocks.size() < 2) continue;
+        bool changed = false;
+        for (int side = 0; side < 2 && blocks.size() >= 2; ++side) {
+            CTextLine* block = AsLine(side == 0 ? blocks.front() : blocks.back());
+            CTextLine* neighbour = AsLine(side == 0 ? *std::next(blocks.begin()) : *std::prev(blocks.end(), 2));
+            if (!IsMarginBlock(page, flow, block, neighbour)) continue;
+            for (CTextBase* line : block->m_lstChildren) MoveToTextBox(page, AsLine(line));
+            block->m_lstChildren.clear();
+            if (side == 0) {
+                blocks.pop_front();
+            } else {
+                blocks.pop_back();
+            }
+            delete block;
+            changed = true;
+        }
+        if (changed) CombineSubRect(flow);
+    }
+}
+
 // Gives every table of a slide a block of its own.
 void SplitTableBlocks(CTextLine* flow) {
     NodeList& blocks = flow->m_lstChildren;
@@ -408,6 +461,7 @@ void WordFilter(CTextPage* page) {
     page->m_lstTexts.sort(SortByYPos);
     for (CTextBase* f : page->m_lstTexts) AsLine(f)->m_lstChildren.sort(SortByXPos);
     CleanUpFlows(page);
+    MarginBlocksToTextBoxes(page);
 }
 
 void WordFilterOCR(CTextPage* page) {

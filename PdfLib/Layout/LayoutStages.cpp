@@ -4,6 +4,7 @@
 
 #include "PdfLib/Filters/ParagraphFilter.h"
 #include "PdfLib/Filters/RaisedWords.h"
+#include "PdfLib/Filters/SeparatorRules.h"
 #include "PdfLib/Filters/TextFilter.h"
 #include "PdfLib/Graphics/GraphicsFilter.h"
 #include "PdfLib/Graphics/TextLineFilter.h"
@@ -114,7 +115,11 @@ void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, 
             // Text-box layout (option 3) keeps the captured flows.
             if (wordOption == woFlow || wordOption == woBlack) {
                 WordFilter(page);
+                // Only the Word writer takes marks into its lines and writes
+                // paragraph borders.
+                if (outputType == ftDocx) EndMarksToCharacters(page);
                 ParagraphFilter(page, true);
+                if (outputType == ftDocx) SeparatorRulesToBorders(page);
             }
             break;
         case ftPptx:

@@ -140,6 +140,27 @@ TEST_F(CSectionWriterTest, WritesParagraphOfSingleSpacedLines) {
     EXPECT_EQ(text.find(L"w:type=\"column\""), std::wstring::npos);
 }
 
+// A rule above the paragraph is its top border, first in the paragraph's
+// properties: width in eighths of a point, distance in whole points, colour.
+TEST_F(CSectionWriterTest, WritesTopRuleAsParagraphBorder) {
+    std::unique_ptr<CTextLine> section(docxtest::Section({docxtest::Line({docxtest::Word(L"Note", L"Arial", 9, 0)})}));
+    section->m_topRuleWidth = 0.4f;
+    section->m_topRuleColor = CColor(255, 0, 0, 255);
+    section->m_topRuleSpace = 2.6f;
+    const std::wstring text =
+        CSectionWriter::writeParagraphLines(section.get(), false, true, false, false, 1, false, relations);
+    EXPECT_EQ(text.rfind(L"\n\t<w:p>\n\t\t<w:pPr>"
+                         L"\n\t\t\t<w:pBdr><w:top w:val=\"single\" w:sz=\"3\" w:space=\"2\" w:color=\"ff0000\"/></w:pBdr>"
+                         L"\n\t\t\t<w:spacing ",
+                         0),
+              0u)
+        << WideToUtf8(text);
+    section->m_topRuleWidth = 0;
+    EXPECT_EQ(CSectionWriter::writeParagraphLines(section.get(), false, true, false, false, 1, false, relations)
+                  .find(L"w:pBdr"),
+              std::wstring::npos);
+}
+
 TEST_F(CSectionWriterTest, WritesSpacingByLineMode) {
     struct Case {
         ELineMode mode;

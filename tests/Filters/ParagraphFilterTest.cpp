@@ -176,8 +176,9 @@ TEST(ParagraphFilterTest, OneLineSpacingModes) {
         float spacing;
     } cases[] = {
         {12.05f, lmSingle, 12},
-        {9, lmMultiple, 12 * std::trunc(240 * 9 / 12.0f) / 240},
-        {9.55f, lmMultiple, 12 * std::trunc(240 * 9.55f / 12) / 240},
+        // Far lower than its font: single, never a multiple below one.
+        {9, lmSingle, 12},
+        {9.55f, lmSingle, 12},
         {9.65f, lmExact, 9.65f},
         {10, lmExact, 10},
         {11.87f, lmExact, 11.85f},
@@ -192,6 +193,44 @@ TEST(ParagraphFilterTest, OneLineSpacingModes) {
         EXPECT_EQ(s->m_lineMode, c.mode) << c.height;
         EXPECT_NEAR(s->m_lineSpacing, c.spacing, 1e-4) << c.height;
         EXPECT_FLOAT_EQ(s->m_rightIndent, 0);
+    }
+}
+
+// A line box lower than its font would print at less than single spacing:
+// as soon as the paragraph wraps in the substitute font, its lines overlap.
+TEST(ParagraphFilterTest, OneLineNeverSpacedBelowItsFont) {
+    CTextLine* line = TextLine(72, 300, 100, 10);
+    for (CTextBase* w : line->m_lstTextWords) w->m_layout.siz.sy = 5.8f;  // as "w:line=116" came from
+    CombineSubRect(line);
+    std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({line}), OneBlockFlow({TextLine(72, 300, 130, 10)})}));
+    ParagraphFilter(page.get(), true);
+    CTextLine* s = Sections(*page, 0).at(0);
+    EXPECT_EQ(s->m_lineMode, lmSingle);
+    EXPECT_FLOAT_EQ(s->m_lineSpacing, 12);
+}
+
+// The last lines of two columns, and what follows them on the page starting
+// above those lines (a watermark across a two-column paper): each keeps its
+// own height. The next flow's top gave negative exact heights, and the page
+// fell apart into several in the print.
+TEST(ParagraphFilterTest, WhatStartsAboveTheColumnsEndsGivesNoNegativeHeight) {
+    auto lower = [](CTextLine* line) {
+        for (CTextBase* w : line->m_lstTextWords) w->m_layout.siz.sy = 11;
+        CombineSubRect(line);
+        return line;
+    };
+    auto* left = Node(CTextBase::emBlock, {TextLine(72, 250, 100, 8), lower(TextLine(72, 250, 130, 8))});
+    auto* right = Node(CTextBase::emBlock, {lower(TextLine(320, 540, 100, 10)), lower(TextLine(320, 540, 130, 10))});
+    std::unique_ptr<CTextPage> page(PageWith({Node(CTextBase::emFlow, {left, right}),
+                                              OneBlockFlow({TextLine(60, 500, 120, 10)})}));
+    ParagraphFilter(page.get(), true);
+    for (int block = 0; block < 2; ++block) {
+        std::vector<CTextLine*> sections = Sections(*page, 0, block);
+        ASSERT_FALSE(sections.empty());
+        for (CTextLine* s : sections) EXPECT_GT(s->m_lineSpacing, 0) << block;
+        CTextLine* last = sections.back();
+        EXPECT_EQ(last->m_lineMode, lmExact) << block;
+        EXPECT_NEAR(last->m_lineSpacing, 11, 1e-4) << block;
     }
 }
 

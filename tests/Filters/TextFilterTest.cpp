@@ -341,3 +341,42 @@ TEST(TextFilterTest, SlideRowWalkGivesWhatJoiningAfreshGives) {
         ++index;
     }
 }
+
+// Small text in a page margin (a thumb tab with the page number) becomes a
+// text box where it stands, not a column of the flow that Word pads down to
+// its place; a narrow column as tall as the text beside it, or small text
+// that other text of the page reaches past, stays in the flow.
+TEST(TextFilterTest, SmallTextInTheMarginBecomesATextBox) {
+    struct {
+        const char* name;
+        float tabLeft;
+        int tabRows;       // rows of the main column with a word beside them
+        bool wideLine;     // a later line running out to the page's edge
+        bool box;
+    } cases[] = {
+        {"thumb tab at the right edge", 560, 1, false, true},
+        {"note in the left margin", 20, 1, false, true},
+        {"numbers beside every row", 560, 10, false, false},
+        {"other text reaches past it", 560, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(NewPage());
+        int seq = 1;
+        for (int i = 0; i < 10; ++i) AddWord(*page, L"maincolumnlinetextofthepage", 72, 100 + 14.0f * i, seq++);
+        for (int i = 0; i < c.tabRows; ++i) {
+            AddWord(*page, L"111", c.tabLeft, 100 + 14.0f * (c.tabRows == 1 ? 5 : i), seq++);
+        }
+        if (c.wideLine) AddWord(*page, L"alinethatrunsoutalmosttotheedgeofthepageandbeyondtherightmarginnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", 40, 400, seq++);
+        WordFilter(page.get());
+        CTextLine* flow = Flow(*page, 0);
+        ASSERT_NE(flow, nullptr) << c.name;
+        EXPECT_EQ(flow->m_lstChildren.size(), c.box ? 1u : 2u) << c.name;
+        ASSERT_EQ(page->m_vecTextBoxes.size(), c.box ? 1u : 0u) << c.name;
+        if (c.box) {
+            CTextBox* box = page->m_vecTextBoxes[0];
+            EXPECT_EQ(LineText(static_cast<CTextLine*>(box->m_pText)), L"111") << c.name;
+            EXPECT_FLOAT_EQ(box->m_layout.pos.x, c.tabLeft) << c.name;
+            EXPECT_EQ(Child(flow, 0)->m_lstChildren.size(), 10u) << c.name;
+        }
+    }
+}

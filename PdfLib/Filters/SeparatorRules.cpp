@@ -1,0 +1,238 @@
+#include "PdfLib/Filters/SeparatorRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "PdfLib/Filters/TextTree.h"
+
+using nsPDFData::CColor;
+using nsPDFData::CGraphicsLine;
+using nsPDFData::CLineObject;
+using nsPDFData::CTextBase;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextPage;
+using nsPDFData::CTextWord;
+using namespace nsTextTree;
+
+namespace {
+
+struct Rule {
+    float left = 0, right = 0, y = 0, width = 0;
+    CColor color;
+};
+
+constexpr float kMinLength = 15;    // shorter strokes are marks, not rules
+constexpr float kMaxThickness = 2;  // thicker ones are bars or boxes
+
+// A single straight horizontal stroke, or a filled bar as thin as one.
+bool AsRule(const CGraphicsLine& g, Rule& rule) {
+    if (g.m_vecLines.empty() || g.m_hyperLink.m_linkType != -1) return false;
+    if (!g.m_bFilled) {
+        if (g.m_vecLines.size() != 1) return false;
+        const CLineObject& s = *g.m_vecLines.front();
+        if (!s.m_bStroked || s.m_bCurve || s.m_dashType != 0) return false;
+        if (std::fabs(s.m_ptStart.y - s.m_ptEnd.y) > 0.5f) return false;
+        rule.left = std::min(s.m_ptStart.x, s.m_ptEnd.x);
+        rule.right = std::max(s.m_ptStart.x, s.m_ptEnd.x);
+        rule.y = (s.m_ptStart.y + s.m_ptEnd.y) / 2;
+        rule.width = s.m_width;
+        rule.color = s.m_color;
+    } else {
+        for (const CLineObject* s : g.m_vecLines) {
+            if (s->m_bStroked || s->m_bCurve) return false;
+        }
+        float top = g.m_vecLines.front()->m_ptStart.y, bottom = top;
+        rule.left = rule.right = g.m_vecLines.front()->m_ptStart.x;
+        for (const CLineObject* s : g.m_vecLines) {
+            for (const auto& p : {s->m_ptStart, s->m_ptEnd}) {
+                top = std::min(top, p.y);
+                bottom = std::max(bottom, p.y);
+                rule.left = std::min(rule.left, p.x);
+                rule.right = std::max(rule.right, p.x);
+            }
+        }
+        rule.y = (top + bottom) / 2;
+        rule.width = bottom - top;
+        rule.color = g.m_fillColor;
+    }
+    return rule.right - rule.left >= kMinLength && rule.width > 0 && rule.width <= kMaxThickness;
+}
+
+// A paragraph of the page's flows and the blank gap section just before it
+// in its column, if any.
+struct Paragraph {
+    CTextLine* section = nullptr;
+    CTextLine* gapBefore = nullptr;
+};
+
+void CollectSections(CTextPage* page, std::vector<Paragraph>& sections) {
+    for (CTextBase* f : page->m_lstTexts) {
+        CTextLine* flow = AsLine(f);
+        if (flow == nullptr || flow->m_type != CTextBase::emFlow) continue;
+        for (CTextBase* b : flow->m_lstChildren) {
+            CTextLine* block = AsLine(b);
+            if (block == nullptr) continue;
+            CTextLine* gap = nullptr;
+            for (CTextBase* s : block->m_lstChildren) {
+                CTextLine* section = AsLine(s);
+                if (section == nullptr) continue;
+                if (section->m_bBlank) {
+                    gap = section;
+                    continue;
+                }
+                if (!section->m_lstChildren.empty() && !IsTable(section->m_lstChildren.front()))
+                    sections.push_back({section, gap});
+                gap = nullptr;
+            }
+        }
+    }
+}
+
+float FirstLineHeight(const CTextLine* section) { return Height(section->m_lstChildren.front()); }
+
+float Overlap(const Rule& rule, const CTextLine* section) {
+    return std::min(rule.right, Right(section)) - std::max(rule.left, Left(section));
+}
+
+// The paragraph the rule stands above: the nearest one below it (or whose
+// top edge it touches) that it spans for at least half its length, unless
+// the rule runs through some paragraph's text.
+const Paragraph* ParagraphBelow(const Rule& rule, const std::vector<Paragraph>& sections) {
+    const Paragraph* best = nullptr;
+    float bestDistance = 0;
+    for (const Paragraph& p : sections) {
+        const CTextLine* s = p.section;
+        if (Overlap(rule, s) < 0.5f * (rule.right - rule.left)) continue;
+        const float edge = 0.3f * FirstLineHeight(s);
+        if (rule.y > Top(s) + edge && rule.y < Bottom(s) - 1) return nullptr;  // through the text
+        const float distance = Top(s) - rule.y;
+        if (distance < -edge || distance > std::max(12.0f, 1.5f * FirstLineHeight(s))) continue;
+        if (best == nullptr || distance < bestDistance) {
+            best = &p;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void SeparatorRulesToBorders(CTextPage* page) {
+    std::vector<Paragraph> sections;
+    CollectSections(page, sections);
+    if (sections.empty()) return;
+    auto& graphics = page->m_vecGraphics;
+    for (auto it = graphics.begin(); it != graphics.end();) {
+        Rule rule;
+        const Paragraph* target = nullptr;
+        if (*it != nullptr && AsRule(**it, rule)) target = ParagraphBelow(rule, sections);
+        if (target == nullptr || target->section->m_topRuleWidth > 0) {
+            ++it;
+            continue;
+        }
+        CTextLine* below = target->section;
+        below->m_topRuleWidth = rule.width;
+        below->m_topRuleColor = rule.color;
+        below->m_topRuleSpace = std::max(0.0f, Top(below) - rule.y - rule.width / 2);
+        // The border adds its width and distance to the paragraph's height:
+        // the gap above gives that room back, so the column keeps its length.
+        float room = rule.width + std::trunc(std::min(below->m_topRuleSpace, 31.0f));
+        const float fromSpace = std::min(room, std::max(0.0f, below->m_spaceBefore));
+        below->m_spaceBefore -= fromSpace;
+        room -= fromSpace;
+        if (room > 0 && target->gapBefore != nullptr)
+            target->gapBefore->m_lineSpacing = std::max(0.0f, target->gapBefore->m_lineSpacing - room);
+        delete *it;
+        it = graphics.erase(it);
+    }
+}
+
+namespace {
+
+// A filled square of straight unstroked sides: its box, or false.
+bool AsSquare(const CGraphicsLine& g, nsPDFData::CLayout& box) {
+    if (!g.m_bFilled || g.m_vecLines.size() < 3 || g.m_hyperLink.m_linkType != -1) return false;
+    float left = g.m_vecLines.front()->m_ptStart.x, right = left;
+    float top = g.m_vecLines.front()->m_ptStart.y, bottom = top;
+    for (const CLineObject* s : g.m_vecLines) {
+        if (s->m_bStroked || s->m_bCurve) return false;
+        // Sides only: a slanted segment makes another shape.
+        if (std::fabs(s->m_ptStart.x - s->m_ptEnd.x) > 0.1f && std::fabs(s->m_ptStart.y - s->m_ptEnd.y) > 0.1f)
+            return false;
+        for (const auto& p : {s->m_ptStart, s->m_ptEnd}) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+    }
+    const float w = right - left, h = bottom - top;
+    if (!(w > 0 && h > 0) || std::fabs(w - h) > 0.25f * std::max(w, h)) return false;
+    box.pos.x = left;
+    box.pos.y = top;
+    box.siz.sx = w;
+    box.siz.sy = h;
+    return true;
+}
+
+// The line whose last word the square follows closely at the line's height,
+// sized like the line's text.
+CTextLine* LineEndingAt(CTextPage* page, const nsPDFData::CLayout& square) {
+    for (CTextBase* f : page->m_lstTexts) {
+        CTextLine* flow = AsLine(f);
+        if (flow == nullptr) continue;
+        for (CTextBase* b : flow->m_lstChildren) {
+            CTextLine* block = AsLine(b);
+            if (block == nullptr) continue;
+            for (CTextBase* c : block->m_lstChildren) {
+                CTextLine* line = AsLine(c);
+                if (line == nullptr || IsTable(line) || line->m_lstTextWords.empty()) continue;
+                const CTextWord* last = AsWord(line->m_lstTextWords.back());
+                if (last == nullptr) continue;
+                const float size = last->m_font.m_size;
+                const float common = std::min(Bottom(line), square.pos.y + square.siz.sy) -
+                                     std::max(Top(line), square.pos.y);
+                if (common < 0.6f * square.siz.sy) continue;
+                if (square.siz.sx < 0.25f * size || square.siz.sx > 1.2f * size) continue;
+                const float gap = square.pos.x - Right(last);
+                if (gap < -1 || gap > 2 * size) continue;
+                return line;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void EndMarksToCharacters(CTextPage* page) {
+    auto& graphics = page->m_vecGraphics;
+    for (auto it = graphics.begin(); it != graphics.end();) {
+        nsPDFData::CLayout square;
+        CTextLine* line = nullptr;
+        if (*it != nullptr && AsSquare(**it, square)) line = LineEndingAt(page, square);
+        if (line == nullptr) {
+            ++it;
+            continue;
+        }
+        const CTextWord* last = AsWord(line->m_lstTextWords.back());
+        auto* mark = new CTextWord();
+        mark->m_text = L"\u25A0";
+        mark->m_font = last->m_font;
+        mark->m_seqNum = last->m_seqNum;
+        const CColor& fill = (*it)->m_fillColor;
+        mark->m_color = CColor(fill.r / 255, fill.g / 255, fill.b / 255, 1);
+        // At the line's height, so that the line keeps its box.
+        mark->m_layout = last->m_layout;
+        mark->m_layout.pos.x = square.pos.x;
+        mark->m_layout.siz.sx = square.siz.sx;
+        mark->m_inkTop = square.pos.y;
+        mark->m_inkBottom = square.pos.y + square.siz.sy;
+        mark->m_vecCharSizes.push_back(square.siz);
+        line->m_lstTextWords.push_back(mark);
+        line->m_layout.siz.sx = std::max(Right(line), Right(mark)) - Left(line);
+        delete *it;
+        it = graphics.erase(it);
+    }
+}
