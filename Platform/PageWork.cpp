@@ -21,7 +21,7 @@ void CPageWork::Report() {
 namespace {
 
 // What an open push of the target is ended by.
-enum class EOpen : unsigned char { Clip, Mask, Group, Tile, Layer };
+enum class EOpen : unsigned char { Clip, Mask, Group, Tile };
 
 // The opens are kept in a small chunked stack of plain values: the device
 // lives inside the library's error scopes, where no C++ container may be
@@ -76,7 +76,6 @@ void EndOpen(fz_context* ctx, fz_device* target, EOpen kind) {
             break;
         case EOpen::Group: fz_end_group(ctx, target); break;
         case EOpen::Tile: fz_end_tile(ctx, target); break;
-        case EOpen::Layer: fz_end_layer(ctx, target); break;
     }
 }
 
@@ -242,14 +241,16 @@ void work_set_default_colorspaces(fz_context* ctx, fz_device* dev, fz_default_co
     if (!Work(dev)->ended) fz_set_default_colorspaces(ctx, Work(dev)->target, cs);
 }
 
+// Layers (marked content) need not nest with clips and groups, and no device
+// keeps a stack of them: they are passed on as they come, not kept as opens.
 void work_begin_layer(fz_context* ctx, fz_device* dev, const char* name) {
-    WorkDevice* d = Work(dev);
-    Admit(ctx, d);
-    PushOpen(ctx, d, EOpen::Layer);
-    fz_begin_layer(ctx, d->target, name);
+    Admit(ctx, Work(dev));
+    fz_begin_layer(ctx, Work(dev)->target, name);
 }
 
-void work_end_layer(fz_context* ctx, fz_device* dev) { End(ctx, Work(dev), EOpen::Layer); }
+void work_end_layer(fz_context* ctx, fz_device* dev) {
+    if (!Work(dev)->ended) fz_end_layer(ctx, Work(dev)->target);
+}
 
 // The target is left open: its owner closes it.
 void work_close_device(fz_context* ctx, fz_device* dev) {
@@ -271,6 +272,11 @@ void work_drop_device(fz_context* ctx, fz_device* dev) {
 
 fz_device* NewPageWorkDevice(fz_context* ctx, fz_device* target, CPageWork* work) {
     WorkDevice* d = fz_new_derived_device(ctx, WorkDevice);
+    // The interpreter reads the hints and flags of the device it runs into
+    // (images to skip or not to interpolate, colour in Type 3 glyphs): the
+    // target's own, so that within the bound the page is read as before.
+    d->super.hints = target->hints;
+    d->super.flags = target->flags;
     d->target = target;
     d->work = work;
     d->opens = nullptr;

@@ -88,11 +88,13 @@ private:
 }  // namespace
 
 // Within the bound nothing changes by a pixel: pages of paths, forms,
-// images, clips and groups.
+// images, clips and groups, and tags that end before the clips set in them
+// (once the clip's end was taken for the tag's, and the text after it lost).
 TEST(CPageWorkTest, PagesWithinTheBoundAreDrawnAsTheLibraryDrawsThem) {
     const std::string files[] = {kWorkImageFixtures + "/chart.pdf", kWorkImageFixtures + "/drawings.pdf", kWorkImageFixtures + "/plot.pdf",
                                  kWorkHostileFixtures + "/scribble-grid.pdf", kWorkHostileFixtures + "/reduced/many-images.pdf",
-                                 kWorkHostileFixtures + "/reduced/many-rects.pdf", kWorkHostileFixtures + "/reduced/fan-out-words.pdf"};
+                                 kWorkHostileFixtures + "/reduced/many-rects.pdf", kWorkHostileFixtures + "/reduced/fan-out-words.pdf",
+                                 kWorkHostileFixtures + "/marked-clips.pdf"};
     for (const std::string& file : files) {
         CPageWork work;
         CDrawnPage counted(file, 1.0f, &work);
