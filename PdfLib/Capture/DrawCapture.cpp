@@ -484,6 +484,18 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
     return true;
 }
 
+// A raster coordinate of an image's box, truncated toward zero. A damaged
+// transform can put an image billions of pixels away, past what an int
+// holds: such a coordinate is held at a billion, far past any page.
+int BoxCoordinate(float v)
+{
+    if (!(v > -1e9f))
+        return v != v ? 0 : -1000000000;
+    if (v > 1e9f)
+        return 1000000000;
+    return static_cast<int>(v);
+}
+
 bool CDrawCapture::RecordImage(fz_matrix ctm) noexcept
 {
     const fz_point corners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
@@ -508,10 +520,10 @@ bool CDrawCapture::RecordImage(fz_matrix ctm) noexcept
     cd_image* image = new (std::nothrow) cd_image();
     if (!image)
         return false;
-    image->bbox[0] = static_cast<int>(x0);
-    image->bbox[1] = static_cast<int>(y0);
-    image->bbox[2] = static_cast<int>(x1);
-    image->bbox[3] = static_cast<int>(y1);
+    image->bbox[0] = BoxCoordinate(x0);
+    image->bbox[1] = BoxCoordinate(y0);
+    image->bbox[2] = BoxCoordinate(x1);
+    image->bbox[3] = BoxCoordinate(y1);
     image->w = w;
     image->h = h;
     image->seq_num = m_nextImage++;
