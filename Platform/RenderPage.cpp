@@ -16,6 +16,7 @@ extern "C" {
 
 #include "Platform/FormAppearances.h"
 #include "Platform/LibraryMessages.h"
+#include "Platform/PageWork.h"
 #include "Platform/RunCookie.h"
 
 namespace nsPlatform {
@@ -55,13 +56,17 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
     fz_cookie* cookie = run.get();
     CDrawBudget budget;
     budget.Name(name, index + 1, picture);
+    CPageWork work;
+    work.Name(name, index + 1, picture);
     fz_page* volatile page = nullptr;
     fz_pixmap* volatile pixmap = nullptr;
     fz_device* volatile device = nullptr;
+    fz_device* volatile counted = nullptr;
     int volatile ok = 0;
     fz_var(page);
     fz_var(pixmap);
     fz_var(device);
+    fz_var(counted);
     fz_try(ctx) {
         page = LoadPdfPage(ctx, doc, index);
         BuildFormAppearances(ctx, page);
@@ -79,11 +84,14 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
         pixmap = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), width, height, nullptr, 0, width * 3, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = NewBoundedDrawDevice(ctx, pixmap, &budget);
-        fz_run_page(ctx, page, device, ctm, cookie);
+        counted = NewPageWorkDevice(ctx, device, &work);
+        fz_run_page(ctx, page, counted, ctm, cookie);
+        fz_close_device(ctx, counted);
         fz_close_device(ctx, device);
         ok = 1;
     }
     fz_always(ctx) {
+        fz_drop_device(ctx, counted);
         fz_drop_device(ctx, device);
         fz_drop_pixmap(ctx, pixmap);
         fz_drop_page(ctx, page);
@@ -92,7 +100,9 @@ bool DrawPage(fz_context* ctx, fz_document* doc, int index, double scale, const 
         ok = 0;
     }
     budget.Report();
-    return ok != 0 && !run.Stopped();
+    const bool stopped = run.Stopped();
+    if (!stopped) work.Report();
+    return ok != 0 && !stopped;
 }
 
 // The crop box in user space and the own rotation; a document of another

@@ -23,7 +23,12 @@ if(MUPDF_LIB AND MUPDF_THIRD_LIB)
     folvane_readonly_font_archive(${MUPDF_LIB} folvane_mupdf_archive)
   endif()
   add_library(folvane_mupdf INTERFACE)
-  target_link_libraries(folvane_mupdf INTERFACE
+  # The library's loader of inline images is wrapped (Platform/InlineImage.cpp),
+  # so that a large one is kept compressed as an image object is; the wrapper
+  # comes first, ahead of the archive whose interpreter calls it.
+  target_link_options(folvane_mupdf INTERFACE
+    -Wl,--wrap=pdf_load_inline_image -Wl,--undefined=__wrap_pdf_load_inline_image)
+  target_link_libraries(folvane_mupdf INTERFACE folvane_inlineimage
     ${folvane_mupdf_archive} ${MUPDF_THIRD_LIB} PkgConfig::HARFBUZZ ${JBIG2DEC_LIB} PkgConfig::OPENJP2
     ${MUJS_LIB} ${GUMBO_LIB} PkgConfig::FREETYPE JPEG::JPEG ZLIB::ZLIB Threads::Threads m)
 endif()

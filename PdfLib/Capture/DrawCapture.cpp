@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace nsCapture {
@@ -188,6 +189,9 @@ public:
         *images = m_images;
         m_graphics = nullptr;
         m_images = nullptr;
+        m_graphicsTail = &m_graphics;
+        m_imagesTail = &m_images;
+        m_firstOfSeq.clear();
         m_nextImage = 0;
     }
 
@@ -196,9 +200,16 @@ public:
 private:
     void AppendGraphics(fz_graphic* chain);
     void AppendImage(cd_image* image);
+    fz_graphic* FirstOfSeq(int seq) const;
 
     fz_graphic* m_graphics = nullptr;  // owns
     cd_image* m_images = nullptr;      // owns
+    // The ends of both lists and the first shape of each painting-order
+    // number, so that a page of many paths or images is recorded in time
+    // linear in their count rather than walking the lists for each one.
+    fz_graphic** m_graphicsTail = &m_graphics;
+    cd_image** m_imagesTail = &m_images;
+    std::unordered_map<int, fz_graphic*> m_firstOfSeq;
     int m_nextImage = 0;
     std::vector<int> m_savedDrawText;  // one per open tile
 };
@@ -337,20 +348,26 @@ void walk_closepath(fz_context*, void* arg)
 const fz_path_walker kPathWalker = {walk_moveto, walk_lineto, walk_curveto, walk_closepath,
                                     nullptr,     nullptr,     nullptr,      nullptr};
 
+// Throws std::bad_alloc before anything is appended, when the index cannot grow.
 void CDrawCapture::AppendGraphics(fz_graphic* chain)
 {
-    fz_graphic** tail = &m_graphics;
-    while (*tail)
-        tail = &(*tail)->next;
-    *tail = chain;
+    m_firstOfSeq.emplace(chain->seq_num, chain);
+    *m_graphicsTail = chain;
+    while (*m_graphicsTail)
+        m_graphicsTail = &(*m_graphicsTail)->next;
 }
 
 void CDrawCapture::AppendImage(cd_image* image)
 {
-    cd_image** tail = &m_images;
-    while (*tail)
-        tail = &(*tail)->next;
-    *tail = image;
+    *m_imagesTail = image;
+    while (*m_imagesTail)
+        m_imagesTail = &(*m_imagesTail)->next;
+}
+
+fz_graphic* CDrawCapture::FirstOfSeq(int seq) const
+{
+    auto it = m_firstOfSeq.find(seq);
+    return it == m_firstOfSeq.end() ? nullptr : it->second;
 }
 
 bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
@@ -392,7 +409,12 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ct
     }
     if (w.seenMove)
         CalculateGraphicBox(w.g);
-    AppendGraphics(w.first);
+    try {
+        AppendGraphics(w.first);
+    } catch (...) {
+        fz_free_graphic_list(w.first);
+        return false;
+    }
     try {
         ValidateGraphic(w.first);
     } catch (...) {
@@ -407,7 +429,7 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
     int seq = g_currGraphicSeqNum;
     // The stroke of a path just filled in a plain colour completes the
     // fill's first shape instead of recording new ones.
-    if (fz_graphic* filled = fz_find_graphic(m_graphics, seq)) {
+    if (fz_graphic* filled = FirstOfSeq(seq)) {
         if (filled->lines) {
             for (fz_line* l = filled->lines; l; l = l->next) {
                 std::copy(rgb, rgb + 3, l->rgb);
@@ -448,13 +470,30 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
     }
     if (w.seenMove)
         CalculateGraphicBox(w.g);
-    AppendGraphics(w.first);
+    try {
+        AppendGraphics(w.first);
+    } catch (...) {
+        fz_free_graphic_list(w.first);
+        return false;
+    }
     try {
         ValidateGraphic(w.first);
     } catch (...) {
         return false;
     }
     return true;
+}
+
+// A raster coordinate of an image's box, truncated toward zero. A damaged
+// transform can put an image billions of pixels away, past what an int
+// holds: such a coordinate is held at a billion, far past any page.
+int BoxCoordinate(float v)
+{
+    if (!(v > -1e9f))
+        return v != v ? 0 : -1000000000;
+    if (v > 1e9f)
+        return 1000000000;
+    return static_cast<int>(v);
 }
 
 bool CDrawCapture::RecordImage(fz_matrix ctm) noexcept
@@ -481,10 +520,10 @@ bool CDrawCapture::RecordImage(fz_matrix ctm) noexcept
     cd_image* image = new (std::nothrow) cd_image();
     if (!image)
         return false;
-    image->bbox[0] = static_cast<int>(x0);
-    image->bbox[1] = static_cast<int>(y0);
-    image->bbox[2] = static_cast<int>(x1);
-    image->bbox[3] = static_cast<int>(y1);
+    image->bbox[0] = BoxCoordinate(x0);
+    image->bbox[1] = BoxCoordinate(y0);
+    image->bbox[2] = BoxCoordinate(x1);
+    image->bbox[3] = BoxCoordinate(y1);
     image->w = w;
     image->h = h;
     image->seq_num = m_nextImage++;

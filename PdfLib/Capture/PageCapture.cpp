@@ -4,6 +4,7 @@
 #include "PdfLib/Capture/DeviceAlloc.h"
 #include "PdfLib/Capture/DrawCapture.h"
 #include "Platform/FormAppearances.h"
+#include "Platform/PageWork.h"
 #include "Platform/RunCookie.h"
 
 #include <cmath>
@@ -405,20 +406,27 @@ fz_page* LoadPage(fz_context* ctx, fz_document* doc, int index, fz_rect* bounds,
     return page;
 }
 
-// Runs the page into the run device and closes every device. Returns 0, or
-// -1 when the library raised an error.
-int RunPage(fz_context* ctx, fz_page* page, fz_device* run, fz_device* text, fz_device* draw, fz_cookie* cookie)
+// Runs the page into the run device, through a count of its work, and
+// closes every device. Returns 0, or -1 when the library raised an error.
+int RunPage(fz_context* ctx, fz_page* page, fz_device* run, fz_device* text, fz_device* draw, fz_cookie* cookie,
+            nsPlatform::CPageWork* work)
 {
     int rc = 0;
+    fz_device* counted = nullptr;
+    fz_var(counted);
     fz_try(ctx)
     {
-        fz_run_page(ctx, page, run, fz_identity, cookie);
+        counted = nsPlatform::NewPageWorkDevice(ctx, run, work);
+        fz_run_page(ctx, page, counted, fz_identity, cookie);
+        fz_close_device(ctx, counted);
         fz_close_device(ctx, run);
         if (text)
             fz_close_device(ctx, text);
         if (draw)
             fz_close_device(ctx, draw);
     }
+    fz_always(ctx)
+        fz_drop_device(ctx, counted);
     fz_catch(ctx)
     {
         rc = -1;
@@ -534,10 +542,14 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
         run->scale = scale;
         run->number = options.numberPaths ? 1 : 0;
         nsPlatform::CRunCookie cookie;
-        if (RunPage(m_ctx, page, &run->super, text, draw, cookie.get()) != 0)
+        nsPlatform::CPageWork work;
+        work.Name(m_name, pageIndex + 1, "page's text and drawings");
+        if (RunPage(m_ctx, page, &run->super, text, draw, cookie.get(), &work) != 0)
             rc = kCannotRunPage;
         else if (cookie.Stopped())
             rc = kCaptureStopped;
+        else
+            work.Report();
     }
     if (rc == kCaptureOk && draw) {
         cd_take_records(draw, &out.graphic_list, &out.image_list);

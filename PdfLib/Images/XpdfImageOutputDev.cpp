@@ -16,6 +16,7 @@ extern "C" {
 #include "PdfLib/Images/SafeFile.h"
 #include "Platform/DrawBudget.h"
 #include "Platform/FormAppearances.h"
+#include "Platform/PageWork.h"
 #include "Platform/PageRaster.h"
 #include "Platform/RenderPage.h"
 #include "Platform/RunCookie.h"
@@ -28,17 +29,23 @@ using nsPDFData::CTextPage;
 
 namespace {
 
-// fz_new_display_list_from_page with a cookie for the run: raises as it does.
-fz_display_list* ListPage(fz_context* ctx, fz_page* page, fz_cookie* cookie) {
+// fz_new_display_list_from_page with a cookie for the run and a count of its
+// work: raises as it does.
+fz_display_list* ListPage(fz_context* ctx, fz_page* page, fz_cookie* cookie, nsPlatform::CPageWork* work) {
     fz_display_list* list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
     fz_device* device = nullptr;
+    fz_device* counted = nullptr;
     fz_var(device);
+    fz_var(counted);
     fz_try(ctx) {
         device = fz_new_list_device(ctx, list);
-        fz_run_page(ctx, page, device, fz_identity, cookie);
+        counted = nsPlatform::NewPageWorkDevice(ctx, device, work);
+        fz_run_page(ctx, page, counted, fz_identity, cookie);
+        fz_close_device(ctx, counted);
         fz_close_device(ctx, device);
     }
     fz_always(ctx) {
+        fz_drop_device(ctx, counted);
         fz_drop_device(ctx, device);
     }
     fz_catch(ctx) {
@@ -52,7 +59,7 @@ fz_display_list* ListPage(fz_context* ctx, fz_page* page, fz_cookie* cookie) {
 // library error, or when a cancel of the job cut the drawing short. Caller
 // owns the result. bounds receives the page bounds. Its paths spend budget.
 fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale, float rotation, fz_rect* bounds,
-                      nsPlatform::CDrawBudget* budget) {
+                      nsPlatform::CDrawBudget* budget, nsPlatform::CPageWork* work) {
     nsPlatform::CRunCookie run;
     fz_cookie* cookie = run.get();
     fz_page* volatile page = nullptr;
@@ -67,7 +74,7 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
         page = nsPlatform::LoadPdfPage(ctx, doc, index);
         nsPlatform::BuildFormAppearances(ctx, page);
         *bounds = fz_bound_page(ctx, page);
-        list = ListPage(ctx, page, cookie);
+        list = ListPage(ctx, page, cookie, work);
         fz_matrix ctm = fz_concat(fz_scale(scale, scale), fz_rotate(rotation));
         fz_irect box = fz_round_rect(fz_transform_rect(*bounds, ctm));
         pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
@@ -89,6 +96,7 @@ fz_pixmap* DrawRaster(fz_context* ctx, fz_document* doc, int index, float scale,
         fz_drop_pixmap(ctx, pixmap);
         return nullptr;
     }
+    work->Report();
     return pixmap;
 }
 
@@ -235,8 +243,10 @@ std::wstring CXpdfImageOutputDev::Read(int page, double dpi, fz_context* ctx, fz
     // is drawn coarser, or left out and named on standard error.
     nsPlatform::CDrawBudget budget;
     budget.Name(m_name, page, "raster read for text recognition");
+    nsPlatform::CPageWork work;
+    work.Name(m_name, page, "raster read for text recognition");
     fz_pixmap* pixmap = DrawRaster(ctx, doc, page - 1, static_cast<float>(dpi / 72), static_cast<float>(m_rotation),
-                                   &bounds, &budget);
+                                   &bounds, &budget, &work);
     budget.Report();
     if (!pixmap) return std::wstring();
 

@@ -312,6 +312,19 @@ const HostileCase kCases[] = {
     {"far-glyph.pdf", kConverts, kConverts, "converted: "},
     {"farthest-glyph.pdf", kConverts, kConverts, "converted: "},
     {"big-glyph.pdf", kConverts, kConverts, "converted: "},
+    // Pages of 200,000 images (one image object, and inline images) and of
+    // 40,000 stroked rectangles: read in time linear in their count.
+    {"many-images.pdf", kConverts, kConverts, "converted: "},
+    {"many-inline-images.pdf", kConverts, kConverts, "converted: "},
+    {"many-rects.pdf", kConverts, kConverts, "converted: "},
+    // Forms that draw the next one twice, 24 deep (16.7 million lines), and
+    // ten times, six deep (a million words): cut at the bound of a page's
+    // drawing calls, after the page's own line of text, and said so.
+    {"fan-out-lines.pdf", kConverts, kConverts, "converted: "},
+    {"fan-out-words.pdf", kConverts, kConverts, "converted: "},
+    // An inline mask of 40,000 x 40,000 pixels: kept compressed, as the same
+    // image object is.
+    {"inline-mask.pdf", kConverts, kConverts, "converted: "},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {

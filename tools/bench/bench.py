@@ -32,6 +32,14 @@ Every conversion is one process of a release folvane-convert; without
                            the packages' sizes per type too (sum over the
                            files, and the one that grew most); --whole-set
                            adds the 113-page set.
+  capture-growth [--build DIR]... [--type T]... [--sizes N,...]
+                           the time of pages of N drawn items as the capture
+                           and its filters take them: one image XObject drawn
+                           N times, N inline images and N stroked rectangles
+                           (the hostile fixtures' pages), N from 5,000 to
+                           80,000 by doublings, user+sys CPU best of three
+                           (default type txt), and the growth of each
+                           doubling (at most 2.2 x is near-linear).
   docx-speed [N...]        Word output time and memory on generated text PDFs
                            of N pages, beside mutool stext.
   keynote | pages | numbers | pptx
@@ -759,6 +767,50 @@ def cmd_docx_speed(argv):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def cmd_capture_growth(argv):
+    p = argparse.ArgumentParser(prog="bench.py capture-growth")
+    p.add_argument("--build", action="append")
+    p.add_argument("--type", action="append", help="output type (repeat; default txt)")
+    p.add_argument("--sizes", default="5000,10000,20000,40000,80000")
+    p.add_argument("--runs", type=int, default=3)
+    a = p.parse_args(argv)
+    tools = tools_of(a.build)
+    sizes = [int(n) for n in a.sizes.split(",")]
+    sys.path.insert(0, os.path.join(FIXTURES, "hostile"))
+    import make_fixtures  # noqa: E402  (the hostile pages' own writers)
+    kinds = [("images", lambda name, n: make_fixtures.many_images(name, n)),
+             ("inline images", lambda name, n: make_fixtures.many_images(name, n, inline=True)),
+             ("rectangles", lambda name, n: make_fixtures.many_rects(name, n))]
+    work = tempfile.mkdtemp(prefix="folvane-bench-")
+    worst = 0.0
+    try:
+        make_fixtures.HERE = work
+        out = os.path.join(work, "out")
+        print("user+sys CPU s, best of %d; growth of each doubling in brackets" % a.runs)
+        for label, write in kinds:
+            pdfs = []
+            for n in sizes:
+                name = "%s-%d.pdf" % (label.replace(" ", "-"), n)
+                write(name, n)
+                pdfs.append(os.path.join(work, name))
+            for road_type in a.type or ["txt"]:
+                for tool in tools:
+                    cells, last = [], None
+                    for n, pdf in zip(sizes, pdfs):
+                        seconds, _ = best(convert_args(tool, road_type, [], out, pdf), a.runs, out, clock="cpu")
+                        cell = "%d: %.2f" % (n, seconds)
+                        if last is not None and n == 2 * last[0]:
+                            growth = seconds / max(last[1], 0.01)
+                            worst = max(worst, growth)
+                            cell += " (%.2fx)" % growth
+                        cells.append(cell)
+                        last = (n, seconds)
+                    print("%-13s %-5s %s\n    %s" % (label, road_type, tool, "  ".join(cells)))
+        print("largest growth of a doubling: %.2fx (%s)" % (worst, "near-linear" if worst <= 2.2 else "TOO STEEP"))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 # --- OCR ------------------------------------------------------------------------
 
 def one_recogniser_thread():
@@ -902,6 +954,7 @@ COMMANDS = {
     "images": cmd_images,
     "image-files": cmd_image_files,
     "docx-speed": cmd_docx_speed,
+    "capture-growth": cmd_capture_growth,
     "ocr": cmd_ocr,
     "ocr-roads": cmd_ocr_roads,
     "start": cmd_start,

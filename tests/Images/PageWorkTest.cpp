@@ -1,0 +1,145 @@
+// The bound on the drawing calls of one run of a page's content, and inline
+// images kept compressed: a page within the bound is drawn as the library
+// draws it; past the bound the run ends at once, what came before it stays
+// on the page, and every clip and group is ended; a large inline mask is
+// drawn as the library draws it, without being decoded whole.
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
+#include "Platform/PageWork.h"
+
+using nsPlatform::CPageWork;
+
+namespace {
+
+const std::string kWorkImageFixtures = FOLVANE_IMAGE_FIXTURES;
+const std::string kWorkHostileFixtures = FOLVANE_HOSTILE_FIXTURES;
+
+// An allocator that refuses any one block over 32 MB.
+void* CappedMalloc(void*, size_t size) { return size > (32u << 20) ? nullptr : std::malloc(size); }
+void* CappedRealloc(void*, void* old, size_t size) { return size > (32u << 20) ? nullptr : std::realloc(old, size); }
+void CappedFree(void*, void* p) { std::free(p); }
+fz_alloc_context g_capped = {nullptr, CappedMalloc, CappedRealloc, CappedFree};
+
+// The first page of a file drawn at scale into an RGB pixmap, through the
+// work device when work is given, else straight into the library's device;
+// with capped, no one allocation of the library may pass 32 MB.
+class CDrawnPage {
+public:
+    CDrawnPage(const std::string& file, float scale, CPageWork* work, bool capped = false) {
+        m_ctx = fz_new_context(capped ? &g_capped : nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_register_document_handlers(m_ctx);
+        fz_document* doc = fz_open_document(m_ctx, file.c_str());
+        fz_page* page = fz_load_page(m_ctx, doc, 0);
+        const fz_matrix ctm = fz_scale(scale, scale);
+        const fz_irect box = fz_round_rect(fz_transform_rect(fz_bound_page(m_ctx, page), ctm));
+        m_pix = fz_new_pixmap_with_bbox(m_ctx, fz_device_rgb(m_ctx), box, nullptr, 0);
+        fz_clear_pixmap_with_value(m_ctx, m_pix, 255);
+        fz_device* draw = fz_new_draw_device(m_ctx, fz_identity, m_pix);
+        fz_device* counted = work ? nsPlatform::NewPageWorkDevice(m_ctx, draw, work) : nullptr;
+        fz_try(m_ctx) {
+            fz_run_page(m_ctx, page, counted ? counted : draw, ctm, nullptr);
+            if (counted) fz_close_device(m_ctx, counted);
+            fz_close_device(m_ctx, draw);
+        }
+        fz_catch(m_ctx) {
+            m_failed = true;
+        }
+        fz_drop_device(m_ctx, counted);
+        fz_drop_device(m_ctx, draw);
+        fz_drop_page(m_ctx, page);
+        fz_drop_document(m_ctx, doc);
+    }
+    ~CDrawnPage() {
+        fz_drop_pixmap(m_ctx, m_pix);
+        fz_drop_context(m_ctx);
+    }
+    bool Failed() const { return m_failed; }
+    std::string Bytes() const {
+        return std::string(reinterpret_cast<const char*>(fz_pixmap_samples(m_ctx, m_pix)),
+                           static_cast<size_t>(fz_pixmap_stride(m_ctx, m_pix)) * fz_pixmap_height(m_ctx, m_pix));
+    }
+    // The pixel at (x, y), as 0xRRGGBB.
+    unsigned long Pixel(int x, int y) const {
+        const unsigned char* p = fz_pixmap_samples(m_ctx, m_pix) + y * fz_pixmap_stride(m_ctx, m_pix) + x * 3;
+        return (static_cast<unsigned long>(p[0]) << 16) | (p[1] << 8) | p[2];
+    }
+    // Whether any pixel of the rows [y0, y1) is not white.
+    bool InkIn(int y0, int y1) const {
+        const int w = fz_pixmap_width(m_ctx, m_pix);
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < w; ++x)
+                if (Pixel(x, y) != 0xFFFFFF) return true;
+        return false;
+    }
+
+private:
+    fz_context* m_ctx;
+    fz_pixmap* m_pix;
+    bool m_failed = false;
+};
+
+}  // namespace
+
+// Within the bound nothing changes by a pixel: pages of paths, forms,
+// images, clips and groups, and tags that end before the clips set in them
+// (once the clip's end was taken for the tag's, and the text after it lost).
+TEST(CPageWorkTest, PagesWithinTheBoundAreDrawnAsTheLibraryDrawsThem) {
+    const std::string files[] = {kWorkImageFixtures + "/chart.pdf", kWorkImageFixtures + "/drawings.pdf", kWorkImageFixtures + "/plot.pdf",
+                                 kWorkHostileFixtures + "/scribble-grid.pdf", kWorkHostileFixtures + "/reduced/many-images.pdf",
+                                 kWorkHostileFixtures + "/reduced/many-rects.pdf", kWorkHostileFixtures + "/reduced/fan-out-words.pdf",
+                                 kWorkHostileFixtures + "/marked-clips.pdf"};
+    for (const std::string& file : files) {
+        CPageWork work;
+        CDrawnPage counted(file, 1.0f, &work);
+        CDrawnPage plain(file, 1.0f, nullptr);
+        EXPECT_FALSE(counted.Failed()) << file;
+        EXPECT_TRUE(counted.Bytes() == plain.Bytes()) << file;
+        EXPECT_FALSE(work.Reached()) << file;
+    }
+}
+
+// Forms 14 deep, each drawing the next twice, cut at a bound of 5,000 calls
+// and of 3 (the page's line of text and the first forms' clips): the run
+// ends without an error, the line of text (drawn first) is on the page, the
+// lines the forms draw (at 300 points from the bottom) only when the bound
+// let them through, and the forms' clips were ended (the draw device would
+// fail to close, or leak, otherwise).
+TEST(CPageWorkTest, ContentPastTheBoundIsCutAfterWhatCameFirst) {
+    const std::string file = kWorkHostileFixtures + "/reduced/fan-out-lines.pdf";
+    CDrawnPage plain(file, 1.0f, nullptr);
+    ASSERT_TRUE(plain.InkIn(20, 40));
+    ASSERT_TRUE(plain.InkIn(488, 496));
+    const struct {
+        long calls;
+        bool lines;
+    } cases[] = {{5000, true}, {3, false}};
+    for (const auto& c : cases) {
+        CPageWork work(c.calls);
+        CDrawnPage counted(file, 1.0f, &work);
+        EXPECT_FALSE(counted.Failed()) << c.calls;
+        EXPECT_TRUE(work.Reached()) << c.calls;
+        EXPECT_TRUE(counted.InkIn(20, 40)) << c.calls;
+        EXPECT_EQ(c.lines, counted.InkIn(488, 496)) << c.calls;
+    }
+}
+
+// An inline mask of 8,000 x 8,000 pixels (64 million samples) of zeros,
+// painted in blue over 500 points square: drawn whole from its compressed
+// data, within allocations of 32 MB (decoded whole it would take 64 MB in one
+// block, and be left out).
+TEST(CPageWorkTest, LargeInlineMaskIsDrawnWhole) {
+    CDrawnPage page(kWorkHostileFixtures + "/reduced/inline-mask.pdf", 0.5f, nullptr, true);
+    ASSERT_FALSE(page.Failed());
+    // The mask covers x 56..556, y 200..700 in PDF space: device y 92..592.
+    EXPECT_EQ(0x0000FFUL, page.Pixel(150, 170));
+    EXPECT_EQ(0x0000FFUL, page.Pixel(40, 60));
+    EXPECT_EQ(0xFFFFFFUL, page.Pixel(10, 170));
+    EXPECT_EQ(0xFFFFFFUL, page.Pixel(150, 380));
+}
