@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -179,6 +180,140 @@ bool ShareBand(const Column& a, const Column& b) {
     return false;
 }
 
+// Whether column a can be the header of column b: its rows come right
+// before b's, and b has as many rows at least, and minBody.
+bool HeadsColumn(const Column& a, const Column& b, size_t minBody) {
+    return !a.rows.empty() && b.rows.size() >= std::max(a.rows.size(), minBody) &&
+           a.rows.back() + 1 == b.rows.front();
+}
+
+// A header over a column it does not overlap: a spreadsheet sets text left
+// in its cell and numbers right, so "mpg" stands over the gap left of its
+// numbers, "cyl" in the gap between those numbers and its own. Such a header
+// is a column of its own rows only, right over a column next to it (its
+// last row the one before that column's first, never more rows than it). It
+// belongs to the body column whose gap it stands in, between the columns
+// that stand beside that body; of two bodies whose gaps it shares, the
+// order decides: every header goes to its own body, and headers keep to one
+// side of their bodies, as a sheet aligns them all alike. So the columns of
+// a table pair up left to right (a header with one neighbour), as many
+// pairs as there can be, and of equal counts the pairing whose headers stand
+// on one side.
+//
+// Gives the places k of the columns, listed left to right, whose column
+// pairs with the one at k + 1 as header and body; for each, whether the
+// header is the left one.
+std::vector<std::pair<size_t, bool>> PairHeadersWithBodies(const std::vector<const Column*>& order, size_t minBody) {
+    const size_t n = order.size();
+    std::vector<std::pair<size_t, bool>> pairs;
+    if (n < 2) return pairs;
+    // The nearest columns beside each, on either side, that share a row with
+    // it: found row by row, each row's columns listed left to right.
+    long lastRow = 0;
+    for (const Column* column : order)
+        if (!column->rows.empty()) lastRow = std::max(lastRow, column->rows.back());
+    std::vector<std::vector<size_t>> inRow(static_cast<size_t>(lastRow) + 1);
+    std::vector<size_t> leftSide(n, n), rightSide(n, n);
+    for (size_t p = 0; p < n; ++p) {
+        for (long row : order[p]->rows) {
+            std::vector<size_t>& places = inRow[static_cast<size_t>(row)];
+            if (places.empty() || places.back() != p) {
+                if (!places.empty()) {
+                    const size_t before = places.back();
+                    if (leftSide[p] == n || before > leftSide[p]) leftSide[p] = before;
+                    if (rightSide[before] == n || p < rightSide[before]) rightSide[before] = p;
+                }
+                places.push_back(p);
+            }
+        }
+    }
+    // Whether the header at place hp lies in the gap of the body at place
+    // bp: clear of the columns beside the body.
+    auto inGap = [&](size_t hp, size_t bp) {
+        const Column& header = *order[hp];
+        if (leftSide[bp] < n && header.spanLeft < order[leftSide[bp]]->spanRight) return false;
+        if (rightSide[bp] < n && header.spanRight > order[rightSide[bp]]->spanLeft) return false;
+        return true;
+    };
+    // kind[k] for places k and k + 1: 0 none, 1 a header left of its body, 2 a
+    // header right of its body.
+    std::vector<int> kind(n - 1, 0);
+    bool any = false;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const Column& left = *order[k];
+        const Column& right = *order[k + 1];
+        if (HeadsColumn(left, right, minBody) && inGap(k, k + 1)) kind[k] = 1;
+        else if (HeadsColumn(right, left, minBody) && inGap(k + 1, k)) kind[k] = 2;
+        any = any || kind[k] != 0;
+    }
+    if (!any) return pairs;
+    // The most pairs, then the most on the preferred side; for each side.
+    size_t bestCount = 0, bestSide = 0;
+    for (int side = 1; side <= 2; ++side) {
+        std::vector<size_t> count(n + 1, 0), onSide(n + 1, 0);
+        std::vector<char> paired(n + 1, 0);
+        for (size_t k = 2; k <= n; ++k) {
+            count[k] = count[k - 1];
+            onSide[k] = onSide[k - 1];
+            if (kind[k - 2] == 0) continue;
+            const size_t c = count[k - 2] + 1, s = onSide[k - 2] + (kind[k - 2] == side ? 1 : 0);
+            if (c > count[k] || (c == count[k] && s > onSide[k])) {
+                count[k] = c;
+                onSide[k] = s;
+                paired[k] = 1;
+            }
+        }
+        if (count[n] < bestCount || (count[n] == bestCount && onSide[n] <= bestSide)) continue;
+        bestCount = count[n];
+        bestSide = onSide[n];
+        pairs.clear();
+        for (size_t k = n; k >= 2;) {
+            if (paired[k]) {
+                pairs.emplace_back(k - 2, kind[k - 2] == 1);
+                k -= 2;
+            } else {
+                --k;
+            }
+        }
+    }
+    return pairs;
+}
+
+// Moves the header's members into the body, which keeps its shared extent
+// and edges: the header is matched to them, it does not move the column.
+void JoinHeader(Column& body, const Column& header) {
+    body.members.insert(body.members.end(), header.members.begin(), header.members.end());
+    std::vector<long> rows;
+    std::merge(header.rows.begin(), header.rows.end(), body.rows.begin(), body.rows.end(), std::back_inserter(rows));
+    body.rows.swap(rows);
+    body.spanLeft = std::min(body.spanLeft, header.spanLeft);
+    body.spanRight = std::max(body.spanRight, header.spanRight);
+}
+
+// Joins the headers among columns[first ...] to their bodies; order lists
+// those columns left to right. The columns keep their order.
+void JoinHeadersToBodies(std::vector<Column>& columns, size_t first, const std::vector<size_t>& order,
+                         size_t minBody) {
+    std::vector<const Column*> ordered;
+    for (size_t k : order) ordered.push_back(&columns[k]);
+    const std::vector<std::pair<size_t, bool>> pairs = PairHeadersWithBodies(ordered, minBody);
+    if (pairs.empty()) return;
+    std::vector<char> gone(columns.size(), 0);
+    for (const std::pair<size_t, bool>& pair : pairs) {
+        const size_t header = order[pair.second ? pair.first : pair.first + 1];
+        const size_t body = order[pair.second ? pair.first + 1 : pair.first];
+        JoinHeader(columns[body], columns[header]);
+        gone[header] = 1;
+    }
+    size_t kept = first;
+    for (size_t k = first; k < columns.size(); ++k) {
+        if (gone[k]) continue;
+        if (kept != k) columns[kept] = std::move(columns[k]);
+        ++kept;
+    }
+    columns.resize(kept);
+}
+
 // The tables of a page: each row of several pieces gets the number of the
 // run of such rows it belongs to (0 for a row of one piece). A gap of more
 // than one and a half row heights ends a run: a heading right under a table
@@ -310,6 +445,13 @@ void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> ind
         }
         columns[best].TakeRow(row);
     }
+    std::vector<size_t> order;
+    for (size_t c = first; c < columns.size(); ++c) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(), [&columns](size_t a, size_t b) {
+        if (columns[a].shareLeft != columns[b].shareLeft) return columns[a].shareLeft < columns[b].shareLeft;
+        return columns[a].shareRight < columns[b].shareRight;
+    });
+    JoinHeadersToBodies(columns, first, order, 1);
 }
 
 // Numbers every piece's column, left to right, and sets the column edges.
@@ -400,6 +542,18 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
         }
         merged[c].members.push_back(index);
     }
+    // A header over a body of lone pieces (the one column of a sheet's
+    // columns that went on to the next page) joins it as within a table;
+    // a body here is a column of two rows at least.
+    for (Column& column : merged) {
+        column.rows.clear();
+        for (size_t index : column.members) column.rows.push_back(pieces[index].m_lRow);
+        std::sort(column.rows.begin(), column.rows.end());
+        column.rows.erase(std::unique(column.rows.begin(), column.rows.end()), column.rows.end());
+    }
+    std::vector<size_t> sheetOrder(merged.size());
+    for (size_t c = 0; c < merged.size(); ++c) sheetOrder[c] = c;
+    JoinHeadersToBodies(merged, 0, sheetOrder, 2);
     for (size_t c = 0; c < merged.size(); ++c) {
         for (size_t index : merged[c].members) pieces[index].m_lCol = static_cast<long>(c + 1);
         if (c == 0) table.m_vecColPos.push_back(merged[c].spanLeft);

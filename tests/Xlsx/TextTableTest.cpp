@@ -4,6 +4,8 @@
 
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/Support/PageBuilders.h"
 
@@ -137,6 +139,80 @@ TEST(TextTableTest, AHeadingJoinsTheFirstReachingColumnWithoutWideningIt) {
     EXPECT_EQ(static_cast<CTextWord*>(heading.m_pText->m_lstTextWords.front())->m_text, L"Heading");
     EXPECT_EQ(table->m_vecGrid[0][1].m_lShowIndex, -1);
     EXPECT_EQ(table->m_vecRowPos, (std::vector<float>{80, 90, 110, 124}));
+}
+
+namespace {
+
+struct Placed {
+    const wchar_t* text;
+    float x, y, w;
+};
+
+// The texts of the rebuilt grid, row by row, "" where no piece stands.
+std::vector<std::vector<std::wstring>> TextGrid(const std::vector<Placed>& words) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    page->m_layout = Rect(0, 0, 612, 792);
+    auto* block = new CTextLine(CTextBase::emBlock);
+    for (const Placed& p : words) block->m_lstChildren.push_back(OneWord(p.text, p.x, p.y, p.w));
+    page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {block}));
+    TableStore store;
+    CTable* table = Rebuild(*page, store);
+    std::vector<std::vector<std::wstring>> grid;
+    for (const std::vector<CExcelCell>& row : table->m_vecGrid) {
+        grid.emplace_back();
+        for (const CExcelCell& cell : row) {
+            const CShowCell* shown = cell.m_lShowIndex > 0 ? table->m_vecShowCells[cell.m_lShowIndex - 1].get() : nullptr;
+            grid.back().push_back(shown ? static_cast<CTextWord*>(shown->m_pText->m_lstTextWords.front())->m_text : L"");
+        }
+    }
+    return grid;
+}
+
+}  // namespace
+
+// A sheet's cells 60 pt wide from x = 0, printed with 2 pt of padding: the
+// header of each column shares it with the values under it, however each is
+// aligned in its cell, also where the header stands clear of its values.
+TEST(TextTableTest, EachHeaderStandsOverItsOwnValues) {
+    using Grid = std::vector<std::vector<std::wstring>>;
+    const struct {
+        const char* name;
+        std::vector<Placed> words;
+        Grid grid;
+    } cases[] = {
+        {"text headers left, numbers right",
+         {{L"mpg", 2, 100, 18}, {L"cyl", 62, 100, 14}, {L"disp", 122, 100, 20},
+          {L"21", 46, 114, 12}, {L"6", 112, 114, 6}, {L"160", 160, 114, 18},
+          {L"22.8", 38, 128, 20}, {L"4", 112, 128, 6}, {L"108", 160, 128, 18}},
+         {{L"mpg", L"cyl", L"disp"}, {L"21", L"6", L"160"}, {L"22.8", L"4", L"108"}}},
+        {"headers right, text left",
+         {{L"Name", 34, 100, 24}, {L"Role", 98, 100, 20}, {L"Town", 154, 100, 24},
+          {L"Ada", 2, 114, 16}, {L"poet", 62, 114, 18}, {L"Bath", 122, 114, 20},
+          {L"Alan", 2, 128, 20}, {L"coder", 62, 128, 24}, {L"Leeds", 122, 128, 24}},
+         {{L"Name", L"Role", L"Town"}, {L"Ada", L"poet", L"Bath"}, {L"Alan", L"coder", L"Leeds"}}},
+        {"headers centred, numbers right",
+         {{L"Q1", 24, 100, 12}, {L"Q2", 84, 100, 12}, {L"Q3", 144, 100, 12},
+          {L"7", 52, 114, 6}, {L"12", 112, 114, 6}, {L"5", 172, 114, 6},
+          {L"9", 52, 128, 6}, {L"8", 112, 128, 6}, {L"3", 172, 128, 6}},
+         {{L"Q1", L"Q2", L"Q3"}, {L"7", L"12", L"5"}, {L"9", L"8", L"3"}}},
+        // Decimals of unequal length aligned on their points.
+        {"decimal points aligned",
+         {{L"Rate", 2, 100, 20}, {L"Sum", 62, 100, 18},
+          {L"1.5", 40, 114, 12}, {L"12.25", 96, 114, 22},
+          {L"100.125", 32, 128, 26}, {L"0.5", 100, 128, 12}},
+         {{L"Rate", L"Sum"}, {L"1.5", L"12.25"}, {L"100.125", L"0.5"}}},
+        // A sheet's last column printed alone on the next page.
+        {"one column continued on a page",
+         {{L"carb", 2, 100, 20}, {L"4", 52, 114, 6}, {L"1", 52, 128, 6}, {L"2", 52, 142, 6}},
+         {{L"carb"}, {L"4"}, {L"1"}, {L"2"}}},
+        // Values in every other column, headers over all: each column keeps
+        // its header, the one without values too.
+        {"a column without values",
+         {{L"a", 2, 100, 10}, {L"b", 62, 100, 10}, {L"c", 122, 100, 10},
+          {L"1", 52, 114, 6}, {L"3", 172, 114, 6}, {L"5", 52, 128, 6}, {L"6", 172, 128, 6}},
+         {{L"a", L"b", L"c"}, {L"1", L"", L"3"}, {L"5", L"", L"6"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextGrid(c.words), c.grid) << c.name;
 }
 
 TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
