@@ -1,11 +1,15 @@
 #include "XlsxLib/TextTable.h"
 
+#include "XlsxLib/XlsxTextHelper.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 
 using namespace nsPDFData;
@@ -180,18 +184,26 @@ bool ShareBand(const Column& a, const Column& b) {
     return false;
 }
 
-// Whether column a can be the header of column b: its rows come right
-// before b's, and b has as many rows at least, and minBody.
-bool HeadsColumn(const Column& a, const Column& b, size_t minBody) {
-    return !a.rows.empty() && b.rows.size() >= std::max(a.rows.size(), minBody) &&
-           a.rows.back() + 1 == b.rows.front();
+// What a header column needs of its body: as many rows at least, and
+// minRows; the header's rows all before the body's, and with gapless, its
+// last row the one right before the body's first.
+struct BodyNeeds {
+    size_t minRows;
+    bool gapless;
+};
+
+// Whether column a can be the header of column b. Within a table a row
+// where neither has text (an empty first value) may lie between them.
+bool HeadsColumn(const Column& a, const Column& b, BodyNeeds needs) {
+    if (a.rows.empty() || b.rows.size() < std::max(a.rows.size(), needs.minRows)) return false;
+    return needs.gapless ? a.rows.back() + 1 == b.rows.front() : a.rows.back() < b.rows.front();
 }
 
 // A header over a column it does not overlap: a spreadsheet sets text left
 // in its cell and numbers right, so "mpg" stands over the gap left of its
 // numbers, "cyl" in the gap between those numbers and its own. Such a header
-// is a column of its own rows only, right over a column next to it (its
-// last row the one before that column's first, never more rows than it). It
+// is a column of its own rows only, over a column next to it (its rows all
+// before that column's first, never more rows than it). It
 // belongs to the body column whose gap it stands in, between the columns
 // that stand beside that body; of two bodies whose gaps it shares, the
 // order decides: every header goes to its own body, and headers keep to one
@@ -203,7 +215,7 @@ bool HeadsColumn(const Column& a, const Column& b, size_t minBody) {
 // Gives the places k of the columns, listed left to right, whose column
 // pairs with the one at k + 1 as header and body; for each, whether the
 // header is the left one.
-std::vector<std::pair<size_t, bool>> PairHeadersWithBodies(const std::vector<const Column*>& order, size_t minBody) {
+std::vector<std::pair<size_t, bool>> PairHeadersWithBodies(const std::vector<const Column*>& order, BodyNeeds needs) {
     const size_t n = order.size();
     std::vector<std::pair<size_t, bool>> pairs;
     if (n < 2) return pairs;
@@ -242,8 +254,8 @@ std::vector<std::pair<size_t, bool>> PairHeadersWithBodies(const std::vector<con
     for (size_t k = 0; k + 1 < n; ++k) {
         const Column& left = *order[k];
         const Column& right = *order[k + 1];
-        if (HeadsColumn(left, right, minBody) && inGap(k, k + 1)) kind[k] = 1;
-        else if (HeadsColumn(right, left, minBody) && inGap(k + 1, k)) kind[k] = 2;
+        if (HeadsColumn(left, right, needs) && inGap(k, k + 1)) kind[k] = 1;
+        else if (HeadsColumn(right, left, needs) && inGap(k + 1, k)) kind[k] = 2;
         any = any || kind[k] != 0;
     }
     if (!any) return pairs;
@@ -293,10 +305,10 @@ void JoinHeader(Column& body, const Column& header) {
 // Joins the headers among columns[first ...] to their bodies; order lists
 // those columns left to right. The columns keep their order.
 void JoinHeadersToBodies(std::vector<Column>& columns, size_t first, const std::vector<size_t>& order,
-                         size_t minBody) {
+                         BodyNeeds needs) {
     std::vector<const Column*> ordered;
     for (size_t k : order) ordered.push_back(&columns[k]);
-    const std::vector<std::pair<size_t, bool>> pairs = PairHeadersWithBodies(ordered, minBody);
+    const std::vector<std::pair<size_t, bool>> pairs = PairHeadersWithBodies(ordered, needs);
     if (pairs.empty()) return;
     std::vector<char> gone(columns.size(), 0);
     for (const std::pair<size_t, bool>& pair : pairs) {
@@ -451,7 +463,7 @@ void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> ind
         if (columns[a].shareLeft != columns[b].shareLeft) return columns[a].shareLeft < columns[b].shareLeft;
         return columns[a].shareRight < columns[b].shareRight;
     });
-    JoinHeadersToBodies(columns, first, order, 1);
+    JoinHeadersToBodies(columns, first, order, BodyNeeds{1, false});
 }
 
 // Numbers every piece's column, left to right, and sets the column edges.
@@ -542,9 +554,9 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
         }
         merged[c].members.push_back(index);
     }
-    // A header over a body of lone pieces (the one column of a sheet's
-    // columns that went on to the next page) joins it as within a table;
-    // a body here is a column of two rows at least.
+    // A header right over a body of lone pieces (the one column of a
+    // sheet's columns that went on to the next page) joins it as within a
+    // table; a body here is a column of two rows at least.
     for (Column& column : merged) {
         column.rows.clear();
         for (size_t index : column.members) column.rows.push_back(pieces[index].m_lRow);
@@ -553,7 +565,7 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
     }
     std::vector<size_t> sheetOrder(merged.size());
     for (size_t c = 0; c < merged.size(); ++c) sheetOrder[c] = c;
-    JoinHeadersToBodies(merged, 0, sheetOrder, 2);
+    JoinHeadersToBodies(merged, 0, sheetOrder, BodyNeeds{2, true});
     for (size_t c = 0; c < merged.size(); ++c) {
         for (size_t index : merged[c].members) pieces[index].m_lCol = static_cast<long>(c + 1);
         if (c == 0) table.m_vecColPos.push_back(merged[c].spanLeft);
@@ -590,6 +602,107 @@ float AreaShare(const CLayout& piece, const CLayout& area) {
 
 }  // namespace
 
+namespace {
+
+// A piece of a line: a copy of type 1 that lists the page's words without
+// owning them, as high as the line; kept by the store.
+const CTextLine* MakePiece(const std::vector<CTextBase*>& words, const CLayout& line, TableStore& store) {
+    std::unique_ptr<CTextLineCopy> piece(new CTextLineCopy(CTextBase::emLine));
+    for (CTextBase* word : words) piece->m_lstTextWords.push_back(word);
+    const CLayout& firstBox = words.front()->m_layout;
+    piece->m_layout.pos.x = firstBox.pos.x;
+    piece->m_layout.pos.y = line.pos.y;
+    piece->m_layout.siz.sx = Right(words.back()->m_layout) - firstBox.pos.x;
+    piece->m_layout.siz.sy = line.siz.sy;
+    const CTextLine* made = piece.get();
+    store.m_vecTextLines.push_back(std::move(piece));
+    return made;
+}
+
+bool IsSheetNumber(const CTextBase* node) {
+    const CTextWord* word = dynamic_cast<const CTextWord*>(node);
+    if (!word) return false;
+    std::wstring text = word->m_text;
+    return CXlsxTextHelper::isFloathString(text);
+}
+
+// A sheet sets numbers right in their cells and text left, so a number and
+// the text of the cell after it can stand closer than the word gap that cuts
+// a line: "0.2 setosa", row after row. Where such a gap (a number ending
+// within half a point of one edge, a word that is not one starting within
+// half a point of another) comes back in three rows running, it is the edge
+// between two columns, and the pieces are cut there. Prose that holds a
+// number before a word at one place now and then has lines between.
+void CutAtColumnSeams(std::vector<CSortCell>& pieces, TableStore& store) {
+    struct Seam {
+        float right, left;  // the number's right edge, the next word's left
+        size_t piece;
+        const CTextBase* after;  // the first word after the seam
+    };
+    std::vector<Seam> seams;
+    std::map<long, std::vector<size_t>> inRow;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::list<CTextBase*>& words = pieces[i].m_pText->m_lstTextWords;
+        if (words.size() < 2) continue;
+        for (auto it = words.begin(); std::next(it) != words.end(); ++it) {
+            const CTextBase* next = *std::next(it);
+            if (!IsSheetNumber(*it) || IsSheetNumber(next)) continue;
+            const float right = Right((*it)->m_layout), left = next->m_layout.pos.x;
+            if (!(left > right) || !std::isfinite(right) || !std::isfinite(left)) continue;
+            inRow[pieces[i].m_lRow].push_back(seams.size());
+            seams.push_back({right, left, i, next});
+        }
+    }
+    if (seams.size() < 3) return;
+    const float near = 0.5f;
+    // Whether row holds a seam where seam k is.
+    auto matches = [&](long row, const Seam& k) {
+        auto found = inRow.find(row);
+        if (found == inRow.end()) return false;
+        for (size_t j : found->second)
+            if (std::fabs(seams[j].right - k.right) <= near && std::fabs(seams[j].left - k.left) <= near) return true;
+        return false;
+    };
+    std::vector<std::vector<const CTextBase*>> startsOf(pieces.size());
+    bool any = false;
+    for (const Seam& seam : seams) {
+        const long row = pieces[seam.piece].m_lRow;
+        const bool up1 = matches(row - 1, seam), down1 = matches(row + 1, seam);
+        if (!((up1 && down1) || (up1 && matches(row - 2, seam)) || (down1 && matches(row + 2, seam)))) continue;
+        startsOf[seam.piece].push_back(seam.after);
+        any = true;
+    }
+    if (!any) return;
+    std::vector<CSortCell> result;
+    result.reserve(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (startsOf[i].empty()) {
+            result.push_back(pieces[i]);
+            continue;
+        }
+        const CTextLine* line = pieces[i].m_pText;
+        std::vector<CTextBase*> group;
+        auto add = [&]() {
+            CSortCell cell(MakePiece(group, line->m_layout, store));
+            cell.m_lRow = pieces[i].m_lRow;
+            cell.m_iSortKey = pieces[i].m_iSortKey;
+            cell.m_iSingleInRow = 0;
+            result.push_back(cell);
+        };
+        for (CTextBase* word : line->m_lstTextWords) {
+            if (!group.empty() && std::find(startsOf[i].begin(), startsOf[i].end(), word) != startsOf[i].end()) {
+                add();
+                group.clear();
+            }
+            group.push_back(word);
+        }
+        add();
+    }
+    pieces.swap(result);
+}
+
+}  // namespace
+
 bool ifExcelRectsIntersect(const CLayout& piece, const CLayout& area) { return AreaShare(piece, area) > 0.6f; }
 
 void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGetAttr>& areas,
@@ -614,18 +727,7 @@ void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGe
         // An unsplit node is its own piece; it stays the page's.
         pieces.push_back(node);
     } else {
-        for (const std::vector<CTextBase*>& group : groups) {
-            // A copy of type 1 lists the page's words without owning them.
-            std::unique_ptr<CTextLineCopy> piece(new CTextLineCopy(CTextBase::emLine));
-            for (CTextBase* word : group) piece->m_lstTextWords.push_back(word);
-            const CLayout& firstBox = group.front()->m_layout;
-            piece->m_layout.pos.x = firstBox.pos.x;
-            piece->m_layout.pos.y = node->m_layout.pos.y;
-            piece->m_layout.siz.sx = Right(group.back()->m_layout) - firstBox.pos.x;
-            piece->m_layout.siz.sy = node->m_layout.siz.sy;
-            pieces.push_back(piece.get());
-            store.m_vecTextLines.push_back(std::move(piece));
-        }
+        for (const std::vector<CTextBase*>& group : groups) pieces.push_back(MakePiece(group, node->m_layout, store));
     }
     for (const CTextLine* piece : pieces) {
         bool placed = false;
@@ -668,7 +770,7 @@ void letsSortTextBaseRectLayout(const CTextPage& page, const std::vector<TableGe
         if (box) sortTextLineBaseRectLayout(dynamic_cast<const CTextLine*>(box->m_pText), areas, lists, store);
 }
 
-void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
+void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table, TableStore* store) {
     if (pieces.empty()) return;
     // Stable sorts: pieces with equal edges keep their reading order, so the
     // same page always gives the same grid.
@@ -744,6 +846,7 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
         first.m_iSortKey = 1;
     }
 
+    if (store) CutAtColumnSeams(pieces, *store);
     AssignColumns(pieces, rows, table);
     // Shown cells in the order of their right edges, as the grid's cells
     // always were numbered.
@@ -767,7 +870,7 @@ void letsGetTablesFromTableBaseTextLayout(const CTextPage& page, const std::vect
     letsSortTextBaseRectLayout(page, areas, lists, store);
     for (std::vector<CSortCell>& list : lists) {
         std::unique_ptr<CTable> table(new CTable);
-        letsGetTableFormTextSort(list, *table);
+        letsGetTableFormTextSort(list, *table, &store);
         tables.push_back(table.get());
         store.m_vecTables.push_back(std::move(table));
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "tests/Support/PageBuilders.h"
 
 using namespace nsPDFData;
@@ -213,6 +214,60 @@ TEST(TextTableTest, EachHeaderStandsOverItsOwnValues) {
          {{L"a", L"b", L"c"}, {L"1", L"", L"3"}, {L"5", L"", L"6"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(TextGrid(c.words), c.grid) << c.name;
+}
+
+struct InLine {
+    const wchar_t* text;
+    float x, w;
+};
+
+// The texts of the grid rebuilt from whole lines, each of words at one y.
+std::vector<std::vector<std::wstring>> LineGrid(const std::vector<std::pair<float, std::vector<InLine>>>& lines) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    page->m_layout = Rect(0, 0, 612, 792);
+    auto* block = new CTextLine(CTextBase::emBlock);
+    for (const auto& line : lines) {
+        auto* words = new CTextLine(CTextBase::emLine);
+        for (const InLine& p : line.second) words->m_lstTextWords.push_back(Word(p.text, p.x, line.first, p.w, 10));
+        CombineSubRect(words);
+        block->m_lstChildren.push_back(words);
+    }
+    page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {block}));
+    TableStore store;
+    CTable* table = Rebuild(*page, store);
+    std::vector<std::vector<std::wstring>> grid;
+    for (const std::vector<CExcelCell>& row : table->m_vecGrid) {
+        grid.emplace_back();
+        for (const CExcelCell& cell : row) {
+            std::wstring text;
+            if (cell.m_lShowIndex > 0)
+                for (const CTextBase* word : table->m_vecShowCells[cell.m_lShowIndex - 1]->m_pText->m_lstTextWords)
+                    text += (text.empty() ? L"" : L" ") + static_cast<const CTextWord*>(word)->m_text;
+            grid.back().push_back(text);
+        }
+    }
+    return grid;
+}
+
+// A number set right in its cell and the text set left in the next one
+// stand closer than the gap that cuts a line (2 pt at 10 pt). Three rows
+// running with that gap at one place make it an edge between columns; a
+// number before a word at one place in lines that are not neighbours (prose
+// naming versions) keeps its line whole.
+TEST(TextTableTest, NumbersMeetingTheNextColumnsTextAreCutWhereTheyMeetRowAfterRow) {
+    using Grid = std::vector<std::vector<std::wstring>>;
+    EXPECT_EQ(LineGrid({{100, {{L"weight", 2, 30}, {L"feed", 62, 20}}},
+                        {114, {{L"179", 42, 18}, {L"horsebean", 62, 45}}},
+                        {128, {{L"160", 42, 18}, {L"linseed", 62, 35}}},
+                        {142, {{L"136", 42, 18}, {L"soybean", 62, 35}}}}),
+              (Grid{{L"weight", L"feed"}, {L"179", L"horsebean"}, {L"160", L"linseed"}, {L"136", L"soybean"}}));
+    EXPECT_EQ(LineGrid({{100, {{L"Version", 0, 35}, {L"2.0", 37, 12}, {L"added", 51, 25}}},
+                        {114, {{L"plain", 0, 25}, {L"text", 27, 18}}},
+                        {128, {{L"Version", 0, 35}, {L"3.0", 37, 12}, {L"added", 51, 25}}},
+                        {142, {{L"more", 0, 20}, {L"text", 22, 18}}},
+                        {156, {{L"Version", 0, 35}, {L"4.0", 37, 12}, {L"added", 51, 25}}}}),
+              (Grid{{L"Version 2.0 added"}, {L"plain text"}, {L"Version 3.0 added"}, {L"more text"},
+                    {L"Version 4.0 added"}}));
 }
 
 TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
