@@ -149,24 +149,46 @@ struct Placed {
     float x, y, w;
 };
 
-// The texts of the rebuilt grid, row by row, "" where no piece stands.
-std::vector<std::vector<std::wstring>> TextGrid(const std::vector<Placed>& words) {
+// The texts of the table's grid, row by row; "" for an empty position.
+std::vector<std::vector<std::wstring>> Texts(const CTable& table) {
+    std::vector<std::vector<std::wstring>> rows;
+    for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
+        rows.emplace_back();
+        for (const CExcelCell& cell : row)
+            rows.back().push_back(cell.m_lShowIndex < 1 ? L""
+                                                        : filtertest::LineText(
+                                                              table.m_vecShowCells[cell.m_lShowIndex - 1]->m_pText));
+    }
+    return rows;
+}
+
+struct InLine {
+    const wchar_t* text;
+    float x, w;
+};
+
+// The texts of the grid rebuilt from lines, each of words at one y.
+std::vector<std::vector<std::wstring>> LineGrid(const std::vector<std::pair<float, std::vector<InLine>>>& lines) {
     std::unique_ptr<CTextPage> page(new CTextPage);
     page->m_layout = Rect(0, 0, 612, 792);
     auto* block = new CTextLine(CTextBase::emBlock);
-    for (const Placed& p : words) block->m_lstChildren.push_back(OneWord(p.text, p.x, p.y, p.w));
+    for (const auto& line : lines) {
+        auto* words = new CTextLine(CTextBase::emLine);
+        for (const InLine& p : line.second) words->m_lstTextWords.push_back(Word(p.text, p.x, line.first, p.w, 10));
+        CombineSubRect(words);
+        block->m_lstChildren.push_back(words);
+    }
     page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {block}));
     TableStore store;
     CTable* table = Rebuild(*page, store);
-    std::vector<std::vector<std::wstring>> grid;
-    for (const std::vector<CExcelCell>& row : table->m_vecGrid) {
-        grid.emplace_back();
-        for (const CExcelCell& cell : row) {
-            const CShowCell* shown = cell.m_lShowIndex > 0 ? table->m_vecShowCells[cell.m_lShowIndex - 1].get() : nullptr;
-            grid.back().push_back(shown ? static_cast<CTextWord*>(shown->m_pText->m_lstTextWords.front())->m_text : L"");
-        }
-    }
-    return grid;
+    return Texts(*table);
+}
+
+// The grid of words that are a line each.
+std::vector<std::vector<std::wstring>> TextGrid(const std::vector<Placed>& words) {
+    std::vector<std::pair<float, std::vector<InLine>>> lines;
+    for (const Placed& p : words) lines.push_back({p.y, {{p.text, p.x, p.w}}});
+    return LineGrid(lines);
 }
 
 }  // namespace
@@ -216,38 +238,6 @@ TEST(TextTableTest, EachHeaderStandsOverItsOwnValues) {
     for (const auto& c : cases) EXPECT_EQ(TextGrid(c.words), c.grid) << c.name;
 }
 
-struct InLine {
-    const wchar_t* text;
-    float x, w;
-};
-
-// The texts of the grid rebuilt from whole lines, each of words at one y.
-std::vector<std::vector<std::wstring>> LineGrid(const std::vector<std::pair<float, std::vector<InLine>>>& lines) {
-    std::unique_ptr<CTextPage> page(new CTextPage);
-    page->m_layout = Rect(0, 0, 612, 792);
-    auto* block = new CTextLine(CTextBase::emBlock);
-    for (const auto& line : lines) {
-        auto* words = new CTextLine(CTextBase::emLine);
-        for (const InLine& p : line.second) words->m_lstTextWords.push_back(Word(p.text, p.x, line.first, p.w, 10));
-        CombineSubRect(words);
-        block->m_lstChildren.push_back(words);
-    }
-    page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {block}));
-    TableStore store;
-    CTable* table = Rebuild(*page, store);
-    std::vector<std::vector<std::wstring>> grid;
-    for (const std::vector<CExcelCell>& row : table->m_vecGrid) {
-        grid.emplace_back();
-        for (const CExcelCell& cell : row) {
-            std::wstring text;
-            if (cell.m_lShowIndex > 0)
-                for (const CTextBase* word : table->m_vecShowCells[cell.m_lShowIndex - 1]->m_pText->m_lstTextWords)
-                    text += (text.empty() ? L"" : L" ") + static_cast<const CTextWord*>(word)->m_text;
-            grid.back().push_back(text);
-        }
-    }
-    return grid;
-}
 
 // A number set right in its cell and the text set left in the next one
 // stand closer than the gap that cuts a line (2 pt at 10 pt). Three rows
@@ -300,19 +290,6 @@ TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
 }
 
 namespace {
-
-// The texts of the table's grid, row by row; "" for an empty position.
-std::vector<std::vector<std::wstring>> Texts(const CTable& table) {
-    std::vector<std::vector<std::wstring>> rows;
-    for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
-        rows.emplace_back();
-        for (const CExcelCell& cell : row)
-            rows.back().push_back(cell.m_lShowIndex < 1 ? L""
-                                                        : filtertest::LineText(
-                                                              table.m_vecShowCells[cell.m_lShowIndex - 1]->m_pText));
-    }
-    return rows;
-}
 
 // One piece ending at right (numbers and their headers are right-aligned).
 CTextLine* Right(const wchar_t* text, float right, float y, float w) { return OneWord(text, right - w, y, w); }
