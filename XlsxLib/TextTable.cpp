@@ -1,10 +1,15 @@
 #include "XlsxLib/TextTable.h"
 
+#include "XlsxLib/XlsxTextHelper.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <cstddef>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 
 using namespace nsPDFData;
@@ -179,6 +184,148 @@ bool ShareBand(const Column& a, const Column& b) {
     return false;
 }
 
+// What a header column needs of its body: as many rows at least, and
+// minRows; the header's rows all before the body's, and with gapless, its
+// last row the one right before the body's first.
+struct BodyNeeds {
+    size_t minRows;
+    bool gapless;
+};
+
+// Whether column a can be the header of column b. Within a table a row
+// where neither has text (an empty first value) may lie between them.
+bool HeadsColumn(const Column& a, const Column& b, BodyNeeds needs) {
+    if (a.rows.empty() || b.rows.size() < std::max(a.rows.size(), needs.minRows)) return false;
+    return needs.gapless ? a.rows.back() + 1 == b.rows.front() : a.rows.back() < b.rows.front();
+}
+
+// A header over a column it does not overlap: a spreadsheet sets text left
+// in its cell and numbers right, so "mpg" stands over the gap left of its
+// numbers, "cyl" in the gap between those numbers and its own. Such a header
+// is a column of its own rows only, over a column next to it (its rows all
+// before that column's first, never more rows than it). It
+// belongs to the body column whose gap it stands in, between the columns
+// that stand beside that body; of two bodies whose gaps it shares, the
+// order decides: every header goes to its own body, and headers keep to one
+// side of their bodies, as a sheet aligns them all alike. So the columns of
+// a table pair up left to right (a header with one neighbour), as many
+// pairs as there can be, and of equal counts the pairing whose headers stand
+// on one side.
+//
+// Gives the places k of the columns, listed left to right, whose column
+// pairs with the one at k + 1 as header and body; for each, whether the
+// header is the left one.
+std::vector<std::pair<size_t, bool>> PairHeadersWithBodies(const std::vector<const Column*>& order, BodyNeeds needs) {
+    const size_t n = order.size();
+    std::vector<std::pair<size_t, bool>> pairs;
+    if (n < 2) return pairs;
+    // The nearest columns beside each, on either side, that share a row with
+    // it: found row by row, each row's columns listed left to right.
+    long lastRow = 0;
+    for (const Column* column : order)
+        if (!column->rows.empty()) lastRow = std::max(lastRow, column->rows.back());
+    std::vector<std::vector<size_t>> inRow(static_cast<size_t>(lastRow) + 1);
+    std::vector<size_t> leftSide(n, n), rightSide(n, n);
+    for (size_t p = 0; p < n; ++p) {
+        for (long row : order[p]->rows) {
+            std::vector<size_t>& places = inRow[static_cast<size_t>(row)];
+            if (places.empty() || places.back() != p) {
+                if (!places.empty()) {
+                    const size_t before = places.back();
+                    if (leftSide[p] == n || before > leftSide[p]) leftSide[p] = before;
+                    if (rightSide[before] == n || p < rightSide[before]) rightSide[before] = p;
+                }
+                places.push_back(p);
+            }
+        }
+    }
+    // Whether the header at place hp lies in the gap of the body at place
+    // bp: clear of the columns beside the body.
+    auto inGap = [&](size_t hp, size_t bp) {
+        const Column& header = *order[hp];
+        if (leftSide[bp] < n && header.spanLeft < order[leftSide[bp]]->spanRight) return false;
+        if (rightSide[bp] < n && header.spanRight > order[rightSide[bp]]->spanLeft) return false;
+        return true;
+    };
+    // kind[k] for places k and k + 1: 0 none, 1 a header left of its body, 2 a
+    // header right of its body.
+    std::vector<int> kind(n - 1, 0);
+    bool any = false;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const Column& left = *order[k];
+        const Column& right = *order[k + 1];
+        if (HeadsColumn(left, right, needs) && inGap(k, k + 1)) kind[k] = 1;
+        else if (HeadsColumn(right, left, needs) && inGap(k + 1, k)) kind[k] = 2;
+        any = any || kind[k] != 0;
+    }
+    if (!any) return pairs;
+    // The most pairs, then the most on the preferred side; for each side.
+    size_t bestCount = 0, bestSide = 0;
+    for (int side = 1; side <= 2; ++side) {
+        std::vector<size_t> count(n + 1, 0), onSide(n + 1, 0);
+        std::vector<char> paired(n + 1, 0);
+        for (size_t k = 2; k <= n; ++k) {
+            count[k] = count[k - 1];
+            onSide[k] = onSide[k - 1];
+            if (kind[k - 2] == 0) continue;
+            const size_t c = count[k - 2] + 1, s = onSide[k - 2] + (kind[k - 2] == side ? 1 : 0);
+            if (c > count[k] || (c == count[k] && s > onSide[k])) {
+                count[k] = c;
+                onSide[k] = s;
+                paired[k] = 1;
+            }
+        }
+        if (count[n] < bestCount || (count[n] == bestCount && onSide[n] <= bestSide)) continue;
+        bestCount = count[n];
+        bestSide = onSide[n];
+        pairs.clear();
+        for (size_t k = n; k >= 2;) {
+            if (paired[k]) {
+                pairs.emplace_back(k - 2, kind[k - 2] == 1);
+                k -= 2;
+            } else {
+                --k;
+            }
+        }
+    }
+    return pairs;
+}
+
+// Moves the header's members into the body, which keeps its shared extent
+// and edges: the header is matched to them, it does not move the column.
+void JoinHeader(Column& body, const Column& header) {
+    body.members.insert(body.members.end(), header.members.begin(), header.members.end());
+    std::vector<long> rows;
+    std::merge(header.rows.begin(), header.rows.end(), body.rows.begin(), body.rows.end(), std::back_inserter(rows));
+    body.rows.swap(rows);
+    body.spanLeft = std::min(body.spanLeft, header.spanLeft);
+    body.spanRight = std::max(body.spanRight, header.spanRight);
+}
+
+// Joins the headers among columns[first ...] to their bodies; order lists
+// those columns left to right. The columns keep their order.
+void JoinHeadersToBodies(std::vector<Column>& columns, size_t first, const std::vector<size_t>& order,
+                         BodyNeeds needs) {
+    std::vector<const Column*> ordered;
+    for (size_t k : order) ordered.push_back(&columns[k]);
+    const std::vector<std::pair<size_t, bool>> pairs = PairHeadersWithBodies(ordered, needs);
+    if (pairs.empty()) return;
+    std::vector<char> gone(columns.size(), 0);
+    for (const std::pair<size_t, bool>& pair : pairs) {
+        const size_t header = order[pair.second ? pair.first : pair.first + 1];
+        const size_t body = order[pair.second ? pair.first + 1 : pair.first];
+        JoinHeader(columns[body], columns[header]);
+        gone[header] = 1;
+    }
+    size_t kept = first;
+    for (size_t k = first; k < columns.size(); ++k) {
+        if (gone[k]) continue;
+        if (kept != k) columns[kept] = std::move(columns[k]);
+        ++kept;
+    }
+    columns.resize(kept);
+}
+
 // The tables of a page: each row of several pieces gets the number of the
 // run of such rows it belongs to (0 for a row of one piece). A gap of more
 // than one and a half row heights ends a run: a heading right under a table
@@ -310,6 +457,13 @@ void ColumnsOfBand(const std::vector<CSortCell>& pieces, std::vector<size_t> ind
         }
         columns[best].TakeRow(row);
     }
+    std::vector<size_t> order;
+    for (size_t c = first; c < columns.size(); ++c) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(), [&columns](size_t a, size_t b) {
+        if (columns[a].shareLeft != columns[b].shareLeft) return columns[a].shareLeft < columns[b].shareLeft;
+        return columns[a].shareRight < columns[b].shareRight;
+    });
+    JoinHeadersToBodies(columns, first, order, BodyNeeds{1, false});
 }
 
 // Numbers every piece's column, left to right, and sets the column edges.
@@ -400,6 +554,18 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
         }
         merged[c].members.push_back(index);
     }
+    // A header right over a body of lone pieces (the one column of a
+    // sheet's columns that went on to the next page) joins it as within a
+    // table; a body here is a column of two rows at least.
+    for (Column& column : merged) {
+        column.rows.clear();
+        for (size_t index : column.members) column.rows.push_back(pieces[index].m_lRow);
+        std::sort(column.rows.begin(), column.rows.end());
+        column.rows.erase(std::unique(column.rows.begin(), column.rows.end()), column.rows.end());
+    }
+    std::vector<size_t> sheetOrder(merged.size());
+    for (size_t c = 0; c < merged.size(); ++c) sheetOrder[c] = c;
+    JoinHeadersToBodies(merged, 0, sheetOrder, BodyNeeds{2, true});
     for (size_t c = 0; c < merged.size(); ++c) {
         for (size_t index : merged[c].members) pieces[index].m_lCol = static_cast<long>(c + 1);
         if (c == 0) table.m_vecColPos.push_back(merged[c].spanLeft);
@@ -436,6 +602,107 @@ float AreaShare(const CLayout& piece, const CLayout& area) {
 
 }  // namespace
 
+namespace {
+
+// A piece of a line: a copy of type 1 that lists the page's words without
+// owning them, as high as the line; kept by the store.
+const CTextLine* MakePiece(const std::vector<CTextBase*>& words, const CLayout& line, TableStore& store) {
+    std::unique_ptr<CTextLineCopy> piece(new CTextLineCopy(CTextBase::emLine));
+    for (CTextBase* word : words) piece->m_lstTextWords.push_back(word);
+    const CLayout& firstBox = words.front()->m_layout;
+    piece->m_layout.pos.x = firstBox.pos.x;
+    piece->m_layout.pos.y = line.pos.y;
+    piece->m_layout.siz.sx = Right(words.back()->m_layout) - firstBox.pos.x;
+    piece->m_layout.siz.sy = line.siz.sy;
+    const CTextLine* made = piece.get();
+    store.m_vecTextLines.push_back(std::move(piece));
+    return made;
+}
+
+bool IsSheetNumber(const CTextBase* node) {
+    const CTextWord* word = dynamic_cast<const CTextWord*>(node);
+    if (!word) return false;
+    std::wstring text = word->m_text;
+    return CXlsxTextHelper::isFloathString(text);
+}
+
+// A sheet sets numbers right in their cells and text left, so a number and
+// the text of the cell after it can stand closer than the word gap that cuts
+// a line: "0.2 setosa", row after row. Where such a gap (a number ending
+// within half a point of one edge, a word that is not one starting within
+// half a point of another) comes back in three rows running, it is the edge
+// between two columns, and the pieces are cut there. Prose that holds a
+// number before a word at one place now and then has lines between.
+void CutAtColumnSeams(std::vector<CSortCell>& pieces, TableStore& store) {
+    struct Seam {
+        float right, left;  // the number's right edge, the next word's left
+        size_t piece;
+        const CTextBase* after;  // the first word after the seam
+    };
+    std::vector<Seam> seams;
+    std::map<long, std::vector<size_t>> inRow;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::list<CTextBase*>& words = pieces[i].m_pText->m_lstTextWords;
+        if (words.size() < 2) continue;
+        for (auto it = words.begin(); std::next(it) != words.end(); ++it) {
+            const CTextBase* next = *std::next(it);
+            if (!IsSheetNumber(*it) || IsSheetNumber(next)) continue;
+            const float right = Right((*it)->m_layout), left = next->m_layout.pos.x;
+            if (!(left > right) || !std::isfinite(right) || !std::isfinite(left)) continue;
+            inRow[pieces[i].m_lRow].push_back(seams.size());
+            seams.push_back({right, left, i, next});
+        }
+    }
+    if (seams.size() < 3) return;
+    const float near = 0.5f;
+    // Whether row holds a seam where seam k is.
+    auto matches = [&](long row, const Seam& k) {
+        auto found = inRow.find(row);
+        if (found == inRow.end()) return false;
+        for (size_t j : found->second)
+            if (std::fabs(seams[j].right - k.right) <= near && std::fabs(seams[j].left - k.left) <= near) return true;
+        return false;
+    };
+    std::vector<std::vector<const CTextBase*>> startsOf(pieces.size());
+    bool any = false;
+    for (const Seam& seam : seams) {
+        const long row = pieces[seam.piece].m_lRow;
+        const bool up1 = matches(row - 1, seam), down1 = matches(row + 1, seam);
+        if (!((up1 && down1) || (up1 && matches(row - 2, seam)) || (down1 && matches(row + 2, seam)))) continue;
+        startsOf[seam.piece].push_back(seam.after);
+        any = true;
+    }
+    if (!any) return;
+    std::vector<CSortCell> result;
+    result.reserve(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (startsOf[i].empty()) {
+            result.push_back(pieces[i]);
+            continue;
+        }
+        const CTextLine* line = pieces[i].m_pText;
+        std::vector<CTextBase*> group;
+        auto add = [&]() {
+            CSortCell cell(MakePiece(group, line->m_layout, store));
+            cell.m_lRow = pieces[i].m_lRow;
+            cell.m_iSortKey = pieces[i].m_iSortKey;
+            cell.m_iSingleInRow = 0;
+            result.push_back(cell);
+        };
+        for (CTextBase* word : line->m_lstTextWords) {
+            if (!group.empty() && std::find(startsOf[i].begin(), startsOf[i].end(), word) != startsOf[i].end()) {
+                add();
+                group.clear();
+            }
+            group.push_back(word);
+        }
+        add();
+    }
+    pieces.swap(result);
+}
+
+}  // namespace
+
 bool ifExcelRectsIntersect(const CLayout& piece, const CLayout& area) { return AreaShare(piece, area) > 0.6f; }
 
 void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGetAttr>& areas,
@@ -460,18 +727,7 @@ void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGe
         // An unsplit node is its own piece; it stays the page's.
         pieces.push_back(node);
     } else {
-        for (const std::vector<CTextBase*>& group : groups) {
-            // A copy of type 1 lists the page's words without owning them.
-            std::unique_ptr<CTextLineCopy> piece(new CTextLineCopy(CTextBase::emLine));
-            for (CTextBase* word : group) piece->m_lstTextWords.push_back(word);
-            const CLayout& firstBox = group.front()->m_layout;
-            piece->m_layout.pos.x = firstBox.pos.x;
-            piece->m_layout.pos.y = node->m_layout.pos.y;
-            piece->m_layout.siz.sx = Right(group.back()->m_layout) - firstBox.pos.x;
-            piece->m_layout.siz.sy = node->m_layout.siz.sy;
-            pieces.push_back(piece.get());
-            store.m_vecTextLines.push_back(std::move(piece));
-        }
+        for (const std::vector<CTextBase*>& group : groups) pieces.push_back(MakePiece(group, node->m_layout, store));
     }
     for (const CTextLine* piece : pieces) {
         bool placed = false;
@@ -514,7 +770,7 @@ void letsSortTextBaseRectLayout(const CTextPage& page, const std::vector<TableGe
         if (box) sortTextLineBaseRectLayout(dynamic_cast<const CTextLine*>(box->m_pText), areas, lists, store);
 }
 
-void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
+void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table, TableStore* store) {
     if (pieces.empty()) return;
     // Stable sorts: pieces with equal edges keep their reading order, so the
     // same page always gives the same grid.
@@ -590,6 +846,7 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table) {
         first.m_iSortKey = 1;
     }
 
+    if (store) CutAtColumnSeams(pieces, *store);
     AssignColumns(pieces, rows, table);
     // Shown cells in the order of their right edges, as the grid's cells
     // always were numbered.
@@ -613,7 +870,7 @@ void letsGetTablesFromTableBaseTextLayout(const CTextPage& page, const std::vect
     letsSortTextBaseRectLayout(page, areas, lists, store);
     for (std::vector<CSortCell>& list : lists) {
         std::unique_ptr<CTable> table(new CTable);
-        letsGetTableFormTextSort(list, *table);
+        letsGetTableFormTextSort(list, *table, &store);
         tables.push_back(table.get());
         store.m_vecTables.push_back(std::move(table));
     }

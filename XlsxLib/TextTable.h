@@ -80,8 +80,11 @@ void sortTextLineBaseRectLayout(const nsPDFData::CTextLine* node, const std::vec
                                 std::vector<std::vector<nsPDFData::CSortCell>>& lists, TableStore& store);
 void letsSortTextBaseRectLayout(const nsPDFData::CTextPage& page, const std::vector<nsPDFData::TableGetAttr>& areas,
                                 std::vector<std::vector<nsPDFData::CSortCell>>& lists, TableStore& store);
-// Rows, then columns, then the grid and its shown cells.
-void letsGetTableFormTextSort(std::vector<nsPDFData::CSortCell>& pieces, nsPDFData::CTable& table);
+// Rows, then columns, then the grid and its shown cells. Given a store,
+// pieces are first cut where a column's numbers meet the next column's text
+// closer than a word gap; the store keeps the cut pieces.
+void letsGetTableFormTextSort(std::vector<nsPDFData::CSortCell>& pieces, nsPDFData::CTable& table,
+                              TableStore* store = nullptr);
 // One table per area, kept by the store; pointers appended to tables.
 void letsGetTablesFromTableBaseTextLayout(const nsPDFData::CTextPage& page,
                                           const std::vector<nsPDFData::TableGetAttr>& areas,

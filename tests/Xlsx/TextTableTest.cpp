@@ -4,7 +4,10 @@
 
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "PdfLib/Geometry/LayoutGeometry.h"
 #include "tests/Support/PageBuilders.h"
 
 using namespace nsPDFData;
@@ -139,6 +142,124 @@ TEST(TextTableTest, AHeadingJoinsTheFirstReachingColumnWithoutWideningIt) {
     EXPECT_EQ(table->m_vecRowPos, (std::vector<float>{80, 90, 110, 124}));
 }
 
+namespace {
+
+struct Placed {
+    const wchar_t* text;
+    float x, y, w;
+};
+
+// The texts of the table's grid, row by row; "" for an empty position.
+std::vector<std::vector<std::wstring>> Texts(const CTable& table) {
+    std::vector<std::vector<std::wstring>> rows;
+    for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
+        rows.emplace_back();
+        for (const CExcelCell& cell : row)
+            rows.back().push_back(cell.m_lShowIndex < 1 ? L""
+                                                        : filtertest::LineText(
+                                                              table.m_vecShowCells[cell.m_lShowIndex - 1]->m_pText));
+    }
+    return rows;
+}
+
+struct InLine {
+    const wchar_t* text;
+    float x, w;
+};
+
+// The texts of the grid rebuilt from lines, each of words at one y.
+std::vector<std::vector<std::wstring>> LineGrid(const std::vector<std::pair<float, std::vector<InLine>>>& lines) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    page->m_layout = Rect(0, 0, 612, 792);
+    auto* block = new CTextLine(CTextBase::emBlock);
+    for (const auto& line : lines) {
+        auto* words = new CTextLine(CTextBase::emLine);
+        for (const InLine& p : line.second) words->m_lstTextWords.push_back(Word(p.text, p.x, line.first, p.w, 10));
+        CombineSubRect(words);
+        block->m_lstChildren.push_back(words);
+    }
+    page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {block}));
+    TableStore store;
+    CTable* table = Rebuild(*page, store);
+    return Texts(*table);
+}
+
+// The grid of words that are a line each.
+std::vector<std::vector<std::wstring>> TextGrid(const std::vector<Placed>& words) {
+    std::vector<std::pair<float, std::vector<InLine>>> lines;
+    for (const Placed& p : words) lines.push_back({p.y, {{p.text, p.x, p.w}}});
+    return LineGrid(lines);
+}
+
+}  // namespace
+
+// A sheet's cells 60 pt wide from x = 0, printed with 2 pt of padding: the
+// header of each column shares it with the values under it, however each is
+// aligned in its cell, also where the header stands clear of its values.
+TEST(TextTableTest, EachHeaderStandsOverItsOwnValues) {
+    using Grid = std::vector<std::vector<std::wstring>>;
+    const struct {
+        const char* name;
+        std::vector<Placed> words;
+        Grid grid;
+    } cases[] = {
+        {"text headers left, numbers right",
+         {{L"mpg", 2, 100, 18}, {L"cyl", 62, 100, 14}, {L"disp", 122, 100, 20},
+          {L"21", 46, 114, 12}, {L"6", 112, 114, 6}, {L"160", 160, 114, 18},
+          {L"22.8", 38, 128, 20}, {L"4", 112, 128, 6}, {L"108", 160, 128, 18}},
+         {{L"mpg", L"cyl", L"disp"}, {L"21", L"6", L"160"}, {L"22.8", L"4", L"108"}}},
+        {"headers right, text left",
+         {{L"Name", 34, 100, 24}, {L"Role", 98, 100, 20}, {L"Town", 154, 100, 24},
+          {L"Ada", 2, 114, 16}, {L"poet", 62, 114, 18}, {L"Bath", 122, 114, 20},
+          {L"Alan", 2, 128, 20}, {L"coder", 62, 128, 24}, {L"Leeds", 122, 128, 24}},
+         {{L"Name", L"Role", L"Town"}, {L"Ada", L"poet", L"Bath"}, {L"Alan", L"coder", L"Leeds"}}},
+        {"headers centred, numbers right",
+         {{L"Q1", 24, 100, 12}, {L"Q2", 84, 100, 12}, {L"Q3", 144, 100, 12},
+          {L"7", 52, 114, 6}, {L"12", 112, 114, 6}, {L"5", 172, 114, 6},
+          {L"9", 52, 128, 6}, {L"8", 112, 128, 6}, {L"3", 172, 128, 6}},
+         {{L"Q1", L"Q2", L"Q3"}, {L"7", L"12", L"5"}, {L"9", L"8", L"3"}}},
+        // Decimals of unequal length aligned on their points.
+        {"decimal points aligned",
+         {{L"Rate", 2, 100, 20}, {L"Sum", 62, 100, 18},
+          {L"1.5", 40, 114, 12}, {L"12.25", 96, 114, 22},
+          {L"100.125", 32, 128, 26}, {L"0.5", 100, 128, 12}},
+         {{L"Rate", L"Sum"}, {L"1.5", L"12.25"}, {L"100.125", L"0.5"}}},
+        // A sheet's last column printed alone on the next page.
+        {"one column continued on a page",
+         {{L"carb", 2, 100, 20}, {L"4", 52, 114, 6}, {L"1", 52, 128, 6}, {L"2", 52, 142, 6}},
+         {{L"carb"}, {L"4"}, {L"1"}, {L"2"}}},
+        // Values in every other column, headers over all: each column keeps
+        // its header, the one without values too.
+        {"a column without values",
+         {{L"a", 2, 100, 10}, {L"b", 62, 100, 10}, {L"c", 122, 100, 10},
+          {L"1", 52, 114, 6}, {L"3", 172, 114, 6}, {L"5", 52, 128, 6}, {L"6", 172, 128, 6}},
+         {{L"a", L"b", L"c"}, {L"1", L"", L"3"}, {L"5", L"", L"6"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextGrid(c.words), c.grid) << c.name;
+}
+
+
+// A number set right in its cell and the text set left in the next one
+// stand closer than the gap that cuts a line (2 pt at 10 pt). Three rows
+// running with that gap at one place make it an edge between columns; a
+// number before a word at one place in lines that are not neighbours (prose
+// naming versions) keeps its line whole.
+TEST(TextTableTest, NumbersMeetingTheNextColumnsTextAreCutWhereTheyMeetRowAfterRow) {
+    using Grid = std::vector<std::vector<std::wstring>>;
+    EXPECT_EQ(LineGrid({{100, {{L"weight", 2, 30}, {L"feed", 62, 20}}},
+                        {114, {{L"179", 42, 18}, {L"horsebean", 62, 45}}},
+                        {128, {{L"160", 42, 18}, {L"linseed", 62, 35}}},
+                        {142, {{L"136", 42, 18}, {L"soybean", 62, 35}}}}),
+              (Grid{{L"weight", L"feed"}, {L"179", L"horsebean"}, {L"160", L"linseed"}, {L"136", L"soybean"}}));
+    EXPECT_EQ(LineGrid({{100, {{L"Version", 0, 35}, {L"2.0", 37, 12}, {L"added", 51, 25}}},
+                        {114, {{L"plain", 0, 25}, {L"text", 27, 18}}},
+                        {128, {{L"Version", 0, 35}, {L"3.0", 37, 12}, {L"added", 51, 25}}},
+                        {142, {{L"more", 0, 20}, {L"text", 22, 18}}},
+                        {156, {{L"Version", 0, 35}, {L"4.0", 37, 12}, {L"added", 51, 25}}}}),
+              (Grid{{L"Version 2.0 added"}, {L"plain text"}, {L"Version 3.0 added"}, {L"more text"},
+                    {L"Version 4.0 added"}}));
+}
+
 TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
     auto first = Page({OneWord(L"a", 0, 100, 20), OneWord(L"b", 50, 100, 30), OneWord(L"c", 100, 100, 40),
                        OneWord(L"d", 0, 114, 20)});
@@ -169,19 +290,6 @@ TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
 }
 
 namespace {
-
-// The texts of the table's grid, row by row; "" for an empty position.
-std::vector<std::vector<std::wstring>> Texts(const CTable& table) {
-    std::vector<std::vector<std::wstring>> rows;
-    for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
-        rows.emplace_back();
-        for (const CExcelCell& cell : row)
-            rows.back().push_back(cell.m_lShowIndex < 1 ? L""
-                                                        : filtertest::LineText(
-                                                              table.m_vecShowCells[cell.m_lShowIndex - 1]->m_pText));
-    }
-    return rows;
-}
 
 // One piece ending at right (numbers and their headers are right-aligned).
 CTextLine* Right(const wchar_t* text, float right, float y, float w) { return OneWord(text, right - w, y, w); }
