@@ -66,7 +66,9 @@ RTF_SKIP = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "foot
             "sp", "shprslt"}
 
 
-def rtf_words(path):
+def rtf_text(path, par=" "):
+    """The text of an RTF file; a paragraph mark is par, any other break a
+    blank."""
     data = open(path, "rb").read().decode("latin-1")
     out = []
     stack = []  # per group: skipped
@@ -100,7 +102,9 @@ def rtf_words(path):
                 i += len(m.group(0))
                 if skip:
                     continue
-                if word in ("par", "line", "tab", "cell", "row", "sect", "page"):
+                if word == "par":
+                    out.append(par)
+                elif word in ("line", "tab", "cell", "row", "sect", "page"):
                     out.append(" ")
                 elif word == "uc" and arg is not None:
                     uc = int(arg)
@@ -133,7 +137,11 @@ def rtf_words(path):
             else:
                 out.append(c)
         i += 1
-    return "".join(out).split()
+    return "".join(out)
+
+
+def rtf_words(path):
+    return rtf_text(path).split()
 
 
 def pptx_words(path):
