@@ -23,7 +23,7 @@ import xml.etree.ElementTree as ET
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support"))
-from document_words import rtf_text  # noqa: E402
+from document_words import rtf_words  # noqa: E402
 
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 SF = "{http://developer.apple.com/namespaces/sf}"
@@ -83,11 +83,26 @@ def pages_paragraphs(path):
     return out
 
 
+# Put after every paragraph mark of an RTF file, read as a word.
+PARAGRAPH_MARK = "QqParagraphMarkQq"
+
+
+def marked_rtf(path):
+    """A copy of the RTF file beside it with a word after each paragraph
+    mark, so that its words tell where its paragraphs end."""
+    with open(path, "rb") as f:
+        data = f.read()
+    marked = path + ".marked.rtf"
+    with open(marked, "wb") as f:
+        f.write(re.sub(rb"\\par(?![a-z]) ?", lambda m: b"\\par " + PARAGRAPH_MARK.encode() + b" ", data))
+    return marked
+
+
 def read_paragraphs(kind, path):
     if kind == "docx":
         texts = docx_paragraphs(path)
     elif kind == "rtf":
-        texts = rtf_text(path, par="\n").split("\n")
+        texts = " ".join(rtf_words(marked_rtf(path))).split(PARAGRAPH_MARK)
     else:
         texts = pages_paragraphs(path)
     paragraphs = [t.split() for t in texts if t.split()]

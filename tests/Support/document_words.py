@@ -66,9 +66,7 @@ RTF_SKIP = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "foot
             "sp", "shprslt"}
 
 
-def rtf_text(path, par=" "):
-    """The text of an RTF file; a paragraph mark is par, any other break a
-    blank."""
+def rtf_words(path):
     data = open(path, "rb").read().decode("latin-1")
     out = []
     stack = []  # per group: skipped
@@ -102,9 +100,7 @@ def rtf_text(path, par=" "):
                 i += len(m.group(0))
                 if skip:
                     continue
-                if word == "par":
-                    out.append(par)
-                elif word in ("line", "tab", "cell", "row", "sect", "page"):
+                if word in ("par", "line", "tab", "cell", "row", "sect", "page"):
                     out.append(" ")
                 elif word == "uc" and arg is not None:
                     uc = int(arg)
@@ -137,11 +133,7 @@ def rtf_text(path, par=" "):
             else:
                 out.append(c)
         i += 1
-    return "".join(out)
-
-
-def rtf_words(path):
-    return rtf_text(path).split()
+    return "".join(out).split()
 
 
 def pptx_words(path):
