@@ -123,7 +123,7 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
         }
         if (prev == first) {
             refGap = std::fabs(gap);
-        } else if (std::fabs(LeftBesideInitial(*prev) - LeftBesideInitial(*q)) > 2 ||
+        } else if (std::fabs(Left(prev) - Left(q)) > 2 ||
                    (std::fabs(gap) > 0.3f * small && std::fabs(std::fabs(gap) - refGap) > 0.3f * refGap)) {
             break;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/Initials.h"
 #include "PdfLib/Filters/TextTree.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 
@@ -222,27 +223,13 @@ void SetPageInitials(const std::vector<CLayout>& initials) { g_initials = initia
 
 std::vector<CLayout> InitialsOf(const CTextPage& page) {
     std::vector<CLayout> out;
-    for (const CTextBox* box : page.m_vecTextBoxes) {
-        const nsPDFData::CMatrix& m = box->m_matrix;
-        if (m.b != 0 || m.c != 0 || !(m.a > 0)) continue;
-        const CTextLine* line = dynamic_cast<const CTextLine*>(box->m_pText);
-        if (line == nullptr || IsTable(line) || line->m_lstTextWords.size() != 1) continue;
-        const CTextWord* w = FirstWord(line);
-        if (w == nullptr || w->m_text.empty() || w->m_text.size() > 2) continue;
-        out.push_back(line->m_layout);
-    }
+    for (const CTextBox* box : page.m_vecTextBoxes)
+        if (box != nullptr && InitialOf(*box) != nullptr) out.push_back(box->m_pText->m_layout);
     return out;
 }
 
 float LeftBesideInitial(const CTextLine& line) {
-    const float left = Left(&line);
-    for (const CLayout& initial : g_initials) {
-        const float right = Right(initial);
-        const float overlap = std::min(Bottom(&line), Bottom(initial)) - std::max(Top(&line), initial.pos.y);
-        // Beside: on the initial's height, starting just right of it (within
-        // its own width again).
-        if (overlap > 0.5f * Height(&line) && left >= right - 1 && left - right < initial.siz.sx + 2)
-            return initial.pos.x;
-    }
-    return left;
+    for (const CLayout& initial : g_initials)
+        if (StandsBesideInitial(line.m_layout, initial)) return initial.pos.x;
+    return Left(&line);
 }

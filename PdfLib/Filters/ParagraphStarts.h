@@ -50,8 +50,7 @@ bool BeginsAtFirstLineIndent(const std::vector<nsPDFData::CTextLine*>& lines, si
 // The initials (drop capitals) of the page, set apart as text boxes: the
 // lines beside one start, for their paragraph, where the initial starts.
 void SetPageInitials(const std::vector<nsPDFData::CLayout>& initials);
-// The boxes of the page's text boxes that hold an initial: one line of one
-// word of one or two letters, taller than two lines of text.
+// The boxes of the page's text boxes that hold an initial.
 std::vector<nsPDFData::CLayout> InitialsOf(const nsPDFData::CTextPage& page);
 // The left edge of line for its paragraph: the initial's left when the line
 // is set beside one, else its own.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/Support/PageBuilders.h"
+#include "Common/Initials.h"
 #include "PdfLib/Filters/ParagraphStarts.h"
 
 using namespace nsPDFData;
@@ -66,6 +67,26 @@ TEST(CParagraphStartsTest, MeasuresCjkTextByItsFirstCharacter) {
     delete han;
     delete stop;
     delete latin;
+}
+
+}  // namespace
+
+namespace {
+
+struct TallCase {
+    float tall, other;
+    bool taller;
+};
+
+// Exactly twice the text's height, as float sums of boxes leave it, is text
+// of its line; anything really taller is set apart.
+TEST(CParagraphStartsTest, TellsAnInitialTwiceAsTallWithinRounding) {
+    const TallCase cases[] = {
+        {32.975998f, 16.487991f, false}, {32.975982f, 16.487991f, false}, {24.0f, 12.0f, false},
+        {33.1f, 16.487991f, true},       {24.1f, 12.0f, true},            {40.0f, 12.0f, true},
+        {20.0f, 12.0f, false},           {5.0f, 0.0f, true},
+    };
+    for (const TallCase& c : cases) EXPECT_EQ(TallerThanTwice(c.tall, c.other), c.taller) << c.tall << " " << c.other;
 }
 
 }  // namespace

@@ -5,7 +5,8 @@ from the document, must be the ones the fixture script wrote beside it
 (NAME.json), word for word and in order, no break missing or added. Plain
 text must hold every word in order.
 
-Usage: check_paragraphs.py CONVERTER FIXTURES_DIR [NAME...]
+Usage: check_paragraphs.py CONVERTER FIXTURES_DIR [--roads NAME,...] [NAME...]
+(--roads: only the roads of these --type values)
 
 A paragraph of one letter alone is an initial set apart (a drop capital in
 its text box): it is read as the start of the paragraph after it. CJK
@@ -56,18 +57,30 @@ def docx_paragraphs(path):
 
 
 def pages_paragraphs(path):
+    """The paragraphs in order, and the initials of shapes that hold nothing
+    else, which Pages keeps apart from the body (in page groups, before
+    it)."""
     with zipfile.ZipFile(path) as z:
         data = z.read("index.xml")
-    out, current, ghost = [], None, 0
+    out, shapes, held, current, ghost, shape = [], [], [], None, 0, 0
     for event, e in ET.iterparse(io.BytesIO(data), events=("start", "end")):
         if e.tag == SF + "ghost-text":
             ghost += 1 if event == "start" else -1
+            continue
+        if e.tag == SF + "drawable-shape":
+            shape += 1 if event == "start" else -1
+            if event == "start":
+                held = []
+            elif len(held) == 1 and len(held[0].strip()) == 1:
+                shapes.append(held[0])
+            else:
+                out += held
             continue
         if e.tag == SF + "p":
             if event == "start":
                 current = [e.text or ""] if not ghost else []
             else:
-                out.append("".join(current or []))
+                (held if shape else out).append("".join(current or []))
                 current = None
             continue
         if current is None or ghost:
@@ -80,7 +93,7 @@ def pages_paragraphs(path):
             current.append(e.text)
         if e.tail and e.tag in (SF + "span", SF + "tab", SF + "br", SF + "lnbr"):
             current.append(e.tail)
-    return out
+    return out, shapes
 
 
 # Put after every paragraph mark of an RTF file, read as a word.
@@ -99,12 +112,16 @@ def marked_rtf(path):
 
 
 def read_paragraphs(kind, path):
+    """The document's paragraphs (lists of words) in order, and the initials
+    it keeps apart from its flow."""
+    floating = []
     if kind == "docx":
         texts = docx_paragraphs(path)
     elif kind == "rtf":
         texts = " ".join(rtf_words(marked_rtf(path))).split(PARAGRAPH_MARK)
     else:
-        texts = pages_paragraphs(path)
+        texts, shapes = pages_paragraphs(path)
+        floating = [t.strip() for t in shapes if len(t.strip()) == 1 and t.strip().isalpha()]
     paragraphs = [t.split() for t in texts if t.split()]
     out = []
     initial = ""
@@ -118,7 +135,7 @@ def read_paragraphs(kind, path):
         out.append(words)
     if initial:
         out.append([initial])
-    return out
+    return out, floating
 
 
 def shown(paragraph, cjk):
@@ -126,8 +143,15 @@ def shown(paragraph, cjk):
     return text if len(text) < 90 else text[:40] + " ... " + text[-40:]
 
 
-def compare(name, road, expected, got, cjk):
-    """The differences between the expected paragraphs and got, as lines."""
+def compare(name, road, expected, got, cjk, floating=()):
+    """The differences between the expected paragraphs and got, as lines. An
+    initial of floating (kept apart from the flow) stands for the first
+    letter of a paragraph that lacks it."""
+    floating = list(floating)
+    for e, g in zip(expected, got):
+        if e and g and e[0] != g[0] and e[0][1:] == g[0] and e[0][:1] in floating:
+            floating.remove(e[0][:1])
+            g[0] = e[0]
     if cjk:
         expected = ["".join(p) for p in expected]
         got = ["".join(p) for p in got]
@@ -150,10 +174,15 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     converter, folder = sys.argv[1], sys.argv[2]
-    names = sys.argv[3:] or sorted(os.path.basename(p)[:-5] for p in glob.glob(os.path.join(folder, "*.json")))
+    args = sys.argv[3:]
+    roads = ROADS
+    if args[:1] == ["--roads"] and len(args) >= 2:
+        roads = [r for r in ROADS if r[1] in args[1].split(",")]
+        args = args[2:]
+    names = args or sorted(os.path.basename(p)[:-5] for p in glob.glob(os.path.join(folder, "*.json")))
     failures = []
     with tempfile.TemporaryDirectory(prefix="folvane-paragraphs-") as work:
-        for road, kind, options, reader in ROADS:
+        for road, kind, options, reader in roads:
             out = os.path.join(work, kind + "-".join(options))
             pdfs = [os.path.join(folder, n + ".pdf") for n in names]
             result = subprocess.run([converter, "--type", kind] + options + ["--out", out] + pdfs,
@@ -176,7 +205,8 @@ def main():
                     if words != want:
                         failures.append("%s, %s: the words are not the page's, in its order" % (name, road))
                     continue
-                failures += compare(name, road, expected, read_paragraphs(reader, path), cjk)
+                got, floating = read_paragraphs(reader, path)
+                failures += compare(name, road, expected, got, cjk, floating)
     for line in failures:
         print(line)
     return 1 if failures else 0
