@@ -131,8 +131,9 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
         if (std::fabs(ratio0 - Ratio(Height(q), getLineHeight(*q, measure))) > 0.3) break;
         CTextWord* lead = FirstWord(q);
         if (lead != nullptr && !lead->m_text.empty() && StartsParagraph(lead->m_text[0])) break;
-        if (StartsWithListMarker(*q) || StartsItemAfterShortLine(lines, *prev, *q, measure) ||
-            BeginsCjkParagraph(lines, *first, *prev, *q) || (prev == first && BeginsAtFirstLineIndent(lines, j)))
+        if (StartsWithListMarker(*q) || ContinuesLineNumbers(*prev, *q) ||
+            StartsItemAfterShortLine(lines, *prev, *q, measure) ||
+            BeginsCjkParagraph(lines, *first, *prev, *q) || (prev == first && BeginsAtFirstLineIndent(lines, j, measure)))
             break;
         end = j;
         prev = q;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Common/Initials.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -144,6 +145,26 @@ bool TabOnlyAfterListMarker(const CTextLine& line) {
     return true;
 }
 
+namespace {
+
+// The number a line starts with, standing apart from the text after it; -1
+// for none.
+long LineNumber(const CTextLine& line) {
+    const CTextWord* first = FirstWord(&line);
+    const CTextWord* second = SecondWord(line);
+    if (first == nullptr || second == nullptr || !(Left(second) > Right(first))) return -1;
+    const std::wstring& t = first->m_text;
+    if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), IsDigit)) return -1;
+    return std::stol(t);
+}
+
+}  // namespace
+
+bool ContinuesLineNumbers(const CTextLine& prev, const CTextLine& q) {
+    const long n = LineNumber(prev);
+    return n >= 0 && LineNumber(q) == n + 1;
+}
+
 bool IsCapitalsWord(const std::wstring& text) {
     int capitals = 0;
     for (wchar_t c : text) {
@@ -167,6 +188,9 @@ bool StartsItemAfterShortLine(const std::vector<CTextLine*>& lines, const CTextL
     // The measured width stands for the page's width of the word only as far
     // as the fonts agree; the word's own box says what it took on the page.
     width = std::min(width, Width(lead));
+    // Two lines of justified text end together: prev is no short line then,
+    // however far the block's widest line reaches.
+    if (std::fabs(Right(&prev) - Right(&q)) <= blank) return false;
     return Right(&prev) + blank + width < BlockRight(lines);
 }
 
@@ -209,14 +233,35 @@ bool BeginsCjkParagraph(const std::vector<CTextLine*>& lines, const CTextLine& f
     return left > BlockLeft(lines) + 1 && std::fabs(LeftBesideInitial(q) - left) < 1;
 }
 
-bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j) {
+bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, GetStringWidthFunc measure) {
     if (j == 0 || j + 1 >= lines.size()) return false;
     const CTextLine* first = lines[j - 1];
     const CTextLine* q = lines[j];
     const CTextLine* next = lines[j + 1];
     if (IsTable(first) || IsTable(q) || IsTable(next) || !(Top(next) > Top(q))) return false;
     const float left = LeftBesideInitial(*first);
-    return LeftBesideInitial(*q) > left + 1 && std::fabs(LeftBesideInitial(*next) - left) < 1;
+    if (!(LeftBesideInitial(*q) > left + 1) || !(std::fabs(LeftBesideInitial(*next) - left) < 1)) return false;
+    // A list item's first line (a marker, or a leading dash or bullet) and
+    // its continuation set with a small hanging indent look the same; a
+    // paragraph's first-line indent is an em or more.
+    const CTextWord* start = FirstWord(first);
+    const CTextWord* indented = FirstWord(q);
+    // Only CJK text: Latin lists set their items' continuation lines with a
+    // hanging indent of an em as often, without any marker on the page.
+    if (indented == nullptr || indented->m_text.empty() || !IsCjkChar(indented->m_text[0])) return false;
+    if (start == nullptr || indented == nullptr || start->m_text.empty() || IsListMarker(start->m_text) ||
+        IsBullet(start->m_text[0]) || start->m_text[0] == L'-')
+        return false;
+    if (LeftBesideInitial(*q) - left < 0.8f * indented->m_font.m_size) return false;
+    // q runs on into next: next's first word would not have fitted on q.
+    // Otherwise q may be the last line of an item set with a hanging
+    // indent, or a line of a listing.
+    CTextWord* end = LastWord(q);
+    const CTextWord* lead = FirstWord(next);
+    if (end == nullptr || lead == nullptr) return false;
+    float blank = 0, height = 0;
+    if (!EndsCjkText(*end)) CalculateWordSpaceSize(end, blank, height, measure);
+    return Right(q) + blank + LeadingUnitShare(*lead) * Width(lead) > BlockRight(lines);
 }
 
 void SetPageInitials(const std::vector<CLayout>& initials) { g_initials = initials; }

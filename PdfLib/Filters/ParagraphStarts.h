@@ -19,6 +19,10 @@ bool StartsWithListMarker(const nsPDFData::CTextLine& line);
 // one after a list marker at its start: the list's own tab, not a column.
 bool TabOnlyAfterListMarker(const nsPDFData::CTextLine& line);
 
+// prev and q start with line numbers, q's one more than prev's (a numbered
+// listing): each line stands alone.
+bool ContinuesLineNumbers(const nsPDFData::CTextLine& prev, const nsPDFData::CTextLine& q);
+
 // A word of two or more letters, all of them capitals.
 bool IsCapitalsWord(const std::wstring& text);
 // q, set in capitals or bold, starts at the left edge of its block (lines)
@@ -44,8 +48,11 @@ bool BeginsCjkParagraph(const std::vector<nsPDFData::CTextLine*>& lines, const n
 
 // lines[j], the second line of a candidate paragraph that starts at
 // lines[j - 1], stands further right than that line while the line after it
-// comes back to that line's left: lines[j] is a first line, indented.
-bool BeginsAtFirstLineIndent(const std::vector<nsPDFData::CTextLine*>& lines, size_t j);
+// comes back to that line's left and continues lines[j] (its first word
+// would not have fitted on lines[j]), by an em or more: lines[j] is a first
+// line, indented. An item's first line (a marker or bullet) is not. CJK
+// text only.
+bool BeginsAtFirstLineIndent(const std::vector<nsPDFData::CTextLine*>& lines, size_t j, GetStringWidthFunc measure);
 
 // The initials (drop capitals) of the page, set apart as text boxes: the
 // lines beside one start, for their paragraph, where the initial starts.

@@ -51,6 +51,24 @@ TEST(CParagraphStartsTest, KeepsOnlyTheMarkersTabAsAList) {
     delete columns;
 }
 
+// A listing numbers its lines: a number one more than the line before's
+// starts a line of its own; a number that does not count on does not.
+TEST(CParagraphStartsTest, KeepsTheLinesOfANumberedListingApart) {
+    struct {
+        const wchar_t* first;
+        const wchar_t* second;
+        bool apart;
+    } cases[] = {{L"2", L"3", true}, {L"9", L"10", true}, {L"3", L"3", false}, {L"2", L"4", false},
+                 {L"2", L"x3", false}, {L"1999", L"2000", true}};
+    for (const auto& c : cases) {
+        CTextLine* a = Line({Word(c.first, 10, 0, 8, 10), Word(L"adad", 30, 0, 25, 10)});
+        CTextLine* b = Line({Word(c.second, 10, 14, 8, 10), Word(L"Cert", 30, 14, 25, 10)});
+        EXPECT_EQ(ContinuesLineNumbers(*a, *b), c.apart) << c.second;
+        delete a;
+        delete b;
+    }
+}
+
 // A line break in CJK text falls between characters: the unit that would
 // have fitted is the first character, with the full stop that may not start
 // a line.
