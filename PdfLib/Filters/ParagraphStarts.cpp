@@ -131,7 +131,13 @@ bool StartsWithListMarker(const CTextLine& line) {
     const CTextWord* first = FirstWord(&line);
     const CTextWord* second = SecondWord(line);
     // The marker stands apart: a word of its own, with text after it.
-    return first != nullptr && second != nullptr && IsListMarker(first->m_text) && Left(second) > Right(first);
+    if (first == nullptr || second == nullptr || !IsListMarker(first->m_text) || !(Left(second) > Right(first)))
+        return false;
+    // A letter and a full stop also end a sentence ("the array A. See"): a
+    // lettered item's text stands further off than a blank, as a list sets
+    // it (a tab, a label's width).
+    const bool lettered = std::any_of(first->m_text.begin(), first->m_text.end(), IsAsciiLetter);
+    return !lettered || Left(second) - Right(first) > 0.6f * first->m_font.m_size;
 }
 
 bool TabOnlyAfterListMarker(const CTextLine& line) {

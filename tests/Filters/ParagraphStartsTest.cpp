@@ -51,6 +51,21 @@ TEST(CParagraphStartsTest, KeepsOnlyTheMarkersTabAsAList) {
     delete columns;
 }
 
+// A letter and a full stop may end a sentence ("the array A. See"): only a
+// list's wider gap after it makes it an item's marker; a number needs none.
+TEST(CParagraphStartsTest, TakesALetterForAMarkerOnlyAtAListsGap) {
+    struct {
+        const wchar_t* marker;
+        float gap;
+        bool item;
+    } cases[] = {{L"A.", 2.5f, false}, {L"A.", 12, true}, {L"b)", 12, true}, {L"iv.", 3, false}, {L"3.", 2.5f, true}};
+    for (const auto& c : cases) {
+        CTextLine* line = Line({Word(c.marker, 10, 0, 8, 10), Word(L"See", 18 + c.gap, 0, 15, 10)});
+        EXPECT_EQ(StartsWithListMarker(*line), c.item) << c.gap;
+        delete line;
+    }
+}
+
 // A listing numbers its lines: a number one more than the line before's
 // starts a line of its own; a number that does not count on does not.
 TEST(CParagraphStartsTest, KeepsTheLinesOfANumberedListingApart) {
