@@ -1,8 +1,12 @@
 #include "DocxLib/DocxGenerate/PageWriter.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "Common/CommonFunction.h"
+#include "Common/Initials.h"
+#include "Common/WordGap.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/DocxWriter.h"
 #include "DocxLib/DocxGenerate/GraphWriter.h"
@@ -63,15 +67,39 @@ void AppendAnchorParagraph(const std::vector<std::wstring>& floating, bool bookm
     out += L"\n\t</w:p>";
 }
 
+// The line's words, a blank between two of them only where the page leaves
+// a word gap: a letter set apart in size (a raised initial) or punctuation
+// hung into the margin belongs to its word.
 void AppendWords(const CTextLine& line, std::wstring& text) {
-    bool first = true;
+    const CTextWord* previous = nullptr;
     for (const CTextBase* node : line.m_lstTextWords) {
         const auto* word = dynamic_cast<const CTextWord*>(node);
         if (!word) continue;
-        if (!first) text += L' ';
+        if (previous && IsWordGap(*previous, *word)) text += L' ';
         text += word->m_text;
-        first = false;
+        previous = word;
     }
+}
+
+// The initials of the page that start a line of its flows (the first line
+// beside each), by line; the others are written where text boxes are.
+std::map<const CTextLine*, const CTextBox*> InitialsByLine(const CTextPage& page) {
+    std::map<const CTextLine*, const CTextBox*> out;
+    for (const CTextBox* box : page.m_vecTextBoxes) {
+        if (!box || !InitialOf(*box)) continue;
+        const CTextLine* beside = nullptr;
+        for (const CTextLine* flow : Flows(page))
+            for (const CTextBase* blockNode : flow->m_lstChildren)
+                if (const auto* block = dynamic_cast<const CTextLine*>(blockNode))
+                    for (const CTextBase* node : block->m_lstChildren) {
+                        const auto* line = dynamic_cast<const CTextLine*>(node);
+                        if (!line || line->m_type != CTextBase::emLine || line->m_lstTextWords.empty()) continue;
+                        if (!StandsBesideInitial(line->m_layout, box->m_pText->m_layout)) continue;
+                        if (!beside || line->m_layout.pos.y < beside->m_layout.pos.y) beside = line;
+                    }
+        if (beside && !out.count(beside)) out[beside] = box;
+    }
+    return out;
 }
 
 }  // namespace
@@ -210,12 +238,22 @@ std::wstring CPageWriter::getPageTextString(const CTextPage& page, int position)
         const std::wstring stars(28, L'*');
         text += stars + L" Page " + ConvertIntToWstring(position, 10) + stars + L"\r\n";
     }
+    // An initial set apart starts the first word of the line beside it.
+    const std::map<const CTextLine*, const CTextBox*> initials = InitialsByLine(page);
+    std::set<const CTextBox*> placed;
     for (const CTextLine* flow : Flows(page)) {
         for (const CTextBase* blockNode : flow->m_lstChildren) {
             const auto* block = dynamic_cast<const CTextLine*>(blockNode);
             if (!block) continue;
             for (auto it = block->m_lstChildren.begin(); it != block->m_lstChildren.end(); ++it) {
-                if (const auto* child = dynamic_cast<const CTextLine*>(*it)) AppendWords(*child, text);
+                if (const auto* child = dynamic_cast<const CTextLine*>(*it)) {
+                    auto initial = initials.find(child);
+                    if (initial != initials.end()) {
+                        text += InitialOf(*initial->second)->m_text;
+                        placed.insert(initial->second);
+                    }
+                    AppendWords(*child, text);
+                }
                 if (std::next(it) != block->m_lstChildren.end()) text += L' ';
             }
             text += L"\r\n";
@@ -223,6 +261,7 @@ std::wstring CPageWriter::getPageTextString(const CTextPage& page, int position)
         text += L"\r\n";
     }
     for (const CTextBox* textBox : page.m_vecTextBoxes) {
+        if (placed.count(textBox)) continue;
         if (const auto* node = textBox ? dynamic_cast<const CTextLine*>(textBox->m_pText) : nullptr) {
             AppendWords(*node, text);
         }

@@ -47,6 +47,120 @@ float WordGapThreshold(float spaceAdvance)
     return std::fmin(std::fmax(half, kKernLimit), kNarrowGap);
 }
 
+namespace {
+
+// A span that reads along x to the right: tracking is judged on such text.
+bool Horizontal(const fz_text_span_s& span)
+{
+    const fz_matrix& m = span.trm;
+    return span.style && span.style->wmode == 0 && m.a > 0 && std::fabs(m.b) < 1e-3f * m.a &&
+           std::fabs(m.c) < 1e-3f * m.a;
+}
+
+bool SpacesOnly(const fz_text_span_s& span)
+{
+    for (const fz_text_char& c : span.text)
+        if (c.ucs != 0x20)
+            return false;
+    return !span.text.empty();
+}
+
+// Appends the letters of from to to: one word.
+void JoinSpans(fz_text_span_s& to, fz_text_span_s& from)
+{
+    to.bbox = UnionBox(to.bbox, from.bbox);
+    to.text.insert(to.text.end(), from.text.begin(), from.text.end());
+    to.char_width.insert(to.char_width.end(), from.char_width.begin(), from.char_width.end());
+    to.char_height.insert(to.char_height.end(), from.char_height.begin(), from.char_height.end());
+    if (from.has_ink) {
+        to.ink_y0 = to.has_ink ? std::min(to.ink_y0, from.ink_y0) : from.ink_y0;
+        to.ink_y1 = to.has_ink ? std::max(to.ink_y1, from.ink_y1) : from.ink_y1;
+        to.has_ink = true;
+    }
+}
+
+// Joins the tracked letters of spans[begin, end): words and gap spaces.
+void JoinTrackedRun(std::vector<fz_text_span_s>& spans, size_t begin, size_t end)
+{
+    // Every gap between two letters of the run, in em of its letters' size.
+    std::vector<float> gaps;
+    float size = spans[begin].style->size;
+    if (!(size > 0))
+        return;
+    const fz_text_char* previous = nullptr;
+    for (size_t k = begin; k < end; ++k) {
+        if (spans[k].gap_space)
+            continue;
+        for (const fz_text_char& c : spans[k].text) {
+            if (previous)
+                gaps.push_back((c.bbox.x0 - previous->bbox.x1) / size);
+            previous = &c;
+        }
+    }
+    if (gaps.size() < 3)
+        return;
+    std::vector<float> sorted = gaps;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const float letterGap = sorted[sorted.size() / 2];
+    // Ordinary text sets its letters close (kerning moves them a tenth of an
+    // em at most, either way); a word space is a fifth of an em or more even
+    // in tight justified text. Tracking is what lies between, and it
+    // repeats: most letters stand that far apart.
+    const float kKerning = 0.05f, kWordSpace = 0.2f, kEven = 0.04f;
+    if (!(letterGap > kKerning) || !(letterGap < kWordSpace))
+        return;
+    size_t even = 0;
+    for (float g : gaps)
+        if (std::fabs(g - letterGap) <= kEven)
+            ++even;
+    if (even * 3 < gaps.size() * 2)
+        return;
+    // A gap space that is no wider than the letter gap plus the word-gap
+    // threshold is tracking: its words are one.
+    size_t word = begin;
+    for (size_t k = begin + 1; k + 1 < end; ++k) {
+        if (!spans[k].gap_space)
+            continue;
+        fz_text_span_s& next = spans[k + 1];
+        if (next.gap_space || spans[word].text.empty() || next.text.empty()) {
+            word = k + 1;
+            continue;
+        }
+        const float gap = (next.text.front().bbox.x0 - spans[word].text.back().bbox.x1) / size;
+        const float threshold = nsTextDetail::WordGapThreshold(next.style->space_advance);
+        if (gap - letterGap <= threshold && next.style == spans[word].style) {
+            JoinSpans(spans[word], next);
+            spans[k].text.clear();
+            next.text.clear();
+            ++k;
+        } else {
+            word = k + 1;
+        }
+    }
+}
+
+}  // namespace
+
+void JoinTrackedLetters(fz_text_line_s& line)
+{
+    std::vector<fz_text_span_s>& spans = line.spans;
+    size_t begin = 0;
+    while (begin < spans.size()) {
+        // A run: words and gap spaces of horizontal text, up to a space glyph.
+        size_t end = begin;
+        bool tracked = false;
+        while (end < spans.size() && Horizontal(spans[end]) && (spans[end].gap_space || !SpacesOnly(spans[end]))) {
+            tracked = tracked || spans[end].gap_space;
+            ++end;
+        }
+        if (tracked && end - begin >= 3)
+            JoinTrackedRun(spans, begin, end);
+        begin = end == begin ? begin + 1 : end;
+    }
+    spans.erase(std::remove_if(spans.begin(), spans.end(), [](const fz_text_span_s& s) { return s.text.empty(); }),
+                spans.end());
+}
+
 }  // namespace nsTextDetail
 
 using nsTextDetail::UnionBox;
@@ -422,6 +536,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
                 float dot = (delta.x / dist) * ndir.x + (delta.y / dist) * ndir.y;
                 if (std::fabs(dot) > 0.95f && dist > spaceThreshold && m_lastchar != 0x20) {
                     AddCharImp(style, 0x20, TransformBox(fz_rect{-0.2f, desc, 0, asc}, t));
+                    m_curSpan.gap_space = true;
                     m_lastchar = 0x20;
                 }
             }
@@ -531,6 +646,7 @@ void CTextCapture::AppendSpan(fz_text_line_s& line, fz_text_span_s& span)
 
 void CTextCapture::InsertLine(fz_text_line_s& line)
 {
+    nsTextDetail::JoinTrackedLetters(line);
     if (line.spans.empty())
         return;
     const fz_text_span_s& first = line.spans.front();

@@ -78,6 +78,9 @@ struct fz_text_span_s {
     // runs left to right unturned; only when has_baseline.
     bool has_baseline = false;
     float baseline_y = 0;
+    // A space the capture put in for a gap between glyphs (no space glyph
+    // was drawn there).
+    bool gap_space = false;
 };
 
 struct fz_text_line_s {
@@ -114,6 +117,11 @@ fz_rect UnionBox(fz_rect a, fz_rect b);
 // gap, for a font whose space advances spaceAdvance em (0: the font has no
 // space glyph).
 float WordGapThreshold(float spaceAdvance);
+// Letter-spaced text (tracking) in line: where the gaps between the letters
+// of a run of words (words parted only by gaps, not by space glyphs) repeat
+// evenly, a gap is judged against that letter gap; the gap spaces that are
+// only tracking go, and the letters they parted are one word again.
+void JoinTrackedLetters(fz_text_line_s& line);
 }  // namespace nsTextDetail
 
 }  // namespace nsCapture

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Common/CommonFunction.h"
+#include "Common/Initials.h"
 #include "Common/JobStop.h"
 #include "PdfLib/Capture/CaptureText.h"
 #include "PdfLib/Engine/MuInterface.h"
@@ -334,7 +335,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 if (lineWords.HasCopyOf(*word)) continue;  // an overprinted copy
                 if (pairPending) {
                     pairPending = false;
-                    if (previous->m_layout.siz.sy > 2 * word->m_layout.siz.sy) {
+                    if (TallerThanTwice(previous->m_layout.siz.sy, word->m_layout.siz.sy)) {
                         // A drop capital: the first word goes to a text box of its own.
                         CTextBox* capital = new CTextBox();
                         CTextLine* capitalLine = new CTextLine(CTextBase::emLine);

@@ -7,6 +7,7 @@
 
 #include "Common/CommonFunction.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
+#include "PdfLib/Filters/ParagraphStarts.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using nsPDFData::CLayout;
@@ -53,6 +54,8 @@ bool StartsParagraph(wchar_t c) {
 }
 
 float SpaceWidthOf(CTextWord* w, GetStringWidthFunc measure) {
+    // CJK text sets no blank after a line: it breaks between characters.
+    if (EndsCjkText(*w)) return 0;
     float width = 0, height = 0;
     CalculateWordSpaceSize(w, width, height, measure);
     return width;
@@ -128,6 +131,10 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
         if (std::fabs(ratio0 - Ratio(Height(q), getLineHeight(*q, measure))) > 0.3) break;
         CTextWord* lead = FirstWord(q);
         if (lead != nullptr && !lead->m_text.empty() && StartsParagraph(lead->m_text[0])) break;
+        if (StartsWithListMarker(*q) || ContinuesLineNumbers(*prev, *q) ||
+            StartsItemAfterShortLine(lines, *prev, *q, measure) ||
+            BeginsCjkParagraph(lines, *first, *prev, *q) || (prev == first && BeginsAtFirstLineIndent(lines, j, measure)))
+            break;
         end = j;
         prev = q;
     }
@@ -141,7 +148,7 @@ size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, flo
     if (IsTable(lines[i])) return end;
     bool tab = false;
     preCalculateLineCompress(*lines[i], tab, 0, fonts, measure);
-    if (tab) return i;
+    if (tab && !TabOnlyAfterListMarker(*lines[i])) return i;
     float best = 10000, widest = 0;
     for (size_t k = i; k < end; ++k) {
         CTextLine* p = lines[k];
@@ -162,7 +169,7 @@ size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, flo
             }
         }
         float s = SpaceWidthOf(pLast, measure);
-        float w = MeasuredWidthOf(nFirst, measure);
+        float w = LeadingUnitShare(*nFirst) * MeasuredWidthOf(nFirst, measure);
         bool nTab = false;
         float r = preCalculateLineCompress(*n, nTab, 0, fonts, measure);
         float e = Right(pLast);
@@ -179,7 +186,7 @@ size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, flo
             if (e2 + s2 > best - 0.5f) return k;
             widest = e2 + s2;
         }
-        if (nTab) return k + 1;
+        if (nTab && !TabOnlyAfterListMarker(*n)) return k + 1;
     }
     return end;
 }
@@ -481,6 +488,7 @@ void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringW
 void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
     g_bUseCompress = useCompress;
     g_bLinePerSection = linePerSection;
+    SetPageInitials(InitialsOf(*page));
     CompressedFontList fonts;
     GetStringWidthFunc measure = page->m_pGetStringWidth;
     const float pageWidth = page->m_layout.siz.sx;
@@ -555,4 +563,5 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
         }
     }
     for (CTextBox* box : page->m_vecTextBoxes) calculateTextboxFormat(box, fonts, measure);
+    SetPageInitials({});
 }

@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 
+#include "Common/Initials.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextLines.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -172,7 +173,7 @@ void MergeWords(CTextPage* page) {
             }
         }
         float ha = Height(fa), hb = Height(fb);
-        if (Ratio(ha, hb) > 2 && Left(fb) > Left(fa)) {
+        if (hb > 0 && TallerThanTwice(ha, hb) && Left(fb) > Left(fa)) {
             CTextWord* w = FirstWord(FirstLine(fa));
             if (w != nullptr && w->m_font.m_size >= 18 && FirstLineToTextBox(page, fa)) {
                 removeA();
@@ -181,7 +182,7 @@ void MergeWords(CTextPage* page) {
             }
             continue;
         }
-        if (Ratio(hb, ha) > 2 && Left(fa) > Left(fb)) {
+        if (ha > 0 && TallerThanTwice(hb, ha) && Left(fa) > Left(fb)) {
             CTextWord* w = FirstWord(FirstLine(fb));
             if (w != nullptr && w->m_font.m_size >= 18) {
                 if (FirstLineToTextBox(page, fb)) removeB();

@@ -255,6 +255,31 @@ TEST(CTextCaptureGapTest, PositionalGapsAreWordGapsAndKernsAreNot)
         EXPECT_TRUE(lines[i] == expected[i]) << "line " << i;
 }
 
+// Headings set by LibreOffice with letter spacing of 0.15 em and of 0.12 em
+// (at 14 and 20 pt): the gaps that repeat between every letter are
+// tracking, and each word stays whole; the word gaps of the justified body
+// text under them stay word gaps.
+TEST(CTextCaptureGapTest, LetterSpacedWordsStayWhole)
+{
+    CFixtureDoc doc("../parstart/tracking.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    for (int page = 0; page < 2; ++page) {
+        CPageCaptureResult result(doc.ctx());
+        CCaptureOptions options;
+        options.renderRaster = false;
+        ASSERT_EQ(capture.CapturePage(page, options, result), kCaptureOk);
+        ASSERT_TRUE(result.text_page);
+        int headings = 0;
+        for (const std::u32string& line : LineTexts(*result.text_page)) {
+            if (line.compare(0, 7, U"Spaced ") != 0) continue;
+            ++headings;
+            EXPECT_TRUE(line.compare(0, 14, U"Spaced Heading") == 0) << "page " << page;
+        }
+        EXPECT_EQ(headings, 2) << "page " << page;
+    }
+}
+
 // The fonts are not embedded, so glyphs come from stand-ins wider than the
 // PDF's 525-unit widths; the boxes follow the PDF, and the listing keeps its
 // words whole.

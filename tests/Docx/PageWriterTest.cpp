@@ -206,4 +206,32 @@ TEST_F(CPageWriterTest, WritesPlainText) {
     EXPECT_EQ(CPageWriter::getPageTextString(*page, 3), stars + L" Page 3" + stars + L"\r\none two three\r\n\r\n");
 }
 
+// Plain text of a paragraph with an initial set apart (a drop capital's
+// text box) and a raised initial in its line: each starts its word, and
+// only a real gap between two words is a blank.
+TEST_F(CPageWriterTest, WritesInitialsAsTheStartOfTheirWords) {
+    CDocxWriter::setWritePageNumber(false);
+    auto placed = [](CTextWord* word, float x, float y, float w, float h) {
+        word->m_layout = Rect(x, y, w, h);
+        return word;
+    };
+    auto line = [](std::initializer_list<CTextWord*> words) {
+        CTextLine* l = docxtest::Line(words);
+        const CLayout first = (*words.begin())->m_layout, last = (*(words.end() - 1))->m_layout;
+        l->m_layout = Rect(first.pos.x, first.pos.y, last.pos.x + last.siz.sx - first.pos.x, first.siz.sy);
+        return l;
+    };
+    CTextLine* beside = line({placed(docxtest::Word(L"uivohul", L"Liberation Serif", 10), 90, 40, 30, 11),
+                              placed(docxtest::Word(L"hul", L"Liberation Serif", 10), 123, 40, 13, 11)});
+    CTextLine* below = line({placed(docxtest::Word(L"M", L"Liberation Serif", 20), 57, 90, 18, 22),
+                             placed(docxtest::Word(L"ortorfen", L"Liberation Serif", 10), 75.3f, 101, 35, 11),
+                             placed(docxtest::Word(L"mi", L"Liberation Serif", 10), 113, 101, 9, 11)});
+    auto page = docxtest::Page({docxtest::Flow({docxtest::Block(Rect(57, 40, 300, 72), {beside, below})})});
+    auto* box = new CTextBox;
+    box->m_pText = docxtest::Line({placed(docxtest::Word(L"Q", L"Liberation Serif", 40), 57, 33, 29, 45)});
+    box->m_pText->m_layout = Rect(57, 33, 29, 45);
+    page->m_vecTextBoxes.push_back(box);
+    EXPECT_EQ(CPageWriter::getPageTextString(*page, 1), L"Quivohul hul Mortorfen mi\r\n\r\n");
+}
+
 }  // namespace

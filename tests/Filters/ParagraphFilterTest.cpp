@@ -135,11 +135,12 @@ TEST(ParagraphFilterTest, JustifiedLinesFormOneParagraph) {
     EXPECT_FLOAT_EQ(s->m_firstIndent, 0);
 }
 
+// A list marker ("12." then a gap) starts an item as a bullet does.
 TEST(ParagraphFilterTest, LeadingCharactersStartParagraphs) {
     struct {
         const wchar_t* first;
         size_t sections;
-    } cases[] = {{L"-ww", 2}, {L"\u2022ww", 2}, {L"1.2", 2}, {L"12.", 1}, {L"wwww", 1}};
+    } cases[] = {{L"-ww", 2}, {L"\u2022ww", 2}, {L"1.2", 2}, {L"12.", 2}, {L"12", 1}, {L"wwww", 1}};
     for (const auto& c : cases) {
         std::unique_ptr<CTextPage> page(
             PageWith({OneBlockFlow({TextLine(72, 300, 100, 10), TextLine(72, 300, 114, 10, c.first)})}));

@@ -30,7 +30,8 @@ reader would call "the same words":
   (a kerned logo, a word drawn in pieces) the named words, run together
   from the text's words, are those words. Everywhere else, and for every
   other word, a word run together is a difference, as is a lost, doubled
-  or changed one.
+  or changed one; the same for the few words of SPLIT, which the text holds
+  whole and the sheets in pieces (an initial set apart).
 """
 import collections
 import decimal
@@ -121,6 +122,14 @@ JOINED = {
     **{"raised/marks-%d.pdf" % size: {"known1", "see.2", "H2O", "mc2", "footnote3"} for size in (11, 9)},
 }
 
+# The other way round: words the plain text writes whole that the sheets
+# hold in pieces. An initial set apart (a drop capital, in a text box of its
+# own) starts its word in the text; a sheet keeps it in a cell of its own.
+SPLIT = {
+    "engine/text.pdf": {"Drop"},
+    "parstart/drop-cap.pdf": {"Quivohul"},
+}
+
 
 def run_together(missing, extra, joined):
     """Takes out of both bags the words in joined that the sheet holds (in
@@ -165,7 +174,7 @@ def spell(word, parts):
     return search(0, [])
 
 
-def same_words(expected, got, joined=frozenset()):
+def same_words(expected, got, joined=frozenset(), split=frozenset()):
     if expected == got:
         return ""
     missing, extra = expected - got, got - expected
@@ -173,6 +182,8 @@ def same_words(expected, got, joined=frozenset()):
     # lost words, and looking for spellings among them would take long.
     if joined and sum(missing.values()) + sum(extra.values()) <= 2000:
         missing, extra = run_together(missing, extra, joined)
+    if split and sum(missing.values()) + sum(extra.values()) <= 2000:
+        extra, missing = run_together(extra, missing, split)
     return difference(missing, extra)
 
 
@@ -201,8 +212,9 @@ TABLES_ONLY = [
 ]
 
 
-def joined_words(fixtures, pdf):
-    return JOINED.get(os.path.relpath(pdf, os.path.abspath(fixtures)).replace(os.sep, "/"), frozenset())
+def joined_words(fixtures, pdf, table=None):
+    table = JOINED if table is None else table
+    return table.get(os.path.relpath(pdf, os.path.abspath(fixtures)).replace(os.sep, "/"), frozenset())
 
 
 def main():
@@ -241,7 +253,8 @@ def main():
                         failures.append("%s: tables only, xlsx and csv differ: %s" % (
                             pdf, same_words(tables_only[pdf], got)))
                     continue
-                differs = same_words(expected[pdf], got, joined_words(fixtures, pdf))
+                differs = same_words(expected[pdf], got, joined_words(fixtures, pdf),
+                                     joined_words(fixtures, pdf, SPLIT))
                 if differs:
                     failures.append("%s: %s: %s" % (pdf, label, differs))
         print("%d files checked, %d skipped (txt failed)" % (len(checked), len(pdfs) - len(checked)))

@@ -1,0 +1,64 @@
+#pragma once
+// Line starts that begin a paragraph whatever the gaps and widths say (list
+// items, author lines), the units a line break falls between (words, or
+// characters in CJK text), and the left edge of lines set beside an initial.
+// Used by the paragraph building.
+
+#include <string>
+#include <vector>
+
+#include "Common/BaseData.h"
+#include "Common/StringWidthFunc.h"
+
+// A list marker: one to three digits, one letter or a short roman numeral,
+// followed by "." or ")" (also "(a)" or "(12)"), or a bullet sign.
+bool IsListMarker(const std::wstring& text);
+// The line starts with a list marker standing apart from the text after it.
+bool StartsWithListMarker(const nsPDFData::CTextLine& line);
+// The line's only tab gap (as the line measuring counted its gaps) is the
+// one after a list marker at its start: the list's own tab, not a column.
+bool TabOnlyAfterListMarker(const nsPDFData::CTextLine& line);
+
+// prev and q start with line numbers, q's one more than prev's (a numbered
+// listing): each line stands alone.
+bool ContinuesLineNumbers(const nsPDFData::CTextLine& prev, const nsPDFData::CTextLine& q);
+
+// A word of two or more letters, all of them capitals.
+bool IsCapitalsWord(const std::wstring& text);
+// q, set in capitals or bold, starts at the left edge of its block (lines)
+// after prev, a line that q's first word would have fitted on within the
+// block's widest line: an author, an entry, a new item.
+bool StartsItemAfterShortLine(const std::vector<nsPDFData::CTextLine*>& lines, const nsPDFData::CTextLine& prev,
+                              const nsPDFData::CTextLine& q, GetStringWidthFunc measure);
+
+// Han, kana and CJK punctuation: text that breaks between any two characters.
+bool IsCjkChar(wchar_t c);
+// The share of word's width taken by the first unit a line break can come
+// before: the whole word, or in CJK text its first character with the
+// punctuation that may not start a line after it.
+float LeadingUnitShare(const nsPDFData::CTextWord& word);
+// The word ends in a CJK character: no blank follows it at a line's end.
+bool EndsCjkText(const nsPDFData::CTextWord& word);
+// q, a line of CJK text, begins a paragraph: prev ends before the block's
+// widest line by more than q's first unit (in CJK text only a paragraph's
+// last line does), or q starts at the first-line indent of first (the
+// candidate paragraph's first line), which continuation lines never do.
+bool BeginsCjkParagraph(const std::vector<nsPDFData::CTextLine*>& lines, const nsPDFData::CTextLine& first,
+                        const nsPDFData::CTextLine& prev, const nsPDFData::CTextLine& q);
+
+// lines[j], the second line of a candidate paragraph that starts at
+// lines[j - 1], stands further right than that line while the line after it
+// comes back to that line's left and continues lines[j] (its first word
+// would not have fitted on lines[j]), by an em or more: lines[j] is a first
+// line, indented. An item's first line (a marker or bullet) is not. CJK
+// text only.
+bool BeginsAtFirstLineIndent(const std::vector<nsPDFData::CTextLine*>& lines, size_t j, GetStringWidthFunc measure);
+
+// The initials (drop capitals) of the page, set apart as text boxes: the
+// lines beside one start, for their paragraph, where the initial starts.
+void SetPageInitials(const std::vector<nsPDFData::CLayout>& initials);
+// The boxes of the page's text boxes that hold an initial.
+std::vector<nsPDFData::CLayout> InitialsOf(const nsPDFData::CTextPage& page);
+// The left edge of line for its paragraph: the initial's left when the line
+// is set beside one, else its own.
+float LeftBesideInitial(const nsPDFData::CTextLine& line);

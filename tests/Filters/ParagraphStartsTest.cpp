@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/Support/PageBuilders.h"
+#include "Common/Initials.h"
+#include "PdfLib/Filters/ParagraphStarts.h"
+
+using namespace nsPDFData;
+using namespace filtertest;
+
+namespace {
+
+struct MarkerCase {
+    const wchar_t* text;
+    bool marker;
+};
+
+TEST(CParagraphStartsTest, TellsListMarkersFromWords) {
+    const MarkerCase cases[] = {
+        {L"1.", true},     {L"12.", true},  {L"3)", true},   {L"(a)", true},  {L"b.", true},
+        {L"iv.", true},    {L"XII)", true}, {L"\u2022", true}, {L"\u25E6", true}, {L"1234.", false},
+        {L"etc.", false},  {L"1.2", false}, {L"a", false},   {L"-", false},   {L"\u2013", false},
+        {L"word.", false}, {L"(12)", true}, {L"ix)", true},  {L"A.", true},   {L"", false},
+    };
+    for (const MarkerCase& c : cases) EXPECT_EQ(IsListMarker(c.text), c.marker) << std::wstring(c.text).size();
+}
+
+TEST(CParagraphStartsTest, TellsCapitalsFromOtherWords) {
+    const MarkerCase cases[] = {
+        {L"APARNA", true}, {L"TH\u00D8RV\u00C4LD,", true}, {L"B\u00C9RANGER", true}, {L"Aparna", false},
+        {L"A", false},     {L"I,", false},                {L"\u0141\u00D3D\u0179", true}, {L"\u0142\u00F3d\u017A", false},
+        {L"2024", false},  {L"NASA's", false},            {L"\u0391\u0398\u0397\u039D\u0391", true},
+    };
+    for (const MarkerCase& c : cases) EXPECT_EQ(IsCapitalsWord(c.text), c.marker) << std::wstring(c.text).size();
+}
+
+// A list tab after the number lets the item's first line run on into its
+// next line; a tab further on in the line is a column and still ends it.
+TEST(CParagraphStartsTest, KeepsOnlyTheMarkersTabAsAList) {
+    CTextLine* item = Line({Word(L"1.", 10, 0, 8, 10), Word(L"Dormi", 40, 0, 25, 10), Word(L"sal", 70, 0, 15, 10)});
+    CTextLine* columns = Line({Word(L"1.", 10, 0, 8, 10), Word(L"Dormi", 40, 0, 25, 10), Word(L"sal", 170, 0, 15, 10)});
+    WordAt(item, 0)->m_spaceCount = -1;
+    WordAt(columns, 0)->m_spaceCount = -1;
+    WordAt(columns, 1)->m_spaceCount = -1;
+    EXPECT_TRUE(StartsWithListMarker(*item));
+    EXPECT_TRUE(TabOnlyAfterListMarker(*item));
+    EXPECT_FALSE(TabOnlyAfterListMarker(*columns));
+    delete item;
+    delete columns;
+}
+
+// A letter and a full stop may end a sentence ("the array A. See"): only a
+// list's wider gap after it makes it an item's marker; a number needs none.
+TEST(CParagraphStartsTest, TakesALetterForAMarkerOnlyAtAListsGap) {
+    struct {
+        const wchar_t* marker;
+        float gap;
+        bool item;
+    } cases[] = {{L"A.", 2.5f, false}, {L"A.", 12, true}, {L"b)", 12, true}, {L"iv.", 3, false}, {L"3.", 2.5f, true}};
+    for (const auto& c : cases) {
+        CTextLine* line = Line({Word(c.marker, 10, 0, 8, 10), Word(L"See", 18 + c.gap, 0, 15, 10)});
+        EXPECT_EQ(StartsWithListMarker(*line), c.item) << c.gap;
+        delete line;
+    }
+}
+
+// A listing numbers its lines: a number one more than the line before's
+// starts a line of its own; a number that does not count on does not.
+TEST(CParagraphStartsTest, KeepsTheLinesOfANumberedListingApart) {
+    struct {
+        const wchar_t* first;
+        const wchar_t* second;
+        bool apart;
+    } cases[] = {{L"2", L"3", true}, {L"9", L"10", true}, {L"3", L"3", false}, {L"2", L"4", false},
+                 {L"2", L"x3", false}, {L"1999", L"2000", true}};
+    for (const auto& c : cases) {
+        CTextLine* a = Line({Word(c.first, 10, 0, 8, 10), Word(L"adad", 30, 0, 25, 10)});
+        CTextLine* b = Line({Word(c.second, 10, 14, 8, 10), Word(L"Cert", 30, 14, 25, 10)});
+        EXPECT_EQ(ContinuesLineNumbers(*a, *b), c.apart) << c.second;
+        delete a;
+        delete b;
+    }
+}
+
+// A line break in CJK text falls between characters: the unit that would
+// have fitted is the first character, with the full stop that may not start
+// a line.
+TEST(CParagraphStartsTest, MeasuresCjkTextByItsFirstCharacter) {
+    CTextWord* han = Word(L"\u5B83\u6570\u65E0\u65B0", 0, 0, 40, 10);
+    CTextWord* stop = Word(L"\u5B83\u3002\u65E0\u65B0", 0, 0, 40, 10);
+    CTextWord* latin = Word(L"word", 0, 0, 40, 10);
+    for (CTextWord* w : {han, stop, latin}) w->m_vecCharSizes.assign(4, CSize{10, 10});
+    EXPECT_FLOAT_EQ(LeadingUnitShare(*han), 0.25f);
+    EXPECT_FLOAT_EQ(LeadingUnitShare(*stop), 0.5f);
+    EXPECT_FLOAT_EQ(LeadingUnitShare(*latin), 1.0f);
+    EXPECT_TRUE(EndsCjkText(*han));
+    EXPECT_FALSE(EndsCjkText(*latin));
+    delete han;
+    delete stop;
+    delete latin;
+}
+
+}  // namespace
+
+namespace {
+
+struct TallCase {
+    float tall, other;
+    bool taller;
+};
+
+// Exactly twice the text's height, as float sums of boxes leave it, is text
+// of its line; anything really taller is set apart.
+TEST(CParagraphStartsTest, TellsAnInitialTwiceAsTallWithinRounding) {
+    const TallCase cases[] = {
+        {32.975998f, 16.487991f, false}, {32.975982f, 16.487991f, false}, {24.0f, 12.0f, false},
+        {33.1f, 16.487991f, true},       {24.1f, 12.0f, true},            {40.0f, 12.0f, true},
+        {20.0f, 12.0f, false},           {5.0f, 0.0f, true},
+    };
+    for (const TallCase& c : cases) EXPECT_EQ(TallerThanTwice(c.tall, c.other), c.taller) << c.tall << " " << c.other;
+}
+
+}  // namespace
