@@ -55,10 +55,12 @@ float CSectionWriter::BlankUnit(const CTextWord& word) {
 
 int CSectionWriter::BlankCount(float gap, float unit) {
     if (!(unit > 0.0f)) return 0;  // a blank of no width: an empty run
-    int count = TruncToInt(std::max(0.0f, gap) / unit);
-    if (count == 2 || count == 3) count = 1;
-    else if (count >= 4) count /= 2;
-    return std::min(count, kMostBlanks);
+    if (!(gap >= unit)) return 0;   // words that touch
+    // As many of the run's own blanks (unit is 0.4 of one) as come nearest
+    // to the gap: more would push the words after it to the right, off a
+    // wide line's end.
+    const float blanks = std::min(gap / (unit / 0.4f), static_cast<float>(kMostBlanks));
+    return std::max(1, std::min(kMostBlanks, TruncToInt(blanks + 0.5f)));
 }
 
 std::wstring CSectionWriter::writeSection(float left, const CTextLine& section, float spacing,
@@ -136,8 +138,7 @@ void CSectionWriter::appendRotateSection(std::wstring& out, const CTextLine& lin
                 default: measured = false; break;
             }
             if (measured) {
-                const float unit = BlankUnit(*p);
-                count = unit > 0.0f ? std::min(kMostBlanks, TruncToInt(distance / unit)) : 0;
+                count = BlankCount(distance, BlankUnit(*p));
             }
             out += CWordWriter::letsGetNullString(*p, count);
         }

@@ -34,7 +34,9 @@ public:
     // The width one blank counts for after word: 0.4 x the measured blank,
     // or 0.2 x the font size when measuring fails or gives 0.
     static float BlankUnit(const nsPDFData::CTextWord& word);
-    // The number of blanks a gap becomes between two words of a line.
+    // The number of blanks a gap becomes between two words of a line: none
+    // below one unit, else the whole number of blanks (2.5 units each)
+    // nearest to the gap, at least one.
     static int BlankCount(float gap, float unit);
 };
 
