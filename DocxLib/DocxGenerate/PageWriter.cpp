@@ -178,7 +178,9 @@ void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, Relati
     }
 
     for (const CTextBox* textBox : page.m_vecTextBoxes) {
-        if (textBox) floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber));
+        if (textBox)
+            floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber,
+                                                                   PaintedBeforeFlows(*textBox, page)));
     }
 
     if (option == woTextBox) {

@@ -206,6 +206,57 @@ TEST_F(CPaintEndToEndTest, PictureStandsAboveTheBackgroundPaintedBeforeIt) {
     }
 }
 
+// A grey DRAFT turned by 45 degrees, painted before the two columns.
+TEST_F(CPaintEndToEndTest, AslantWatermarkIsATurnedBoxBehindTheText) {
+    const std::string document = Part("watermark", "docx", "word/document.xml");
+    const size_t word = document.find("<w:t>DRAFT</w:t>");
+    ASSERT_NE(word, std::string::npos);
+    EXPECT_EQ(document.find("<w:t>DRAFT</w:t>", word + 1), std::string::npos);
+    const size_t shape = document.rfind("<v:shape ", word);
+    ASSERT_NE(shape, std::string::npos);
+    const std::string style = document.substr(shape, document.find('>', shape) - shape);
+    EXPECT_NE(style.find("rotation:-45;"), std::string::npos) << style;
+    EXPECT_LT(StackingBefore(document, document.find('>', shape)), 0) << style;
+    EXPECT_LT(document.find("</w:txbxContent>", word), document.find("<w:t>The</w:t>"));
+
+    const std::string slide = Part("watermark", "pptx", "ppt/slides/slide1.xml");
+    const size_t text = slide.find("<a:t>DRAFT</a:t>");
+    ASSERT_NE(text, std::string::npos);
+    const size_t frame = slide.rfind("<a:xfrm", text);
+    ASSERT_NE(frame, std::string::npos);
+    const std::vector<long> turn = Values(slide.substr(frame, 30), "rot");
+    ASSERT_EQ(turn.size(), 1u);
+    EXPECT_NEAR(turn[0], 315 * 60000, 60000);
+    // Behind the text boxes of the columns, and a line no taller than its
+    // letters (a spacing as tall as the turned word's box put it off the
+    // slide).
+    EXPECT_LT(text, slide.find("<a:t>The</a:t>"));
+    const std::vector<long> spacing = Values(slide.substr(frame, text - frame), "spcPts val");
+    ASSERT_EQ(spacing.size(), 1u);
+    EXPECT_LT(spacing[0], 72 * 150);
+
+    // Printed, every word is there once on one page. pdftotext reads a
+    // turned DRAFT in pieces (D, R, A, FT, as in the source and the slide;
+    // LibreOffice sets the Word box upright): they stand for the word.
+    auto words = [](const std::string& pdf) {
+        std::vector<std::string> out;
+        for (const std::string& piece : testsupport::Words(testsupport::PdfText(pdf)))
+            if (piece.find_first_not_of("DRAFT") != std::string::npos) out.push_back(piece);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> source = words(Source("watermark"));
+    for (const std::string& type : {std::string("docx"), std::string("pptx")}) {
+        const std::string printed = Printed("watermark", type);
+        ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load watermark." << type;
+        EXPECT_NE(testsupport::PdfText(printed).find('D'), std::string::npos) << type;
+        EXPECT_EQ(words(printed), source) << type;
+        std::string info;
+        ASSERT_EQ(Shell("pdfinfo " + Quote(printed), &info), 0);
+        EXPECT_NE(testsupport::Collapse(info).find("Pages: 1 "), std::string::npos) << info;
+    }
+}
+
 // Words after a wide gap inside one slide line stay where the PDF has them.
 TEST_F(CPaintEndToEndTest, WideGapsKeepTheWordsAfterThemInPlace) {
     const std::string printed = Printed("widegap", "pptx");
