@@ -727,6 +727,13 @@ bool IsSlantedTurn(int degrees) {
     return turn >= 10 && turn <= 80;
 }
 
+bool IsSlantedMatrix(const nsPDFData::CMatrix& matrix) {
+    float radians = 0;
+    getMatrixRotateValue(matrix, radians);
+    const float degrees = 360 - radians * 360 / 6.2831855f;
+    return std::isfinite(degrees) && IsSlantedTurn(static_cast<int>(degrees));
+}
+
 namespace {
 
 // The smallest painting-order number of the words under node, or INT_MAX.

@@ -189,6 +189,9 @@ void getMatrixRotateValue(const nsPDFData::CMatrix& matrix, float& angle);
 // Whether a turn of whole degrees stands 10 degrees or more from every right
 // angle: text set aslant, such as a watermark across the page.
 bool IsSlantedTurn(int degrees);
+// Whether text under a text matrix is aslant: its turn in whole degrees
+// (counter-clockwise, truncated, as the capture gives it to words) is.
+bool IsSlantedMatrix(const nsPDFData::CMatrix& matrix);
 // Whether the text of a text box was painted before every word of the page's
 // flows: it then stands behind them. False when either holds no word.
 bool PaintedBeforeFlows(const nsPDFData::CTextBox& box, const nsPDFData::CTextPage& page);

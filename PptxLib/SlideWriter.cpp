@@ -167,7 +167,7 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
     // Aslant text painted over the page's text (a stamp) stands above it;
     // every other text box comes before the text.
     auto overText = [&](const CTextBox& box) {
-        return IsSlantedTurn(CTextboxWriter::RotationDegrees(box.m_matrix)) && !PaintedBeforeFlows(box, page);
+        return IsSlantedMatrix(box.m_matrix) && !PaintedBeforeFlows(box, page);
     };
     for (const CTextBox* box : page.m_vecTextBoxes) {
         if (!box || overText(*box)) continue;

@@ -1,5 +1,7 @@
 #include "DocxLib/DocxGenerate/TextboxWriter.h"
 
+#include <cmath>
+
 #include "Common/CommonFunction.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/SectionWriter.h"
@@ -133,11 +135,12 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
         textboxLine = kUpwardTextbox;
     } else if (degrees >= 89 && degrees <= 91) {
         textboxLine = kDownwardTextbox;
-    } else if (IsSlantedTurn(degrees)) {
+    } else if (IsSlantedMatrix(box.m_matrix)) {
         // Behind the text, above the shapes and pictures painted before it.
         const std::wstring content = EnsureParagraph(
             CBlockWriter::writeBlock(*node, false, true, pageNumber, true, relations), *node, relations);
-        return AssembleTurnedTextbox(node->m_layout, degrees, behindText ? -9 : 0, content);
+        return AssembleTurnedTextbox(node->m_layout, static_cast<int>(std::lround(angle / 6.2831855f * 360.0f)),
+                                     behindText ? -9 : 0, content);
     } else {
         return writeTextbox(relations, node->m_layout, pageNumber, *node, false);
     }

@@ -374,7 +374,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 // a turned text box where the page is laid out as a document
                 // or a slide, so it neither breaks into the flow nor loses
                 // its turn.
-                const bool slanted = SetsSlantedTextboxes(m_fileType) && IsSlantedTurn(angle);
+                const bool slanted = SetsSlantedTextboxes(m_fileType) && IsSlantedMatrix(matrix);
                 word->m_angle = angle;
 
                 // A style made only by stroked, clipping or invisible text has

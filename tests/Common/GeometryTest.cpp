@@ -78,6 +78,21 @@ TEST(GeometryTest, SlantedTurnsStandTenDegreesFromEveryRightAngle) {
     } cases[] = {{0, false}, {9, false}, {10, true}, {45, true}, {80, true}, {81, false}, {90, false},
                  {135, true}, {180, false}, {305, true}, {351, false}, {-45, true}, {-5, false}};
     for (const auto& c : cases) EXPECT_EQ(IsSlantedTurn(c.degrees), c.slanted) << c.degrees;
+    // Text matrices, in the page's y-down space: rising by 45 and 80
+    // degrees, falling by 30, upright, read upward, upside down.
+    struct {
+        float degrees;
+        bool slanted;
+    } turns[] = {{45, true}, {80, true}, {-30, true}, {0, false}, {90, false}, {180, false}, {85, false}};
+    for (const auto& t : turns) {
+        const float r = t.degrees / 180.0f * 3.14159265f;
+        CMatrix m;
+        m.a = std::cos(r);
+        m.b = -std::sin(r);
+        m.c = std::sin(r);
+        m.d = std::cos(r);
+        EXPECT_EQ(IsSlantedMatrix(m), t.slanted) << t.degrees;
+    }
 }
 
 TEST(GeometryTest, TextBoxPaintedBeforeEveryFlowWordStandsBehindThem) {

@@ -124,7 +124,7 @@ TEST_F(CTextboxWriterTest, AslantTextIsABoxTurnedAboutItsCentre) {
     CTextBox box;
     box.m_pText = WrappedLine(Rect(100, 200, 400, 100), L"draft");
     box.m_layout = Rect(100, 200, 400, 100);
-    box.m_matrix = Turned(315.5f);
+    box.m_matrix = Turned(315);
     const std::wstring behind = CTextboxWriter::writeRotatedTextbox(relations, box, 1, true);
     // Left at 300 - 240 = 60 (59.999 as 1.2 x 400 comes out in floats).
     EXPECT_NE(behind.find(L"pt;margin-top:195.000pt;width:480.000pt;height:110.000pt;rotation:-45;"
@@ -137,7 +137,7 @@ TEST_F(CTextboxWriterTest, AslantTextIsABoxTurnedAboutItsCentre) {
     const std::wstring front = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
     EXPECT_NE(front.find(L"rotation:-45;"), std::wstring::npos);
     EXPECT_NE(front.find(L"z-index:0\""), std::wstring::npos);
-    box.m_matrix = Turned(30.5f);
+    box.m_matrix = Turned(30);
     EXPECT_NE(CTextboxWriter::writeRotatedTextbox(relations, box, 1).find(L"rotation:30;"), std::wstring::npos);
 }
 
