@@ -38,6 +38,10 @@ public:
     // below one unit, else the whole number of blanks (2.5 units each)
     // nearest to the gap, at least one.
     static int BlankCount(float gap, float unit);
+    // The same for one gap of a line whose earlier blanks overshot their gaps
+    // by drift points (negative: fell short); drift is brought up to date and
+    // kept within one blank.
+    static int BlankCount(float gap, float unit, float& drift);
 };
 
 }  // namespace PptxWriter

@@ -58,6 +58,21 @@ TEST_F(CSectionWriterTest, GapsBecomeBlanksInSteps) {
     }
 }
 
+// A justified line whose gaps are a blank and a half each: rounding each
+// alone would give two blanks a gap and push the line's end right by two
+// blanks; carried along the line the blanks add up to the gaps.
+TEST_F(CSectionWriterTest, BlanksAlongALineAddUpToItsGaps) {
+    std::vector<CTextWord*> words;
+    for (int k = 0; k < 5; ++k) words.push_back(Word(L"w", k * 13.75f, 0, 10, 12));
+    std::unique_ptr<CTextLine> line(Line({words[0], words[1], words[2], words[3], words[4]}));
+    SlideRelations relations;
+    EXPECT_EQ(BlankRuns(CSectionWriter::writeSection(0, *line, 12, relations)), (std::vector<size_t>{2, 1, 2, 1}));
+    // Each gap keeps at least one blank, however far ahead the line is.
+    float drift = 2.5f;
+    EXPECT_EQ(CSectionWriter::BlankCount(1.5f, 1, drift), 1);
+    EXPECT_FLOAT_EQ(drift, 2.5f);  // kept within one blank
+}
+
 TEST_F(CSectionWriterTest, FailedMeasurementFallsBackToAFifthOfTheSize) {
     CTextWord* first = Word(L"a", 0, 0, 10, 12);
     first->m_font.m_faceName = L"Broken";  // s = 0.2 x 10 = 2
