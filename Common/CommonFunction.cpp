@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -719,6 +720,42 @@ void getMatrixRotateValue(const nsPDFData::CMatrix& m, float& angle) {
     if (sy > 0 && m.b / sy < 0) value = 6.2831855f - value;
     if (!(value >= 0) || value >= 6.2831855f) value = 0;
     angle = value;
+}
+
+bool IsSlantedTurn(int degrees) {
+    const int turn = ((degrees % 90) + 90) % 90;
+    return turn >= 10 && turn <= 80;
+}
+
+bool IsSlantedMatrix(const nsPDFData::CMatrix& matrix) {
+    float radians = 0;
+    getMatrixRotateValue(matrix, radians);
+    const float degrees = 360 - radians * 360 / 6.2831855f;
+    return std::isfinite(degrees) && IsSlantedTurn(static_cast<int>(degrees));
+}
+
+namespace {
+
+// The smallest painting-order number of the words under node, or INT_MAX.
+int FirstPainted(const nsPDFData::CTextBase* node) {
+    int first = std::numeric_limits<int>::max();
+    if (node == nullptr) return first;
+    if (node->m_type == nsPDFData::CTextBase::emWord)
+        return static_cast<const nsPDFData::CTextWord*>(node)->m_seqNum;
+    const auto* line = dynamic_cast<const nsPDFData::CTextLine*>(node);
+    if (line == nullptr) return first;
+    for (const nsPDFData::CTextBase* word : line->m_lstTextWords) first = std::min(first, FirstPainted(word));
+    for (const nsPDFData::CTextBase* child : line->m_lstChildren) first = std::min(first, FirstPainted(child));
+    return first;
+}
+
+}  // namespace
+
+bool PaintedBeforeFlows(const nsPDFData::CTextBox& box, const nsPDFData::CTextPage& page) {
+    const int own = FirstPainted(box.m_pText);
+    int flows = std::numeric_limits<int>::max();
+    for (const nsPDFData::CTextBase* flow : page.m_lstTexts) flows = std::min(flows, FirstPainted(flow));
+    return own != std::numeric_limits<int>::max() && flows != std::numeric_limits<int>::max() && own < flows;
 }
 
 bool LogicCellInsideGrid(const nsPDFData::CLogicUnitCell& cell, int rows, int columns,

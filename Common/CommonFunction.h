@@ -186,6 +186,15 @@ bool HasJpeg(const nsPDFData::CImage& image);
 // The rotation angle of a text matrix in radians, in [0, 2π). A degenerate
 // matrix (no horizontal extent) gives 0, never NaN.
 void getMatrixRotateValue(const nsPDFData::CMatrix& matrix, float& angle);
+// Whether a turn of whole degrees stands 10 degrees or more from every right
+// angle: text set aslant, such as a watermark across the page.
+bool IsSlantedTurn(int degrees);
+// Whether text under a text matrix is aslant: its turn in whole degrees
+// (counter-clockwise, truncated, as the capture gives it to words) is.
+bool IsSlantedMatrix(const nsPDFData::CMatrix& matrix);
+// Whether the text of a text box was painted before every word of the page's
+// flows: it then stands behind them. False when either holds no word.
+bool PaintedBeforeFlows(const nsPDFData::CTextBox& box, const nsPDFData::CTextPage& page);
 // Whether a table cell lies inside a grid of rows x columns unit cells and
 // its last row and column index the position lists (rows + 1 and columns + 1
 // values): cell ranges index the writers' slots and positions, so a cell

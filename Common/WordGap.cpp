@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Common/CommonFunction.h"
+
 using namespace nsPDFData;
 
 bool IsWordGap(const CTextWord& previous, const CTextWord& word) {
@@ -26,10 +28,7 @@ bool IsWordGap(const CTextWord& previous, const CTextWord& word) {
 namespace {
 
 // Whether a word is turned by 10..80 degrees from upright or vertical.
-bool IsSlanted(const CTextWord& word) {
-    const int turn = ((word.m_angle % 90) + 90) % 90;
-    return turn >= 10 && turn <= 80;
-}
+bool IsSlanted(const CTextWord& word) { return IsSlantedTurn(word.m_angle); }
 
 // How high a slanted word of sine s stands across its line, from its
 // letters' upright boxes: each is l c + h s wide, the word's box is L c + h s

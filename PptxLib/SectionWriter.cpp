@@ -54,11 +54,22 @@ float CSectionWriter::BlankUnit(const CTextWord& word) {
 }
 
 int CSectionWriter::BlankCount(float gap, float unit) {
+    float drift = 0;
+    return BlankCount(gap, unit, drift);
+}
+
+int CSectionWriter::BlankCount(float gap, float unit, float& drift) {
     if (!(unit > 0.0f)) return 0;  // a blank of no width: an empty run
-    int count = TruncToInt(std::max(0.0f, gap) / unit);
-    if (count == 2 || count == 3) count = 1;
-    else if (count >= 4) count /= 2;
-    return std::min(count, kMostBlanks);
+    if (!(gap >= unit)) return 0;   // words that touch
+    // As many of the run's own blanks (unit is 0.4 of one) as come nearest
+    // to the gap, less what the blanks before it on the line overshot: more
+    // would push the words after it to the right, off a wide line's end, and
+    // rounding each gap of a justified line alone would add up.
+    const float blank = unit / 0.4f;
+    const float blanks = std::min((gap - drift) / blank, static_cast<float>(kMostBlanks));
+    const int count = std::max(1, std::min(kMostBlanks, TruncToInt(blanks + 0.5f)));
+    drift = std::max(-blank, std::min(blank, drift + static_cast<float>(count) * blank - gap));
+    return count;
 }
 
 std::wstring CSectionWriter::writeSection(float left, const CTextLine& section, float spacing,
@@ -73,13 +84,14 @@ void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLin
     const int value = spacing < 0 ? 200 : SpacingHundredths(spacing);
     AppendParagraphStart(out, POUNDS_TO_UNIT(section.m_layout.pos.x - left), value);
     const CTextWord* previous = nullptr;
+    float drift = 0;  // how far the blanks written so far overshoot their gaps
     for (const CTextBase* node : section.m_lstTextWords) {
         if (StopRequested()) break;  // the job was cancelled
         const CTextWord* word = AsWord(node);
         if (!word) continue;
         if (previous) {
             const float gap = word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
-            out += CWordWriter::letsGetNullString(*previous, BlankCount(gap, BlankUnit(*previous)));
+            out += CWordWriter::letsGetNullString(*previous, BlankCount(gap, BlankUnit(*previous), drift));
         }
         out += CWordWriter::letsGetWordDocxString(*word, relations);
         previous = word;
@@ -136,8 +148,7 @@ void CSectionWriter::appendRotateSection(std::wstring& out, const CTextLine& lin
                 default: measured = false; break;
             }
             if (measured) {
-                const float unit = BlankUnit(*p);
-                count = unit > 0.0f ? std::min(kMostBlanks, TruncToInt(distance / unit)) : 0;
+                count = BlankCount(distance, BlankUnit(*p));
             }
             out += CWordWriter::letsGetNullString(*p, count);
         }

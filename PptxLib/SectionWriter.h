@@ -34,8 +34,14 @@ public:
     // The width one blank counts for after word: 0.4 x the measured blank,
     // or 0.2 x the font size when measuring fails or gives 0.
     static float BlankUnit(const nsPDFData::CTextWord& word);
-    // The number of blanks a gap becomes between two words of a line.
+    // The number of blanks a gap becomes between two words of a line: none
+    // below one unit, else the whole number of blanks (2.5 units each)
+    // nearest to the gap, at least one.
     static int BlankCount(float gap, float unit);
+    // The same for one gap of a line whose earlier blanks overshot their gaps
+    // by drift points (negative: fell short); drift is brought up to date and
+    // kept within one blank.
+    static int BlankCount(float gap, float unit, float& drift);
 };
 
 }  // namespace PptxWriter

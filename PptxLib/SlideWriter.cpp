@@ -164,8 +164,13 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
             slide += CImageWriter::writeImage(*entry.m_pImage, {id, pictureCount}, relations, packageDir, ok);
         }
     }
+    // Aslant text painted over the page's text (a stamp) stands above it;
+    // every other text box comes before the text.
+    auto overText = [&](const CTextBox& box) {
+        return IsSlantedMatrix(box.m_matrix) && !PaintedBeforeFlows(box, page);
+    };
     for (const CTextBox* box : page.m_vecTextBoxes) {
-        if (!box) continue;
+        if (!box || overText(*box)) continue;
         CTextboxWriter::appendRotatedTextbox(slide, *box, shapeCount++, relations);
     }
     for (const CTextBase* flow : page.m_lstTexts) {
@@ -176,6 +181,9 @@ bool CSlideWriter::getPageString(const CTextPage& page, const std::wstring& pack
             if (!node) continue;
             CTextboxWriter::appendTextbox(slide, node->m_layout, *node, shapeCount++, relations, 0, 0);
         }
+    }
+    for (const CTextBox* box : page.m_vecTextBoxes) {
+        if (box && overText(*box)) CTextboxWriter::appendRotatedTextbox(slide, *box, shapeCount++, relations);
     }
     AppendSlideEnd(slide);
 

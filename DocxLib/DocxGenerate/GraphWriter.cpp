@@ -69,6 +69,10 @@ void CGraphWriter::appendLine(std::wstring& out, const CLineObject& segment, std
 }
 
 std::wstring CGraphWriter::writeGraph(const CGraphicsLine& shape, RelationVector& relations, bool behindText) {
+    return writeGraph(shape, relations, behindText ? -10 : 0);
+}
+
+std::wstring CGraphWriter::writeGraph(const CGraphicsLine& shape, RelationVector& relations, int zIndex) {
     const std::vector<CLineObject*>& segments = shape.m_vecLines;
     if (segments.empty()) return std::wstring();
     const CLineObject& firstSegment = *segments.front();
@@ -102,7 +106,7 @@ std::wstring CGraphWriter::writeGraph(const CGraphicsLine& shape, RelationVector
     text += L"<v:group style=\"position:absolute;margin-left:" + F(x) + L"pt;margin-top:" + F(y) + L"pt;width:" + F(w) +
             L"pt;height:" + F(h) +
             L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" +
-            (behindText ? L"-10" : L"0");
+            ConvertIntToWstring(zIndex, 10);
     text += origin + L">";
     text += L"\n\t\t\t<v:shape style=\"position:absolute;left:" + T(x) + L";top:" + T(y) + L";width:" + T(w) +
             L";height:" + T(h);

@@ -20,6 +20,9 @@ public:
     // touched: links of shapes are not written.
     static std::wstring writeGraph(const nsPDFData::CGraphicsLine& shape, RelationVector& relations,
                                    bool behindText);
+    // The same with the stacking value written after "z-index:" (negative:
+    // behind the text).
+    static std::wstring writeGraph(const nsPDFData::CGraphicsLine& shape, RelationVector& relations, int zIndex);
     // The path text of one segment: 120 points along its cubic curve (a
     // straight segment is a curve with its ends as control points), preceded
     // by the move command when first. offset is not read.

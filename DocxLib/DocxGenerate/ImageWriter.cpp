@@ -10,6 +10,8 @@ namespace nsDocxWriter {
 namespace {
 
 std::wstring F(float points) { return ConvertFloatToWstring(points); }
+// Twips, the unit inside a group.
+std::wstring T(float points) { return ConvertLongToWstring(POUNDS_TO_T(points), 10); }
 
 
 std::wstring ImageData(const std::wstring& id) {
@@ -18,13 +20,29 @@ std::wstring ImageData(const std::wstring& id) {
 
 // The picture frame is not stroked: the document defines no shape type, and
 // without one a reader would draw a border around every picture.
-std::wstring FloatingPicture(const CImage& image, const std::wstring& id, bool behindText) {
+std::wstring PictureShape(const std::wstring& style, const std::wstring& id) {
+    return L"<v:shape style=\"" + style + L"\" type=\"#_x0000_t75\" stroked=\"f\">" + ImageData(id) +
+           L"\n\t\t</v:shape>";
+}
+
+std::wstring PagePlacement(const nsPDFData::CLayout& r) {
+    return L"position:absolute;margin-left:" + F(r.pos.x) + L"pt;margin-top:" + F(r.pos.y) + L"pt;width:" +
+           F(r.siz.sx) + L"pt;height:" + F(r.siz.sy) +
+           L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:";
+}
+
+std::wstring FloatingPicture(const CImage& image, const std::wstring& id, int zIndex) {
     const nsPDFData::CLayout& r = image.m_layout;
-    return L"\n\t<w:pict>\n\t\t<v:shape style=\"position:absolute;margin-left:" + F(r.pos.x) + L"pt;margin-top:" +
-           F(r.pos.y) + L"pt;width:" + F(r.siz.sx) + L"pt;height:" + F(r.siz.sy) +
-           L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" +
-           (behindText ? L"-10" : L"0") + L"\" type=\"#_x0000_t75\" stroked=\"f\">" + ImageData(id) +
-           L"\n\t\t</v:shape>\n\t</w:pict>";
+    if (zIndex >= 0)
+        return L"\n\t<w:pict>\n\t\t" + PictureShape(PagePlacement(r) + ConvertIntToWstring(zIndex, 10), id) +
+               L"\n\t</w:pict>";
+    // Behind the text, a picture standing alone is kept below every shape
+    // behind the text by LibreOffice, whatever the stacking values say; in a
+    // group of its own it is stacked with the shapes as they are painted.
+    const std::wstring size = L"width:" + T(r.siz.sx) + L";height:" + T(r.siz.sy);
+    return L"\n\t<w:pict>\n\t\t<v:group style=\"" + PagePlacement(r) + ConvertIntToWstring(zIndex, 10) +
+           L"\" coordorigin=\"0,0\" coordsize=\"" + T(r.siz.sx) + L"," + T(r.siz.sy) + L"\">\n\t\t\t" +
+           PictureShape(L"position:absolute;left:0;top:0;" + size, id) + L"\n\t\t</v:group>\n\t</w:pict>";
 }
 
 std::wstring InlinePicture(const CImage& image, const std::wstring& id) {
@@ -45,12 +63,17 @@ std::wstring InlinePicture(const CImage& image, const std::wstring& id) {
 
 std::wstring CImageWriter::writeImage(const CImage& image, int number, RelationVector& relations,
                                       const std::wstring& workingFolder, bool inlineForm, bool behindText) {
+    return writeImage(image, number, relations, workingFolder, inlineForm, behindText ? -10 : 0);
+}
+
+std::wstring CImageWriter::writeImage(const CImage& image, int number, RelationVector& relations,
+                                      const std::wstring& workingFolder, bool inlineForm, int zIndex) {
     (void)number;
     if (!HasJpeg(image)) return std::wstring();
     const std::wstring id = ConvertIntToWstring(static_cast<long>(relations.size()) + 7, 10);
     const std::wstring media = workingFolder + L"/word/media/image/" + id + L".jpeg";
     if (!fileFromString(media, image.m_pData, static_cast<unsigned long>(image.m_dataSize))) return std::wstring();
-    const std::wstring fragment = inlineForm ? InlinePicture(image, id) : FloatingPicture(image, id, behindText);
+    const std::wstring fragment = inlineForm ? InlinePicture(image, id) : FloatingPicture(image, id, zIndex);
     relations.emplace_back(0, L"image");
     return fragment;
 }

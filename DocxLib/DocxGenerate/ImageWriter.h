@@ -22,6 +22,11 @@ public:
     // relationship points at a missing or broken part.
     static std::wstring writeImage(const nsPDFData::CImage& image, int number, RelationVector& relations,
                                    const std::wstring& workingFolder, bool inlineForm, bool behindText);
+    // The same with the stacking value written after "z-index:" (negative:
+    // behind the text, and then the picture is written in a group of its
+    // own). behindText stands for -10, in front for 0.
+    static std::wstring writeImage(const nsPDFData::CImage& image, int number, RelationVector& relations,
+                                   const std::wstring& workingFolder, bool inlineForm, int zIndex);
 };
 
 }  // namespace nsDocxWriter

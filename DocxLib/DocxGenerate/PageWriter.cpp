@@ -153,6 +153,19 @@ bool CPageWriter::isBehindText(const GraphicsImageObject& object, EWordOption op
     return isCrossText(object.m_pImage->m_layout, textRects);
 }
 
+std::vector<int> CPageWriter::getStackingValues(const std::vector<GraphicsImageObject>& drawables, EWordOption option,
+                                             const std::vector<CLayout>& textRects) {
+    // Behind the text, what is painted later stands above: the last one
+    // painted gets -10 and each earlier one a step further back, so a
+    // page-size background never covers the picture painted on it.
+    std::vector<int> values(drawables.size(), 0);
+    int behind = 0;
+    for (size_t k = drawables.size(); k-- > 0;) {
+        if (isBehindText(drawables[k], option, textRects)) values[k] = -10 - behind++;
+    }
+    return values;
+}
+
 std::wstring CPageWriter::getPageString(const CTextPage& page, RelationVector& relations,
                                         const std::wstring& workingFolder, int& imageNumber, bool lastPage,
                                         int pageNumber, EWordOption option) {
@@ -177,21 +190,25 @@ void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, Relati
     // The floating content is made first: it stands in front of the flows,
     // and its relationships come before theirs.
     std::vector<std::wstring> floating;
-    for (const GraphicsImageObject& object : getDrawables(page)) {
-        const bool behindText = isBehindText(object, option, textRects);
+    const std::vector<GraphicsImageObject> drawables = getDrawables(page);
+    const std::vector<int> stacking = getStackingValues(drawables, option, textRects);
+    for (size_t k = 0; k < drawables.size(); ++k) {
+        const GraphicsImageObject& object = drawables[k];
         if (object.m_bGraphic) {
-            const std::wstring shape = CGraphWriter::writeGraph(*object.m_pGraphic, relations, behindText);
+            const std::wstring shape = CGraphWriter::writeGraph(*object.m_pGraphic, relations, stacking[k]);
             if (!shape.empty()) floating.push_back(shape);
         } else {
             const int number = imageNumber++;
             const std::wstring picture =
-                CImageWriter::writeImage(*object.m_pImage, number, relations, workingFolder, false, behindText);
+                CImageWriter::writeImage(*object.m_pImage, number, relations, workingFolder, false, stacking[k]);
             if (!picture.empty()) floating.push_back(picture);
         }
     }
 
     for (const CTextBox* textBox : page.m_vecTextBoxes) {
-        if (textBox) floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber));
+        if (textBox)
+            floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber,
+                                                                   PaintedBeforeFlows(*textBox, page)));
     }
 
     if (option == woTextBox) {

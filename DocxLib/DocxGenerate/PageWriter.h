@@ -41,6 +41,12 @@ public:
     // Whether a drawable goes behind the text.
     static bool isBehindText(const GraphicsImageObject& object, nsPDFData::EWordOption option,
                              const std::vector<nsPDFData::CLayout>& textRects);
+    // The z-index of each drawable, in the order given (painting order):
+    // 0 in front of the text; behind it, rising with the painting order up
+    // to -10 for the last one painted.
+    static std::vector<int> getStackingValues(const std::vector<GraphicsImageObject>& drawables,
+                                           nsPDFData::EWordOption option,
+                                           const std::vector<nsPDFData::CLayout>& textRects);
 };
 
 // Strict overlap: rectangles that only touch do not cross.

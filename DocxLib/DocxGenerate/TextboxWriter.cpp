@@ -1,5 +1,7 @@
 #include "DocxLib/DocxGenerate/TextboxWriter.h"
 
+#include <cmath>
+
 #include "Common/CommonFunction.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/SectionWriter.h"
@@ -76,6 +78,22 @@ std::wstring AssembleTextbox(float x, float y, float width, float height, const 
            textboxLine + L"\n\t\t\t\t<w:txbxContent>" + content + kPictTail;
 }
 
+// A plain text box turned about its centre by degrees (clockwise), standing
+// at zIndex: a turned box is where aslant text sits, in front of the text or
+// behind it. The box keeps the room the plain box gives its text, widened
+// about the centre so that the turn takes it back to the text's place.
+std::wstring AssembleTurnedTextbox(const CLayout& frame, int degrees, int zIndex, const std::wstring& content) {
+    const float width = frame.siz.sx * 1.2f, height = frame.siz.sy * 1.1f;
+    const float x = frame.pos.x + frame.siz.sx / 2 - width / 2, y = frame.pos.y + frame.siz.sy / 2 - height / 2;
+    const int rotation = degrees > 180 ? degrees - 360 : degrees;
+    std::wstring text = kPictHead + ConvertFloatToWstring(x) + L"pt;margin-top:" + ConvertFloatToWstring(y) +
+                        L"pt;width:" + ConvertFloatToWstring(width) + L"pt;height:" + ConvertFloatToWstring(height) +
+                        L"pt;rotation:" + ConvertIntToWstring(rotation, 10) +
+                        L";mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" +
+                        ConvertIntToWstring(zIndex, 10) + L"\" type=\"#_x0000_t202\" filled=\"f\" stroked=\"f\">";
+    return text + kPlainTextbox + L"\n\t\t\t\t<w:txbxContent>" + content + kPictTail;
+}
+
 // The shape paragraph formatting gives a table moved into a text box:
 // block, one section, one table.
 bool HoldsTableAlone(const CTextLine& node) {
@@ -102,6 +120,11 @@ std::wstring CTextboxWriter::writeTextbox(RelationVector& relations, const CLayo
 }
 
 std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, const CTextBox& box, int pageNumber) {
+    return writeRotatedTextbox(relations, box, pageNumber, false);
+}
+
+std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, const CTextBox& box, int pageNumber,
+                                                 bool behindText) {
     const auto* node = dynamic_cast<const CTextLine*>(box.m_pText);
     if (!node) return std::wstring();
     float angle = 0;
@@ -112,6 +135,12 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
         textboxLine = kUpwardTextbox;
     } else if (degrees >= 89 && degrees <= 91) {
         textboxLine = kDownwardTextbox;
+    } else if (IsSlantedMatrix(box.m_matrix)) {
+        // Behind the text, above the shapes and pictures painted before it.
+        const std::wstring content = EnsureParagraph(
+            CBlockWriter::writeBlock(*node, false, true, pageNumber, true, relations), *node, relations);
+        return AssembleTurnedTextbox(node->m_layout, static_cast<int>(std::lround(angle / 6.2831855f * 360.0f)),
+                                     behindText ? -9 : 0, content);
     } else {
         return writeTextbox(relations, node->m_layout, pageNumber, *node, false);
     }

@@ -17,10 +17,14 @@ public:
     static std::wstring writeTextbox(RelationVector& relations, const nsPDFData::CLayout& box, int pageNumber,
                                      const nsPDFData::CTextLine& line, bool unused);
     // One entry of the page's rotated-text list: text turned by about 90 or
-    // 270 degrees flows vertically in its box; any other angle is a plain box
-    // at the text node's own rectangle.
+    // 270 degrees flows vertically in its box; aslant text (10 degrees or
+    // more from every right angle) is a box turned about its centre, behind
+    // the text (z-index -9) or in front of it; any other angle is a plain
+    // box at the text node's own rectangle.
     static std::wstring writeRotatedTextbox(RelationVector& relations, const nsPDFData::CTextBox& box,
                                             int pageNumber);
+    static std::wstring writeRotatedTextbox(RelationVector& relations, const nsPDFData::CTextBox& box,
+                                            int pageNumber, bool behindText);
 };
 
 }  // namespace nsDocxWriter

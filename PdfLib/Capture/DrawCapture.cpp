@@ -22,6 +22,14 @@ float StrokeWidth(float lineWidth, fz_matrix ctm)
     return lineWidth;
 }
 
+float StrokeWidthInPoints(float lineWidth, fz_matrix ctm, float pointsPerPixel)
+{
+    // A page scaled down before its rules are drawn (as Ghostscript writes
+    // them) sets widths in its own small units; what the reader sees is the
+    // painted width.
+    return StrokeWidth(lineWidth, ctm) * fz_matrix_expansion(ctm) * pointsPerPixel;
+}
+
 int DashKind(const float* d, int n, fz_matrix ctm)
 {
     if (n <= 0)
@@ -746,7 +754,7 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
         return;
     float rgb[3];
     BlendedRgb(ctx, cs, color, alpha, cp, rgb);
-    float width = StrokeWidth(stroke->linewidth, ctm);
+    float width = StrokeWidthInPoints(stroke->linewidth, ctm, g_render_dpi > 0 ? 72.0f / g_render_dpi : 1.0f);
     int dash = DashKind(stroke->dash_list, stroke->dash_len, ctm);
     if (!d->capture->RecordStroke(ctx, path, ctm, pointCtm, area, rgb, width, dash))
         ThrowOutOfMemory(ctx);

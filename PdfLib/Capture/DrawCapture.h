@@ -56,6 +56,10 @@ CDeferredPaint* cd_take_deferred_paint(fz_device* dev);
 namespace nsDrawDetail {
 // The stroke width used for painting and recording under the transform.
 float StrokeWidth(float lineWidth, fz_matrix ctm);
+// The width a stroke covers on the page, in page points: the line width
+// scaled by the transform in force (device pixels back to points by
+// `pointsPerPixel`).
+float StrokeWidthInPoints(float lineWidth, fz_matrix ctm, float pointsPerPixel);
 // The dash class 0..4 of a stroke under the transform.
 int DashKind(const float* dashes, int count, fz_matrix ctm);
 // Recomputes a shape's box (page points) from its segments.

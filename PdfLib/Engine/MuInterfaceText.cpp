@@ -119,6 +119,96 @@ private:
     std::unordered_map<std::wstring, Group> m_groups;
 };
 
+// The output types whose writers set aslant text in a turned text box.
+bool SetsSlantedTextboxes(EFileType type) { return type == ftDocx || type == ftPptx; }
+
+// One aslant word measured along its baseline (direction c, s, both taken
+// positive): its upright box is W = L c + h s wide and H = L s + h c high,
+// and each letter's box likewise, so the letters' widths exceed the word's
+// by (n - 1) h s and their heights by (n - 1) h c. The larger factor
+// divides; a word of one letter takes its height from its size.
+struct CSlantedWord {
+    float length = 0, height = 0;
+    std::vector<float> advances;
+};
+
+CSlantedWord MeasureSlanted(const CTextWord& word, float c, float s) {
+    CSlantedWord out;
+    const size_t n = word.m_vecCharSizes.size();
+    const CSize& box = word.m_layout.siz;
+    float widths = 0, heights = 0;
+    for (const CSize& letter : word.m_vecCharSizes) {
+        widths += letter.sx;
+        heights += letter.sy;
+    }
+    const bool byWidth = c >= s;
+    float h = 0;
+    if (n >= 2) h = byWidth ? (heights - box.sy) / ((n - 1) * c) : (widths - box.sx) / ((n - 1) * s);
+    if (!(h > 0) || !std::isfinite(h)) h = 1.15f * word.m_font.m_size;
+    out.height = h;
+    auto along = [&](const CSize& r) {
+        const float value = byWidth ? (r.sx - h * s) / c : (r.sy - h * c) / s;
+        return std::isfinite(value) ? std::max(0.0f, value) : 0.0f;
+    };
+    out.length = along(box);
+    for (const CSize& letter : word.m_vecCharSizes) out.advances.push_back(along(letter));
+    return out;
+}
+
+// Lays the words of an aslant line out as they stand before the turn: the
+// line becomes an upright frame about the same centre, as long as its words
+// reach along their baseline (direction dx, dy on the page) and as high as
+// its tallest word; each word keeps its place along the line. A writer turns
+// the frame back by the line's matrix.
+void LayOutSlantedLine(CTextLine* line, float dx, float dy) {
+    const float norm = std::sqrt(dx * dx + dy * dy);
+    if (!(norm > 0) || !std::isfinite(norm) || line->m_lstTextWords.empty()) return;
+    const float ux = dx / norm, uy = dy / norm;  // along the baseline
+    const float vx = -uy, vy = ux;               // across it
+    const float c = std::fabs(ux), s = std::fabs(uy);
+    struct Placed {
+        CTextWord* word;
+        CSlantedWord measure;
+        float along, across;  // the word's centre in the line's directions
+    };
+    std::vector<Placed> placed;
+    float first = 0, last = 0, across = 0, height = 0;
+    for (CTextBase* node : line->m_lstTextWords) {
+        auto* word = static_cast<CTextWord*>(node);
+        const float cx = word->m_layout.pos.x + word->m_layout.siz.sx / 2;
+        const float cy = word->m_layout.pos.y + word->m_layout.siz.sy / 2;
+        Placed p{word, MeasureSlanted(*word, c, s), cx * ux + cy * uy, cx * vx + cy * vy};
+        const float start = p.along - p.measure.length / 2, end = p.along + p.measure.length / 2;
+        first = placed.empty() ? start : std::min(first, start);
+        last = placed.empty() ? end : std::max(last, end);
+        height = std::max(height, p.measure.height);
+        across += p.across;
+        placed.push_back(std::move(p));
+    }
+    across /= static_cast<float>(placed.size());
+    const float middle = (first + last) / 2;
+    const float centreX = middle * ux + across * vx, centreY = middle * uy + across * vy;
+    const float left = centreX - (last - first) / 2, top = centreY - height / 2;
+    for (Placed& p : placed) {
+        CTextWord* word = p.word;
+        word->m_layout.pos = CPoint{left + (p.along - p.measure.length / 2 - first),
+                                    top + (height - p.measure.height) / 2 + (p.across - across)};
+        word->m_layout.siz = CSize{p.measure.length, p.measure.height};
+        for (size_t i = 0; i < word->m_vecCharSizes.size() && i < p.measure.advances.size(); ++i)
+            word->m_vecCharSizes[i] = CSize{p.measure.advances[i], p.measure.height};
+        // The outlines' reach was measured on the page, not in the frame.
+        word->m_inkTop = word->m_inkBottom = 0;
+    }
+}
+
+// Gives an aslant box its upright frame, the box's line and words laid out
+// in it.
+void FinishSlantedBox(CTextBox* box, CTextLine* line) {
+    LayOutSlantedLine(line, box->m_matrix.a, box->m_matrix.b);
+    line->m_layout = MergeWordRect(line);
+    box->m_layout = line->m_layout;
+}
+
 }  // namespace
 
 CLayout MergeWordRect(const CTextLine* line) {
@@ -234,6 +324,8 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
             line->m_seqNum = -1;
             CTextLine* boxLine = nullptr;  // rotated text of this line; owned by its box
             CTextBox* box = nullptr;
+            bool boxSlanted = false;  // box holds aslant text, all turned by boxAngle
+            int boxAngle = 0;
             bool pairPending = true;
             CTextWord* previous = nullptr;
             CLineWords lineWords;  // the words of line, for the overprint test
@@ -280,13 +372,19 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 int angle = 0;
                 getMatrixRotateValue(matrix, angle);
                 const bool vertical = std::abs(angle - 90) < 10 || std::abs(angle - 270) < 10;
+                // Text set aslant (a watermark across the columns) is set in
+                // a turned text box where the page is laid out as a document
+                // or a slide, so it neither breaks into the flow nor loses
+                // its turn.
+                const bool slanted = SetsSlantedTextboxes(m_fileType) && IsSlantedMatrix(matrix);
                 word->m_angle = angle;
 
                 // A style made only by stroked, clipping or invisible text has
                 // a zero matrix, whose size falls back to the style size below.
                 float size = 0;
                 if (style) {
-                    size = std::fabs(vertical ? style->trm.c : style->trm.d);
+                    size = slanted ? std::hypot(style->trm.c, style->trm.d)
+                                   : std::fabs(vertical ? style->trm.c : style->trm.d);
                     if (!(size >= 5 && size <= 100)) size = style->size;
                 }
                 word->m_font.m_size = SnapSize(size);
@@ -314,7 +412,14 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 word->m_seqNum = span.seq_num;
                 if (line->m_seqNum < 0) line->m_seqNum = span.seq_num;
 
-                if (vertical || boxLine) {
+                // An aslant box holds only the words of its own turn.
+                if (boxSlanted && !(slanted && word->m_angle == boxAngle)) {
+                    FinishSlantedBox(box, boxLine);
+                    box = nullptr;
+                    boxLine = nullptr;
+                    boxSlanted = false;
+                }
+                if (vertical || slanted || boxLine) {
                     // Rotated text takes the rest of the text-page line with it.
                     if (!boxLine) {
                         box = new CTextBox();
@@ -322,6 +427,8 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                         boxLine = new CTextLine(CTextBase::emLine);
                         box->m_pText = boxLine;
                         page->m_vecTextBoxes.push_back(box);
+                        boxSlanted = slanted && !vertical;
+                        boxAngle = word->m_angle;
                     }
                     boxLine->m_lstTextWords.push_back(word.release());
                     continue;
@@ -361,7 +468,9 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 lineWords.Add(word.get());
                 line->m_lstTextWords.push_back(word.release());
             }
-            if (boxLine) {
+            if (boxSlanted) {
+                FinishSlantedBox(box, boxLine);
+            } else if (boxLine) {
                 boxLine->m_layout = MergeWordRect(boxLine);
                 box->m_layout = boxLine->m_layout;
             }

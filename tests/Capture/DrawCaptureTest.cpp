@@ -94,6 +94,28 @@ TEST(CDrawCaptureTest, HairlinesAreOnePixelWide)
     EXPECT_FLOAT_EQ(StrokeWidth(0, fz_scale(0, 0)), 0);
 }
 
+TEST(CDrawCaptureTest, StrokeWidthIsScaledByTheTransform)
+{
+    // Device pixels at 120 dpi, 0.6 pt each.
+    const float pointsPerPixel = 72.0f / 120;
+    const fz_matrix device = fz_scale(120.0f / 72, 120.0f / 72);
+    struct Case {
+        fz_matrix user;  // the page's own transform before the rule is drawn
+        float lineWidth;
+        float points;
+    } cases[] = {
+        {fz_identity, 2, 2},                       // an unscaled page
+        {fz_scale(0.1f, 0.1f), 3.98f, 0.398f},     // Ghostscript's tenths of a point
+        {fz_scale(2, 2), 1.5f, 3},                 // an enlarged figure
+        {fz_rotate(90), 1, 1},                     // a turn keeps the width
+        {fz_scale(0.1f, 0.1f), 0, 0.6f},           // a hairline stays one pixel wide
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(StrokeWidthInPoints(c.lineWidth, fz_concat(c.user, device), pointsPerPixel), c.points, 1e-4)
+            << c.lineWidth;
+    }
+}
+
 TEST(CDrawCaptureTest, ClassifiesDashLists)
 {
     struct Case {

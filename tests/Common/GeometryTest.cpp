@@ -70,3 +70,54 @@ TEST(GeometryTest, BlankGapsAreCappedAtTheMostParagraphs) {
     EXPECT_TRUE(std::isnan(CappedBlankGap(std::nanf(""), 10)));
     EXPECT_EQ(TruncToInt(CappedBlankGap(1e30f, 10) / 10), kMostBlankParagraphs);
 }
+
+TEST(GeometryTest, SlantedTurnsStandTenDegreesFromEveryRightAngle) {
+    struct {
+        int degrees;
+        bool slanted;
+    } cases[] = {{0, false}, {9, false}, {10, true}, {45, true}, {80, true}, {81, false}, {90, false},
+                 {135, true}, {180, false}, {305, true}, {351, false}, {-45, true}, {-5, false}};
+    for (const auto& c : cases) EXPECT_EQ(IsSlantedTurn(c.degrees), c.slanted) << c.degrees;
+    // Text matrices, in the page's y-down space: rising by 45 and 80
+    // degrees, falling by 30, upright, read upward, upside down.
+    struct {
+        float degrees;
+        bool slanted;
+    } turns[] = {{45, true}, {80, true}, {-30, true}, {0, false}, {90, false}, {180, false}, {85, false}};
+    for (const auto& t : turns) {
+        const float r = t.degrees / 180.0f * 3.14159265f;
+        CMatrix m;
+        m.a = std::cos(r);
+        m.b = -std::sin(r);
+        m.c = std::sin(r);
+        m.d = std::cos(r);
+        EXPECT_EQ(IsSlantedMatrix(m), t.slanted) << t.degrees;
+    }
+}
+
+TEST(GeometryTest, TextBoxPaintedBeforeEveryFlowWordStandsBehindThem) {
+    auto word = [](int seq) {
+        auto* w = new nsPDFData::CTextWord;
+        w->m_seqNum = seq;
+        return w;
+    };
+    auto flowOf = [](nsPDFData::CTextWord* w) {
+        auto* line = new nsPDFData::CTextLine(nsPDFData::CTextBase::emLine);
+        line->m_lstTextWords.push_back(w);
+        auto* flow = new nsPDFData::CTextLine(nsPDFData::CTextBase::emFlow);
+        flow->m_lstChildren.push_back(line);
+        return flow;
+    };
+    nsPDFData::CTextPage page;
+    page.m_lstTexts.push_back(flowOf(word(7)));
+    page.m_lstTexts.push_back(flowOf(word(3)));
+    nsPDFData::CTextBox box;
+    EXPECT_FALSE(PaintedBeforeFlows(box, page));  // a box without text
+    nsPDFData::CTextWord* watermark = word(2);
+    box.m_pText = flowOf(watermark);
+    EXPECT_TRUE(PaintedBeforeFlows(box, page));   // a watermark drawn first
+    watermark->m_seqNum = 5;
+    EXPECT_FALSE(PaintedBeforeFlows(box, page));  // painted among the text
+    nsPDFData::CTextPage empty;
+    EXPECT_FALSE(PaintedBeforeFlows(box, empty));
+}

@@ -100,6 +100,34 @@ TEST_F(CPageWriterTest, DecidesWhatGoesBehindText) {
     EXPECT_FALSE(CPageWriter::isBehindText(picture, woFlow, text));
 }
 
+// A beamer slide: a page-size white shape, the title banner picture painted
+// on it, a rule beside the text, then a logo over the text. Behind the text
+// each stands above what was painted before it.
+TEST_F(CPageWriterTest, StacksBehindTheTextInPaintingOrder) {
+    CGraphicsLine background, rule;
+    background.m_layout = Rect(0, 0, 360, 270);
+    rule.m_layout = Rect(0, 250, 360, 1);
+    CImage banner, logo;
+    banner.m_layout = Rect(0, 0, 360, 40);
+    logo.m_layout = Rect(300, 5, 30, 30);
+    const std::vector<CLayout> text = {Rect(20, 10, 200, 20)};
+    std::vector<GraphicsImageObject> drawables(4);
+    drawables[0].m_bGraphic = true;
+    drawables[0].m_pGraphic = &background;
+    drawables[0].m_order = 1;
+    drawables[1].m_pImage = &banner;
+    drawables[1].m_order = 3;
+    drawables[2].m_bGraphic = true;
+    drawables[2].m_pGraphic = &rule;
+    drawables[2].m_order = 4;
+    drawables[3].m_pImage = &logo;
+    drawables[3].m_order = 5;
+    EXPECT_EQ(CPageWriter::getStackingValues(drawables, woFlow, text), (std::vector<int>{-11, -10, 0, 0}));
+    // As text boxes every picture is behind the text, and the page-size shape too.
+    EXPECT_EQ(CPageWriter::getStackingValues(drawables, woTextBox, text), (std::vector<int>{-12, -11, 0, -10}));
+    EXPECT_TRUE(CPageWriter::getStackingValues({}, woFlow, text).empty());
+}
+
 TEST_F(CPageWriterTest, OptionTwoWritesNothingAndKeepsMargins) {
     CSectionWriter::m_pageMarginStart.first = 12;
     auto page = docxtest::Page({TextFlow(L"x")});

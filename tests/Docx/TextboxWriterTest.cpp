@@ -117,6 +117,30 @@ TEST_F(CTextboxWriterTest, PicksFlowByAngle) {
     }
 }
 
+// A watermark rising at 45 degrees: its upright frame, widened about its
+// centre, turned back (counter-clockwise: a negative VML rotation), behind
+// the text when it was painted before it.
+TEST_F(CTextboxWriterTest, AslantTextIsABoxTurnedAboutItsCentre) {
+    CTextBox box;
+    box.m_pText = WrappedLine(Rect(100, 200, 400, 100), L"draft");
+    box.m_layout = Rect(100, 200, 400, 100);
+    box.m_matrix = Turned(315);
+    const std::wstring behind = CTextboxWriter::writeRotatedTextbox(relations, box, 1, true);
+    // Left at 300 - 240 = 60 (59.999 as 1.2 x 400 comes out in floats).
+    EXPECT_NE(behind.find(L"pt;margin-top:195.000pt;width:480.000pt;height:110.000pt;rotation:-45;"
+                          L"mso-position-horizontal-relative:page;mso-position-vertical-relative:page;"
+                          L"z-index:-9\" type=\"#_x0000_t202\""),
+              std::wstring::npos)
+        << behind;
+    EXPECT_NE(behind.find(L"margin-left:59.99"), std::wstring::npos);
+    EXPECT_NE(behind.find(L"<w:t>draft</w:t>"), std::wstring::npos);
+    const std::wstring front = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
+    EXPECT_NE(front.find(L"rotation:-45;"), std::wstring::npos);
+    EXPECT_NE(front.find(L"z-index:0\""), std::wstring::npos);
+    box.m_matrix = Turned(30);
+    EXPECT_NE(CTextboxWriter::writeRotatedTextbox(relations, box, 1).find(L"rotation:30;"), std::wstring::npos);
+}
+
 TEST_F(CTextboxWriterTest, RotatedBoxUsesItsOwnRectangle) {
     CTextBox box;
     box.m_pText = WrappedLine(Rect(300, 400, 20, 100), L"up");

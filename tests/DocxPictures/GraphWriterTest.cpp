@@ -72,6 +72,7 @@ TEST(CGraphWriterTest, ClosedFilledTriangleGetsItsFillAndClosingPath) {
     // 128.9 rounds to 129.
     EXPECT_NE(std::wstring::npos, text.find(L"e x\" fillcolor=\"#0081ff\" stroked=\"t\"")) << text;
     EXPECT_NE(std::wstring::npos, text.find(L"z-index:-10\""));
+    EXPECT_NE(std::wstring::npos, CGraphWriter::writeGraph(shape, relations, -14).find(L"z-index:-14\""));
     // 360 points of two numbers each, the move point, and the separators.
     EXPECT_EQ(2u * 3u * 120u, Count(text, L",") - 4 /* coordorigin and coordsize, twice */);
 }

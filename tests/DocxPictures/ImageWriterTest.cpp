@@ -55,6 +55,25 @@ TEST_F(CImageWriterTest, WritesThePictureAndItsMediaPart) {
     EXPECT_TRUE(Exists(folder + L"/word/media/image/7.jpeg"));
 }
 
+// LibreOffice keeps a lone picture behind the text under every shape there;
+// grouped, it stands where its stacking value puts it.
+TEST_F(CImageWriterTest, PictureBehindTheTextIsGroupedWithItsStackingValue) {
+    CImage image;
+    SetJpeg(image);
+    image.m_layout.pos = {0, 0};
+    image.m_layout.siz = {360, 39.5f};
+    RelationVector relations;
+    EXPECT_EQ(
+        L"\n\t<w:pict>\n\t\t<v:group style=\"position:absolute;margin-left:0.000pt;margin-top:0.000pt;"
+        L"width:360.000pt;height:39.500pt;mso-position-horizontal-relative:page;"
+        L"mso-position-vertical-relative:page;z-index:-12\" coordorigin=\"0,0\" coordsize=\"7200,790\">"
+        L"\n\t\t\t<v:shape style=\"position:absolute;left:0;top:0;width:7200;height:790\" type=\"#_x0000_t75\" "
+        L"stroked=\"f\">\n\t\t\t<v:imagedata r:id=\"rId7\" o:title=\"\"/>\n\t\t</v:shape>\n\t\t</v:group>\n\t</w:pict>",
+        CImageWriter::writeImage(image, 1, relations, folder, false, -12));
+    // In front of the text it stays a picture of its own.
+    EXPECT_EQ(std::wstring::npos, CImageWriter::writeImage(image, 1, relations, folder, false, 3).find(L"v:group"));
+}
+
 TEST_F(CImageWriterTest, ImagesAndLinksShareOneNumbering) {
     CImage image;
     SetJpeg(image);

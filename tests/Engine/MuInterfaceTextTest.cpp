@@ -108,8 +108,9 @@ TEST_F(CMuInterfaceTextTest, NearlyUprightTextIsVerticalAtEightySevenDegreesNotA
         int page;
         bool inTextBox;
     };
-    // Pages of rotated.pdf: 80, 87, 90, 180, 270 degrees, mirrored.
-    const Case cases[] = {{1, false}, {2, true}, {3, true}, {4, false}, {5, true}, {6, false}};
+    // Pages of rotated.pdf: 80, 87, 90, 180, 270 degrees, mirrored. Text at
+    // 80 degrees is not vertical but aslant: a turned box of its own.
+    const Case cases[] = {{1, true}, {2, true}, {3, true}, {4, false}, {5, true}, {6, false}};
     for (const Case& c : cases) {
         CTextPage* page = ReadPage("rotated.pdf", c.page);
         ASSERT_NE(nullptr, page) << c.page;
@@ -124,6 +125,39 @@ TEST_F(CMuInterfaceTextTest, NearlyUprightTextIsVerticalAtEightySevenDegreesNotA
     int degrees = -1;
     CMuInterface::getMatrixRotateValue(page->m_vecTextBoxes[0]->m_matrix, degrees);
     EXPECT_EQ(90, degrees);
+}
+
+// A grey DRAFT of 72 pt turned by 45 degrees across two columns: a box of
+// its own, laid out upright about the turned word's centre, as long as the
+// word's advance (3.388 em in the substitute Helvetica Bold) and about as
+// high as its size.
+TEST_F(CMuInterfaceTextTest, AslantWatermarkIsAnUprightFrameTurnedByItsMatrix) {
+    CTextPage* page = ReadPage("../paint/watermark.pdf", 1);
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(1u, page->m_vecTextBoxes.size());
+    const CTextBox& box = *page->m_vecTextBoxes[0];
+    const std::vector<const CTextWord*> words = BoxWords(*page);
+    ASSERT_EQ(1u, words.size());
+    EXPECT_EQ(L"DRAFT", words[0]->m_text);
+    EXPECT_EQ(72, words[0]->m_font.m_size);
+    int degrees = -1;
+    CMuInterface::getMatrixRotateValue(box.m_matrix, degrees);
+    EXPECT_NEAR(45, degrees, 1);
+    EXPECT_NEAR(3.388f * 72, box.m_layout.siz.sx, 1.0f);
+    EXPECT_GT(box.m_layout.siz.sy, 72.0f);
+    EXPECT_LT(box.m_layout.siz.sy, 1.5f * 72);
+    EXPECT_FLOAT_EQ(box.m_layout.siz.sx, words[0]->m_layout.siz.sx);
+    // The baseline runs from (200, 372) up and right at 45 degrees; the
+    // frame's centre stands above its middle by less than the size.
+    const float middle = 3.388f * 72 / 2 / std::sqrt(2.0f);
+    const float cx = box.m_layout.pos.x + box.m_layout.siz.sx / 2, cy = box.m_layout.pos.y + box.m_layout.siz.sy / 2;
+    EXPECT_LT(std::hypot(cx - (200 + middle), cy - (372 - middle)), 36.0f);
+    // The letters stand along the frame: their advances fill it.
+    float advances = 0;
+    for (const CSize& letter : words[0]->m_vecCharSizes) advances += letter.sx;
+    EXPECT_NEAR(box.m_layout.siz.sx, advances, 0.5f);
+    // Upright body text stays in the flows.
+    EXPECT_EQ(75u, FlowWords(*page).size());
 }
 
 TEST_F(CMuInterfaceTextTest, DegenerateTextMatricesGiveUprightWordsWithFiniteValues) {

@@ -103,9 +103,15 @@ TEST_F(CDocxRoundTripTest, ShapesAndPicturesStandWhereTheSourceHasThem) {
         ExpectMediaMatchesRelationships(c.name, c.pictures);
         ExpectInkWhereTheSourceHasIt(c.name);
     }
-    // Shapes are drawings, not pictures; the dense chart is one picture.
-    EXPECT_NE(std::string::npos, Part("drawings", "word/document.xml").find("<v:group"));
-    EXPECT_EQ(std::string::npos, Part("chart", "word/document.xml").find("<v:group"));
+    // Shapes are drawings (VML paths), not pictures; the dense chart is one
+    // picture and no drawing (behind the text it stands in a group of its
+    // own, so that LibreOffice stacks it with the shapes there).
+    EXPECT_NE(std::string::npos, Part("drawings", "word/document.xml").find(" path=\""));
+    const std::string chart = Part("chart", "word/document.xml");
+    EXPECT_EQ(std::string::npos, chart.find(" path=\""));
+    const size_t picture = chart.find("<v:imagedata");
+    ASSERT_NE(std::string::npos, picture);
+    EXPECT_EQ(std::string::npos, chart.find("<v:imagedata", picture + 1));
 }
 
 TEST_F(CDocxRoundTripTest, UnderlineStrikeAndHighlightAreOnTheirRuns) {

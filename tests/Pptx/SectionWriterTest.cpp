@@ -41,18 +41,36 @@ std::vector<std::wstring> Values(const std::wstring& text, const std::wstring& a
 
 }  // namespace
 
-// FakeMeasure gives a blank 0.25 em, so at 10 pt the blank unit s is 1 pt.
+// FakeMeasure gives a blank 0.25 em, so at 10 pt a blank is 2.5 pt and the
+// blank unit s is 1 pt.
 TEST_F(CSectionWriterTest, GapsBecomeBlanksInSteps) {
     const struct {
         float gap;
         size_t blanks;
-    } cases[] = {{-3, 0}, {0.99f, 0}, {1, 1}, {3.9f, 1}, {4, 2}, {5.9f, 2}, {6, 3}, {7.9f, 3}, {20, 10}};
+    } cases[] = {{-3, 0}, {0.99f, 0}, {1, 1}, {3.9f, 2}, {4, 2}, {6, 2}, {6.3f, 3}, {7.9f, 3}, {20, 8},
+                 // A wide gap of a running head gets the blanks that fill it, not more.
+                 {400, 160}};
     for (const auto& c : cases) {
         std::unique_ptr<CTextLine> line(Line({Word(L"a", 0, 0, 10, 12), Word(L"b", 10 + c.gap, 0, 10, 12)}));
         SlideRelations relations;
         const std::wstring paragraph = CSectionWriter::writeSection(0, *line, 12, relations);
         EXPECT_EQ(BlankRuns(paragraph), std::vector<size_t>{c.blanks}) << c.gap;
     }
+}
+
+// A justified line whose gaps are a blank and a half each: rounding each
+// alone would give two blanks a gap and push the line's end right by two
+// blanks; carried along the line the blanks add up to the gaps.
+TEST_F(CSectionWriterTest, BlanksAlongALineAddUpToItsGaps) {
+    std::vector<CTextWord*> words;
+    for (int k = 0; k < 5; ++k) words.push_back(Word(L"w", k * 13.75f, 0, 10, 12));
+    std::unique_ptr<CTextLine> line(Line({words[0], words[1], words[2], words[3], words[4]}));
+    SlideRelations relations;
+    EXPECT_EQ(BlankRuns(CSectionWriter::writeSection(0, *line, 12, relations)), (std::vector<size_t>{2, 1, 2, 1}));
+    // Each gap keeps at least one blank, however far ahead the line is.
+    float drift = 2.5f;
+    EXPECT_EQ(CSectionWriter::BlankCount(1.5f, 1, drift), 1);
+    EXPECT_FLOAT_EQ(drift, 2.5f);  // kept within one blank
 }
 
 TEST_F(CSectionWriterTest, FailedMeasurementFallsBackToAFifthOfTheSize) {
@@ -113,10 +131,10 @@ TEST_F(CSectionWriterTest, TurnedLinesMeasureAlongTheirBaseline) {
         CLayout first, second;
         size_t blanks;
     } cases[] = {
-        {0, filtertest::Rect(0, 0, 10, 12), filtertest::Rect(14, 0, 10, 12), 4},
-        {90, filtertest::Rect(0, 50, 12, 10), filtertest::Rect(0, 36, 12, 10), 4},
-        {180, filtertest::Rect(50, 0, 10, 12), filtertest::Rect(34, 0, 10, 12), 6},
-        {270, filtertest::Rect(0, 0, 12, 10), filtertest::Rect(0, 13, 12, 10), 3},
+        {0, filtertest::Rect(0, 0, 10, 12), filtertest::Rect(14, 0, 10, 12), 2},
+        {90, filtertest::Rect(0, 50, 12, 10), filtertest::Rect(0, 36, 12, 10), 2},
+        {180, filtertest::Rect(50, 0, 10, 12), filtertest::Rect(24, 0, 10, 12), 6},
+        {270, filtertest::Rect(0, 0, 12, 10), filtertest::Rect(0, 13, 12, 10), 1},
         {45, filtertest::Rect(0, 0, 10, 10), filtertest::Rect(40, 40, 10, 10), 1},
         {270, filtertest::Rect(0, 20, 12, 10), filtertest::Rect(0, 0, 12, 10), 0},
     };

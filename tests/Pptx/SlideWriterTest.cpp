@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 
 #include "Common/CommonFunction.h"
@@ -120,6 +121,42 @@ TEST_F(CSlideWriterTest, StacksByPaintOrderAndNumbersEveryShapeOnce) {
     EXPECT_EQ(Shapes(Slide(2)), (std::vector<std::string>{"Picture 9"}));
     EXPECT_TRUE(testsupport::Exists(folder + "/ppt/media/2image.jpeg"));
     EXPECT_NE(Rels(2).find("Target=\"../media/2image.jpeg\""), std::string::npos);
+}
+
+// A watermark painted before the text stands behind it, a stamp painted
+// after it above it; turned text of a right angle keeps its place before it.
+TEST_F(CSlideWriterTest, AslantTextStandsWhereItWasPainted) {
+    auto boxOf = [](const wchar_t* text, int seq, float degrees) {
+        CTextWord* word = filtertest::Word(text, 100, 100, 40, 12);
+        word->m_seqNum = seq;
+        auto* box = new CTextBox;
+        box->m_pText = filtertest::Line({word});
+        const float radians = degrees / 180.0f * 3.14159265f;
+        box->m_matrix.a = std::cos(radians);
+        box->m_matrix.b = std::sin(radians);
+        box->m_matrix.c = -std::sin(radians);
+        box->m_matrix.d = std::cos(radians);
+        return box;
+    };
+    CTextPage page;
+    CTextWord* body = filtertest::Word(L"body", 10, 10, 20, 12);
+    body->m_seqNum = 5;
+    auto* flow = new CTextLine(CTextBase::emFlow);
+    flow->m_lstChildren.push_back(filtertest::Node(CTextBase::emBlock, {filtertest::Line({body})}));
+    page.m_lstTexts.push_back(flow);
+    page.m_vecTextBoxes.push_back(boxOf(L"stamp", 9, 315.5f));
+    page.m_vecTextBoxes.push_back(boxOf(L"watermark", 2, 315.5f));
+    page.m_vecTextBoxes.push_back(boxOf(L"sideways", 10, 90));
+    long pictures = 0, shapes = 2;
+    ASSERT_TRUE(CSlideWriter::getPageString(page, Utf8ToWide(folder), pictures, shapes, 1, 1));
+    const std::string slide = Slide(1);
+    std::vector<size_t> at;
+    for (const char* text : {"watermark", "sideways", "body", "stamp"}) {
+        at.push_back(slide.find(std::string("<a:t>") + text + "</a:t>"));
+        ASSERT_NE(at.back(), std::string::npos) << text;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    EXPECT_NE(slide.find("rot=\"189"), std::string::npos);  // 315 or 316 degrees clockwise: rising
 }
 
 TEST_F(CSlideWriterTest, ShapeWithoutSegmentsSortsBySequenceNumber) {

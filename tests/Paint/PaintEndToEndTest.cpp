@@ -1,0 +1,274 @@
+// The painting fixtures of tests/fixtures/paint go through the whole road
+// with the command-line converter into Word and PowerPoint packages; the
+// parts are checked where they say what a reader sees (rule widths, what
+// stands above what, where words stand), and LibreOffice's print of them is
+// looked at as a reader would: rules as thin as the PDF's, the title banner
+// visible, the words of a wide line where the PDF has them.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/Support/TestSupport.h"
+
+using testsupport::Quote;
+using testsupport::Shell;
+
+namespace {
+
+const std::string kFixtures = FOLVANE_PAINT_FIXTURES;
+const char* const kNames[] = {"hairlines", "background", "watermark", "widegap"};
+
+// A grey page raster (binary PGM as pdftoppm -gray writes it).
+struct CGreyPage {
+    int width = 0, height = 0;
+    std::string pixels;
+    int At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 255;
+        return static_cast<unsigned char>(pixels[static_cast<size_t>(y) * width + x]);
+    }
+};
+
+// Page 1 of pdf at dpi, or an empty raster.
+CGreyPage Raster(const std::string& pdf, int dpi, const std::string& folder) {
+    CGreyPage page;
+    const std::string stem = folder + "/raster-" + std::to_string(dpi);
+    if (Shell("pdftoppm -q -gray -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile " + Quote(pdf) + " " +
+              Quote(stem)) != 0)
+        return page;
+    const std::string data = testsupport::ReadAll(stem + ".pgm");
+    int maxValue = 0, consumed = 0;
+    if (std::sscanf(data.c_str(), "P5 %d %d %d%n", &page.width, &page.height, &maxValue, &consumed) != 3) return page;
+    const size_t size = static_cast<size_t>(page.width) * page.height;
+    if (data.size() < consumed + 1 + size) return CGreyPage{};
+    page.pixels = data.substr(consumed + 1, size);
+    return page;
+}
+
+// The dark runs met going down column x between rows top and bottom: their
+// lengths in pixels.
+std::vector<int> DarkRunsDown(const CGreyPage& page, int x, int top, int bottom) {
+    std::vector<int> runs;
+    int run = 0;
+    for (int y = top; y <= bottom; ++y) {
+        if (page.At(x, y) < 128) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    if (run > 0) runs.push_back(run);
+    return runs;
+}
+
+// Where pdftotext -bbox puts the first occurrence of each word: left, right.
+std::map<std::string, std::pair<double, double>> WordSpans(const std::string& pdf) {
+    std::string xml;
+    Shell("pdftotext -q -bbox " + Quote(pdf) + " - 2>/dev/null", &xml);
+    std::map<std::string, std::pair<double, double>> spans;
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), word), end; it != end; ++it)
+        spans.emplace((*it)[3], std::make_pair(std::atof((*it)[1].str().c_str()), std::atof((*it)[2].str().c_str())));
+    return spans;
+}
+
+// Every value of attribute in text.
+std::vector<long> Values(const std::string& text, const std::string& attribute) {
+    std::vector<long> values;
+    const std::regex pattern(attribute + "=\"(-?[0-9]+)\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+        values.push_back(std::atol((*it)[1].str().c_str()));
+    return values;
+}
+
+// The z-index written last before position at (0 when there is none).
+int StackingBefore(const std::string& document, size_t at) {
+    const size_t style = document.rfind("z-index:", at);
+    return style == std::string::npos ? 0 : std::atoi(document.c_str() + style + 8);
+}
+
+}  // namespace
+
+// Converts every fixture to both packages and prints them once for all tests.
+class CPaintEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/folvane-paint-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        s_folder = pattern;
+        std::vector<std::string> docx, pptx;
+        for (const char* type : {"docx", "pptx"}) {
+            for (const char* name : kNames) {
+                int status = 0;
+                s_log += testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type " + type + " --out " +
+                                              Quote(s_folder) + " " + Quote(Source(name)),
+                                          status);
+                s_failed = s_failed || status != 0;
+                (std::strcmp(type, "docx") == 0 ? docx : pptx).push_back(Package(name, type));
+            }
+        }
+        testsupport::ConvertInOffice(docx, "MS Word 2007 XML", "pdf", s_folder, s_folder + "/word");
+        testsupport::ConvertInOffice(pptx, "Impress MS PowerPoint 2007 XML", "pdf", s_folder, s_folder + "/slides");
+    }
+    static void TearDownTestSuite() {
+        if (!s_folder.empty()) Shell("rm -rf " + Quote(s_folder));
+    }
+    void SetUp() override { ASSERT_FALSE(s_failed) << s_log; }
+
+    static std::string Source(const std::string& name) { return kFixtures + "/" + name + ".pdf"; }
+    static std::string Package(const std::string& name, const std::string& type) {
+        return s_folder + "/" + name + "." + type;
+    }
+    static std::string Part(const std::string& name, const std::string& type, const std::string& part) {
+        std::string text;
+        Shell("unzip -p " + Quote(Package(name, type)) + " " + Quote(part), &text);
+        return text;
+    }
+    static std::string Printed(const std::string& name, const std::string& type) {
+        return s_folder + (type == "docx" ? "/word/" : "/slides/") + name + ".pdf";
+    }
+
+    static std::string s_folder;
+    static std::string s_log;
+    static bool s_failed;
+};
+
+std::string CPaintEndToEndTest::s_folder;
+std::string CPaintEndToEndTest::s_log;
+bool CPaintEndToEndTest::s_failed = false;
+
+// The table's rules are 3.98 units wide in a page scaled by 0.1: 0.398 pt.
+TEST_F(CPaintEndToEndTest, HairlinesStayHairlines) {
+    const std::string document = Part("hairlines", "docx", "word/document.xml");
+    const std::vector<long> sizes = Values(document, "w:sz");
+    ASSERT_FALSE(sizes.empty());
+    // Border sizes are eighths of a point; font sizes (w:sz w:val) do not match.
+    for (long size : sizes) EXPECT_LE(size, 4) << "a border of " << size / 8.0 << " pt";
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 3), sizes.end());
+
+    const std::string slide = Part("hairlines", "pptx", "ppt/slides/slide1.xml");
+    const std::vector<long> widths = Values(slide, "<a:ln[LRTB]? w");
+    ASSERT_FALSE(widths.empty());
+    for (long width : widths) EXPECT_NEAR(width, 5054, 20) << "EMU";
+
+    // In the print, the column at x = 340 pt crosses the four rules and no
+    // text; at 144 dpi a 0.4 pt rule is a pixel or two, a 4 pt bar eight.
+    const std::string printed = Printed("hairlines", "docx");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load hairlines.docx";
+    const CGreyPage page = Raster(printed, 144, s_folder);
+    ASSERT_GT(page.width, 0);
+    const std::vector<int> runs = DarkRunsDown(page, 340 * 2, 60 * 2, 190 * 2);
+    EXPECT_EQ(runs.size(), 4u);
+    for (int run : runs) EXPECT_LE(run, 2);
+}
+
+// A page-size white shape painted first, then the banner picture on it, then
+// the white title on the banner.
+TEST_F(CPaintEndToEndTest, PictureStandsAboveTheBackgroundPaintedBeforeIt) {
+    const std::string document = Part("background", "docx", "word/document.xml");
+    const size_t background = document.find("fillcolor=\"#ffffff\"");
+    const size_t picture = document.find("<v:imagedata");
+    ASSERT_NE(background, std::string::npos);
+    ASSERT_NE(picture, std::string::npos);
+    EXPECT_LT(background, picture);
+    // Both behind the text, the picture above the background.
+    const int below = StackingBefore(document, background), above = StackingBefore(document, picture);
+    EXPECT_LT(below, above);
+    EXPECT_LT(above, 0);
+
+    // PowerPoint: the picture comes after the background in the shape tree.
+    const std::string slide = Part("background", "pptx", "ppt/slides/slide1.xml");
+    const size_t shape = slide.find("<p:sp>");
+    const size_t pic = slide.find("<p:pic>");
+    ASSERT_NE(shape, std::string::npos);
+    ASSERT_NE(pic, std::string::npos);
+    EXPECT_LT(shape, pic);
+
+    // In the print the banner's blue shows at its top left corner, left of
+    // the title (72 dpi: one pixel a point).
+    for (const std::string& type : {std::string("docx"), std::string("pptx")}) {
+        const std::string printed = Printed("background", type);
+        ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load background." << type;
+        const CGreyPage page = Raster(printed, 72, s_folder);
+        ASSERT_GT(page.width, 0);
+        EXPECT_LT(page.At(8, 8), 128) << type;
+        EXPECT_LT(page.At(page.width - 8, 30), 128) << type;
+        EXPECT_GT(page.At(page.width - 8, 60), 200) << type;  // below it the page is white
+    }
+}
+
+// A grey DRAFT turned by 45 degrees, painted before the two columns.
+TEST_F(CPaintEndToEndTest, AslantWatermarkIsATurnedBoxBehindTheText) {
+    const std::string document = Part("watermark", "docx", "word/document.xml");
+    const size_t word = document.find("<w:t>DRAFT</w:t>");
+    ASSERT_NE(word, std::string::npos);
+    EXPECT_EQ(document.find("<w:t>DRAFT</w:t>", word + 1), std::string::npos);
+    const size_t shape = document.rfind("<v:shape ", word);
+    ASSERT_NE(shape, std::string::npos);
+    const std::string style = document.substr(shape, document.find('>', shape) - shape);
+    EXPECT_NE(style.find("rotation:-45;"), std::string::npos) << style;
+    EXPECT_LT(StackingBefore(document, document.find('>', shape)), 0) << style;
+    EXPECT_LT(document.find("</w:txbxContent>", word), document.find("<w:t>The</w:t>"));
+
+    const std::string slide = Part("watermark", "pptx", "ppt/slides/slide1.xml");
+    const size_t text = slide.find("<a:t>DRAFT</a:t>");
+    ASSERT_NE(text, std::string::npos);
+    const size_t frame = slide.rfind("<a:xfrm", text);
+    ASSERT_NE(frame, std::string::npos);
+    const std::vector<long> turn = Values(slide.substr(frame, 30), "rot");
+    ASSERT_EQ(turn.size(), 1u);
+    EXPECT_NEAR(turn[0], 315 * 60000, 60000);
+    // Behind the text boxes of the columns, and a line no taller than its
+    // letters (a spacing as tall as the turned word's box put it off the
+    // slide).
+    EXPECT_LT(text, slide.find("<a:t>The</a:t>"));
+    const std::vector<long> spacing = Values(slide.substr(frame, text - frame), "spcPts val");
+    ASSERT_EQ(spacing.size(), 1u);
+    EXPECT_LT(spacing[0], 72 * 150);
+
+    // Printed, every word is there once on one page. pdftotext reads a
+    // turned DRAFT in pieces (D, R, A, FT, as in the source and the slide;
+    // LibreOffice sets the Word box upright): they stand for the word.
+    auto words = [](const std::string& pdf) {
+        std::vector<std::string> out;
+        for (const std::string& piece : testsupport::Words(testsupport::PdfText(pdf)))
+            if (piece.find_first_not_of("DRAFT") != std::string::npos) out.push_back(piece);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> source = words(Source("watermark"));
+    for (const std::string& type : {std::string("docx"), std::string("pptx")}) {
+        const std::string printed = Printed("watermark", type);
+        ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load watermark." << type;
+        EXPECT_NE(testsupport::PdfText(printed).find('D'), std::string::npos) << type;
+        EXPECT_EQ(words(printed), source) << type;
+        std::string info;
+        ASSERT_EQ(Shell("pdfinfo " + Quote(printed), &info), 0);
+        EXPECT_NE(testsupport::Collapse(info).find("Pages: 1 "), std::string::npos) << info;
+    }
+}
+
+// Words after a wide gap inside one slide line stay where the PDF has them.
+TEST_F(CPaintEndToEndTest, WideGapsKeepTheWordsAfterThemInPlace) {
+    const std::string printed = Printed("widegap", "pptx");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load widegap.pptx";
+    const auto source = WordSpans(Source("widegap"));
+    const auto slide = WordSpans(printed);
+    for (const char* word : {"contents", "Middle", "Right"}) {
+        ASSERT_TRUE(source.count(word)) << word;
+        ASSERT_TRUE(slide.count(word)) << word << " is not on the slide";
+        // Within 2 % of the slide's width (the blanks LibreOffice sets are
+        // a little wider than the font's), and on the slide.
+        EXPECT_NEAR(slide.at(word).first, source.at(word).first, 0.02 * 720) << word;
+        EXPECT_LE(slide.at(word).second, 720) << word;
+    }
+}
