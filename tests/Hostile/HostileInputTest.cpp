@@ -248,7 +248,24 @@ const HostileCase kCases[] = {
     // Pages that cannot be drawn: no type reports success for nothing.
     {"zero-width-image.pdf", kFails, kFails, "page 1 could not be read"},
     {"tree-cycle.pdf", kFails, kFails, "page 1 could not be read"},
-    {"huge-image.pdf", kFails, kFails, "page 1 could not be read"},
+    // An image XObject the library cannot load is left out; its page stays.
+    {"huge-image.pdf", kConverts, kConverts, "converted: "},
+    // Copies cut short: the page tree lists pages whose objects the file
+    // lacks; the job fails before any page is converted, naming them. A page
+    // gone from the middle is named alone.
+    {"cut-quarter.pdf", kFails, kFails, "pages 6\u201320 are damaged: their content is missing from the file"},
+    {"cut-half.pdf", kFails, kFails, "pages 12\u201320 are damaged: their content is missing from the file"},
+    {"cut-seven-tenths.pdf", kFails, kFails, "pages 17\u201320 are damaged: their content is missing from the file"},
+    {"page-hole.pdf", kFails, kFails, "page 6 is damaged: its content is missing from the file"},
+    // Images the library cannot load or decode, beside readable words.
+    {"image-jpx-garbage.pdf", kConverts, kConverts, "converted: "},
+    {"image-width-zero.pdf", kConverts, kConverts, "converted: "},
+    {"image-tall-strip.pdf", kConverts, kConverts, "converted: "},
+    {"image-ccitt-columns.pdf", kConverts, kConverts, "converted: "},
+    {"image-depth-seven.pdf", kConverts, kConverts, "converted: "},
+    // A hundred forms nested: past the library's error stack.
+    {"form-chain-100.pdf", kConverts, kConverts, "converted: "},
+    {"ocmd.pdf", kConverts, kConverts, "converted: "},
     // A broken page tree or trailer is a damaged file, in the same words as
     // a cut-off one.
     {"no-page-tree.pdf", kFails, kFails, "(it is damaged and cannot be read as a PDF)"},
@@ -985,6 +1002,138 @@ TEST(ReducedFixtureTest, EveryReducedFormHasItsWholeFile) {
             EXPECT_TRUE(Exists(folder + "/" + name)) << name;
             EXPECT_LT(ReadAll(folder + "/reduced/" + name).size(), ReadAll(folder + "/" + name).size()) << name;
         }
+}
+
+// ---- Damage a viewer shows past, and damage it does not ----
+
+const std::string kLargeFixtures = FOLVANE_HOSTILE_LARGE_FIXTURES;
+
+// The types that write text, as EveryType names them.
+std::vector<OutputType> TextTypes() {
+    std::vector<OutputType> types;
+    for (const OutputType& type : EveryType())
+        if (!IsImageType(type)) types.push_back(type);
+    return types;
+}
+
+// The words of a converted document, one a line, as the document stores them.
+std::string DocumentWords(const OutputType& type, const std::string& output) {
+    std::string words;
+    testsupport::Shell("python3 " + testsupport::Quote(FOLVANE_DOCUMENT_WORDS) + " " + type.args[1] + " " +
+                           testsupport::Quote(output),
+                       &words);
+    return words;
+}
+
+// A copy cut short fails in every type before any page is converted, naming
+// its damaged pages, and the range of its whole pages converts with the words
+// of those pages, numbered as the page tree lists them.
+TEST(HostileDamageTest, CutCopiesFailNamingTheirDamagedPagesAndTheirWholePagesConvert) {
+    const struct {
+        const char* file;
+        const char* damaged;  // the reason every type gives
+        int first, last;      // a range of whole pages
+    } cases[] = {
+        {"cut-quarter.pdf", "pages 6\u201320 are damaged: their content is missing from the file", 1, 5},
+        {"cut-half.pdf", "pages 12\u201320 are damaged: their content is missing from the file", 1, 11},
+        {"cut-seven-tenths.pdf", "pages 17\u201320 are damaged: their content is missing from the file", 1, 16},
+        {"page-hole.pdf", "page 6 is damaged: its content is missing from the file", 7, 20},
+    };
+    for (const auto& c : cases) {
+        const std::string range = std::to_string(c.first) + "-" + std::to_string(c.last);
+        for (const OutputType& type : EveryType()) {
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, type, kFails, dir,
+                                             output, kReleaseSecondsLimit);
+            EXPECT_NE(run.out.find(std::string("(") + c.damaged + ")"), std::string::npos)
+                << c.file << " as " << type.name << run.out;
+            // Failed before any page was read: the first page says nothing.
+            EXPECT_EQ(run.err.find("in.pdf: page 1: "), std::string::npos) << c.file << " as " << type.name << run.err;
+
+            OutputType whole = type;
+            whole.args.insert(whole.args.end(), {"--pages", range});
+            ScratchDir wholeDir;
+            ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, whole, kConverts, wholeDir, output,
+                         kReleaseSecondsLimit);
+            if (type.args[1] != "txt" || output.empty()) continue;
+            const std::string text = ReadAll(output);
+            for (int page = 1; page <= 20; ++page) {
+                const bool selected = page >= c.first && page <= c.last;
+                const std::string line = "Page " + std::to_string(page) + " words here.";
+                EXPECT_EQ(text.find(line) != std::string::npos, selected) << c.file << " " << range << ": " << line;
+            }
+        }
+    }
+}
+
+// A page whose one image the library cannot read keeps its words in every
+// type; standard error says once for the page what was left out, and never
+// that the page could not be read.
+TEST(HostileDamageTest, UnreadableImageIsLeftOutAndItsPageKept) {
+    for (const char* file : {"image-jpx-garbage.pdf", "image-width-zero.pdf", "image-tall-strip.pdf",
+                             "image-ccitt-columns.pdf", "image-depth-seven.pdf", "huge-image.pdf"}) {
+        for (const OutputType& type : EveryType()) {
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + file, type, kConverts, dir,
+                                             output, kReleaseSecondsLimit);
+            const std::string context = std::string(file) + " as " + type.name + "\n" + run.err;
+            EXPECT_EQ(run.err.find("could not be read\n"), std::string::npos) << context;
+            size_t said = 0;
+            for (size_t at = run.err.find("in.pdf: page 1: parts the PDF library could not read were left out (images");
+                 at != std::string::npos; at = run.err.find("in.pdf: page 1: parts", at + 1))
+                ++said;
+            EXPECT_EQ(said, 1u) << context;
+            if (std::string(file) == "huge-image.pdf" || IsImageType(type) || output.empty()) continue;
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : {"Readable", "beside.", "after", "image."})
+                EXPECT_NE(words.find(word), std::string::npos) << context << words;
+        }
+    }
+}
+
+// Chains of forms a hundred and a hundred thousand deep: the text around the
+// chain is kept in every type, the forms past the nesting bound are left out
+// and said to be, in bounded time and memory, with no crash.
+TEST(HostileDamageTest, DeepFormChainsKeepTheirTextAndEnd) {
+    for (const std::string& file : {kHostile + "/form-chain-100.pdf", kLargeFixtures + "/form-chain-100000.pdf"}) {
+        ASSERT_TRUE(Exists(file)) << file;
+        for (const OutputType& type : EveryType()) {
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run =
+                ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, type, kConverts, dir, output, kReleaseSecondsLimit);
+            EXPECT_LE(run.maxRssKb, kReleaseMemoryLimitKb) << file << " as " << type.name;
+            EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << file << " as " << type.name;
+            EXPECT_NE(run.err.find("XObject forms nested more than 32 deep were left out"), std::string::npos)
+                << file << " as " << type.name << run.err;
+            if (IsImageType(type) || output.empty()) continue;
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : {"Top", "chain.", "After"})
+                EXPECT_NE(words.find(word), std::string::npos) << file << " as " << type.name << words;
+        }
+    }
+}
+
+// Optional content shown by membership dictionaries with a policy or an
+// expression: every text type holds the words the PDF shows and none of
+// those it hides (each word says which it is).
+TEST(HostileDamageTest, MembershipDictionariesHideWhatThePdfHides) {
+    const char* const kShown[] = {"shownanyoff", "shownanyon", "shownalloffb", "shownnotb", "shownandnot",
+                                  "shownpolicyve", "Always"};
+    const char* const kHidden[] = {"hiddenallon", "hiddenalloff", "hiddenanyona", "hiddenand",
+                                   "hiddennot",   "hiddenornot",  "hiddennested"};
+    for (const OutputType& type : TextTypes()) {
+        ScratchDir dir;
+        std::string output;
+        ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/ocmd.pdf", type, kConverts, dir, output,
+                     kReleaseSecondsLimit);
+        ASSERT_FALSE(output.empty()) << type.name;
+        const std::string words = DocumentWords(type, output);
+        for (const char* word : kShown) EXPECT_NE(words.find(word), std::string::npos) << type.name << ": " << word;
+        for (const char* word : kHidden) EXPECT_EQ(words.find(word), std::string::npos) << type.name << ": " << word;
+    }
 }
 
 }  // namespace
