@@ -76,6 +76,7 @@ void ConvertModule::pushTargets(const std::vector<TargetObj>& jobs) {
 }
 
 void ConvertModule::ConvertFunction(ConvertModule* module) {
+    PrepareCrashStack();
     for (;;) {
         TargetObj job;
         {

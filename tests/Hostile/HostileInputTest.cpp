@@ -1136,4 +1136,51 @@ TEST(HostileDamageTest, MembershipDictionariesHideWhatThePdfHides) {
     }
 }
 
+// A converter that dies of a fault in the middle of a page leaves nothing:
+// not its empty placeholder under the final name, not its working folder.
+// The fault is sent as soon as the placeholder is there, while the page is
+// still being read, for a file output and a folder output.
+TEST(HostileDamageTest, ACrashLeavesNothingUnderTheFinalName) {
+    for (const char* typeName : {"docx", "png"}) {
+        ScratchDir dir;
+        const std::string tmp = dir.path() + "/tmp";
+        ::mkdir(tmp.c_str(), 0700);
+        ASSERT_TRUE(copyFile(Utf8ToWide(kHostile + "/random-fill.pdf"), Utf8ToWide(dir.path() + "/in.pdf")));
+        std::string program = FOLVANE_RELEASE_CONVERT_TOOL;
+        std::vector<std::string> args = TypeNamed(typeName).args;
+        args.push_back("in.pdf");
+        std::vector<char*> argv{&program[0]};
+        for (std::string& arg : args) argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).compare(0, 7, "TMPDIR=") != 0) env.push_back(*e);
+        env.push_back("TMPDIR=" + tmp);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        bool reserved = false;
+        for (int poll = 0; poll < 20000 && !reserved; ++poll) {
+            for (const std::string& name : Entries(dir.path()))
+                if (name != "in.pdf" && name != "tmp") reserved = true;
+            if (!reserved) ::usleep(1000);
+        }
+        ::kill(pid, SIGSEGV);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(reserved) << typeName;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << typeName << " " << status;
+        EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"in.pdf", "tmp"})) << typeName;
+        EXPECT_TRUE(Entries(tmp).empty()) << typeName;
+    }
+}
+
 }  // namespace
