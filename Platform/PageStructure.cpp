@@ -1,5 +1,7 @@
 #include "Platform/PageStructure.h"
 
+#include "Platform/LibraryMessages.h"
+
 #include <climits>
 #include <cstring>
 #include <unordered_map>
@@ -330,12 +332,16 @@ void EvaluateMemberships(fz_context* ctx, pdf_document* doc) {
 // ---- Forms nested too deep, images that cannot be read ----
 
 // What stands for a left-out XObject: the library skips an XObject of a
-// subtype it does not know, with a warning.
-pdf_obj* NewLeftOut(fz_context* ctx, pdf_document* doc) {
+// subtype it does not know, with a warning that names the subtype, which
+// says why.
+const char kNestedTooDeep[] = "NestedTooDeep";
+const char kUnreadable[] = "Unreadable";
+
+pdf_obj* NewLeftOut(fz_context* ctx, pdf_document* doc, const char* why) {
     pdf_obj* dict = pdf_new_dict(ctx, doc, 2);
     fz_try(ctx) {
         pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
-        pdf_dict_put_name(ctx, dict, PDF_NAME(Subtype), "LeftOut");
+        pdf_dict_put_name(ctx, dict, PDF_NAME(Subtype), why);
     }
     fz_catch(ctx) {
         pdf_drop_obj(ctx, dict);
@@ -344,11 +350,11 @@ pdf_obj* NewLeftOut(fz_context* ctx, pdf_document* doc) {
     return dict;
 }
 
-bool Replace(fz_context* ctx, pdf_document* doc, pdf_obj* dict, pdf_obj* key) {
+bool Replace(fz_context* ctx, pdf_document* doc, pdf_obj* dict, pdf_obj* key, const char* why) {
     int done = 0;
     fz_var(done);
     fz_try(ctx) {
-        pdf_dict_put_drop(ctx, dict, key, NewLeftOut(ctx, doc));
+        pdf_dict_put_drop(ctx, dict, key, NewLeftOut(ctx, doc, why));
         done = 1;
     }
     fz_catch(ctx) {
@@ -474,13 +480,18 @@ private:
                 const int num = pdf_to_num(m_ctx, value);
                 if (num > 0 && !m_images_seen.insert(num).second) continue;
                 // The library's own messages say why.
-                if (!CheckImage(m_ctx, m_doc, value)) Replace(m_ctx, m_doc, xobjects, pdf_dict_get_key(m_ctx, xobjects, i));
+                if (!CheckImage(m_ctx, m_doc, value))
+                    Replace(m_ctx, m_doc, xobjects, pdf_dict_get_key(m_ctx, xobjects, i), kUnreadable);
             } else if (pdf_name_eq(m_ctx, subtype, PDF_NAME(Form))) {
-                if (level + 1 > kMaxFormNesting && m_what == kCutForms) {
-                    if (Replace(m_ctx, m_doc, xobjects, pdf_dict_get_key(m_ctx, xobjects, i))) ++m_cut;
-                } else {
+                if (level + 1 > kMaxFormNesting && m_what == kCutForms)
+                    Replace(m_ctx, m_doc, xobjects, pdf_dict_get_key(m_ctx, xobjects, i), kNestedTooDeep);
+                else
                     Visit(value, level + 1);
-                }
+            } else if (m_what == kCheckImages && pdf_is_name(m_ctx, subtype) &&
+                       !std::strcmp(pdf_to_name(m_ctx, subtype), kNestedTooDeep)) {
+                // Cut when the document was opened; said for each page it
+                // is part of.
+                ++m_cut;
             }
         }
         pdf_obj* patterns = pdf_dict_get(m_ctx, resources, PDF_NAME(Pattern));
@@ -541,6 +552,9 @@ void CutDeepForms(fz_context* ctx, pdf_document* doc) {
 void SettleDocument(fz_context* ctx, fz_document* doc) {
     pdf_document* pdf = pdf_document_from_fz_document(ctx, doc);
     if (!pdf) return;
+    // What the library says about objects it cannot find is said again, for
+    // the page, when the page is read.
+    const CLibraryMessageScope quiet{CLibraryMessageScope::Quiet()};
     FillPageTree(ctx, pdf);
     EvaluateMemberships(ctx, pdf);
     CutDeepForms(ctx, pdf);

@@ -330,8 +330,8 @@ EReserveResult ReserveOutputPlaceholder(const std::wstring& path, bool folder, C
                                         std::string& error) {
     const EReserveResult result = reservePlaceholder(path, folder, placeholder, error);
     if (result == EReserveResult::Reserved) {
-        NoteInJournal(folder ? 'D' : 'F', placeholder);
         HoldForCrash(placeholder);
+        NoteInJournal(folder ? 'D' : 'F', placeholder);
     }
     return result;
 }

@@ -1093,6 +1093,19 @@ TEST(HostileDamageTest, UnreadableImageIsLeftOutAndItsPageKept) {
     }
 }
 
+// A page that cannot be read after all (an inline image of width 0 is all
+// it shows) says so once: no line says it was kept with parts left out.
+TEST(HostileDamageTest, APageThatCannotBeReadSaysSoOnce) {
+    for (const OutputType& type : EveryType()) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/zero-width-image.pdf", type, kFails,
+                                         dir, output, kReleaseSecondsLimit);
+        EXPECT_NE(run.err.find("in.pdf: page 1 could not be read"), std::string::npos) << type.name << run.err;
+        EXPECT_EQ(run.err.find("left out"), std::string::npos) << type.name << run.err;
+    }
+}
+
 // Chains of forms a hundred and a hundred thousand deep: the text around the
 // chain is kept in every type, the forms past the nesting bound are left out
 // and said to be, in bounded time and memory, with no crash.
@@ -1138,8 +1151,8 @@ TEST(HostileDamageTest, MembershipDictionariesHideWhatThePdfHides) {
 
 // A converter that dies of a fault in the middle of a page leaves nothing:
 // not its empty placeholder under the final name, not its working folder.
-// The fault is sent as soon as the placeholder is there, while the page is
-// still being read, for a file output and a folder output.
+// The fault is sent as soon as the job has taken its placeholder over,
+// while the page is still being read, for a file output and a folder output.
 TEST(HostileDamageTest, ACrashLeavesNothingUnderTheFinalName) {
     for (const char* typeName : {"docx", "png"}) {
         ScratchDir dir;
@@ -1167,10 +1180,18 @@ TEST(HostileDamageTest, ACrashLeavesNothingUnderTheFinalName) {
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
+        // Reserved, and taken over by the job, which stages its output in a
+        // folder of its own under the working folder.
         bool reserved = false;
         for (int poll = 0; poll < 20000 && !reserved; ++poll) {
+            bool placeholder = false, staged = false;
             for (const std::string& name : Entries(dir.path()))
-                if (name != "in.pdf" && name != "tmp") reserved = true;
+                if (name != "in.pdf" && name != "tmp") placeholder = true;
+            for (const std::string& working : Entries(tmp))
+                for (const std::string& job : Entries(tmp + "/" + working))
+                    for (const std::string& name : Entries(tmp + "/" + working + "/" + job))
+                        if (job.rfind("job-", 0) == 0 && name.rfind("output-", 0) == 0) staged = true;
+            reserved = placeholder && staged;
             if (!reserved) ::usleep(1000);
         }
         ::kill(pid, SIGSEGV);
