@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <cctype>
 #include <cstdlib>
@@ -101,12 +102,11 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs tool in folder with its own temporary folder tmp; a run still going
-// after limit seconds is killed.
-ToolRun RunTool(const std::string& tool, const std::string& folder, const std::string& tmp,
-                const std::vector<std::string>& args, double limit) {
-    ToolRun run;
-    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+// Starts tool in folder with its own temporary folder tmp, its standard
+// output and error into the files named (or /dev/null), in a session of its
+// own. Returns the process, or 0 when it could not be started.
+pid_t SpawnTool(const std::string& tool, const std::string& folder, const std::string& tmp,
+                const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -129,8 +129,20 @@ ToolRun RunTool(const std::string& tool, const std::string& folder, const std::s
     for (std::string& arg : copies) argv.push_back(&arg[0]);
     argv.push_back(nullptr);
     pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+// Runs tool in folder with its own temporary folder tmp; a run still going
+// after limit seconds is killed.
+ToolRun RunTool(const std::string& tool, const std::string& folder, const std::string& tmp,
+                const std::vector<std::string>& args, double limit) {
+    ToolRun run;
+    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
     const double start = Now();
-    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) {
+    if (const pid_t pid = SpawnTool(tool, folder, tmp, args, outPath, errPath)) {
         int status = 0;
         rusage usage{};
         for (;;) {
@@ -148,8 +160,6 @@ ToolRun RunTool(const std::string& tool, const std::string& folder, const std::s
                          usage.ru_stime.tv_usec / 1e6;
     }
     run.seconds = Now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     run.out = ReadAll(outPath);
     run.err = ReadAll(errPath);
     ::unlink(outPath.c_str());
@@ -365,7 +375,10 @@ const OutputType& TypeNamed(const char* name) {
 
 // Every hostile file through every output type with the release converter:
 // a clean result in bounded time and memory.
-void ConvertInEveryType(const std::string& source, const HostileCase* c) {
+// check, when given, looks at each run and what it wrote.
+void ConvertInEveryType(
+    const std::string& source, const HostileCase* c,
+    const std::function<void(const OutputType&, const ToolRun&, const std::string&)>& check = nullptr) {
     for (const OutputType& type : EveryType()) {
         ScratchDir dir;
         std::string output;
@@ -373,6 +386,7 @@ void ConvertInEveryType(const std::string& source, const HostileCase* c) {
                                          c ? Expected(*c, type) : kEither, dir, output, kReleaseSecondsLimit);
         EXPECT_LE(run.maxRssKb, kReleaseMemoryLimitKb) << source << " as " << type.name;
         EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << source << " as " << type.name;
+        if (check) check(type, run, output);
         std::printf("%-36s %-14s exit %d %6.2f s %6.2f s cpu %7ld MB\n", source.substr(source.rfind('/') + 1).c_str(),
                     type.name, run.exitCode, run.seconds, run.cpuSeconds, run.maxRssKb / 1024);
     }
@@ -1112,20 +1126,15 @@ TEST(HostileDamageTest, APageThatCannotBeReadSaysSoOnce) {
 TEST(HostileDamageTest, DeepFormChainsKeepTheirTextAndEnd) {
     for (const std::string& file : {kHostile + "/form-chain-100.pdf", kLargeFixtures + "/form-chain-100000.pdf"}) {
         ASSERT_TRUE(Exists(file)) << file;
-        for (const OutputType& type : EveryType()) {
-            ScratchDir dir;
-            std::string output;
-            const ToolRun run =
-                ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, type, kConverts, dir, output, kReleaseSecondsLimit);
-            EXPECT_LE(run.maxRssKb, kReleaseMemoryLimitKb) << file << " as " << type.name;
-            EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << file << " as " << type.name;
+        ConvertInEveryType(file, nullptr, [&](const OutputType& type, const ToolRun& run, const std::string& output) {
+            EXPECT_EQ(run.exitCode, 0) << file << " as " << type.name << run.err;
             EXPECT_NE(run.err.find("XObject forms nested more than 32 deep were left out"), std::string::npos)
                 << file << " as " << type.name << run.err;
-            if (IsImageType(type) || output.empty()) continue;
+            if (IsImageType(type) || output.empty()) return;
             const std::string words = DocumentWords(type, output);
             for (const char* word : {"Top", "chain.", "After"})
                 EXPECT_NE(words.find(word), std::string::npos) << file << " as " << type.name << words;
-        }
+        });
     }
 }
 
@@ -1159,27 +1168,10 @@ TEST(HostileDamageTest, ACrashLeavesNothingUnderTheFinalName) {
         const std::string tmp = dir.path() + "/tmp";
         ::mkdir(tmp.c_str(), 0700);
         ASSERT_TRUE(copyFile(Utf8ToWide(kHostile + "/random-fill.pdf"), Utf8ToWide(dir.path() + "/in.pdf")));
-        std::string program = FOLVANE_RELEASE_CONVERT_TOOL;
         std::vector<std::string> args = TypeNamed(typeName).args;
         args.push_back("in.pdf");
-        std::vector<char*> argv{&program[0]};
-        for (std::string& arg : args) argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).compare(0, 7, "TMPDIR=") != 0) env.push_back(*e);
-        env.push_back("TMPDIR=" + tmp);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(&e[0]);
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = SpawnTool(FOLVANE_RELEASE_CONVERT_TOOL, dir.path(), tmp, args, "/dev/null", "/dev/null");
+        ASSERT_NE(pid, 0) << typeName;
         // Reserved, and taken over by the job, which stages its output in a
         // folder of its own under the working folder.
         bool reserved = false;
