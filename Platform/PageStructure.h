@@ -13,13 +13,16 @@
 // rewritten to its value as the PDF defines it, so that text the author hid
 // stays hidden on every road.
 //
-// A page whose forms nest deeper than the library's error stack goes, or
-// that deep in a chain of a hundred thousand forms overflows the thread's
-// stack, has its forms past kMaxFormNesting left out; an image the library
-// cannot load or decode (no width, too high, bad data, bits per component it
-// cannot unpack) is left out rather than failing its whole page. Both are
-// said through the fz_warn of the context, so the page's message scope says
-// so once for the page.
+// Forms nested deeper than the library's error stack goes (a hundred), or
+// so deep that the library's recursion into them overflows the thread's
+// stack as it loads the page (a hundred thousand), are cut at
+// kMaxFormNesting when the document is opened; an image the library cannot
+// load or decode (no width, too many rows, bad data, bits per component it
+// cannot unpack) is left out when its page is loaded, rather than failing
+// the whole page. Each stands in as an XObject of a subtype the library
+// skips with a warning; the cut forms are said, through the context's
+// warnings, for each page they belong to, so the page's message scope says
+// once for the page what was left out.
 
 extern "C" {
 #include <mupdf/fitz.h>
