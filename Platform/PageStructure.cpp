@@ -61,8 +61,17 @@ pdf_obj* NewStandIn(fz_context* ctx, pdf_document* doc, pdf_obj* node, pdf_obj* 
     pdf_obj* page = pdf_new_dict(ctx, doc, 3);
     fz_try(ctx) {
         pdf_dict_put(ctx, page, PDF_NAME(Type), PDF_NAME(Page));
-        pdf_dict_put(ctx, page, PDF_NAME(Parent), node);
-        pdf_dict_put(ctx, page, PDF_NAME(Contents), missing);
+        // References of their own: the library counts the holders of an
+        // object in 16 bits, and one shared by tens of thousands of pages
+        // would never be freed. A tree node written in place (no
+        // reference) would hold its stand-in and be held by it.
+        if (pdf_is_indirect(ctx, node))
+            pdf_dict_put_drop(ctx, page, PDF_NAME(Parent), pdf_new_indirect(ctx, doc, pdf_to_num(ctx, node), 0));
+        if (pdf_is_indirect(ctx, missing))
+            pdf_dict_put_drop(ctx, page, PDF_NAME(Contents),
+                              pdf_new_indirect(ctx, doc, pdf_to_num(ctx, missing), pdf_to_gen(ctx, missing)));
+        else
+            pdf_dict_put(ctx, page, PDF_NAME(Contents), missing);
     }
     fz_catch(ctx) {
         pdf_drop_obj(ctx, page);
@@ -94,6 +103,9 @@ int FillNode(fz_context* ctx, pdf_document* doc, pdf_obj* node, int budget) {
     long long rest = static_cast<long long>(count) - known - missing;
     if (rest < 0) rest = 0;
     if (rest > budget - missing) rest = budget - missing > 0 ? budget - missing : 0;
+    // A lost subtree held at least as many objects as pages: a count past
+    // the file's objects is a lie that gets no more pages.
+    if (rest > pdf_xref_len(ctx, doc)) rest = pdf_xref_len(ctx, doc);
     pdf_obj* filled = pdf_new_array(ctx, doc, len + static_cast<int>(rest));
     int made = 0;
     fz_try(ctx) {
