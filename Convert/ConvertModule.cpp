@@ -76,6 +76,7 @@ void ConvertModule::pushTargets(const std::vector<TargetObj>& jobs) {
 }
 
 void ConvertModule::ConvertFunction(ConvertModule* module) {
+    PrepareCrashStack();
     for (;;) {
         TargetObj job;
         {
@@ -574,13 +575,16 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
         const int number = job.pages[i];
         // What the library says about the page is printed, collapsed, when
         // the page is done.
-        const nsPlatform::CLibraryMessageScope messages(name, number);
+        nsPlatform::CLibraryMessageScope messages(name, number);
         CTextPage* page = ReadPage(writerJob, module, number, detectTables, tmp);
         // Every writer needs the page; a job that cannot read one of its
         // pages fails, whatever the type, rather than leave it out. A page
         // whose reading a cancel cut short was not read either: the job is
         // cancelled, not failed.
         if (!page) {
+            // One reason for the page: it could not be read, and the
+            // library's messages follow as what it said.
+            messages.PageLost();
             if (CancelJob(writerJob, module, road, true)) return crtCancelled;
             return Abandon(job, writerJob, module, road, "page " + std::to_string(number) + " could not be read");
         }

@@ -141,7 +141,7 @@ std::vector<std::string> CLibraryMessageScope::Lines() const {
     std::vector<std::string> lines;
     if (m_quiet || m_total == 0) return lines;
     const std::string head = "folvane: " + m_file + (m_page > 0 ? ": page " + std::to_string(m_page) : "") + ": ";
-    if (m_page > 0) {
+    if (m_page > 0 && !m_pageLost) {
         std::vector<std::string> texts;
         for (const CEntry& entry : m_entries) texts.push_back(entry.text);
         const std::string parts = LeftOut(texts);

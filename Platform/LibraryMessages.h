@@ -44,6 +44,10 @@ public:
     CLibraryMessageScope(const CLibraryMessageScope&) = delete;
     CLibraryMessageScope& operator=(const CLibraryMessageScope&) = delete;
 
+    // The page could not be read after all: the messages are printed as
+    // what the library said, not as parts left out of a page that is kept.
+    void PageLost() { m_pageLost = true; }
+
     // The messages so far, repeats included.
     size_t Count() const { return m_total; }
 
@@ -66,6 +70,7 @@ private:
     std::string m_file;
     int m_page = 0;
     bool m_quiet = false;
+    bool m_pageLost = false;
     std::vector<CEntry> m_entries;  // in order of first appearance
     std::unordered_map<std::string, size_t> m_index;  // text -> its entry
     static constexpr size_t kNone = static_cast<size_t>(-1);

@@ -20,6 +20,8 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
+#include "Platform/PageStructure.h"
+
 namespace nsPlatform {
 
 // The largest picture of a page, in pixels (192 MB of RGB).
@@ -57,7 +59,8 @@ inline double PageUserUnit(fz_context* ctx, fz_page* page) {
 // negative one turns it upside down. Without the entry every road, the
 // library's included, sees the default unit 1. The document changes in memory
 // only; nothing is written to the file. Call inside the library's error
-// scope; throws as fz_load_page does.
+// scope; throws as fz_load_page does. The page's structure is settled first
+// (PageStructure.h): forms nested too deep and unreadable images left out.
 inline fz_page* LoadPdfPage(fz_context* ctx, fz_document* doc, int index) {
     // The page is looked up once, by the load: in a flat page tree a lookup
     // walks the kids before it. Only a page that had such a unit is loaded
@@ -78,9 +81,12 @@ inline fz_page* LoadPdfPage(fz_context* ctx, fz_document* doc, int index) {
         fz_drop_page(ctx, page);
         fz_rethrow(ctx);
     }
-    if (!settled) return page;
-    fz_drop_page(ctx, page);
-    return fz_load_page(ctx, doc, index);
+    if (settled) {
+        fz_drop_page(ctx, page);
+        page = fz_load_page(ctx, doc, index);
+    }
+    SettlePage(ctx, page);
+    return page;
 }
 
 // The pixel budget of a page of width x height points at userUnit points per

@@ -36,7 +36,10 @@ fz_document* OpenDocument(fz_context* ctx, const char* path, const char* passwor
         // after unlocking would lock the file once more. It is asked once.
         int locked = fz_needs_password(ctx, doc);
         if (locked && password && password[0]) locked = !fz_authenticate_password(ctx, doc, password);
-        if (!locked) count = fz_count_pages(ctx, doc);
+        if (!locked) {
+            SettleDocument(ctx, doc);
+            count = fz_count_pages(ctx, doc);
+        }
     }
     fz_catch(ctx) {
         count = 0;

@@ -11,9 +11,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <climits>
 
 #include "Common/CommonFunction.h"
 
@@ -89,6 +94,132 @@ void ReleaseNotedPlaceholders(int folderFd) {
     for (auto& entry : open) releasePlaceholder(entry.second);  // only when still empty and the same
 }
 
+// ---- A crash removes what this process holds ----
+//
+// A process that dies of a fault (a stack overflow on a hostile page, a
+// failed assertion) would leave its empty placeholders under the final
+// names until the next start, and its working folder with them. The fault's
+// handler removes both with calls that are safe in a signal handler, then
+// lets the fault take its course. Only a kill that runs no code (SIGKILL, a
+// power cut) leaves them to the next start.
+
+// The placeholders held, as the handler reads them: a slot is filled before
+// it is marked used and unmarked before it is reused.
+struct CCrashSlot {
+    std::atomic<int> used{0};
+    char path[PATH_MAX];
+    unsigned long long device;
+    unsigned long long inode;
+    bool folder;
+};
+CCrashSlot g_crashSlots[256];
+std::mutex g_crashMutex;
+char g_crashFolder[PATH_MAX];  // the working folder, once made
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_previous[sizeof(kCrashSignals) / sizeof(kCrashSignals[0])];
+
+void HoldForCrash(const COutputPlaceholder& placeholder) {
+    const std::string path = WideToUtf8(placeholder.path);
+    if (path.empty() || path.size() >= PATH_MAX) return;
+    std::lock_guard<std::mutex> lock(g_crashMutex);
+    for (CCrashSlot& slot : g_crashSlots) {
+        if (slot.used.load()) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.device = placeholder.device;
+        slot.inode = placeholder.inode;
+        slot.folder = placeholder.folder;
+        slot.used.store(1);
+        return;
+    }
+}
+
+void LetGoForCrash(const COutputPlaceholder& placeholder) {
+    const std::string path = WideToUtf8(placeholder.path);
+    std::lock_guard<std::mutex> lock(g_crashMutex);
+    for (CCrashSlot& slot : g_crashSlots)
+        if (slot.used.load() && slot.device == placeholder.device && slot.inode == placeholder.inode &&
+            path == slot.path)
+            slot.used.store(0);
+}
+
+// Removes what the open folder holds, a few levels deep, with system calls
+// only. Each level reads its entries into a buffer of its own.
+void EmptyFolderForCrash(int folderFd, int depth) {
+    static char buffers[16][4096];
+    if (depth >= 16) return;
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, folderFd, buffers[depth], sizeof(buffers[depth]));
+        if (got <= 0) return;
+        bool removed = false;
+        for (long at = 0; at < got;) {
+            const struct linux_dirent {
+                unsigned long long ino;
+                long long off;
+                unsigned short reclen;
+                unsigned char type;
+                char name[1];
+            }* entry = reinterpret_cast<const linux_dirent*>(buffers[depth] + at);
+            at += entry->reclen;
+            const char* name = entry->name;
+            if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
+            if (entry->type == DT_DIR) {
+                const int child = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (child >= 0) {
+                    EmptyFolderForCrash(child, depth + 1);
+                    ::close(child);
+                }
+                removed = ::unlinkat(folderFd, name, AT_REMOVEDIR) == 0 || removed;
+            } else {
+                removed = ::unlinkat(folderFd, name, 0) == 0 || removed;
+            }
+        }
+        // Entries removed shift the folder's listing: read it again from
+        // its start until a pass removes nothing.
+        if (removed) ::lseek(folderFd, 0, SEEK_SET);
+    }
+}
+
+extern "C" void OnCrash(int signal) {
+    for (CCrashSlot& slot : g_crashSlots) {
+        if (!slot.used.load()) continue;
+        struct stat info;
+        if (::lstat(slot.path, &info) != 0 || static_cast<unsigned long long>(info.st_dev) != slot.device ||
+            static_cast<unsigned long long>(info.st_ino) != slot.inode)
+            continue;
+        // Only while it is still the empty placeholder: a folder that was
+        // filled refuses rmdir.
+        if (slot.folder && S_ISDIR(info.st_mode))
+            ::rmdir(slot.path);
+        else if (!slot.folder && S_ISREG(info.st_mode) && info.st_size == 0)
+            ::unlink(slot.path);
+    }
+    if (g_crashFolder[0]) {
+        const int folder = ::open(g_crashFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder >= 0) {
+            EmptyFolderForCrash(folder, 0);
+            ::close(folder);
+        }
+        ::rmdir(g_crashFolder);
+    }
+    // The handler that was there before (the default, or a sanitizer's)
+    // takes the signal from here, sent or raised by a fault alike.
+    for (size_t i = 0; i < sizeof(kCrashSignals) / sizeof(kCrashSignals[0]); ++i)
+        if (kCrashSignals[i] == signal) ::sigaction(signal, &g_previous[i], nullptr);
+    ::raise(signal);
+}
+
+void InstallCrashCleanup(const std::string& folder) {
+    if (folder.size() < sizeof(g_crashFolder)) std::memcpy(g_crashFolder, folder.c_str(), folder.size() + 1);
+    PrepareCrashStack();
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = OnCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_ONSTACK | SA_NODEFER;
+    for (size_t i = 0; i < sizeof(kCrashSignals) / sizeof(kCrashSignals[0]); ++i)
+        ::sigaction(kCrashSignals[i], &action, &g_previous[i]);
+}
+
 // Appends one record to this process's journal.
 void NoteInJournal(char kind, const COutputPlaceholder& placeholder) {
     const std::string working = WideToUtf8(GetTemporaryFolder());
@@ -153,6 +284,7 @@ void MakeTemporaryFolder() {
     }
     g_folder = templ;
     std::atexit(RemoveTemporaryFolder);
+    InstallCrashCleanup(templ);
 }
 
 }  // namespace
@@ -197,10 +329,38 @@ int RemoveStaleWorkingFolders(const std::string& root) {
 EReserveResult ReserveOutputPlaceholder(const std::wstring& path, bool folder, COutputPlaceholder& placeholder,
                                         std::string& error) {
     const EReserveResult result = reservePlaceholder(path, folder, placeholder, error);
-    if (result == EReserveResult::Reserved) NoteInJournal(folder ? 'D' : 'F', placeholder);
+    if (result == EReserveResult::Reserved) {
+        HoldForCrash(placeholder);
+        NoteInJournal(folder ? 'D' : 'F', placeholder);
+    }
     return result;
 }
 
 void ForgetOutputPlaceholder(const COutputPlaceholder& placeholder) {
-    if (placeholder.held()) NoteInJournal('R', placeholder);
+    if (!placeholder.held()) return;
+    NoteInJournal('R', placeholder);
+    LetGoForCrash(placeholder);
+}
+
+void PrepareCrashStack() {
+    stack_t current;
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;  // one is there
+    // Kept for the thread's life, and taken out of use before it goes.
+    struct CCrashStack {
+        std::vector<char> memory;
+        ~CCrashStack() {
+            if (memory.empty()) return;
+            stack_t off;
+            std::memset(&off, 0, sizeof(off));
+            off.ss_flags = SS_DISABLE;
+            ::sigaltstack(&off, nullptr);
+        }
+    };
+    static thread_local CCrashStack stack;
+    stack.memory.resize(64 * 1024);
+    stack_t own;
+    own.ss_sp = stack.memory.data();
+    own.ss_size = stack.memory.size();
+    own.ss_flags = 0;
+    ::sigaltstack(&own, nullptr);
 }

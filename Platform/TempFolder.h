@@ -27,6 +27,12 @@ int RemoveStaleWorkingFolders(const std::string& root);
 // placeholder with the working folder.
 EReserveResult ReserveOutputPlaceholder(const std::wstring& path, bool folder, COutputPlaceholder& placeholder,
                                         std::string& error);
+// While a placeholder is held, a fault that kills the process (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT) removes it, if it is still the empty
+// placeholder, and the working folder, before the fault takes its course.
+// A thread that converts calls PrepareCrashStack first, so that the handler
+// runs even when that thread's stack overflowed.
+void PrepareCrashStack();
 // Notes that the placeholder is done with (replaced by its output, or
 // removed), so that no later clean-up takes a new file that happens to reuse
 // its inode for it.

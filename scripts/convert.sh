@@ -9,7 +9,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" --convert >&2
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLVANE_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target folvane-convert >/dev/null
+# folvane-dump too: the README sends readers to build/*/bin for it.
+cmake --build "$build" -j"$(nproc)" --target folvane-convert folvane-dump >/dev/null
 
 args=("$@")
 have_file=0

@@ -157,6 +157,8 @@ long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password
             // the library then counts 0 pages, but the file is damaged.
             if (!pdf_is_dict(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages")))
                 fz_throw(ctx, FZ_ERROR_GENERIC, "no page tree");
+            // Page tree entries the file lacks stand in as damaged pages.
+            nsPlatform::SettleDocument(ctx, &doc->super);
             // The count is the page tree's own claim. Every page is an object
             // of the file listed by an entry of the tree, so a claim above
             // both numbers is a lie that must not size anything; a negative

@@ -67,6 +67,26 @@ TEST(CLibraryMessageScopeTest, PrintsEachMessageOnceWithItsCountAndOnlyAFew) {
     EXPECT_EQ(lines, expected);
 }
 
+// A page that could not be read after all says so once, in the driver's
+// words: its library messages are what the library said, not parts left
+// out of a page that is kept.
+TEST(CLibraryMessageScopeTest, APageLostIsNotSaidToBeKeptWithPartsLeftOut) {
+    RoutedContext ctx;
+    ASSERT_NE(ctx.get(), nullptr);
+    {
+        CLibraryMessageScope scope("a.pdf", 3);
+        fz_warn(ctx.get(), "broken image");
+        fz_flush_warnings(ctx.get());
+        scope.PageLost();
+        const std::vector<std::string> expected = {"folvane: a.pdf: page 3: the PDF library said:",
+                                                   "folvane: a.pdf: page 3:   warning: broken image"};
+        EXPECT_EQ(scope.Lines(), expected);
+        testing::internal::CaptureStderr();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "folvane: a.pdf: page 3: the PDF library said:\nfolvane: a.pdf: page 3:   warning: broken image\n");
+}
+
 // The library's "... repeated N times" counts for the message it gave last,
 // also when that message came before another one.
 TEST(CLibraryMessageScopeTest, RepeatsCountForTheMessageTheyRepeat) {

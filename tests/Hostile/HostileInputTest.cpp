@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <cctype>
 #include <cstdlib>
@@ -101,12 +102,11 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs tool in folder with its own temporary folder tmp; a run still going
-// after limit seconds is killed.
-ToolRun RunTool(const std::string& tool, const std::string& folder, const std::string& tmp,
-                const std::vector<std::string>& args, double limit) {
-    ToolRun run;
-    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+// Starts tool in folder with its own temporary folder tmp, its standard
+// output and error into the files named (or /dev/null), in a session of its
+// own. Returns the process, or 0 when it could not be started.
+pid_t SpawnTool(const std::string& tool, const std::string& folder, const std::string& tmp,
+                const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -129,8 +129,20 @@ ToolRun RunTool(const std::string& tool, const std::string& folder, const std::s
     for (std::string& arg : copies) argv.push_back(&arg[0]);
     argv.push_back(nullptr);
     pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+// Runs tool in folder with its own temporary folder tmp; a run still going
+// after limit seconds is killed.
+ToolRun RunTool(const std::string& tool, const std::string& folder, const std::string& tmp,
+                const std::vector<std::string>& args, double limit) {
+    ToolRun run;
+    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
     const double start = Now();
-    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) {
+    if (const pid_t pid = SpawnTool(tool, folder, tmp, args, outPath, errPath)) {
         int status = 0;
         rusage usage{};
         for (;;) {
@@ -148,8 +160,6 @@ ToolRun RunTool(const std::string& tool, const std::string& folder, const std::s
                          usage.ru_stime.tv_usec / 1e6;
     }
     run.seconds = Now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     run.out = ReadAll(outPath);
     run.err = ReadAll(errPath);
     ::unlink(outPath.c_str());
@@ -248,7 +258,24 @@ const HostileCase kCases[] = {
     // Pages that cannot be drawn: no type reports success for nothing.
     {"zero-width-image.pdf", kFails, kFails, "page 1 could not be read"},
     {"tree-cycle.pdf", kFails, kFails, "page 1 could not be read"},
-    {"huge-image.pdf", kFails, kFails, "page 1 could not be read"},
+    // An image XObject the library cannot load is left out; its page stays.
+    {"huge-image.pdf", kConverts, kConverts, "converted: "},
+    // Copies cut short: the page tree lists pages whose objects the file
+    // lacks; the job fails before any page is converted, naming them. A page
+    // gone from the middle is named alone.
+    {"cut-quarter.pdf", kFails, kFails, "pages 6\u201320 are damaged: their content is missing from the file"},
+    {"cut-half.pdf", kFails, kFails, "pages 12\u201320 are damaged: their content is missing from the file"},
+    {"cut-seven-tenths.pdf", kFails, kFails, "pages 17\u201320 are damaged: their content is missing from the file"},
+    {"page-hole.pdf", kFails, kFails, "page 6 is damaged: its content is missing from the file"},
+    // Images the library cannot load or decode, beside readable words.
+    {"image-jpx-garbage.pdf", kConverts, kConverts, "converted: "},
+    {"image-width-zero.pdf", kConverts, kConverts, "converted: "},
+    {"image-tall-strip.pdf", kConverts, kConverts, "converted: "},
+    {"image-ccitt-columns.pdf", kConverts, kConverts, "converted: "},
+    {"image-depth-seven.pdf", kConverts, kConverts, "converted: "},
+    // A hundred forms nested: past the library's error stack.
+    {"form-chain-100.pdf", kConverts, kConverts, "converted: "},
+    {"ocmd.pdf", kConverts, kConverts, "converted: "},
     // A broken page tree or trailer is a damaged file, in the same words as
     // a cut-off one.
     {"no-page-tree.pdf", kFails, kFails, "(it is damaged and cannot be read as a PDF)"},
@@ -361,7 +388,10 @@ const OutputType& TypeNamed(const char* name) {
 
 // Every hostile file through every output type with the release converter:
 // a clean result in bounded time and memory.
-void ConvertInEveryType(const std::string& source, const HostileCase* c) {
+// check, when given, looks at each run and what it wrote.
+void ConvertInEveryType(
+    const std::string& source, const HostileCase* c,
+    const std::function<void(const OutputType&, const ToolRun&, const std::string&)>& check = nullptr) {
     for (const OutputType& type : EveryType()) {
         ScratchDir dir;
         std::string output;
@@ -369,6 +399,7 @@ void ConvertInEveryType(const std::string& source, const HostileCase* c) {
                                          c ? Expected(*c, type) : kEither, dir, output, kReleaseSecondsLimit);
         EXPECT_LE(run.maxRssKb, kReleaseMemoryLimitKb) << source << " as " << type.name;
         EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << source << " as " << type.name;
+        if (check) check(type, run, output);
         std::printf("%-36s %-14s exit %d %6.2f s %6.2f s cpu %7ld MB\n", source.substr(source.rfind('/') + 1).c_str(),
                     type.name, run.exitCode, run.seconds, run.cpuSeconds, run.maxRssKb / 1024);
     }
@@ -998,6 +1029,184 @@ TEST(ReducedFixtureTest, EveryReducedFormHasItsWholeFile) {
             EXPECT_TRUE(Exists(folder + "/" + name)) << name;
             EXPECT_LT(ReadAll(folder + "/reduced/" + name).size(), ReadAll(folder + "/" + name).size()) << name;
         }
+}
+
+// ---- Damage a viewer shows past, and damage it does not ----
+
+const std::string kLargeFixtures = FOLVANE_HOSTILE_LARGE_FIXTURES;
+
+// The types that write text, as EveryType names them.
+std::vector<OutputType> TextTypes() {
+    std::vector<OutputType> types;
+    for (const OutputType& type : EveryType())
+        if (!IsImageType(type)) types.push_back(type);
+    return types;
+}
+
+// The words of a converted document, one a line, as the document stores them.
+std::string DocumentWords(const OutputType& type, const std::string& output) {
+    std::string words;
+    testsupport::Shell("python3 " + testsupport::Quote(FOLVANE_DOCUMENT_WORDS) + " " + type.args[1] + " " +
+                           testsupport::Quote(output),
+                       &words);
+    return words;
+}
+
+// A copy cut short fails in every type before any page is converted, naming
+// its damaged pages, and the range of its whole pages converts with the words
+// of those pages, numbered as the page tree lists them.
+TEST(HostileDamageTest, CutCopiesFailNamingTheirDamagedPagesAndTheirWholePagesConvert) {
+    const struct {
+        const char* file;
+        const char* damaged;  // the reason every type gives
+        int first, last;      // a range of whole pages
+    } cases[] = {
+        {"cut-quarter.pdf", "pages 6\u201320 are damaged: their content is missing from the file", 1, 5},
+        {"cut-half.pdf", "pages 12\u201320 are damaged: their content is missing from the file", 1, 11},
+        {"cut-seven-tenths.pdf", "pages 17\u201320 are damaged: their content is missing from the file", 1, 16},
+        {"page-hole.pdf", "page 6 is damaged: its content is missing from the file", 7, 20},
+    };
+    for (const auto& c : cases) {
+        const std::string range = std::to_string(c.first) + "-" + std::to_string(c.last);
+        for (const OutputType& type : EveryType()) {
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, type, kFails, dir,
+                                             output, kReleaseSecondsLimit);
+            EXPECT_NE(run.out.find(std::string("(") + c.damaged + ")"), std::string::npos)
+                << c.file << " as " << type.name << run.out;
+            // Failed before any page was read: the first page says nothing.
+            EXPECT_EQ(run.err.find("in.pdf: page 1: "), std::string::npos) << c.file << " as " << type.name << run.err;
+
+            OutputType whole = type;
+            whole.args.insert(whole.args.end(), {"--pages", range});
+            ScratchDir wholeDir;
+            ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, whole, kConverts, wholeDir, output,
+                         kReleaseSecondsLimit);
+            if (type.args[1] != "txt" || output.empty()) continue;
+            const std::string text = ReadAll(output);
+            for (int page = 1; page <= 20; ++page) {
+                const bool selected = page >= c.first && page <= c.last;
+                const std::string line = "Page " + std::to_string(page) + " words here.";
+                EXPECT_EQ(text.find(line) != std::string::npos, selected) << c.file << " " << range << ": " << line;
+            }
+        }
+    }
+}
+
+// A page whose one image the library cannot read keeps its words in every
+// type; standard error says once for the page what was left out, and never
+// that the page could not be read.
+TEST(HostileDamageTest, UnreadableImageIsLeftOutAndItsPageKept) {
+    for (const char* file : {"image-jpx-garbage.pdf", "image-width-zero.pdf", "image-tall-strip.pdf",
+                             "image-ccitt-columns.pdf", "image-depth-seven.pdf", "huge-image.pdf"}) {
+        for (const OutputType& type : EveryType()) {
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + file, type, kConverts, dir,
+                                             output, kReleaseSecondsLimit);
+            const std::string context = std::string(file) + " as " + type.name + "\n" + run.err;
+            EXPECT_EQ(run.err.find("could not be read\n"), std::string::npos) << context;
+            size_t said = 0;
+            for (size_t at = run.err.find("in.pdf: page 1: parts the PDF library could not read were left out (images");
+                 at != std::string::npos; at = run.err.find("in.pdf: page 1: parts", at + 1))
+                ++said;
+            EXPECT_EQ(said, 1u) << context;
+            if (std::string(file) == "huge-image.pdf" || IsImageType(type) || output.empty()) continue;
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : {"Readable", "beside.", "after", "image."})
+                EXPECT_NE(words.find(word), std::string::npos) << context << words;
+        }
+    }
+}
+
+// A page that cannot be read after all (an inline image of width 0 is all
+// it shows) says so once: no line says it was kept with parts left out.
+TEST(HostileDamageTest, APageThatCannotBeReadSaysSoOnce) {
+    for (const OutputType& type : EveryType()) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/zero-width-image.pdf", type, kFails,
+                                         dir, output, kReleaseSecondsLimit);
+        EXPECT_NE(run.err.find("in.pdf: page 1 could not be read"), std::string::npos) << type.name << run.err;
+        EXPECT_EQ(run.err.find("left out"), std::string::npos) << type.name << run.err;
+    }
+}
+
+// Chains of forms a hundred and a hundred thousand deep: the text around the
+// chain is kept in every type, the forms past the nesting bound are left out
+// and said to be, in bounded time and memory, with no crash.
+TEST(HostileDamageTest, DeepFormChainsKeepTheirTextAndEnd) {
+    for (const std::string& file : {kHostile + "/form-chain-100.pdf", kLargeFixtures + "/form-chain-100000.pdf"}) {
+        ASSERT_TRUE(Exists(file)) << file;
+        ConvertInEveryType(file, nullptr, [&](const OutputType& type, const ToolRun& run, const std::string& output) {
+            EXPECT_EQ(run.exitCode, 0) << file << " as " << type.name << run.err;
+            EXPECT_NE(run.err.find("XObject forms nested more than 32 deep were left out"), std::string::npos)
+                << file << " as " << type.name << run.err;
+            if (IsImageType(type) || output.empty()) return;
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : {"Top", "chain.", "After"})
+                EXPECT_NE(words.find(word), std::string::npos) << file << " as " << type.name << words;
+        });
+    }
+}
+
+// Optional content shown by membership dictionaries with a policy or an
+// expression: every text type holds the words the PDF shows and none of
+// those it hides (each word says which it is).
+TEST(HostileDamageTest, MembershipDictionariesHideWhatThePdfHides) {
+    const char* const kShown[] = {"shownanyoff", "shownanyon", "shownalloffb", "shownnotb", "shownandnot",
+                                  "shownpolicyve", "Always"};
+    const char* const kHidden[] = {"hiddenallon", "hiddenalloff", "hiddenanyona", "hiddenand",
+                                   "hiddennot",   "hiddenornot",  "hiddennested"};
+    for (const OutputType& type : TextTypes()) {
+        ScratchDir dir;
+        std::string output;
+        ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/ocmd.pdf", type, kConverts, dir, output,
+                     kReleaseSecondsLimit);
+        ASSERT_FALSE(output.empty()) << type.name;
+        const std::string words = DocumentWords(type, output);
+        for (const char* word : kShown) EXPECT_NE(words.find(word), std::string::npos) << type.name << ": " << word;
+        for (const char* word : kHidden) EXPECT_EQ(words.find(word), std::string::npos) << type.name << ": " << word;
+    }
+}
+
+// A converter that dies of a fault in the middle of a page leaves nothing:
+// not its empty placeholder under the final name, not its working folder.
+// The fault is sent as soon as the job has taken its placeholder over,
+// while the page is still being read, for a file output and a folder output.
+TEST(HostileDamageTest, ACrashLeavesNothingUnderTheFinalName) {
+    for (const char* typeName : {"docx", "png"}) {
+        ScratchDir dir;
+        const std::string tmp = dir.path() + "/tmp";
+        ::mkdir(tmp.c_str(), 0700);
+        ASSERT_TRUE(copyFile(Utf8ToWide(kHostile + "/random-fill.pdf"), Utf8ToWide(dir.path() + "/in.pdf")));
+        std::vector<std::string> args = TypeNamed(typeName).args;
+        args.push_back("in.pdf");
+        const pid_t pid = SpawnTool(FOLVANE_RELEASE_CONVERT_TOOL, dir.path(), tmp, args, "/dev/null", "/dev/null");
+        ASSERT_NE(pid, 0) << typeName;
+        // Reserved, and taken over by the job, which stages its output in a
+        // folder of its own under the working folder.
+        bool reserved = false;
+        for (int poll = 0; poll < 20000 && !reserved; ++poll) {
+            bool placeholder = false, staged = false;
+            for (const std::string& name : Entries(dir.path()))
+                if (name != "in.pdf" && name != "tmp") placeholder = true;
+            for (const std::string& working : Entries(tmp))
+                for (const std::string& job : Entries(tmp + "/" + working))
+                    for (const std::string& name : Entries(tmp + "/" + working + "/" + job))
+                        if (job.rfind("job-", 0) == 0 && name.rfind("output-", 0) == 0) staged = true;
+            reserved = placeholder && staged;
+            if (!reserved) ::usleep(1000);
+        }
+        ::kill(pid, SIGSEGV);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(reserved) << typeName;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << typeName << " " << status;
+        EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"in.pdf", "tmp"})) << typeName;
+        EXPECT_TRUE(Entries(tmp).empty()) << typeName;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// What the PDF library would get wrong about a document's structure, settled
+// in memory before anything reads it; nothing is written to the file.
+//
+// A copy cut short keeps its page tree, written first, while the page
+// objects it lists are gone: the library skips such entries and numbers the
+// pages after them as earlier ones. A missing entry becomes a stand-in page
+// whose content is missing, so every road numbers the pages as the tree
+// lists them and the driver names the damaged ones.
+//
+// Optional content membership dictionaries with a policy or a visibility
+// expression are evaluated by the library as "any group on": each is
+// rewritten to its value as the PDF defines it, so that text the author hid
+// stays hidden on every road.
+//
+// Forms nested deeper than the library's error stack goes (a hundred), or
+// so deep that the library's recursion into them overflows the thread's
+// stack as it loads the page (a hundred thousand), are cut at
+// kMaxFormNesting when the document is opened; an image the library cannot
+// load or decode (no width, too many rows, bad data, bits per component it
+// cannot unpack) is left out when its page is loaded, rather than failing
+// the whole page. Each stands in as an XObject of a subtype the library
+// skips with a warning; the cut forms are said, through the context's
+// warnings, for each page they belong to, so the page's message scope says
+// once for the page what was left out.
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+namespace nsPlatform {
+
+// Forms drawn inside forms, at most: real documents nest a few levels, and
+// the library's error stack holds some eighty with room for the glyphs,
+// patterns and groups inside them.
+constexpr int kMaxFormNesting = 32;
+
+// Once per document, after it is opened and unlocked. Throws nothing; a part
+// it cannot settle stays as it was.
+void SettleDocument(fz_context* ctx, fz_document* doc);
+
+// Every time a page is loaded (LoadPdfPage). Throws nothing.
+void SettlePage(fz_context* ctx, fz_page* page);
+
+}  // namespace nsPlatform
