@@ -68,6 +68,37 @@ int SpaceCountOf(float q) {
     return whole + (hundredths > 70 ? 1 : 0);
 }
 
+// The blank of the line's body text: the space of the font that sets most
+// of the line's characters. A gap beside a small word (a note mark, a
+// superscript (R)) is judged in this blank, not in the small word's own.
+float BodyBlank(const std::vector<CTextWord*>& words, GetStringWidthFunc measure) {
+    CTextWord* body = nullptr;
+    size_t most = 0;
+    for (CTextWord* w : words) {
+        size_t chars = 0;
+        for (CTextWord* v : words) {
+            if (v->m_font.m_faceName == w->m_font.m_faceName && v->m_font.m_size == w->m_font.m_size)
+                chars += v->m_text.size();
+        }
+        if (body == nullptr || chars > most) {
+            body = w;
+            most = chars;
+        }
+    }
+    return body == nullptr ? 0 : SpaceWidth(body, measure);
+}
+
+// What one space of the gap after words[i] is worth at the PDF's scale r.
+float GapUnit(const std::vector<CTextWord*>& words, size_t i, float r, float bodyBlank, GetStringWidthFunc measure) {
+    return r * std::max(SpaceWidth(words[i], measure), bodyBlank);
+}
+
+// A note mark set after its word (a superscript numeral, (R), (TM)):
+// smaller, and standing above the word's foot.
+bool IsNoteMarkAfter(const CTextWord* w, const CTextWord* v) {
+    return v->m_font.m_size <= 0.8f * w->m_font.m_size && Bottom(v) < Bottom(w) - 0.2f * Height(w);
+}
+
 // The spacing values once scale, letter (ac) and space (as) adjustments
 // are known; shared by the three writers of values below.
 struct Adjust {
@@ -108,18 +139,22 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
     }
     // Without a measured width the PDF's scale is taken as the fonts' own.
     float r = wm > 0 ? wp / wm : 1;
+    const float bodyBlank = BodyBlank(words, measure);
     float g = 0, s = 0;
     for (size_t i = 0; i + 1 < words.size(); ++i) {
         CTextWord* w = words[i];
         CTextWord* v = words[i + 1];
         float gap = v->m_layout.pos.x - Right(w);
         float space = SpaceWidth(w, measure);
-        float unit = r * space;
+        float unit = GapUnit(words, i, r, bodyBlank, measure);
         // A space that measures nothing: any real gap counts as one space.
         float q = unit > 0 ? gap / unit : (gap > 0 ? 1.0f : 0.0f);
         if (!std::isfinite(q)) q = gap > 0 ? 1000.0f : 0.0f;
         int m = SpaceCountOf(q);
-        if (m == 0 && q > 0.3f) {
+        // A producer may leave a sliver between a word and its note mark;
+        // under half a blank it is no word gap.
+        const float touch = IsNoteMarkAfter(w, v) ? 0.5f : 0.3f;
+        if (m == 0 && q > touch) {
             w->m_spaceCount = 1;
             s += space;
             g += gap;
@@ -142,7 +177,10 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
             }
         } else if (m < 0) {
             w->m_spaceCount = 0;
-        } else if (m <= 3) {
+        } else if (m <= 3 || (line.m_justifiedGap > 0 && gap <= line.m_justifiedGap + 0.01f)) {
+            // A wide gap of a justified line is its stretched blank: at most
+            // three spaces, the spacing keeps the rest.
+            m = std::min(m, 3);
             w->m_spaceCount = m;
             s += m * space;
             g += gap;
@@ -167,6 +205,118 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
         line.m_bCompressLine = false;
     }
     return Div(total, need);
+}
+
+namespace {
+
+// The gaps of one line, as the justification test sees them.
+struct LineGaps {
+    struct Wide {
+        float end;        // left of the word after the gap
+        float nextRight;  // right of that word; -1 when it ends the line
+    };
+    std::vector<Wide> wide;  // gaps of four spaces or more, in order
+    float widest = 0;        // the widest of them
+    float right = 0;         // right of the line's last word
+    bool alike = true;       // no wide gap is much wider than the others
+    bool words = false;      // the line has two words or more
+};
+
+float Median(std::vector<float> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
+    LineGaps out;
+    if (IsTable(&line)) return out;
+    std::vector<CTextWord*> words = Words(line);
+    if (words.size() < 2) return out;
+    out.words = true;
+    out.right = Right(words.back());
+    float wp = 0, wm = 0;
+    for (CTextWord* w : words) {
+        wp += w->m_layout.siz.sx;
+        wm += MeasuredWidth(w, measure);
+    }
+    const float r = wm > 0 ? wp / wm : 1;
+    const float bodyBlank = BodyBlank(words, measure);
+    std::vector<float> gaps;  // every gap that is at least a space
+    std::vector<size_t> wideAt;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        float gap = Left(words[i + 1]) - Right(words[i]);
+        float unit = GapUnit(words, i, r, bodyBlank, measure);
+        if (!(unit > 0) || !std::isfinite(gap / unit)) continue;
+        float q = gap / unit;
+        if (q <= 0.3f) continue;
+        gaps.push_back(gap);
+        if (SpaceCountOf(q) < 4) continue;
+        wideAt.push_back(gaps.size() - 1);
+        bool last = i + 2 == words.size();
+        out.wide.push_back({Left(words[i + 1]), last ? -1.0f : Right(words[i + 1])});
+        out.widest = std::max(out.widest, gap);
+    }
+    // A tab stands out from the blanks of its line; justification
+    // stretches them alike (a sentence end in TeX by less than three times).
+    for (size_t k : wideAt) {
+        std::vector<float> others;
+        for (size_t j = 0; j < gaps.size(); ++j) {
+            if (j != k) others.push_back(gaps[j]);
+        }
+        if (!others.empty() && gaps[k] > 3 * Median(others)) out.alike = false;
+    }
+    return out;
+}
+
+// The wide gaps of a line continue those of its neighbour as the columns
+// of a listing or a form do: as many of them, and all (but perhaps the one
+// before a right-aligned last column) start their next word at the same
+// place or end it at the same place.
+bool LinesUp(const LineGaps& a, const LineGaps& b) {
+    const float kSame = 0.25f;
+    if (a.wide.empty() || a.wide.size() != b.wide.size()) return false;
+    size_t aligned = 0;
+    for (size_t k = 0; k < a.wide.size(); ++k) {
+        const auto& x = a.wide[k];
+        const auto& y = b.wide[k];
+        if (std::fabs(x.end - y.end) <= kSame ||
+            (x.nextRight >= 0 && y.nextRight >= 0 && std::fabs(x.nextRight - y.nextRight) <= kSame))
+            ++aligned;
+    }
+    return aligned >= std::max<size_t>(1, a.wide.size() - 1);
+}
+
+}  // namespace
+
+void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc measure) {
+    std::vector<LineGaps> gaps;
+    for (CTextLine* line : lines) {
+        line->m_justifiedGap = 0;
+        gaps.push_back(GapsOf(*line, measure));
+    }
+    // The block's right edge: the right end that most lines share.
+    const float kEdge = 1.0f;
+    float edge = 0;
+    size_t support = 0;
+    for (const LineGaps& a : gaps) {
+        if (!a.words) continue;
+        size_t n = 0;
+        for (const LineGaps& b : gaps) {
+            if (b.words && std::fabs(a.right - b.right) <= kEdge) ++n;
+        }
+        if (n > support || (n == support && a.right > edge)) {
+            support = n;
+            edge = a.right;
+        }
+    }
+    if (support < 2) return;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LineGaps& g = gaps[i];
+        if (g.wide.empty() || !g.alike || g.right < edge - kEdge) continue;
+        if (i > 0 && LinesUp(g, gaps[i - 1])) continue;
+        if (i + 1 < lines.size() && LinesUp(g, gaps[i + 1])) continue;
+        lines[i]->m_justifiedGap = g.widest;
+    }
 }
 
 namespace {
