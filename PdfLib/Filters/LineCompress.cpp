@@ -88,15 +88,20 @@ float BodyBlank(const std::vector<CTextWord*>& words, GetStringWidthFunc measure
     return body == nullptr ? 0 : SpaceWidth(body, measure);
 }
 
-// What one space of the gap after words[i] is worth at the PDF's scale r.
-float GapUnit(const std::vector<CTextWord*>& words, size_t i, float r, float bodyBlank, GetStringWidthFunc measure) {
-    return r * std::max(SpaceWidth(words[i], measure), bodyBlank);
-}
-
 // A note mark set after its word (a superscript numeral, (R), (TM)):
 // smaller, and standing above the word's foot.
 bool IsNoteMarkAfter(const CTextWord* w, const CTextWord* v) {
     return v->m_font.m_size <= 0.8f * w->m_font.m_size && Bottom(v) < Bottom(w) - 0.2f * Height(w);
+}
+
+// What one space of the gap after words[i] is worth at the PDF's scale r:
+// after a note mark that follows its word, the body's blank; else the
+// word's own. Small words on the body's baseline (the numbers of a numbered
+// listing) and a mark that leads its note keep their own.
+float GapUnit(const std::vector<CTextWord*>& words, size_t i, float r, float bodyBlank, GetStringWidthFunc measure) {
+    float own = SpaceWidth(words[i], measure);
+    bool mark = i > 0 && IsNoteMarkAfter(words[i - 1], words[i]);
+    return r * (mark ? std::max(own, bodyBlank) : own);
 }
 
 // The spacing values once scale, letter (ac) and space (as) adjustments
@@ -220,7 +225,17 @@ struct LineGaps {
     float right = 0;         // right of the line's last word
     bool alike = true;       // no wide gap is much wider than the others
     bool words = false;      // the line has two words or more
+    size_t gaps = 0;         // gaps of a space or more
 };
+
+// A word of dot leaders (". . . 9" in an index or a table of contents).
+bool IsLeader(const CTextWord* w) {
+    if (w->m_text.empty()) return false;
+    for (wchar_t c : w->m_text) {
+        if (c != L'.' && c != 0x00B7 && c != 0x2026) return false;
+    }
+    return true;
+}
 
 float Median(std::vector<float> v) {
     std::sort(v.begin(), v.end());
@@ -252,6 +267,8 @@ LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
         gaps.push_back(gap);
         if (SpaceCountOf(q) < 4) continue;
         wideAt.push_back(gaps.size() - 1);
+        // Leaders lead to a tab.
+        if (IsLeader(words[i]) || IsLeader(words[i + 1])) out.alike = false;
         bool last = i + 2 == words.size();
         out.wide.push_back({Left(words[i + 1]), last ? -1.0f : Right(words[i + 1])});
         out.widest = std::max(out.widest, gap);
@@ -265,25 +282,28 @@ LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
         }
         if (!others.empty() && gaps[k] > 3 * Median(others)) out.alike = false;
     }
+    out.gaps = gaps.size();
     return out;
 }
 
-// The wide gaps of a line continue those of its neighbour as the columns
-// of a listing or a form do: as many of them, and all (but perhaps the one
-// before a right-aligned last column) start their next word at the same
-// place or end it at the same place.
+// The wide gaps of a line continue those of a line near it as the columns
+// of a listing or a form do: as many of them, each ending at the same place
+// or ending its next word there (a right-aligned column), but perhaps the
+// last (before a right-aligned last column).
 bool LinesUp(const LineGaps& a, const LineGaps& b) {
-    const float kSame = 0.25f;
-    if (a.wide.empty() || a.wide.size() != b.wide.size()) return false;
-    size_t aligned = 0;
-    for (size_t k = 0; k < a.wide.size(); ++k) {
+    // Producers set tab stops and column edges exactly; justified words
+    // meet them only by chance.
+    const float kSame = 0.1f;
+    const size_t n = a.wide.size();
+    if (n == 0 || n != b.wide.size()) return false;
+    for (size_t k = 0; k < n; ++k) {
         const auto& x = a.wide[k];
         const auto& y = b.wide[k];
-        if (std::fabs(x.end - y.end) <= kSame ||
-            (x.nextRight >= 0 && y.nextRight >= 0 && std::fabs(x.nextRight - y.nextRight) <= kSame))
-            ++aligned;
+        bool aligned = std::fabs(x.end - y.end) <= kSame ||
+                       (x.nextRight >= 0 && y.nextRight >= 0 && std::fabs(x.nextRight - y.nextRight) <= kSame);
+        if (!aligned && (k + 1 < n || n == 1)) return false;
     }
-    return aligned >= std::max<size_t>(1, a.wide.size() - 1);
+    return true;
 }
 
 }  // namespace
@@ -294,12 +314,14 @@ void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc 
         line->m_justifiedGap = 0;
         gaps.push_back(GapsOf(*line, measure));
     }
-    // The block's right edge: the right end that most lines share.
+    // The block's right edge: the right end that most lines share, and a
+    // good part of them (ragged lines meet at one place only by chance).
     const float kEdge = 1.0f;
     float edge = 0;
-    size_t support = 0;
+    size_t support = 0, counted = 0;
     for (const LineGaps& a : gaps) {
         if (!a.words) continue;
+        ++counted;
         size_t n = 0;
         for (const LineGaps& b : gaps) {
             if (b.words && std::fabs(a.right - b.right) <= kEdge) ++n;
@@ -309,12 +331,35 @@ void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc 
             edge = a.right;
         }
     }
-    if (support < 2) return;
+    if (support < 2 || 5 * support < 2 * counted) return;
+    // The lines around: the nearest above and below that have wide gaps,
+    // within a few lines (a listing may number every other line only).
+    const size_t kAround = 3;
+    auto nearest = [&](size_t i, int step) -> const LineGaps* {
+        for (size_t d = 1; d <= kAround; ++d) {
+            if (step < 0 && d > i) break;
+            size_t j = step < 0 ? i - d : i + d;
+            if (j >= lines.size()) break;
+            if (!gaps[j].wide.empty()) return &gaps[j];
+        }
+        return nullptr;
+    };
+    auto reaches = [&](const LineGaps& g) { return g.words && g.right >= edge - kEdge; };
+    // A line of two words shows no gaps to compare: it is justified among
+    // justified lines (a right-flush index entry is not).
+    auto amongJustified = [&](size_t i) {
+        for (size_t j : {i - 1, i + 1}) {
+            if (j < lines.size() && reaches(gaps[j]) && gaps[j].alike && gaps[j].gaps >= 2) return true;
+        }
+        return false;
+    };
     for (size_t i = 0; i < lines.size(); ++i) {
         const LineGaps& g = gaps[i];
-        if (g.wide.empty() || !g.alike || g.right < edge - kEdge) continue;
-        if (i > 0 && LinesUp(g, gaps[i - 1])) continue;
-        if (i + 1 < lines.size() && LinesUp(g, gaps[i + 1])) continue;
+        if (g.wide.empty() || !g.alike || !reaches(g)) continue;
+        if (g.gaps < 2 && !amongJustified(i)) continue;
+        const LineGaps* above = nearest(i, -1);
+        const LineGaps* below = nearest(i, 1);
+        if ((above != nullptr && LinesUp(g, *above)) || (below != nullptr && LinesUp(g, *below))) continue;
         lines[i]->m_justifiedGap = g.widest;
     }
 }

@@ -32,7 +32,7 @@ float preCalculateLineCompress(nsPDFData::CTextLine& line, bool& hasTab, float t
 // Marks the lines of a block whose wide gaps are justification, not tabs:
 // lines that reach the right edge most of the block's lines share, whose
 // wide gaps are stretched alike and do not line up with the wide gaps of
-// the line above or below (a listing, a form). Sets m_justifiedGap.
+// the lines around (a listing, a form). Sets m_justifiedGap.
 void markJustifiedGaps(const std::vector<nsPDFData::CTextLine*>& lines, GetStringWidthFunc measure);
 // Writes the spacing and scale of every word of the line. origin is what tab
 // positions become relative to. Always true.

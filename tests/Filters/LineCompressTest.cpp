@@ -268,3 +268,61 @@ TEST_F(LineCompressTest, StretchedGapsOfAJustifiedLineAreBlanks) {
     markJustifiedGaps(listing.lines, FakeMeasure);
     for (CTextLine* row : listing.lines) EXPECT_EQ(CountsOf(row, fonts), (std::vector<int>{-1, -1}));
 }
+
+namespace {
+
+struct Placed {
+    const wchar_t* text;
+    float left;
+};
+
+CTextLine* PlacedLine(const std::vector<Placed>& words, float y) {
+    auto* line = new CTextLine(CTextBase::emLine);
+    for (const Placed& p : words) line->m_lstTextWords.push_back(MeasuredWord(p.text, p.left, y));
+    CombineSubRect(line);
+    return line;
+}
+
+}  // namespace
+
+// Blocks whose lines end at one right edge (280) but are no justified text
+// keep their tabs, while a loose line of two words among justified lines
+// is justified too. Case by case, the counts of the middle line.
+TEST_F(LineCompressTest, RightFlushListingsKeepTheirTabs) {
+    struct {
+        const char* name;
+        std::vector<std::vector<Placed>> lines;
+        std::vector<int> counts;
+    } cases[] = {
+        // An index: leaders, and an entry whose page number stands at the
+        // edge with nothing but one gap before it.
+        {"index",
+         {{{L"aaaa", 72}, {L".", 200}, {L".", 206}, {L".", 212}, {L"9", 275}},
+          {{L"aaaa", 72}, {L"99", 270}},
+          {{L"aaaa", 72}, {L".", 203}, {L".", 209}, {L"99", 270}}},
+         {-1}},
+        {"leaders", {{{L"aaaa", 72}, {L"99", 270}}, {{L"aaaa", 72}, {L".", 200}, {L".", 206}, {L"9", 275}},
+                     {{L"aaaa", 72}, {L"99", 270}}},
+         {-1, 1, -1}},
+        // A listing whose last column is set flush right: the rows' first
+        // wide gaps end at one tab stop, with a text line between two rows.
+        {"listing", {{{L"aaaa", 72}, {L"aaaa", 150}, {L"aa", 270}}, {{L"aaaa", 72}, {L"aaaa", 150}, {L"a", 275}},
+                     {{L"aaaa", 72}, {L"aa", 150}, {L"aa", 270}}},
+         {-1, -1}},
+        {"two words among justified lines",
+         {{{L"aaaa", 72}, {L"aaaa", 113}, {L"aaaa", 154}, {L"aaaa", 195}, {L"aaaa", 260}},
+          {{L"aaaaaaaa", 72}, {L"aaaa", 260}},
+          {{L"aaaa", 72}, {L"aaaa", 117}, {L"aaaa", 145}, {L"aaaa", 190}, {L"aaaa", 260}}},
+         {3}},
+    };
+    for (const auto& c : cases) {
+        BlockLines block;
+        float y = 100;
+        for (const auto& words : c.lines) {
+            block.Add(PlacedLine(words, y));
+            y += 14;
+        }
+        markJustifiedGaps(block.lines, FakeMeasure);
+        EXPECT_EQ(CountsOf(block.lines[1], fonts), c.counts) << c.name;
+    }
+}
