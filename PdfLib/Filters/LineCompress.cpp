@@ -283,27 +283,40 @@ LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
         if (!others.empty() && gaps[k] > 3 * Median(others)) out.alike = false;
     }
     out.gaps = gaps.size();
+    // A line of dot leaders is an index's or a contents' entry.
+    if (std::count_if(words.begin(), words.end(), IsLeader) >= 3) out.alike = false;
     return out;
 }
 
 // The wide gaps of a line continue those of a line near it as the columns
-// of a listing or a form do: as many of them, each ending at the same place
-// or ending its next word there (a right-aligned column), but perhaps the
-// last (before a right-aligned last column).
+// of a listing, a form or a table do. Two wide gaps line up when they end
+// at the same place, or end their next words at the same place (a column
+// set flush right). Either the lines have as many wide gaps and each lines
+// up with its fellow (but perhaps the last, before a column set flush
+// right), or, as a table's heading does over its numbers, all but perhaps
+// one of the line's wide gaps, and at least two, line up with some wide gap
+// of the other line: one gap alone meets a justified line's by chance.
 bool LinesUp(const LineGaps& a, const LineGaps& b) {
     // Producers set tab stops and column edges exactly; justified words
     // meet them only by chance.
     const float kSame = 0.1f;
+    auto same = [&](const LineGaps::Wide& x, const LineGaps::Wide& y) {
+        return std::fabs(x.end - y.end) <= kSame ||
+               (x.nextRight >= 0 && y.nextRight >= 0 && std::fabs(x.nextRight - y.nextRight) <= kSame);
+    };
     const size_t n = a.wide.size();
-    if (n == 0 || n != b.wide.size()) return false;
-    for (size_t k = 0; k < n; ++k) {
-        const auto& x = a.wide[k];
-        const auto& y = b.wide[k];
-        bool aligned = std::fabs(x.end - y.end) <= kSame ||
-                       (x.nextRight >= 0 && y.nextRight >= 0 && std::fabs(x.nextRight - y.nextRight) <= kSame);
-        if (!aligned && (k + 1 < n || n == 1)) return false;
+    if (n == 0 || b.wide.empty()) return false;
+    if (n == b.wide.size()) {
+        size_t k = 0;
+        while (k < n && same(a.wide[k], b.wide[k])) ++k;
+        if (k == n || (n >= 2 && k == n - 1)) return true;
     }
-    return true;
+    size_t aligned = 0;
+    for (const auto& x : a.wide) {
+        if (std::any_of(b.wide.begin(), b.wide.end(), [&](const LineGaps::Wide& y) { return same(x, y); }))
+            ++aligned;
+    }
+    return aligned >= 2 && aligned + 1 >= n;
 }
 
 }  // namespace

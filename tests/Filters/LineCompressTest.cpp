@@ -309,6 +309,13 @@ TEST_F(LineCompressTest, RightFlushListingsKeepTheirTabs) {
         {"listing", {{{L"aaaa", 72}, {L"aaaa", 150}, {L"aa", 270}}, {{L"aaaa", 72}, {L"aaaa", 150}, {L"a", 275}},
                      {{L"aaaa", 72}, {L"aa", 150}, {L"aa", 270}}},
          {-1, -1}},
+        // A table's heading over its numbers, set flush right: the heading
+        // has fewer columns than the row below it.
+        {"heading",
+         {{{L"aaaa", 72}, {L"aaaa", 113}, {L"aaaa", 154}, {L"aaaa", 195}, {L"aaaa", 260}},
+          {{L"aaaa", 72}, {L"aaaa", 130}, {L"aa", 152.5f}, {L"aa", 200}, {L"aaaa", 260}},
+          {{L"aa", 72}, {L"aa", 140}, {L"aaaa", 190}, {L"aa", 235}, {L"a", 275}}},
+         {-1, 1, -1, -1}},
         {"two words among justified lines",
          {{{L"aaaa", 72}, {L"aaaa", 113}, {L"aaaa", 154}, {L"aaaa", 195}, {L"aaaa", 260}},
           {{L"aaaaaaaa", 72}, {L"aaaa", 260}},
