@@ -366,9 +366,19 @@ void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc 
         }
         return false;
     };
+    // A justified line stands in its text, a line's pitch from the next or
+    // the last (a running head over its page keeps its tabs).
+    auto inText = [&](size_t i) {
+        for (size_t j : {i - 1, i + 1}) {
+            if (j >= lines.size()) continue;
+            float pitch = std::fabs(Top(lines[j]) - Top(lines[i]));
+            if (pitch <= 2.2f * std::max(Height(lines[i]), Height(lines[j]))) return true;
+        }
+        return false;
+    };
     for (size_t i = 0; i < lines.size(); ++i) {
         const LineGaps& g = gaps[i];
-        if (g.wide.empty() || !g.alike || !reaches(g)) continue;
+        if (g.wide.empty() || !g.alike || !reaches(g) || !inText(i)) continue;
         if (g.gaps < 2 && !amongJustified(i)) continue;
         const LineGaps* above = nearest(i, -1);
         const LineGaps* below = nearest(i, 1);

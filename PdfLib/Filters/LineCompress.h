@@ -30,9 +30,10 @@ extern bool g_bUseCompress;
 float preCalculateLineCompress(nsPDFData::CTextLine& line, bool& hasTab, float tabOrigin, CompressedFontList& fonts,
                                GetStringWidthFunc measure);
 // Marks the lines of a block whose wide gaps are justification, not tabs:
-// lines that reach the right edge most of the block's lines share, whose
-// wide gaps are stretched alike and do not line up with the wide gaps of
-// the lines around (a listing, a form). Sets m_justifiedGap.
+// lines that reach the right edge most of the block's lines share, stand
+// among the lines of their text, and whose wide gaps are stretched alike
+// and do not line up with the wide gaps of the lines around (a listing, a
+// form, a table). Sets m_justifiedGap.
 void markJustifiedGaps(const std::vector<nsPDFData::CTextLine*>& lines, GetStringWidthFunc measure);
 // Writes the spacing and scale of every word of the line. origin is what tab
 // positions become relative to. Always true.

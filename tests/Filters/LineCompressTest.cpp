@@ -267,6 +267,15 @@ TEST_F(LineCompressTest, StretchedGapsOfAJustifiedLineAreBlanks) {
     listing.Add(WordsAt({72, 150, 260}, 128));
     markJustifiedGaps(listing.lines, FakeMeasure);
     for (CTextLine* row : listing.lines) EXPECT_EQ(CountsOf(row, fonts), (std::vector<int>{-1, -1}));
+    // A running head (page number, title, chapter) well above justified
+    // text reaching the same edge.
+    BlockLines page;
+    page.Add(WordsAt({72, 150, 260}, 60));
+    page.Add(WordsAt({72, 113, 154, 195, 219, 260}, 100));
+    page.Add(WordsAt({72, 110, 150, 185, 220, 260}, 114));
+    markJustifiedGaps(page.lines, FakeMeasure);
+    EXPECT_EQ(CountsOf(page.lines[0], fonts), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(CountsOf(page.lines[1], fonts), (std::vector<int>{3, 3, 3, 1, 3}));
 }
 
 namespace {
