@@ -183,12 +183,14 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
         } else if (m < 0) {
             w->m_spaceCount = 0;
         } else if (m <= 3 || (line.m_justifiedGap > 0 && gap <= line.m_justifiedGap + 0.01f)) {
-            // A wide gap of a justified line is its stretched blank: at most
-            // three spaces, the spacing keeps the rest.
-            m = std::min(m, 3);
+            // Every gap of a justified line is one stretched blank; the
+            // spacing keeps the rest.
+            if (line.m_justifiedGap > 0) m = 1;
             w->m_spaceCount = m;
             s += m * space;
-            g += gap;
+            // The stretch is the layout's, not the fonts': it counts as the
+            // blank it is when judging how the fonts measure.
+            g += line.m_justifiedGap > 0 ? std::min(gap, r * space) : gap;
         } else {
             w->m_spaceCount = -1;
             w->m_tabPos = v->m_layout.pos.x - tabOrigin;
@@ -488,7 +490,8 @@ bool calcLineCompress(float lineRight, const CTextLine& line, bool isLast, Compr
     if (g_bUseCompress) {
         if (line.m_bCompressLine) {
             compress = true;
-        } else if (line.m_bCompressGaps) {
+        } else if (line.m_bCompressGaps && !(line.m_justifiedGap > 0)) {
+            // A justified line is scaled only for its own fonts' sake.
             compress = getShouldCompress(words[0], fonts);
         }
     }
@@ -516,7 +519,8 @@ bool calcLineCompress(float lineRight, const CTextLine& line, bool isLast, Compr
         } else {
             adj.ac = Div(rem, wm);
         }
-    } else if (std::fabs(x) <= 0.3f * spaces) {
+    } else if (std::fabs(x) <= 0.3f * spaces || (line.m_justifiedGap > 0 && spaces > 0)) {
+        // A justified line's blanks take its stretch; its letters stay set.
         adj.as = Div(x, spaces);
     } else {
         adj.ac = adj.as = Div(x, wm + spaces);

@@ -239,7 +239,7 @@ std::vector<int> CountsOf(CTextLine* line, CompressedFontList& fonts) {
 }  // namespace
 
 // Lines of a block that end at its right edge (280) with gaps of five to
-// eight blanks: alike, they are justification and become spaces; a gap
+// eight blanks: alike, they are justification and become one blank each; a gap
 // three times wider than the others of its line is a tab; so are gaps that
 // start their words where the line above starts its words (a listing).
 TEST_F(LineCompressTest, StretchedGapsOfAJustifiedLineAreBlanks) {
@@ -248,8 +248,8 @@ TEST_F(LineCompressTest, StretchedGapsOfAJustifiedLineAreBlanks) {
         std::initializer_list<float> lefts;
         std::vector<int> counts;
     } cases[] = {
-        {"loose", {72, 110, 150, 185, 220, 260}, {3, 3, 3, 3, 3}},
-        {"looser", {72, 112, 150, 190, 260}, {3, 3, 3, 3}},
+        {"loose", {72, 110, 150, 185, 220, 260}, {1, 1, 1, 1, 1}},
+        {"looser", {72, 112, 150, 190, 260}, {1, 1, 1, 1}},
         {"one wide gap", {72, 94.5f, 117, 139.5f, 260}, {1, 1, 1, -1}},
         {"edge not reached", {72, 110, 150, 185, 220}, {-1, -1, -1, -1}},
     };
@@ -275,7 +275,7 @@ TEST_F(LineCompressTest, StretchedGapsOfAJustifiedLineAreBlanks) {
     page.Add(WordsAt({72, 110, 150, 185, 220, 260}, 114));
     markJustifiedGaps(page.lines, FakeMeasure);
     EXPECT_EQ(CountsOf(page.lines[0], fonts), (std::vector<int>{-1, -1}));
-    EXPECT_EQ(CountsOf(page.lines[1], fonts), (std::vector<int>{3, 3, 3, 1, 3}));
+    EXPECT_EQ(CountsOf(page.lines[1], fonts), (std::vector<int>{1, 1, 1, 1, 1}));
 }
 
 namespace {
@@ -329,7 +329,7 @@ TEST_F(LineCompressTest, RightFlushListingsKeepTheirTabs) {
          {{{L"aaaa", 72}, {L"aaaa", 113}, {L"aaaa", 154}, {L"aaaa", 195}, {L"aaaa", 260}},
           {{L"aaaaaaaa", 72}, {L"aaaa", 260}},
           {{L"aaaa", 72}, {L"aaaa", 117}, {L"aaaa", 145}, {L"aaaa", 190}, {L"aaaa", 260}}},
-         {3}},
+         {1}},
     };
     for (const auto& c : cases) {
         BlockLines block;
