@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -72,17 +73,18 @@ int SpaceCountOf(float q) {
 // of the line's characters. A gap beside a small word (a note mark, a
 // superscript (R)) is judged in this blank, not in the small word's own.
 float BodyBlank(const std::vector<CTextWord*>& words, GetStringWidthFunc measure) {
+    std::map<std::pair<std::wstring, float>, std::pair<size_t, CTextWord*>> fonts;
+    for (CTextWord* w : words) {
+        auto& f = fonts[{w->m_font.m_faceName, w->m_font.m_size}];
+        f.first += w->m_text.size();
+        if (f.second == nullptr) f.second = w;
+    }
     CTextWord* body = nullptr;
     size_t most = 0;
-    for (CTextWord* w : words) {
-        size_t chars = 0;
-        for (CTextWord* v : words) {
-            if (v->m_font.m_faceName == w->m_font.m_faceName && v->m_font.m_size == w->m_font.m_size)
-                chars += v->m_text.size();
-        }
-        if (body == nullptr || chars > most) {
-            body = w;
-            most = chars;
+    for (const auto& f : fonts) {
+        if (body == nullptr || f.second.first > most) {
+            body = f.second.second;
+            most = f.second.first;
         }
     }
     return body == nullptr ? 0 : SpaceWidth(body, measure);
@@ -239,11 +241,6 @@ bool IsLeader(const CTextWord* w) {
     return true;
 }
 
-float Median(std::vector<float> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
     LineGaps out;
     if (IsTable(&line)) return out;
@@ -277,12 +274,15 @@ LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
     }
     // A tab stands out from the blanks of its line; justification
     // stretches them alike (a sentence end in TeX by less than three times).
+    std::vector<float> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
     for (size_t k : wideAt) {
-        std::vector<float> others;
-        for (size_t j = 0; j < gaps.size(); ++j) {
-            if (j != k) others.push_back(gaps[j]);
-        }
-        if (!others.empty() && gaps[k] > 3 * Median(others)) out.alike = false;
+        if (sorted.size() < 2) break;
+        // The median of the other gaps: the middle one once this is left out.
+        size_t middle = (sorted.size() - 1) / 2;
+        size_t rank = std::lower_bound(sorted.begin(), sorted.end(), gaps[k]) - sorted.begin();
+        float median = rank > middle ? sorted[middle] : sorted[middle + 1];
+        if (gaps[k] > 3 * median) out.alike = false;
     }
     out.gaps = gaps.size();
     // A line of dot leaders is an index's or a contents' entry.
@@ -332,18 +332,20 @@ void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc 
     // The block's right edge: the right end that most lines share, and a
     // good part of them (ragged lines meet at one place only by chance).
     const float kEdge = 1.0f;
-    float edge = 0;
-    size_t support = 0, counted = 0;
+    std::vector<float> rights;
     for (const LineGaps& a : gaps) {
-        if (!a.words) continue;
-        ++counted;
-        size_t n = 0;
-        for (const LineGaps& b : gaps) {
-            if (b.words && std::fabs(a.right - b.right) <= kEdge) ++n;
-        }
-        if (n > support || (n == support && a.right > edge)) {
-            support = n;
-            edge = a.right;
+        if (a.words) rights.push_back(a.right);
+    }
+    std::sort(rights.begin(), rights.end());
+    const size_t counted = rights.size();
+    float edge = 0;
+    size_t support = 0;
+    for (size_t i = 0, lo = 0, hi = 0; i < counted; ++i) {
+        while (rights[lo] < rights[i] - kEdge) ++lo;
+        while (hi < counted && rights[hi] <= rights[i] + kEdge) ++hi;
+        if (hi - lo >= support) {
+            support = hi - lo;
+            edge = rights[i];
         }
     }
     if (support < 2 || 5 * support < 2 * counted) return;
