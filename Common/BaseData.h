@@ -207,6 +207,9 @@ public:
     bool m_bBlank = false;
     bool m_bCompressLine = false;
     bool m_bCompressGaps = true;
+    // Gaps up to this width (points) are the stretched blanks of a justified
+    // line, however wide; 0: the line is not justified.
+    float m_justifiedGap = 0;
     float m_spaceBefore = 0;
     float m_spaceAfter = 0;
     float m_leftIndent = 0;

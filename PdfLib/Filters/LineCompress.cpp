@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/LeaderTab.h"
@@ -71,6 +72,43 @@ int SpaceCountOf(float q) {
     return whole + (hundredths > 70 ? 1 : 0);
 }
 
+// The blank of the line's body text: the space of the font that sets most
+// of the line's characters. A gap beside a small word (a note mark, a
+// superscript (R)) is judged in this blank, not in the small word's own.
+float BodyBlank(const std::vector<CTextWord*>& words, GetStringWidthFunc measure) {
+    std::map<std::pair<std::wstring, float>, std::pair<size_t, CTextWord*>> fonts;
+    for (CTextWord* w : words) {
+        auto& f = fonts[{w->m_font.m_faceName, w->m_font.m_size}];
+        f.first += w->m_text.size();
+        if (f.second == nullptr) f.second = w;
+    }
+    CTextWord* body = nullptr;
+    size_t most = 0;
+    for (const auto& f : fonts) {
+        if (body == nullptr || f.second.first > most) {
+            body = f.second.second;
+            most = f.second.first;
+        }
+    }
+    return body == nullptr ? 0 : SpaceWidth(body, measure);
+}
+
+// A note mark set after its word (a superscript numeral, (R), (TM)):
+// smaller, and standing above the word's foot.
+bool IsNoteMarkAfter(const CTextWord* w, const CTextWord* v) {
+    return v->m_font.m_size <= 0.8f * w->m_font.m_size && Bottom(v) < Bottom(w) - 0.2f * Height(w);
+}
+
+// What one space of the gap after words[i] is worth at the PDF's scale r:
+// after a note mark that follows its word, the body's blank; else the
+// word's own. Small words on the body's baseline (the numbers of a numbered
+// listing) and a mark that leads its note keep their own.
+float GapUnit(const std::vector<CTextWord*>& words, size_t i, float r, float bodyBlank, GetStringWidthFunc measure) {
+    float own = SpaceWidth(words[i], measure);
+    bool mark = i > 0 && IsNoteMarkAfter(words[i - 1], words[i]);
+    return r * (mark ? std::max(own, bodyBlank) : own);
+}
+
 // The spacing values once scale, letter (ac) and space (as) adjustments
 // are known; shared by the three writers of values below.
 struct Adjust {
@@ -112,18 +150,22 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
     }
     // Without a measured width the PDF's scale is taken as the fonts' own.
     float r = wm > 0 ? wp / wm : 1;
+    const float bodyBlank = BodyBlank(words, measure);
     float g = 0, s = 0;
     for (size_t i = 0; i + 1 < words.size(); ++i) {
         CTextWord* w = words[i];
         CTextWord* v = words[i + 1];
         float gap = v->m_layout.pos.x - Right(w);
         float space = SpaceWidth(w, measure);
-        float unit = r * space;
+        float unit = GapUnit(words, i, r, bodyBlank, measure);
         // A space that measures nothing: any real gap counts as one space.
         float q = unit > 0 ? gap / unit : (gap > 0 ? 1.0f : 0.0f);
         if (!std::isfinite(q)) q = gap > 0 ? 1000.0f : 0.0f;
         int m = SpaceCountOf(q);
-        if (m == 0 && q > 0.3f) {
+        // A producer may leave a sliver between a word and its note mark;
+        // under half a blank it is no word gap.
+        const float touch = IsNoteMarkAfter(w, v) ? 0.5f : 0.3f;
+        if (m == 0 && q > touch) {
             w->m_spaceCount = 1;
             s += space;
             g += gap;
@@ -146,10 +188,15 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
             }
         } else if (m < 0) {
             w->m_spaceCount = 0;
-        } else if (m <= 3) {
+        } else if (m <= 3 || (line.m_justifiedGap > 0 && gap <= line.m_justifiedGap + 0.01f)) {
+            // Every gap of a justified line is one stretched blank; the
+            // spacing keeps the rest.
+            if (line.m_justifiedGap > 0) m = 1;
             w->m_spaceCount = m;
             s += m * space;
-            g += gap;
+            // The stretch is the layout's, not the fonts': it counts as the
+            // blank it is when judging how the fonts measure.
+            g += line.m_justifiedGap > 0 ? std::min(gap, r * space) : gap;
         } else {
             w->m_spaceCount = -1;
             w->m_tabPos = v->m_layout.pos.x - tabOrigin;
@@ -172,6 +219,181 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
         line.m_bCompressLine = false;
     }
     return Div(total, need);
+}
+
+namespace {
+
+// The gaps of one line, as the justification test sees them.
+struct LineGaps {
+    struct Wide {
+        float end;        // left of the word after the gap
+        float nextRight;  // right of that word; -1 when it ends the line
+    };
+    std::vector<Wide> wide;  // gaps of four spaces or more, in order
+    float widest = 0;        // the widest of them
+    float right = 0;         // right of the line's last word
+    bool alike = true;       // no wide gap is much wider than the others
+    bool words = false;      // the line has two words or more
+    size_t gaps = 0;         // gaps of a space or more
+};
+
+// A word of dot leaders (". . . 9" in an index or a table of contents).
+bool IsLeader(const CTextWord* w) {
+    if (w->m_text.empty()) return false;
+    for (wchar_t c : w->m_text) {
+        if (c != L'.' && c != 0x00B7 && c != 0x2026) return false;
+    }
+    return true;
+}
+
+LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
+    LineGaps out;
+    if (IsTable(&line)) return out;
+    std::vector<CTextWord*> words = Words(line);
+    if (words.size() < 2) return out;
+    out.words = true;
+    out.right = Right(words.back());
+    float wp = 0, wm = 0;
+    for (CTextWord* w : words) {
+        wp += w->m_layout.siz.sx;
+        wm += MeasuredWidth(w, measure);
+    }
+    const float r = wm > 0 ? wp / wm : 1;
+    const float bodyBlank = BodyBlank(words, measure);
+    std::vector<float> gaps;  // every gap that is at least a space
+    std::vector<size_t> wideAt;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        float gap = Left(words[i + 1]) - Right(words[i]);
+        float unit = GapUnit(words, i, r, bodyBlank, measure);
+        if (!(unit > 0) || !std::isfinite(gap / unit)) continue;
+        float q = gap / unit;
+        if (q <= 0.3f) continue;
+        gaps.push_back(gap);
+        if (SpaceCountOf(q) < 4) continue;
+        wideAt.push_back(gaps.size() - 1);
+        // Leaders lead to a tab.
+        if (IsLeader(words[i]) || IsLeader(words[i + 1])) out.alike = false;
+        bool last = i + 2 == words.size();
+        out.wide.push_back({Left(words[i + 1]), last ? -1.0f : Right(words[i + 1])});
+        out.widest = std::max(out.widest, gap);
+    }
+    // A tab stands out from the blanks of its line; justification
+    // stretches them alike (a sentence end in TeX by less than three times).
+    std::vector<float> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t k : wideAt) {
+        if (sorted.size() < 2) break;
+        // The median of the other gaps: the middle one once this is left out.
+        size_t middle = (sorted.size() - 1) / 2;
+        size_t rank = std::lower_bound(sorted.begin(), sorted.end(), gaps[k]) - sorted.begin();
+        float median = rank > middle ? sorted[middle] : sorted[middle + 1];
+        if (gaps[k] > 3 * median) out.alike = false;
+    }
+    out.gaps = gaps.size();
+    // A line of dot leaders is an index's or a contents' entry.
+    if (std::count_if(words.begin(), words.end(), IsLeader) >= 3) out.alike = false;
+    return out;
+}
+
+// The wide gaps of a line continue those of a line near it as the columns
+// of a listing, a form or a table do. Two wide gaps line up when they end
+// at the same place, or end their next words at the same place (a column
+// set flush right). Either the lines have as many wide gaps and each lines
+// up with its fellow (but perhaps the last, before a column set flush
+// right), or, as a table's heading does over its numbers, all but perhaps
+// one of the line's wide gaps, and at least two, line up with some wide gap
+// of the other line: one gap alone meets a justified line's by chance.
+bool LinesUp(const LineGaps& a, const LineGaps& b) {
+    // Producers set tab stops and column edges exactly; justified words
+    // meet them only by chance.
+    const float kSame = 0.1f;
+    auto same = [&](const LineGaps::Wide& x, const LineGaps::Wide& y) {
+        return std::fabs(x.end - y.end) <= kSame ||
+               (x.nextRight >= 0 && y.nextRight >= 0 && std::fabs(x.nextRight - y.nextRight) <= kSame);
+    };
+    const size_t n = a.wide.size();
+    if (n == 0 || b.wide.empty()) return false;
+    if (n == b.wide.size()) {
+        size_t k = 0;
+        while (k < n && same(a.wide[k], b.wide[k])) ++k;
+        if (k == n || (n >= 2 && k == n - 1)) return true;
+    }
+    size_t aligned = 0;
+    for (const auto& x : a.wide) {
+        if (std::any_of(b.wide.begin(), b.wide.end(), [&](const LineGaps::Wide& y) { return same(x, y); }))
+            ++aligned;
+    }
+    return aligned >= 2 && aligned + 1 >= n;
+}
+
+}  // namespace
+
+void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc measure) {
+    std::vector<LineGaps> gaps;
+    for (CTextLine* line : lines) {
+        line->m_justifiedGap = 0;
+        gaps.push_back(GapsOf(*line, measure));
+    }
+    // The block's right edge: the right end that most lines share, and a
+    // good part of them (ragged lines meet at one place only by chance).
+    const float kEdge = 1.0f;
+    std::vector<float> rights;
+    for (const LineGaps& a : gaps) {
+        if (a.words) rights.push_back(a.right);
+    }
+    std::sort(rights.begin(), rights.end());
+    const size_t counted = rights.size();
+    float edge = 0;
+    size_t support = 0;
+    for (size_t i = 0, lo = 0, hi = 0; i < counted; ++i) {
+        while (rights[lo] < rights[i] - kEdge) ++lo;
+        while (hi < counted && rights[hi] <= rights[i] + kEdge) ++hi;
+        if (hi - lo >= support) {
+            support = hi - lo;
+            edge = rights[i];
+        }
+    }
+    if (support < 2 || 5 * support < 2 * counted) return;
+    // The lines around: the nearest above and below that have wide gaps,
+    // within a few lines (a listing may number every other line only).
+    const size_t kAround = 3;
+    auto nearest = [&](size_t i, int step) -> const LineGaps* {
+        for (size_t d = 1; d <= kAround; ++d) {
+            if (step < 0 && d > i) break;
+            size_t j = step < 0 ? i - d : i + d;
+            if (j >= lines.size()) break;
+            if (!gaps[j].wide.empty()) return &gaps[j];
+        }
+        return nullptr;
+    };
+    auto reaches = [&](const LineGaps& g) { return g.words && g.right >= edge - kEdge; };
+    // A line of two words shows no gaps to compare: it is justified among
+    // justified lines (a right-flush index entry is not).
+    auto amongJustified = [&](size_t i) {
+        for (size_t j : {i - 1, i + 1}) {
+            if (j < lines.size() && reaches(gaps[j]) && gaps[j].alike && gaps[j].gaps >= 2) return true;
+        }
+        return false;
+    };
+    // A justified line stands in its text, a line's pitch from the next or
+    // the last (a running head over its page keeps its tabs).
+    auto inText = [&](size_t i) {
+        for (size_t j : {i - 1, i + 1}) {
+            if (j >= lines.size()) continue;
+            float pitch = std::fabs(Top(lines[j]) - Top(lines[i]));
+            if (pitch <= 2.2f * std::max(Height(lines[i]), Height(lines[j]))) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LineGaps& g = gaps[i];
+        if (g.wide.empty() || !g.alike || !reaches(g) || !inText(i)) continue;
+        if (g.gaps < 2 && !amongJustified(i)) continue;
+        const LineGaps* above = nearest(i, -1);
+        const LineGaps* below = nearest(i, 1);
+        if ((above != nullptr && LinesUp(g, *above)) || (below != nullptr && LinesUp(g, *below))) continue;
+        lines[i]->m_justifiedGap = g.widest;
+    }
 }
 
 namespace {
@@ -291,7 +513,8 @@ bool calcLineCompress(float lineRight, const CTextLine& line, bool isLast, Compr
     if (g_bUseCompress) {
         if (line.m_bCompressLine) {
             compress = true;
-        } else if (line.m_bCompressGaps) {
+        } else if (line.m_bCompressGaps && !(line.m_justifiedGap > 0)) {
+            // A justified line is scaled only for its own fonts' sake.
             compress = getShouldCompress(words[0], fonts);
         }
     }
@@ -319,7 +542,8 @@ bool calcLineCompress(float lineRight, const CTextLine& line, bool isLast, Compr
         } else {
             adj.ac = Div(rem, wm);
         }
-    } else if (std::fabs(x) <= 0.3f * spaces) {
+    } else if (std::fabs(x) <= 0.3f * spaces || (line.m_justifiedGap > 0 && spaces > 0)) {
+        // A justified line's blanks take its stretch; its letters stay set.
         adj.as = Div(x, spaces);
     } else {
         adj.ac = adj.as = Div(x, wm + spaces);

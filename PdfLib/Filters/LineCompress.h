@@ -29,6 +29,12 @@ extern bool g_bUseCompress;
 // line's PDF width to its measured width.
 float preCalculateLineCompress(nsPDFData::CTextLine& line, bool& hasTab, float tabOrigin, CompressedFontList& fonts,
                                GetStringWidthFunc measure);
+// Marks the lines of a block whose wide gaps are justification, not tabs:
+// lines that reach the right edge most of the block's lines share, stand
+// among the lines of their text, and whose wide gaps are stretched alike
+// and do not line up with the wide gaps of the lines around (a listing, a
+// form, a table). Sets m_justifiedGap.
+void markJustifiedGaps(const std::vector<nsPDFData::CTextLine*>& lines, GetStringWidthFunc measure);
 // Writes the spacing and scale of every word of the line. origin is what tab
 // positions become relative to. Always true.
 bool calcLineCompress(float lineRight, const nsPDFData::CTextLine& line, bool isLast, CompressedFontList& fonts,

@@ -179,12 +179,13 @@ size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, flo
             best = fit;
             if (widest > fit - 0.5f) return k;
         }
-        if (k == i) widest = e + s;
+        // The widest line is where its text ends, without the blank after
+        // it: a word that would have overshot it by a blank did not fit.
+        if (k == i) widest = e;
         float e2 = Right(nLast);
-        float s2 = std::min(SpaceWidthOf(nLast, measure), rightLimit - e2);
-        if (e2 + s2 > widest) {
-            if (e2 + s2 > best - 0.5f) return k;
-            widest = e2 + s2;
+        if (e2 > widest) {
+            if (e2 > best - 0.5f) return k;
+            widest = e2;
         }
         if (nTab && !TabOnlyAfterListMarker(*n)) return k + 1;
     }
@@ -270,6 +271,7 @@ void linesToSection(CTextLine* block, float rightLimit, float followTop, Compres
         }
     }
     block->m_lstChildren.clear();
+    markJustifiedGaps(lines, measure);
     size_t i = 0;
     while (i < lines.size()) {
         size_t end = i;

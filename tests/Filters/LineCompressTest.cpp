@@ -216,3 +216,154 @@ TEST_F(LineCompressTest, TextboxLineCountsSpacesAlongItsDirection) {
     EXPECT_EQ(WordAt(line.get(), 1)->m_spaceCount, 0);
     EXPECT_EQ(WordAt(line.get(), 0)->m_scale, 100);
 }
+
+// A note mark (a numeral at 6 pt, raised, after a word at 10 pt): a gap of
+// 6 pt after it is four of its own blanks but 2.4 of the body's, so it is
+// two spaces, not a tab; the sliver of 1 pt before it (0.4 blanks) is no
+// word gap.
+TEST_F(LineCompressTest, GapAfterANoteMarkIsMeasuredInTheBodysBlank) {
+    std::unique_ptr<CTextLine> line(Line({MeasuredWord(L"aaaa", 72, 100), MeasuredWord(L"1", 93, 100, 6),
+                                          MeasuredWord(L"aaaa", 102, 100), MeasuredWord(L"aaaa", 124.5f, 100)}));
+    bool tab = false;
+    preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+    EXPECT_FALSE(tab);
+    EXPECT_EQ(WordAt(line.get(), 0)->m_spaceCount, 0);
+    EXPECT_EQ(WordAt(line.get(), 1)->m_spaceCount, 2);
+    EXPECT_EQ(WordAt(line.get(), 2)->m_spaceCount, 1);
+}
+
+namespace {
+
+// Words of 4 characters (20 wide) starting at the given places.
+CTextLine* WordsAt(std::initializer_list<float> lefts, float y) {
+    auto* line = new CTextLine(CTextBase::emLine);
+    for (float x : lefts) line->m_lstTextWords.push_back(MeasuredWord(L"aaaa", x, y));
+    CombineSubRect(line);
+    return line;
+}
+
+struct BlockLines {
+    std::vector<std::unique_ptr<CTextLine>> owned;
+    std::vector<CTextLine*> lines;
+    void Add(CTextLine* line) {
+        owned.emplace_back(line);
+        lines.push_back(line);
+    }
+};
+
+// The space counts of a line after measuring: -1 for a tab.
+std::vector<int> CountsOf(CTextLine* line, CompressedFontList& fonts) {
+    bool tab = false;
+    preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+    std::vector<int> counts;
+    for (CTextBase* b : line->m_lstTextWords) counts.push_back(static_cast<CTextWord*>(b)->m_spaceCount);
+    counts.pop_back();
+    return counts;
+}
+
+}  // namespace
+
+// Lines of a block that end at its right edge (280) with gaps of five to
+// eight blanks: alike, they are justification and become one blank each; a gap
+// three times wider than the others of its line is a tab; so are gaps that
+// start their words where the line above starts its words (a listing).
+TEST_F(LineCompressTest, StretchedGapsOfAJustifiedLineAreBlanks) {
+    struct {
+        const char* name;
+        std::initializer_list<float> lefts;
+        std::vector<int> counts;
+    } cases[] = {
+        {"loose", {72, 110, 150, 185, 220, 260}, {1, 1, 1, 1, 1}},
+        {"looser", {72, 112, 150, 190, 260}, {1, 1, 1, 1}},
+        {"one wide gap", {72, 94.5f, 117, 139.5f, 260}, {1, 1, 1, -1}},
+        {"edge not reached", {72, 110, 150, 185, 220}, {-1, -1, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        BlockLines block;
+        block.Add(WordsAt({72, 113, 154, 195, 219, 260}, 100));
+        block.Add(WordsAt(c.lefts, 114));
+        block.Add(WordsAt({72, 117, 145, 190, 260}, 128));
+        markJustifiedGaps(block.lines, FakeMeasure);
+        EXPECT_EQ(CountsOf(block.lines[1], fonts), c.counts) << c.name;
+    }
+    BlockLines listing;
+    listing.Add(WordsAt({72, 150, 260}, 100));
+    listing.Add(WordsAt({72, 150, 260}, 114));
+    listing.Add(WordsAt({72, 150, 260}, 128));
+    markJustifiedGaps(listing.lines, FakeMeasure);
+    for (CTextLine* row : listing.lines) EXPECT_EQ(CountsOf(row, fonts), (std::vector<int>{-1, -1}));
+    // A running head (page number, title, chapter) well above justified
+    // text reaching the same edge.
+    BlockLines page;
+    page.Add(WordsAt({72, 150, 260}, 60));
+    page.Add(WordsAt({72, 113, 154, 195, 219, 260}, 100));
+    page.Add(WordsAt({72, 110, 150, 185, 220, 260}, 114));
+    markJustifiedGaps(page.lines, FakeMeasure);
+    EXPECT_EQ(CountsOf(page.lines[0], fonts), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(CountsOf(page.lines[1], fonts), (std::vector<int>{1, 1, 1, 1, 1}));
+}
+
+namespace {
+
+struct Placed {
+    const wchar_t* text;
+    float left;
+};
+
+CTextLine* PlacedLine(const std::vector<Placed>& words, float y) {
+    auto* line = new CTextLine(CTextBase::emLine);
+    for (const Placed& p : words) line->m_lstTextWords.push_back(MeasuredWord(p.text, p.left, y));
+    CombineSubRect(line);
+    return line;
+}
+
+}  // namespace
+
+// Blocks whose lines end at one right edge (280) but are no justified text
+// keep their tabs, while a loose line of two words among justified lines
+// is justified too. Case by case, the counts of the middle line.
+TEST_F(LineCompressTest, RightFlushListingsKeepTheirTabs) {
+    struct {
+        const char* name;
+        std::vector<std::vector<Placed>> lines;
+        std::vector<int> counts;
+    } cases[] = {
+        // An index: leaders, and an entry whose page number stands at the
+        // edge with nothing but one gap before it.
+        {"index",
+         {{{L"aaaa", 72}, {L".", 200}, {L".", 206}, {L".", 212}, {L"9", 275}},
+          {{L"aaaa", 72}, {L"99", 270}},
+          {{L"aaaa", 72}, {L".", 203}, {L".", 209}, {L"99", 270}}},
+         {-1}},
+        {"leaders", {{{L"aaaa", 72}, {L"99", 270}}, {{L"aaaa", 72}, {L".", 200}, {L".", 206}, {L"9", 275}},
+                     {{L"aaaa", 72}, {L"99", 270}}},
+         {-1, 1, -1}},
+        // A listing whose last column is set flush right: the rows' first
+        // wide gaps end at one tab stop, with a text line between two rows.
+        {"listing", {{{L"aaaa", 72}, {L"aaaa", 150}, {L"aa", 270}}, {{L"aaaa", 72}, {L"aaaa", 150}, {L"a", 275}},
+                     {{L"aaaa", 72}, {L"aa", 150}, {L"aa", 270}}},
+         {-1, -1}},
+        // A table's heading over its numbers, set flush right: the heading
+        // has fewer columns than the row below it.
+        {"heading",
+         {{{L"aaaa", 72}, {L"aaaa", 113}, {L"aaaa", 154}, {L"aaaa", 195}, {L"aaaa", 260}},
+          {{L"aaaa", 72}, {L"aaaa", 130}, {L"aa", 152.5f}, {L"aa", 200}, {L"aaaa", 260}},
+          {{L"aa", 72}, {L"aa", 140}, {L"aaaa", 190}, {L"aa", 235}, {L"a", 275}}},
+         {-1, 1, -1, -1}},
+        {"two words among justified lines",
+         {{{L"aaaa", 72}, {L"aaaa", 113}, {L"aaaa", 154}, {L"aaaa", 195}, {L"aaaa", 260}},
+          {{L"aaaaaaaa", 72}, {L"aaaa", 260}},
+          {{L"aaaa", 72}, {L"aaaa", 117}, {L"aaaa", 145}, {L"aaaa", 190}, {L"aaaa", 260}}},
+         {1}},
+    };
+    for (const auto& c : cases) {
+        BlockLines block;
+        float y = 100;
+        for (const auto& words : c.lines) {
+            block.Add(PlacedLine(words, y));
+            y += 14;
+        }
+        markJustifiedGaps(block.lines, FakeMeasure);
+        EXPECT_EQ(CountsOf(block.lines[1], fonts), c.counts) << c.name;
+    }
+}

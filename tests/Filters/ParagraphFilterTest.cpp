@@ -382,3 +382,42 @@ TEST(ParagraphFilterTest, FlatLastLineWithNothingBelowKeepsAPositiveHeight) {
     linesToSection(block.get(), 612, -1, fonts, FakeMeasure);
     EXPECT_FLOAT_EQ(line->m_layout.siz.sy, 12);
 }
+
+// Ragged text with a blank of 2.5: the widest line ends at 294.5, the
+// second at 249.5; the third starts with a word of n characters, which on
+// the second line would have ended at 252 + 5n. Only a word that would have
+// ended within the widest line's text (plus 0.5) says the break was not the
+// layout's: a word that overshoots it by a blank or more did not fit.
+TEST(ParagraphFilterTest, RaggedLineBreaksBeforeAWordThatWouldNotHaveFitted) {
+    struct {
+        int chars;  // of the third line's first word
+        size_t sections;
+    } cases[] = {{9, 1}, {10, 1}, {8, 2}};
+    for (const auto& c : cases) {
+        auto* first = new CTextLine(CTextBase::emLine);
+        for (int i = 0; i < 10; ++i) first->m_lstTextWords.push_back(MeasuredWord(L"wwww", 72 + 22.5f * i, 100));
+        auto* second = new CTextLine(CTextBase::emLine);
+        for (int i = 0; i < 8; ++i) second->m_lstTextWords.push_back(MeasuredWord(L"wwww", 72 + 22.5f * i, 114));
+        auto* third = new CTextLine(CTextBase::emLine);
+        third->m_lstTextWords.push_back(MeasuredWord(std::wstring(c.chars, L'w'), 72, 128));
+        third->m_lstTextWords.push_back(MeasuredWord(L"wwww", 72 + 5 * c.chars + 2.5f, 128));
+        for (CTextLine* l : {first, second, third}) CombineSubRect(l);
+        std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({first, second, third})}));
+        ParagraphFilter(page.get(), true);
+        EXPECT_EQ(Sections(*page, 0).size(), c.sections) << c.chars;
+    }
+}
+
+// Three loose justified lines (gaps of 8 to 14 blanks, no two alike in
+// place) and a short last line form one paragraph with no tab in it.
+TEST(ParagraphFilterTest, LooseJustifiedLinesHoldNoTab) {
+    std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({TextLine(72, 300, 100, 5), TextLine(72, 300, 114, 6),
+                                                            TextLine(72, 300, 128, 4), TextLine(72, 160, 142, 4)})}));
+    ParagraphFilter(page.get(), true);
+    std::vector<CTextLine*> sections = Sections(*page, 0);
+    ASSERT_EQ(sections.size(), 1u);
+    for (CTextBase* l : sections[0]->m_lstChildren) {
+        for (CTextBase* w : static_cast<CTextLine*>(l)->m_lstTextWords)
+            EXPECT_GE(static_cast<CTextWord*>(w)->m_spaceCount, 0);
+    }
+}

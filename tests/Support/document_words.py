@@ -10,6 +10,12 @@ Word prints a last line "textboxes N" with the number of text boxes it holds
 (w:txbxContent, or v:textbox for a legacy one). Templates' sample text
 (iWork ghost text) is not the document's and is left out. Exit status 2 when
 the document cannot be read.
+
+  document_words.py --paragraphs TYPE PATH
+
+prints the paragraphs instead (docx, doc, rtf, pages), one a line, in order:
+their words joined by one space, a tab written as a tab; empty paragraphs
+are left out.
 """
 import csv
 import io
@@ -44,7 +50,9 @@ def paragraphs_text(root, para, texts, breaks):
     return out
 
 
-def docx_words(path):
+def docx_paragraphs(path):
+    """The text of every paragraph, a tab as a tab, and the number of text
+    boxes."""
     with zipfile.ZipFile(path) as z:
         data = z.read("word/document.xml")
     root = ET.fromstring(data)
@@ -54,10 +62,15 @@ def docx_words(path):
     for p in root.iter(W + "p"):
         if any(q is not p for q in p.iter(W + "p")):
             continue
-        out.append("".join(e.text or "" if e.tag == W + "t" else " " for e in p.iter()
-                           if e.tag in (W + "t", W + "tab", W + "br")))
+        out.append("".join(e.text or "" if e.tag == W + "t" else "\t" if e.tag == W + "tab" else " "
+                           for e in p.iter() if e.tag in (W + "t", W + "tab", W + "br")))
     text = data.decode("utf-8")
     boxes = text.count("<w:txbxContent") + text.count("<v:textbox")
+    return out, boxes
+
+
+def docx_words(path):
+    out, boxes = docx_paragraphs(path)
     return " ".join(out).split(), boxes
 
 
@@ -66,7 +79,8 @@ RTF_SKIP = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "foot
             "sp", "shprslt"}
 
 
-def rtf_words(path):
+def rtf_text(path):
+    """The document's text: a paragraph ends in a line feed, a tab is a tab."""
     data = open(path, "rb").read().decode("latin-1")
     out = []
     stack = []  # per group: skipped
@@ -100,7 +114,11 @@ def rtf_words(path):
                 i += len(m.group(0))
                 if skip:
                     continue
-                if word in ("par", "line", "tab", "cell", "row", "sect", "page"):
+                if word == "par":
+                    out.append("\n")
+                elif word == "tab":
+                    out.append("\t")
+                elif word in ("line", "cell", "row", "sect", "page"):
                     out.append(" ")
                 elif word == "uc" and arg is not None:
                     uc = int(arg)
@@ -133,7 +151,11 @@ def rtf_words(path):
             else:
                 out.append(c)
         i += 1
-    return "".join(out).split()
+    return "".join(out)
+
+
+def rtf_words(path):
+    return rtf_text(path).split()
 
 
 def pptx_words(path):
@@ -187,7 +209,9 @@ def csv_words(path):
     return " ".join(csv_texts(path)).split()
 
 
-def iwork_words(path, main):
+def iwork_text(path, main):
+    """The document's text: a paragraph starts with a line feed, a tab is a
+    tab."""
     with zipfile.ZipFile(path) as z:
         data = z.read(main)
     out = []
@@ -197,7 +221,11 @@ def iwork_words(path, main):
             ghost += 1 if event == "start" else -1
             continue
         if event == "start":
-            if e.tag in (SF + "p", SF + "tab", SF + "br", SF + "lnbr", SF + "t", SF + "s", SF + "n"):
+            if e.tag == SF + "p":
+                out.append("\n")
+            elif e.tag == SF + "tab":
+                out.append("\t")
+            elif e.tag in (SF + "br", SF + "lnbr", SF + "t", SF + "s", SF + "n"):
                 out.append(" ")
             continue
         if ghost:
@@ -212,10 +240,39 @@ def iwork_words(path, main):
             out.append(e.text)
         if e.tail and e.tag in (SF + "span", SF + "tab", SF + "br", SF + "lnbr", SF + "ct") and ghost == 0:
             out.append(e.tail)
-    return "".join(out).split()
+    return "".join(out)
+
+
+def iwork_words(path, main):
+    return iwork_text(path, main).split()
+
+
+def tidy(paragraph):
+    """Words joined by one space, each tab kept as one tab."""
+    return "\t".join(" ".join(part.split()) for part in paragraph.split("\t")).strip(" \t")
+
+
+def paragraphs(kind, path):
+    if kind == "docx":
+        found = docx_paragraphs(path)[0]
+    elif kind in ("rtf", "doc"):
+        found = rtf_text(path).split("\n")
+    elif kind == "pages":
+        found = iwork_text(path, "index.xml").split("\n")
+    else:
+        raise ValueError("no paragraphs for type %s" % kind)
+    return [t for t in (tidy(p) for p in found) if t.strip()]
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--paragraphs":
+        try:
+            found = paragraphs(sys.argv[2], sys.argv[3])
+        except (OSError, KeyError, zipfile.BadZipFile, ET.ParseError, ValueError, IndexError) as error:
+            print("cannot read %s: %s" % (sys.argv[3], error), file=sys.stderr)
+            return 2
+        sys.stdout.write("".join(p + "\n" for p in found))
+        return 0
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2

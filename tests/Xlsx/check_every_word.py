@@ -131,6 +131,21 @@ SPLIT = {
 }
 
 
+def note_marked(name):
+    """The words of a typeset page that carry a note mark (a raised numeral,
+    (R), (TM)) set against them, as the page's document holds them."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "justify",
+                        name + ".paragraphs.txt")
+    with open(path, encoding="utf-8") as f:
+        words = f.read().split()
+    return {normal_word(w) for w in words if re.search(r"[^\d\W](\d+|\u00ae|\u2122)$", w)}
+
+
+# A note mark stands a sliver from its word: the spreadsheets join the two
+# as the page sets them, the plain text keeps them apart.
+JOINED.update({"justify/%s.pdf" % name: note_marked(name) for name in ("notes-10", "notes-11")})
+
+
 def run_together(missing, extra, joined):
     """Takes out of both bags the words in joined that the sheet holds (in
     extra) and the text has in pieces (in missing); what is left is a real

@@ -1,0 +1,155 @@
+// The typeset pages of tests/fixtures/justify through the command-line
+// converter: Word, RTF and Pages with flowing text hold the paragraphs the
+// documents behind the pages hold, word for word and in order. A justified
+// line's stretched gaps are blanks (no tab inside it), a gap after a note
+// mark is an ordinary blank, a ragged line that ends before a word that
+// would have overshot the widest line ends no paragraph, while the rows of
+// a listing and a form keep their tabs. The documents' paragraphs are in
+// NAME.paragraphs.txt, written with the fixtures.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/Support/TestSupport.h"
+
+using testsupport::Quote;
+using testsupport::ReadAll;
+using testsupport::Shell;
+
+namespace {
+
+const std::string kFixtures = FOLVANE_JUSTIFY_FIXTURES;
+const std::string kTool = FOLVANE_CONVERT_TOOL;
+const std::string kDocumentWords = FOLVANE_DOCUMENT_WORDS;
+
+struct Case {
+    const char* fixture;
+    const char* type;
+    const char* options;
+    size_t paragraphs;  // what the document holds
+};
+
+// clang-format off
+const Case kCases[] = {
+    {"columns3-9", "docx", "", 10}, {"columns3-9", "rtf", "", 10}, {"columns3-9", "pages", "--flowing-text", 10},
+    {"columns3-10", "docx", "", 10}, {"columns3-10", "rtf", "", 10}, {"columns3-10", "pages", "--flowing-text", 10},
+    {"columns2-9", "docx", "", 10}, {"columns2-9", "rtf", "", 10}, {"columns2-9", "pages", "--flowing-text", 10},
+    {"columns2-10", "docx", "", 10}, {"columns2-10", "rtf", "", 10}, {"columns2-10", "pages", "--flowing-text", 10},
+    {"notes-11", "docx", "", 6}, {"notes-11", "rtf", "", 6}, {"notes-11", "pages", "--flowing-text", 6},
+    {"notes-10", "docx", "", 6}, {"notes-10", "doc", "", 6}, {"notes-10", "pages", "--flowing-text", 6},
+    {"ragged-10", "docx", "", 8}, {"ragged-10", "rtf", "", 8}, {"ragged-10", "pages", "--flowing-text", 8},
+    {"ragged-9", "docx", "", 8}, {"ragged-9", "rtf", "", 8}, {"ragged-9", "pages", "--flowing-text", 8},
+    {"listing", "docx", "", 13}, {"listing", "rtf", "", 13}, {"listing", "pages", "--flowing-text", 13},
+};
+// clang-format on
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty()) out.push_back(line);
+    }
+    return out;
+}
+
+// A paragraph's words and tabs: words joined by one space, a tab as a tab.
+std::string Tidy(const std::string& paragraph) {
+    std::string out;
+    std::string word;
+    char gap = 0;  // what stands before the next word
+    auto flush = [&]() {
+        if (word.empty()) return;
+        if (!out.empty()) out += gap == '\t' ? '\t' : ' ';
+        out += word;
+        word.clear();
+        gap = 0;
+    };
+    for (char c : paragraph) {
+        if (c == ' ' || c == '\t') {
+            flush();
+            if (c == '\t' || gap == 0) gap = c;
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+class CJustifiedParagraphsEndToEndTest : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/folvane-justify-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override {
+        if (!m_dir.empty()) Shell("rm -rf " + Quote(m_dir));
+    }
+    std::string m_dir;
+};
+
+// The document's paragraphs, each cut where LibreOffice began a new column
+// inside it: the writers set a column's text as paragraphs of their own.
+// FIXME: a paragraph that runs on into the next column should stay one.
+std::vector<std::string> ExpectedPieces(const std::string& fixture) {
+    std::set<std::string> starts;
+    for (const std::string& w : Lines(ReadAll(kFixtures + "/" + fixture + ".column-starts.txt"))) starts.insert(w);
+    std::vector<std::string> out;
+    for (const std::string& paragraph : Lines(ReadAll(kFixtures + "/" + fixture + ".paragraphs.txt"))) {
+        std::string piece;
+        std::string tidy = Tidy(paragraph);
+        size_t at = 0;
+        while (at <= tidy.size()) {
+            size_t end = tidy.find_first_of(" \t", at);
+            if (end == std::string::npos) end = tidy.size();
+            std::string word = tidy.substr(at, end - at);
+            if (starts.count(word) && !piece.empty()) {
+                out.push_back(piece);
+                piece.clear();
+            }
+            if (!piece.empty()) piece += tidy[at - 1];
+            piece += word;
+            at = end + 1;
+        }
+        out.push_back(piece);
+    }
+    return out;
+}
+
+TEST_P(CJustifiedParagraphsEndToEndTest, HoldsTheDocumentsParagraphs) {
+    const Case& c = GetParam();
+    const std::string pdf = kFixtures + "/" + c.fixture + ".pdf";
+    ASSERT_EQ(Shell(Quote(kTool) + " --type " + c.type + " " + c.options + " --out " + Quote(m_dir) + " " + Quote(pdf) +
+                    " >/dev/null 2>&1"),
+              0);
+    std::string listing;
+    ASSERT_EQ(Shell("python3 " + Quote(kDocumentWords) + " --paragraphs " + c.type + " " +
+                        Quote(m_dir + "/" + c.fixture + "." + c.type),
+                    &listing),
+              0);
+    std::vector<std::string> got;
+    for (const std::string& p : Lines(listing)) got.push_back(Tidy(p));
+    const std::vector<std::string> expected = ExpectedPieces(c.fixture);
+    ASSERT_EQ(Lines(ReadAll(kFixtures + "/" + c.fixture + ".paragraphs.txt")).size(), c.paragraphs);
+    EXPECT_EQ(got.size(), expected.size()) << c.fixture << " " << c.type;
+    for (size_t k = 0; k < std::min(got.size(), expected.size()); ++k)
+        EXPECT_EQ(got[k], expected[k]) << c.fixture << " " << c.type << " paragraph " << k + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CJustifiedParagraphsEndToEndTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char* p = info.param.fixture; *p; ++p)
+                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name + info.param.type;
+                         });
+
+}  // namespace
