@@ -5,7 +5,8 @@ reader takes them: top to bottom down a line, the lines of a column right
 to left, the upper column before the lower. The workbook of lines
 (--detect-method 1) gives a row to each line in that order; the grid of the
 default method puts each line's cell where it stands, a column's lines in
-one row, the first read on the right. The expected lines are the fixture
+one row, the first read on the right. Word gets each line as a text box
+of vertical writing, in the same order. The expected lines are the fixture
 script's own.
 
 Usage: check_vertical.py CONVERTER FIXTURES_DIR
@@ -69,6 +70,12 @@ def main():
         grid = grid_reading(convert(converter, pdf, "xlsx", out))
         if grid != EXPECTED:
             failures.append("xlsx grid %r, expected %r" % (grid, EXPECTED))
+        with zipfile.ZipFile(convert(converter, pdf, "docx", out)) as z:
+            document = z.read("word/document.xml").decode("utf-8")
+        boxes = re.findall(r'<v:textbox[^>]*style="layout-flow:vertical"[^>]*>(.*?)</v:textbox>', document, re.S)
+        texts = ["".join(re.findall(r"<w:t[^>]*>([^<]*)</w:t>", box)).strip() for box in boxes]
+        if texts != EXPECTED:
+            failures.append("docx vertical boxes %r, expected %r" % (texts, EXPECTED))
     for failure in failures:
         print(failure)
     return 1 if failures else 0
