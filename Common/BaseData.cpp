@@ -1,5 +1,6 @@
 #include "Common/BaseData.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Common/CommonFunction.h"
@@ -64,6 +65,23 @@ CTextFlow::~CTextFlow() { DeleteAll(m_lstChildren); }
 CTextBlock::~CTextBlock() { DeleteAll(m_lstChildren); }
 
 CTextBox::~CTextBox() { delete m_pText; }
+
+void OrderVerticalLines(std::vector<const CTextBox*>& boxes) {
+    std::stable_sort(boxes.begin(), boxes.end(),
+                     [](const CTextBox* a, const CTextBox* b) { return a->m_layout.pos.y < b->m_layout.pos.y; });
+    for (size_t first = 0; first < boxes.size();) {
+        float bottom = boxes[first]->m_layout.pos.y + boxes[first]->m_layout.siz.sy;
+        size_t end = first + 1;
+        while (end < boxes.size() && boxes[end]->m_layout.pos.y < bottom) {
+            bottom = std::max(bottom, boxes[end]->m_layout.pos.y + boxes[end]->m_layout.siz.sy);
+            ++end;
+        }
+        std::stable_sort(boxes.begin() + first, boxes.begin() + end, [](const CTextBox* a, const CTextBox* b) {
+            return a->m_layout.pos.x + a->m_layout.siz.sx > b->m_layout.pos.x + b->m_layout.siz.sx;
+        });
+        first = end;
+    }
+}
 
 CLineObject::CLineObject(const CLineObject* source)
     : m_ptStart(source->m_ptStart),

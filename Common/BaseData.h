@@ -266,7 +266,14 @@ struct CTextBox {
     CTextBase* m_pText = nullptr;  // owns
     CLayout m_layout;
     CMatrix m_matrix;
+    // One line of vertical writing: upright glyphs set top to bottom.
+    bool m_bVerticalWriting = false;
 };
+
+// Puts lines of vertical writing in the order they are read: the lines
+// whose heights overlap form a column, columns top to bottom, and the lines
+// of one column right to left.
+void OrderVerticalLines(std::vector<const CTextBox*>& boxes);
 
 // The table builder's view of a line.
 struct struTableLine {

@@ -45,6 +45,19 @@ const CLogicUnitCell* CellAt(const CLogicTable* table, float x, float y) {
     return nullptr;
 }
 
+// Lines of vertical writing are read right to left: they take the places
+// the sort by top gave them, in their own reading order.
+void InReadingOrder(std::vector<const CTextBox*>& boxes) {
+    std::vector<const CTextBox*> vertical;
+    for (const CTextBox* box : boxes)
+        if (box->m_bVerticalWriting) vertical.push_back(box);
+    if (vertical.size() < 2) return;
+    OrderVerticalLines(vertical);
+    size_t next = 0;
+    for (const CTextBox*& box : boxes)
+        if (box->m_bVerticalWriting) box = vertical[next++];
+}
+
 }  // namespace
 
 CTextLine* CSheetText::Holder(int type, const CLayout& layout) {
@@ -81,6 +94,7 @@ CSheetText::CSheetText(const CTextPage& page) {
         if (a->m_layout.pos.y != b->m_layout.pos.y) return a->m_layout.pos.y < b->m_layout.pos.y;
         return a->m_layout.pos.x < b->m_layout.pos.x;
     });
+    InReadingOrder(boxes);
     std::vector<std::list<CTextBase*>> boxItems(boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
         Items(boxes[i]->m_pText, boxItems[i]);

@@ -131,7 +131,10 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
     getMatrixRotateValue(box.m_matrix, angle);
     const int degrees = TruncToInt(angle / 6.2831855f * 360.0f);
     const wchar_t* textboxLine = nullptr;
-    if (degrees >= 269 && degrees <= 271) {
+    if (box.m_bVerticalWriting) {
+        // Upright glyphs set downward, lines right to left, as on the page.
+        textboxLine = kDownwardTextbox;
+    } else if (degrees >= 269 && degrees <= 271) {
         textboxLine = kUpwardTextbox;
     } else if (degrees >= 89 && degrees <= 91) {
         textboxLine = kDownwardTextbox;

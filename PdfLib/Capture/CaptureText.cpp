@@ -487,6 +487,23 @@ float CTextCapture::SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths)
     return gid > 0 ? Advance(ctx, font, gid, pdfWidths) : 0;
 }
 
+// Vertical writing runs down the text space: the glyphs of a vertical line
+// follow one another downward, not along the baseline.
+fz_point WritingDirection(int wmode) { return wmode == 0 ? fz_point{1, 0} : fz_point{0, -1}; }
+
+// How far down a glyph of vertical writing moves the next one, in em. A font
+// without vertical metrics still sets a full em, as a PDF does by default.
+float VerticalAdvance(fz_context* ctx, fz_font* font, int gid)
+{
+    if (gid < 0)
+        return 0;
+    float adv = 0;
+    fz_var(adv);
+    fz_try(ctx) adv = fz_advance_glyph(ctx, font, gid, 1);
+    fz_catch(ctx) adv = 0;
+    return std::isfinite(adv) && adv > 0 ? adv : 1.0f;
+}
+
 void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_style_s* style, fz_matrix ctm)
 {
     if (span->len <= 0)
@@ -501,8 +518,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
 
     fz_matrix m0 = WithoutTranslation(span->trm);
     fz_matrix t0 = fz_concat(m0, ctm);
-    fz_point dir = span->wmode == 0 ? fz_point{1, 0} : fz_point{0, 1};
-    dir = fz_transform_vector(dir, t0);
+    fz_point dir = fz_transform_vector(WritingDirection(span->wmode), t0);
     float size = fz_matrix_expansion(t0);
     float dirLen = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     // A degenerate matrix (the invisible text layer of scanned pages often
@@ -548,7 +564,8 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         m_glyphHasInk = GlyphInk(ctx, span->font, item.gid, &inkLow, &inkHigh);
         if (m_glyphHasInk)
             m_glyphInk = TransformBox(fz_rect{0, inkLow, adv, inkHigh}, t);
-        m_point = fz_point{origin.x + dir.x * adv, origin.y + dir.y * adv};
+        const float step = span->wmode == 0 ? adv : VerticalAdvance(ctx, span->font, item.gid);
+        m_point = fz_point{origin.x + dir.x * step, origin.y + dir.y * step};
         m_glyphUpright = ndir.x > 0.999f && std::isfinite(origin.y);
         m_glyphBaseline = origin.y;
 

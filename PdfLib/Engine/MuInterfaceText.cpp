@@ -313,6 +313,27 @@ float CMuInterface::getFontSize(const CTextWord* word) const {
     return start;
 }
 
+namespace {
+
+// The lines of vertical writing follow the other boxes in their reading
+// order, not in the order they were drawn.
+void PutVerticalLinesInOrder(CTextPage* page) {
+    std::vector<const CTextBox*> vertical;
+    std::vector<CTextBox*> others;
+    for (CTextBox* box : page->m_vecTextBoxes) {
+        if (box && box->m_bVerticalWriting)
+            vertical.push_back(box);
+        else
+            others.push_back(box);
+    }
+    if (vertical.empty()) return;
+    OrderVerticalLines(vertical);
+    for (const CTextBox* box : vertical) others.push_back(const_cast<CTextBox*>(box));
+    page->m_vecTextBoxes.swap(others);
+}
+
+}  // namespace
+
 void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::fz_text_page_s* textPage,
                                               CTextPage* page) {
     const float pageWidth = page->m_layout.siz.sx;
@@ -412,6 +433,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 word->m_seqNum = span.seq_num;
                 if (line->m_seqNum < 0) line->m_seqNum = span.seq_num;
 
+                const bool verticalWriting = style && style->wmode == 1;
                 // An aslant box holds only the words of its own turn.
                 if (boxSlanted && !(slanted && word->m_angle == boxAngle)) {
                     FinishSlantedBox(box, boxLine);
@@ -419,11 +441,14 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                     boxLine = nullptr;
                     boxSlanted = false;
                 }
-                if (vertical || slanted || boxLine) {
-                    // Rotated text takes the rest of the text-page line with it.
+                if (vertical || slanted || verticalWriting || boxLine) {
+                    // Rotated text takes the rest of the text-page line with it;
+                    // so does a line of vertical writing, which the filters of
+                    // horizontal lines would cut into rows.
                     if (!boxLine) {
                         box = new CTextBox();
                         box->m_matrix = matrix;
+                        box->m_bVerticalWriting = verticalWriting && !vertical;
                         boxLine = new CTextLine(CTextBase::emLine);
                         box->m_pText = boxLine;
                         page->m_vecTextBoxes.push_back(box);
@@ -477,4 +502,5 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
             FinishLine(line, page);
         }
     }
+    PutVerticalLinesInOrder(page);
 }

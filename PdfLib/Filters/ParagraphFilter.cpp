@@ -473,7 +473,9 @@ void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringW
     int direction = 0;
     if (std::fabs(a - 90) <= 1) {
         direction = 90;
-    } else if (std::fabs(a - 270) <= 1) {
+    } else if (std::fabs(a - 270) <= 1 || box->m_bVerticalWriting) {
+        // Vertical writing runs down the page as text turned to read
+        // downward does.
         direction = 270;
     }
     float extent = (direction == 90 || direction == 270) ? Width(text) : Height(text);

@@ -367,3 +367,32 @@ TEST(CTextCaptureAdvanceTest, EachFontKeepsItsOwnAdvancesOnAPage)
     EXPECT_GE(seen["ABCDEF+LiberationSans"], 2 * 13);
     EXPECT_GE(seen["GHIJKL+LiberationSerif"], 13);
 }
+
+// The glyphs of vertical writing follow one another down the page: each
+// vertical line of the text fixture is one word of one line, taller than wide.
+TEST(CTextCaptureVerticalTest, VerticalRunIsOneWordRunningDown)
+{
+    CFixtureDoc doc("../text/vertical.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    CCaptureOptions options;
+    options.renderRaster = false;
+    ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+    ASSERT_TRUE(result.text_page);
+    const std::u32string lines[] = {U"縦書きの文章を読みます。", U"右から左へ進みます。", U"二段目の最初の行です。",
+                                    U"最後の行はここです。"};
+    auto spans = AllSpans(*result.text_page);
+    ASSERT_EQ(spans.size(), 4u);
+    size_t lineCount = 0;
+    for (const fz_text_block& block : result.text_page->blocks)
+        lineCount += block.lines.size();
+    EXPECT_EQ(lineCount, 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(SpanText(*spans[i]), lines[i]);
+        EXPECT_EQ(spans[i]->style->wmode, 1);
+        // A character an em down the page: twelve points each.
+        EXPECT_NEAR(spans[i]->bbox.y1 - spans[i]->bbox.y0, 12.0 * lines[i].size(), 24.0);
+        EXPECT_NEAR(spans[i]->bbox.x1 - spans[i]->bbox.x0, 12.0, 0.5);
+    }
+}
