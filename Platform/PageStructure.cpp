@@ -24,6 +24,21 @@ pdf_obj* NewReference(fz_context* ctx, pdf_document* doc, int num) {
     return ref;
 }
 
+// A page's resources, inherited through its tree, or null: the library
+// throws on a cycle of parents, which must not leave this code through a
+// jump past its objects.
+pdf_obj* InheritedResources(fz_context* ctx, pdf_obj* page) {
+    pdf_obj* found = nullptr;
+    fz_var(found);
+    fz_try(ctx) {
+        found = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
+    }
+    fz_catch(ctx) {
+        found = nullptr;
+    }
+    return found;
+}
+
 // The trailer's entry at path, or null.
 pdf_obj* TrailerEntry(fz_context* ctx, pdf_document* doc, const char* path) {
     pdf_obj* found = nullptr;
@@ -448,7 +463,7 @@ public:
     }
 
     void Run(pdf_obj* page) {
-        pdf_obj* resources = pdf_dict_get_inheritable(m_ctx, page, PDF_NAME(Resources));
+        pdf_obj* resources = InheritedResources(m_ctx, page);
         Resources(resources, 0);
         pdf_obj* annots = pdf_dict_get(m_ctx, page, PDF_NAME(Annots));
         for (int i = 0, n = pdf_array_len(m_ctx, annots); i < n; ++i) {

@@ -60,6 +60,18 @@ int DashKind(const float* d, int n, fz_matrix ctm)
     return 0;
 }
 
+// A raster coordinate of a record's box, truncated toward zero. A damaged
+// transform can put a path or an image billions of pixels away, past what
+// an int holds: such a coordinate is held at a billion, far past any page.
+int BoxCoordinate(float v)
+{
+    if (!(v > -1e9f))
+        return v != v ? 0 : -1000000000;
+    if (v > 1e9f)
+        return 1000000000;
+    return static_cast<int>(v);
+}
+
 void CalculateGraphicBox(fz_graphic* g)
 {
     if (!g->lines)
@@ -70,26 +82,26 @@ void CalculateGraphicBox(fz_graphic* g)
         const float* pts[2] = {l->p0, l->p1};
         for (const float* p : pts) {
             if (first) {
-                minx = maxx = static_cast<int>(p[0]);
-                miny = maxy = static_cast<int>(p[1]);
+                minx = maxx = BoxCoordinate(p[0]);
+                miny = maxy = BoxCoordinate(p[1]);
                 first = false;
                 continue;
             }
             if (p[0] < minx)
-                minx = static_cast<int>(p[0]);
+                minx = BoxCoordinate(p[0]);
             if (p[0] > maxx)
-                maxx = static_cast<int>(p[0]);
+                maxx = BoxCoordinate(p[0]);
             if (p[1] < miny)
-                miny = static_cast<int>(p[1]);
+                miny = BoxCoordinate(p[1]);
             if (p[1] > maxy)
-                maxy = static_cast<int>(p[1]);
+                maxy = BoxCoordinate(p[1]);
         }
     }
     float hw = g->lines->width / 2;
-    g->bbox[0] = static_cast<int>(minx - hw);
-    g->bbox[1] = static_cast<int>(miny - hw);
-    g->bbox[2] = static_cast<int>(maxx + hw);
-    g->bbox[3] = static_cast<int>(maxy + hw);
+    g->bbox[0] = BoxCoordinate(minx - hw);
+    g->bbox[1] = BoxCoordinate(miny - hw);
+    g->bbox[2] = BoxCoordinate(maxx + hw);
+    g->bbox[3] = BoxCoordinate(maxy + hw);
 }
 
 void ValidateGraphic(fz_graphic* g)
@@ -490,18 +502,6 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
         return false;
     }
     return true;
-}
-
-// A raster coordinate of an image's box, truncated toward zero. A damaged
-// transform can put an image billions of pixels away, past what an int
-// holds: such a coordinate is held at a billion, far past any page.
-int BoxCoordinate(float v)
-{
-    if (!(v > -1e9f))
-        return v != v ? 0 : -1000000000;
-    if (v > 1e9f)
-        return 1000000000;
-    return static_cast<int>(v);
 }
 
 bool CDrawCapture::RecordImage(fz_matrix ctm) noexcept

@@ -62,6 +62,8 @@ float StrokeWidth(float lineWidth, fz_matrix ctm);
 float StrokeWidthInPoints(float lineWidth, fz_matrix ctm, float pointsPerPixel);
 // The dash class 0..4 of a stroke under the transform.
 int DashKind(const float* dashes, int count, fz_matrix ctm);
+// A box coordinate truncated toward zero, held within a billion either way.
+int BoxCoordinate(float v);
 // Recomputes a shape's box (page points) from its segments.
 void CalculateGraphicBox(fz_graphic* g);
 // Turns thin rectangles into single lines and puts single-line boxes in order.
