@@ -7,6 +7,13 @@
 // time (cmake/Dependencies.cmake): a large inline image of a plain kind (an
 // image mask, or device grey, RGB or CMYK samples) is kept compressed here
 // the same way; every other is loaded as the library loads it.
+//
+// An inline image the library cannot load (a width of 0, data it cannot
+// decode) would end the whole page's interpretation with it, words and all,
+// where the same damage in an image object only loses the image. So such an
+// image is left out the same way: a stand-in that paints nothing takes its
+// place, the page's device passes it over (Platform/PageWork), and a warning
+// says what was left out.
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -16,6 +23,7 @@ fz_image* __real_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_o
                                        fz_stream* file);
 fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
                                        fz_stream* file);
+int folvane_is_left_out_inline_image(const fz_image* image);
 }
 
 namespace {
@@ -103,7 +111,50 @@ fz_image* LoadCompressed(fz_context* ctx, pdf_document* doc, pdf_obj* dict, fz_s
     return image;
 }
 
+// The stand-in made last on this thread. The interpreter shows an inline
+// image as soon as it is loaded, so the next image the page's device sees is
+// this one; it is compared by its shape too, should it not be drawn at all.
+thread_local const fz_image* t_standIn = nullptr;
+
+// One transparent pixel: nothing on the page if a device draws it after all.
+fz_image* NewStandIn(fz_context* ctx) {
+    fz_pixmap* pixel = fz_new_pixmap(ctx, nullptr, 1, 1, nullptr, 1);
+    fz_image* image = nullptr;
+    fz_try(ctx) {
+        fz_clear_pixmap(ctx, pixel);
+        image = fz_new_image_from_pixmap(ctx, pixel, nullptr);
+    }
+    fz_always(ctx) fz_drop_pixmap(ctx, pixel);
+    fz_catch(ctx) fz_rethrow(ctx);
+    t_standIn = image;
+    return image;
+}
+
+fz_image* LoadInline(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict, fz_stream* file, int w,
+                     int h, int bpc, int n, fz_colorspace* cs, int imageMask, bool compressed) {
+    fz_image* image = nullptr;
+    fz_try(ctx) {
+        image = compressed ? LoadCompressed(ctx, doc, dict, file, w, h, bpc, n, cs, imageMask)
+                           : __real_pdf_load_inline_image(ctx, doc, rdb, dict, file);
+    }
+    fz_catch(ctx) {
+        const int code = fz_caught(ctx);
+        if (code == FZ_ERROR_ABORT || code == FZ_ERROR_MEMORY || code == FZ_ERROR_TRYLATER) fz_rethrow(ctx);
+        // The interpreter finds the image's end (EI) from wherever the
+        // loader stopped reading, as it does after a loaded image.
+        fz_warn(ctx, "an unreadable inline image was left out");
+        image = NewStandIn(ctx);
+    }
+    return image;
+}
+
 }  // namespace
+
+int folvane_is_left_out_inline_image(const fz_image* image) {
+    if (!image || image != t_standIn) return 0;
+    t_standIn = nullptr;
+    return image->w == 1 && image->h == 1 && !image->colorspace && !image->imagemask;
+}
 
 fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict,
                                        fz_stream* file) {
@@ -121,7 +172,6 @@ fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_o
     }
     const bool plain = (imageMask || cs) && (bpc == 1 || bpc == 2 || bpc == 4 || bpc == 8) && w > 0 && h > 0 &&
                        !pdf_dict_get(ctx, dict, PDF_NAME(Mask)) && !pdf_dict_get(ctx, dict, PDF_NAME(SMask));
-    if (!plain || static_cast<double>(w) * h * n <= kWholeSamples)
-        return __real_pdf_load_inline_image(ctx, doc, rdb, dict, file);
-    return LoadCompressed(ctx, doc, dict, file, w, h, bpc, n, cs, imageMask);
+    const bool compressed = plain && static_cast<double>(w) * h * n > kWholeSamples;
+    return LoadInline(ctx, doc, rdb, dict, file, w, h, bpc, n, cs, imageMask, compressed);
 }

@@ -4,31 +4,50 @@
 
 #include <cstdio>
 
+// Platform/InlineImage.cpp: whether image stands in for an inline image that
+// could not be read, to be passed over.
+extern "C" int folvane_is_left_out_inline_image(const fz_image* image);
+
 namespace nsPlatform {
 
 void CPageWork::Report() {
-    if (!m_reached || m_reported) return;
+    if ((m_ended == EEnd::None && m_drawingsLeftOut == 0) || m_reported) return;
     m_reported = true;
     if (!m_file.empty())
         std::fprintf(stderr, "folvane: %s: page %d: ", m_file.c_str(), m_page);
     else
         std::fprintf(stderr, "folvane: page %d: ", m_page);
-    std::fprintf(stderr,
-                 "its content asks for more than %ld drawings; what it draws after them was left out of the %s\n",
-                 kPageDrawingCalls, m_what);
+    if (m_ended != EEnd::None) {
+        std::fprintf(stderr,
+                     "its content asks for more than %ld drawings and texts; what it draws after them was left out "
+                     "of the %s",
+                     m_ended == EEnd::Passed ? m_passed : m_calls, m_what);
+        if (m_drawingsLeftOut > 0)
+            std::fprintf(stderr, ", as were the %ld drawings before them past the first %ld", m_drawingsLeftOut,
+                         m_drawings);
+        std::fprintf(stderr, "\n");
+    }
+    else
+        std::fprintf(stderr,
+                     "its content asks for more than %ld drawings; for the %s, the %ld drawings after them were left "
+                     "out and its text kept\n",
+                     m_drawings, m_what, m_drawingsLeftOut);
 }
 
 namespace {
 
 // What an open push of the target is ended by.
 enum class EOpen : unsigned char { Clip, Mask, Group, Tile };
+// Marks an open that was swallowed past the drawing bound: its end is
+// swallowed too.
+constexpr unsigned char kSwallowed = 0x80;
 
 // The opens are kept in a small chunked stack of plain values: the device
 // lives inside the library's error scopes, where no C++ container may be
 // left half-built by a jump.
 constexpr int kOpenChunk = 256;
 struct OpenChunk {
-    EOpen kinds[kOpenChunk];
+    unsigned char kinds[kOpenChunk];  // an EOpen, with kSwallowed
     int count;
     OpenChunk* below;
 };
@@ -39,11 +58,12 @@ struct WorkDevice {
     CPageWork* work;    // borrowed
     OpenChunk* opens;   // owned
     int ended;          // the target's opens were ended at a refusal; nothing more reaches it
+    int masking;        // swallowed masks still being defined: what they draw is no text of the page
 };
 
 WorkDevice* Work(fz_device* dev) { return reinterpret_cast<WorkDevice*>(dev); }
 
-void PushOpen(fz_context* ctx, WorkDevice* d, EOpen kind) {
+void PushOpen(fz_context* ctx, WorkDevice* d, unsigned char kind) {
     if (!d->opens || d->opens->count == kOpenChunk) {
         OpenChunk* chunk = static_cast<OpenChunk*>(fz_malloc_no_throw(ctx, sizeof(OpenChunk)));
         if (!chunk) fz_throw(ctx, FZ_ERROR_MEMORY, "page work: out of memory");
@@ -54,8 +74,10 @@ void PushOpen(fz_context* ctx, WorkDevice* d, EOpen kind) {
     d->opens->kinds[d->opens->count++] = kind;
 }
 
+void PushOpen(fz_context* ctx, WorkDevice* d, EOpen kind) { PushOpen(ctx, d, static_cast<unsigned char>(kind)); }
+
 // The kind of the innermost open, which is taken off; false when none is open.
-bool PopOpen(fz_context* ctx, WorkDevice* d, EOpen* kind) {
+bool PopOpen(fz_context* ctx, WorkDevice* d, unsigned char* kind) {
     while (d->opens && d->opens->count == 0) {
         OpenChunk* below = d->opens->below;
         fz_free(ctx, d->opens);
@@ -82,8 +104,9 @@ void EndOpen(fz_context* ctx, fz_device* target, EOpen kind) {
 // Ends every open of the target, innermost first, so that what was drawn
 // before the bound is laid onto the page as it would have been.
 void EndAll(fz_context* ctx, WorkDevice* d) {
-    EOpen kind;
-    while (PopOpen(ctx, d, &kind)) EndOpen(ctx, d->target, kind);
+    unsigned char kind;
+    while (PopOpen(ctx, d, &kind))
+        if (!(kind & kSwallowed)) EndOpen(ctx, d->target, static_cast<EOpen>(kind));
 }
 
 // Called first in every drawing callback, before anything else lives in it:
@@ -96,14 +119,38 @@ void Admit(fz_context* ctx, WorkDevice* d) {
     fz_throw(ctx, FZ_ERROR_ABORT, "page work: the page's content was cut");
 }
 
+// Admits a drawing: false when it is to be swallowed, past the drawing bound.
+bool AdmitDrawing(fz_context* ctx, WorkDevice* d) {
+    Admit(ctx, d);
+    return d->work->TakeDrawing();
+}
+
+// Admits text: false inside a swallowed mask's definition, whose text would
+// otherwise land on the page.
+bool AdmitText(fz_context* ctx, WorkDevice* d) {
+    Admit(ctx, d);
+    if (d->masking > 0) return false;
+    if (d->work->TakeText()) return true;
+    d->ended = 1;
+    EndAll(ctx, d);
+    fz_throw(ctx, FZ_ERROR_ABORT, "page work: the page's content was cut");
+}
+
 // An end of a push, passed on when it ends the innermost open of that kind.
 // A mask's end turns its open into the clip it becomes.
 void End(fz_context* ctx, WorkDevice* d, EOpen kind) {
     if (d->ended) return;
-    EOpen top;
+    unsigned char top;
     if (!PopOpen(ctx, d, &top)) return;
-    if (top != kind) {
+    if ((top & ~kSwallowed) != static_cast<unsigned char>(kind)) {
         PushOpen(ctx, d, top);
+        return;
+    }
+    if (top & kSwallowed) {
+        if (kind == EOpen::Mask) {
+            --d->masking;
+            PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        }
         return;
     }
     switch (kind) {
@@ -117,20 +164,21 @@ void End(fz_context* ctx, WorkDevice* d, EOpen kind) {
 
 void work_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
                     fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    Admit(ctx, Work(dev));
-    fz_fill_path(ctx, Work(dev)->target, path, even_odd, ctm, cs, color, alpha, cp);
+    if (AdmitDrawing(ctx, Work(dev))) fz_fill_path(ctx, Work(dev)->target, path, even_odd, ctm, cs, color, alpha, cp);
 }
 
 void work_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                       fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    Admit(ctx, Work(dev));
-    fz_stroke_path(ctx, Work(dev)->target, path, stroke, ctm, cs, color, alpha, cp);
+    if (AdmitDrawing(ctx, Work(dev))) fz_stroke_path(ctx, Work(dev)->target, path, stroke, ctm, cs, color, alpha, cp);
 }
 
 void work_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
                     fz_rect scissor) {
     WorkDevice* d = Work(dev);
-    Admit(ctx, d);
+    if (!AdmitDrawing(ctx, d)) {
+        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        return;
+    }
     // Recorded first: a clip the target raised on is still one to pop.
     PushOpen(ctx, d, EOpen::Clip);
     fz_clip_path(ctx, d->target, path, even_odd, ctm, scissor);
@@ -139,26 +187,30 @@ void work_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int ev
 void work_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                            fz_matrix ctm, fz_rect scissor) {
     WorkDevice* d = Work(dev);
-    Admit(ctx, d);
+    if (!AdmitDrawing(ctx, d)) {
+        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        return;
+    }
     PushOpen(ctx, d, EOpen::Clip);
     fz_clip_stroke_path(ctx, d->target, path, stroke, ctm, scissor);
 }
 
 void work_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                     const float* color, float alpha, fz_color_params cp) {
-    Admit(ctx, Work(dev));
-    fz_fill_text(ctx, Work(dev)->target, text, ctm, cs, color, alpha, cp);
+    if (AdmitText(ctx, Work(dev))) fz_fill_text(ctx, Work(dev)->target, text, ctm, cs, color, alpha, cp);
 }
 
 void work_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                       fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    Admit(ctx, Work(dev));
-    fz_stroke_text(ctx, Work(dev)->target, text, stroke, ctm, cs, color, alpha, cp);
+    if (AdmitText(ctx, Work(dev))) fz_stroke_text(ctx, Work(dev)->target, text, stroke, ctm, cs, color, alpha, cp);
 }
 
 void work_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
     WorkDevice* d = Work(dev);
-    Admit(ctx, d);
+    if (!AdmitText(ctx, d)) {
+        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        return;
+    }
     PushOpen(ctx, d, EOpen::Clip);
     fz_clip_text(ctx, d->target, text, ctm, scissor);
 }
@@ -166,37 +218,40 @@ void work_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_mat
 void work_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                            fz_matrix ctm, fz_rect scissor) {
     WorkDevice* d = Work(dev);
-    Admit(ctx, d);
+    if (!AdmitText(ctx, d)) {
+        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        return;
+    }
     PushOpen(ctx, d, EOpen::Clip);
     fz_clip_stroke_text(ctx, d->target, text, stroke, ctm, scissor);
 }
 
 void work_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
-    Admit(ctx, Work(dev));
-    fz_ignore_text(ctx, Work(dev)->target, text, ctm);
+    if (AdmitText(ctx, Work(dev))) fz_ignore_text(ctx, Work(dev)->target, text, ctm);
 }
 
 void work_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix ctm, float alpha,
                      fz_color_params cp) {
-    Admit(ctx, Work(dev));
-    fz_fill_shade(ctx, Work(dev)->target, shd, ctm, alpha, cp);
+    if (AdmitDrawing(ctx, Work(dev))) fz_fill_shade(ctx, Work(dev)->target, shd, ctm, alpha, cp);
 }
 
 void work_fill_image(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, float alpha,
                      fz_color_params cp) {
-    Admit(ctx, Work(dev));
-    fz_fill_image(ctx, Work(dev)->target, img, ctm, alpha, cp);
+    if (AdmitDrawing(ctx, Work(dev)) && !folvane_is_left_out_inline_image(img))
+        fz_fill_image(ctx, Work(dev)->target, img, ctm, alpha, cp);
 }
 
 void work_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, fz_colorspace* cs,
                           const float* color, float alpha, fz_color_params cp) {
-    Admit(ctx, Work(dev));
-    fz_fill_image_mask(ctx, Work(dev)->target, img, ctm, cs, color, alpha, cp);
+    if (AdmitDrawing(ctx, Work(dev))) fz_fill_image_mask(ctx, Work(dev)->target, img, ctm, cs, color, alpha, cp);
 }
 
 void work_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, fz_rect scissor) {
     WorkDevice* d = Work(dev);
-    Admit(ctx, d);
+    if (!AdmitDrawing(ctx, d)) {
+        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        return;
+    }
     PushOpen(ctx, d, EOpen::Clip);
     fz_clip_image_mask(ctx, d->target, img, ctm, scissor);
 }
@@ -206,7 +261,11 @@ void work_pop_clip(fz_context* ctx, fz_device* dev) { End(ctx, Work(dev), EOpen:
 void work_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
                      const float* bc, fz_color_params cp) {
     WorkDevice* d = Work(dev);
-    Admit(ctx, d);
+    if (!AdmitDrawing(ctx, d)) {
+        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Mask) | kSwallowed));
+        ++d->masking;
+        return;
+    }
     PushOpen(ctx, d, EOpen::Mask);
     fz_begin_mask(ctx, d->target, area, luminosity, cs, bc, cp);
 }
@@ -216,7 +275,10 @@ void work_end_mask(fz_context* ctx, fz_device* dev) { End(ctx, Work(dev), EOpen:
 void work_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated,
                       int knockout, int blendmode, float alpha) {
     WorkDevice* d = Work(dev);
-    Admit(ctx, d);
+    if (!AdmitDrawing(ctx, d)) {
+        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Group) | kSwallowed));
+        return;
+    }
     PushOpen(ctx, d, EOpen::Group);
     fz_begin_group(ctx, d->target, area, cs, isolated, knockout, blendmode, alpha);
 }
@@ -226,7 +288,11 @@ void work_end_group(fz_context* ctx, fz_device* dev) { End(ctx, Work(dev), EOpen
 int work_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
                     fz_matrix ctm, int id) {
     WorkDevice* d = Work(dev);
-    Admit(ctx, d);
+    if (!AdmitDrawing(ctx, d)) {
+        // Said to be drawn already, so that its content is not run.
+        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Tile) | kSwallowed));
+        return 1;
+    }
     PushOpen(ctx, d, EOpen::Tile);
     return fz_begin_tile_id(ctx, d->target, area, view, xstep, ystep, ctm, id);
 }
@@ -281,6 +347,7 @@ fz_device* NewPageWorkDevice(fz_context* ctx, fz_device* target, CPageWork* work
     d->work = work;
     d->opens = nullptr;
     d->ended = 0;
+    d->masking = 0;
     d->super.close_device = work_close_device;
     d->super.drop_device = work_drop_device;
     d->super.fill_path = work_fill_path;

@@ -256,10 +256,11 @@ const HostileCase kCases[] = {
     {"count-int-max.pdf", kFails, kFails, "page 2 could not be read"},
     {"count-negative.pdf", kFails, kFails, "(it is damaged and cannot be read as a PDF)"},
     // Pages that cannot be drawn: no type reports success for nothing.
-    {"zero-width-image.pdf", kFails, kFails, "page 1 could not be read"},
     {"tree-cycle.pdf", kFails, kFails, "page 1 could not be read"},
-    // An image XObject the library cannot load is left out; its page stays.
+    // An image the library cannot load, an image object or an inline image,
+    // is left out; its page stays.
     {"huge-image.pdf", kConverts, kConverts, "converted: "},
+    {"zero-width-image.pdf", kConverts, kConverts, "converted: "},
     // Copies cut short: the page tree lists pages whose objects the file
     // lacks; the job fails before any page is converted, naming them. A page
     // gone from the middle is named alone.
@@ -1099,7 +1100,8 @@ TEST(HostileDamageTest, CutCopiesFailNamingTheirDamagedPagesAndTheirWholePagesCo
 // that the page could not be read.
 TEST(HostileDamageTest, UnreadableImageIsLeftOutAndItsPageKept) {
     for (const char* file : {"image-jpx-garbage.pdf", "image-width-zero.pdf", "image-tall-strip.pdf",
-                             "image-ccitt-columns.pdf", "image-depth-seven.pdf", "huge-image.pdf"}) {
+                             "image-ccitt-columns.pdf", "image-depth-seven.pdf", "huge-image.pdf",
+                             "inline-image-width-zero.pdf", "zero-width-image.pdf"}) {
         for (const OutputType& type : EveryType()) {
             ScratchDir dir;
             std::string output;
@@ -1112,7 +1114,11 @@ TEST(HostileDamageTest, UnreadableImageIsLeftOutAndItsPageKept) {
                  at != std::string::npos; at = run.err.find("in.pdf: page 1: parts", at + 1))
                 ++said;
             EXPECT_EQ(said, 1u) << context;
-            if (std::string(file) == "huge-image.pdf" || IsImageType(type) || output.empty()) continue;
+            // Two pages hold no words: the huge image's, and one whose only
+            // content is an inline image of width 0.
+            if (std::string(file) == "huge-image.pdf" || std::string(file) == "zero-width-image.pdf" ||
+                IsImageType(type) || output.empty())
+                continue;
             const std::string words = DocumentWords(type, output);
             for (const char* word : {"Readable", "beside.", "after", "image."})
                 EXPECT_NE(words.find(word), std::string::npos) << context << words;
@@ -1120,13 +1126,35 @@ TEST(HostileDamageTest, UnreadableImageIsLeftOutAndItsPageKept) {
     }
 }
 
-// A page that cannot be read after all (an inline image of width 0 is all
-// it shows) says so once: no line says it was kept with parts left out.
+// An ordinary page just past the bound of a page's drawings (a scatter plot
+// of 420,000 markers whose labels and caption come last): every text type
+// keeps the labels and caption, the page image converts, and standard error
+// says what was left out. Before, every word of the page was lost.
+TEST(HostileBoundTest, OrdinaryPageJustPastTheDrawingBoundKeepsItsWords) {
+    for (const OutputType& type : EveryType()) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/scatter-past-bound.pdf", type,
+                                         kConverts, dir, output, kReleaseSecondsLimit);
+        const std::string context = std::string(type.name) + "\n" + run.err;
+        EXPECT_NE(run.err.find("in.pdf: page 1: its content asks for more than 400000 drawings; for the "),
+                  std::string::npos)
+            << context;
+        EXPECT_NE(run.err.find("drawings after them were left out and its text kept"), std::string::npos) << context;
+        if (IsImageType(type) || output.empty()) continue;
+        const std::string words = DocumentWords(type, output);
+        for (const char* word : {"Figure", "sample", "420000", "100"})
+            EXPECT_NE(words.find(word), std::string::npos) << context << words;
+    }
+}
+
+// A page that cannot be read after all (its page tree holds itself) says so
+// once: no line says it was kept with parts left out.
 TEST(HostileDamageTest, APageThatCannotBeReadSaysSoOnce) {
     for (const OutputType& type : EveryType()) {
         ScratchDir dir;
         std::string output;
-        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/zero-width-image.pdf", type, kFails,
+        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/tree-cycle.pdf", type, kFails,
                                          dir, output, kReleaseSecondsLimit);
         EXPECT_NE(run.err.find("in.pdf: page 1 could not be read"), std::string::npos) << type.name << run.err;
         EXPECT_EQ(run.err.find("left out"), std::string::npos) << type.name << run.err;

@@ -70,11 +70,12 @@ public:
         const unsigned char* p = fz_pixmap_samples(m_ctx, m_pix) + y * fz_pixmap_stride(m_ctx, m_pix) + x * 3;
         return (static_cast<unsigned long>(p[0]) << 16) | (p[1] << 8) | p[2];
     }
-    // Whether any pixel of the rows [y0, y1) is not white.
-    bool InkIn(int y0, int y1) const {
-        const int w = fz_pixmap_width(m_ctx, m_pix);
+    // Whether any pixel of the rows [y0, y1) is not white, within the
+    // columns [x0, x1) when given.
+    bool InkIn(int y0, int y1, int x0 = 0, int x1 = -1) const {
+        if (x1 < 0) x1 = fz_pixmap_width(m_ctx, m_pix);
         for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < w; ++x)
+            for (int x = x0; x < x1; ++x)
                 if (Pixel(x, y) != 0xFFFFFF) return true;
         return false;
     }
@@ -105,29 +106,65 @@ TEST(CPageWorkTest, PagesWithinTheBoundAreDrawnAsTheLibraryDrawsThem) {
     }
 }
 
-// Forms 14 deep, each drawing the next twice, cut at a bound of 5,000 calls
-// and of 3 (the page's line of text and the first forms' clips): the run
-// ends without an error, the line of text (drawn first) is on the page, the
-// lines the forms draw (at 300 points from the bottom) only when the bound
-// let them through, and the forms' clips were ended (the draw device would
-// fail to close, or leak, otherwise).
+// Forms 14 deep, each drawing the next twice (16,384 lines, each inside its
+// form's clip), after the page's line of text: past a bound of drawings the
+// lines are left out and the run goes on; past the bound of every call, or
+// of the calls passed on, it ends without an error. The line of text (drawn
+// first) is on the page, the lines the forms draw (at 300 points from the
+// bottom) only when the bounds let some through, and the forms' clips were
+// ended (the draw device would fail to close, or leak, otherwise).
 TEST(CPageWorkTest, ContentPastTheBoundIsCutAfterWhatCameFirst) {
     const std::string file = kWorkHostileFixtures + "/reduced/fan-out-lines.pdf";
     CDrawnPage plain(file, 1.0f, nullptr);
     ASSERT_TRUE(plain.InkIn(20, 40));
     ASSERT_TRUE(plain.InkIn(488, 496));
+    const long kAll = 1000000000;
     const struct {
-        long calls;
-        bool lines;
-    } cases[] = {{5000, true}, {3, false}};
+        long drawings, passed, calls;
+        bool lines, ended;
+    } cases[] = {
+        {5000, kAll, kAll, true, false},  // drawings left out, the run read to its end
+        {3, kAll, kAll, false, false},    // only the text and the first clips
+        {5000, kAll, 8000, true, true},   // ended by the bound of every call
+        {3, kAll, 5, false, true},
+        {kAll, 5000, kAll, true, false},  // drawings past the calls passed on are left out too
+    };
     for (const auto& c : cases) {
-        CPageWork work(c.calls);
+        CPageWork work(c.drawings, c.passed, c.calls);
         CDrawnPage counted(file, 1.0f, &work);
-        EXPECT_FALSE(counted.Failed()) << c.calls;
-        EXPECT_TRUE(work.Reached()) << c.calls;
-        EXPECT_TRUE(counted.InkIn(20, 40)) << c.calls;
-        EXPECT_EQ(c.lines, counted.InkIn(488, 496)) << c.calls;
+        const std::string context = std::to_string(c.drawings) + " " + std::to_string(c.passed) + " " +
+                                    std::to_string(c.calls);
+        EXPECT_FALSE(counted.Failed()) << context;
+        EXPECT_EQ(c.ended, work.Reached()) << context;
+        EXPECT_GT(work.DrawingsLeftOut(), 0) << context;
+        EXPECT_TRUE(counted.InkIn(20, 40)) << context;
+        EXPECT_EQ(c.lines, counted.InkIn(488, 496)) << context;
     }
+}
+
+// An ordinary page just past the bound of drawings (a scatter plot of
+// 420,000 markers, its axis labels and caption drawn after them, as plotting
+// programs do): the markers past the bound are left out, the run goes on,
+// and the labels and caption are drawn. Before, the run ended at the bound
+// and the page lost every word.
+TEST(CPageWorkTest, TextAfterTheDrawingBoundIsKept) {
+    const std::string file = kWorkHostileFixtures + "/scatter-past-bound.pdf";
+    CPageWork work;
+    CDrawnPage counted(file, 0.5f, &work);
+    CDrawnPage plain(file, 0.5f, nullptr);
+    EXPECT_FALSE(counted.Failed());
+    EXPECT_FALSE(work.Reached());
+    EXPECT_GT(work.DrawingsLeftOut(), 20000);
+    // The caption's line, 110 points from the bottom, and the top axis
+    // label ("100", left of the markers, 650 points up).
+    ASSERT_TRUE(plain.InkIn(334, 343, 30, 200));
+    EXPECT_TRUE(counted.InkIn(334, 343, 30, 200));
+    ASSERT_TRUE(plain.InkIn(68, 73, 10, 22));
+    EXPECT_TRUE(counted.InkIn(68, 73, 10, 22));
+    // The lowest rows of markers are drawn; the top ones were left out.
+    EXPECT_TRUE(counted.InkIn(316, 322, 100, 280));
+    ASSERT_TRUE(plain.InkIn(70, 76, 100, 280));
+    EXPECT_FALSE(counted.InkIn(70, 76, 100, 280));
 }
 
 // An inline mask of 8,000 x 8,000 pixels (64 million samples) of zeros,
