@@ -3,6 +3,7 @@
 #include "Platform/LibraryMessages.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -574,7 +575,124 @@ void CutDeepForms(fz_context* ctx, pdf_document* doc) {
     }
 }
 
+// The offset just past the last "endobj" of the file at path, or 0 when it
+// has none. Read backwards in blocks, once, only for a file the library
+// could not open.
+long long LastObjectEnd(const char* path) {
+    static const char kEnd[] = "endobj";
+    const long long kLen = sizeof(kEnd) - 1;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return 0;
+    long long found = 0;
+    if (fseeko(f, 0, SEEK_END) == 0) {
+        const long long size = ftello(f);
+        const long long kBlock = 1 << 16;
+        std::vector<char> block(kBlock + kLen);
+        // Each block is read with the first bytes of the one after it, so a
+        // word across their border is seen.
+        for (long long at = size; at > 0 && found == 0;) {
+            const long long start = at > kBlock ? at - kBlock : 0;
+            const long long want = (at - start) + ((size - at) < kLen ? (size - at) : kLen);
+            if (fseeko(f, start, SEEK_SET) != 0) break;
+            const size_t got = std::fread(block.data(), 1, static_cast<size_t>(want), f);
+            for (long long i = static_cast<long long>(got) - kLen; i >= 0; --i)
+                if (std::memcmp(block.data() + i, kEnd, kLen) == 0) {
+                    found = start + i + kLen;
+                    break;
+                }
+            at = start;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+// A stream of the first `length` bytes of a file, seekable as a file is
+// (the library looks for a file's end first).
+struct PrefixStream {
+    std::FILE* file;
+    long long length;
+    unsigned char buffer[8192];
+};
+
+int NextPrefix(fz_context* ctx, fz_stream* stm, size_t) {
+    PrefixStream* state = static_cast<PrefixStream*>(stm->state);
+    const long long left = state->length - stm->pos;
+    size_t n = 0;
+    if (left > 0) {
+        const size_t want = left < static_cast<long long>(sizeof state->buffer) ? static_cast<size_t>(left)
+                                                                                 : sizeof state->buffer;
+        n = std::fread(state->buffer, 1, want, state->file);
+        if (n < want && std::ferror(state->file)) fz_throw(ctx, FZ_ERROR_GENERIC, "read error");
+    }
+    stm->rp = state->buffer;
+    stm->wp = state->buffer + n;
+    stm->pos += static_cast<int64_t>(n);
+    if (n == 0) return EOF;
+    return *stm->rp++;
+}
+
+void SeekPrefix(fz_context* ctx, fz_stream* stm, int64_t offset, int whence) {
+    PrefixStream* state = static_cast<PrefixStream*>(stm->state);
+    long long to = whence == SEEK_END ? state->length + offset : offset;
+    if (to < 0) to = 0;
+    if (to > state->length) to = state->length;
+    if (fseeko(state->file, to, SEEK_SET) != 0) fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek");
+    stm->pos = to;
+    stm->rp = stm->wp = state->buffer;
+}
+
+void DropPrefix(fz_context* ctx, void* opaque) {
+    PrefixStream* state = static_cast<PrefixStream*>(opaque);
+    std::fclose(state->file);
+    fz_free(ctx, state);
+}
+
+fz_stream* OpenPrefix(fz_context* ctx, const char* path, long long length) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) fz_throw(ctx, FZ_ERROR_GENERIC, "cannot open document");
+    PrefixStream* state = static_cast<PrefixStream*>(fz_malloc_no_throw(ctx, sizeof(PrefixStream)));
+    if (!state) {
+        std::fclose(file);
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory");
+    }
+    state->file = file;
+    state->length = length;
+    // On failure the library releases the state through DropPrefix.
+    fz_stream* stm = fz_new_stream(ctx, state, NextPrefix, DropPrefix);
+    stm->seek = SeekPrefix;
+    return stm;
+}
+
 }  // namespace
+
+pdf_document* OpenPdfDocument(fz_context* ctx, const char* path) {
+    pdf_document* volatile doc = nullptr;
+    int volatile failed = 0;
+    fz_try(ctx) {
+        doc = pdf_open_document(ctx, path);
+    }
+    fz_catch(ctx) {
+        const int code = fz_caught(ctx);
+        if (code == FZ_ERROR_MEMORY || code == FZ_ERROR_ABORT || code == FZ_ERROR_TRYLATER) fz_rethrow(ctx);
+        failed = 1;
+    }
+    if (!failed) return doc;
+    const long long end = LastObjectEnd(path);
+    if (end <= 0) fz_throw(ctx, FZ_ERROR_GENERIC, "cannot open document");
+    fz_stream* volatile part = nullptr;
+    fz_try(ctx) {
+        part = OpenPrefix(ctx, path, end);
+        doc = pdf_open_document_with_stream(ctx, part);
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, part);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return doc;
+}
 
 void SettleDocument(fz_context* ctx, fz_document* doc) {
     pdf_document* pdf = pdf_document_from_fz_document(ctx, doc);

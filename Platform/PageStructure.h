@@ -36,6 +36,13 @@ namespace nsPlatform {
 // patterns and groups inside them.
 constexpr int kMaxFormNesting = 32;
 
+// Opens the PDF at path as pdf_open_document does, and throws as it does. A
+// copy cut short inside one of its last objects (a dictionary the cut left
+// open), which the library's repair cannot parse, is opened once more
+// without what follows the last whole object, so that its whole pages can
+// be read and the pages it lost named. Caller owns the result.
+pdf_document* OpenPdfDocument(fz_context* ctx, const char* path);
+
 // Once per document, after it is opened and unlocked. Throws nothing; a part
 // it cannot settle stays as it was.
 void SettleDocument(fz_context* ctx, fz_document* doc);

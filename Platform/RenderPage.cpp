@@ -30,7 +30,7 @@ fz_document* OpenDocument(fz_context* ctx, const char* path, const char* passwor
     fz_document* volatile doc = nullptr;
     int volatile count = 0;
     fz_try(ctx) {
-        doc = fz_open_document(ctx, path);
+        doc = &OpenPdfDocument(ctx, path)->super;
         // The library's test for a password tries the empty one, and trying
         // a password replaces the key that the right one gave: asking again
         // after unlocking would lock the file once more. It is asked once.

@@ -149,7 +149,7 @@ long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password
     fz_var(doc);
     fz_var(result);
     fz_try(ctx) {
-        doc = pdf_open_document(ctx, path);
+        doc = nsPlatform::OpenPdfDocument(ctx, path);
         if (pdf_needs_password(ctx, doc) && (!password || !pdf_authenticate_password(ctx, doc, password))) {
             result = CMuInterface::kPasswordRefused;
         } else {

@@ -1065,6 +1065,10 @@ TEST(HostileDamageTest, CutCopiesFailNamingTheirDamagedPagesAndTheirWholePagesCo
         {"cut-quarter.pdf", "pages 6\u201320 are damaged: their content is missing from the file", 1, 5},
         {"cut-half.pdf", "pages 12\u201320 are damaged: their content is missing from the file", 1, 11},
         {"cut-seven-tenths.pdf", "pages 17\u201320 are damaged: their content is missing from the file", 1, 16},
+        // Cut inside a dictionary: the library's repair cannot parse the
+        // file's end, which is read up to its last whole object.
+        {"cut-in-a-dictionary.pdf", "pages 10\u201320 are damaged: their content is missing from the file", 1, 9},
+        {"cut-eight-tenths.pdf", "pages 19\u201320 are damaged: their content is missing from the file", 1, 18},
         {"page-hole.pdf", "page 6 is damaged: its content is missing from the file", 7, 20},
     };
     for (const auto& c : cases) {

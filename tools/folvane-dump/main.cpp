@@ -23,6 +23,7 @@
 #include "PdfLib/Capture/PageCapture.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Engine/PageModelJson.h"
+#include "Platform/PageStructure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -227,7 +228,7 @@ fz_document* OpenDocument(fz_context* ctx, const char* path)
     fz_document* doc = nullptr;
     fz_var(doc);
     fz_try(ctx)
-        doc = fz_open_document(ctx, path);
+        doc = &nsPlatform::OpenPdfDocument(ctx, path)->super;
     fz_catch(ctx)
         doc = nullptr;
     return doc;
