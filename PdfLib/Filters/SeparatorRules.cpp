@@ -64,6 +64,7 @@ bool AsRule(const CGraphicsLine& g, Rule& rule) {
 struct Paragraph {
     CTextLine* section = nullptr;
     CTextLine* gapBefore = nullptr;
+    const CTextLine* column = nullptr;  // the block the paragraph stands in
 };
 
 void CollectSections(CTextPage* page, std::vector<Paragraph>& sections) {
@@ -82,7 +83,7 @@ void CollectSections(CTextPage* page, std::vector<Paragraph>& sections) {
                     continue;
                 }
                 if (!section->m_lstChildren.empty() && !IsTable(section->m_lstChildren.front()))
-                    sections.push_back({section, gap});
+                    sections.push_back({section, gap, block});
                 gap = nullptr;
             }
         }
@@ -96,24 +97,42 @@ float Overlap(const Rule& rule, const CTextLine* section) {
 }
 
 // The paragraph the rule stands above: the nearest one below it (or whose
-// top edge it touches) that it spans for at least half its length, unless
-// the rule runs through some paragraph's text.
+// top edge it touches) under any part of it, when the rule spans it for at
+// least half the rule's length and stands close above it, unless the rule
+// runs through some paragraph's text. A rule never passes over a nearer
+// paragraph to reach a wider one: the rule under a running head, above a
+// short kicker line, is not the border of the headline below the kicker.
 const Paragraph* ParagraphBelow(const Rule& rule, const std::vector<Paragraph>& sections) {
     const Paragraph* best = nullptr;
     float bestDistance = 0;
     for (const Paragraph& p : sections) {
         const CTextLine* s = p.section;
-        if (Overlap(rule, s) < 0.5f * (rule.right - rule.left)) continue;
+        const float overlap = Overlap(rule, s);
+        if (overlap <= 0) continue;
         const float edge = 0.3f * FirstLineHeight(s);
-        if (rule.y > Top(s) + edge && rule.y < Bottom(s) - 1) return nullptr;  // through the text
+        if (overlap >= 0.5f * (rule.right - rule.left) && rule.y > Top(s) + edge && rule.y < Bottom(s) - 1)
+            return nullptr;  // through the text
         const float distance = Top(s) - rule.y;
-        if (distance < -edge || distance > std::max(12.0f, 1.5f * FirstLineHeight(s))) continue;
+        if (distance < -edge) continue;
         if (best == nullptr || distance < bestDistance) {
             best = &p;
             bestDistance = distance;
         }
     }
+    if (best == nullptr || Overlap(rule, best->section) < 0.5f * (rule.right - rule.left) ||
+        bestDistance > std::max(12.0f, 1.5f * FirstLineHeight(best->section)))
+        return nullptr;
     return best;
+}
+
+// Whether a top border of the paragraph, which Word draws across the whole
+// width between its indents, draws this rule: both ends within 2 % of that
+// width (and 3 points) of the rule's.
+bool BorderDrawsRule(const Rule& rule, const Paragraph& p) {
+    const float left = Left(p.column) + p.section->m_leftIndent;
+    const float right = Right(p.column) - p.section->m_rightIndent;
+    const float slack = std::max(3.0f, 0.02f * (right - left));
+    return std::fabs(rule.left - left) <= slack && std::fabs(rule.right - right) <= slack;
 }
 
 }  // namespace
@@ -135,6 +154,13 @@ void SeparatorRulesToBorders(CTextPage* page) {
         below->m_topRuleWidth = rule.width;
         below->m_topRuleColor = rule.color;
         below->m_topRuleSpace = std::max(0.0f, Top(below) - rule.y - rule.width / 2);
+        below->m_topRuleLeft = rule.left;
+        below->m_topRuleRight = rule.right;
+        below->m_topRuleAsLine = !BorderDrawsRule(rule, *target);
+        delete *it;
+        it = graphics.erase(it);
+        // A line anchored to the paragraph takes no room of its own.
+        if (below->m_topRuleAsLine) continue;
         // The border adds its width and distance to the paragraph's height:
         // the gap above gives that room back, so the column keeps its length.
         float room = rule.width + std::trunc(std::min(below->m_topRuleSpace, 31.0f));
@@ -143,8 +169,6 @@ void SeparatorRulesToBorders(CTextPage* page) {
         room -= fromSpace;
         if (room > 0 && target->gapBefore != nullptr)
             target->gapBefore->m_lineSpacing = std::max(0.0f, target->gapBefore->m_lineSpacing - room);
-        delete *it;
-        it = graphics.erase(it);
     }
 }
 
