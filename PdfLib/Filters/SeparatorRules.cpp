@@ -97,31 +97,32 @@ float Overlap(const Rule& rule, const CTextLine* section) {
 }
 
 // The paragraph the rule stands above: the nearest one below it (or whose
-// top edge it touches) under any part of it, when the rule spans it for at
-// least half the rule's length and stands close above it, unless the rule
-// runs through some paragraph's text. A rule never passes over a nearer
-// paragraph to reach a wider one: the rule under a running head, above a
-// short kicker line, is not the border of the headline below the kicker.
+// top edge it touches) that it spans for at least half its length, unless
+// the rule runs through some paragraph's text, or another paragraph under it
+// stands between the two: the rule under a running head, above a short
+// kicker line, is not the border of the headline below the kicker. A note's
+// mark beside its text is no paragraph between.
 const Paragraph* ParagraphBelow(const Rule& rule, const std::vector<Paragraph>& sections) {
     const Paragraph* best = nullptr;
     float bestDistance = 0;
     for (const Paragraph& p : sections) {
         const CTextLine* s = p.section;
-        const float overlap = Overlap(rule, s);
-        if (overlap <= 0) continue;
+        if (Overlap(rule, s) < 0.5f * (rule.right - rule.left)) continue;
         const float edge = 0.3f * FirstLineHeight(s);
-        if (overlap >= 0.5f * (rule.right - rule.left) && rule.y > Top(s) + edge && rule.y < Bottom(s) - 1)
-            return nullptr;  // through the text
+        if (rule.y > Top(s) + edge && rule.y < Bottom(s) - 1) return nullptr;  // through the text
         const float distance = Top(s) - rule.y;
-        if (distance < -edge) continue;
+        if (distance < -edge || distance > std::max(12.0f, 1.5f * FirstLineHeight(s))) continue;
         if (best == nullptr || distance < bestDistance) {
             best = &p;
             bestDistance = distance;
         }
     }
-    if (best == nullptr || Overlap(rule, best->section) < 0.5f * (rule.right - rule.left) ||
-        bestDistance > std::max(12.0f, 1.5f * FirstLineHeight(best->section)))
-        return nullptr;
+    if (best == nullptr) return nullptr;
+    for (const Paragraph& p : sections) {
+        const CTextLine* s = p.section;
+        if (&p == best || Overlap(rule, s) <= 0) continue;
+        if (Top(s) >= rule.y - 0.3f * FirstLineHeight(s) && Bottom(s) <= Top(best->section) + 1) return nullptr;
+    }
     return best;
 }
 
@@ -156,14 +157,17 @@ void SeparatorRulesToBorders(CTextPage* page) {
         below->m_topRuleSpace = std::max(0.0f, Top(below) - rule.y - rule.width / 2);
         below->m_topRuleLeft = rule.left;
         below->m_topRuleRight = rule.right;
-        below->m_topRuleAsLine = !BorderDrawsRule(rule, *target);
-        delete *it;
-        it = graphics.erase(it);
-        // A line anchored to the paragraph takes no room of its own.
-        if (below->m_topRuleAsLine) continue;
         // The border adds its width and distance to the paragraph's height:
         // the gap above gives that room back, so the column keeps its length.
+        // Where the gap is too small for it, a line, which takes no room of
+        // its own, keeps the column's length instead.
         float room = rule.width + std::trunc(std::min(below->m_topRuleSpace, 31.0f));
+        const float roomAbove = std::max(0.0f, below->m_spaceBefore) +
+                                (target->gapBefore != nullptr ? std::max(0.0f, target->gapBefore->m_lineSpacing) : 0.0f);
+        below->m_topRuleAsLine = !BorderDrawsRule(rule, *target) || room > roomAbove + 0.5f;
+        delete *it;
+        it = graphics.erase(it);
+        if (below->m_topRuleAsLine) continue;
         const float fromSpace = std::min(room, std::max(0.0f, below->m_spaceBefore));
         below->m_spaceBefore -= fromSpace;
         room -= fromSpace;

@@ -40,7 +40,8 @@ CGraphicsLine* Stroke(float x0, float y0, float x1, float y1, float width) {
 // its text in Word: as the paragraph's top border when it spans the column
 // the border is drawn across, its room coming out of the space above so that
 // the column keeps its length; as a line of its own width anchored to the
-// paragraph when it is shorter (a footnote rule), taking no room. A rule
+// paragraph when it is shorter (a footnote rule) or when the space above
+// has too little room for a border, taking no room. A rule
 // through a paragraph's text, one far from any paragraph, or a vertical
 // stroke stays a drawing.
 TEST(SeparatorRulesTest, RuleAboveAParagraphBecomesItsTopBorder) {
@@ -54,6 +55,7 @@ TEST(SeparatorRulesTest, RuleAboveAParagraphBecomesItsTopBorder) {
         {"rule across the column touching the paragraph's top", 72, 200.5f, 200, 200.5f, Border},
         {"rule across the column 3 points above", 72, 197, 201, 197, Border},
         {"rule running past the column", 72, 197, 250, 197, Line},
+        {"rule across the column with too little room above", 72, 192, 200, 192, Line},
         {"rule through the text", 72, 206, 200, 206, Drawing},
         {"rule far above", 72, 150, 200, 150, Drawing},
         {"vertical stroke", 70, 190, 70, 230, Drawing},
@@ -92,25 +94,37 @@ TEST(SeparatorRulesTest, RuleAboveAParagraphBecomesItsTopBorder) {
 // A rule under a running head, well above a short kicker line, is not the
 // border of the wide headline under the kicker: reaching past the kicker, it
 // took the room of a gap that is not above it and pushed the page's text down
-// (papertex's newspaper printed 8 pages for 5). It stays where it is drawn.
+// (papertex's newspaper printed 8 pages for 5). It stays where it is drawn. A
+// note's mark beside the note's first line stands beside the paragraph, not
+// between: the rule is still the note's.
 TEST(SeparatorRulesTest, RuleNeverReachesPastANearerParagraph) {
-    std::unique_ptr<CTextPage> page(new CTextPage());
-    page->m_layout = Rect(0, 0, 612, 792);
-    CTextLine* kicker = Node(CTextBase::emSection, {Line({Word(L"SECTION", 72, 100, 40, 8)})});
-    CTextLine* headline = Node(CTextBase::emSection, {Line({Word(L"Harbour", 72, 112, 90, 24),
-                                                            Word(L"works", 168, 112, 300, 24)})});
-    CTextLine* gap = Node(CTextBase::emSection, {});
-    gap->m_bBlank = true;
-    gap->m_lineSpacing = 4;
-    CTextLine* column = Node(CTextBase::emBlock, {kicker, gap, headline});
-    page->m_lstTexts.push_back(Node(CTextBase::emFlow, {column}));
-    column->m_layout = Rect(0, 100, 612, 36);
-    page->m_vecGraphics.push_back(Stroke(72, 86, 540, 86, 0.4f));
-    SeparatorRulesToBorders(page.get());
-    EXPECT_EQ(page->m_vecGraphics.size(), 1u);
-    EXPECT_FLOAT_EQ(kicker->m_topRuleWidth, 0);
-    EXPECT_FLOAT_EQ(headline->m_topRuleWidth, 0);
-    EXPECT_FLOAT_EQ(gap->m_lineSpacing, 4);
+    struct {
+        const char* name;
+        float smallX, smallTop, wideTop, ruleY;
+        bool wideGetsRule;
+    } cases[] = {
+        {"kicker line between the rule and the headline", 72, 100, 112, 86, false},
+        {"note mark beside the note", 66, 101, 103, 98, true},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(new CTextPage());
+        page->m_layout = Rect(0, 0, 612, 792);
+        CTextLine* small = Node(CTextBase::emSection, {Line({Word(L"SECTION", c.smallX, c.smallTop, 40, 8)})});
+        CTextLine* wide = Node(CTextBase::emSection, {Line({Word(L"Harbour", 72, c.wideTop, 90, 24),
+                                                            Word(L"works", 168, c.wideTop, 300, 24)})});
+        CTextLine* gap = Node(CTextBase::emSection, {});
+        gap->m_bBlank = true;
+        gap->m_lineSpacing = 4;
+        CTextLine* column = Node(CTextBase::emBlock, {small, gap, wide});
+        page->m_lstTexts.push_back(Node(CTextBase::emFlow, {column}));
+        column->m_layout = Rect(0, 100, 612, 36);
+        page->m_vecGraphics.push_back(Stroke(72, c.ruleY, 540, c.ruleY, 0.4f));
+        SeparatorRulesToBorders(page.get());
+        EXPECT_EQ(page->m_vecGraphics.size(), c.wideGetsRule ? 0u : 1u) << c.name;
+        EXPECT_FLOAT_EQ(small->m_topRuleWidth, 0) << c.name;
+        EXPECT_FLOAT_EQ(wide->m_topRuleWidth, c.wideGetsRule ? 0.4f : 0) << c.name;
+        EXPECT_FLOAT_EQ(gap->m_lineSpacing, 4) << c.name;
+    }
 }
 
 namespace {
