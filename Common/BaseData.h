@@ -223,6 +223,12 @@ public:
     float m_topRuleWidth = 0;
     CColor m_topRuleColor{0, 0, 0, 255};
     float m_topRuleSpace = 0;
+    // A rule shorter than the paragraph's width (a footnote rule) is drawn as
+    // a line anchored to the paragraph instead, from m_topRuleLeft to
+    // m_topRuleRight (page points), since a border spans the whole width.
+    bool m_topRuleAsLine = false;
+    float m_topRuleLeft = 0;
+    float m_topRuleRight = 0;
 };
 
 // A node that may share its words with another node. Only type-1 copies hold

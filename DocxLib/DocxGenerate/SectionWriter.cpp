@@ -72,7 +72,7 @@ void AppendTwips(float points, std::wstring& out) { AppendLongToWstring(POUNDS_T
 // point (Word takes 2 to 96), distance above the text in whole points (0 to
 // 31).
 void AppendTopBorder(const CTextLine& section, std::wstring& out) {
-    if (!(section.m_topRuleWidth > 0)) return;
+    if (!(section.m_topRuleWidth > 0) || section.m_topRuleAsLine) return;
     const int eighths = std::clamp(static_cast<int>(std::lround(section.m_topRuleWidth * 8)), 2, 96);
     const int space = std::clamp(static_cast<int>(section.m_topRuleSpace), 0, 31);
     const CColor& c = section.m_topRuleColor;
@@ -80,6 +80,23 @@ void AppendTopBorder(const CTextLine& section, std::wstring& out) {
            ConvertIntToWstring(space, 10) + L"\" w:color=\"" +
            ConvertColorToWstring(ClampColorComponent(c.r), ClampColorComponent(c.g), ClampColorComponent(c.b)) +
            L"\"/></w:pBdr>";
+}
+
+// A rule shorter than its paragraph's width, as a line in the paragraph's
+// first run: across the page where the rule stands, and placed against the
+// paragraph's top, so that it moves with the paragraph as a border would.
+void AppendTopRuleLine(const CTextLine& section, std::wstring& out) {
+    if (!(section.m_topRuleWidth > 0) || !section.m_topRuleAsLine) return;
+    const float above = section.m_topRuleSpace + section.m_topRuleWidth / 2 - std::max(0.0f, section.m_spaceBefore);
+    const CColor& c = section.m_topRuleColor;
+    const std::wstring y = ConvertFloatToWstring(-above);
+    out += L"\n\t\t<w:r>\n\t\t\t<w:pict>\n\t\t\t\t<v:line style=\"position:absolute;z-index:1;"
+           L"mso-position-horizontal-relative:page;mso-position-vertical-relative:text\" from=\"" +
+           ConvertFloatToWstring(section.m_topRuleLeft) + L"pt," + y + L"pt\" to=\"" +
+           ConvertFloatToWstring(section.m_topRuleRight) + L"pt," + y + L"pt\" strokeweight=\"" +
+           ConvertFloatToWstring(section.m_topRuleWidth) + L"pt\" strokecolor=\"#" +
+           ConvertColorToWstring(ClampColorComponent(c.r), ClampColorComponent(c.g), ClampColorComponent(c.b)) +
+           L"\" />\n\t\t\t</w:pict>\n\t\t</w:r>";
 }
 
 // A tab stop of a paragraph: its place in twips and its ETabKind.
@@ -179,6 +196,7 @@ void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlo
     AppendSpacing(section, out);
     AppendIndAndEndPPr(section, out);
     if (columnStart && !firstBlock) out += kColumnBreakRun;
+    AppendTopRuleLine(section, out);
     for (const CTextBase* node : section.m_lstChildren) {
         if (const auto* line = dynamic_cast<const CTextLine*>(node)) AppendLineRuns(*line, relations, out);
     }

@@ -64,6 +64,7 @@ bool AsRule(const CGraphicsLine& g, Rule& rule) {
 struct Paragraph {
     CTextLine* section = nullptr;
     CTextLine* gapBefore = nullptr;
+    const CTextLine* column = nullptr;  // the block the paragraph stands in
 };
 
 void CollectSections(CTextPage* page, std::vector<Paragraph>& sections) {
@@ -82,7 +83,7 @@ void CollectSections(CTextPage* page, std::vector<Paragraph>& sections) {
                     continue;
                 }
                 if (!section->m_lstChildren.empty() && !IsTable(section->m_lstChildren.front()))
-                    sections.push_back({section, gap});
+                    sections.push_back({section, gap, block});
                 gap = nullptr;
             }
         }
@@ -97,7 +98,10 @@ float Overlap(const Rule& rule, const CTextLine* section) {
 
 // The paragraph the rule stands above: the nearest one below it (or whose
 // top edge it touches) that it spans for at least half its length, unless
-// the rule runs through some paragraph's text.
+// the rule runs through some paragraph's text, or another paragraph under it
+// stands between the two: the rule under a running head, above a short
+// kicker line, is not the border of the headline below the kicker. A note's
+// mark beside its text is no paragraph between.
 const Paragraph* ParagraphBelow(const Rule& rule, const std::vector<Paragraph>& sections) {
     const Paragraph* best = nullptr;
     float bestDistance = 0;
@@ -113,7 +117,23 @@ const Paragraph* ParagraphBelow(const Rule& rule, const std::vector<Paragraph>& 
             bestDistance = distance;
         }
     }
+    if (best == nullptr) return nullptr;
+    for (const Paragraph& p : sections) {
+        const CTextLine* s = p.section;
+        if (&p == best || Overlap(rule, s) <= 0) continue;
+        if (Top(s) >= rule.y - 0.3f * FirstLineHeight(s) && Bottom(s) <= Top(best->section) + 1) return nullptr;
+    }
     return best;
+}
+
+// Whether a top border of the paragraph, which Word draws across the whole
+// width between its indents, draws this rule: both ends within 2 % of that
+// width (and 3 points) of the rule's.
+bool BorderDrawsRule(const Rule& rule, const Paragraph& p) {
+    const float left = Left(p.column) + p.section->m_leftIndent;
+    const float right = Right(p.column) - p.section->m_rightIndent;
+    const float slack = std::max(3.0f, 0.02f * (right - left));
+    return std::fabs(rule.left - left) <= slack && std::fabs(rule.right - right) <= slack;
 }
 
 }  // namespace
@@ -135,16 +155,24 @@ void SeparatorRulesToBorders(CTextPage* page) {
         below->m_topRuleWidth = rule.width;
         below->m_topRuleColor = rule.color;
         below->m_topRuleSpace = std::max(0.0f, Top(below) - rule.y - rule.width / 2);
+        below->m_topRuleLeft = rule.left;
+        below->m_topRuleRight = rule.right;
         // The border adds its width and distance to the paragraph's height:
         // the gap above gives that room back, so the column keeps its length.
+        // Where the gap is too small for it, a line, which takes no room of
+        // its own, keeps the column's length instead.
         float room = rule.width + std::trunc(std::min(below->m_topRuleSpace, 31.0f));
+        const float roomAbove = std::max(0.0f, below->m_spaceBefore) +
+                                (target->gapBefore != nullptr ? std::max(0.0f, target->gapBefore->m_lineSpacing) : 0.0f);
+        below->m_topRuleAsLine = !BorderDrawsRule(rule, *target) || room > roomAbove + 0.5f;
+        delete *it;
+        it = graphics.erase(it);
+        if (below->m_topRuleAsLine) continue;
         const float fromSpace = std::min(room, std::max(0.0f, below->m_spaceBefore));
         below->m_spaceBefore -= fromSpace;
         room -= fromSpace;
         if (room > 0 && target->gapBefore != nullptr)
             target->gapBefore->m_lineSpacing = std::max(0.0f, target->gapBefore->m_lineSpacing - room);
-        delete *it;
-        it = graphics.erase(it);
     }
 }
 

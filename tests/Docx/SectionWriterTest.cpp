@@ -161,6 +161,31 @@ TEST_F(CSectionWriterTest, WritesTopRuleAsParagraphBorder) {
               std::wstring::npos);
 }
 
+// A rule shorter than its paragraph is a line of its own length in the
+// paragraph's first run, placed against the paragraph's top (the space before
+// the paragraph counted in), and no border.
+TEST_F(CSectionWriterTest, WritesShortTopRuleAsLineAnchoredToTheParagraph) {
+    std::unique_ptr<CTextLine> section(docxtest::Section({docxtest::Line({docxtest::Word(L"Note", L"Arial", 9, 0)})}));
+    section->m_spaceBefore = 1.5f;
+    section->m_topRuleWidth = 0.5f;
+    section->m_topRuleColor = CColor(0, 0, 255, 255);
+    section->m_topRuleSpace = 2.5f;
+    section->m_topRuleAsLine = true;
+    section->m_topRuleLeft = 72;
+    section->m_topRuleRight = 120;
+    const std::wstring text =
+        CSectionWriter::writeParagraphLines(section.get(), false, true, false, false, 1, false, relations);
+    EXPECT_EQ(text.find(L"w:pBdr"), std::wstring::npos);
+    const std::wstring line =
+        L"\n\t\t<w:r>\n\t\t\t<w:pict>\n\t\t\t\t<v:line style=\"position:absolute;z-index:1;"
+        L"mso-position-horizontal-relative:page;mso-position-vertical-relative:text\" from=\"72.000pt,-1.250pt\" "
+        L"to=\"120.000pt,-1.250pt\" strokeweight=\"0.500pt\" strokecolor=\"#0000ff\" />\n\t\t\t</w:pict>\n\t\t</w:r>";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::wstring::npos) << WideToUtf8(text);
+    EXPECT_LT(at, text.find(L"<w:t>Note</w:t>"));
+    EXPECT_GT(at, text.find(L"</w:pPr>"));
+}
+
 TEST_F(CSectionWriterTest, WritesSpacingByLineMode) {
     struct Case {
         ELineMode mode;

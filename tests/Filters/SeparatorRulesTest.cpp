@@ -36,42 +36,94 @@ CGraphicsLine* Stroke(float x0, float y0, float x1, float y1, float width) {
 
 }  // namespace
 
-// A rule just above a paragraph becomes that paragraph's top border and
-// leaves the drawings, so it moves with its text in Word; the border's room
-// comes out of the space above, so the column keeps its length. A rule
+// A rule just above a paragraph leaves the drawings, so that it moves with
+// its text in Word: as the paragraph's top border when it spans the column
+// the border is drawn across, its room coming out of the space above so that
+// the column keeps its length; as a line of its own width anchored to the
+// paragraph when it is shorter (a footnote rule) or when the space above
+// has too little room for a border, taking no room. A rule
 // through a paragraph's text, one far from any paragraph, or a vertical
 // stroke stays a drawing.
 TEST(SeparatorRulesTest, RuleAboveAParagraphBecomesItsTopBorder) {
+    enum Kind { Drawing, Border, Line };
     struct {
         const char* name;
         float x0, y0, x1, y1;
-        bool border;
+        Kind kind;
     } cases[] = {
-        {"footnote rule 3 points above", 72, 197, 120, 197, true},
-        {"rule touching the paragraph's top", 72, 200.5f, 200, 200.5f, true},
-        {"rule through the text", 72, 206, 200, 206, false},
-        {"rule far above", 72, 150, 200, 150, false},
-        {"vertical stroke", 70, 190, 70, 230, false},
-        {"short mark", 72, 197, 80, 197, false},
+        {"footnote rule 3 points above", 72, 197, 120, 197, Line},
+        {"rule across the column touching the paragraph's top", 72, 200.5f, 200, 200.5f, Border},
+        {"rule across the column 3 points above", 72, 197, 201, 197, Border},
+        {"rule running past the column", 72, 197, 250, 197, Line},
+        {"rule across the column with too little room above", 72, 192, 200, 192, Line},
+        {"rule through the text", 72, 206, 200, 206, Drawing},
+        {"rule far above", 72, 150, 200, 150, Drawing},
+        {"vertical stroke", 70, 190, 70, 230, Drawing},
+        {"short mark", 72, 197, 80, 197, Drawing},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CTextPage> page(new CTextPage());
         page->m_layout = Rect(0, 0, 612, 792);
         CTextLine* body = Paragraph(100);
         CTextLine* note = Paragraph(200, 4);
-        page->m_lstTexts.push_back(Node(CTextBase::emFlow, {Node(CTextBase::emBlock, {body, note})}));
+        CTextLine* column = Node(CTextBase::emBlock, {body, note});
+        page->m_lstTexts.push_back(Node(CTextBase::emFlow, {column}));
+        column->m_layout = Rect(72, 100, 128, 112);  // the column runs to x = 200
         page->m_vecGraphics.push_back(Stroke(c.x0, c.y0, c.x1, c.y1, 0.4f));
         SeparatorRulesToBorders(page.get());
-        EXPECT_EQ(page->m_vecGraphics.size(), c.border ? 0u : 1u) << c.name;
+        EXPECT_EQ(page->m_vecGraphics.size(), c.kind == Drawing ? 1u : 0u) << c.name;
         EXPECT_FLOAT_EQ(body->m_topRuleWidth, 0) << c.name;
-        if (c.border) {
-            EXPECT_FLOAT_EQ(note->m_topRuleWidth, 0.4f) << c.name;
-            EXPECT_NEAR(note->m_topRuleSpace, 200 - c.y0 - 0.2f > 0 ? 200 - c.y0 - 0.2f : 0, 1e-4) << c.name;
-            EXPECT_LT(note->m_spaceBefore, 4) << c.name;
-        } else {
+        if (c.kind == Drawing) {
             EXPECT_FLOAT_EQ(note->m_topRuleWidth, 0) << c.name;
             EXPECT_FLOAT_EQ(note->m_spaceBefore, 4) << c.name;
+            continue;
         }
+        EXPECT_FLOAT_EQ(note->m_topRuleWidth, 0.4f) << c.name;
+        EXPECT_NEAR(note->m_topRuleSpace, 200 - c.y0 - 0.2f > 0 ? 200 - c.y0 - 0.2f : 0, 1e-4) << c.name;
+        EXPECT_EQ(note->m_topRuleAsLine, c.kind == Line) << c.name;
+        EXPECT_FLOAT_EQ(note->m_topRuleLeft, c.x0) << c.name;
+        EXPECT_FLOAT_EQ(note->m_topRuleRight, c.x1) << c.name;
+        if (c.kind == Border) {
+            EXPECT_LT(note->m_spaceBefore, 4) << c.name;
+        } else {
+            EXPECT_FLOAT_EQ(note->m_spaceBefore, 4) << c.name;
+        }
+    }
+}
+
+// A rule under a running head, well above a short kicker line, is not the
+// border of the wide headline under the kicker: reaching past the kicker, it
+// took the room of a gap that is not above it and pushed the page's text down
+// (papertex's newspaper printed 8 pages for 5). It stays where it is drawn. A
+// note's mark beside the note's first line stands beside the paragraph, not
+// between: the rule is still the note's.
+TEST(SeparatorRulesTest, RuleNeverReachesPastANearerParagraph) {
+    struct {
+        const char* name;
+        float smallX, smallTop, wideTop, ruleY;
+        bool wideGetsRule;
+    } cases[] = {
+        {"kicker line between the rule and the headline", 72, 100, 112, 86, false},
+        {"note mark beside the note", 66, 101, 103, 98, true},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(new CTextPage());
+        page->m_layout = Rect(0, 0, 612, 792);
+        CTextLine* small = Node(CTextBase::emSection, {Line({Word(L"SECTION", c.smallX, c.smallTop, 40, 8)})});
+        CTextLine* wide = Node(CTextBase::emSection, {Line({Word(L"Harbour", 72, c.wideTop, 90, 24),
+                                                            Word(L"works", 168, c.wideTop, 300, 24)})});
+        CTextLine* gap = Node(CTextBase::emSection, {});
+        gap->m_bBlank = true;
+        gap->m_lineSpacing = 4;
+        CTextLine* column = Node(CTextBase::emBlock, {small, gap, wide});
+        page->m_lstTexts.push_back(Node(CTextBase::emFlow, {column}));
+        column->m_layout = Rect(0, 100, 612, 36);
+        page->m_vecGraphics.push_back(Stroke(72, c.ruleY, 540, c.ruleY, 0.4f));
+        SeparatorRulesToBorders(page.get());
+        EXPECT_EQ(page->m_vecGraphics.size(), c.wideGetsRule ? 0u : 1u) << c.name;
+        EXPECT_FLOAT_EQ(small->m_topRuleWidth, 0) << c.name;
+        EXPECT_FLOAT_EQ(wide->m_topRuleWidth, c.wideGetsRule ? 0.4f : 0) << c.name;
+        EXPECT_FLOAT_EQ(gap->m_lineSpacing, 4) << c.name;
     }
 }
 
