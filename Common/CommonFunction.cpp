@@ -758,6 +758,26 @@ bool PaintedBeforeFlows(const nsPDFData::CTextBox& box, const nsPDFData::CTextPa
     return own != std::numeric_limits<int>::max() && flows != std::numeric_limits<int>::max() && own < flows;
 }
 
+bool StandsBehindText(const nsPDFData::CTextBox& box, const nsPDFData::CTextPage& page) {
+    return IsSlantedMatrix(box.m_matrix) && PaintedBeforeFlows(box, page);
+}
+
+int ClockwiseTurnDegrees(const nsPDFData::CMatrix& matrix) {
+    float radians = 0;
+    getMatrixRotateValue(matrix, radians);
+    const long degrees = std::lround(radians / 6.2831855f * 360.0f);
+    return static_cast<int>(((degrees % 360) + 360) % 360);
+}
+
+nsPDFData::CLayout CentredOn(const nsPDFData::CLayout& frame, float width, float height) {
+    nsPDFData::CLayout out;
+    out.pos.x = frame.pos.x + frame.siz.sx / 2 - width / 2;
+    out.pos.y = frame.pos.y + frame.siz.sy / 2 - height / 2;
+    out.siz.sx = width;
+    out.siz.sy = height;
+    return out;
+}
+
 bool LogicCellInsideGrid(const nsPDFData::CLogicUnitCell& cell, int rows, int columns,
                          const std::vector<float>& rowPos, const std::vector<float>& colPos) {
     if (cell.m_firstRow < 1 || cell.m_lastRow > rows || cell.m_firstCol < 1 || cell.m_lastCol > columns) return false;

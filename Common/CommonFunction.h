@@ -195,6 +195,16 @@ bool IsSlantedMatrix(const nsPDFData::CMatrix& matrix);
 // Whether the text of a text box was painted before every word of the page's
 // flows: it then stands behind them. False when either holds no word.
 bool PaintedBeforeFlows(const nsPDFData::CTextBox& box, const nsPDFData::CTextPage& page);
+// Whether a text box holds aslant text painted before the page's flows (a
+// watermark): it then stands behind them.
+bool StandsBehindText(const nsPDFData::CTextBox& box, const nsPDFData::CTextPage& page);
+// The turn of a text matrix in whole degrees clockwise on the page, rounded,
+// in [0, 360): how far a writer turns an upright box about its centre to set
+// the text as it stands (text rising at 45 degrees gives 315).
+int ClockwiseTurnDegrees(const nsPDFData::CMatrix& matrix);
+// A rectangle of width by height with the same centre as frame: where a
+// turned box stands, since every writer turns a box about its centre.
+nsPDFData::CLayout CentredOn(const nsPDFData::CLayout& frame, float width, float height);
 // Whether a table cell lies inside a grid of rows x columns unit cells and
 // its last row and column index the position lists (rows + 1 and columns + 1
 // values): cell ranges index the writers' slots and positions, so a cell

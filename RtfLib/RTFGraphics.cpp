@@ -52,9 +52,14 @@ std::wstring RTFGraphics::CreateGraphicsElementsStr(const std::wstring& name, lo
 }
 
 std::wstring RTFGraphics::CreateGraphicsTitileStr(float left, float top, float right, float bottom, int id, int z) {
+    return CreateGraphicsTitileStr(left, top, right, bottom, id, z, true);
+}
+
+std::wstring RTFGraphics::CreateGraphicsTitileStr(float left, float top, float right, float bottom, int id, int z,
+                                                  bool behindText) {
     return L"\\shpleft" + Twips(left) + L"\\shptop" + Twips(top) + L"\\shpright" + Twips(right) + L"\\shpbottom" +
-           Twips(bottom) + L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt1\\shplid" + RtfNumber(id) + L"\\shpz" +
-           RtfNumber(z) + L"\n\\shpbxpage\\shpbypage  ";
+           Twips(bottom) + L"\n\\shpfhdr0\\shpwr3\\shpwrk0\\shpfblwtxt" + (behindText ? L"1" : L"0") +
+           L"\\shplid" + RtfNumber(id) + L"\\shpz" + RtfNumber(z) + L"\n\\shpbxpage\\shpbypage  ";
 }
 
 std::wstring RTFGraphics::GetLineCommonElementsStr(float width, float height, float lineWidth, int dash,
@@ -187,7 +192,7 @@ std::wstring RTFGraphics::GetPageGraphicsElements(const std::vector<CGraphicsLin
     return out;
 }
 
-std::wstring RTFGraphics::CreateImageFrameStr(float height, bool rotated, int angle) {
+std::wstring RTFGraphics::FramePropertiesStr(bool behindText) {
     std::wstring s = CreateGraphicsElementsStr(L"shapeType", 1L);
     s += CreateGraphicsElementsStr(L"lTxid", NextTextId());
     s += CreateGraphicsElementsStr(L"fFilled", 0L);
@@ -196,7 +201,16 @@ std::wstring RTFGraphics::CreateImageFrameStr(float height, bool rotated, int an
     s += CreateGraphicsElementsStr(L"dyTextTop", 0L);
     s += CreateGraphicsElementsStr(L"dxTextRight", 0L);
     s += CreateGraphicsElementsStr(L"dyTextBottom", 0L);
-    s += CreateGraphicsElementsStr(L"fBehindDocument", 1L);
+    return s + CreateGraphicsElementsStr(L"fBehindDocument", behindText ? 1L : 0L);
+}
+
+std::wstring RTFGraphics::FrameTextStr(float height) {
+    return L"\n{\\shptxt\\pard\\plain\\ql\\li0\\ri0\\widctlpar\\slmult0\\sl" + Twips(height) +
+           L"\\pvpara\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 ";
+}
+
+std::wstring RTFGraphics::CreateImageFrameStr(float height, bool rotated, int angle) {
+    std::wstring s = FramePropertiesStr(true);
     // Only text turned a quarter either way runs vertically, as in the Word
     // writer; other angles keep horizontal text.
     if (rotated) {
@@ -205,12 +219,24 @@ std::wstring RTFGraphics::CreateImageFrameStr(float height, bool rotated, int an
         else if (angle >= 269 && angle <= 271)
             s += CreateGraphicsElementsStr(L"txflTextFlow", 3L);
     }
-    return s + L"\n{\\shptxt\\pard\\plain\\ql\\li0\\ri0\\widctlpar\\slmult0\\sl" + Twips(height) +
-           L"\\pvpara\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 ";
+    return s + FrameTextStr(height);
 }
 
 std::wstring RTFGraphics::GetImageFrameStr(float left, float top, float right, float bottom,
                                            const std::wstring& content, bool rotated, int angle, int z) {
     const std::wstring header = CreateGraphicsTitileStr(left, top, right + 3, bottom + 6, NextShapeId(), z);
     return L"\n{\\shp{\\*\\shpinst" + header + CreateImageFrameStr(bottom - top, rotated, angle) + content + L"}}}\n";
+}
+
+std::wstring RTFGraphics::GetTurnedFrameStr(const CLayout& box, const std::wstring& content, int degrees,
+                                            bool behindText, int z) {
+    // The frame is widened about the centre as the Word writer widens its
+    // turned box, so that the substitute face's line keeps to one line.
+    const CLayout frame = CentredOn(box, box.siz.sx * 1.2f, box.siz.sy * 1.1f);
+    const std::wstring header = CreateGraphicsTitileStr(frame.pos.x, frame.pos.y, frame.pos.x + frame.siz.sx,
+                                                        frame.pos.y + frame.siz.sy, NextShapeId(), z, behindText);
+    // Shape rotation is in 16.16 fixed-point degrees, clockwise.
+    const std::wstring turn = CreateGraphicsElementsStr(L"rotation", static_cast<long>(degrees) * 65536L);
+    return L"\n{\\shp{\\*\\shpinst" + header + FramePropertiesStr(behindText) + turn + FrameTextStr(box.siz.sy) +
+           content + L"}}}\n";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Drawing objects: the page's vector graphics as freeform shapes (a vertex
 // list and path commands), and page-anchored frames that hold a picture or
-// the text of a text box. All shapes lie behind the text.
+// the text of a text box. All shapes lie behind the text, but for aslant text
+// painted over it.
 
 #include <string>
 #include <vector>
@@ -17,10 +18,16 @@ public:
     // A rotated frame within 1 degree of 90 or 270 gets a vertical text flow.
     std::wstring GetImageFrameStr(float left, float top, float right, float bottom, const std::wstring& content,
                                   bool rotated, int angle, int z);
+    // One frame holding the text of an aslant text box: the box, turned by
+    // degrees clockwise about its centre, behind the text or in front of it.
+    std::wstring GetTurnedFrameStr(const nsPDFData::CLayout& box, const std::wstring& content, int degrees,
+                                   bool behindText, int z);
 
     static std::wstring CreateGraphicsElementsStr(const std::wstring& name, const std::wstring& value);
     static std::wstring CreateGraphicsElementsStr(const std::wstring& name, long value);
     std::wstring CreateGraphicsTitileStr(float left, float top, float right, float bottom, int id, int z);
+    std::wstring CreateGraphicsTitileStr(float left, float top, float right, float bottom, int id, int z,
+                                         bool behindText);
     std::wstring GetLineCommonElementsStr(float width, float height, float lineWidth, int dash, int fillValue,
                                           int lineColorValue, bool stroked);
     std::wstring GetSegmentInfoStr(int vertexCount, bool closed);
@@ -37,6 +44,11 @@ public:
     static int ColorValue(const nsPDFData::CColor& color);
 
 private:
+    // The properties every frame shares: a borderless, unfilled rectangle
+    // whose text has no inner margins, behind the text or in front of it.
+    std::wstring FramePropertiesStr(bool behindText);
+    // The frame's text group up to its content, lines at least height apart.
+    static std::wstring FrameTextStr(float height);
     // Ids run on through the document, so the same input gives the same file.
     int NextShapeId();
     int NextTextId();

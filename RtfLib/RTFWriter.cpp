@@ -293,6 +293,13 @@ void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
             const CTextLine* text = AsNode(box->m_pText);
             if (text && text->m_type == CTextBase::emBlock) content = GetPdfTextSectionsStr(*text, false, true);
             const CLayout& r = box->m_layout;
+            if (IsSlantedMatrix(box->m_matrix)) {
+                // Aslant text (a watermark) stands turned where the page has
+                // it, behind the text when painted before it.
+                boxes += m_pRTFGraphics->GetTurnedFrameStr(r, content, ClockwiseTurnDegrees(box->m_matrix),
+                                                           StandsBehindText(*box, page), n + static_cast<int>(i));
+                continue;
+            }
             boxes += m_pRTFGraphics->GetImageFrameStr(r.pos.x, r.pos.y, r.pos.x + r.siz.sx, r.pos.y + r.siz.sy,
                                                       content, rotated, angle, n + static_cast<int>(i));
         }

@@ -83,11 +83,11 @@ std::wstring AssembleTextbox(float x, float y, float width, float height, const 
 // behind it. The box keeps the room the plain box gives its text, widened
 // about the centre so that the turn takes it back to the text's place.
 std::wstring AssembleTurnedTextbox(const CLayout& frame, int degrees, int zIndex, const std::wstring& content) {
-    const float width = frame.siz.sx * 1.2f, height = frame.siz.sy * 1.1f;
-    const float x = frame.pos.x + frame.siz.sx / 2 - width / 2, y = frame.pos.y + frame.siz.sy / 2 - height / 2;
+    const CLayout box = CentredOn(frame, frame.siz.sx * 1.2f, frame.siz.sy * 1.1f);
     const int rotation = degrees > 180 ? degrees - 360 : degrees;
-    std::wstring text = kPictHead + ConvertFloatToWstring(x) + L"pt;margin-top:" + ConvertFloatToWstring(y) +
-                        L"pt;width:" + ConvertFloatToWstring(width) + L"pt;height:" + ConvertFloatToWstring(height) +
+    std::wstring text = kPictHead + ConvertFloatToWstring(box.pos.x) + L"pt;margin-top:" +
+                        ConvertFloatToWstring(box.pos.y) + L"pt;width:" + ConvertFloatToWstring(box.siz.sx) +
+                        L"pt;height:" + ConvertFloatToWstring(box.siz.sy) +
                         L"pt;rotation:" + ConvertIntToWstring(rotation, 10) +
                         L";mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" +
                         ConvertIntToWstring(zIndex, 10) + L"\" type=\"#_x0000_t202\" filled=\"f\" stroked=\"f\">";
@@ -142,8 +142,8 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
         // Behind the text, above the shapes and pictures painted before it.
         const std::wstring content = EnsureParagraph(
             CBlockWriter::writeBlock(*node, false, true, pageNumber, true, relations), *node, relations);
-        return AssembleTurnedTextbox(node->m_layout, static_cast<int>(std::lround(angle / 6.2831855f * 360.0f)),
-                                     behindText ? -9 : 0, content);
+        return AssembleTurnedTextbox(node->m_layout, ClockwiseTurnDegrees(box.m_matrix), behindText ? -9 : 0,
+                                     content);
     } else {
         return writeTextbox(relations, node->m_layout, pageNumber, *node, false);
     }

@@ -160,11 +160,12 @@ void CKeynoteWriter::WritePage(const CTextPage& page, int n) {
                      [](const ZorderInfo& a, const ZorderInfo& b) { return a.m_nOrder < b.m_nOrder; });
     for (const ZorderInfo& z : ordered) m_strDrawables += z.m_strXml;
 
+    if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page, true);
     for (CTextBase* node : page.m_lstTexts) {
         if (CTextLine* flow = dynamic_cast<CTextLine*>(node)) GetPdfBlocks(flow);
         SliceSlidePieces(false);
     }
-    if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page);
+    if (!page.m_vecTextBoxes.empty()) m_strDrawables += GetPdfTextBox(page, false);
 
     // The rest of the slide: each of its large pieces (styles, drawables)
     // joins the slide from its spool, never copied into one text.
@@ -365,15 +366,17 @@ void CKeynoteWriter::SetPdfWordsStyle(const CTextWord& word, const CTextWord& pr
     }
 }
 
-std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page) {
+std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page, bool behindText) {
     const int k = m_nSlideNo - 1;
     std::wstring text;
     for (const CTextBox* box : page.m_vecTextBoxes) {
-        if (!box || !box->m_pText) continue;
+        if (!box || !box->m_pText || StandsBehindText(*box, page) != behindText) continue;
         float angle = 0;
         getMatrixRotateValue(box->m_matrix, angle);
-        const float rotation =
-            angle > 0 ? static_cast<float>(360 - static_cast<int>(angle / 6.2831855f * 360.0f)) : 0.0f;
+        float rotation = angle > 0 ? static_cast<float>(360 - static_cast<int>(angle / 6.2831855f * 360.0f)) : 0.0f;
+        // Aslant text takes its turn rounded: a cut would set text at 30
+        // degrees, whose matrix comes out a hair under, at 31.
+        if (IsSlantedMatrix(box->m_matrix)) rotation = static_cast<float>(360 - ClockwiseTurnDegrees(box->m_matrix));
         CTextLine* node = dynamic_cast<CTextLine*>(box->m_pText);
         if (!node) continue;
         if (node->m_type == CTextBase::emBlock) {
@@ -393,9 +396,12 @@ std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page) {
             const std::wstring layout =
                 m_pTextHelper->GetTextBoxLayoutElements(storage, L"SFWPLayoutStyle-" + N(k) + L"-258", m_nObjectId);
             const float w = std::max(box->m_layout.siz.sx, lineWidth);
-            text += m_pTextHelper->GetTextBoxElements(box->m_layout.pos.x, box->m_layout.pos.y, w, lastHeight, w,
-                                                      lastHeight, layout, false, L"", L"", m_nShapeNo, rotation,
-                                                      m_nObjectId, k);
+            // A turned box turns about its centre: aslant text keeps the
+            // centre of its upright frame, where the page has its text.
+            CLayout at = box->m_layout;
+            if (IsSlantedMatrix(box->m_matrix)) at = CentredOn(box->m_layout, w, lastHeight);
+            text += m_pTextHelper->GetTextBoxElements(at.pos.x, at.pos.y, w, lastHeight, w, lastHeight, layout, false,
+                                                      L"", L"", m_nShapeNo, rotation, m_nObjectId, k);
             ++m_nObjectId;
             ++m_nShapeNo;
         }

@@ -48,7 +48,9 @@ private:
                              std::vector<float>& tabs, float& lastHeight);
     void SetPdfWordsStyle(const nsPDFData::CTextWord& word, const nsPDFData::CTextWord& previous,
                           const nsPDFData::CTextWord& first, std::wstring& charStyle, std::wstring& spaceStyle);
-    std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
+    // The page's text boxes that stand behind its text (behindText) or the
+    // rest: aslant text painted before the text stands behind it.
+    std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page, bool behindText);
     void GetLogicTable(nsPDFData::CLogicTable* table);
     // left and top: the cell's inner corner (grid line plus border width).
     std::wstring GetPdfBlockInTableCell(nsPDFData::CTextLine* content, float left, float top);

@@ -421,12 +421,15 @@ std::wstring CPagesWriter::GetEmptyParagraphElements(float h) {
     return m_pTextHelper->GetParagraphElement(name, br);
 }
 
-std::wstring CPagesWriter::GetPdfTextBox(const CTextPage& page) {
+std::wstring CPagesWriter::GetPdfTextBox(const CTextPage& page, bool aslant) {
     for (const CTextBox* box : page.m_vecTextBoxes) {
-        if (!box || !box->m_pText) continue;
+        if (!box || !box->m_pText || IsSlantedMatrix(box->m_matrix) != aslant) continue;
         float a = 0;
         getMatrixRotateValue(box->m_matrix, a);
-        const int d = a > 0 ? 360 - TruncToInt(a / 6.2831855f * 360) : 0;
+        int d = a > 0 ? 360 - TruncToInt(a / 6.2831855f * 360) : 0;
+        // Aslant text takes its turn rounded: a cut would set text at 30
+        // degrees, whose matrix comes out a hair under, at 31.
+        if (IsSlantedMatrix(box->m_matrix)) d = 360 - ClockwiseTurnDegrees(box->m_matrix);
         if (box->m_pText->m_type == CTextBase::emTable) {
             GetLogicTable(dynamic_cast<CLogicTable*>(box->m_pText));
             continue;
@@ -445,9 +448,12 @@ std::wstring CPagesWriter::GetPdfTextBox(const CTextPage& page) {
         const std::wstring text = GetPdfSection(block, true, true, true, true, ownSpacing, factor, false, false);
         const std::wstring content = m_pTextHelper->GetTextBoxLayoutElements(
             m_pTextHelper->GetTextStorageElement(text, true), L"graphic-textbox-layout-style-default");
-        m_strDrawables += m_pTextHelper->GetTextBoxElements(block->m_layout.pos.x, block->m_layout.pos.y, w, h + 1, w,
-                                                            h + 1, content, false, L"", L"", m_nMaxOrder,
-                                                            static_cast<float>(d));
+        // A turned box turns about its centre: aslant text keeps the centre
+        // of its upright frame, where the page has its text.
+        CLayout at = block->m_layout;
+        if (IsSlantedMatrix(box->m_matrix)) at = CentredOn(block->m_layout, w, h + 1);
+        m_strDrawables += m_pTextHelper->GetTextBoxElements(at.pos.x, at.pos.y, w, h + 1, w, h + 1, content, false,
+                                                            L"", L"", m_nMaxOrder, static_cast<float>(d));
     }
     return std::wstring();
 }

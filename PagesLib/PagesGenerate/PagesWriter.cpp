@@ -126,6 +126,9 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
     }
 
     std::wstring pageText;
+    // Aslant text goes above the images and shapes, under the text boxes;
+    // see GetPdfTextBox.
+    if (!page.m_vecTextBoxes.empty()) GetPdfTextBox(page, true);
     // The images and shapes; the page's tables and later boxes gather in
     // m_strDrawables after them.
     std::wstring pictures;
@@ -155,7 +158,7 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
 
     if (!page.m_vecTextBoxes.empty()) {
         if (m_nMaxOrder >= 65536) ++m_nMaxOrder;
-        GetPdfTextBox(page);
+        GetPdfTextBox(page, false);
     }
 
     if (!pictures.empty() || m_package.SpoolHasData(m_nTextBoxSpool) || !m_strDrawables.empty()) {

@@ -64,7 +64,10 @@ public:
     // The text boxes of one block in text-box layout (see .cpp); boxLeft:
     // the x that stands for the block's left edge.
     void AppendBlockTextBoxes(nsPDFData::CTextLine* block, float boxLeft, bool lastFlow, bool noBreaks);
-    std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page);
+    // The page's text boxes of aslant text (aslant) or the rest. Aslant text
+    // stands behind the page's text boxes however it was painted: readers
+    // wrap the text of every box above a turned box around its bounds.
+    std::wstring GetPdfTextBox(const nsPDFData::CTextPage& page, bool aslant);
     float GetRotateVerTextBoxRowSpacingValue(nsPDFData::CTextLine* block) const;
     // Tables.
     void GetLogicTable(nsPDFData::CLogicTable* table);

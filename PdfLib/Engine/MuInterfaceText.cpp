@@ -120,7 +120,19 @@ private:
 };
 
 // The output types whose writers set aslant text in a turned text box.
-bool SetsSlantedTextboxes(EFileType type) { return type == ftDocx || type == ftPptx; }
+bool SetsSlantedTextboxes(EFileType type) {
+    switch (type) {
+        case ftDocx:
+        case ftPptx:
+        case ftRtf:
+        case ftDoc:
+        case ftPages:
+        case ftKeynote:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // One aslant word measured along its baseline (direction c, s, both taken
 // positive): its upright box is W = L c + h s wide and H = L s + h c high,

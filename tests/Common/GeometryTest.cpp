@@ -5,7 +5,23 @@
 
 #include "Common/CommonFunction.h"
 
+using nsPDFData::CLayout;
 using nsPDFData::CMatrix;
+
+namespace {
+
+// A text matrix in the page's y-down space, rising by degrees.
+CMatrix TurnedBy(float degrees) {
+    const float r = degrees / 180.0f * 3.14159265f;
+    CMatrix m;
+    m.a = std::cos(r);
+    m.b = -std::sin(r);
+    m.c = std::sin(r);
+    m.d = std::cos(r);
+    return m;
+}
+
+}  // namespace
 
 TEST(GeometryTest, PoundsToTwips) {
     struct {
@@ -84,15 +100,7 @@ TEST(GeometryTest, SlantedTurnsStandTenDegreesFromEveryRightAngle) {
         float degrees;
         bool slanted;
     } turns[] = {{45, true}, {80, true}, {-30, true}, {0, false}, {90, false}, {180, false}, {85, false}};
-    for (const auto& t : turns) {
-        const float r = t.degrees / 180.0f * 3.14159265f;
-        CMatrix m;
-        m.a = std::cos(r);
-        m.b = -std::sin(r);
-        m.c = std::sin(r);
-        m.d = std::cos(r);
-        EXPECT_EQ(IsSlantedMatrix(m), t.slanted) << t.degrees;
-    }
+    for (const auto& t : turns) EXPECT_EQ(IsSlantedMatrix(TurnedBy(t.degrees)), t.slanted) << t.degrees;
 }
 
 TEST(GeometryTest, TextBoxPaintedBeforeEveryFlowWordStandsBehindThem) {
@@ -120,4 +128,49 @@ TEST(GeometryTest, TextBoxPaintedBeforeEveryFlowWordStandsBehindThem) {
     EXPECT_FALSE(PaintedBeforeFlows(box, page));  // painted among the text
     nsPDFData::CTextPage empty;
     EXPECT_FALSE(PaintedBeforeFlows(box, empty));
+}
+
+// A writer turns an upright box about its centre by the text's turn,
+// clockwise on the page: text rising by 45 degrees turns by 315.
+TEST(GeometryTest, TurnedBoxesTurnClockwiseAboutTheirCentre) {
+    struct {
+        float degrees;  // counter-clockwise, as the text rises
+        int clockwise;
+    } turns[] = {{45, 315}, {30, 330}, {29.9999f, 330}, {-30, 30}, {90, 270}, {0, 0}, {0.4f, 0}, {-0.4f, 0}};
+    for (const auto& t : turns) EXPECT_EQ(ClockwiseTurnDegrees(TurnedBy(t.degrees)), t.clockwise) << t.degrees;
+    CMatrix flat;
+    flat.a = flat.b = flat.c = flat.d = 0;
+    EXPECT_EQ(ClockwiseTurnDegrees(flat), 0);
+
+    const CLayout widened = CentredOn(CLayout{{100, 200}, {400, 100}}, 480, 110);
+    EXPECT_FLOAT_EQ(widened.pos.x, 60);
+    EXPECT_FLOAT_EQ(widened.pos.y, 195);
+    EXPECT_FLOAT_EQ(widened.siz.sx, 480);
+    EXPECT_FLOAT_EQ(widened.siz.sy, 110);
+}
+
+// Only aslant text painted before the page's text stands behind it: an
+// upright box (a drop capital) or a stamp painted last does not.
+TEST(GeometryTest, AslantTextPaintedFirstStandsBehindTheText) {
+    auto lineOf = [](int seq) {
+        auto* w = new nsPDFData::CTextWord;
+        w->m_seqNum = seq;
+        auto* line = new nsPDFData::CTextLine(nsPDFData::CTextBase::emLine);
+        line->m_lstTextWords.push_back(w);
+        return line;
+    };
+    nsPDFData::CTextPage page;
+    auto* flow = new nsPDFData::CTextLine(nsPDFData::CTextBase::emFlow);
+    flow->m_lstChildren.push_back(lineOf(7));
+    page.m_lstTexts.push_back(flow);
+    struct {
+        int seq;
+        bool aslant, behind;
+    } cases[] = {{2, true, true}, {9, true, false}, {2, false, false}, {9, false, false}};
+    for (const auto& c : cases) {
+        nsPDFData::CTextBox box;
+        box.m_pText = lineOf(c.seq);
+        if (c.aslant) box.m_matrix = TurnedBy(45);
+        EXPECT_EQ(StandsBehindText(box, page), c.behind) << c.seq << (c.aslant ? " aslant" : " upright");
+    }
 }

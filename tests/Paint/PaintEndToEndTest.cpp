@@ -1,7 +1,8 @@
 // The painting fixtures of tests/fixtures/paint go through the whole road
-// with the command-line converter into Word and PowerPoint packages; the
-// parts are checked where they say what a reader sees (rule widths, what
-// stands above what, where words stand), and LibreOffice's print of them is
+// with the command-line converter into Word and PowerPoint packages (the
+// aslant text into RTF, Pages and Keynote too); the parts are checked where
+// they say what a reader sees (rule widths, what stands above what, where
+// words stand), and LibreOffice's print of them is
 // looked at as a reader would: rules as thin as the PDF's, the title banner
 // visible, the words of a wide line where the PDF has them.
 
@@ -25,7 +26,9 @@ using testsupport::Shell;
 namespace {
 
 const std::string kFixtures = FOLVANE_PAINT_FIXTURES;
-const char* const kNames[] = {"hairlines", "background", "watermark", "widegap"};
+const char* const kNames[] = {"hairlines", "background", "watermark", "stamp", "widegap"};
+// The fixtures of aslant text, also converted to RTF, Pages and Keynote.
+const char* const kTurnedNames[] = {"watermark", "stamp"};
 
 // A grey page raster (binary PGM as pdftoppm -gray writes it).
 struct CGreyPage {
@@ -90,6 +93,80 @@ std::vector<long> Values(const std::string& text, const std::string& attribute) 
     return values;
 }
 
+// Where a turned box stands: its centre on the page in points, its turn
+// counter-clockwise in degrees, whether it is written behind the text.
+struct CTurnedBox {
+    bool found = false;
+    double cx = 0, cy = 0, degrees = -1;
+    bool behind = false;
+};
+
+double Captured(const std::smatch& m, int i) { return std::atof(m[i].str().c_str()); }
+
+// The RTF frame holding word.
+CTurnedBox RtfBox(const std::string& rtf, const std::string& word) {
+    CTurnedBox box;
+    const size_t at = rtf.find(" " + word + "\\par");
+    const size_t shape = at == std::string::npos ? at : rtf.rfind("{\\shp{", at);
+    if (shape == std::string::npos) return box;
+    const std::string text = rtf.substr(shape, at - shape);
+    std::smatch m;
+    const std::regex frame("\\\\shpleft(-?[0-9]+)\\\\shptop(-?[0-9]+)\\\\shpright(-?[0-9]+)\\\\shpbottom(-?[0-9]+)");
+    if (!std::regex_search(text, m, frame)) return box;
+    box.cx = (Captured(m, 1) + Captured(m, 3)) / 40;
+    box.cy = (Captured(m, 2) + Captured(m, 4)) / 40;
+    if (std::regex_search(text, m, std::regex("\\{\\\\sn rotation\\}\\{\\\\sv (-?[0-9]+)\\}")))
+        box.degrees = 360 - Captured(m, 1) / 65536;
+    box.behind = text.find("{\\sn fBehindDocument}{\\sv 1}") != std::string::npos &&
+                 text.find("\\shpfblwtxt1") != std::string::npos;
+    box.found = true;
+    return box;
+}
+
+// The iWork shape (element tag) holding word; behind when it comes before
+// the shape holding below, a word of the page's text.
+CTurnedBox IWorkBox(const std::string& xml, const std::string& tag, const std::string& word, const std::string& below) {
+    CTurnedBox box;
+    size_t own = std::string::npos, text = std::string::npos;
+    const std::string open = "<" + tag + " ", close = "</" + tag + ">";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const size_t end = xml.find(close, at);
+        if (end == std::string::npos) break;
+        const std::string element = xml.substr(at, end - at);
+        if (text == std::string::npos && element.find(below) != std::string::npos) text = at;
+        if (own != std::string::npos || element.find(word) == std::string::npos) continue;
+        own = at;
+        const size_t from = element.find("<sf:geometry"), to = element.find("</sf:geometry>");
+        if (from == std::string::npos || to == std::string::npos) return box;
+        const std::string geometry = element.substr(from, to - from);
+        std::smatch m;
+        if (!std::regex_search(geometry, m,
+                               std::regex("<sf:size sfa:w=\"([-0-9.e]+)\" sfa:h=\"([-0-9.e]+)\"/>"
+                                          "<sf:position sfa:x=\"([-0-9.e]+)\" sfa:y=\"([-0-9.e]+)\"/>")))
+            return box;
+        box.cx = Captured(m, 3) + Captured(m, 1) / 2;
+        box.cy = Captured(m, 4) + Captured(m, 2) / 2;
+        const std::string head = geometry.substr(0, geometry.find('>'));
+        if (std::regex_search(head, m, std::regex("sf:angle=\"([-0-9.e]+)\""))) box.degrees = Captured(m, 1);
+        box.found = true;
+    }
+    box.behind = own != std::string::npos && text != std::string::npos && own < text;
+    return box;
+}
+
+// The centre of the Word text box holding word.
+std::pair<double, double> WordBoxCentre(const std::string& document, const std::string& word) {
+    const size_t at = document.find("<w:t>" + word + "</w:t>");
+    const size_t shape = at == std::string::npos ? at : document.rfind("<v:shape ", at);
+    std::smatch m;
+    const std::string style = shape == std::string::npos ? std::string() : document.substr(shape, at - shape);
+    if (!std::regex_search(style, m,
+                           std::regex("margin-left:(-?[0-9.]+)pt;margin-top:(-?[0-9.]+)pt;width:([0-9.]+)pt;"
+                                      "height:([0-9.]+)pt")))
+        return {-1, -1};
+    return {Captured(m, 1) + Captured(m, 3) / 2, Captured(m, 2) + Captured(m, 4) / 2};
+}
+
 // The z-index written last before position at (0 when there is none).
 int StackingBefore(const std::string& document, size_t at) {
     const size_t style = document.rfind("z-index:", at);
@@ -105,19 +182,24 @@ protected:
         char pattern[] = "/tmp/folvane-paint-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         s_folder = pattern;
-        std::vector<std::string> docx, pptx;
-        for (const char* type : {"docx", "pptx"}) {
-            for (const char* name : kNames) {
-                int status = 0;
-                s_log += testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type " + type + " --out " +
-                                              Quote(s_folder) + " " + Quote(Source(name)),
-                                          status);
-                s_failed = s_failed || status != 0;
-                (std::strcmp(type, "docx") == 0 ? docx : pptx).push_back(Package(name, type));
-            }
-        }
-        testsupport::ConvertInOffice(docx, "MS Word 2007 XML", "pdf", s_folder, s_folder + "/word");
-        testsupport::ConvertInOffice(pptx, "Impress MS PowerPoint 2007 XML", "pdf", s_folder, s_folder + "/slides");
+        std::map<std::string, std::vector<std::string>> packages;
+        auto convert = [&](const char* type, const char* name) {
+            int status = 0;
+            s_log += testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type " + type + " --out " + Quote(s_folder) +
+                                          " " + Quote(Source(name)),
+                                      status);
+            s_failed = s_failed || status != 0;
+            packages[type].push_back(Package(name, type));
+        };
+        for (const char* type : {"docx", "pptx"})
+            for (const char* name : kNames) convert(type, name);
+        for (const char* type : {"rtf", "pages", "key"})
+            for (const char* name : kTurnedNames) convert(type, name);
+        testsupport::ConvertInOffice(packages["docx"], "MS Word 2007 XML", "pdf", s_folder, s_folder + "/word");
+        testsupport::ConvertInOffice(packages["pptx"], "Impress MS PowerPoint 2007 XML", "pdf", s_folder,
+                                     s_folder + "/slides");
+        testsupport::ConvertInOffice(packages["rtf"], "Rich Text Format", "pdf", s_folder, s_folder + "/rtf");
+        testsupport::ConvertInOffice(packages["pages"], "Apple Pages", "pdf", s_folder, s_folder + "/pages");
     }
     static void TearDownTestSuite() {
         if (!s_folder.empty()) Shell("rm -rf " + Quote(s_folder));
@@ -134,7 +216,8 @@ protected:
         return text;
     }
     static std::string Printed(const std::string& name, const std::string& type) {
-        return s_folder + (type == "docx" ? "/word/" : "/slides/") + name + ".pdf";
+        const std::string folder = type == "docx" ? "/word/" : type == "pptx" ? "/slides/" : "/" + type + "/";
+        return s_folder + folder + name + ".pdf";
     }
 
     static std::string s_folder;
@@ -254,6 +337,63 @@ TEST_F(CPaintEndToEndTest, AslantWatermarkIsATurnedBoxBehindTheText) {
         std::string info;
         ASSERT_EQ(Shell("pdfinfo " + Quote(printed), &info), 0);
         EXPECT_NE(testsupport::Collapse(info).find("Pages: 1 "), std::string::npos) << info;
+    }
+}
+
+// Aslant text in RTF, Pages and Keynote: a box turned as the text stands,
+// with the centre of the Word writer's turned box; behind the text when
+// painted before it (the watermark), in front when painted after it (the
+// stamp), but for Pages, which always sets it behind, since readers wrap
+// the text of every box above it around its bounds.
+TEST_F(CPaintEndToEndTest, AslantTextIsTurnedWhereItStandsInEveryWriter) {
+    struct {
+        const char *name, *word;
+        double degrees;
+        bool painted_first;
+    } fixtures[] = {{"watermark", "DRAFT", 45, true}, {"stamp", "COPY", 30, false}};
+    for (const auto& f : fixtures) {
+        const std::pair<double, double> word = WordBoxCentre(Part(f.name, "docx", "word/document.xml"), f.word);
+        ASSERT_GT(word.first, 0) << f.name;
+        struct {
+            const char* type;
+            CTurnedBox box;
+            bool behind;
+        } writers[] = {
+            {"rtf", RtfBox(testsupport::ReadAll(Package(f.name, "rtf")), f.word), f.painted_first},
+            {"key", IWorkBox(Part(f.name, "key", "index.apxl"), "sf:shape", f.word, "column"), f.painted_first},
+            {"pages", IWorkBox(Part(f.name, "pages", "index.xml"), "sf:drawable-shape", f.word, "column"), true},
+        };
+        for (const auto& w : writers) {
+            ASSERT_TRUE(w.box.found) << f.name << " " << w.type;
+            EXPECT_NEAR(w.box.degrees, f.degrees, 0.01) << f.name << " " << w.type;
+            EXPECT_NEAR(w.box.cx, word.first, 1) << f.name << " " << w.type;
+            EXPECT_NEAR(w.box.cy, word.second, 1) << f.name << " " << w.type;
+            EXPECT_EQ(w.box.behind, w.behind) << f.name << " " << w.type;
+        }
+        // Printed by LibreOffice (RTF, Pages) or read by libetonyek
+        // (Keynote), every word of the page is there once on one page;
+        // pdftotext reads the turned word in pieces, which stand for it.
+        const std::string letters = f.word;
+        auto words = [&](const std::string& text) {
+            std::vector<std::string> out;
+            for (const std::string& piece : testsupport::Words(text))
+                if (piece.find_first_not_of(letters) != std::string::npos) out.push_back(piece);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const std::vector<std::string> source = words(testsupport::PdfText(Source(f.name)));
+        for (const std::string type : {"rtf", "pages"}) {
+            const std::string printed = Printed(f.name, type);
+            ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load " << f.name << "." << type;
+            EXPECT_EQ(words(testsupport::PdfText(printed)), source) << f.name << " " << type;
+            std::string info;
+            ASSERT_EQ(Shell("pdfinfo " + Quote(printed), &info), 0);
+            EXPECT_NE(testsupport::Collapse(info).find("Pages: 1 "), std::string::npos) << info;
+        }
+        std::string keynote;
+        ASSERT_EQ(Shell("key2text " + Quote(Package(f.name, "key")) + " 2>/dev/null", &keynote), 0);
+        EXPECT_EQ(words(keynote), source) << f.name << " key";
+        EXPECT_NE(keynote.find(f.word), std::string::npos) << f.name << " key";
     }
 }
 

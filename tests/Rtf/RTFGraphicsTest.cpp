@@ -171,6 +171,32 @@ TEST(RTFGraphicsTest, FramesAndTheirTextFlow) {
     EXPECT_EQ(Property(writer.GetImageFrameStr(0, 0, 10, 10, L"", false, 90, 0), L"txflTextFlow"), L"(none)");
 }
 
+// A watermark rising at 45 degrees: its upright frame, widened about its
+// centre, turned back by 315 degrees clockwise (16.16 fixed point), behind
+// the text or, painted after it, in front.
+TEST(RTFGraphicsTest, AslantTextIsAFrameTurnedAboutItsCentre) {
+    RTFGraphics writer;
+    const CLayout box{{100, 200}, {400, 100}};
+    struct {
+        int degrees;
+        bool behind;
+        const wchar_t *rotation, *below;
+    } cases[] = {{315, true, L"20643840", L"1"}, {315, false, L"20643840", L"0"}, {30, true, L"1966080", L"1"}};
+    for (const auto& c : cases) {
+        const std::wstring frame = writer.GetTurnedFrameStr(box, L"X", c.degrees, c.behind, 3);
+        // 480 by 110 points about the centre (300, 250).
+        EXPECT_EQ(frame.rfind(L"\n{\\shp{\\*\\shpinst\\shpleft1200\\shptop3900\\shpright10800\\shpbottom6100\n", 0), 0u)
+            << frame;
+        EXPECT_NE(frame.find(std::wstring(L"\\shpfblwtxt") + c.below + L"\\shplid"), std::wstring::npos) << frame;
+        EXPECT_NE(frame.find(L"\\shpz3\n"), std::wstring::npos);
+        EXPECT_EQ(Property(frame, L"rotation"), c.rotation);
+        EXPECT_EQ(Property(frame, L"fBehindDocument"), c.below);
+        EXPECT_EQ(Property(frame, L"txflTextFlow"), L"(none)");
+        EXPECT_NE(frame.find(L"\\slmult0\\sl2000\\pvpara"), std::wstring::npos);
+        EXPECT_EQ(frame.substr(frame.size() - 6), L" X}}}\n");
+    }
+}
+
 TEST(RTFGraphicsTest, IdsRepeatFromDocumentToDocument) {
     Page page;
     page.graphics = {Graphic({Segment(10, 20, 110, 20)}, false)};
