@@ -88,7 +88,8 @@ protected:
             // All three fixtures in one run per output type.
             ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
                             Quote(kFixtures + "/fonts.pdf") + " " + Quote(kFixtures + "/colours.pdf") + " " +
-                            Quote(kFixtures + "/links.pdf") + " >/dev/null 2>&1"),
+                            Quote(kFixtures + "/links.pdf") + " " + Quote(kFixtures + "/nearest.pdf") +
+                            " >/dev/null 2>&1"),
                       0)
                 << type;
         }
@@ -135,6 +136,26 @@ TEST_F(CFontsEndToEndTest, StandardFontsAndClonesKeepFamilyWeightAndSlant) {
     for (const char* type : kTypes) {
         const auto runs = RunsOf(Document("fonts", type));
         for (const auto& c : kFontCases) {
+            const WordFormat run = RunOf(runs, c.word);
+            EXPECT_EQ(run.font, c.font) << type << " " << c.word;
+            EXPECT_EQ(run.bold, c.bold) << type << " " << c.word;
+            EXPECT_EQ(run.italic, c.italic) << type << " " << c.word;
+        }
+    }
+}
+
+// Fonts no name rule knows take the substitute whose widths are nearest
+// their own, whatever their flags say; where the widths are about as near to
+// two, the flags decide, and a family's few italic words follow its roman.
+TEST_F(CFontsEndToEndTest, UnknownFontsTakeTheSubstituteOfNearestWidths) {
+    const FontCase cases[] = {{"N1", "Times New Roman", false, false},
+                              {"N2", "Arial", false, false},
+                              {"N3", "Times New Roman", false, false},
+                              {"N4", "Arial", false, false},
+                              {"N5", "Times New Roman", false, true}};
+    for (const char* type : kTypes) {
+        const auto runs = RunsOf(Document("nearest", type));
+        for (const auto& c : cases) {
             const WordFormat run = RunOf(runs, c.word);
             EXPECT_EQ(run.font, c.font) << type << " " << c.word;
             EXPECT_EQ(run.bold, c.bold) << type << " " << c.word;
