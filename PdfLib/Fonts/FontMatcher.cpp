@@ -308,10 +308,12 @@ CFontMatcher::CWidthSample* CFontMatcher::WidthSampleFor(const std::wstring& pdf
     if (fixedPitch || FindRow(m_fontTable, name) || FindRow(m_aliasTable, name) ||
         TexFamilyOf(name) != ETexFamily::Unknown)
         return nullptr;
+    // Calibri and Cambria, which measurement sets in metric twins, are known
+    // faces whose makers flag them rightly: they keep the substitute their
+    // flags give rather than one of another kind.
     const std::wstring base = FamilyPart(name);
-    if (!base.empty() && !nsPlatform::CFontService::Instance().InstalledFamily(base).empty())
-        return nullptr;
-    if (base.empty())
+    nsPlatform::CFontService& fonts = nsPlatform::CFontService::Instance();
+    if (base.empty() || !fonts.InstalledFamily(base).empty() || nsPlatform::CFontService::HasMetricTwin(base))
         return nullptr;
     CWidthChoice& choice = m_widthChoices[base];
     return choice.decided ? nullptr : &choice.sample;

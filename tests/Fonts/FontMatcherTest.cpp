@@ -340,6 +340,8 @@ void AddPangram(CFontMatcher::CWidthSample& sample, const wchar_t* family, const
     }
 }
 
+} // namespace
+
 struct WidthCase
 {
     const char* name;
@@ -404,14 +406,14 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"TooFewCharacters", L"Brevant-Roman", L"Liberation Serif", nullptr, false, false, 1,
                   L"Brevant-Roman", 32, L"Arial", L"Arial"}));
 
-// A row, an alias, a TeX name, an installed family or a fixed pitch settles
-// the face before widths would: no sample is taken for them, and their match
-// stays what it was.
+// A row, an alias, a TeX name, an installed family, a metric twin or a fixed
+// pitch settles the face before widths would: no sample is taken for them,
+// and their match stays what it was.
 TEST(CFontMatcherWidthsTest, NoSampleWhereTheNameSettles)
 {
     CFontMatcher matcher;
     for (const wchar_t* name : {L"ABCDEF+ArialMT", L"Georgia-Bold", L"Helvetica", L"TeXGyreTermes-Regular", L"CMR10",
-                                L"LMSans10-Regular", L"ABCDEF+DejaVuSerif-Bold"})
+                                L"LMSans10-Regular", L"ABCDEF+DejaVuSerif-Bold", L"Calibri,Bold", L"ABCDEF+Cambria"})
         EXPECT_EQ(nullptr, matcher.WidthSampleFor(name, false)) << std::string(name, name + std::wcslen(name));
     EXPECT_EQ(nullptr, matcher.WidthSampleFor(L"Typer-Regular", true));
     EXPECT_NE(nullptr, matcher.WidthSampleFor(L"Brevant-Roman", false));
@@ -452,5 +454,3 @@ TEST(CFontMatcherWidthsTest, SampleCountsOnlyComparableCharacters)
     CFontMatcher matcher;
     EXPECT_EQ(nullptr, matcher.NearestByWidths(sample));
 }
-
-} // namespace
