@@ -187,6 +187,7 @@ private:
     // The face widths give a font without a row, or null when they do not
     // settle it; the first answer from a large enough sample is kept.
     const CFontTableItem* ChoiceByWidths(const std::wstring& name) const;
-    // Mutable: the decisions are remembered answers of the const matching.
+    // Mutable: the decisions are remembered answers of the const matching,
+    // so one matcher serves one reader at a time, as the engine's does.
     mutable std::unordered_map<std::wstring, CWidthChoice> m_widthChoices;
 };
