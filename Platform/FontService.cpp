@@ -377,6 +377,20 @@ const CFontFace* CFontService::Derive(const CFontFace* base, unsigned traits)
     return nullptr;
 }
 
+bool CFontService::HasMetricTwin(const std::wstring& compactName)
+{
+    for (const Alias& alias : kAliases)
+    {
+        std::wstring compact;
+        for (const wchar_t* c = alias.name; *c; ++c)
+            if (*c != L' ')
+                compact += *c;
+        if (EqualsIgnoreCase(compactName.data(), compactName.size(), compact.c_str()))
+            return true;
+    }
+    return false;
+}
+
 std::wstring CFontService::InstalledFamily(const std::wstring& compactName)
 {
     std::unique_lock<std::shared_mutex> lock(m_mutex);

@@ -112,6 +112,10 @@ public:
     // write families; empty when the system has none. ASCII names only.
     std::wstring InstalledFamily(const std::wstring& compactName);
 
+    // Whether a name written without its blanks ("Calibri", "TimesNewRoman")
+    // is one of the names measured with a metric-compatible installed font.
+    static bool HasMetricTwin(const std::wstring& compactName);
+
 private:
     struct Candidate;
     struct Key

@@ -344,6 +344,54 @@ void PutVerticalLinesInOrder(CTextPage* page) {
     page->m_vecTextBoxes.swap(others);
 }
 
+// Whether a style's font is bold and italic, by the font itself or by its
+// names.
+void FontStyleOf(fz_context* ctx, const nsCapture::fz_text_style_s& style, bool& bold, bool& italic) {
+    const char* libraryName = fz_font_name(ctx, style.font);
+    bold = fz_font_is_bold(ctx, style.font) || FindBoldString(libraryName) ||
+           FindBoldString(style.font_info.base_font_name);
+    italic = fz_font_is_italic(ctx, style.font) || FindItalicString(libraryName) ||
+             FindItalicString(style.font_info.base_font_name);
+}
+
+// Gives the font matcher the advances of the page's characters in each font
+// whose face its widths may decide, before any word of the page is matched,
+// so that the whole page's text weighs in and not only the words read first.
+void SampleFontWidths(fz_context* ctx, const nsCapture::fz_text_page_s* textPage, CFontMatcher& matcher) {
+    struct CStyleSample {
+        CFontMatcher::CWidthSample* sample;
+        bool bold, italic;
+    };
+    std::unordered_map<const nsCapture::fz_text_style_s*, CStyleSample> samples;
+    for (const nsCapture::fz_text_block& block : textPage->blocks) {
+        for (const nsCapture::fz_text_line_s& textLine : block.lines) {
+            for (const nsCapture::fz_text_span_s& span : textLine.spans) {
+                const nsCapture::fz_text_style_s* style = span.style;
+                if (!style || !style->font || span.seq_num < 0) continue;
+                auto it = samples.find(style);
+                if (it == samples.end()) {
+                    std::wstring name;
+                    utf8string_to_wstring(style->font_info.base_font_name, name);
+                    CStyleSample entry{matcher.WidthSampleFor(name, style->font_info.fixed_pitch != 0), false, false};
+                    if (entry.sample) FontStyleOf(ctx, *style, entry.bold, entry.italic);
+                    it = samples.emplace(style, entry).first;
+                }
+                const CStyleSample& entry = it->second;
+                if (!entry.sample) continue;
+                // Only upright text written across gives its advances as the
+                // widths of its character boxes, in units of its matrix.
+                const fz_matrix& m = span.device_trm;
+                if (style->wmode != 0 || !(m.a > 0) || std::fabs(m.b) > 0.01f * m.a || std::fabs(m.c) > 0.01f * m.a)
+                    continue;
+                for (const nsCapture::fz_text_char& ch : span.text)
+                    if (IsScalarValue(ch.ucs))
+                        entry.sample->Add(static_cast<wchar_t>(ch.ucs), (ch.bbox.x1 - ch.bbox.x0) / m.a, entry.bold,
+                                          entry.italic);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::fz_text_page_s* textPage,
@@ -351,6 +399,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
     const float pageWidth = page->m_layout.siz.sx;
     const float pageHeight = page->m_layout.siz.sy;
     CFontMatcher::CMatchMemo fontMatches;
+    if (m_pFontMatcher) SampleFontWidths(ctx, textPage, *m_pFontMatcher);
     for (const nsCapture::fz_text_block& block : textPage->blocks) {
         for (const nsCapture::fz_text_line_s& textLine : block.lines) {
             CTextLine* line = new CTextLine(CTextBase::emLine);
@@ -422,13 +471,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 }
                 word->m_font.m_size = SnapSize(size);
 
-                if (font) {
-                    const char* libraryName = fz_font_name(ctx, font);
-                    word->m_font.m_bBold = fz_font_is_bold(ctx, font) || FindBoldString(libraryName) ||
-                                           FindBoldString(style->font_info.base_font_name);
-                    word->m_font.m_bItalic = fz_font_is_italic(ctx, font) || FindItalicString(libraryName) ||
-                                             FindItalicString(style->font_info.base_font_name);
-                }
+                if (font) FontStyleOf(ctx, *style, word->m_font.m_bBold, word->m_font.m_bItalic);
                 if (m_pFontMatcher) {
                     CFont& f = word->m_font;
                     const bool fixedPitch = style && style->font_info.fixed_pitch != 0;

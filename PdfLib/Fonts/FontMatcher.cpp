@@ -2,7 +2,9 @@
 
 #include "Platform/FontService.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cwchar>
 
 namespace
@@ -45,7 +47,8 @@ CFontMatcher::CFontMatcher()
       m_cjkPsName(L"ArialMT"),
       m_cjkFace(L"Arial Unicode MS"),
       m_monoPsName(L"CourierNewPSMT"),
-      m_sansPsName(L"ArialMT")
+      m_sansPsName(L"ArialMT"),
+      m_serifPsName(L"TimesNewRomanPSMT")
 {
     CopyRows(FontTable, m_fontTable);
     CopyRows(AliasTable, m_aliasTable);
@@ -252,13 +255,21 @@ bool CFontMatcher::GetMatchedFont(CMatchMemo& memo, const std::wstring& pdfName,
     return memo.m_entries.back().matched;
 }
 
+namespace
+{
+
+// The family part of a PDF font name ("DejaVuSerif" of DejaVuSerif-Bold).
+std::wstring FamilyPart(const std::wstring& name) { return name.substr(0, name.find_first_of(L"-,")); }
+
+} // namespace
+
 bool CFontMatcher::UseInstalledFamily(const std::wstring& name, std::wstring& face, std::wstring& family,
                                       std::wstring& psName, bool bold, bool italic)
 {
     // A family the system has under the name the PDF gives (DejaVuSerif-Bold
     // is DejaVu Serif) sets the words in the PDF's own widths; a stand-in
     // from the table would be narrower or wider and need its letters spaced.
-    const std::wstring base = name.substr(0, name.find_first_of(L"-,"));
+    const std::wstring base = FamilyPart(name);
     if (base.empty())
         return false;
     const std::wstring installed = nsPlatform::CFontService::Instance().InstalledFamily(base);
@@ -272,6 +283,133 @@ bool CFontMatcher::UseInstalledFamily(const std::wstring& name, std::wstring& fa
     if (italic)
         face += L" Italic";
     return true;
+}
+
+void CFontMatcher::CWidthSample::Add(wchar_t ch, float advanceEm, bool bold, bool italic)
+{
+    // Latin, Greek and Cyrillic letters, figures and punctuation: what the
+    // three substitutes all draw. An advance outside (0, 4) em is a glyph
+    // set apart by the PDF, not a width.
+    if (ch <= 0x20 || (ch >= 0x7F && ch <= 0xA0) || ch >= 0x2000)
+        return;
+    if (!(advanceEm > 0 && advanceEm < 4) || m_count >= (1 << 24))
+        return;
+    CUse& use = m_uses[(bold ? 1 : 0) + (italic ? 2 : 0)][ch];
+    use.sum += advanceEm;
+    ++use.count;
+    ++m_count;
+}
+
+CFontMatcher::CWidthSample* CFontMatcher::WidthSampleFor(const std::wstring& pdfName, bool fixedPitch)
+{
+    // The steps of Match that come before the widths, by name alone: a row,
+    // a fixed pitch, a TeX name or an installed family settles the face.
+    const std::wstring name = GetRealFontName(pdfName);
+    if (fixedPitch || FindRow(m_fontTable, name) || FindRow(m_aliasTable, name) ||
+        TexFamilyOf(name) != ETexFamily::Unknown)
+        return nullptr;
+    // Calibri and Cambria, which measurement sets in metric twins, are known
+    // faces whose makers flag them rightly: they keep the substitute their
+    // flags give rather than one of another kind.
+    const std::wstring base = FamilyPart(name);
+    nsPlatform::CFontService& fonts = nsPlatform::CFontService::Instance();
+    if (base.empty() || !fonts.InstalledFamily(base).empty() || nsPlatform::CFontService::HasMetricTwin(base))
+        return nullptr;
+    CWidthChoice& choice = m_widthChoices[base];
+    return choice.decided ? nullptr : &choice.sample;
+}
+
+const CFontMatcher::CFontTableItem* CFontMatcher::NearestByWidths(const CWidthSample& sample) const
+{
+    if (sample.m_count < kMinSampleChars)
+        return nullptr;
+    struct CCandidate
+    {
+        const CFontTableItem* row;
+        double distance;
+    } candidates[] = {{RowOfPsName(m_serifPsName), 0}, {RowOfPsName(m_sansPsName), 0}, {RowOfPsName(m_monoPsName), 0}};
+    for (const CCandidate& candidate : candidates)
+        if (!candidate.row)
+            return nullptr;
+    // Each character weighs by its use: the distance is how far a text set
+    // in the substitute runs from the PDF's, letter by letter, not only in
+    // its total length. Characters some substitute lacks are left out for
+    // all, so that the three are measured on the same text.
+    nsPlatform::CFontService& fonts = nsPlatform::CFontService::Instance();
+    int counted = 0;
+    for (int style = 0; style < 4; ++style)
+    {
+        if (sample.m_uses[style].empty())
+            continue;
+        const bool bold = (style & 1) != 0;
+        const bool italic = (style & 2) != 0;
+        const nsPlatform::CFontFace* faces[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            faces[i] = fonts.Open(candidates[i].row->m_familyName, bold, italic);
+            if (!faces[i])
+                faces[i] = fonts.Open(candidates[i].row->m_familyName, false, false);
+            if (!faces[i])
+                return nullptr;
+        }
+        for (const auto& entry : sample.m_uses[style])
+        {
+            const char16_t unit = static_cast<char16_t>(entry.first);
+            double advances[3];
+            bool everyone = true;
+            for (int i = 0; i < 3 && everyone; ++i)
+            {
+                uint32_t glyph = 0;
+                faces[i]->GlyphsForCharacters(&unit, 1, &glyph);
+                everyone = glyph != 0;
+                advances[i] = faces[i]->Advance(glyph, 1.0);
+            }
+            if (!everyone)
+                continue;
+            const double mean = entry.second.sum / entry.second.count;
+            for (int i = 0; i < 3; ++i)
+                candidates[i].distance += entry.second.count * std::fabs(mean - advances[i]);
+            counted += entry.second.count;
+        }
+    }
+    if (counted < kMinSampleChars)
+        return nullptr;
+    const CCandidate* best = &candidates[0];
+    const CCandidate* second = nullptr;
+    for (const CCandidate& candidate : candidates)
+    {
+        if (&candidate == best)
+            continue;
+        if (candidate.distance < best->distance)
+        {
+            second = best;
+            best = &candidate;
+        }
+        else if (!second || candidate.distance < second->distance)
+            second = &candidate;
+    }
+    // Only a clear lead settles it; between two about as near, the font's
+    // flags and name say better what it looks like.
+    const double kLead = 0.8;
+    return best->distance <= kLead * second->distance ? best->row : nullptr;
+}
+
+const CFontMatcher::CFontTableItem* CFontMatcher::ChoiceByWidths(const std::wstring& name) const
+{
+    auto it = m_widthChoices.find(FamilyPart(name));
+    if (it == m_widthChoices.end())
+        return nullptr;
+    CWidthChoice& choice = it->second;
+    if (choice.decided)
+        return choice.row;
+    // Too few characters yet: the flags answer for now, and a later page
+    // with more of the font's text may still decide.
+    if (choice.sample.m_count < kMinSampleChars)
+        return nullptr;
+    choice.row = NearestByWidths(choice.sample);
+    choice.decided = true;
+    choice.sample = CWidthSample();
+    return choice.row;
 }
 
 bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family,
@@ -302,10 +440,17 @@ bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::w
     // Code listings and aligned columns only stay aligned in a monospace
     // face; a sans-serif text set in a serif face is a different typeface and
     // runs narrower, so its letters would be spaced out to the PDF's widths.
+    // Another font is set in the substitute whose widths are nearest its own,
+    // when its text shows them clearly enough: a serif face flagged as
+    // neither (TeX's Type 1 fonts are only Symbolic) would otherwise be set
+    // in Arial, far wider, and its lines and pages would run long.
     const CFontTableItem* fallback = nullptr;
-    if (fixedPitch || TexFamilyOf(name) == ETexFamily::Mono)
+    const ETexFamily tex = TexFamilyOf(name);
+    if (fixedPitch || tex == ETexFamily::Mono)
         fallback = RowOfPsName(m_monoPsName);
-    else if (IsSansSerif(name, descriptorFlags))
+    else if (tex == ETexFamily::Unknown)
+        fallback = ChoiceByWidths(name);
+    if (!fallback && IsSansSerif(name, descriptorFlags))
         fallback = RowOfPsName(m_sansPsName);
     if (fallback)
     {

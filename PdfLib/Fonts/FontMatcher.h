@@ -6,10 +6,13 @@
 // Nimbus, Arimo, Tinos, Cousine, ...) are aliases of Arial, Times New Roman,
 // Courier New and Symbol. Names neither knows fall back to Arial Unicode MS for
 // text with CJK characters, to a family installed under the name itself, to
-// Courier New for a fixed-pitch font, to Arial for a sans-serif one and to
-// Times New Roman for the rest.
+// Courier New for a fixed-pitch font, to the face a TeX name states, to the one
+// of Times New Roman, Arial and Courier New whose widths are nearest the PDF
+// font's own, to Arial for a sans-serif one and to Times New Roman for the rest.
 
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CFontMatcher
@@ -99,6 +102,50 @@ public:
 
     const std::vector<CFontTableItem>& getFontTable() const { return m_fontTable; }
 
+    // The advances a PDF font family gives the characters a document sets in
+    // it, in em, summed by style and character, so that each character
+    // weighs as often as it is used.
+    class CWidthSample
+    {
+    public:
+        // Characters without a place in the Latin substitutes (spaces,
+        // controls, CJK) are not counted.
+        void Add(wchar_t ch, float advanceEm, bool bold, bool italic);
+        // How many characters were counted.
+        int Count() const { return m_count; }
+
+    private:
+        friend class CFontMatcher;
+        struct CUse
+        {
+            double sum = 0;
+            int count = 0;
+        };
+        // By style: regular, bold, italic, bold italic.
+        std::unordered_map<wchar_t, CUse> m_uses[4];
+        int m_count = 0;
+    };
+
+    // The sample a reader adds a font's advances to before it matches the
+    // words of a page, or null when the font's name, its fixed pitch or an
+    // earlier decision already settles its face, so that widths would not be
+    // asked. The faces of one family (the name up to its first '-' or ',')
+    // share one sample and one decision, so that a family's italic and
+    // roman are never set in different substitutes. The sample is the
+    // matcher's and lasts as long as it does.
+    CWidthSample* WidthSampleFor(const std::wstring& pdfName, bool fixedPitch);
+
+    // How many characters a sample needs before its widths decide a face:
+    // fewer (a title page's few words) say more about the words than about
+    // the font.
+    static constexpr int kMinSampleChars = 100;
+
+    // The row of Times New Roman, Arial and Courier New whose widths are
+    // nearest the sample's, each style measured against the substitute's
+    // face of that style; null when the sample is too small or no face is
+    // clearly nearest.
+    const CFontTableItem* NearestByWidths(const CWidthSample& sample) const;
+
 private:
     // GetMatchedFont with the text reduced to whether it holds CJK characters.
     bool Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName, bool& bold,
@@ -126,4 +173,21 @@ private:
     // Fixed-pitch and sans-serif text without a match: these rows of the table.
     std::wstring m_monoPsName;
     std::wstring m_sansPsName;
+    std::wstring m_serifPsName;
+
+    // What the widths decided for one family, by its family part: the sample grows until it is large enough to decide, then the
+    // decision stands for the rest of the document, so that a font keeps one
+    // face throughout.
+    struct CWidthChoice
+    {
+        CWidthSample sample;
+        bool decided = false;
+        const CFontTableItem* row = nullptr; // null: widths did not settle it
+    };
+    // The face widths give a font without a row, or null when they do not
+    // settle it; the first answer from a large enough sample is kept.
+    const CFontTableItem* ChoiceByWidths(const std::wstring& name) const;
+    // Mutable: the decisions are remembered answers of the const matching,
+    // so one matcher serves one reader at a time, as the engine's does.
+    mutable std::unordered_map<std::wstring, CWidthChoice> m_widthChoices;
 };

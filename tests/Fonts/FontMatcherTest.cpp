@@ -1,5 +1,8 @@
 #include "PdfLib/Fonts/FontMatcher.h"
+#include "Platform/FontService.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <ostream>
 #include <string>
@@ -300,4 +303,154 @@ TEST(CFontMatcherMemoTest, RemembersAnswersByNameFlagsAndText)
             EXPECT_EQ(wantItalic, italic) << what;
         }
     }
+}
+
+namespace
+{
+
+// A sentence of everyday letters, 60 of them besides the blanks.
+const wchar_t kPangram[] = L"The quick brown fox jumps over the lazy dog while five wizards judge.";
+
+// The advance of a character in an installed face, in em.
+double AdvanceIn(const wchar_t* family, bool bold, bool italic, wchar_t ch)
+{
+    const nsPlatform::CFontFace* face = nsPlatform::CFontService::Instance().Open(family, bold, italic);
+    if (!face)
+        return 0;
+    const char16_t unit = static_cast<char16_t>(ch);
+    uint32_t glyph = 0;
+    face->GlyphsForCharacters(&unit, 1, &glyph);
+    return face->Advance(glyph, 1.0);
+}
+
+// Adds the pangram's advances, times over, as a PDF font would give them:
+// those of one installed face, or halfway between two.
+void AddPangram(CFontMatcher::CWidthSample& sample, const wchar_t* family, const wchar_t* other, bool bold,
+                bool italic, int times)
+{
+    for (int i = 0; i < times; ++i)
+    {
+        for (const wchar_t* c = kPangram; *c; ++c)
+        {
+            double advance = AdvanceIn(family, bold, italic, *c);
+            if (other)
+                advance = (advance + AdvanceIn(other, bold, italic, *c)) / 2;
+            sample.Add(*c, static_cast<float>(advance), bold, italic);
+        }
+    }
+}
+
+} // namespace
+
+struct WidthCase
+{
+    const char* name;
+    const wchar_t* sampled;   // the PDF font whose advances are sampled
+    const wchar_t* family;    // the installed face whose widths it has
+    const wchar_t* halfwayTo; // or halfway between that face and this one
+    bool bold, italic;        // the style of the sample and of the word
+    int times;                // how often the pangram is sampled
+    const wchar_t* matched;   // the PDF font then matched
+    int flags;
+    // expected
+    std::wstring face;
+    std::wstring family2;
+};
+
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
+
+class CFontMatcherWidthsTest : public ::testing::TestWithParam<WidthCase>
+{
+};
+
+TEST_P(CFontMatcherWidthsTest, ChoosesTheSubstituteOfNearestWidths)
+{
+    const WidthCase& c = GetParam();
+    CFontMatcher matcher;
+    CFontMatcher::CWidthSample* sample = matcher.WidthSampleFor(c.sampled, false);
+    ASSERT_NE(nullptr, sample);
+    AddPangram(*sample, c.family, c.halfwayTo, c.bold, c.italic, c.times);
+    std::wstring face, family, psName;
+    bool bold = c.bold, italic = c.italic;
+    EXPECT_FALSE(matcher.GetMatchedFont(c.matched, face, family, psName, bold, italic, L"x", false, c.flags));
+    EXPECT_EQ(c.face, face);
+    EXPECT_EQ(c.family2, family);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CFontMatcherWidthsTest,
+    ::testing::Values(
+        // The widths beat the flags when they are clearly nearest one face.
+        WidthCase{"SerifWidthsFlaggedSans", L"Brevant-Roman", L"Liberation Serif", nullptr, false, false, 3,
+                  L"Brevant-Roman", 32, L"Times New Roman", L"Times New Roman"},
+        WidthCase{"SerifWidthsFlaggedSymbolic", L"ABCDEF+Brevant", L"Liberation Serif", nullptr, false, false, 3,
+                  L"GHIJKL+Brevant", 4, L"Times New Roman", L"Times New Roman"},
+        WidthCase{"SansWidthsFlaggedSerif", L"Quillon-Text", L"Liberation Sans", nullptr, false, false, 3,
+                  L"Quillon-Text", 34, L"Arial", L"Arial"},
+        WidthCase{"MonoWidthsNotFlaggedFixed", L"Typer-Regular", L"Liberation Mono", nullptr, false, false, 3,
+                  L"Typer-Regular", 32, L"Courier New", L"Courier New"},
+        // Each style is measured against the substitute's face of that style.
+        WidthCase{"BoldSerifWidths", L"Heft-Black", L"Liberation Serif", nullptr, true, false, 3, L"Heft-Black", 32,
+                  L"Times New Roman Bold", L"Times New Roman"},
+        WidthCase{"ItalicSansWidths", L"Quillon-Oblique", L"Liberation Sans", nullptr, false, true, 3,
+                  L"Quillon-Oblique", 34, L"Arial Italic", L"Arial"},
+        // The faces of one family share the decision.
+        WidthCase{"FamilySharesTheDecision", L"Brevant-Roman", L"Liberation Serif", nullptr, false, false, 3,
+                  L"Brevant-Bold", 32, L"Times New Roman", L"Times New Roman"},
+        // Halfway between two faces the flags decide, as without widths.
+        WidthCase{"HalfwayFlaggedSerif", L"Sparrow-Medium", L"Liberation Serif", L"Liberation Sans", false, false, 3,
+                  L"Sparrow-Medium", 34, L"Times New Roman", L"Times New Roman"},
+        WidthCase{"HalfwayFlaggedSans", L"Sparrow-Medium", L"Liberation Serif", L"Liberation Sans", false, false, 3,
+                  L"Sparrow-Medium", 32, L"Arial", L"Arial"},
+        // Too few characters to tell: the flags decide.
+        WidthCase{"TooFewCharacters", L"Brevant-Roman", L"Liberation Serif", nullptr, false, false, 1,
+                  L"Brevant-Roman", 32, L"Arial", L"Arial"}));
+
+// A row, an alias, a TeX name, an installed family, a metric twin or a fixed
+// pitch settles the face before widths would: no sample is taken for them,
+// and their match stays what it was.
+TEST(CFontMatcherWidthsTest, NoSampleWhereTheNameSettles)
+{
+    CFontMatcher matcher;
+    for (const wchar_t* name : {L"ABCDEF+ArialMT", L"Georgia-Bold", L"Helvetica", L"TeXGyreTermes-Regular", L"CMR10",
+                                L"LMSans10-Regular", L"ABCDEF+DejaVuSerif-Bold", L"Calibri,Bold", L"ABCDEF+Cambria"})
+        EXPECT_EQ(nullptr, matcher.WidthSampleFor(name, false)) << std::string(name, name + std::wcslen(name));
+    EXPECT_EQ(nullptr, matcher.WidthSampleFor(L"Typer-Regular", true));
+    EXPECT_NE(nullptr, matcher.WidthSampleFor(L"Brevant-Roman", false));
+}
+
+// The first decision from a large enough sample stands for the rest of the
+// document: a font keeps one face on every page.
+TEST(CFontMatcherWidthsTest, DecisionStandsOnceTaken)
+{
+    CFontMatcher matcher;
+    CFontMatcher::CWidthSample* sample = matcher.WidthSampleFor(L"Brevant-Roman", false);
+    ASSERT_NE(nullptr, sample);
+    AddPangram(*sample, L"Liberation Serif", nullptr, false, false, 2);
+    std::wstring face, family, psName;
+    bool bold = false, italic = false;
+    matcher.GetMatchedFont(L"Brevant-Roman", face, family, psName, bold, italic, L"x", false, 32);
+    EXPECT_EQ(L"Times New Roman", family);
+    EXPECT_EQ(nullptr, matcher.WidthSampleFor(L"ABCDEF+Brevant-Italic", false));
+    italic = true;
+    matcher.GetMatchedFont(L"Brevant-Italic", face, family, psName, bold, italic, L"x", false, 96);
+    EXPECT_EQ(L"Times New Roman Italic", face);
+}
+
+// Spaces, controls and CJK have no width to compare, and an advance outside
+// any face's is no width.
+TEST(CFontMatcherWidthsTest, SampleCountsOnlyComparableCharacters)
+{
+    CFontMatcher::CWidthSample sample;
+    for (wchar_t c : std::wstring(L" \t\u00a0\u4e2d\u3000"))
+        sample.Add(c, 0.5f, false, false);
+    sample.Add(L'a', 0.0f, false, false);
+    sample.Add(L'a', 40.0f, false, false);
+    sample.Add(L'a', std::nanf(""), false, false);
+    EXPECT_EQ(0, sample.Count());
+    sample.Add(L'a', 0.44f, false, false);
+    sample.Add(L'\u0436', 0.7f, true, true);
+    EXPECT_EQ(2, sample.Count());
+    CFontMatcher matcher;
+    EXPECT_EQ(nullptr, matcher.NearestByWidths(sample));
 }

@@ -126,3 +126,11 @@ TEST(CFontServiceTest, AdvancesAndMetricsScaleWithSize)
     EXPECT_DOUBLE_EQ(615 * 12 / 2048.0, face->Descent(12));
     EXPECT_EQ(0, face->Leading(12));
 }
+
+TEST(CFontServiceTest, KnowsTheNamesItMeasuresWithMetricTwins)
+{
+    for (const wchar_t* name : {L"Calibri", L"cambria", L"TimesNewRoman", L"CourierNew", L"Helvetica"})
+        EXPECT_TRUE(CFontService::HasMetricTwin(name));
+    for (const wchar_t* name : {L"", L"Calibr", L"CalibriLight", L"Brevant", L"Times New Roman"})
+        EXPECT_FALSE(CFontService::HasMetricTwin(name));
+}

@@ -88,7 +88,8 @@ protected:
             // All three fixtures in one run per output type.
             ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
                             Quote(kFixtures + "/fonts.pdf") + " " + Quote(kFixtures + "/colours.pdf") + " " +
-                            Quote(kFixtures + "/links.pdf") + " >/dev/null 2>&1"),
+                            Quote(kFixtures + "/links.pdf") + " " + Quote(kFixtures + "/nearest.pdf") +
+                            " >/dev/null 2>&1"),
                       0)
                 << type;
         }
@@ -131,16 +132,32 @@ const struct FontCase {
     {"S17", "Times New Roman", false, false},
 };
 
-TEST_F(CFontsEndToEndTest, StandardFontsAndClonesKeepFamilyWeightAndSlant) {
-    for (const char* type : kTypes) {
-        const auto runs = RunsOf(Document("fonts", type));
-        for (const auto& c : kFontCases) {
-            const WordFormat run = RunOf(runs, c.word);
-            EXPECT_EQ(run.font, c.font) << type << " " << c.word;
-            EXPECT_EQ(run.bold, c.bold) << type << " " << c.word;
-            EXPECT_EQ(run.italic, c.italic) << type << " " << c.word;
-        }
+// Each case's word in the document has the case's family, weight and slant.
+template <size_t N>
+void ExpectFaces(const std::string& document, const FontCase (&cases)[N], const std::string& what) {
+    const auto runs = RunsOf(document);
+    for (const auto& c : cases) {
+        const WordFormat run = RunOf(runs, c.word);
+        EXPECT_EQ(run.font, c.font) << what << " " << c.word;
+        EXPECT_EQ(run.bold, c.bold) << what << " " << c.word;
+        EXPECT_EQ(run.italic, c.italic) << what << " " << c.word;
     }
+}
+
+TEST_F(CFontsEndToEndTest, StandardFontsAndClonesKeepFamilyWeightAndSlant) {
+    for (const char* type : kTypes) ExpectFaces(Document("fonts", type), kFontCases, type);
+}
+
+// Fonts no name rule knows take the substitute whose widths are nearest
+// their own, whatever their flags say; where the widths are about as near to
+// two, the flags decide, and a family's few italic words follow its roman.
+TEST_F(CFontsEndToEndTest, UnknownFontsTakeTheSubstituteOfNearestWidths) {
+    const FontCase cases[] = {{"N1", "Times New Roman", false, false},
+                              {"N2", "Arial", false, false},
+                              {"N3", "Times New Roman", false, false},
+                              {"N4", "Arial", false, false},
+                              {"N5", "Times New Roman", false, true}};
+    for (const char* type : kTypes) ExpectFaces(Document("nearest", type), cases, type);
 }
 
 TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {

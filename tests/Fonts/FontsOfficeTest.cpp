@@ -83,3 +83,70 @@ TEST(CFontsOfficeTest, PrintoutsUseTheMatchedFaces) {
     }
     Shell("rm -rf " + Quote(dir));
 }
+
+namespace {
+
+// The face of the first character of each printed line that starts with
+// a tag word (N1 ...), as mutool reads the printout.
+std::map<std::string, std::string> FaceOfTaggedLines(const std::string& pdf) {
+    std::string xml;
+    Shell("mutool draw -q -F stext -o - " + Quote(pdf) + " 2>/dev/null", &xml);
+    std::map<std::string, std::string> faces;
+    size_t at = 0;
+    while ((at = xml.find("<line ", at)) != std::string::npos) {
+        const size_t end = xml.find("</line>", at);
+        if (end == std::string::npos) break;
+        const std::string line = xml.substr(at, end - at);
+        at = end;
+        std::string text, face;
+        for (size_t p = 0; (p = line.find(" c=\"", p)) != std::string::npos && text.size() < 2; p += 4)
+            text += line[p + 4];
+        const size_t font = line.find("<font name=\"");
+        if (font == std::string::npos) continue;
+        face = line.substr(font + 12, line.find('"', font + 12) - font - 12);
+        if (text.size() == 2 && text[0] == 'N' && !faces.count(text)) faces[text] = face;
+    }
+    return faces;
+}
+
+}  // namespace
+
+// nearest.pdf as Word, printed by LibreOffice: the unknown fonts print in
+// the substitutes their widths chose, and every line of the PDF prints whole
+// on one line, no word spread into letters.
+TEST(CFontsOfficeTest, UnknownFontsPrintInTheSubstituteOfNearestWidths) {
+    char pattern[] = "/tmp/folvane-nearest-office-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    ASSERT_EQ(Shell(Quote(kTool) + " --type docx --out " + Quote(dir) + " " + Quote(kFixtures + "/nearest.pdf") +
+                    " >/dev/null 2>&1"),
+              0);
+    testsupport::ConvertInOffice({dir + "/nearest.docx"}, "MS Word 2007 XML", "pdf", dir, dir + "/out");
+    const std::string printout = dir + "/out/nearest.pdf";
+    ASSERT_TRUE(testsupport::Exists(printout));
+
+    const std::map<std::string, std::string> expected = {{"N1", "LiberationSerif"},
+                                                         {"N2", "LiberationSans"},
+                                                         {"N3", "LiberationSerif"},
+                                                         {"N4", "LiberationSans"},
+                                                         {"N5", "LiberationSerif-Italic"}};
+    EXPECT_EQ(FaceOfTaggedLines(printout), expected);
+
+    // Every word prints whole, in the PDF's order, whatever face it took.
+    const std::string printedText = testsupport::PdfText(printout, 1, 0, true);
+    EXPECT_EQ(testsupport::Words(testsupport::PdfText(kFixtures + "/nearest.pdf")), testsupport::Words(printedText))
+        << printedText;
+    // Where the widths decided, the substitute sets the line in the PDF's
+    // length: it stays one line. (N4's widths lie halfway to the wider
+    // Arial its flags give, so its line may wrap.)
+    std::set<std::string> printed;
+    std::istringstream lines(printedText);
+    for (std::string line; std::getline(lines, line);) printed.insert(testsupport::Collapse(line));
+    for (const char* tag : {"N1", "N2", "N3"}) {
+        const std::string line =
+            std::string(tag) + " The quick brown fox jumps over the lazy dog while five wizards judge";
+        EXPECT_EQ(printed.count(line), 1u) << line << "\n" << printedText;
+    }
+    EXPECT_EQ(printed.count("boxing matches, and a sphinx of black quartz hears my solemn vow."), 1u) << printedText;
+    Shell("rm -rf " + Quote(dir));
+}
