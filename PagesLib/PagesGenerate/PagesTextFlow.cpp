@@ -332,8 +332,9 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
         // sets it in the face it names, or it wraps and the box, whose
         // height is the PDF's lines, cuts off what follows. The room
         // comes first from the right indent, then from a wider box. The
-        // reader takes the box's natural size, whole points cut down.
-        if (m_fBoxWidth > 0) {
+        // reader takes the box's natural size, whole points cut down. A
+        // table cell among the box's lines has its own width.
+        if (m_fBoxWidth > 0 && !cellIndent) {
             float over = 0;
             for (size_t k = 0; k < lines.size(); ++k)
                 over = std::max(over, SetLineEnd(*lines[k], k == 0 ? first : l, left, m_pGetStringWidth) + r -
