@@ -24,6 +24,72 @@ std::vector<CTextLine*> Children(CTextLine* node) {
     return children;
 }
 
+// The words a line writes: a leader's dots are drawn by the tab before them.
+std::vector<const CTextWord*> WrittenWords(const CTextLine& line) {
+    std::vector<const CTextWord*> words;
+    for (CTextBase* node : line.m_lstTextWords)
+        if (const CTextWord* word = dynamic_cast<const CTextWord*>(node); word && !word->m_bLeaderDots)
+            words.push_back(word);
+    return words;
+}
+
+// Where the tab after words[i - 1] stops, measured from left, and how the
+// word after it aligns there: a right-aligned stop stands where the word ends.
+float TabStop(const std::vector<const CTextWord*>& words, size_t i, float left, int& kind) {
+    kind = words[i - 1]->m_spaceCount < 0 ? words[i - 1]->m_tabKind : nsPDFData::tkLeft;
+    const CLayout& at = words[i]->m_layout;
+    return (kind == nsPDFData::tkLeft ? at.pos.x : at.pos.x + at.siz.sx) - left;
+}
+
+// The width of the word's text, or of one blank, in the face its run
+// names, at its size; what the word measured on the page when the face
+// cannot be measured. The layout measured both in the face the word is
+// measured by: where the run names that face, its measure serves.
+float NamedFaceWidth(GetStringWidthFunc measure, const CTextWord& word, bool blank) {
+    const CFont& font = word.m_font;
+    const float known = blank ? word.m_spaceSize.sx : word.m_textSize.sx;
+    if (known > 0 && RunFontName(font) == font.m_faceName) return known;
+    float width = 0, height = 0;
+    if (!measure || !measure(blank ? std::wstring(L" ") : word.m_text, RunFontName(font), font.m_size, font.m_bBold,
+                             font.m_bItalic, width, height) ||
+        !(width > 0))
+        return blank ? 0 : word.m_layout.siz.sx;
+    return width;
+}
+
+// The default stops of the paragraph styles, in points.
+constexpr float kDefaultTabStop = 36;
+
+// How far from the text box's left edge a line's text ends when a reader
+// sets it, from its indent: each word in the face it names and the blanks
+// after it. Room is kept for either reader: LibreOffice sets the text
+// without the tracking that narrows it, so only tracking that widens it
+// counts, and it may send a tab to the next default stop rather than its
+// own. The blanks that end the line take no room.
+float SetLineEnd(const CTextLine& line, float indent, float left, GetStringWidthFunc measure) {
+    const std::vector<const CTextWord*> words = WrittenWords(line);
+    float x = indent;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const CTextWord& w = *words[i];
+        const float spread = std::max(0.0f, w.m_charSpacing);
+        const float width =
+            NamedFaceWidth(measure, w, false) + spread * static_cast<float>(w.m_text.size());
+        if (i > 0 && words[i - 1]->m_tabPos > 0) {
+            int kind = nsPDFData::tkLeft;
+            const float stop = TabStop(words, i, left, kind);
+            if (kind == nsPDFData::tkLeft)
+                x = std::max(stop, (std::floor(x / kDefaultTabStop) + 1) * kDefaultTabStop) + width;
+            else
+                x = std::max(x + width, stop);
+        } else {
+            x += width;
+        }
+        if (i + 1 < words.size() && w.m_spaceCount > 0)
+            x += static_cast<float>(w.m_spaceCount) * (NamedFaceWidth(measure, w, true) + spread);
+    }
+    return x;
+}
+
 }  // namespace
 
 std::wstring CPagesWriter::GetPdfBlocks(CTextLine* flow, bool last, bool noBreaks) {
@@ -163,12 +229,20 @@ void CPagesWriter::AppendBlockTextBoxes(CTextLine* block, float boxLeft, bool la
     for (size_t r = 0; r < runs.size(); ++r) {
         const Run& run = runs[r];
         m_fIndentShift = run.shift;
+        // The box keeps the block's right edge, or reaches further right
+        // where its lines need it in the faces they name, up to the page's.
+        float width = std::max(1.0f, at.siz.sx - run.shift);
+        m_fBoxWidth = width;
+        m_fBoxGrow = 0;
         std::wstring boxText;
         for (size_t k = run.first; k < run.end; ++k)
             boxText += GetPdfLines(dynamic_cast<CTextLine*>(children[k]), false, false, noBreaks, k + 1 == run.end,
                                    true, block->m_layout.pos.x + run.shift, false, 0,
                                    lastFlow && k + 1 == children.size(), false);
         m_fIndentShift = 0;
+        m_fBoxWidth = 0;
+        if (m_fBoxGrow > 0)
+            width = std::max(width, std::min(width + std::ceil(m_fBoxGrow), m_fPageRight - boxLeft - run.shift));
         // A section of tables alone gives at most the page's section break,
         // which the body carries anyway: no box is laid over its tables.
         bool lines = false;
@@ -191,8 +265,6 @@ void CPagesWriter::AppendBlockTextBoxes(CTextLine* block, float boxLeft, bool la
         }
         float height = std::max(std::min(run.bottom - top + 1, room + run.top - top), need);
         previousEnd = top + height;
-        // The box keeps the block's right edge.
-        const float width = std::max(1.0f, at.siz.sx - run.shift);
         // The frames are built around the box's text once, not copied with it
         // at each level.
         nsIWork::AppendWrapped(m_strTextBoxes, boxText, [&](const std::wstring& body) {
@@ -241,6 +313,7 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
     std::vector<int> tabKinds;
     bool havePrevious = false, firstParagraph = true;
     float previous = 0;
+    std::vector<const CTextLine*> lines;  // of the open paragraph
 
     // Closes the open paragraph with its end; final: the section's last.
     auto close = [&](const std::wstring& end, bool final) {
@@ -254,6 +327,21 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
             if (l > 0) l -= 2;
             if (first > 0) first -= 2;
             if (r > 0) r -= 2;
+        }
+        // In a text box every line of the paragraph must fit as the reader
+        // sets it in the face it names, or it wraps and the box, whose
+        // height is the PDF's lines, cuts off what follows. The room
+        // comes first from the right indent, then from a wider box. The
+        // reader takes the box's natural size, whole points cut down. A
+        // table cell among the box's lines has its own width.
+        if (m_fBoxWidth > 0 && !cellIndent) {
+            float over = 0;
+            for (size_t k = 0; k < lines.size(); ++k)
+                over = std::max(over, SetLineEnd(*lines[k], k == 0 ? first : l, left, m_pGetStringWidth) + r -
+                                          std::floor(m_fBoxWidth));
+            const float give = std::min(std::max(0.0f, r), over);
+            r -= give;
+            m_fBoxGrow = std::max(m_fBoxGrow, over - give);
         }
         const float x = previous * f * 10;
         const int k = TruncToInt(x);
@@ -273,6 +361,7 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
             spacing, tabs, spaceBefore, spaceAfter, l, r, first, 2, alone ? m_fPageWidth : -1, tabKinds);
         result += m_pTextHelper->GetParagraphElement(name, paragraph + end);
         paragraph.clear();
+        lines.clear();
         tabs.clear();
         tabKinds.clear();
         firstParagraph = false;
@@ -312,6 +401,7 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
         } else {
             paragraph += words;
         }
+        lines.push_back(line);
         tabs.insert(tabs.end(), lineTabs.begin(), lineTabs.end());
         tabKinds.insert(tabKinds.end(), lineTabKinds.begin(), lineTabKinds.end());
         previous = h;
@@ -334,10 +424,7 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
 
 std::wstring CPagesWriter::GetPdfWords(CTextLine* line, std::vector<float>& tabs, std::vector<int>& tabKinds,
                                        float left, float& height) {
-    std::vector<CTextWord*> words;
-    // A leader's dots are drawn by the tab stop before them.
-    for (CTextBase* node : line->m_lstTextWords)
-        if (CTextWord* word = dynamic_cast<CTextWord*>(node); word && !word->m_bLeaderDots) words.push_back(word);
+    const std::vector<const CTextWord*> words = WrittenWords(*line);
     std::wstring result, run, runTarget;
     int runType = -1;
     auto flush = [&] {
@@ -347,13 +434,11 @@ std::wstring CPagesWriter::GetPdfWords(CTextLine* line, std::vector<float>& tabs
     };
     for (size_t i = 0; i < words.size(); ++i) {
         if (StopRequested()) break;  // the job was cancelled
-        CTextWord* w = words[i];
+        const CTextWord* w = words[i];
         if (w->m_textSize.sy > height) height = w->m_textSize.sy;
         if (i > 0 && words[i - 1]->m_tabPos > 0) {
-            // A right-aligned stop stands where the word ends.
-            const int kind = words[i - 1]->m_spaceCount < 0 ? words[i - 1]->m_tabKind : nsPDFData::tkLeft;
-            tabs.push_back((kind == nsPDFData::tkLeft ? w->m_layout.pos.x : w->m_layout.pos.x + w->m_layout.siz.sx) -
-                           left);
+            int kind = nsPDFData::tkLeft;
+            tabs.push_back(TabStop(words, i, left, kind));
             tabKinds.push_back(kind);
         }
         std::wstring charStyle, spaceStyle;

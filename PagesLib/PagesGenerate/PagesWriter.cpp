@@ -72,6 +72,7 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
     m_nCurPage = p;
     m_pInfoHelper->SetMaxPageInfo(page.m_layout.siz.sx, page.m_layout.siz.sy);
     m_fPageWidth = m_bFlowText ? page.m_layout.siz.sx : 0;
+    m_fPageRight = page.m_layout.siz.sx;
     int z = m_bFlowText ? -1 : 0;
 
     if (!page.m_lstImages.empty()) {

@@ -127,6 +127,13 @@ private:
     // How far right of its block the text box being written stands; its
     // paragraphs' indents are that much smaller. 0 outside such a box.
     float m_fIndentShift = 0;
+    // The width of the text box being written (0 outside one), and how much
+    // wider it must be for the widest of its lines as set in the faces they
+    // name (see GetPdfLines).
+    float m_fBoxWidth = 0;
+    float m_fBoxGrow = 0;
+    // The width of the page being written: a text box grows no further.
+    float m_fPageRight = 0;
 };
 
 }  // namespace nsPagesWriter

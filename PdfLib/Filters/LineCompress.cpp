@@ -640,9 +640,13 @@ bool calcWordsCompressBetweenTab(std::vector<CTextWord*>& run, int scale, bool i
 
 void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc measure) {
     if (IsTable(&line)) return;
+    const bool vertical = direction == 90 || direction == 270;
+    // A contents entry set apart in a box of its own (its line overlaps the
+    // next one, as a logo's lowered letters make it) keeps its leader as a
+    // stop, as in the flow.
+    if (!vertical) nsLeaderTab::MarkLeader(line);
     std::vector<CTextWord*> words = Words(line);
     if (words.empty()) return;
-    const bool vertical = direction == 90 || direction == 270;
     auto start = [&](const CTextBase* b) { return vertical ? b->m_layout.pos.y : b->m_layout.pos.x; };
     auto extent = [&](const CTextBase* b) { return vertical ? b->m_layout.siz.sy : b->m_layout.siz.sx; };
     float wp = 0, wm = 0;
@@ -692,6 +696,7 @@ void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc meas
             w->m_tabPos = start(v) - start(&line);
         }
     }
+    if (!vertical) nsLeaderTab::SetLeaderTab(line, start(&line));
     float avail = g + wp;
     float need = wm + s;
     float x = avail - need - 0.55f;

@@ -69,6 +69,39 @@ TEST(CLeaderTabTest, DotLeaderBecomesARightStopAtTheNumbersEnd) {
     }
 }
 
+TEST(CLeaderTabTest, LineOfATextBoxKeepsItsLeaderAsAStop) {
+    // A contents entry whose title holds the LaTeX logo (a small raised A, a
+    // lowered E) reaches into the next line and is set in a box of its own:
+    // its leader still becomes the dotted stop, not dots written as text.
+    // Turned by 90 degrees the line has no leader to read.
+    struct {
+        int direction;
+        bool leader;
+    } cases[] = {{0, true}, {90, false}};
+    for (const auto& c : cases) {
+        auto* line = new CTextLine(CTextBase::emLine);
+        std::unique_ptr<CTextLine> owner(line);
+        for (CTextWord* w : {MeasuredWord(L"Commands", 72, 100), MeasuredWord(L"L", 120, 100),
+                             MeasuredWord(L"A", 125, 97, 7), MeasuredWord(L"T", 130, 100),
+                             MeasuredWord(L"E", 135, 102.5), MeasuredWord(L"X", 140, 100)})
+            line->m_lstTextWords.push_back(w);
+        for (float x = 160; x < 280; x += 8.5f) line->m_lstTextWords.push_back(MeasuredWord(L".", x, 100));
+        line->m_lstTextWords.push_back(MeasuredWord(L"12", 290, 100));
+        line->m_layout.pos.x = 72;
+        calcTextboxCompress(*line, c.direction, FakeMeasure);
+        const int count = static_cast<int>(line->m_lstTextWords.size());
+        const CTextWord* before = WordAt(line, 5);
+        ASSERT_EQ(before->m_text, L"X");
+        EXPECT_EQ(before->m_tabKind, c.leader ? tkRightDots : tkLeft) << c.direction;
+        if (c.leader) {
+            EXPECT_EQ(before->m_spaceCount, -1);
+            EXPECT_FLOAT_EQ(before->m_tabPos, 300 - 72);
+        }
+        for (int i = 6; i + 1 < count; ++i) EXPECT_EQ(WordAt(line, i)->m_bLeaderDots, c.leader) << c.direction;
+        for (int i : {0, 1, 2, 3, 4, count - 1}) EXPECT_FALSE(WordAt(line, i)->m_bLeaderDots) << i;
+    }
+}
+
 TEST(CLeaderTabTest, WideGapBeforeANumberBecomesARightStopWithoutDots) {
     std::unique_ptr<CTextLine> line(Entry({}));
     bool tab = false;

@@ -38,6 +38,18 @@ const std::pair<const char*, const char*> kEntries[] = {
     {"Terminals", "21"},           {"Output to files", "23"},       {"Interactive windows", "28"},
     {"Index", "131"}};
 
+// (number and title as patterns of what pdftotext reads of a print, page)
+// of contents-logo.pdf's entries; the logo may come apart at its raised
+// and lowered letters.
+const std::pair<const char*, const char*> kLogoEntries[] = {
+    {"1\\.1 +Getting started", "1"},
+    {"1\\.1\\.1 +The name L ?ATE ?X", "2"},
+    {"1\\.1\\.2 +Input files", "4"},
+    {"1\\.1\\.3 +Commands of L ?ATE ?X", "5"},
+    {"1\\.2 +Typesetting with L ?ATE ?X today", "7"},
+    {"1\\.2\\.1 +Document classes", "9"},
+    {"1\\.2\\.2 +Packages", "10"}};
+
 class CTypesetFontsEndToEndTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -47,6 +59,7 @@ protected:
         for (const char* type : {"docx", "rtf", "pages"}) {
             ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
                             Quote(kFixtures + "/dejavu.pdf") + " " + Quote(kFixtures + "/contents.pdf") + " " +
+                            Quote(kFixtures + "/contents-logo.pdf") + " " +
                             Quote(kFixtures + "/tex.pdf") + " >/dev/null 2>&1"),
                       0)
                 << type;
@@ -68,6 +81,13 @@ protected:
 };
 
 std::string CTypesetFontsEndToEndTest::s_dir;
+
+// How often what stands in text.
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
 
 // The font of the Word run whose text is word.
 std::string DocxFontOf(const std::string& xml, const std::string& word) {
@@ -159,12 +179,31 @@ TEST_F(CTypesetFontsEndToEndTest, ContentsEntriesEndAtARightStopWithADotLeader) 
     EXPECT_NE(pages.find("sf:align=\"right\" sf:leader=\".\"/>"), std::string::npos);
 }
 
+TEST_F(CTypesetFontsEndToEndTest, ContentsEntriesSetApartInBoxesKeepTheirLeaders) {
+    // The entries of TeX's contents that the layout sets in boxes of their
+    // own (a logo's lowered letter reaches into the next line) end at the
+    // same dotted stop as the others, in every writer.
+    const size_t entries = sizeof(kLogoEntries) / sizeof(kLogoEntries[0]);
+    const std::string docx = Part("contents-logo.docx", "word/document.xml");
+    ASSERT_FALSE(docx.empty());
+    EXPECT_NE(docx.find("<v:textbox"), std::string::npos);
+    EXPECT_EQ(Occurrences(docx, "<w:tab w:val=\"right\" w:leader=\"dot\""), entries);
+    EXPECT_EQ(docx.find("<w:t>.</w:t>"), std::string::npos);
+    const std::string rtf = Part("contents-logo.rtf", "");
+    EXPECT_EQ(Occurrences(rtf, "\\tqr\\tldot\\tx"), entries);
+    // No dot stands as text but inside a section number.
+    EXPECT_FALSE(std::regex_search(rtf, std::regex("[^0-9]\\.[^0-9]")));
+    const std::string pages = Part("contents-logo.pages", "index.xml");
+    EXPECT_GE(Occurrences(pages, "sf:leader=\".\""), entries);
+    EXPECT_FALSE(std::regex_search(pages, std::regex(">\\. *</sf:span>")));
+}
+
 // LibreOffice prints the Word documents (and the contents' RTF): no word of
 // the DejaVu page split into letters, every entry on one line ending in its
 // page number.
 TEST_F(CTypesetFontsEndToEndTest, PrintKeepsWordsWholeAndEntriesOnTheirLines) {
-    testsupport::ConvertInOffice({s_dir + "/dejavu.docx", s_dir + "/contents.docx"}, "MS Word 2007 XML", "pdf", s_dir,
-                                 s_dir + "/print");
+    testsupport::ConvertInOffice({s_dir + "/dejavu.docx", s_dir + "/contents.docx", s_dir + "/contents-logo.docx"},
+                                 "MS Word 2007 XML", "pdf", s_dir, s_dir + "/print");
     ASSERT_TRUE(testsupport::Exists(s_dir + "/print/dejavu.pdf"));
     ASSERT_TRUE(testsupport::Exists(s_dir + "/print/contents.pdf"));
     const std::vector<std::string> printed = testsupport::Words(testsupport::PdfText(s_dir + "/print/dejavu.pdf"));
@@ -182,5 +221,11 @@ TEST_F(CTypesetFontsEndToEndTest, PrintKeepsWordsWholeAndEntriesOnTheirLines) {
             const std::regex line(std::string("(^|\\n) *") + entry.first + " *\\.{3,} *" + entry.second + " *(\\n|$)");
             EXPECT_TRUE(std::regex_search(text, line)) << printout << ": " << entry.first;
         }
+    }
+    ASSERT_TRUE(testsupport::Exists(s_dir + "/print/contents-logo.pdf"));
+    const std::string logo = testsupport::PdfText(s_dir + "/print/contents-logo.pdf", 1, 0, true);
+    for (const auto& entry : kLogoEntries) {
+        const std::regex line(std::string("(^|\\n) *") + entry.first + " *\\.{3,} *" + entry.second + " *(\\n|$)");
+        EXPECT_TRUE(std::regex_search(logo, line)) << entry.first << "\n" << logo;
     }
 }

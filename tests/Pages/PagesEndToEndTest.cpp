@@ -37,6 +37,7 @@ const Fixture kFixtures[] = {
     {"tables/merged-styled.pdf", false}, {"tables/two-tables.pdf", false}, {"tables/page-break.pdf", false},
     {"images/pictures.pdf", true},     {"images/drawings.pdf", true},     {"images/textattrs.pdf", false},
     {"capture/paths.pdf", false},       {"numbers/blank.pdf", true},
+    {"pages/wide-substitute.pdf", false},
 };
 
 const char* const kLayouts[] = {"", "--flowing-text"};
@@ -239,6 +240,43 @@ TEST_F(PagesEndToEndTest, WritesTabsAndLineHeights) {
         const std::string xml = Index(Package(kFixtures[1], layout));
         EXPECT_NE(xml.find("<sf:tab />"), std::string::npos) << layout;
         EXPECT_NE(xml.find("<sf:tabstop sf:pos="), std::string::npos) << layout;
+    }
+}
+
+namespace {
+
+// The sfa: attribute a of the first element after from, as a number.
+double NumberAfter(const std::string& xml, size_t from, const std::string& element, const std::string& a) {
+    const size_t at = xml.find("<" + element + " ", from);
+    if (at == std::string::npos) return -1;
+    const size_t value = xml.find("sfa:" + a + "=\"", at);
+    return value == std::string::npos ? -1 : std::atof(xml.c_str() + value + a.size() + 6);
+}
+
+}  // namespace
+
+TEST_F(PagesEndToEndTest, SizesTextBoxesForTheirLinesInTheFaceTheyName) {
+    // Courier New sets each 10-point letter 6 points wide where the page's
+    // Courier has 5: a column's box keeps its place and is wide enough for
+    // its longest line, or the reader wraps the lines and the box cuts off
+    // what follows.
+    const Fixture& f = kFixtures[20];
+    ASSERT_STREQ(f.pdf, "pages/wide-substitute.pdf");
+    const std::string xml = Index(Package(f, ""));
+    struct Column {
+        const char* first;  // the column's first word
+        double x;           // where the column stands on the page
+        int longest;        // letters of its longest line
+    } columns[] = {{">alpha ", 72, 40}, {">falcon ", 330, 42}};
+    for (const Column& c : columns) {
+        const size_t word = xml.find(c.first);
+        ASSERT_NE(word, std::string::npos) << c.first;
+        const size_t box = xml.rfind("<sf:drawable-shape", word);
+        ASSERT_NE(box, std::string::npos) << c.first;
+        EXPECT_NEAR(NumberAfter(xml, box, "sf:position", "x"), c.x, 0.01) << c.first;
+        const double width = NumberAfter(xml, box, "sf:size", "w");
+        EXPECT_GE(width, 6.0 * c.longest) << c.first;
+        EXPECT_LE(c.x + width, 612.01) << c.first;
     }
 }
 

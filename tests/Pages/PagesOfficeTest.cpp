@@ -31,6 +31,7 @@ const Printed kPrinted[] = {
     {"docx/plain.pdf", "--flowing-text", true},
     {"docx/columns.pdf", "", false},        {"images/pictures.pdf", "", true},
     {"images/drawings.pdf", "", true},      {"pages/shapes.pdf", "", true},
+    {"pages/wide-substitute.pdf", "", false},
 };
 
 const char* const kTables[] = {"merged-styled", "ruled-3x3", "two-tables"};
@@ -118,6 +119,14 @@ TEST_F(PagesOfficeTest, PrintsTheSourcesWords) {
         }
         EXPECT_EQ(got, want) << p.pdf << " " << p.layout;
     }
+}
+
+TEST_F(PagesOfficeTest, PrintsTheLinesOfTextSetInAWiderSubstitute) {
+    // Each column's lines stay the PDF's lines, none wrapped: a wrapped line
+    // pushes the last ones out of their box.
+    const Printed& wide = kPrinted[7];
+    ASSERT_STREQ(wide.pdf, "pages/wide-substitute.pdf");
+    EXPECT_EQ(testsupport::PdfText(PrintOf(wide)), testsupport::PdfText(kRoot + "/tests/fixtures/" + wide.pdf));
 }
 
 TEST_F(PagesOfficeTest, PrintsEveryPicture) {

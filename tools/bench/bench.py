@@ -62,7 +62,9 @@ Every conversion is one process of a release folvane-convert; without
                            the Pages document's index.xml (default: every
                            type; TYPE:METHOD for a spreadsheet method).
   words [ARGS]             word recall of the Word output on Debian manuals
-                           (real_world_words.py).
+                           (real_world_words.py); leader dots count as no
+                           words on either side (a token of them alone, or a
+                           row of three or more within a token).
   font_fidelity [ARGS]     typeface fidelity of the Word output.
   cell_adjacency TOOL...   cell-grid score of the spreadsheet method.
   NAME [ARGS]              any other NAME.py in this folder, run as it is.

@@ -18,7 +18,12 @@ print column.
 Recall is the share of the source's words (as a multiset) found again.
 Words split by a hyphen at a line end are joined on both sides first. CJK
 text has no blanks between words, so each CJK character counts as a word of
-its own. pdftotext needs Debian's poppler-data to read CJK fonts.
+its own. Leader dots (full stops, middle dots, one- and two-dot leaders,
+ellipses and their full-width forms) are no words on either side: a token
+made only of them is left out, and a row of three or more that a reader
+prints against a title or page number parts it from them. A table of
+contents' leader is a row of them in the PDF and a dotted tab stop in the
+output. pdftotext needs Debian's poppler-data to read CJK fonts.
 
 usage: real_world_words.py [--tool PATH] [--work DIR] [--no-office] [--types T,...|all]
 """
@@ -85,13 +90,21 @@ CJK = re.compile("([\u1100-\u11ff\u2e80-\u33ff\u3400-\u4dbf\u4e00-\u9fff\uac00-\
                  "\ufe30-\ufe4f\uff00-\uffef])")
 
 
+# A token of these alone is a leader's dots, not a word; so is a row of
+# three or more within a token.
+LEADER_DOTS = "[.\u00b7\u2024\u2025\u2026\u2027\u2219\u22c5\u22ef\u30fb\uff0e\uff65]"
+LEADER = re.compile(LEADER_DOTS + "+")
+LEADER_ROW = re.compile(LEADER_DOTS + "{3,}")
+
+
 def words(text):
     # Canonical equivalents (U+232A and U+3009, ...) are one character;
     # soft hyphens and the zero-width marks pdftotext puts between some
     # glyphs are no part of any word.
     text = re.sub("[\u00ad\u200b-\u200d\u2060\ufeff]", "", unicodedata.normalize("NFC", text))
     text = re.sub(r"(\w)-\s*\n\s*(\w)", r"\1\2", text)
-    return [w for w in re.split(r"\s+", CJK.sub(r" \1 ", text)) if w]
+    text = LEADER_ROW.sub(" ", text)
+    return [w for w in re.split(r"\s+", CJK.sub(r" \1 ", text)) if w and not LEADER.fullmatch(w)]
 
 
 def joined_lines(text):
