@@ -72,6 +72,8 @@ constexpr size_t kMostSubpaths = 64;
 // its box: with curves, and of straight sides only.
 constexpr double kCurvedFill = 0.75;
 constexpr double kStraightFill = 0.9;
+// Paints over one word beyond which it is not examined.
+constexpr size_t kMostCoversOfAWord = 256;
 // Height of the bands that index the covering boxes down the page.
 constexpr float kBand = 16.0f;
 
@@ -229,7 +231,9 @@ std::vector<const CTextBase*> HiddenWords(const CTextLine& line, const CCoverInd
         area += own;
         if (word->m_paintOrder < 0) continue;
         const std::vector<CLayout> over = index.PaintedOver(word->m_layout, word->m_paintOrder);
-        if (over.empty()) continue;
+        // A word among hundreds of small paints is a label in a dense
+        // drawing, which this stage leaves where it is.
+        if (over.empty() || over.size() > kMostCoversOfAWord) continue;
         const float share = HiddenShare(word->m_layout, over);
         hiddenArea += share * own;
         if (share > kHiddenShare) hidden.push_back(word);
