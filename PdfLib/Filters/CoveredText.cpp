@@ -175,36 +175,39 @@ std::vector<Cover> Covers(const CTextPage& page) {
 // The covers by the bands of the page they reach into.
 class CCoverIndex {
 public:
-    explicit CCoverIndex(const std::vector<Cover>& covers) : m_covers(covers) {
+    // Bands over the page's height; whatever reaches past it counts in the
+    // first or last band.
+    CCoverIndex(const std::vector<Cover>& covers, float pageHeight) : m_covers(covers) {
+        const float bands = std::isfinite(pageHeight) && pageHeight > 0 ? std::ceil(pageHeight / kBand) : 1;
+        m_bands.resize(static_cast<size_t>(std::min(bands, kMostBands)) + 1);
         for (size_t k = 0; k < covers.size(); ++k) {
-            const int first = Band(covers[k].box.pos.y), last = Band(covers[k].box.pos.y + covers[k].box.siz.sy);
-            for (int band = first; band <= last; ++band) m_bands[band].push_back(k);
+            const size_t last = Band(covers[k].box.pos.y + covers[k].box.siz.sy);
+            for (size_t band = Band(covers[k].box.pos.y); band <= last; ++band) m_bands[band].push_back(k);
         }
     }
 
-    // The boxes painted after order that reach into box.
-    std::vector<CLayout> PaintedOver(const CLayout& box, int order) const {
-        std::vector<size_t> found;
-        for (int band = Band(box.pos.y), last = Band(box.pos.y + box.siz.sy); band <= last; ++band) {
-            auto it = m_bands.find(band);
-            if (it == m_bands.end()) continue;
-            for (size_t k : it->second)
+    // The boxes painted after order that reach into box (found is scratch).
+    void PaintedOver(const CLayout& box, int order, std::vector<size_t>& found, std::vector<CLayout>& out) const {
+        found.clear();
+        out.clear();
+        const size_t last = Band(box.pos.y + box.siz.sy);
+        for (size_t band = Band(box.pos.y); band <= last; ++band)
+            for (size_t k : m_bands[band])
                 if (m_covers[k].order > order && HasCommonRect(m_covers[k].box, box)) found.push_back(k);
-        }
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
-        std::vector<CLayout> out;
         for (size_t k : found) out.push_back(m_covers[k].box);
-        return out;
     }
 
 private:
-    static int Band(float y) {
+    static constexpr float kMostBands = 4096;
+    size_t Band(float y) const {
         const float band = std::floor(y / kBand);
-        return band < -1e6f ? -1000000 : band > 1e6f ? 1000000 : static_cast<int>(band);
+        if (!(band > 0)) return 0;
+        return std::min(static_cast<size_t>(std::min(band, kMostBands)), m_bands.size() - 1);
     }
     const std::vector<Cover>& m_covers;
-    std::map<int, std::vector<size_t>> m_bands;
+    std::vector<std::vector<size_t>> m_bands;
 };
 
 // The union of the nodes' boxes (words of a line, children of a node).
@@ -222,6 +225,8 @@ CLayout UnionOf(const std::list<CTextBase*>& nodes) {
 // hidden over more than half their area. Empty when none is.
 std::vector<const CTextBase*> HiddenWords(const CTextLine& line, const CCoverIndex& index) {
     std::vector<const CTextBase*> hidden;
+    std::vector<size_t> found;
+    std::vector<CLayout> over;
     double area = 0, hiddenArea = 0;
     for (const CTextBase* node : line.m_lstTextWords) {
         const auto* word = dynamic_cast<const CTextWord*>(node);
@@ -230,7 +235,7 @@ std::vector<const CTextBase*> HiddenWords(const CTextLine& line, const CCoverInd
         if (!(own > 0)) continue;
         area += own;
         if (word->m_paintOrder < 0) continue;
-        const std::vector<CLayout> over = index.PaintedOver(word->m_layout, word->m_paintOrder);
+        index.PaintedOver(word->m_layout, word->m_paintOrder, found, over);
         // A word among hundreds of small paints is a label in a dense
         // drawing, which this stage leaves where it is.
         if (over.empty() || over.size() > kMostCoversOfAWord) continue;
@@ -259,7 +264,7 @@ void MoveCoveredTextBehind(CTextPage* page) {
     if (page == nullptr || page->m_lstTexts.empty()) return;
     const std::vector<Cover> covers = Covers(*page);
     if (covers.empty()) return;
-    const CCoverIndex index(covers);
+    const CCoverIndex index(covers, page->m_layout.siz.sy);
 
     for (auto flowIt = page->m_lstTexts.begin(); flowIt != page->m_lstTexts.end();) {
         auto* flow = dynamic_cast<CTextLine*>(*flowIt);
