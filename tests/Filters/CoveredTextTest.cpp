@@ -177,3 +177,19 @@ TEST(CCoveredTextTest, CurvedFillCountsInsideItsCorners) {
     EXPECT_EQ(BoxTexts(page), std::vector<std::wstring>({L"middle"}));
     EXPECT_EQ(FlowTexts(page), std::vector<std::wstring>({L"corner"}));
 }
+
+// A paint far larger than the page (a hostile box a billion points tall)
+// counts as one across the page does, and a word off the page's top is
+// looked up in its first band.
+TEST(CCoveredTextTest, PaintFarPastThePageCountsAsOneAcrossIt) {
+    CTextPage page;
+    page.m_layout = Rect(0, 0, 612, 792);
+    page.m_lstTexts.push_back(CapturedFlow({Painted(Word(L"under", 100, 100, 50, 12), 1)}));
+    page.m_lstTexts.push_back(CapturedFlow({Painted(Word(L"above", 100, -40, 50, 12), 1)}));
+    page.m_vecGraphics.push_back(Fill(0, -1e9f, 612, 2e9f, 2));
+
+    MoveCoveredTextBehind(&page);
+
+    EXPECT_EQ(BoxTexts(page), std::vector<std::wstring>({L"under", L"above"}));
+    EXPECT_TRUE(page.m_lstTexts.empty());
+}
