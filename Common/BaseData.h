@@ -152,6 +152,9 @@ public:
     CHyperLink m_hyperLink;
     CColor m_color{0, 0, 0, 1};  // 0..1
     int m_seqNum = 0;
+    // Painting order on the page in one count with the shapes' and images'
+    // m_paintOrder (the word's last glyph); -1 when unknown.
+    int m_paintOrder = -1;
     bool m_bHighlight = false;
     CColor m_highlightColor;  // 0..255
     CSize m_textSize;         // measured text size; 0 = not measured yet
@@ -274,6 +277,9 @@ struct CTextBox {
     CMatrix m_matrix;
     // One line of vertical writing: upright glyphs set top to bottom.
     bool m_bVerticalWriting = false;
+    // Text that opaque fills painted after it hide on the page: it stands
+    // behind them and takes no room in the text around it.
+    bool m_bCovered = false;
 };
 
 // Puts lines of vertical writing in the order they are read: the lines
@@ -336,6 +342,12 @@ public:
     CMatrix m_matrix;
     int m_seqNum = 0;
     CHyperLink m_hyperLink;
+    // Painting order in one count with the words' m_paintOrder; -1 when unknown.
+    int m_paintOrder = -1;
+    // The part of the page the fill paints over whatever lies below it (its
+    // box inside the clip in force); empty when it lets the page show
+    // through or is not filled.
+    CLayout m_opaqueBox;
 };
 
 // One image of the page; owns its data (pixels while cropping, then JPEG bytes).
@@ -354,6 +366,8 @@ public:
     CMatrix m_matrix;
     int m_seqNum = 0;
     CHyperLink m_hyperLink;
+    int m_paintOrder = -1;  // as for CGraphicsLine
+    CLayout m_opaqueBox;    // as for CGraphicsLine
     std::string m_filePath;  // UTF-8 path of the JPEG file in the temporary folder
 };
 

@@ -102,6 +102,55 @@ std::map<const CTextLine*, const CTextBox*> InitialsByLine(const CTextPage& page
     return out;
 }
 
+// The painting order of a drawable, -1 when unknown.
+int PaintOrderOf(const GraphicsImageObject& object) {
+    if (object.m_bGraphic) return object.m_pGraphic ? object.m_pGraphic->m_paintOrder : -1;
+    return object.m_pImage ? object.m_pImage->m_paintOrder : -1;
+}
+
+// The first painting order of the words in a node, -1 when none is known.
+int FirstPaintOrder(const CTextBase* node) {
+    int first = -1;
+    if (node == nullptr) return first;
+    if (const auto* word = dynamic_cast<const CTextWord*>(node)) return word->m_paintOrder;
+    const auto* line = dynamic_cast<const CTextLine*>(node);
+    if (line == nullptr) return first;
+    for (const CTextBase* child : line->m_lstTextWords) {
+        const int order = FirstPaintOrder(child);
+        if (order >= 0 && (first < 0 || order < first)) first = order;
+    }
+    for (const CTextBase* child : line->m_lstChildren) {
+        const int order = FirstPaintOrder(child);
+        if (order >= 0 && (first < 0 || order < first)) first = order;
+    }
+    return first;
+}
+
+// Covered text stands among the shapes behind the text where it was
+// painted: below every shape or picture painted after it, above those
+// painted before. The drawables behind the text step back to make room;
+// the result holds the boxes' own values, in the order given.
+std::vector<int> StackCoveredText(const std::vector<GraphicsImageObject>& drawables, std::vector<int>& stacking,
+                                  const std::vector<const CTextBox*>& covered) {
+    std::vector<int> orders;
+    for (const CTextBox* box : covered) orders.push_back(FirstPaintOrder(box->m_pText));
+    std::vector<int> values(covered.size(), -10);
+    for (size_t b = 0; b < covered.size(); ++b) {
+        int above = 0;
+        for (size_t k = 0; k < drawables.size(); ++k)
+            if (stacking[k] < 0 && PaintOrderOf(drawables[k]) > orders[b]) ++above;
+        for (size_t c = 0; c < covered.size(); ++c)
+            if (orders[c] > orders[b] || (orders[c] == orders[b] && c > b)) ++above;
+        values[b] = -10 - above;
+    }
+    for (size_t k = 0; k < drawables.size(); ++k) {
+        if (stacking[k] >= 0) continue;
+        for (size_t b = 0; b < covered.size(); ++b)
+            if (orders[b] > PaintOrderOf(drawables[k])) --stacking[k];
+    }
+    return values;
+}
+
 }  // namespace
 
 bool isCross(const CLayout& a, const CLayout& b) {
@@ -191,7 +240,11 @@ void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, Relati
     // and its relationships come before theirs.
     std::vector<std::wstring> floating;
     const std::vector<GraphicsImageObject> drawables = getDrawables(page);
-    const std::vector<int> stacking = getStackingValues(drawables, option, textRects);
+    std::vector<int> stacking = getStackingValues(drawables, option, textRects);
+    std::vector<const CTextBox*> covered;
+    for (const CTextBox* textBox : page.m_vecTextBoxes)
+        if (textBox && textBox->m_bCovered) covered.push_back(textBox);
+    const std::vector<int> coveredStacking = StackCoveredText(drawables, stacking, covered);
     for (size_t k = 0; k < drawables.size(); ++k) {
         const GraphicsImageObject& object = drawables[k];
         if (object.m_bGraphic) {
@@ -205,8 +258,10 @@ void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, Relati
         }
     }
 
+    for (size_t b = 0; b < covered.size(); ++b)
+        floating.push_back(CTextboxWriter::writeCoveredTextbox(relations, *covered[b], pageNumber, coveredStacking[b]));
     for (const CTextBox* textBox : page.m_vecTextBoxes) {
-        if (textBox)
+        if (textBox && !textBox->m_bCovered)
             floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber,
                                                                    PaintedBeforeFlows(*textBox, page)));
     }

@@ -26,6 +26,10 @@ const wchar_t kPictHead[] =
 const wchar_t kShapeStyleTail[] =
     L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:0\" "
     L"type=\"#_x0000_t202\" filled=\"f\" stroked=\"f\">";
+// The same tail before and after a z-index of the caller's.
+const wchar_t kShapeStyleAtZ[] =
+    L"pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:";
+const wchar_t kShapeTypeTail[] = L"\" type=\"#_x0000_t202\" filled=\"f\" stroked=\"f\">";
 
 const wchar_t kPlainTextbox[] = L"\n\t\t\t<v:textbox inset=\"0,0,0,0\">";
 const wchar_t kUpwardTextbox[] =
@@ -78,6 +82,15 @@ std::wstring AssembleTextbox(float x, float y, float width, float height, const 
            textboxLine + L"\n\t\t\t\t<w:txbxContent>" + content + kPictTail;
 }
 
+// A plain box as writeTextbox places it, standing at zIndex: covered text
+// behind the shapes painted over it.
+std::wstring AssembleTextboxAt(const CLayout& box, int zIndex, const std::wstring& content) {
+    return kPictHead + ConvertFloatToWstring(box.pos.x - 2) + L"pt;margin-top:" + ConvertFloatToWstring(box.pos.y) +
+           L"pt;width:" + ConvertFloatToWstring(box.siz.sx * 1.2f) + L"pt;height:" +
+           ConvertFloatToWstring(box.siz.sy * 1.1f) + kShapeStyleAtZ + ConvertIntToWstring(zIndex, 10) +
+           kShapeTypeTail + kPlainTextbox + L"\n\t\t\t\t<w:txbxContent>" + content + kPictTail;
+}
+
 // A plain text box turned about its centre by degrees (clockwise), standing
 // at zIndex: a turned box is where aslant text sits, in front of the text or
 // behind it. The box keeps the room the plain box gives its text, widened
@@ -117,6 +130,15 @@ std::wstring CTextboxWriter::writeTextbox(RelationVector& relations, const CLayo
     const std::wstring content =
         EnsureParagraph(CBlockWriter::writeBlock(line, false, true, pageNumber, true, relations), line, relations);
     return AssembleTextbox(box.pos.x - 2, box.pos.y, width, height, kPlainTextbox, content);
+}
+
+std::wstring CTextboxWriter::writeCoveredTextbox(RelationVector& relations, const CTextBox& box, int pageNumber,
+                                                 int zIndex) {
+    const auto* node = dynamic_cast<const CTextLine*>(box.m_pText);
+    if (!node) return std::wstring();
+    const std::wstring content =
+        EnsureParagraph(CBlockWriter::writeBlock(*node, false, true, pageNumber, true, relations), *node, relations);
+    return AssembleTextboxAt(node->m_layout, zIndex, content);
 }
 
 std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, const CTextBox& box, int pageNumber) {

@@ -16,6 +16,10 @@ public:
     // keeps its width and gets 1.01 of its height). The last argument is not read.
     static std::wstring writeTextbox(RelationVector& relations, const nsPDFData::CLayout& box, int pageNumber,
                                      const nsPDFData::CTextLine& line, bool unused);
+    // A box of covered text (CTextBox::m_bCovered), placed as writeTextbox
+    // places its node, standing at zIndex among the shapes behind the text.
+    static std::wstring writeCoveredTextbox(RelationVector& relations, const nsPDFData::CTextBox& box,
+                                            int pageNumber, int zIndex);
     // One entry of the page's rotated-text list: text turned by about 90 or
     // 270 degrees flows vertically in its box; aslant text (10 degrees or
     // more from every right angle) is a box turned about its centre, behind

@@ -33,6 +33,15 @@ struct fz_graphic {
     int filled = 0;
     int bbox[4] = {0, 0, 0, 0};    // page points once recomputed from the segments
     int seq_num = -2;
+    // Painting order on the page, one count across text, paths and images
+    // (see g_currPaintOrder); -1 when the page was not run for it.
+    int paint_order = -1;
+    // Painted hiding what lies below: alpha of 0.75 or more and no blend
+    // group, soft mask or pattern cell around it (fills only).
+    int opaque = 0;
+    // Where the paint may reach: its bounds inside the clip in force, page
+    // points; x0 > x1 when not known.
+    float clip[4] = {0, 0, 0, 0};
 };
 
 // One image area (image, shading or tiling pattern), in device pixels of
@@ -43,6 +52,9 @@ struct cd_image {
     float w = 0;
     float h = 0;
     int seq_num = 0;
+    int paint_order = -1;          // as for fz_graphic
+    int opaque = 0;                // an image without mask or colour key, painted as opaque fills are
+    float clip[4] = {0, 0, 0, 0};  // as for fz_graphic
 };
 
 fz_graphic* fz_new_graphic();
@@ -84,6 +96,13 @@ extern int g_graphicSeqNum;
 extern int g_currGraphicSeqNum;
 // The next word number of the page being captured.
 extern int g_currTextSeqNum;
+// The painting order of the operation being passed to the capture devices:
+// one page-local count over text, paths and images as the page paints them,
+// so that text covered by what is painted after it can be told (-1 outside
+// a page run, and for text that is never shown); with it, whether that
+// operation hides what lies below it (see fz_graphic::opaque).
+extern int g_currPaintOrder;
+extern int g_currPaintOpaque;
 // Glyph-name decisions of the open document (reset when a document opens).
 extern int bCheck;
 extern int hex;

@@ -72,6 +72,7 @@ void JoinSpans(fz_text_span_s& to, fz_text_span_s& from)
     to.text.insert(to.text.end(), from.text.begin(), from.text.end());
     to.char_width.insert(to.char_width.end(), from.char_width.begin(), from.char_width.end());
     to.char_height.insert(to.char_height.end(), from.char_height.begin(), from.char_height.end());
+    to.paint_order = std::max(to.paint_order, from.paint_order);
     if (from.has_ink) {
         to.ink_y0 = to.has_ink ? std::min(to.ink_y0, from.ink_y0) : from.ink_y0;
         to.ink_y1 = to.has_ink ? std::max(to.ink_y1, from.ink_y1) : from.ink_y1;
@@ -626,6 +627,7 @@ void CTextCapture::AddCharImp(fz_text_style_s* style, int ucs, fz_rect box)
         StartSpan(style);
     }
     m_curSpan.bbox = UnionBox(m_curSpan.bbox, box);
+    m_curSpan.paint_order = std::max(m_curSpan.paint_order, g_currPaintOrder);
     if (m_glyphHasInk && ucs != 0x20) {
         if (!m_curSpan.has_ink) {
             m_curSpan.ink_y0 = m_glyphInk.y0;

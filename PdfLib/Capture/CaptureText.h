@@ -63,6 +63,9 @@ private:
 struct fz_text_span_s {
     fz_rect bbox = {0, 0, 0, 0};
     int seq_num = 0;  // painting order on the page from 0, or -1 for a span of spaces only
+    // The latest painting order (g_currPaintOrder) of the span's glyphs, in
+    // the one count the page's paths and images share; -1 when unknown.
+    int paint_order = -1;
     std::vector<fz_text_char> text;
     fz_text_style_s* style = nullptr;  // not owned
     std::vector<float> char_width;

@@ -195,7 +195,8 @@ public:
                     const float rgb[3]) noexcept;
     bool RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
                       fz_irect area, const float rgb[3], float width, int dash) noexcept;
-    bool RecordImage(fz_matrix ctm) noexcept;
+    // clip: the raster area the image may paint, inside the clip in force.
+    bool RecordImage(fz_matrix ctm, fz_irect clip) noexcept;
     bool RecordArea(int x, int y, int w, int h) noexcept;
 
     bool BeginTile() noexcept;
@@ -368,6 +369,23 @@ void walk_closepath(fz_context*, void* arg)
 const fz_path_walker kPathWalker = {walk_moveto, walk_lineto, walk_curveto, walk_closepath,
                                     nullptr,     nullptr,     nullptr,      nullptr};
 
+// The painting order and opacity of the operation being recorded
+// (g_currPaintOrder), and where it may reach: area, in raster pixels.
+void SetPaintFacts(int* order, int* opaque, float clip[4], fz_irect area, double scale)
+{
+    *order = g_currPaintOrder;
+    *opaque = g_currPaintOpaque;
+    if (fz_is_empty_irect(area) || fz_is_infinite_irect(area)) {
+        clip[0] = 1;
+        clip[1] = clip[2] = clip[3] = 0;
+        return;
+    }
+    clip[0] = static_cast<float>(area.x0 * scale);
+    clip[1] = static_cast<float>(area.y0 * scale);
+    clip[2] = static_cast<float>(area.x1 * scale);
+    clip[3] = static_cast<float>(area.y1 * scale);
+}
+
 // Throws std::bad_alloc before anything is appended, when the index cannot grow.
 void CDrawCapture::AppendGraphics(fz_graphic* chain)
 {
@@ -429,6 +447,8 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ct
     }
     if (w.seenMove)
         CalculateGraphicBox(w.g);
+    for (fz_graphic* g = w.first; g; g = g->next)
+        SetPaintFacts(&g->paint_order, &g->opaque, g->clip, area, m_scale);
     try {
         AppendGraphics(w.first);
     } catch (...) {
@@ -490,6 +510,11 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
     }
     if (w.seenMove)
         CalculateGraphicBox(w.g);
+    // A stroke covers a band along its path, not the box it spans.
+    for (fz_graphic* g = w.first; g; g = g->next) {
+        SetPaintFacts(&g->paint_order, &g->opaque, g->clip, area, m_scale);
+        g->opaque = 0;
+    }
     try {
         AppendGraphics(w.first);
     } catch (...) {
@@ -504,7 +529,7 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
     return true;
 }
 
-bool CDrawCapture::RecordImage(fz_matrix ctm) noexcept
+bool CDrawCapture::RecordImage(fz_matrix ctm, fz_irect clip) noexcept
 {
     const fz_point corners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -535,6 +560,7 @@ bool CDrawCapture::RecordImage(fz_matrix ctm) noexcept
     image->w = w;
     image->h = h;
     image->seq_num = m_nextImage++;
+    SetPaintFacts(&image->paint_order, &image->opaque, image->clip, clip, m_scale);
     AppendImage(image);
     return true;
 }
@@ -551,6 +577,9 @@ bool CDrawCapture::RecordArea(int x, int y, int w, int h) noexcept
     image->w = static_cast<float>(w);
     image->h = static_cast<float>(h);
     image->seq_num = m_nextImage++;
+    // Shadings and pattern cells may leave parts of their area unpainted.
+    SetPaintFacts(&image->paint_order, &image->opaque, image->clip, fz_irect{x, y, x + w, y + h}, m_scale);
+    image->opaque = 0;
     AppendImage(image);
     return true;
 }
@@ -703,6 +732,12 @@ fz_irect ShadeArea(fz_context* ctx, DrawCaptureDevice* d, fz_shade* shd, fz_matr
     fz_catch(ctx)
         area = fz_empty_irect;
     return area;
+}
+
+// The raster area an image under ctm may paint: its unit square inside the clip.
+fz_irect ImageClip(fz_context* ctx, DrawCaptureDevice* d, fz_matrix ctm)
+{
+    return fz_intersect_irect(fz_irect_from_rect(fz_transform_rect(fz_unit_rect, ctm)), ClipArea(ctx, d));
 }
 
 void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
@@ -910,7 +945,7 @@ void cap_fill_image(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ct
     if (img->w == 0 || img->h == 0)
         return;
     fz_fill_image(ctx, Draw(ctx, d), img, ctm, alpha, cp);
-    if (CaptureMode() && !d->capture->RecordImage(ctm))
+    if (CaptureMode() && !d->capture->RecordImage(ctm, ImageClip(ctx, d, ctm)))
         ThrowOutOfMemory(ctx);
 }
 
@@ -921,7 +956,7 @@ void cap_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matr
     if (img->w == 0 || img->h == 0)
         return;
     fz_fill_image_mask(ctx, Draw(ctx, d), img, ctm, cs, color, alpha, cp);
-    if (CaptureMode() && !d->capture->RecordImage(ctm))
+    if (CaptureMode() && !d->capture->RecordImage(ctm, ImageClip(ctx, d, ctm)))
         ThrowOutOfMemory(ctx);
 }
 

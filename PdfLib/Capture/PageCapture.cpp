@@ -110,9 +110,45 @@ struct RunDevice {
     const fz_path* lastFill;
     int lastFillSeq;
     int fillPending;
+    // One painting order over text, paths and images (g_currPaintOrder),
+    // and what decides whether a paint hides what lies below: the nesting
+    // of groups, clips, soft masks and pattern cells around it.
+    int paint;
+    int groupDepth;
+    int seeThroughFrom;  // depth of the outermost group that blends or fades; 0 for none
+    int clipDepth;
+    int maskFrom;        // clip depth of the outermost soft mask in force; 0 for none
+    int maskDefinition;  // inside a soft mask's own content, which is never shown
+    int tileDepth;
 };
 
 RunDevice* Run(fz_device* dev) { return reinterpret_cast<RunDevice*>(dev); }
+
+// The least alpha of a paint that hides what lies below it: at most a
+// quarter of the page below shows through (a poster's boxes laid over its
+// title at 0.75). The writers paint every fill solid in its colour blended
+// with white, so what such a paint covers is hidden in their output too.
+constexpr float kHidingAlpha = 0.75f;
+
+// Numbers the next painting operation and says whether it hides what lies
+// below: enough alpha and nothing around it that blends, fades or masks it.
+void Paint(RunDevice* r, float alpha, bool opaqueKind)
+{
+    g_currPaintOrder = r->paint++;
+    g_currPaintOpaque = opaqueKind && alpha >= kHidingAlpha && r->seeThroughFrom == 0 && r->maskFrom == 0 &&
+                        r->maskDefinition == 0 && r->tileDepth == 0;
+}
+
+// Text that only clips or is never shown: nothing of it can be covered.
+void Unpainted()
+{
+    g_currPaintOrder = -1;
+    g_currPaintOpaque = 0;
+}
+
+// An image shows everything below it where no mask, colour key or stencil
+// leaves holes.
+bool PaintsWhole(const fz_image* img) { return img && !img->mask && !img->use_colorkey && !img->imagemask; }
 
 fz_matrix ToDraw(RunDevice* r, fz_matrix ctm) { return fz_concat(ctm, r->scale); }
 
@@ -127,6 +163,7 @@ void run_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
                    fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     RunDevice* r = Run(dev);
+    Paint(r, alpha, true);
     if (r->number) {
         int seq = g_graphicSeqNum++;
         g_currGraphicSeqNum = seq;
@@ -144,6 +181,9 @@ void run_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
                      fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     RunDevice* r = Run(dev);
+    // A stroke that completes the fill just numbered shares its place.
+    if (!(r->fillPending && r->lastFill == path))
+        Paint(r, alpha, false);
     if (r->number) {
         if (r->fillPending && r->lastFill == path)
             g_currGraphicSeqNum = r->lastFillSeq;
@@ -162,6 +202,7 @@ void run_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    ++r->clipDepth;
     if (r->draw)
         fz_clip_path(ctx, r->draw, path, even_odd, ToDraw(r, ctm), ToDraw(r, scissor));
 }
@@ -171,6 +212,7 @@ void run_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, 
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    ++r->clipDepth;
     if (r->draw)
         fz_clip_stroke_path(ctx, r->draw, path, stroke, ToDraw(r, ctm), ToDraw(r, scissor));
 }
@@ -180,6 +222,7 @@ void run_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matr
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    Paint(r, alpha, false);
     if (r->text && r->text->fill_text)
         r->text->fill_text(ctx, r->text, text, ctm, cs, color, alpha, cp);
     if (r->draw)
@@ -191,6 +234,7 @@ void run_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    Paint(r, alpha, false);
     if (r->text && r->text->stroke_text)
         r->text->stroke_text(ctx, r->text, text, stroke, ctm, cs, color, alpha, cp);
     if (r->draw)
@@ -201,6 +245,8 @@ void run_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matr
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    Unpainted();
+    ++r->clipDepth;
     if (r->text && r->text->clip_text)
         r->text->clip_text(ctx, r->text, text, ctm, scissor);
     if (r->draw)
@@ -212,6 +258,8 @@ void run_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, 
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    Unpainted();
+    ++r->clipDepth;
     if (r->text && r->text->clip_stroke_text)
         r->text->clip_stroke_text(ctx, r->text, text, stroke, ctm, scissor);
     if (r->draw)
@@ -222,6 +270,7 @@ void run_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_ma
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    Unpainted();
     if (r->text && r->text->ignore_text)
         r->text->ignore_text(ctx, r->text, text, ctm);
     if (r->draw)
@@ -233,6 +282,7 @@ void run_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shd, fz_matrix ct
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    Paint(r, alpha, false);
     if (r->draw)
         fz_fill_shade(ctx, r->draw, shd, ToDraw(r, ctm), alpha, cp);
 }
@@ -241,6 +291,7 @@ void run_fill_image(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ct
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    Paint(r, alpha, PaintsWhole(img));
     if (r->draw)
         fz_fill_image(ctx, r->draw, img, ToDraw(r, ctm), alpha, cp);
 }
@@ -250,6 +301,7 @@ void run_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matr
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    Paint(r, alpha, false);
     if (r->draw)
         fz_fill_image_mask(ctx, r->draw, img, ToDraw(r, ctm), cs, color, alpha, cp);
 }
@@ -258,6 +310,7 @@ void run_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matr
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    ++r->clipDepth;
     if (r->draw)
         fz_clip_image_mask(ctx, r->draw, img, ToDraw(r, ctm), ToDraw(r, scissor));
 }
@@ -266,6 +319,11 @@ void run_pop_clip(fz_context* ctx, fz_device* dev)
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    if (r->clipDepth > 0) {
+        if (r->clipDepth == r->maskFrom)
+            r->maskFrom = 0;
+        --r->clipDepth;
+    }
     if (r->draw)
         fz_pop_clip(ctx, r->draw);
 }
@@ -275,6 +333,7 @@ void run_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosit
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    ++r->maskDefinition;
     if (r->draw)
         fz_begin_mask(ctx, r->draw, ToDraw(r, area), luminosity, cs, bc, cp);
 }
@@ -283,6 +342,12 @@ void run_end_mask(fz_context* ctx, fz_device* dev)
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    if (r->maskDefinition > 0)
+        --r->maskDefinition;
+    // The mask is in force as a clip until its pop.
+    ++r->clipDepth;
+    if (r->maskFrom == 0)
+        r->maskFrom = r->clipDepth;
     if (r->draw)
         fz_end_mask(ctx, r->draw);
 }
@@ -292,6 +357,9 @@ void run_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspac
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    ++r->groupDepth;
+    if (r->seeThroughFrom == 0 && (blendmode != FZ_BLEND_NORMAL || alpha < kHidingAlpha))
+        r->seeThroughFrom = r->groupDepth;
     if (r->draw)
         fz_begin_group(ctx, r->draw, ToDraw(r, area), cs, isolated, knockout, blendmode, alpha);
 }
@@ -300,6 +368,11 @@ void run_end_group(fz_context* ctx, fz_device* dev)
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    if (r->groupDepth > 0) {
+        if (r->groupDepth == r->seeThroughFrom)
+            r->seeThroughFrom = 0;
+        --r->groupDepth;
+    }
     if (r->draw)
         fz_end_group(ctx, r->draw);
 }
@@ -309,6 +382,7 @@ int run_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, 
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    ++r->tileDepth;
     // Area and view are in pattern space; only the transform changes.
     if (r->draw)
         return fz_begin_tile_id(ctx, r->draw, area, view, xstep, ystep, ToDraw(r, ctm), id);
@@ -319,6 +393,9 @@ void run_end_tile(fz_context* ctx, fz_device* dev)
 {
     RunDevice* r = Run(dev);
     r->fillPending = 0;
+    if (r->tileDepth > 0)
+        --r->tileDepth;
+    Paint(r, 1, false);
     if (r->draw)
         fz_end_tile(ctx, r->draw);
 }
@@ -544,7 +621,11 @@ int CDocumentCapture::CapturePage(int pageIndex, const CCaptureOptions& options,
         nsPlatform::CRunCookie cookie;
         nsPlatform::CPageWork work;
         work.Name(m_name, pageIndex + 1, "page's text and drawings");
-        if (RunPage(m_ctx, page, &run->super, text, draw, cookie.get(), &work) != 0)
+        const int ran = RunPage(m_ctx, page, &run->super, text, draw, cookie.get(), &work);
+        // Records made outside a page run carry no painting order.
+        g_currPaintOrder = -1;
+        g_currPaintOpaque = 0;
+        if (ran != 0)
             rc = kCannotRunPage;
         else if (cookie.Stopped())
             rc = kCaptureStopped;

@@ -1,5 +1,6 @@
 // Captured shapes and image areas into the page model, and the tests that
 // decide what the user's image areas cover.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -26,6 +27,24 @@ CLayout LayoutFromBox(const int box[4], double scale) {
     r.siz.sx = static_cast<float>((static_cast<double>(box[2]) - box[0]) * scale);
     r.siz.sy = static_cast<float>((static_cast<double>(box[3]) - box[1]) * scale);
     return r;
+}
+
+// What a paint hides below it: its box inside its clip (page points, none
+// when clip[0] > clip[2]), or nothing when it is not opaque.
+CLayout OpaqueBox(const CLayout& box, int opaque, const float clip[4]) {
+    CLayout out;
+    if (!opaque) return out;
+    float x0 = box.pos.x, y0 = box.pos.y, x1 = box.pos.x + box.siz.sx, y1 = box.pos.y + box.siz.sy;
+    if (clip[0] <= clip[2]) {
+        x0 = std::max(x0, clip[0]);
+        y0 = std::max(y0, clip[1]);
+        x1 = std::min(x1, clip[2]);
+        y1 = std::min(y1, clip[3]);
+    }
+    if (!(x1 > x0) || !(y1 > y0)) return out;
+    out.pos = CPoint{x0, y0};
+    out.siz = CSize{x1 - x0, y1 - y0};
+    return out;
 }
 
 bool OverlapIsLarge(const CLayout& common, const CLayout& rect) {
@@ -137,6 +156,9 @@ void CMuInterface::fz_set_page_graphic(nsCapture::fz_graphic* records, CTextPage
             graphic->m_layout = LayoutFromBox(record->bbox, 1.0);
             graphic->m_bFilled = record->filled > 0;
             graphic->m_seqNum = record->seq_num;
+            graphic->m_paintOrder = record->paint_order;
+            if (record->filled > 0)
+                graphic->m_opaqueBox = OpaqueBox(graphic->m_layout, record->opaque, record->clip);
             graphic->m_fillColor = CColor(ClampByte(record->rgb[0]), ClampByte(record->rgb[1]),
                                           ClampByte(record->rgb[2]), record->filled > 0 ? 255 : 0);
             if (ValidGrap(graphic.get(), page)) page->m_vecGraphics.push_back(graphic.release());
@@ -158,6 +180,8 @@ void CMuInterface::fz_set_page_image(nsCapture::cd_image* records, CTextPage* pa
             image->m_width = record->w;
             image->m_height = record->h;
             image->m_seqNum = record->seq_num;
+            image->m_paintOrder = record->paint_order;
+            image->m_opaqueBox = OpaqueBox(image->m_layout, record->opaque, record->clip);
             page->m_lstImages.push_back(image.release());
         }
         nsCapture::cd_free_image(record);

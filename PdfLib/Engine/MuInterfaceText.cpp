@@ -486,6 +486,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 else
                     word->m_color = CColor(0, 0, 0, 255);
                 word->m_seqNum = span.seq_num;
+                word->m_paintOrder = span.paint_order;
                 if (line->m_seqNum < 0) line->m_seqNum = span.seq_num;
 
                 const bool verticalWriting = style && style->wmode == 1;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "PdfLib/Filters/CoveredText.h"
 #include "PdfLib/Filters/ParagraphFilter.h"
 #include "PdfLib/Filters/RaisedWords.h"
 #include "PdfLib/Filters/SeparatorRules.h"
@@ -79,7 +80,11 @@ void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, 
         return;
     }
 
-    // Stage 1: text-line attributes, tables, clean-up of table graphics.
+    // Text hidden under fills painted after it stands behind them, out of
+    // the flow, where the writer places text boxes behind the shapes.
+    if (outputType == ftDocx && wordOption == woFlow) MoveCoveredTextBehind(page);
+
+        // Stage 1: text-line attributes, tables, clean-up of table graphics.
     if (TakesTextLines(outputType)) {
         // The page's filled rectangles, for cell shading; the shapes stay
         // the page's.

@@ -300,3 +300,79 @@ TEST(CDocumentCaptureTest, HeldPaintIsPaintedWhenTheRasterIsRead)
     ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), unread), kCaptureOk);
     ASSERT_EQ(capture.CapturePage(4, CCaptureOptions(), unread), kCaptureOk);
 }
+
+namespace {
+
+// The first span of the page whose text is word, or null.
+const fz_text_span_s* SpanOf(const fz_text_page_s& page, const std::u32string& word)
+{
+    for (const fz_text_span_s* span : AllSpans(page))
+        if (SpanText(*span) == word)
+            return span;
+    return nullptr;
+}
+
+// The filled shapes of a chain whose box starts at (x, y) page points, top
+// down (boxes are cut to whole points, a point short of the fixture's own).
+std::vector<const fz_graphic*> FillsAt(const fz_graphic* first, int x, int y)
+{
+    std::vector<const fz_graphic*> out;
+    for (const fz_graphic* g = first; g; g = g->next)
+        if (g->filled && g->bbox[0] == x && g->bbox[1] == y)
+            out.push_back(g);
+    return out;
+}
+
+}  // namespace
+
+// The poster of the covered-text fixture: background, title, three boxes
+// each followed by its text, then a veil at 0.3 alpha and a framed line.
+TEST(CDocumentCaptureTest, NumbersTextAndPathsInOnePaintingOrder)
+{
+    CFixtureDoc doc("../covered/poster.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    ASSERT_EQ(capture.CapturePage(0, CCaptureOptions(), result), kCaptureOk);
+    const fz_text_span_s* title = SpanOf(*result.text_page, U"Hidden");
+    const fz_text_span_s* heading = SpanOf(*result.text_page, U"Box");
+    const fz_text_span_s* faint = SpanOf(*result.text_page, U"Faint");
+    ASSERT_TRUE(title && heading && faint);
+    const std::vector<const fz_graphic*> background = FillsAt(result.graphic_list, 0, 0);
+    const std::vector<const fz_graphic*> first = FillsAt(result.graphic_list, 35, 99);
+    const std::vector<const fz_graphic*> second = FillsAt(result.graphic_list, 299, 99);
+    const std::vector<const fz_graphic*> veil = FillsAt(result.graphic_list, 35, 551);
+    ASSERT_EQ(background.size(), 1u);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_EQ(veil.size(), 1u);
+
+    EXPECT_LT(background[0]->paint_order, title->paint_order);
+    EXPECT_LT(title->paint_order, first[0]->paint_order);
+    EXPECT_LT(first[0]->paint_order, heading->paint_order);
+    EXPECT_LT(faint->paint_order, veil[0]->paint_order);
+    // Opaque, at 0.75 alpha (as a poster's boxes), at 0.3 alpha.
+    EXPECT_EQ(first[0]->opaque, 1);
+    EXPECT_EQ(second[0]->opaque, 1);
+    EXPECT_EQ(veil[0]->opaque, 0);
+    // Nothing clips the box: it may paint its whole box.
+    EXPECT_NEAR(first[0]->clip[0], 36, 1);
+    EXPECT_NEAR(first[0]->clip[2], 276, 1);
+}
+
+TEST(CDocumentCaptureTest, BlendedFillHidesNothing)
+{
+    CFixtureDoc doc("../covered/poster.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    ASSERT_EQ(capture.CapturePage(1, CCaptureOptions(), result), kCaptureOk);
+    // The highlight painted in Multiply over "highlighted", and the shading
+    // under the cell's text.
+    const std::vector<const fz_graphic*> highlight = FillsAt(result.graphic_list, 159, 167);
+    const std::vector<const fz_graphic*> shading = FillsAt(result.graphic_list, 69, 119);
+    ASSERT_EQ(highlight.size(), 1u);
+    ASSERT_EQ(shading.size(), 1u);
+    EXPECT_EQ(highlight[0]->opaque, 0);
+    EXPECT_EQ(shading[0]->opaque, 1);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 #include "DocxLib/DocxGenerate/DocxWriter.h"
@@ -260,6 +261,47 @@ TEST_F(CPageWriterTest, WritesInitialsAsTheStartOfTheirWords) {
     box->m_pText->m_layout = Rect(57, 33, 29, 45);
     page->m_vecTextBoxes.push_back(box);
     EXPECT_EQ(CPageWriter::getPageTextString(*page, 1), L"Quivohul hul Mortorfen mi\r\n\r\n");
+}
+
+CTextLine* Child(CTextLine* node, int k) {
+    auto it = node->m_lstChildren.begin();
+    std::advance(it, k);
+    return static_cast<CTextLine*>(*it);
+}
+
+// Covered text stands behind the shapes painted after it and in front of
+// those painted before, all of them behind the text of the flows.
+TEST_F(CPageWriterTest, StacksCoveredTextByPaintingOrder) {
+    auto page = docxtest::Page({TextFlow(L"body", 100)});
+    // The flow's paragraph under the shapes, so that they stand behind the text.
+    Child(Child(static_cast<CTextLine*>(page->m_lstTexts.front()), 0), 0)->m_layout = Rect(72, 100, 468, 20);
+    const int orders[3] = {1, 5, 7};
+    for (int k = 0; k < 3; ++k) {
+        CGraphicsLine* shape = Shape(k + 1, CColor(200, 200, 250, 255), false, Rect(60, 90, 480, 40));
+        shape->m_paintOrder = orders[k];
+        page->m_vecGraphics.push_back(shape);
+    }
+    auto* box = new CTextBox;
+    CTextWord* word = docxtest::Word(L"hidden", L"Arial", 40, 0);
+    word->m_paintOrder = 3;
+    box->m_pText = docxtest::Line({word});
+    box->m_pText->m_layout = Rect(80, 95, 200, 45);
+    box->m_layout = box->m_pText->m_layout;
+    box->m_bCovered = true;
+    page->m_vecTextBoxes.push_back(box);
+
+    const std::wstring text = Write(*page, true, 1);
+    // Shapes in painting order (-13, -11, -10), the box between the first two.
+    const size_t hidden = text.find(L">hidden<");
+    ASSERT_NE(hidden, std::wstring::npos);
+    const size_t boxStart = text.rfind(L"<v:shape ", hidden);
+    EXPECT_NE(text.substr(boxStart, text.find(L'>', boxStart) - boxStart).find(L"z-index:-12\""), std::wstring::npos);
+    EXPECT_EQ(Count(text, L"z-index:-13"), 1u);
+    EXPECT_EQ(Count(text, L"z-index:-11"), 1u);
+    EXPECT_EQ(Count(text, L"z-index:-10"), 1u);
+    EXPECT_LT(text.find(L"z-index:-13"), text.find(L"z-index:-11"));
+    // Out of the flow: the body's paragraph holds only the flow's word.
+    EXPECT_GT(text.find(L">body<"), text.find(L"</w:pict>", hidden));
 }
 
 }  // namespace
