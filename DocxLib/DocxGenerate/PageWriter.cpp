@@ -205,8 +205,10 @@ void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, Relati
         }
     }
 
+    // An initial that its paragraph carries as a drop capital has no box.
+    const std::vector<const CTextBox*> dropCaps = DropCapBoxes(page);
     for (const CTextBox* textBox : page.m_vecTextBoxes) {
-        if (textBox)
+        if (textBox && std::find(dropCaps.begin(), dropCaps.end(), textBox) == dropCaps.end())
             floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber,
                                                                    PaintedBeforeFlows(*textBox, page)));
     }
