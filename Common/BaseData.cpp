@@ -66,6 +66,61 @@ CTextBlock::~CTextBlock() { DeleteAll(m_lstChildren); }
 
 CTextBox::~CTextBox() { delete m_pText; }
 
+namespace {
+
+// A text section: not blank, not a table.
+const CTextLine* TextSectionOf(const CTextBase* node) {
+    const auto* section = dynamic_cast<const CTextLine*>(node);
+    if (!section || section->m_bBlank || section->m_lstChildren.empty() ||
+        section->m_lstChildren.front()->m_type == CTextBase::emTable)
+        return nullptr;
+    return section;
+}
+
+}  // namespace
+
+bool RunsOnInto(const CTextLine& block, const CTextLine& next) {
+    if (block.m_lstChildren.empty() || next.m_lstChildren.empty()) return false;
+    const CTextLine* p = TextSectionOf(block.m_lstChildren.back());
+    const CTextLine* q = TextSectionOf(next.m_lstChildren.front());
+    return p && q && p->m_bRunsOn && q->m_bContinues;
+}
+
+std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page) {
+    std::vector<const CTextBox*> out;
+    for (const CTextBase* f : page.m_lstTexts) {
+        const auto* flow = dynamic_cast<const CTextLine*>(f);
+        if (!flow) continue;
+        for (const CTextBase* b : flow->m_lstChildren) {
+            const auto* block = dynamic_cast<const CTextLine*>(b);
+            if (!block) continue;
+            const CTextLine* previous = nullptr;
+            for (const CTextBase* s : block->m_lstChildren) {
+                const auto* section = dynamic_cast<const CTextLine*>(s);
+                if (previous && section && section->m_bBelowInitial && previous->m_pInitialBox &&
+                    previous->m_pInitialWord)
+                    out.push_back(previous->m_pInitialBox);
+                previous = section;
+            }
+        }
+    }
+    return out;
+}
+
+std::pair<float, float> FlowColumnMargins(const CTextLine& flow, float pageWidth) {
+    bool runsOn = false;
+    for (const CTextBase* block : flow.m_lstChildren) {
+        const auto* node = dynamic_cast<const CTextLine*>(block);
+        if (!node || node->m_lstChildren.empty()) continue;
+        const auto* section = dynamic_cast<const CTextLine*>(node->m_lstChildren.front());
+        runsOn = runsOn || (section && section->m_bContinues);
+    }
+    if (flow.m_lstChildren.size() < 2 || !runsOn) return {0, 0};
+    const CLayout& first = flow.m_lstChildren.front()->m_layout;
+    const CLayout& last = flow.m_lstChildren.back()->m_layout;
+    return {std::max(0.0f, first.pos.x), std::max(0.0f, pageWidth - (last.pos.x + last.siz.sx))};
+}
+
 void OrderVerticalLines(std::vector<const CTextBox*>& boxes) {
     std::stable_sort(boxes.begin(), boxes.end(),
                      [](const CTextBox* a, const CTextBox* b) { return a->m_layout.pos.y < b->m_layout.pos.y; });

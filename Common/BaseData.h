@@ -195,6 +195,8 @@ public:
 };
 
 // The generic node for lines, sections, blocks and flows; m_type tells which.
+struct CTextBox;
+
 class CTextLine : public CTextBase {
 public:
     // Made without a type: a line whose gaps are not compressed.
@@ -213,6 +215,19 @@ public:
     // Gaps up to this width (points) are the stretched blanks of a justified
     // line, however wide; 0: the line is not justified.
     float m_justifiedGap = 0;
+    // A paragraph (section) that a column's foot cuts: m_bRunsOn on the
+    // piece at the foot of one column, m_bContinues on the piece at the top
+    // of the next. The writers set one paragraph with a column break in it.
+    bool m_bRunsOn = false;
+    bool m_bContinues = false;
+    // A paragraph whose first lines stand beside an initial (a drop capital
+    // that capture set apart as a text box): on the section of those lines,
+    // the box and its letter (not owned); m_bBelowInitial on the next
+    // section, which carries the paragraph on below the initial. Writers
+    // with drop capitals of their own set one paragraph and no text box.
+    const CTextBox* m_pInitialBox = nullptr;
+    const CTextWord* m_pInitialWord = nullptr;
+    bool m_bBelowInitial = false;
     float m_spaceBefore = 0;
     float m_spaceAfter = 0;
     float m_leftIndent = 0;
@@ -281,6 +296,21 @@ struct CTextBox {
     // behind them and takes no room in the text around it.
     bool m_bCovered = false;
 };
+
+// The last paragraph of block runs on at the top of next, the block after
+// it in their flow: one paragraph with a column break in it.
+bool RunsOnInto(const CTextLine& block, const CTextLine& next);
+class CTextPage;
+
+// The initials of page that its paragraphs carry as drop capitals (a
+// section beside one, followed by the section below it): writers that set
+// them so write no text box for them.
+std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page);
+// The margins (left, right) of a flow of columns on a page pageWidth wide:
+// where its first column starts and where its last ends, when the layout set
+// the columns around their text because a paragraph runs on from one column
+// into the next; {0, 0} otherwise (the columns span the page).
+std::pair<float, float> FlowColumnMargins(const CTextLine& flow, float pageWidth);
 
 // Puts lines of vertical writing in the order they are read: the lines
 // whose heights overlap form a column, columns top to bottom, and the lines

@@ -142,11 +142,16 @@ std::wstring CRTFWriter::GetRightTabStopsStr(const CTextLine& paragraph) {
 }
 
 std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inTable, bool isLast,
-                                            bool relativeTables) {
-    std::wstring s = Create().CreateParagraphInfoStrWithoutEndParFlag(
-        paragraph.m_spaceBefore, paragraph.m_spaceAfter, paragraph.m_leftIndent, paragraph.m_rightIndent,
-        paragraph.m_firstIndent, paragraph.m_lineSpacing, paragraph.m_lineMode, inTable);
-    s += GetRightTabStopsStr(paragraph);
+                                            bool relativeTables, bool opens, bool closes) {
+    // A paragraph takes the properties in force at its end: the piece that
+    // carries one on after a column break sets none of its own.
+    std::wstring s;
+    if (opens) {
+        s = Create().CreateParagraphInfoStrWithoutEndParFlag(
+            paragraph.m_spaceBefore, paragraph.m_spaceAfter, paragraph.m_leftIndent, paragraph.m_rightIndent,
+            paragraph.m_firstIndent, paragraph.m_lineSpacing, paragraph.m_lineMode, inTable);
+        s += GetRightTabStopsStr(paragraph);
+    }
     const auto& children = paragraph.m_lstChildren;
     for (auto it = children.begin(); it != children.end(); ++it) {
         const CTextBase* child = *it;
@@ -163,18 +168,23 @@ std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inT
         if (!line) continue;
         s += GetPdfCurrentLineStr(*line);
         const bool lastChild = std::next(it) == children.end();
-        if (inTable ? !isLast : lastChild) s = Create().CreateParagraphInfoEndFlagWithParaStr(s);
+        if (inTable ? !isLast : lastChild && closes) s = Create().CreateParagraphInfoEndFlagWithParaStr(s);
     }
     return s;
 }
 
-std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& node, bool inTable, bool relativeTables) {
+std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& node, bool inTable, bool relativeTables,
+                                               bool continuesBefore, bool runsOnAfter) {
     std::wstring s;
     const auto& children = node.m_lstChildren;
     for (auto it = children.begin(); it != children.end(); ++it) {
         const CTextLine* child = AsNode(*it);
         if (!child) continue;
-        if (child->m_bBlank) {
+        const bool opens = !(continuesBefore && it == children.begin());
+        const bool closes = !(runsOnAfter && std::next(it) == children.end());
+        if (!child->m_bBlank && (!opens || !closes)) {
+            s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables, opens, closes);
+        } else if (child->m_bBlank) {
             s += Create().CreateEmptyLineStr(child->m_spaceBefore, child->m_spaceAfter, child->m_leftIndent,
                                              child->m_rightIndent, child->m_firstIndent, child->m_lineSpacing,
                                              child->m_lineMode, inTable);
@@ -218,12 +228,19 @@ std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
     std::wstring cols;
     m_bMultiColumns = RTFTextHelper::HasMultiColumns(count, cols);
     std::wstring text;
+    // Columns set around their text (a paragraph runs on from one into the
+    // next) stand inside section margins.
+    const std::pair<float, float> margins = FlowColumnMargins(flow, m_pageWidth);
+    if (m_bMultiColumns && (margins.first > 0 || margins.second > 0))
+        cols += L"\\marglsxn" + ConvertIntToWstring(POUNDS_TO_T(margins.first), 10) + L"\\margrsxn" +
+                ConvertIntToWstring(POUNDS_TO_T(margins.second), 10);
     float prevRight = 0;
     for (int j = 0; j < count; ++j) {
         const CTextLine& block = *blocks[static_cast<size_t>(j)];
         if (m_bMultiColumns)
             cols += Create().CreateColumnsStr(j + 1, block.m_layout.siz.sx, true, block.m_layout.pos.x - prevRight);
-        text += GetPdfTextSectionsStr(block, false, false);
+        text += GetPdfTextSectionsStr(block, false, false, j > 0 && RunsOnInto(*blocks[j - 1], block),
+                                      j + 1 < count && RunsOnInto(block, *blocks[static_cast<size_t>(j) + 1]));
         if (m_bMultiColumns && j + 1 < count) text += L"\\column";
         prevRight = block.m_layout.pos.x + block.m_layout.siz.sx;
     }

@@ -41,12 +41,17 @@ public:
     bool HasSamePageInfo(const nsPDFData::CTextPage& page, int pageNo);
     std::wstring GetPdfTextFlowsStr(const nsPDFData::CTextPage& page, bool unused, int pageNo);
     std::wstring GetPdfTextBlocksStr(const nsPDFData::CTextLine& flow);
-    std::wstring GetPdfTextSectionsStr(const nsPDFData::CTextLine& node, bool inTable, bool relativeTables);
+    // continuesBefore: the node's first paragraph carries on the previous
+    // column's open one; runsOnAfter: its last stays open for the next.
+    std::wstring GetPdfTextSectionsStr(const nsPDFData::CTextLine& node, bool inTable, bool relativeTables,
+                                       bool continuesBefore = false, bool runsOnAfter = false);
     // The right-aligned stops of a paragraph's tabs (a table of contents'
     // page numbers), for its paragraph properties.
     static std::wstring GetRightTabStopsStr(const nsPDFData::CTextLine& paragraph);
+    // opens false: no paragraph properties, the open paragraph goes on;
+    // closes false: no paragraph end.
     std::wstring GetPdfTextLinesStr(const nsPDFData::CTextLine& paragraph, bool inTable, bool isLast,
-                                    bool relativeTables);
+                                    bool relativeTables, bool opens = true, bool closes = true);
     std::wstring GetPdfCurrentLineStr(const nsPDFData::CTextLine& line);
     std::wstring GetTextWordStr(const nsPDFData::CTextWord& word, int wordCount);
     int GetFontTblIndex(const nsPDFData::CTextWord& word);

@@ -1,6 +1,8 @@
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "DocxLib/DocxGenerate/SectionWriter.h"
 
@@ -15,16 +17,64 @@ std::wstring CFlowWriter::writeFlow(const CTextLine& flow, bool continuous, bool
     return text;
 }
 
+namespace {
+
+// The section that carries on the paragraph of child below its initial.
+const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next) {
+    const auto* below = dynamic_cast<const CTextLine*>(next);
+    if (!child || !below || child->m_bBlank || below->m_bBlank || !child->m_pInitialBox || !child->m_pInitialWord ||
+        !below->m_bBelowInitial)
+        return nullptr;
+    return below;
+}
+
+// A block as a column: continuesBefore, its first paragraph carries on the
+// previous column's open one; runsOnAfter, its last stays open for the next.
+void WriteColumn(std::wstring& out, const CTextLine& block, bool severalBlocks, bool firstBlock, bool continuesBefore,
+                 bool runsOnAfter, int pageNumber, bool inTextBox, RelationVector& relations) {
+    // A block without children writes nothing, as a flow without blocks does.
+    bool firstChild = true;
+    for (auto it = block.m_lstChildren.begin(); it != block.m_lstChildren.end(); ++it) {
+        const auto* child = dynamic_cast<const CTextLine*>(*it);
+        const bool lastChild = std::next(it) == block.m_lstChildren.end();
+        const bool opens = !(firstChild && continuesBefore);
+        const bool closes = !(lastChild && runsOnAfter);
+        const CTextLine* below = lastChild ? nullptr : BelowInitial(child, *std::next(it));
+        if (below) {
+            // The next child is written with this one, below its initial.
+            ++it;
+            CSectionWriter::writeBesideInitial(out, *child, *below,
+                                               !(std::next(it) == block.m_lstChildren.end() && runsOnAfter), relations);
+            firstChild = false;
+            continue;
+        }
+        if (child && child->m_bBlank) {
+            CSectionWriter::writeBlackSection(out, child->m_lineSpacing, child->m_leftIndent,
+                                              firstChild && !firstBlock, false, pageNumber);
+        } else if (child && (!opens || !closes)) {
+            CSectionWriter::writeParagraphPiece(out, child, opens, closes, relations);
+        } else if (child) {
+            CSectionWriter::writeParagraphLines(out, child, firstChild && severalBlocks, firstBlock, false, false,
+                                                pageNumber, inTextBox, relations);
+        }
+        firstChild = false;
+    }
+}
+
+}  // namespace
+
 void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool continuous, bool inParagraph,
                             int pageNumber, CSize pageSize, RelationVector& relations) {
     if (flow.m_lstChildren.empty()) return;
     const bool severalBlocks = flow.m_lstChildren.size() > 1;
-    bool first = true;
-    for (const CTextBase* child : flow.m_lstChildren) {
-        if (const auto* block = dynamic_cast<const CTextLine*>(child)) {
-            CBlockWriter::writeBlock(out, *block, severalBlocks, first, pageNumber, false, relations);
-        }
-        first = false;
+    std::vector<const CTextLine*> blocks;
+    for (const CTextBase* child : flow.m_lstChildren) blocks.push_back(dynamic_cast<const CTextLine*>(child));
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        if (!blocks[k]) continue;
+        const bool continuesBefore = k > 0 && blocks[k - 1] && RunsOnInto(*blocks[k - 1], *blocks[k]);
+        const bool runsOnAfter = k + 1 < blocks.size() && blocks[k + 1] && RunsOnInto(*blocks[k], *blocks[k + 1]);
+        WriteColumn(out, *blocks[k], severalBlocks, k == 0, continuesBefore, runsOnAfter, pageNumber, false,
+                    relations);
     }
     CSectionWriter::writeSection(out, pageSize, flow, continuous, inParagraph);
 }
@@ -38,19 +88,7 @@ std::wstring CBlockWriter::writeBlock(const CTextLine& block, bool severalBlocks
 
 void CBlockWriter::writeBlock(std::wstring& out, const CTextLine& block, bool severalBlocks, bool firstBlock,
                               int pageNumber, bool inTextBox, RelationVector& relations) {
-    // A block without children writes nothing, as a flow without blocks does.
-    bool firstChild = true;
-    for (const CTextBase* node : block.m_lstChildren) {
-        const auto* child = dynamic_cast<const CTextLine*>(node);
-        if (child && child->m_bBlank) {
-            CSectionWriter::writeBlackSection(out, child->m_lineSpacing, child->m_leftIndent,
-                                              firstChild && !firstBlock, false, pageNumber);
-        } else if (child) {
-            CSectionWriter::writeParagraphLines(out, child, firstChild && severalBlocks, firstBlock, false, false,
-                                                pageNumber, inTextBox, relations);
-        }
-        firstChild = false;
-    }
+    WriteColumn(out, block, severalBlocks, firstBlock, false, false, pageNumber, inTextBox, relations);
 }
 
 std::wstring CBlockWriter::writeRotatedBlock(const CTextLine& block, bool firstBlock, int pageNumber, bool inTextBox,

@@ -260,8 +260,10 @@ void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, Relati
 
     for (size_t b = 0; b < covered.size(); ++b)
         floating.push_back(CTextboxWriter::writeCoveredTextbox(relations, *covered[b], pageNumber, coveredStacking[b]));
+    // An initial that its paragraph carries as a drop capital has no box.
+    const std::vector<const CTextBox*> dropCaps = DropCapBoxes(page);
     for (const CTextBox* textBox : page.m_vecTextBoxes) {
-        if (textBox && !textBox->m_bCovered)
+        if (textBox && !textBox->m_bCovered && std::find(dropCaps.begin(), dropCaps.end(), textBox) == dropCaps.end())
             floating.push_back(CTextboxWriter::writeRotatedTextbox(relations, *textBox, pageNumber,
                                                                    PaintedBeforeFlows(*textBox, page)));
     }

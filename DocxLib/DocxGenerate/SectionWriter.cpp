@@ -31,9 +31,9 @@ std::wstring WritePgSz(const CSize& pageSize) {
     return L"\n\t\t\t\t\t<w:pgSz w:w=\"" + Twips(pageSize.sx) + L"\" w:h=\"" + Twips(pageSize.sy) + L"\"/>";
 }
 
-std::wstring WritePgMar(float left) {
+std::wstring WritePgMar(float left, float right = 0) {
     return L"\n\t\t\t\t\t<w:pgMar w:header=\"0\" w:footer=\"0\" w:top=\"0\" w:bottom=\"0\" w:left=\"" + Twips(left) +
-           L"\" w:right=\"0\"/>";
+           L"\" w:right=\"" + Twips(right) + L"\"/>";
 }
 
 // One column per block, each as wide as its block, the gap to the next block
@@ -53,10 +53,12 @@ std::wstring WriteCols(const CTextLine& flow) {
            L"\" w:equalWidth=\"0\">" + cols + L"\n\t\t\t\t</w:cols>";
 }
 
-std::wstring AssembleSectPr(const CSize& pageSize, bool continuous, float left, const std::wstring& cols) {
-    return L"\n\t\t\t<w:sectPr>" + WriteType(continuous) + WritePgSz(pageSize) + WritePgMar(left) + cols +
+std::wstring AssembleSectPr(const CSize& pageSize, bool continuous, float left, const std::wstring& cols,
+                           float right = 0) {
+    return L"\n\t\t\t<w:sectPr>" + WriteType(continuous) + WritePgSz(pageSize) + WritePgMar(left, right) + cols +
            L"\n\t\t\t</w:sectPr>";
 }
+
 
 std::wstring InParagraph(const std::wstring& sectPr) {
     return L"\n\t<w:p>\n\t\t<w:pPr>" + sectPr + L"\n\t\t</w:pPr>\n\t</w:p>";
@@ -184,29 +186,39 @@ void AppendLineRuns(const CTextLine& line, RelationVector& relations, std::wstri
 // The one paragraph of a section: tab stops, spacing and indentation, the
 // column break that opens a later column, then every line's runs. The tab
 // stops are gathered first so that the runs go straight after them.
+// A paragraph that a column's foot cuts is written in pieces: the piece
+// that continues one (opens false) starts with its column break inside the
+// open paragraph, and the piece that runs on (closes false) leaves it open.
+// The piece below an initial (columnBreak false) goes on in the same column;
+// a paragraph opened beside an initial takes the indents of the piece below
+// it (indents), since the drop capital sets its lines beside it.
 void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlock, RelationVector& relations,
-                       std::wstring& out) {
-    std::vector<TabStop> tabStops;
-    for (const CTextBase* node : section.m_lstChildren) {
-        if (const auto* line = dynamic_cast<const CTextLine*>(node)) CollectTabStops(*line, tabStops);
+                       std::wstring& out, bool opens = true, bool closes = true, bool columnBreak = true,
+                       const CTextLine* indents = nullptr) {
+    if (opens) {
+        std::vector<TabStop> tabStops;
+        for (const CTextBase* node : section.m_lstChildren) {
+            if (const auto* line = dynamic_cast<const CTextLine*>(node)) CollectTabStops(*line, tabStops);
+        }
+        out += L"\n\t<w:p>\n\t\t<w:pPr>";
+        AppendTopBorder(section, out);
+        AppendTabs(tabStops, out);
+        AppendSpacing(section, out);
+        AppendIndAndEndPPr(indents ? *indents : section, out);
     }
-    out += L"\n\t<w:p>\n\t\t<w:pPr>";
-    AppendTopBorder(section, out);
-    AppendTabs(tabStops, out);
-    AppendSpacing(section, out);
-    AppendIndAndEndPPr(section, out);
-    if (columnStart && !firstBlock) out += kColumnBreakRun;
-    AppendTopRuleLine(section, out);
+    if ((!opens && columnBreak) || (opens && columnStart && !firstBlock)) out += kColumnBreakRun;
+    if (opens) AppendTopRuleLine(section, out);
     for (const CTextBase* node : section.m_lstChildren) {
         if (const auto* line = dynamic_cast<const CTextLine*>(node)) AppendLineRuns(*line, relations, out);
     }
-    out += L"\n\t</w:p>";
+    if (closes) out += L"\n\t</w:p>";
 }
 
 }  // namespace
 
 std::wstring CSectionWriter::writeSection(CSize pageSize, const CTextLine& flow, bool continuous, bool inParagraph) {
-    const std::wstring sectPr = AssembleSectPr(pageSize, continuous, 0, WriteCols(flow));
+    const std::pair<float, float> margins = FlowColumnMargins(flow, pageSize.sx);
+    const std::wstring sectPr = AssembleSectPr(pageSize, continuous, margins.first, WriteCols(flow), margins.second);
     return inParagraph ? InParagraph(sectPr) : sectPr;
 }
 
@@ -303,6 +315,27 @@ void CSectionWriter::writeParagraphLines(std::wstring& out, const CTextLine* sec
         return;
     }
     AssembleParagraph(*section, columnStart, firstBlock, relations, out);
+}
+
+void CSectionWriter::writeParagraphPiece(std::wstring& out, const CTextLine* section, bool opens, bool closes,
+                                         RelationVector& relations) {
+    AssembleParagraph(*section, false, false, relations, out, opens, closes);
+}
+
+void CSectionWriter::writeBesideInitial(std::wstring& out, const CTextLine& beside, const CTextLine& below,
+                                        bool closes, RelationVector& relations) {
+    // The initial's own paragraph, a frame that drops it over as many lines
+    // as stand beside it; the paragraph that follows takes it as its drop
+    // capital.
+    out += L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:framePr w:dropCap=\"drop\" w:lines=\"";
+    AppendLongToWstring(static_cast<long>(beside.m_lstChildren.size()), 10, out);
+    out += L"\" w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"text\"/>";
+    AppendSpacing(beside, out);
+    AppendIndAndEndPPr(below, out);
+    CWordWriter::writeWordCharacters(out, beside.m_pInitialWord, relations);
+    out += L"\n\t</w:p>";
+    AssembleParagraph(beside, false, false, relations, out, true, false, false, &below);
+    AssembleParagraph(below, false, false, relations, out, false, closes, false);
 }
 
 std::wstring CSectionWriter::writeRotatedParagraphLines(const CTextLine* section, bool columnStart, bool firstBlock,

@@ -59,6 +59,16 @@ public:
     static void writeRotatedParagraphLines(std::wstring& out, const nsPDFData::CTextLine* section, bool columnStart,
                                            bool firstBlock, bool unused1, bool unused2, int pageNumber,
                                            bool inTextBox, RelationVector& relations);
+    // A piece of a paragraph that a column's foot cuts: opens false, it
+    // continues the open paragraph after a column break; closes false, it
+    // leaves the paragraph open for the next column's piece.
+    static void writeParagraphPiece(std::wstring& out, const nsPDFData::CTextLine* section, bool opens, bool closes,
+                                    RelationVector& relations);
+    // A paragraph whose lines beside stand beside an initial and go on in
+    // below: the initial as its drop capital, then one paragraph of both,
+    // left open when closes is false.
+    static void writeBesideInitial(std::wstring& out, const nsPDFData::CTextLine& beside,
+                                   const nsPDFData::CTextLine& below, bool closes, RelationVector& relations);
     // The runs of one line; every tab met adds its position (twips) to tabStops.
     static std::wstring writeLineWords(const nsPDFData::CTextLine* line, std::vector<int>& tabStops,
                                        RelationVector& relations);

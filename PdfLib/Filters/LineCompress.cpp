@@ -328,32 +328,36 @@ bool LinesUp(const LineGaps& a, const LineGaps& b) {
 
 }  // namespace
 
+bool SharedEdge(std::vector<float> values, float tolerance, float& edge) {
+    // The right end that most lines share, and a good part of them (ragged
+    // lines meet at one place only by chance).
+    std::sort(values.begin(), values.end());
+    const size_t counted = values.size();
+    size_t support = 0;
+    for (size_t i = 0, lo = 0, hi = 0; i < counted; ++i) {
+        while (values[lo] < values[i] - tolerance) ++lo;
+        while (hi < counted && values[hi] <= values[i] + tolerance) ++hi;
+        if (hi - lo >= support) {
+            support = hi - lo;
+            edge = values[i];
+        }
+    }
+    return support >= 2 && 5 * support >= 2 * counted;
+}
+
 void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc measure) {
     std::vector<LineGaps> gaps;
     for (CTextLine* line : lines) {
         line->m_justifiedGap = 0;
         gaps.push_back(GapsOf(*line, measure));
     }
-    // The block's right edge: the right end that most lines share, and a
-    // good part of them (ragged lines meet at one place only by chance).
-    const float kEdge = 1.0f;
     std::vector<float> rights;
     for (const LineGaps& a : gaps) {
         if (a.words) rights.push_back(a.right);
     }
-    std::sort(rights.begin(), rights.end());
-    const size_t counted = rights.size();
+    const float kEdge = 1.0f;
     float edge = 0;
-    size_t support = 0;
-    for (size_t i = 0, lo = 0, hi = 0; i < counted; ++i) {
-        while (rights[lo] < rights[i] - kEdge) ++lo;
-        while (hi < counted && rights[hi] <= rights[i] + kEdge) ++hi;
-        if (hi - lo >= support) {
-            support = hi - lo;
-            edge = rights[i];
-        }
-    }
-    if (support < 2 || 5 * support < 2 * counted) return;
+    if (!SharedEdge(rights, kEdge, edge)) return;
     // The lines around: the nearest above and below that have wide gaps,
     // within a few lines (a listing may number every other line only).
     const size_t kAround = 3;

@@ -29,6 +29,10 @@ extern bool g_bUseCompress;
 // line's PDF width to its measured width.
 float preCalculateLineCompress(nsPDFData::CTextLine& line, bool& hasTab, float tabOrigin, CompressedFontList& fonts,
                                GetStringWidthFunc measure);
+// The value that most of values share within tolerance (edge); true when
+// at least two and 40 % of them do: the right edge of justified lines,
+// false for ragged ones.
+bool SharedEdge(std::vector<float> values, float tolerance, float& edge);
 // Marks the lines of a block whose wide gaps are justification, not tabs:
 // lines that reach the right edge most of the block's lines share, stand
 // among the lines of their text, and whose wide gaps are stretched alike

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Common/CommonFunction.h"
+#include "Common/Initials.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
+#include "PdfLib/Filters/ColumnRunOn.h"
 #include "PdfLib/Filters/ParagraphStarts.h"
 #include "PdfLib/Filters/TextTree.h"
 
@@ -209,7 +211,10 @@ void CompressSectionLines(CTextLine* section, float origin, CompressedFontList& 
         ++k;
         CTextLine* line = AsLine(c);
         if (line == nullptr || IsTable(line)) continue;
-        calcLineCompress(Right(line), *line, k == count, fonts, origin, measure);
+        // A paragraph that runs on into the next column, or below an
+        // initial, ends no line here.
+        const bool runsOn = section->m_bRunsOn || section->m_pInitialBox != nullptr;
+        calcLineCompress(Right(line), *line, k == count && !runsOn, fonts, origin, measure);
     }
 }
 
@@ -493,6 +498,9 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
     g_bUseCompress = useCompress;
     g_bLinePerSection = linePerSection;
     SetPageInitials(InitialsOf(*page));
+    std::vector<const CTextBox*> initialBoxes;
+    for (const CTextBox* box : page->m_vecTextBoxes)
+        if (box != nullptr && InitialOf(*box) != nullptr) initialBoxes.push_back(box);
     CompressedFontList fonts;
     GetStringWidthFunc measure = page->m_pGetStringWidth;
     const float pageWidth = page->m_layout.siz.sx;
@@ -534,6 +542,7 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
                 widest = std::max(widest, outRight);
                 lowest = std::max(lowest, outBottom);
             }
+            if (!g_bLinePerSection) MarkInitialRunOns(block, initialBoxes, severalBlocks && !firstBlock, measure);
             float shift = lastBlock ? 0 : rightLimit - widest;
             for (CTextBase* s : sections) {
                 CTextLine* section = AsLine(s);
@@ -551,6 +560,7 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
             flowRight = std::max(flowRight, widest);
             prevBottom = std::max(prevBottom, lowest);
         }
+        if (severalBlocks && !g_bLinePerSection) MarkColumnRunOns(flow, measure);
         flow->m_layout.siz.sx = flowRight - Left(flow);
         flow->m_layout.siz.sy = prevBottom - Top(flow);
     }

@@ -2,9 +2,11 @@
 // converter: Word, RTF and Pages with flowing text hold the paragraphs the
 // documents behind the pages hold, word for word and in order. A justified
 // line's stretched gaps are blanks (no tab inside it), a gap after a note
-// mark is an ordinary blank, a ragged line that ends before a word that
-// would have overshot the widest line ends no paragraph, while the rows of
-// a listing and a form keep their tabs. The documents' paragraphs are in
+// mark is an ordinary blank, a paragraph that runs on from one column into
+// the next stays one (and one that ends at a column's foot stays two), a
+// ragged line that ends before a word that would have overshot the widest
+// line ends no paragraph, while the rows of a listing and a form keep their
+// tabs. The documents' paragraphs are in
 // NAME.paragraphs.txt, written with the fixtures.
 
 #include <gtest/gtest.h>
@@ -41,6 +43,8 @@ const Case kCases[] = {
     {"columns3-10", "docx", "", 10}, {"columns3-10", "rtf", "", 10}, {"columns3-10", "pages", "--flowing-text", 10},
     {"columns2-9", "docx", "", 10}, {"columns2-9", "rtf", "", 10}, {"columns2-9", "pages", "--flowing-text", 10},
     {"columns2-10", "docx", "", 10}, {"columns2-10", "rtf", "", 10}, {"columns2-10", "pages", "--flowing-text", 10},
+    {"colends3-9", "docx", "", 9}, {"colends3-9", "rtf", "", 9}, {"colends3-9", "pages", "--flowing-text", 9},
+    {"colends3-10", "docx", "", 9}, {"colends3-10", "doc", "", 9}, {"colends3-10", "pages", "--flowing-text", 9},
     {"notes-11", "docx", "", 6}, {"notes-11", "rtf", "", 6}, {"notes-11", "pages", "--flowing-text", 6},
     {"notes-10", "docx", "", 6}, {"notes-10", "doc", "", 6}, {"notes-10", "pages", "--flowing-text", 6},
     {"ragged-10", "docx", "", 8}, {"ragged-10", "rtf", "", 8}, {"ragged-10", "pages", "--flowing-text", 8},
@@ -96,12 +100,15 @@ protected:
     std::string m_dir;
 };
 
-// The document's paragraphs, each cut where LibreOffice began a new column
-// inside it: the writers set a column's text as paragraphs of their own.
-// FIXME: a paragraph that runs on into the next column should stay one.
-std::vector<std::string> ExpectedPieces(const std::string& fixture) {
+// The document's paragraphs. Word and RTF hold a paragraph that runs on
+// into the next column as one, with a column break in it; Pages sets each
+// column as a text box of its own, so there each is cut where LibreOffice
+// began a new column inside it.
+std::vector<std::string> ExpectedPieces(const std::string& fixture, const std::string& type) {
     std::set<std::string> starts;
-    for (const std::string& w : Lines(ReadAll(kFixtures + "/" + fixture + ".column-starts.txt"))) starts.insert(w);
+    if (type == "pages") {
+        for (const std::string& w : Lines(ReadAll(kFixtures + "/" + fixture + ".column-starts.txt"))) starts.insert(w);
+    }
     std::vector<std::string> out;
     for (const std::string& paragraph : Lines(ReadAll(kFixtures + "/" + fixture + ".paragraphs.txt"))) {
         std::string piece;
@@ -137,7 +144,7 @@ TEST_P(CJustifiedParagraphsEndToEndTest, HoldsTheDocumentsParagraphs) {
               0);
     std::vector<std::string> got;
     for (const std::string& p : Lines(listing)) got.push_back(Tidy(p));
-    const std::vector<std::string> expected = ExpectedPieces(c.fixture);
+    const std::vector<std::string> expected = ExpectedPieces(c.fixture, c.type);
     ASSERT_EQ(Lines(ReadAll(kFixtures + "/" + c.fixture + ".paragraphs.txt")).size(), c.paragraphs);
     EXPECT_EQ(got.size(), expected.size()) << c.fixture << " " << c.type;
     for (size_t k = 0; k < std::min(got.size(), expected.size()); ++k)

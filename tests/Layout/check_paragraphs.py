@@ -10,7 +10,9 @@ Usage: check_paragraphs.py CONVERTER FIXTURES_DIR [--roads NAME,...] [NAME...]
 
 A paragraph of one letter alone is an initial set apart (a drop capital in
 its text box): it is read as the start of the paragraph after it. CJK
-paragraphs are compared as their text without blanks.
+paragraphs are compared as their text without blanks. A paragraph that runs
+on into the next column is one in Word and RTF, a piece per column in Pages
+(the fixture's "runs_on").
 """
 import glob
 import io
@@ -194,7 +196,20 @@ def main():
                 with open(os.path.join(folder, name + ".json"), encoding="utf-8") as f:
                     fixture = json.load(f)
                 cjk = fixture["cjk"]
-                expected = [p if not cjk else [p] for page in fixture["pages"] for p in page]
+                expected = []
+                for number, page in enumerate(fixture["pages"]):
+                    # Word and RTF set a paragraph that runs on into the next
+                    # column as one; Pages keeps a piece per column.
+                    runs_on = fixture.get("runs_on", [])
+                    joined = set(runs_on[number]) if reader in ("docx", "rtf") and number < len(runs_on) else set()
+                    carried = False
+                    for k, p in enumerate(page):
+                        p = list(p) if not cjk else [p]
+                        if carried:
+                            expected[-1] = expected[-1] + p if not cjk else [expected[-1][0] + p[0]]
+                        else:
+                            expected.append(p)
+                        carried = k in joined
                 path = os.path.join(out, name + "." + kind)
                 if reader is None:
                     with open(path, encoding="utf-8-sig") as f:

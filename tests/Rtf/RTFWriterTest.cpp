@@ -152,6 +152,22 @@ TEST(CRTFWriterTest, PagesSectionsAndColumns) {
                              "B\\par\\sect\\sectd\\sbknone\\pard\\sb120\\par",
                          Content(Job({page, next}))});
     }
+    {
+        // The layout found the first column's paragraph running on into the
+        // second, and set the columns inside margins around their text.
+        CTextPage* page = Page();
+        CTextLine* flow = twoColumns();
+        static_cast<CTextLine*>(static_cast<CTextLine*>(flow->m_lstChildren.front())->m_lstChildren.back())
+            ->m_bRunsOn = true;
+        static_cast<CTextLine*>(static_cast<CTextLine*>(flow->m_lstChildren.back())->m_lstChildren.front())
+            ->m_bContinues = true;
+        page->m_lstTexts.push_back(flow);
+        cases.push_back({"a paragraph that runs on into the next column",
+                         "\\sectd\\sbknone" + Mark(1) +
+                             "\\cols2\\marglsxn1000\\margrsxn2240\\colno1\\colw4000\\colsr1000\\colno2\\colw4000\\pard" +
+                             run + "L\\column" + run + "R\\par",
+                         Content(Job({page}))});
+    }
     for (const Case& c : cases) EXPECT_EQ(c.content, c.expected) << c.name;
 }
 

@@ -1,0 +1,280 @@
+#include "PdfLib/Filters/ColumnRunOn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Common/Initials.h"
+#include "PdfLib/Filters/LineCompress.h"
+#include "PdfLib/Filters/ParagraphStarts.h"
+#include "PdfLib/Filters/TextTree.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
+
+using nsPDFData::CTextBase;
+using nsPDFData::CTextBox;
+using nsPDFData::CTextLine;
+using nsPDFData::CTextWord;
+using namespace nsTextTree;
+
+namespace {
+
+// How far a line's first word may stand from where the other piece's lines
+// stand (points) and still be set at the same indent.
+constexpr float kSameIndent = 1.0f;
+
+// A section of lines: not blank, no table among them.
+CTextLine* TextSection(CTextBase* node) {
+    CTextLine* section = AsLine(node);
+    if (section == nullptr || section->m_bBlank || section->m_lstChildren.empty()) return nullptr;
+    for (CTextBase* child : section->m_lstChildren) {
+        if (IsTable(child) || AsLine(child) == nullptr) return nullptr;
+    }
+    return section;
+}
+
+std::vector<CTextLine*> LinesOf(const CTextLine* block) {
+    std::vector<CTextLine*> lines;
+    for (CTextBase* s : block->m_lstChildren) {
+        const CTextLine* section = AsLine(s);
+        if (section == nullptr || section->m_bBlank) continue;
+        for (CTextBase* c : section->m_lstChildren) {
+            if (CTextLine* line = AsLine(c); line != nullptr && !IsTable(line) && FirstWord(line) != nullptr)
+                lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+bool HoldsTable(const CTextLine* block) {
+    for (CTextBase* s : block->m_lstChildren) {
+        if (IsTable(s)) return true;
+        if (const CTextLine* section = AsLine(s)) {
+            for (CTextBase* c : section->m_lstChildren) {
+                if (IsTable(c)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool HasTab(const CTextLine* section) {
+    for (CTextBase* c : section->m_lstChildren) {
+        for (CTextBase* b : AsLine(c)->m_lstTextWords) {
+            if (const CTextWord* w = AsWord(b); w != nullptr && w->m_spaceCount < 0) return true;
+        }
+    }
+    return false;
+}
+
+// Dot leaders: an entry of a table of contents or an index.
+bool HasLeaders(const CTextLine* line) {
+    for (CTextBase* b : line->m_lstTextWords) {
+        const CTextWord* w = AsWord(b);
+        if (w != nullptr && (w->m_bLeaderDots || w->m_text == L"." || w->m_text == L"\u2026")) return true;
+    }
+    return false;
+}
+
+// The left edge of the column's text: where the lines after a paragraph's
+// first stand (a footer, a heading or an indented first line does not move
+// it); in a column of one-line paragraphs, the leftmost line.
+float BodyLeftOf(const CTextLine* block, const std::vector<CTextLine*>& lines) {
+    float left = Left(lines.front());
+    bool any = false;
+    for (CTextBase* s : block->m_lstChildren) {
+        const CTextLine* section = TextSection(s);
+        if (section == nullptr) continue;
+        for (auto it = std::next(section->m_lstChildren.begin()); it != section->m_lstChildren.end(); ++it) {
+            left = any ? std::min(left, Left(*it)) : Left(*it);
+            any = true;
+        }
+    }
+    if (any) return left;
+    for (const CTextLine* line : lines) left = std::min(left, Left(line));
+    return left;
+}
+
+// The last line of section (the column's last) reaches its column's right
+// edge: the edge that justified lines share, or, in ragged text, the first
+// word of next could not have been set after it within the widest line and
+// it is no shorter than the other lines of its paragraph (a short line
+// before a long word, a line of a listing, ends its paragraph).
+bool ReachesColumnEdge(const std::vector<CTextLine*>& lines, const CTextLine* section, CTextWord* next,
+                       GetStringWidthFunc measure) {
+    const CTextLine* last = AsLine(section->m_lstChildren.back());
+    std::vector<float> rights;
+    float widest = 0;
+    for (const CTextLine* line : lines) {
+        const float end = Right(LastWord(line));
+        widest = std::max(widest, end);
+        // A CJK line is one word: it breaks between any two characters.
+        if (line->m_lstTextWords.size() >= 2 || EndsCjkText(*LastWord(line))) rights.push_back(end);
+    }
+    CTextWord* lastWord = LastWord(last);
+    const float end = Right(lastWord);
+    // CJK text is set up to the edge less what the next unit would not fit
+    // in, as within a column (half a point for the producer's rounding).
+    if (EndsCjkText(*lastWord)) return end + LeadingUnitShare(*next) * Width(next) + 0.5f >= widest;
+    const float kEdge = 1.0f;
+    float edge = 0;
+    if (SharedEdge(rights, kEdge, edge)) return end >= edge - kEdge;
+    if (section->m_lstChildren.size() < 2) return false;
+    for (CTextBase* c : section->m_lstChildren) {
+        const CTextLine* line = AsLine(c);
+        if (line != last && Right(LastWord(line)) > end + 0.5f) return false;
+    }
+    float space = 0, height = 0;
+    if (!EndsCjkText(*lastWord)) CalculateWordSpaceSize(lastWord, space, height, measure);
+    return end + space + LeadingUnitShare(*next) * Width(next) >= widest + 0.5f;
+}
+
+// q's first word starts no paragraph: no sign or marker that starts one,
+// and the face and size that prev ends or starts with (it may end on a word
+// set in another face).
+bool CarriesWords(const CTextLine* prev, const CTextLine* q) {
+    CTextWord* lead = FirstWord(q);
+    if (lead == nullptr || lead->m_text.empty()) return false;
+    const wchar_t c = lead->m_text[0];
+    if (c == L'&' || c == L'-' || c == L'.' || c == L'<' || c == L'>' || c == 0x2022) return false;
+    if (StartsWithListMarker(*q)) return false;
+    auto sameFont = [lead](const CTextWord* w) {
+        return w != nullptr && lead->m_font.m_faceName == w->m_font.m_faceName &&
+               std::fabs(lead->m_font.m_size - w->m_font.m_size) < 0.1f;
+    };
+    return sameFont(LastWord(prev)) || sameFont(FirstWord(prev));
+}
+
+// q, the first line of a column, starts no paragraph of its own: no sign
+// or marker that starts one, the face and size that the line before it
+// ends or starts with (it may end on a word set in another face), and the
+// indent of the lines it would continue (indent from their column's body
+// left, against q's from left).
+bool CarriesOn(const CTextLine* prev, float indent, const CTextLine* q, const CTextLine* second, float left) {
+    if (!CarriesWords(prev, q) || std::fabs((Left(q) - left) - indent) > kSameIndent) return false;
+    // A first-line indent against the column's next line starts a paragraph.
+    return second == nullptr || std::fabs(Left(q) - Left(second)) <= kSameIndent;
+}
+
+bool RunsOn(CTextLine* block, CTextLine* next, GetStringWidthFunc measure) {
+    if (block->m_lstChildren.empty() || next->m_lstChildren.empty()) return false;
+    CTextLine* p = TextSection(block->m_lstChildren.back());
+    CTextLine* q = TextSection(next->m_lstChildren.front());
+    if (p == nullptr || q == nullptr || p == q || HasTab(p) || HasTab(q)) return false;
+    const std::vector<CTextLine*> lines = LinesOf(block);
+    const std::vector<CTextLine*> nextLines = LinesOf(next);
+    if (lines.empty() || nextLines.empty()) return false;
+    CTextLine* last = AsLine(p->m_lstChildren.back());
+    CTextLine* first = AsLine(q->m_lstChildren.front());
+    if (last != lines.back() || first != nextLines.front()) return false;
+    // A paragraph of one line at a column's foot shows that it starts there
+    // only by its first-line indent (its next line stands at the column's
+    // left); an entry of an index or a list does not.
+    const float bodyLeft = BodyLeftOf(block, lines);
+    const bool alone = p->m_lstChildren.size() < 2;
+    if (alone && !(Left(last) - bodyLeft > kSameIndent)) return false;
+    if (HasLeaders(last) || HasLeaders(first)) return false;
+    CTextLine* second = q->m_lstChildren.size() >= 2 ? AsLine(*std::next(q->m_lstChildren.begin())) : nullptr;
+    return CarriesOn(last, alone ? 0 : Left(last) - bodyLeft, first, second, BodyLeftOf(next, nextLines)) &&
+           ReachesColumnEdge(lines, p, FirstWord(first), measure);
+}
+
+// Both pieces are set at one spacing: a lone line at a column's foot takes
+// its continuation's, else the closer of the two multiples, so that neither
+// column grows past its text.
+void ShareSpacing(CTextLine* p, CTextLine* q) {
+    if (p->m_lstChildren.size() == 1 && q->m_lstChildren.size() >= 2) {
+        p->m_lineMode = q->m_lineMode;
+        p->m_lineSpacing = q->m_lineSpacing;
+    } else if (p->m_lineMode == q->m_lineMode && p->m_lineMode == nsPDFData::lmMultiple) {
+        p->m_lineSpacing = std::min(p->m_lineSpacing, q->m_lineSpacing);
+    }
+}
+
+// The first column starts at its text and the last ends at its text, so
+// that every column's sections are indented from their own text edges.
+void FitColumnsToText(std::vector<CTextLine*>& blocks) {
+    CTextLine* first = blocks.front();
+    float shift = -1;
+    for (CTextBase* s : first->m_lstChildren) {
+        if (const CTextLine* section = TextSection(s)) {
+            const float left = section->m_leftIndent + std::min(0.0f, section->m_firstIndent);
+            shift = shift < 0 ? left : std::min(shift, left);
+        }
+    }
+    if (shift > 0) {
+        for (CTextBase* s : first->m_lstChildren) {
+            if (CTextLine* section = TextSection(s)) section->m_leftIndent -= shift;
+        }
+        first->m_layout.pos.x += shift;
+        first->m_layout.siz.sx -= shift;
+    }
+    CTextLine* last = blocks.back();
+    const std::vector<CTextLine*> lines = LinesOf(last);
+    if (lines.empty()) return;
+    float widest = 0;
+    for (const CTextLine* line : lines) widest = std::max(widest, Right(line));
+    const float cut = Right(last) - widest;
+    if (!(cut > 0)) return;
+    last->m_layout.siz.sx -= cut;
+    for (CTextBase* s : last->m_lstChildren) {
+        CTextLine* section = TextSection(s);
+        if (section != nullptr && section->m_lstChildren.size() >= 2)
+            section->m_rightIndent = std::max(0.0f, section->m_rightIndent - cut);
+    }
+}
+
+}  // namespace
+
+void MarkColumnRunOns(CTextLine* flow, GetStringWidthFunc measure) {
+    std::vector<CTextLine*> blocks;
+    for (CTextBase* b : flow->m_lstChildren) {
+        CTextLine* block = AsLine(b);
+        // Tables stand at their own places in a column, which a column
+        // moved to its text would shift.
+        if (block == nullptr || HoldsTable(block)) return;
+        blocks.push_back(block);
+    }
+    bool any = false;
+    for (size_t k = 0; k + 1 < blocks.size(); ++k) {
+        if (!RunsOn(blocks[k], blocks[k + 1], measure)) continue;
+        CTextLine* p = AsLine(blocks[k]->m_lstChildren.back());
+        CTextLine* q = AsLine(blocks[k + 1]->m_lstChildren.front());
+        p->m_bRunsOn = true;
+        q->m_bContinues = true;
+        ShareSpacing(p, q);
+        any = true;
+    }
+    if (any) FitColumnsToText(blocks);
+}
+
+void MarkInitialRunOns(CTextLine* block, const std::vector<const CTextBox*>& initials, bool columnStart,
+                       GetStringWidthFunc measure) {
+    if (initials.empty()) return;
+    const std::vector<CTextLine*> lines = LinesOf(block);
+    std::vector<CTextBase*> sections(block->m_lstChildren.begin(), block->m_lstChildren.end());
+    for (size_t k = columnStart ? 1 : 0; k + 1 < sections.size(); ++k) {
+        CTextLine* a = TextSection(sections[k]);
+        CTextLine* b = TextSection(sections[k + 1]);
+        if (a == nullptr || b == nullptr || HasTab(a) || HasTab(b)) continue;
+        for (const CTextBox* box : initials) {
+            const CTextWord* letter = InitialOf(*box);
+            const nsPDFData::CLayout& at = box->m_pText->m_layout;
+            bool beside = true;
+            for (CTextBase* c : a->m_lstChildren) beside = beside && StandsBesideInitial(c->m_layout, at);
+            CTextLine* below = AsLine(b->m_lstChildren.front());
+            CTextLine* second = b->m_lstChildren.size() >= 2 ? AsLine(*std::next(b->m_lstChildren.begin())) : nullptr;
+            // The paragraph goes on under the initial, at its left, with no
+            // indent of a paragraph's first line.
+            if (!beside || letter == nullptr || StandsBesideInitial(below->m_layout, at) ||
+                std::fabs(Left(below) - at.pos.x) > 2 ||
+                (second != nullptr && std::fabs(Left(second) - Left(below)) > kSameIndent) ||
+                !CarriesWords(AsLine(a->m_lstChildren.back()), below) ||
+                !ReachesColumnEdge(lines, a, FirstWord(below), measure))
+                continue;
+            a->m_pInitialBox = box;
+            a->m_pInitialWord = letter;
+            b->m_bBelowInitial = true;
+            break;
+        }
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Paragraphs that a column's foot or an initial cuts: the last paragraph of
+// a column whose last line is full runs on at the top of the next column
+// when that column's first line starts no paragraph (no indent, no list
+// marker, the same face); the lines beside a drop capital run on below it
+// the same way. Used by the paragraph building, once a block's or a flow's
+// sections have their format.
+
+#include "Common/BaseData.h"
+#include "Common/StringWidthFunc.h"
+
+#include <vector>
+
+// Marks the pieces of every paragraph of flow that runs on from one column
+// into the next (m_bRunsOn, m_bContinues), gives both pieces one line
+// spacing, and sets the flow's columns around their text (the first column
+// starts where its text starts, the last ends where its text ends) so that
+// one indent serves the paragraph in both columns.
+void MarkColumnRunOns(nsPDFData::CTextLine* flow, GetStringWidthFunc measure);
+
+// Marks the paragraphs of block whose lines beside an initial (one of
+// initials, the page's boxes that hold one) run on below it: the section of
+// those lines gets the box and its letter, the next m_bBelowInitial.
+// columnStart: the block opens a column after the first, whose first
+// paragraph starts with the column break and keeps its initial apart.
+void MarkInitialRunOns(nsPDFData::CTextLine* block, const std::vector<const nsPDFData::CTextBox*>& initials,
+                       bool columnStart, GetStringWidthFunc measure);
