@@ -210,6 +210,7 @@ void CompressSectionLines(CTextLine* section, float origin, CompressedFontList& 
         CTextLine* line = AsLine(c);
         if (line == nullptr || IsTable(line)) continue;
         calcLineCompress(Right(line), *line, k == count, fonts, origin, measure);
+        calcBlankScales(*line, measure);
     }
 }
 
@@ -487,6 +488,7 @@ void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringW
         section->m_lineSpacing = extent / h * 12;
     }
     calcTextboxCompress(*text, direction, measure);
+    calcBlankScales(*text, measure);
 }
 
 void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
