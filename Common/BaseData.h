@@ -186,6 +186,11 @@ public:
     int m_scale = 100;
     int m_spaceScale = 100;
     int m_spaceCount = 1;  // -1: the next word starts at m_tabPos
+    // The scale of the blanks after the word that carries m_spaceSpacing as
+    // well, 0 when there is none. LibreOffice spaces every character of a
+    // run but its last, so a run of one blank gets no spacing at all there
+    // and a compressed line wraps; a scale reaches every character.
+    int m_blankScale = 0;
     float m_tabPos = 0;
     // With m_spaceCount -1, how the stop at m_tabPos aligns (ETabKind).
     int m_tabKind = 0;

@@ -100,9 +100,11 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     run.tabPos = word.m_tabPos;
     run.tabKind = word.m_tabKind;
     run.scale = word.m_scale;
-    run.spaceScale = word.m_spaceScale;
+    // The blanks' spacing as a scale where it can be: LibreOffice spaces no
+    // blank alone (see m_blankScale).
+    run.spaceScale = word.m_blankScale > 0 ? word.m_blankScale : word.m_spaceScale;
     run.charSpacing = word.m_charSpacing;
-    run.spaceSpacing = word.m_spaceSpacing;
+    run.spaceSpacing = word.m_blankScale > 0 ? 0 : word.m_spaceSpacing;
     run.script = word.m_script;
     run.scriptSize = word.m_scriptSize;
     run.shiftHalfPoints = static_cast<int>(std::lround(word.m_baselineShift * 2));

@@ -239,8 +239,12 @@ void CWordWriter::writeSpaceCharacter(std::wstring& out, const CTextWord* word, 
     AppendFlag(font.m_bBold, L"<w:b />", out);
     AppendFlag(font.m_bItalic, L"<w:i />", out);
     AppendSharedGapAttributes(word, next, out);
-    AppendW(word->m_spaceScale, out);
-    AppendSpacing(word->m_spaceSpacing, out);
+    if (word->m_blankScale > 0) {
+        AppendW(word->m_blankScale, out);
+    } else {
+        AppendW(word->m_spaceScale, out);
+        AppendSpacing(word->m_spaceSpacing, out);
+    }
     OpenRunText(out);
     AppendBlanks(word->m_spaceCount, out);
     CloseRun(out);

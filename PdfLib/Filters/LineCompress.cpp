@@ -745,3 +745,18 @@ void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc meas
     float carry = WriteLetters(words, adj, measure, n, true, false);
     if (adj.as != 0 && !concentrated) WriteSpaces(words, adj, measure, carry, n, lastSpaced, true);
 }
+
+void calcBlankScales(const CTextLine& line, GetStringWidthFunc measure) {
+    if (IsTable(&line)) return;
+    for (CTextWord* w : Words(line)) {
+        w->m_blankScale = 0;
+        if (w->m_spaceCount <= 0 || w->m_spaceSpacing == 0 || std::isnan(w->m_spaceSpacing)) continue;
+        const float blank = SpaceWidth(w, measure);
+        if (!(blank > 0)) continue;
+        // A blank of width b at scale s with spacing v is b s / 100 + v wide:
+        // the scale s + 100 v / b, rounded down so the line never grows.
+        const float scale = std::floor(w->m_spaceScale + 100.0f * w->m_spaceSpacing / blank + 1e-3f);
+        if (!std::isfinite(scale)) continue;
+        w->m_blankScale = static_cast<int>(std::max(1.0f, std::min(600.0f, scale)));
+    }
+}

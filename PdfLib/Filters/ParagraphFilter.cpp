@@ -215,6 +215,7 @@ void CompressSectionLines(CTextLine* section, float origin, CompressedFontList& 
         // initial, ends no line here.
         const bool runsOn = section->m_bRunsOn || section->m_pInitialBox != nullptr;
         calcLineCompress(Right(line), *line, k == count && !runsOn, fonts, origin, measure);
+        calcBlankScales(*line, measure);
     }
 }
 
@@ -492,6 +493,7 @@ void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringW
         section->m_lineSpacing = extent / h * 12;
     }
     calcTextboxCompress(*text, direction, measure);
+    calcBlankScales(*text, measure);
 }
 
 void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {

@@ -210,6 +210,19 @@ TEST_F(CWordWriterTest, SpaceRunSharesAttributesOfBothNeighbours) {
     EXPECT_EQ(CWordWriter::writeSpaceCharacter(word.get(), next.get()).find(L"<w:strike />"), std::wstring::npos);
 }
 
+// Blanks whose spacing a scale carries are written with that scale alone:
+// LibreOffice spaces no blank that ends its run.
+TEST_F(CWordWriterTest, SpaceRunWritesItsBlankScaleInsteadOfSpacing) {
+    auto word = MakeWord(L"a");
+    word->m_spaceScale = 100;
+    word->m_spaceSpacing = -0.65f;
+    word->m_blankScale = 74;
+    const std::wstring run = CWordWriter::writeSpaceCharacter(word.get(), nullptr);
+    EXPECT_NE(run.find(L"<w:w w:val=\"74\" />"), std::wstring::npos) << run;
+    EXPECT_EQ(run.find(L"<w:spacing"), std::wstring::npos) << run;
+    EXPECT_NE(run.find(L"<w:t> </w:t>"), std::wstring::npos) << run;
+}
+
 TEST_F(CWordWriterTest, SpaceCountZeroStillWritesRun) {
     auto word = MakeWord(L"a");
     word->m_spaceCount = 0;

@@ -367,3 +367,36 @@ TEST_F(LineCompressTest, RightFlushListingsKeepTheirTabs) {
         EXPECT_EQ(CountsOf(block.lines[1], fonts), c.counts) << c.name;
     }
 }
+
+// The blanks' spacing is carried by a scale as well, for readers that give
+// a run's last character no spacing (a run of one blank none at all): the
+// scale gives the blanks the width their scale and spacing give, never more,
+// within the 1-600 % a reader takes; a word with no spacing on its blanks
+// gets none.
+TEST_F(LineCompressTest, BlanksCarryTheirSpacingAsAScale) {
+    struct {
+        int scale;      // of the blanks
+        float spacing;  // on each blank, points
+        int count;      // blanks
+        int expected;   // 0: none
+    } cases[] = {
+        {100, -0.65f, 1, 74},  // 2.5 - 0.65 = 1.85 of 2.5: 74 %
+        {100, 0.45f, 1, 118},
+        {90, -0.25f, 2, 80},  // 2.25 - 0.25 = 2.0 of 2.5 at 100 %
+        {100, -0.01f, 1, 99},  // rounded down, never wider
+        {100, -3.0f, 1, 1},    // narrower than nothing: the least a reader takes
+        {100, 20.0f, 1, 600},
+        {100, 0.0f, 1, 0},
+        {100, -0.65f, 0, 0},  // no blank after the word
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> line(TwoWords(2.5f));
+        CTextWord* w = WordAt(line.get(), 0);
+        w->m_spaceScale = c.scale;
+        w->m_spaceSpacing = c.spacing;
+        w->m_spaceCount = c.count;
+        calcBlankScales(*line, FakeMeasure);
+        EXPECT_EQ(w->m_blankScale, c.expected) << c.scale << " " << c.spacing << " " << c.count;
+        EXPECT_EQ(WordAt(line.get(), 1)->m_blankScale, 0);
+    }
+}

@@ -107,10 +107,13 @@ TEST_F(CTypesetFontsEndToEndTest, WideUnknownFontKeepsItsFamilyAndLettersTogethe
     const std::regex props("<w:rPr>((?:(?!</w:rPr>)[\\s\\S])*)</w:rPr>");
     const std::regex spacing("<w:spacing w:val=\"(-?[0-9]+)\"");
     const std::regex size("<w:sz w:val=\"([0-9]+)\"");
+    // Runs fitted to the PDF's widths: by spacing, or (blanks) by a scale.
+    const std::regex scale("<w:w w:val=\"[0-9]+\"");
     int runs = 0;
     for (auto it = std::sregex_iterator(docx.begin(), docx.end(), props); it != std::sregex_iterator(); ++it) {
         const std::string rpr = (*it)[1].str();
         std::smatch s, z;
+        if (std::regex_search(rpr, scale)) ++runs;
         if (!std::regex_search(rpr, s, spacing) || !std::regex_search(rpr, z, size)) continue;
         ++runs;
         EXPECT_LE(std::stod(s[1]) / 20, kMaxSpreadEm * std::stod(z[1]) / 2 + 0.05) << rpr;
