@@ -106,6 +106,18 @@ int SubRowOf(float y, int subRows) {
     return static_cast<int>(std::min<double>(subRows, std::max(0.0, j)));
 }
 
+// Where in its cell, 0 to 1 across, the sample of cell c of sub-row j lies:
+// a fixed scatter, so that a comb as fine as the samples' spacing cannot
+// fall in step with them (evenly spaced samples saw a comb's teeth all, or
+// none of them: a quarter of its ink) and a page draws the same each time.
+double Jitter(int c, int j) {
+    unsigned h = static_cast<unsigned>(c) * 0x9E3779B1u ^ static_cast<unsigned>(j) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return (h >> 8) * (1.0 / 16777216.0);
+}
+
 // An edge the sweep has taken in: where it crosses the current sub-row, how
 // far it moves to the next, and the sub-row it ends before.
 struct Active {
@@ -117,9 +129,9 @@ enum class EFill { Drawn, Over, Stopped, Memory };
 
 // Sweeps the edges down the raster. The edges are taken in by a count of
 // each sub-row's starts, so that the sweep meets each edge once; on each
-// sub-row its crossings are counted on kFillSubColumns samples a pixel, and
-// the winding is summed along the samples between the first crossing and
-// the last (outside them it is 0).
+// sub-row its crossings are counted on kFillSubColumns samples a pixel, one
+// scattered within each cell, and the winding is summed along the samples
+// between the first crossing and the last (outside them it is 0).
 EFill Sweep(const std::vector<Edge>& edges, bool evenOdd, int width, int height, unsigned char* samples,
             ptrdiff_t stride, double most) {
     const int subRows = height * kFillSubRows;
@@ -183,8 +195,9 @@ EFill Sweep(const std::vector<Edge>& edges, bool evenOdd, int width, int height,
                         continue;
                     }
                     // The first sample at or right of the crossing.
-                    const double at = std::ceil(a.x * kFillSubColumns - 0.5);
-                    const int c = static_cast<int>(std::min<double>(columns, std::max(0.0, at)));
+                    const double at = std::min<double>(columns, std::max(0.0, a.x * kFillSubColumns));
+                    int c = static_cast<int>(at);
+                    if (c < columns && Jitter(c, j) < at - c) ++c;
                     change[c] += a.dir;
                     from = std::min(from, c);
                     to = std::max(to, c);

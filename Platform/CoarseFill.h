@@ -10,8 +10,9 @@
 // sample it reaches, and the winding is summed along the samples. The work
 // is the path's edges, the crossings of edges and sub-rows, and the samples
 // of the raster: a coarser raster has fewer of both, whatever the edges do
-// to one another. A pixel is sampled kFillSubRows x kFillSubColumns times,
-// enough for a raster that is laid on scaled up.
+// to one another. A pixel is sampled kFillSubRows x kFillSubColumns times
+// (each sample scattered across its cell of the row), enough for a raster
+// that is laid on scaled up.
 
 extern "C" {
 #include <mupdf/fitz.h>

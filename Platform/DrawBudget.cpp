@@ -623,10 +623,17 @@ double LeastFactor(const Cost& cost, double left, double side) {
 // takes little more than it must and the reserve lasts for many; 0 when
 // not even the coarsest raster fits. An item of a pixel or two has no
 // coarser raster: it is drawn as it is (1) when its cost, full, fits.
-template <class Cost>
-double ReserveFactor(const Cost& cost, double full, double total, double side) {
+// The coarsest factor of the raster for an area whose longer side is side
+// pixels; 0 when it has none (a pixel or two).
+double CoarsestFactor(double side) {
     double coarsest = 0;
     for (double f = 2; f <= kCoarsestFactor && side / f >= 1; f *= 1.5) coarsest = f;
+    return coarsest;
+}
+
+template <class Cost>
+double ReserveFactor(const Cost& cost, double full, double total, double side) {
+    const double coarsest = CoarsestFactor(side);
     if (coarsest == 0) return full <= total ? 1 : 0;
     const double floor = cost(coarsest);
     if (floor > total) return 0;
@@ -656,13 +663,23 @@ bool CrossingsDominate(const PathCost& c, double pixels) {
     return crossings > CoarseCost(c, kCoarsestFactor, pixels) - crossings;
 }
 
-// A fill (or a clip to one) too heavy to draw as it is, whose crossings
-// dominate or that not even the library's coarsest raster can draw in what
-// is left. Our own scan converter's work falls with the raster whatever the
-// edges do, so it draws the fill at the device's raster when that fits in
-// what the page has left, else as ChooseFactor chooses. Only here, so every
-// page the library can draw comes out as it did. False when it does not fit
-// even so. Throws.
+// Whether a fill that has to be drawn from the reserve costs less at our own
+// coarsest raster than at the library's: each such item takes little more
+// than its coarsest raster costs, so the reserve lasts for the most of them.
+bool OwnCoarsestIsCheaper(const PathCost& c, double pixels, double side) {
+    const double coarsest = CoarsestFactor(side);
+    return coarsest > 0 &&
+           CoarseFillCost(c.edges, c.rows, pixels, coarsest) < CoarseCost(c, coarsest, pixels);
+}
+
+// A fill (or a clip to one) too heavy to draw as it is: one whose crossings
+// dominate, one drawn from the reserve that costs less here, or one that not
+// even the library's coarsest raster can draw in what is left. Our own scan
+// converter's work falls with the raster whatever the edges do, so it draws
+// the fill at the device's raster when that fits in what the page has left,
+// else as ChooseFactor chooses. Only here, so every page the library can
+// draw, and every path drawn coarser within the page's budget, comes out as
+// it did. False when it does not fit even so. Throws.
 bool PaintOwn(fz_context* ctx, fz_device* dev, EPaint kind, const PathCost& c, const fz_path* path, int evenOdd,
               fz_matrix ctm, fz_irect area, CDrawBudget* budget, fz_colorspace* cs, const float* color, float alpha,
               fz_color_params cp, fz_rect scissor) {
@@ -723,7 +740,9 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
     const double pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
     const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
     const bool fill = kind == EPaint::Fill || kind == EPaint::Clip;
-    if (fill && CrossingsDominate(c, pixels)) {
+    const auto coarseCost = [&c, pixels](double f) { return CoarseCost(c, f, pixels); };
+    if (fill && (CrossingsDominate(c, pixels) ||
+                 (LeastFactor(coarseCost, budget->Left(), side) == 0 && OwnCoarsestIsCheaper(c, pixels, side)))) {
         if (PaintOwn(ctx, dev, kind, c, path, evenOdd, ctm, area, budget, cs, color, alpha, cp, scissor)) {
             budget->CountCoarse();
         } else {
@@ -732,7 +751,6 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
         }
         return;
     }
-    const auto coarseCost = [&c, pixels](double f) { return CoarseCost(c, f, pixels); };
     const double factor = ChooseFactor(coarseCost, cost, budget, side);
     if (factor == 1) {
         asItIs();
