@@ -1,6 +1,7 @@
 #include "Platform/DrawBudget.h"
 
 #include "Common/JobStop.h"
+#include "Platform/CoarseFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -505,20 +506,39 @@ void LayCoverage(fz_context* ctx, fz_device* dev, EPaint kind, fz_pixmap* gray, 
     }
 }
 
+// A raster factor times coarser than device space over area: its pixels a
+// side, the path's matrix into it and the place it is laid over.
+struct CoarseGrid {
+    int w, h;
+    fz_matrix coarse, place;
+};
+
+// With fit, the coarse pixels shrink a little so that the raster covers area
+// exactly: a coarse pixel reaching past area, whose coverage is spread over
+// all of it, would lose ink to a clip to area (a glyph's mask is one).
+CoarseGrid GridOver(fz_matrix ctm, fz_irect area, double factor, bool fit = false) {
+    CoarseGrid g;
+    const int across = area.x1 - area.x0, down = area.y1 - area.y0;
+    g.w = std::max(1, static_cast<int>(std::ceil(across / factor)));
+    g.h = std::max(1, static_cast<int>(std::ceil(down / factor)));
+    const double fx = fit ? std::max(1, across) / static_cast<double>(g.w) : factor;
+    const double fy = fit ? std::max(1, down) / static_cast<double>(g.h) : factor;
+    g.coarse = fz_concat(ctm, fz_concat(fz_translate(-static_cast<float>(area.x0), -static_cast<float>(area.y0)),
+                                        fz_scale(static_cast<float>(1 / fx), static_cast<float>(1 / fy))));
+    g.place = fz_make_matrix(static_cast<float>(g.w * fx), 0, 0, static_cast<float>(g.h * fy),
+                             static_cast<float>(area.x0), static_cast<float>(area.y0));
+    return g;
+}
+
 // Paints (or clips to) the path at a coarser raster laid over its box, at
 // factor times fewer pixels a side; length is the path's in device pixels.
 // Throws.
 void PaintCoarse(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, const fz_stroke_state* stroke,
                  int evenOdd, fz_matrix ctm, fz_irect area, double factor, double length, fz_colorspace* cs,
                  const float* color, float alpha, fz_color_params cp, fz_rect scissor) {
-    const int w = std::max(1, static_cast<int>(std::ceil((area.x1 - area.x0) / factor)));
-    const int h = std::max(1, static_cast<int>(std::ceil((area.y1 - area.y0) / factor)));
-    const fz_matrix coarse =
-        fz_concat(ctm, fz_concat(fz_translate(-static_cast<float>(area.x0), -static_cast<float>(area.y0)),
-                                 fz_scale(static_cast<float>(1 / factor), static_cast<float>(1 / factor))));
-    const fz_matrix place = fz_make_matrix(static_cast<float>(w * factor), 0, 0, static_cast<float>(h * factor),
-                                           static_cast<float>(area.x0), static_cast<float>(area.y0));
-    fz_pixmap* gray = CoarseDrawing(ctx, w, h, path, stroke, evenOdd, coarse);
+    const CoarseGrid grid = GridOver(ctm, area, factor);
+    const fz_matrix place = grid.place;
+    fz_pixmap* gray = CoarseDrawing(ctx, grid.w, grid.h, path, stroke, evenOdd, grid.coarse);
     fz_try(ctx) {
         // A stroke thinner than a coarse pixel comes out wider than it is
         // there: painted as much fainter, it keeps the ink it has.
@@ -539,6 +559,31 @@ void PaintCoarse(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* pa
     fz_catch(ctx) {
         fz_rethrow(ctx);
     }
+}
+
+// Fills (or clips to) the path through our own scan converter at factor
+// times coarser (1: at the device's raster) over area, laid on as PaintCoarse
+// lays the library's drawing; most is the work it may take. Lays nothing and
+// returns false when the work, measured once the path is flattened, passes
+// most. Throws.
+bool PaintOwnFill(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, int evenOdd, fz_matrix ctm,
+                  fz_irect area, double factor, double most, fz_colorspace* cs, const float* color, float alpha,
+                  fz_color_params cp, fz_rect scissor) {
+    const CoarseGrid grid = GridOver(ctm, area, factor, true);
+    fz_pixmap* gray = fz_new_pixmap(ctx, fz_device_gray(ctx), grid.w, grid.h, nullptr, 0);
+    int volatile drawn = 0;
+    fz_try(ctx) {
+        fz_clear_pixmap_with_value(ctx, gray, 255);
+        drawn = FillCoarse(ctx, gray, path, evenOdd, grid.coarse, most);
+        if (drawn) LayCoverage(ctx, dev, kind, gray, 1, grid.place, cs, color, alpha, cp, scissor);
+    }
+    fz_always(ctx) {
+        fz_drop_pixmap(ctx, gray);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return drawn != 0;
 }
 
 // A clip to nothing but the rectangle r under ctm. Throws.
@@ -578,10 +623,17 @@ double LeastFactor(const Cost& cost, double left, double side) {
 // takes little more than it must and the reserve lasts for many; 0 when
 // not even the coarsest raster fits. An item of a pixel or two has no
 // coarser raster: it is drawn as it is (1) when its cost, full, fits.
-template <class Cost>
-double ReserveFactor(const Cost& cost, double full, double total, double side) {
+// The coarsest factor of the raster for an area whose longer side is side
+// pixels; 0 when it has none (a pixel or two).
+double CoarsestFactor(double side) {
     double coarsest = 0;
     for (double f = 2; f <= kCoarsestFactor && side / f >= 1; f *= 1.5) coarsest = f;
+    return coarsest;
+}
+
+template <class Cost>
+double ReserveFactor(const Cost& cost, double full, double total, double side) {
+    const double coarsest = CoarsestFactor(side);
     if (coarsest == 0) return full <= total ? 1 : 0;
     const double floor = cost(coarsest);
     if (floor > total) return 0;
@@ -601,6 +653,49 @@ double ChooseFactor(const Cost& cost, double full, CDrawBudget* budget, double s
     factor = ReserveFactor(cost, full, budget->Left() + budget->Reserve(), side);
     if (factor > 0) budget->SpendReserve(factor == 1 ? full : cost(factor));
     return factor;
+}
+
+// Whether the crossings of a path's edges are most of what its library's
+// coarsest raster costs: they cost the library the same at every raster, so
+// a coarser one does not make such a fill cheaper there.
+bool CrossingsDominate(const PathCost& c, double pixels) {
+    const double crossings = c.crossings * kCrossingNs;
+    return crossings > CoarseCost(c, kCoarsestFactor, pixels) - crossings;
+}
+
+// Whether a fill that has to be drawn from the reserve costs less at our own
+// coarsest raster than at the library's: each such item takes little more
+// than its coarsest raster costs, so the reserve lasts for the most of them.
+bool OwnCoarsestIsCheaper(const PathCost& c, double pixels, double side) {
+    const double coarsest = CoarsestFactor(side);
+    return coarsest > 0 &&
+           CoarseFillCost(c.edges, c.rows, pixels, coarsest) < CoarseCost(c, coarsest, pixels);
+}
+
+// A fill (or a clip to one) too heavy to draw as it is: one whose crossings
+// dominate, one drawn from the reserve that costs less here, or one that not
+// even the library's coarsest raster can draw in what is left. Our own scan
+// converter's work falls with the raster whatever the edges do, so it draws
+// the fill at the device's raster when that fits in what the page has left,
+// else as ChooseFactor chooses. Only here, so every page the library can
+// draw, and every path drawn coarser within the page's budget, comes out as
+// it did. False when it does not fit even so. Throws.
+bool PaintOwn(fz_context* ctx, fz_device* dev, EPaint kind, const PathCost& c, const fz_path* path, int evenOdd,
+              fz_matrix ctm, fz_irect area, CDrawBudget* budget, fz_colorspace* cs, const float* color, float alpha,
+              fz_color_params cp, fz_rect scissor) {
+    const double pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
+    const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
+    const auto cost = [&c, pixels](double f) { return CoarseFillCost(c.edges, c.rows, pixels, f); };
+    double factor = 1;
+    if (cost(1) <= budget->Left())
+        budget->Spend(cost(1));
+    else
+        factor = ChooseFactor(cost, cost(1), budget, side);
+    // The estimate counts curves as the library flattens them, finer than
+    // here; twice it bounds the work measured.
+    return factor > 0 &&
+           PaintOwnFill(ctx, dev, kind, path, evenOdd, ctm, area, factor, 2 * cost(factor), cs, color, alpha, cp,
+                        scissor);
 }
 
 // The one rule of every path call: paint the path when it fits in what the
@@ -644,7 +739,18 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
     }
     const double pixels = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
     const double side = std::max(area.x1 - area.x0, area.y1 - area.y0);
+    const bool fill = kind == EPaint::Fill || kind == EPaint::Clip;
     const auto coarseCost = [&c, pixels](double f) { return CoarseCost(c, f, pixels); };
+    if (fill && (CrossingsDominate(c, pixels) ||
+                 (LeastFactor(coarseCost, budget->Left(), side) == 0 && OwnCoarsestIsCheaper(c, pixels, side)))) {
+        if (PaintOwn(ctx, dev, kind, c, path, evenOdd, ctm, area, budget, cs, color, alpha, cp, scissor)) {
+            budget->CountCoarse();
+        } else {
+            budget->CountLeftOut();
+            if (clip) ClipToBox(ctx, dev, b, path, stroke, ctm, scissor);
+        }
+        return;
+    }
     const double factor = ChooseFactor(coarseCost, cost, budget, side);
     if (factor == 1) {
         asItIs();
@@ -653,6 +759,10 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
     if (factor > 0) {
         budget->CountCoarse();
         PaintCoarse(ctx, dev, kind, path, stroke, evenOdd, ctm, area, factor, c.length, cs, color, alpha, cp, scissor);
+        return;
+    }
+    if (fill && PaintOwn(ctx, dev, kind, c, path, evenOdd, ctm, area, budget, cs, color, alpha, cp, scissor)) {
+        budget->CountCoarse();
         return;
     }
     budget->CountLeftOut();

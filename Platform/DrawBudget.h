@@ -25,10 +25,14 @@
 //
 // When the page's budget is spent, what follows is still drawn, coarser,
 // from a reserve, each item at little more than its coarsest raster costs,
-// so that a page of many medium drawings comes out whole. Only what not
-// even the coarsest raster can draw in what is left is left out (edge
-// crossings and a mesh's triangles do not grow fewer with the raster), and
-// the page's report says so. Small paths are always drawn as they are, so
+// so that a page of many medium drawings comes out whole. The library pays
+// for every crossing of two edges at every raster, so a fill whose
+// crossings are most of its cost, or one that costs less so, is drawn
+// coarser by a scan converter of our own (Platform/CoarseFill.h), whose
+// work falls with the raster. Only what not even the coarsest raster can
+// draw in what is left is left out (a stroke's crossings and a mesh's
+// triangles do not grow fewer with the raster), and the page's report says
+// so. Small paths are always drawn as they are, so
 // an ordinary page comes out as the library draws it. A cancel of the job
 // stops the drawing at the next item, and a coarse mesh within it.
 

@@ -332,6 +332,10 @@ const HostileCase kCases[] = {
     // times (a step of a twentieth of a point over most of the page).
     {"heavy-glyph-stroke.pdf", kConverts, kConverts, "converted: "},
     {"heavy-glyph-clip.pdf", kConverts, kConverts, "converted: "},
+    // A Type 3 glyph whose fill is a random walk of 30,000 steps, at 115
+    // sizes: its edges cross millions of times, which no raster of the
+    // library's makes cheaper; drawn by our own scan conversion.
+    {"walk-glyph.pdf", kConverts, kConverts, "converted: "},
     {"tiled-image.pdf", kConverts, kConverts, "converted: "},
     // A light Type 3 glyph whose spikes reach two thousand ems past its box
     // (and past the range of a device coordinate), at twelve sizes, and a
@@ -746,6 +750,27 @@ TEST(HostileHeavyDrawingTest, GridOfScribblesComesOutWhole) {
     const double shown = Darkness(picture, &width, &height);
     ASSERT_GT(width, 0) << part;
     EXPECT_GE(shown, 0.9 * LibraryDarkness(file, width, height)) << part;
+}
+
+// A Type 3 glyph whose fill is a random walk of 30,000 steps, at 115 sizes
+// (once, the page image held a twentieth of its ink, the rest left out):
+// every glyph is drawn, and the page holds nine tenths of the ink the
+// library's own drawing gives it at least. At 72 dpi, where the library
+// takes some ten seconds over the page.
+TEST(HostileHeavyDrawingTest, RandomWalkGlyphKeepsItsInk) {
+    const std::string file = kHostile + "/walk-glyph.pdf";
+    const OutputType png{"png at 72 dpi", {"--type", "png", "--dpi", "72"}};
+    ScratchDir dir;
+    std::string output;
+    const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, png, kConverts, dir, output);
+    EXPECT_EQ(run.err.find("left out"), std::string::npos) << run.err;
+    int width = 0, height = 0;
+    const double page = Darkness(output + "/1.png", &width, &height);
+    ASSERT_GT(width, 0);
+    const double library = LibraryDarkness(file, width, height);
+    EXPECT_GT(library, 0.5);
+    EXPECT_GE(page, 0.9 * library);
+    EXPECT_LE(page, 1.1 * library);
 }
 
 // An image tiled 155 million times shows in the page image as the library

@@ -313,6 +313,40 @@ TEST(CDrawBudgetTest, HeavyType3GlyphsAreDrawnThroughTheBudget) {
     }
 }
 
+// A Type 3 glyph whose procedure is a random walk of 3,000 steps, at twelve
+// sizes: its edges cross one another tens of thousands of times, which costs
+// the library's scan converter as much at its coarsest raster as at full.
+// Within the budget the library draws it. Past it every glyph is drawn by
+// our own scan conversion, with nine tenths of the ink the library gives it
+// at least, from a reserve too small for the library's coarsest rasters of
+// them all (once, most were left out); with nothing left, each is left out
+// and counted.
+TEST(CDrawBudgetTest, Type3GlyphOfManyCrossingsIsDrawnCoarserNotLeftOut) {
+    const std::string file = kHostile + "/reduced/walk-glyph.pdf";
+    for (float scale : {1.0f, 3.0f}) {
+        CDrawn plain(file, scale, nullptr);
+        {
+            CDrawBudget budget;
+            CDrawn bounded(file, scale, &budget);
+            EXPECT_TRUE(bounded.Bytes() == plain.Bytes()) << scale;
+        }
+        for (double reserve : {nsPlatform::kPageReserveUnits, 1.0e7}) {
+            CDrawBudget budget(0, reserve);
+            CDrawn bounded(file, scale, &budget);
+            EXPECT_EQ(0, budget.LeftOut()) << scale << " " << reserve;
+            EXPECT_EQ(12, budget.Coarse()) << scale << " " << reserve;
+            EXPECT_GT(bounded.Ink(), plain.Ink() * 0.9) << scale << " " << reserve;
+            EXPECT_LT(bounded.Ink(), plain.Ink() * 1.1) << scale << " " << reserve;
+        }
+        {
+            CDrawBudget budget(0);
+            CDrawn bounded(file, scale, &budget);
+            EXPECT_EQ(12, budget.LeftOut()) << scale;
+            EXPECT_LT(bounded.Ink(), plain.Ink() * 0.2) << scale;
+        }
+    }
+}
+
 // A light glyph with two thin spikes reaching two thousand ems, at twelve
 // sizes (a fuzzer's find): the library would draw each size over its whole
 // box, gigabytes of pixels; it is drawn over the page only, and looks as its
