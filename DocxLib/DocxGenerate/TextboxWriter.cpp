@@ -1,5 +1,6 @@
 #include "DocxLib/DocxGenerate/TextboxWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Common/CommonFunction.h"
@@ -94,6 +95,21 @@ std::wstring AssembleTurnedTextbox(const CLayout& frame, int degrees, int zIndex
     return text + kPlainTextbox + L"\n\t\t\t\t<w:txbxContent>" + content + kPictTail;
 }
 
+// The height of a line of ruby, in its size, as Word and LibreOffice set it
+// beside its base.
+constexpr float kRubyLine = 1.3f;
+
+// The size of the largest ruby of a node's words, 0 without any.
+float LargestRuby(const CTextLine& node) {
+    float size = 0;
+    for (const CTextBase* word : node.m_lstTextWords)
+        if (const auto* w = dynamic_cast<const CTextWord*>(word))
+            if (!w->m_ruby.empty()) size = std::max(size, w->m_rubySize);
+    for (const CTextBase* child : node.m_lstChildren)
+        if (const auto* line = dynamic_cast<const CTextLine*>(child)) size = std::max(size, LargestRuby(*line));
+    return size;
+}
+
 // The shape paragraph formatting gives a table moved into a text box:
 // block, one section, one table.
 bool HoldsTableAlone(const CTextLine& node) {
@@ -149,8 +165,11 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
     }
     const std::wstring content =
         EnsureParagraph(CBlockWriter::writeRotatedBlock(*node, true, pageNumber, true, relations), *node, relations);
-    return AssembleTextbox(box.m_layout.pos.x, box.m_layout.pos.y, box.m_layout.siz.sx, box.m_layout.siz.sy * 1.1f,
-                           textboxLine, content);
+    // A line of vertical writing sets its ruby on its right, within the
+    // box: the box is widened by the ruby's line on that side.
+    const float rubyRoom = box.m_bVerticalWriting ? kRubyLine * LargestRuby(*node) : 0;
+    return AssembleTextbox(box.m_layout.pos.x, box.m_layout.pos.y, box.m_layout.siz.sx + rubyRoom,
+                           box.m_layout.siz.sy * 1.1f, textboxLine, content);
 }
 
 }  // namespace nsDocxWriter
