@@ -310,7 +310,7 @@ CBaseChars CharactersOf(const CTextLine& line, bool vertical) {
 
 // Rebuilds a base line so that each reading's characters are one word that
 // carries it; readings that share characters are one.
-void GiveReadings(CTextLine& line, bool vertical, std::vector<CReading> readings, bool keepApart) {
+void GiveReadings(CTextLine& line, bool vertical, std::vector<CReading> readings) {
     std::sort(readings.begin(), readings.end(), [](const CReading& a, const CReading& b) {
         return a.from != b.from ? a.from < b.from : a.along < b.along;
     });
@@ -401,15 +401,42 @@ void GiveReadings(CTextLine& line, bool vertical, std::vector<CReading> readings
             reading += p->word->m_text;
             size = std::max(size, p->word->m_font.m_size);
         }
-        if (keepApart) {
-            w->m_ruby = reading;
-            w->m_rubySize = size;
-        } else {
-            const bool sized = w->m_vecCharSizes.size() == w->m_text.size();
-            w->m_text += L"\xFF08" + reading + L"\xFF09";
-            if (sized) w->m_vecCharSizes.resize(w->m_text.size(), CSize{size, size});
-        }
+        w->m_ruby = reading;
+        w->m_rubySize = size;
     }
+}
+
+// Where the format has no ruby, a reading follows its base text.
+void FoldReadings(CTextLine& line) {
+    for (CTextBase* node : line.m_lstTextWords) {
+        CTextWord* w = AsWord(node);
+        if (w == nullptr || w->m_ruby.empty()) continue;
+        const bool sized = w->m_vecCharSizes.size() == w->m_text.size();
+        w->m_text += L"\xFF08" + w->m_ruby + L"\xFF09";
+        if (sized) w->m_vecCharSizes.resize(w->m_text.size(), CSize{w->m_rubySize, w->m_rubySize});
+        w->m_ruby.clear();
+        w->m_rubySize = 0;
+    }
+}
+
+// The words of a vertical line follow one another cell after cell, and the
+// line ends where its last cell does: the boxes of a CJK font's characters
+// reach almost half an em past their cells, which would make a line measure
+// longer than it is set, and its letters be stretched to fill it.
+void TrimVerticalWords(CTextLine& line, CTextBox& box) {
+    bool first = true;
+    for (CTextBase* node : line.m_lstTextWords) {
+        CTextWord* w = AsWord(node);
+        if (w == nullptr || w->m_text.empty()) continue;
+        const std::vector<std::pair<float, float>> cells = Cells(*w, true);
+        w->m_layout.siz.sy = std::max(0.0f, cells.back().second - w->m_layout.pos.y);
+        if (first)
+            line.m_layout = w->m_layout;
+        else
+            Unite(line.m_layout, w->m_layout);
+        first = false;
+    }
+    box.m_layout = line.m_layout;
 }
 
 void Prune(std::list<CTextBase*>& nodes) {
@@ -427,17 +454,9 @@ void Prune(std::list<CTextBase*>& nodes) {
     }
 }
 
-}  // namespace
-
-void SetRubyOnBase(CTextPage* page, bool keepApart) {
-    if (page == nullptr) return;
-    JoinVerticalPieces(page);
-
-    std::vector<CLineRef> lines;
-    for (CTextBase* node : page->m_lstTexts) CollectLines(node, lines);
-    for (CTextBox* box : page->m_vecTextBoxes)
-        if (IsVerticalLineBox(box)) lines.push_back(CLineRef{AsLine(box->m_pText), true});
-
+// Gives every reading of the lines to its base, and takes it out of its own
+// line.
+void SetReadings(CTextPage* page, const std::vector<CLineRef>& lines) {
     std::vector<CPlaced> placed;
     bool anyScript = false;
     for (size_t l = 0; l < lines.size(); ++l) {
@@ -531,7 +550,7 @@ void SetRubyOnBase(CTextPage* page, bool keepApart) {
     for (auto& entry : readings) {
         if (entry.second.empty()) continue;
         const CLineRef& base = lines[entry.first];
-        GiveReadings(*base.line, base.vertical, entry.second, keepApart);
+        GiveReadings(*base.line, base.vertical, entry.second);
     }
     for (const CLineRef& ref : lines) {
         auto& words = ref.line->m_lstTextWords;
@@ -556,4 +575,26 @@ void SetRubyOnBase(CTextPage* page, bool keepApart) {
         kept.push_back(box);
     }
     page->m_vecTextBoxes.swap(kept);
+}
+
+}  // namespace
+
+void SetRubyOnBase(CTextPage* page, bool keepApart) {
+    if (page == nullptr) return;
+    JoinVerticalPieces(page);
+    std::vector<CLineRef> lines;
+    for (CTextBase* node : page->m_lstTexts) CollectLines(node, lines);
+    for (CTextBox* box : page->m_vecTextBoxes)
+        if (IsVerticalLineBox(box)) lines.push_back(CLineRef{AsLine(box->m_pText), true});
+    SetReadings(page, lines);
+
+    // The readings took lines and boxes of their own with them.
+    for (CTextBox* box : page->m_vecTextBoxes)
+        if (IsVerticalLineBox(box)) TrimVerticalWords(*AsLine(box->m_pText), *box);
+    if (keepApart) return;
+    lines.clear();
+    for (CTextBase* node : page->m_lstTexts) CollectLines(node, lines);
+    for (CTextBox* box : page->m_vecTextBoxes)
+        if (IsVerticalLineBox(box)) lines.push_back(CLineRef{AsLine(box->m_pText), true});
+    for (const CLineRef& ref : lines) FoldReadings(*ref.line);
 }
