@@ -25,6 +25,16 @@ bool TakesRuby(wchar_t ch) {
            c == 0x3005 || c == 0x3006;        // the iteration mark and shime
 }
 
+bool IsReadingLetter(wchar_t ch) {
+    const unsigned long c = static_cast<unsigned long>(ch);
+    return (c >= 0x3041 && c <= 0x3096) ||  // hiragana
+           (c >= 0x30A1 && c <= 0x30FA) ||  // katakana, without the middle dot
+           c == 0x30FC ||                   // the prolonged sound mark
+           (c >= 0x3105 && c <= 0x312F) ||  // bopomofo
+           (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);  // pinyin's letters with tones
+}
+
 }  // namespace nsRuby
 
 namespace {
@@ -531,7 +541,10 @@ void SetReadings(CTextPage* page, const std::vector<CLineRef>& lines) {
             const auto& owner = found->second.owner[i];
             readsScript = readsScript || TakesRuby(owner.first->m_text[owner.second]);
         }
-        if (!readsScript) continue;
+        // Emphasis dots stand where readings do, but read as nothing.
+        bool letters = false;
+        for (wchar_t ch : r.word->m_text) letters = letters || nsRuby::IsReadingLetter(ch);
+        if (!readsScript || !letters) continue;
         readings[best->line].push_back(CReading{best->line, from, to, r.along0, r.along1, r.word});
         taken.insert(r.word);
     }

@@ -41,6 +41,11 @@ constexpr float kMaxPieceGap = 1.6f;
 // ideographs.
 bool TakesRuby(wchar_t ch);
 
+// Whether a character is a letter a reading spells with: kana, bopomofo, or
+// the Latin letters of pinyin and of English readings. Emphasis dots are
+// none.
+bool IsReadingLetter(wchar_t ch);
+
 }  // namespace nsRuby
 
 // Joins the pieces of each line of vertical writing into one text box, then

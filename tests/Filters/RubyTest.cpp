@@ -126,6 +126,11 @@ const RubyCase kRubyCases[] = {
      {{L"漢字の", 100, 200, 12}, {L"かんじ", 103, 170, 6}},
      true,
      {L"漢字の", L"かんじ"}},
+    // Emphasis dots stand where a reading would, and read as nothing.
+    {"EmphasisDotsStay",
+     {{L"漢字の", 100, 200, 12}, {L"・・", 103, 188, 6}},
+     true,
+     {L"漢字の", L"・・"}},
     {"TextBesideTheLineStays",
      {{L"漢字の", 100, 200, 12}, {L"かんじ", 150, 188, 6}},
      true,
