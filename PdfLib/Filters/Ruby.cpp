@@ -530,6 +530,10 @@ void SetReadings(CTextPage* page, const std::vector<CLineRef>& lines) {
             }
         }
         if (best == nullptr) continue;
+        // A reading's line holds readings only: a small letter set in a
+        // line of text as large as the base (the raised A of the LaTeX
+        // logo) belongs to that line.
+        if (LineSize(*lines[r.line].line) > nsRuby::kMaxRatio * best->size) continue;
         auto found = charsOf.find(best->line);
         if (found == charsOf.end())
             found = charsOf.emplace(best->line, CharactersOf(*lines[best->line].line, best->vertical)).first;

@@ -150,6 +150,18 @@ TEST_P(CRubyHorizontalTest, GivesEachReadingToTheCharactersBelowIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, CRubyHorizontalTest, ::testing::ValuesIn(kRubyCases),
                          [](const ::testing::TestParamInfo<RubyCase>& info) { return info.param.name; });
 
+// The raised small A of the LaTeX logo stands over the next line as a
+// reading would, but in a line of text as large as that one.
+TEST(CRubyHorizontalTest, KeepsASmallLetterOfALineOfTextInIt) {
+    CTextPage page;
+    page.m_lstTexts.push_back(CapturedFlow({HorizontalRun({L"和L", 100, 188, 12}), HorizontalRun({L"A", 124, 186, 8}),
+                                            HorizontalRun({L"TEX", 130, 188, 12})}));
+    page.m_lstTexts.push_back(CapturedFlow({HorizontalRun({L"方案です", 100, 200, 12})}));
+    SetRubyOnBase(&page, true);
+    const std::vector<std::wstring> expected = {L"和L|A|TEX", L"方案です"};
+    EXPECT_EQ(RubyPageLines(page), expected);
+}
+
 // A line drawn in three pieces around two readings, the next line to its
 // left, and a line of another column further down.
 TEST(CRubyVerticalTest, JoinsTheLinesPiecesAndSetsTheirReadingsOnThem) {
