@@ -197,6 +197,10 @@ public:
     // One of the dots of a leader that the tab before it draws: the
     // flowing writers leave it out.
     bool m_bLeaderDots = false;
+    // The reading (ruby) set beside this word's characters, and its size;
+    // empty where the word has none.
+    std::wstring m_ruby;
+    float m_rubySize = 0;
 };
 
 // The generic node for lines, sections, blocks and flows; m_type tells which.

@@ -1,5 +1,6 @@
 #include "DocxLib/DocxGenerate/TextboxWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Common/CommonFunction.h"
@@ -107,6 +108,37 @@ std::wstring AssembleTurnedTextbox(const CLayout& frame, int degrees, int zIndex
     return text + kPlainTextbox + L"\n\t\t\t\t<w:txbxContent>" + content + kPictTail;
 }
 
+// The height of a line of ruby, in its size, as Word and LibreOffice set it
+// beside its base.
+constexpr float kRubyLine = 1.3f;
+
+// The size of the largest ruby of a node's words, 0 without any.
+float LargestRuby(const CTextLine& node) {
+    float size = 0;
+    for (const CTextBase* word : node.m_lstTextWords)
+        if (const auto* w = dynamic_cast<const CTextWord*>(word))
+            if (!w->m_ruby.empty()) size = std::max(size, w->m_rubySize);
+    for (const CTextBase* child : node.m_lstChildren)
+        if (const auto* line = dynamic_cast<const CTextLine*>(child)) size = std::max(size, LargestRuby(*line));
+    return size;
+}
+
+// How much longer a line sets with its readings, in points: a reading
+// longer than its base (one em a character) spreads the base, and the
+// office sets half an em of room around each base with a reading.
+float RubyOverhang(const CTextLine& node) {
+    float length = 0;
+    for (const CTextBase* word : node.m_lstTextWords)
+        if (const auto* w = dynamic_cast<const CTextWord*>(word))
+            if (!w->m_ruby.empty())
+                length += 0.5f * w->m_font.m_size +
+                          std::max(0.0f, static_cast<float>(w->m_ruby.size()) * w->m_rubySize -
+                                             static_cast<float>(w->m_text.size()) * w->m_font.m_size);
+    for (const CTextBase* child : node.m_lstChildren)
+        if (const auto* line = dynamic_cast<const CTextLine*>(child)) length += RubyOverhang(*line);
+    return length;
+}
+
 // The shape paragraph formatting gives a table moved into a text box:
 // block, one section, one table.
 bool HoldsTableAlone(const CTextLine& node) {
@@ -171,8 +203,13 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
     }
     const std::wstring content =
         EnsureParagraph(CBlockWriter::writeRotatedBlock(*node, true, pageNumber, true, relations), *node, relations);
-    return AssembleTextbox(box.m_layout.pos.x, box.m_layout.pos.y, box.m_layout.siz.sx, box.m_layout.siz.sy * 1.1f,
-                           textboxLine, content);
+    // A line of vertical writing sets its ruby on its right, within the
+    // box: the box is widened by the ruby's line on that side.
+    // A reading longer than its base spreads the base over its length.
+    const float rubyRoom = box.m_bVerticalWriting ? kRubyLine * LargestRuby(*node) : 0;
+    const float rubyLength = box.m_bVerticalWriting ? RubyOverhang(*node) : 0;
+    return AssembleTextbox(box.m_layout.pos.x, box.m_layout.pos.y, box.m_layout.siz.sx + rubyRoom,
+                           box.m_layout.siz.sy * 1.1f + rubyLength, textboxLine, content);
 }
 
 }  // namespace nsDocxWriter

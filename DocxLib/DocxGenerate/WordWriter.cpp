@@ -148,6 +148,62 @@ void AppendWordRun(const CTextWord& word, const std::wstring& fontName, int scal
     CloseRun(out);
 }
 
+// Half-points as the size elements write them.
+long HalfPoints(float size) {
+    const float doubled = size + size;
+    return TruncToInt(doubled);
+}
+
+void AppendRubyProperty(const wchar_t* element, long value, std::wstring& out) {
+    out += L"\n\t\t\t\t\t<w:";
+    out += element;
+    out += L" w:val=\"";
+    AppendLongToWstring(value, 10, out);
+    out += L"\"/>";
+}
+
+// A reading with kana in it is Japanese; any other (pinyin, bopomofo) is
+// taken as Chinese.
+const wchar_t* RubyLanguage(const CTextWord& word) {
+    for (const std::wstring* text : {&word.m_ruby, &word.m_text})
+        for (wchar_t ch : *text)
+            if (ch >= 0x3040 && ch <= 0x30FF) return L"ja-JP";
+    return L"zh-CN";
+}
+
+// A word with its reading: the reading's run in w:rt, the word's own run in
+// w:rubyBase. The reading's baseline stands above the base's by 0.85 of the
+// base size, as Word sets its own ruby.
+void AppendRubyRun(const CTextWord& word, const std::wstring& fontName, int scale, float spacing, std::wstring& out) {
+    const long base = HalfPoints(RunSize(word));
+    out += L"\n\t\t<w:r>\n\t\t\t<w:ruby>\n\t\t\t\t<w:rubyPr>\n\t\t\t\t\t<w:rubyAlign w:val=\"distributeSpace\"/>";
+    AppendRubyProperty(L"hps", HalfPoints(word.m_rubySize), out);
+    AppendRubyProperty(L"hpsRaise", std::lround(0.85 * static_cast<double>(base)), out);
+    AppendRubyProperty(L"hpsBaseText", base, out);
+    out += L"\n\t\t\t\t\t<w:lid w:val=\"";
+    out += RubyLanguage(word);
+    out += L"\"/>\n\t\t\t\t</w:rubyPr>\n\t\t\t\t<w:rt>";
+    OpenRun(out);
+    AppendRFonts(fontName, out);
+    AppendColor(word.m_color, out);
+    AppendSz(word.m_rubySize, out);
+    OpenRunText(out);
+    AppendSpecialChar(word.m_ruby, out);
+    CloseRun(out);
+    out += L"\n\t\t\t\t</w:rt>\n\t\t\t\t<w:rubyBase>";
+    AppendWordRun(word, fontName, scale, spacing, out);
+    out += L"\n\t\t\t\t</w:rubyBase>\n\t\t\t</w:ruby>\n\t\t</w:r>";
+}
+
+// A word's run, or its ruby where it has a reading.
+void AppendWordOrRuby(const CTextWord& word, const std::wstring& fontName, int scale, float spacing,
+                      std::wstring& out) {
+    if (word.m_ruby.empty() || !(word.m_rubySize > 0))
+        AppendWordRun(word, fontName, scale, spacing, out);
+    else
+        AppendRubyRun(word, fontName, scale, spacing, out);
+}
+
 // Wraps a word's run in its link. Page jumps point at the page bookmarks;
 // web and e-mail links get the next relationship. Any other link type has no
 // target the package could name, so the run stays unlinked rather than
@@ -214,7 +270,7 @@ using namespace runparts;
 
 void CWordWriter::writeWordCharacters(std::wstring& out, const CTextWord* word, RelationVector& relations) {
     AppendLinked(word->m_hyperLink, relations, out, [&] {
-        AppendWordRun(*word, word->m_font.m_familyName, word->m_scale, word->m_charSpacing, out);
+        AppendWordOrRuby(*word, word->m_font.m_familyName, word->m_scale, word->m_charSpacing, out);
     });
 }
 
@@ -227,7 +283,7 @@ std::wstring CWordWriter::writeWordCharacters(const CTextWord* word, RelationVec
 std::wstring CWordWriter::writeWord(const CTextWord& word, RelationVector& relations, int scale) {
     std::wstring text;
     AppendLinked(word.m_hyperLink, relations, text,
-                 [&] { AppendWordRun(word, word.m_font.m_faceName, scale, 0, text); });
+                 [&] { AppendWordOrRuby(word, word.m_font.m_faceName, scale, 0, text); });
     return text;
 }
 

@@ -11,6 +11,7 @@
 #include "Common/JobStop.h"
 #include "PdfLib/Capture/CaptureText.h"
 #include "PdfLib/Engine/MuInterface.h"
+#include "PdfLib/Filters/Ruby.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Fonts/FontMatcher.h"
 
@@ -558,5 +559,8 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
             FinishLine(line, page);
         }
     }
+    // Only Word has ruby of its own; the other formats write the reading
+    // after its base text.
+    SetRubyOnBase(page, m_fileType == ftDocx);
     PutVerticalLinesInOrder(page);
 }
