@@ -35,7 +35,7 @@ constexpr long kPagePassedCalls = 450000;
 // The calls of every kind, drawings left out included, one run may make
 // before it is ended: what the interpreter spends on drawings it reads and
 // leaves out stays bounded too.
-constexpr long kPageContentCalls = 1000000;
+constexpr long kPageContentCalls = 600000;
 
 class CPageWork {
 public:
