@@ -76,6 +76,11 @@ void PushOpen(fz_context* ctx, WorkDevice* d, unsigned char kind) {
 
 void PushOpen(fz_context* ctx, WorkDevice* d, EOpen kind) { PushOpen(ctx, d, static_cast<unsigned char>(kind)); }
 
+// An open that was swallowed: its end is swallowed too.
+void PushSwallowed(fz_context* ctx, WorkDevice* d, EOpen kind) {
+    PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(kind) | kSwallowed));
+}
+
 // The kind of the innermost open, which is taken off; false when none is open.
 bool PopOpen(fz_context* ctx, WorkDevice* d, unsigned char* kind) {
     while (d->opens && d->opens->count == 0) {
@@ -149,7 +154,7 @@ void End(fz_context* ctx, WorkDevice* d, EOpen kind) {
     if (top & kSwallowed) {
         if (kind == EOpen::Mask) {
             --d->masking;
-            PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+            PushSwallowed(ctx, d, EOpen::Clip);
         }
         return;
     }
@@ -176,7 +181,7 @@ void work_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int ev
                     fz_rect scissor) {
     WorkDevice* d = Work(dev);
     if (!AdmitDrawing(ctx, d)) {
-        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        PushSwallowed(ctx, d, EOpen::Clip);
         return;
     }
     // Recorded first: a clip the target raised on is still one to pop.
@@ -188,7 +193,7 @@ void work_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path,
                            fz_matrix ctm, fz_rect scissor) {
     WorkDevice* d = Work(dev);
     if (!AdmitDrawing(ctx, d)) {
-        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        PushSwallowed(ctx, d, EOpen::Clip);
         return;
     }
     PushOpen(ctx, d, EOpen::Clip);
@@ -208,7 +213,7 @@ void work_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, cons
 void work_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
     WorkDevice* d = Work(dev);
     if (!AdmitText(ctx, d)) {
-        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        PushSwallowed(ctx, d, EOpen::Clip);
         return;
     }
     PushOpen(ctx, d, EOpen::Clip);
@@ -219,7 +224,7 @@ void work_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text,
                            fz_matrix ctm, fz_rect scissor) {
     WorkDevice* d = Work(dev);
     if (!AdmitText(ctx, d)) {
-        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        PushSwallowed(ctx, d, EOpen::Clip);
         return;
     }
     PushOpen(ctx, d, EOpen::Clip);
@@ -249,7 +254,7 @@ void work_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_mat
 void work_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matrix ctm, fz_rect scissor) {
     WorkDevice* d = Work(dev);
     if (!AdmitDrawing(ctx, d)) {
-        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Clip) | kSwallowed));
+        PushSwallowed(ctx, d, EOpen::Clip);
         return;
     }
     PushOpen(ctx, d, EOpen::Clip);
@@ -262,7 +267,7 @@ void work_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosi
                      const float* bc, fz_color_params cp) {
     WorkDevice* d = Work(dev);
     if (!AdmitDrawing(ctx, d)) {
-        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Mask) | kSwallowed));
+        PushSwallowed(ctx, d, EOpen::Mask);
         ++d->masking;
         return;
     }
@@ -276,7 +281,7 @@ void work_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspa
                       int knockout, int blendmode, float alpha) {
     WorkDevice* d = Work(dev);
     if (!AdmitDrawing(ctx, d)) {
-        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Group) | kSwallowed));
+        PushSwallowed(ctx, d, EOpen::Group);
         return;
     }
     PushOpen(ctx, d, EOpen::Group);
@@ -290,7 +295,7 @@ int work_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view,
     WorkDevice* d = Work(dev);
     if (!AdmitDrawing(ctx, d)) {
         // Said to be drawn already, so that its content is not run.
-        PushOpen(ctx, d, static_cast<unsigned char>(static_cast<unsigned char>(EOpen::Tile) | kSwallowed));
+        PushSwallowed(ctx, d, EOpen::Tile);
         return 1;
     }
     PushOpen(ctx, d, EOpen::Tile);
