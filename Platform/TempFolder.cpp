@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -100,8 +102,8 @@ void ReleaseNotedPlaceholders(int folderFd) {
 // failed assertion) would leave its empty placeholders under the final
 // names until the next start, and its working folder with them. The fault's
 // handler removes both with calls that are safe in a signal handler, then
-// lets the fault take its course. Only a kill that runs no code (SIGKILL, a
-// power cut) leaves them to the next start.
+// lets the fault take its course. A kill that runs no code is the guard's
+// (below).
 
 // The placeholders held, as the handler reads them: a slot is filled before
 // it is marked used and unmarked before it is reused.
@@ -287,6 +289,111 @@ void MakeTemporaryFolder() {
     InstallCrashCleanup(templ);
 }
 
+// Removes the working folder name under root, with the placeholders its
+// journal holds open, when it is ours and its owner is gone.
+bool RemoveIfLeftOver(int rootFd, const std::string& root, const std::string& name) {
+    struct stat info;
+    if (::fstatat(rootFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+    const int folderFd = ::openat(rootFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0) return false;
+    struct stat opened;
+    // The same folder as the one looked at, not one swapped in since.
+    const bool same = ::fstat(folderFd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
+                      opened.st_uid == ::geteuid();
+    bool removed = false;
+    if (same && OwnerIsGone(folderFd, opened)) {
+        ReleaseNotedPlaceholders(folderFd);
+        removed = deletePathDir(Utf8ToWide(root + "/" + name));
+    }
+    ::close(folderFd);
+    return removed;
+}
+
+// ---- A kill that runs no code ----
+//
+// SIGKILL (a user's kill -9, the out-of-memory killer) gives the crash
+// handler no chance, and the empty placeholders would stand under their
+// final names until the next start. So the first reservation forks a small
+// guard that waits for this process to end, seen as the end of a pipe that
+// only this process holds open, and then clears what it left exactly as the
+// next start would: nothing when the process ended in order (its working
+// folder is gone by then), else its placeholders still empty and its working
+// folder. Only a kill of the guard with it (a kill of the whole process
+// group, a power cut) still leaves them to the next start.
+//
+// The guard is forked from a process that may run other threads, whose locks
+// it inherits held: until the end it waits for, it makes system calls only,
+// and by then those threads are gone with their process. It keeps no
+// descriptor of this process's but its end of the pipe, so that it holds
+// neither the working folder's lock nor an output a caller reads to its end.
+[[noreturn]] void RunGuard(int readEnd, pid_t parent) {
+    ::prctl(PR_SET_NAME, "folvane-guard", 0, 0, 0);
+    // A Ctrl-C or a SIGTERM meant for the converter reaches the guard too
+    // when they share a process group; the guard ends after the converter.
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof(ignore));
+    ignore.sa_handler = SIG_IGN;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2})
+        ::sigaction(signal, &ignore, nullptr);
+    struct sigaction standard;
+    std::memset(&standard, 0, sizeof(standard));
+    standard.sa_handler = SIG_DFL;
+    for (int signal : kCrashSignals) ::sigaction(signal, &standard, nullptr);
+    const int quiet = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd)
+        if (quiet >= 0 && quiet != fd) ::dup2(quiet, fd);
+    const int kEnd = 3;
+    if (readEnd != kEnd) {
+        ::dup2(readEnd, kEnd);
+        ::close(readEnd);
+    }
+    if (::syscall(SYS_close_range, kEnd + 1, ~0U, 0) != 0) {
+        struct rlimit limit;
+        const bool known = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < (1u << 20);
+        const int last = known ? static_cast<int>(limit.rlim_cur) : 1 << 16;
+        for (int fd = kEnd + 1; fd < last; ++fd) ::close(fd);
+    }
+    for (;;) {
+        char byte;
+        const ssize_t got = ::read(kEnd, &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR)) break;
+    }
+    // The pipe ends while the process closes its descriptors, the working
+    // folder's lock perhaps not yet among them; it is gone once the guard
+    // has another parent.
+    const struct timespec pause = {0, 2 * 1000 * 1000};
+    for (int wait = 0; wait < 5000 && ::getppid() == parent; ++wait) ::nanosleep(&pause, nullptr);
+    // Its threads are gone with it: ordinary code from here.
+    const size_t slash = g_folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        const std::string root = g_folder.substr(0, slash);
+        const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (rootFd >= 0) {
+            RemoveIfLeftOver(rootFd, root, g_folder.substr(slash + 1));
+            ::close(rootFd);
+        }
+    }
+    ::_exit(0);
+}
+
+int g_guardEnd = -1;  // this process's end of the guard's pipe, open for its life
+
+void StartGuard() {
+    if (g_folder.empty()) return;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) RunGuard(ends[0], parent);
+    ::close(ends[0]);
+    if (pid < 0) {
+        ::close(ends[1]);
+        return;
+    }
+    g_guardEnd = ends[1];
+}
+
 }  // namespace
 
 std::wstring GetTemporaryFolder() {
@@ -306,28 +413,18 @@ int RemoveStaleWorkingFolders(const std::string& root) {
         ::closedir(dir);
     }
     int removed = 0;
-    for (const std::string& name : names) {
-        struct stat info;
-        if (::fstatat(rootFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
-        const int folderFd = ::openat(rootFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folderFd < 0) continue;
-        struct stat opened;
-        // The same folder as the one looked at, not one swapped in since.
-        const bool same = ::fstat(folderFd, &opened) == 0 && opened.st_dev == info.st_dev &&
-                          opened.st_ino == info.st_ino && opened.st_uid == ::geteuid();
-        if (same && OwnerIsGone(folderFd, opened)) {
-            ReleaseNotedPlaceholders(folderFd);
-            if (deletePathDir(Utf8ToWide(root + "/" + name))) ++removed;
-        }
-        ::close(folderFd);
-    }
+    for (const std::string& name : names)
+        if (RemoveIfLeftOver(rootFd, root, name)) ++removed;
     ::close(rootFd);
     return removed;
 }
 
 EReserveResult ReserveOutputPlaceholder(const std::wstring& path, bool folder, COutputPlaceholder& placeholder,
                                         std::string& error) {
+    // The guard first, so that no placeholder is ever held without one.
+    static std::once_flag guard;
+    GetTemporaryFolder();
+    std::call_once(guard, StartGuard);
     const EReserveResult result = reservePlaceholder(path, folder, placeholder, error);
     if (result == EReserveResult::Reserved) {
         HoldForCrash(placeholder);

@@ -23,8 +23,10 @@ std::wstring GetTemporaryFolder();
 int RemoveStaleWorkingFolders(const std::string& root);
 
 // reservePlaceholder, noted in the working folder as well, so that when this
-// process is killed before its job ends, the next start removes the empty
-// placeholder with the working folder.
+// process is killed before its job ends, the empty placeholder goes with the
+// working folder: at once by the guard process that the first reservation
+// starts, which outlives this process only to clear what it left, else at
+// the next start.
 EReserveResult ReserveOutputPlaceholder(const std::wstring& path, bool folder, COutputPlaceholder& placeholder,
                                         std::string& error);
 // While a placeholder is held, a fault that kills the process (SIGSEGV,

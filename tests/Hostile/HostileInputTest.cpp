@@ -1228,11 +1228,13 @@ TEST(HostileDamageTest, MembershipDictionariesHideWhatThePdfHides) {
     }
 }
 
-// A converter that dies of a fault in the middle of a page leaves nothing:
-// not its empty placeholder under the final name, not its working folder.
-// The fault is sent as soon as the job has taken its placeholder over,
-// while the page is still being read, for a file output and a folder output.
-TEST(HostileDamageTest, ACrashLeavesNothingUnderTheFinalName) {
+// A converter that dies in the middle of a page leaves nothing: not its
+// empty placeholder under the final name, not its working folder. A fault
+// clears them itself; a kill that runs no code leaves them to the guard the
+// converter started, which clears them as soon as the converter is gone. The
+// signal is sent as soon as the job has taken its placeholder over, while the
+// page is still being read, for a file output and a folder output.
+void ExpectNothingLeftAfter(int signal) {
     for (const char* typeName : {"docx", "png"}) {
         ScratchDir dir;
         const std::string tmp = dir.path() + "/tmp";
@@ -1256,14 +1258,22 @@ TEST(HostileDamageTest, ACrashLeavesNothingUnderTheFinalName) {
             reserved = placeholder && staged;
             if (!reserved) ::usleep(1000);
         }
-        ::kill(pid, SIGSEGV);
+        ::kill(pid, signal);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(reserved) << typeName;
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << typeName << " " << status;
-        EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"in.pdf", "tmp"})) << typeName;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << typeName << " " << status;
+        // The guard works once the converter is gone; a few seconds at most.
+        const std::vector<std::string> source = {"in.pdf", "tmp"};
+        for (int poll = 0; poll < 500 && (Entries(dir.path()) != source || !Entries(tmp).empty()); ++poll)
+            ::usleep(10000);
+        EXPECT_EQ(Entries(dir.path()), source) << typeName;
         EXPECT_TRUE(Entries(tmp).empty()) << typeName;
     }
 }
+
+TEST(HostileDamageTest, ACrashLeavesNothingUnderTheFinalName) { ExpectNothingLeftAfter(SIGSEGV); }
+
+TEST(HostileDamageTest, AKillLeavesNothingUnderTheFinalName) { ExpectNothingLeftAfter(SIGKILL); }
 
 }  // namespace
