@@ -94,7 +94,8 @@ void RepairFlatLine(std::vector<CTextLine*>& lines, size_t index, float followTo
 
 // The end (inclusive) of the paragraph that starts at line i, from gaps,
 // heights, indents, fonts and leading characters.
-size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, GetStringWidthFunc measure) {
+size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, const HangingIndent& hang,
+                     GetStringWidthFunc measure) {
     CTextLine* first = lines[i];
     size_t end = i;
     if (IsTable(first)) return end;
@@ -129,6 +130,15 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
                    (std::fabs(gap) > 0.3f * small && std::fabs(std::fabs(gap) - refGap) > 0.3f * refGap)) {
             break;
         }
+        // A hanging indent tells an item's lines from the next item's,
+        // whatever their faces or the words they start with.
+        const HangPlace place = PlaceInHangingBlock(hang, *prev, *q, measure);
+        if (place == HangPlace::Begins) break;
+        if (place == HangPlace::Continues) {
+            end = j;
+            prev = q;
+            continue;
+        }
         if (FaceOf(FirstWord(q)) != FaceOf(LastWord(prev))) break;
         if (std::fabs(ratio0 - Ratio(Height(q), getLineHeight(*q, measure))) > 0.3) break;
         CTextWord* lead = FirstWord(q);
@@ -146,7 +156,7 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
 // Narrows a paragraph where a line's first word would have fit on the line
 // before it (the line break was not the layout's), and at tabs.
 size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, float rightLimit,
-                       CompressedFontList& fonts, GetStringWidthFunc measure) {
+                       const HangingIndent& hang, CompressedFontList& fonts, GetStringWidthFunc measure) {
     if (IsTable(lines[i])) return end;
     bool tab = false;
     preCalculateLineCompress(*lines[i], tab, 0, fonts, measure);
@@ -162,7 +172,9 @@ size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, flo
         if ((!pLast->m_text.empty() && pLast->m_text.back() == 0x201C) ||
             (!nFirst->m_text.empty() && nFirst->m_text.front() == 0x2026))
             return k;
-        if (nFirst->m_text.size() >= 2) {
+        // At a hanging indent, "Ted-Larry" or "diss.," opening a line is
+        // the item's text.
+        if (nFirst->m_text.size() >= 2 && !StandsAtHang(hang, *n)) {
             for (size_t c = 0; c + 1 < nFirst->m_text.size(); ++c) {
                 if (StartsParagraph(nFirst->m_text[c])) {
                     end = k;
@@ -278,15 +290,16 @@ void linesToSection(CTextLine* block, float rightLimit, float followTop, Compres
     }
     block->m_lstChildren.clear();
     markJustifiedGaps(lines, measure);
+    const HangingIndent hang = FindHangingIndent(lines, measure);
     size_t i = 0;
     while (i < lines.size()) {
         size_t end = i;
         if (!g_bLinePerSection) {
             RepairFlatLine(lines, i, followTop, measure);
-            end = ScanParagraph(lines, i, followTop, measure);
+            end = ScanParagraph(lines, i, followTop, hang, measure);
         }
         // Also for a line alone: it gives the line's spaces and tabs.
-        end = RefineParagraph(lines, i, end, rightLimit, fonts, measure);
+        end = RefineParagraph(lines, i, end, rightLimit, hang, fonts, measure);
         CTextLine* section = NewSection(block);
         for (size_t k = i; k <= end; ++k) section->m_lstChildren.push_back(lines[k]);
         CombineSubRect(section);

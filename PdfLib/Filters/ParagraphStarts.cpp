@@ -200,6 +200,112 @@ bool StartsItemAfterShortLine(const std::vector<CTextLine*>& lines, const CTextL
     return Right(&prev) + blank + width < BlockRight(lines);
 }
 
+namespace {
+
+float SizeOf(const CTextLine& line) {
+    const CTextWord* w = FirstWord(&line);
+    return w != nullptr && w->m_font.m_size > 0 ? w->m_font.m_size : 10;
+}
+
+// Lines at one edge differ by the side bearings of their first letters: a
+// fifth of an em.
+bool AtEdge(const CTextLine& line, float edge) { return std::fabs(Left(&line) - edge) <= 0.2f * SizeOf(line); }
+
+// q's first word would not have fitted on prev within right: prev is full.
+bool FullBefore(const CTextLine& prev, const CTextLine& q, float right, GetStringWidthFunc measure) {
+    CTextWord* end = LastWord(&prev);
+    CTextWord* lead = FirstWord(&q);
+    if (end == nullptr || lead == nullptr) return true;
+    float width = 0, height = 0, blank = 0;
+    CalculateWordSize(lead, width, height, measure);
+    CalculateWordSpaceSize(end, blank, height, measure);
+    width = std::min(width, Width(lead));
+    return Right(&prev) + blank + width > right;
+}
+
+bool Pairable(const CTextLine* a, const CTextLine* b) {
+    return !IsTable(a) && !IsTable(b) && !a->m_lstTextWords.empty() && !b->m_lstTextWords.empty() &&
+           Top(b) > Top(a) && std::fabs(SizeOf(*a) - SizeOf(*b)) < 0.1f * SizeOf(*a);
+}
+
+float Median(std::vector<float> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+HangingIndent FindHangingIndent(const std::vector<CTextLine*>& lines, GetStringWidthFunc measure) {
+    HangingIndent out;
+    if (lines.size() < 4) return out;
+    const float outer = BlockLeft(lines);
+    // Where full lines end: a line that overshoots the measure (a long word
+    // or address set out into the margin) does not say where the others end.
+    std::vector<float> rights;
+    for (const CTextLine* l : lines)
+        if (!IsTable(l) && !l->m_lstTextWords.empty()) rights.push_back(Right(l));
+    if (rights.size() < 4) return out;
+    std::sort(rights.begin(), rights.end());
+    const float right = rights[(rights.size() - 1) * 9 / 10];
+    // The hang: the indent most lines after an outer line take.
+    std::vector<float> indents;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+        const CTextLine* a = lines[k];
+        const CTextLine* b = lines[k + 1];
+        if (!Pairable(a, b) || !AtEdge(*a, outer)) continue;
+        const float d = Left(b) - outer;
+        if (d >= 0.5f * SizeOf(*a) && d <= 6 * SizeOf(*a)) indents.push_back(d);
+    }
+    if (indents.size() < 3) return out;
+    const float hang = outer + Median(indents);
+    int runs = 0, against = 0;
+    std::vector<float> pitches;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+        const CTextLine* a = lines[k];
+        const CTextLine* b = lines[k + 1];
+        if (!Pairable(a, b) || !AtEdge(*a, outer)) continue;
+        const bool full = FullBefore(*a, *b, right, measure);
+        if (AtEdge(*b, hang)) {
+            if (full) {
+                ++runs;
+                pitches.push_back(Top(b) - Top(a));
+            } else {
+                ++against;
+            }
+        } else if (AtEdge(*b, outer) && full) {
+            ++against;
+        }
+    }
+    if (runs < 3 || runs < 3 * against) return out;
+    out.found = true;
+    out.outer = outer;
+    out.hang = hang;
+    out.right = right;
+    out.pitch = Median(pitches);
+    return out;
+}
+
+bool StandsAtHang(const HangingIndent& hang, const CTextLine& line) { return hang.found && AtEdge(line, hang.hang); }
+
+HangPlace PlaceInHangingBlock(const HangingIndent& hang, const CTextLine& prev, const CTextLine& q,
+                              GetStringWidthFunc measure) {
+    if (!hang.found || IsTable(&prev) || IsTable(&q) || q.m_lstTextWords.empty()) return HangPlace::Undecided;
+    if (AtEdge(q, hang.hang)) {
+        // An item's own list at the hang sets its marker off further than
+        // a blank: half an em or more.
+        const CTextWord* first = FirstWord(&q);
+        const CTextWord* second = SecondWord(q);
+        if (StartsWithListMarker(q) && second != nullptr && Left(second) - Right(first) >= 0.45f * SizeOf(q))
+            return HangPlace::Begins;
+        return HangPlace::Continues;
+    }
+    if (AtEdge(q, hang.outer) && AtEdge(prev, hang.outer) && FullBefore(prev, q, hang.right, measure) &&
+        std::fabs(Top(&q) - Top(&prev) - hang.pitch) <= 0.15f * SizeOf(q))
+        return HangPlace::Undecided;
+    return HangPlace::Begins;
+}
+
 bool IsCjkChar(wchar_t c) {
     return (c >= 0x3000 && c <= 0x30FF) ||  // CJK punctuation, kana
            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||

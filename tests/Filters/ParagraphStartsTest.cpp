@@ -6,9 +6,11 @@
 #include "tests/Support/PageBuilders.h"
 #include "Common/Initials.h"
 #include "PdfLib/Filters/ParagraphStarts.h"
+#include "PdfLib/Filters/TextTree.h"
 
 using namespace nsPDFData;
 using namespace filtertest;
+using nsTextTree::Right;
 
 namespace {
 
@@ -120,6 +122,122 @@ TEST(CParagraphStartsTest, TellsAnInitialTwiceAsTallWithinRounding) {
         {20.0f, 12.0f, false},           {5.0f, 0.0f, true},
     };
     for (const TallCase& c : cases) EXPECT_EQ(TallerThanTwice(c.tall, c.other), c.taller) << c.tall << " " << c.other;
+}
+
+}  // namespace
+
+namespace {
+
+// Lines of a block at 10 pt (FakeMeasure: 5 pt a letter, a blank 2.5): the
+// text runs from left to right, its first word given, the next a blank on.
+CTextLine* Row(float left, float right, float top, const wchar_t* first = L"Vomor") {
+    CTextWord* lead = MeasuredWord(first, left, top);
+    CTextWord* next = MeasuredWord(L"sal", Right(lead) + 2.5f, top);
+    return Line({lead, next, Word(L"tal", right - 15, top, 15, 12)});
+}
+
+struct OwnedLines {
+    std::vector<CTextLine*> lines;
+    ~OwnedLines() {
+        for (CTextLine* l : lines) delete l;
+    }
+};
+
+// Entries as a bibliography sets them: the first line full at 10, the rest
+// at the hang 30, the last one short; 12 pt within an entry, 16 between.
+void AddEntries(OwnedLines& block, int entries, float& top) {
+    for (int e = 0; e < entries; ++e) {
+        block.lines.push_back(Row(10, 298, top));
+        block.lines.push_back(Row(30, 297, top += 12, L"Hulren"));
+        block.lines.push_back(Row(30, 180, top += 12));
+        top += 16;
+    }
+}
+
+struct HangCase {
+    const char* name;
+    int entries;            // hanging entries after the paragraphs
+    int paragraphLines;     // full lines at the outer edge before them
+    bool firstLineIndents;  // paragraphs indented at their first line instead
+    bool found;
+};
+
+// Items hang only where their runs onto the hang outnumber the lines that
+// read otherwise: plain paragraphs at the same edge, or paragraphs indented
+// at their first line, which also step in after a line at the edge.
+TEST(CParagraphStartsTest, FindsAHangingIndentOnlyWhereItemsHang) {
+    const HangCase cases[] = {
+        {"bibliography", 4, 0, false, true},
+        {"two entries only", 2, 0, false, false},
+        {"a paragraph's lines outweigh three items", 3, 4, false, false},
+        {"two lines before six items", 6, 2, false, true},
+        {"first-line indents", 0, 0, true, false},
+    };
+    for (const HangCase& c : cases) {
+        OwnedLines block;
+        float top = 0;
+        for (int k = 0; k < c.paragraphLines; ++k, top += 12) block.lines.push_back(Row(10, 298, top));
+        if (c.paragraphLines > 0) {
+            block.lines.push_back(Row(10, 120, top));
+            top += 16;
+        }
+        if (c.firstLineIndents) {
+            for (int p = 0; p < 5; ++p) {
+                block.lines.push_back(Row(30, 298, top));
+                block.lines.push_back(Row(10, 120, top += 12));
+                top += 12;
+            }
+        }
+        AddEntries(block, c.entries, top);
+        const HangingIndent hang = FindHangingIndent(block.lines, FakeMeasure);
+        EXPECT_EQ(hang.found, c.found) << c.name;
+        if (hang.found && c.found) {
+            EXPECT_FLOAT_EQ(hang.outer, 10) << c.name;
+            EXPECT_FLOAT_EQ(hang.hang, 30) << c.name;
+            EXPECT_FLOAT_EQ(hang.pitch, 12) << c.name;
+        }
+    }
+}
+
+struct PlaceCase {
+    const char* name;
+    float prevLeft, prevRight, left, pitch;
+    const wchar_t* first;
+    float markerGap;  // > 0: q starts with the marker "a.", its text this far off
+    HangPlace place;
+};
+
+TEST(CParagraphStartsTest, PlacesEachLineOfAHangingBlock) {
+    OwnedLines block;
+    float top = 0;
+    AddEntries(block, 4, top);
+    const HangingIndent hang = FindHangingIndent(block.lines, FakeMeasure);
+    ASSERT_TRUE(hang.found);
+    const PlaceCase cases[] = {
+        {"the hang goes on", 10, 298, 30, 12, L"Vomor", 0, HangPlace::Continues},
+        {"a number ending a sentence at the hang", 30, 297, 30, 12, L"106.", 0, HangPlace::Continues},
+        {"a marker set off at the hang", 30, 297, 30, 12, nullptr, 8, HangPlace::Begins},
+        {"a marker a blank off at the hang", 30, 297, 30, 12, nullptr, 2.5f, HangPlace::Continues},
+        {"the edge after a full line at the item's pitch", 10, 298, 10, 12, L"Vomor", 0, HangPlace::Undecided},
+        {"the edge after a full line further down", 10, 298, 10, 16, L"Vomor", 0, HangPlace::Begins},
+        {"the edge after a short line", 10, 200, 10, 12, L"Vomor", 0, HangPlace::Begins},
+        {"the edge after the hang", 30, 180, 10, 16, L"Vomor", 0, HangPlace::Begins},
+        {"a third edge", 30, 180, 60, 16, L"Vomor", 0, HangPlace::Begins},
+    };
+    for (const PlaceCase& c : cases) {
+        OwnedLines pair;
+        pair.lines.push_back(Row(c.prevLeft, c.prevRight, 100));
+        if (c.first != nullptr) {
+            pair.lines.push_back(Row(c.left, 250, 100 + c.pitch, c.first));
+        } else {
+            CTextWord* marker = MeasuredWord(L"a.", c.left, 100 + c.pitch);
+            pair.lines.push_back(Line({marker, MeasuredWord(L"Vomor", c.left + 10 + c.markerGap, 100 + c.pitch)}));
+        }
+        EXPECT_EQ(PlaceInHangingBlock(hang, *pair.lines[0], *pair.lines[1], FakeMeasure), c.place) << c.name;
+        EXPECT_EQ(PlaceInHangingBlock(HangingIndent{}, *pair.lines[0], *pair.lines[1], FakeMeasure),
+                  HangPlace::Undecided)
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -396,11 +396,15 @@ def masked(data):
 
 def package_parts(path):
     """[(name, bytes)] in archive order (a folder's files, as CSV output is,
-    by name), or None for no output."""
+    by name; a file that is no archive, as RTF and plain text are, is one
+    part named by its type), or None for no output."""
     if os.path.isdir(path):
         return [(name, open(os.path.join(path, name), "rb").read()) for name in sorted(os.listdir(path))]
     if not os.path.exists(path):
         return None
+    if not zipfile.is_zipfile(path):
+        with open(path, "rb") as f:
+            return [(os.path.splitext(path)[1].lstrip(".") or "file", f.read())]
     with zipfile.ZipFile(path) as z:
         return [(i.filename, z.read(i.filename)) for i in z.infolist()]
 
