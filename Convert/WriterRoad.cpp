@@ -1,6 +1,7 @@
 #include "Convert/WriterRoad.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Common/CommonFunction.h"
 
@@ -38,4 +39,18 @@ void ReportLongCells(const ConvertModule::TargetObj& job, int k, int cells) {
                  "folvane: %s: page %d: %d cell%s held more than the 32,767 characters a spreadsheet cell takes; "
                  "the rest of %s text goes on in the cells below\n",
                  WideToUtf8(job.filePathName).c_str(), page, cells, cells == 1 ? "" : "s", cells == 1 ? "its" : "their");
+}
+
+void ReportCoarseGrid(const ConvertModule::TargetObj& job, int k, long rows, long columns, long columnsPer,
+                      long rowsPer) {
+    if (columnsPer <= 1 && rowsPer <= 1) return;
+    const int page = k >= 1 && static_cast<size_t>(k) <= job.pages.size() ? job.pages[static_cast<size_t>(k - 1)] : k;
+    std::string merged = "every " + std::to_string(columnsPer) + " neighbouring columns";
+    if (rowsPer > 1)
+        merged = columnsPer > 1 ? merged + " and every " + std::to_string(rowsPer) + " neighbouring rows"
+                                : "every " + std::to_string(rowsPer) + " neighbouring rows";
+    std::fprintf(stderr,
+                 "folvane: %s: page %d: its words stand in %ld rows and %ld columns, more than a sheet of one page "
+                 "takes; %s of them became one, and every word was kept\n",
+                 WideToUtf8(job.filePathName).c_str(), page, rows, columns, merged.c_str());
 }

@@ -32,6 +32,13 @@ struct WriterRoad {
 // held more text than a spreadsheet cell takes, which goes on below them.
 void ReportLongCells(const ConvertModule::TargetObj& job, int k, int cells);
 
+// Says on standard error, once for the page at position k, that its words
+// stood in a grid of rows x columns positions, more than a sheet takes, so
+// that every columnsPer neighbouring columns (and rowsPer rows) of it were
+// merged into one position of the sheet.
+void ReportCoarseGrid(const ConvertModule::TargetObj& job, int k, long rows, long columns, long columnsPer,
+                      long rowsPer);
+
 // The road of the job, or null when this build has no writer for it.
 const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job);
 

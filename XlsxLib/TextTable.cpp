@@ -23,6 +23,27 @@ bool CSortCell::operator<(const CSortCell& other) const {
     return a.pos.y + a.siz.sy < b.pos.y + b.siz.sy;
 }
 
+CExcelCell CGridRow::operator[](size_t column) const {
+    auto at = std::lower_bound(m_cells.begin(), m_cells.end(), column,
+                               [](const std::pair<size_t, CExcelCell>& cell, size_t c) { return cell.first < c; });
+    if (at != m_cells.end() && at->first == column) return at->second;
+    return CExcelCell{column < m_plain ? -1 : -2, false};
+}
+
+void CGridRow::Set(size_t column, const CExcelCell& cell) {
+    if (column >= m_width) return;
+    if (m_cells.empty() || m_cells.back().first < column) {
+        m_cells.emplace_back(column, cell);
+        return;
+    }
+    auto at = std::lower_bound(m_cells.begin(), m_cells.end(), column,
+                               [](const std::pair<size_t, CExcelCell>& c, size_t col) { return c.first < col; });
+    if (at->first == column)
+        at->second = cell;
+    else
+        m_cells.insert(at, std::make_pair(column, cell));
+}
+
 }  // namespace nsPDFData
 
 namespace XlsxGenerator {
@@ -573,6 +594,109 @@ void AssignColumns(std::vector<CSortCell>& pieces, long rows, CTable& table) {
     }
 }
 
+// How many neighbouring positions go into one so that count fit in most.
+long PerPosition(long count, long long most) {
+    if (most < 1) most = 1;
+    return count > most ? static_cast<long>((count + most - 1) / most) : 1;
+}
+
+// Every k-th of the edges, and the last: edges.size() - 1 positions become
+// ceil(that / k).
+std::vector<float> CoarserEdges(const std::vector<float>& edges, long k) {
+    if (k <= 1 || edges.size() < 2) return edges;
+    std::vector<float> out;
+    const size_t last = edges.size() - 1;
+    for (size_t e = 0; e < last; e += static_cast<size_t>(k)) out.push_back(edges[e]);
+    out.push_back(edges[last]);
+    return out;
+}
+
+// The lines of a piece as a cell writes them: its child lines, or the piece
+// itself. Each becomes a line of the merged text, sharing its words.
+void AppendPieceLines(const CTextLine& piece, CTextLineCopy& merged) {
+    auto add = [&merged](const CTextLine& line) {
+        CTextLineCopy* copy = new CTextLineCopy(CTextBase::emLine);
+        copy->m_layout = line.m_layout;
+        copy->m_lstTextWords = line.m_lstTextWords;
+        merged.m_lstChildren.push_back(copy);
+    };
+    if (piece.m_lstChildren.empty()) {
+        add(piece);
+        return;
+    }
+    for (const CTextBase* child : piece.m_lstChildren)
+        if (const CTextLine* line = dynamic_cast<const CTextLine*>(child)) add(*line);
+}
+
+CLayout UnionBox(const CLayout& a, const CLayout& b) {
+    CLayout out = a;
+    out.pos.x = std::min(a.pos.x, b.pos.x);
+    out.pos.y = std::min(a.pos.y, b.pos.y);
+    out.siz.sx = std::max(Right(a), Right(b)) - out.pos.x;
+    out.siz.sy = std::max(Bottom(a), Bottom(b)) - out.pos.y;
+    return out;
+}
+
+// A grid past the bounds is merged coarser: so many neighbouring columns
+// (and rows, past a sheet's rows) become one, and the pieces that come to
+// share a position become one text, a line per piece in reading order, so
+// that every word stays. Rows are merged only past a sheet's rows; the
+// bound of positions is met by merging columns, so that each row keeps its
+// own lines.
+void MergeCoarser(std::vector<CSortCell>& pieces, long& rows, long& columns, CTable& table, const GridBounds& bounds) {
+    table.m_lWholeRows = rows;
+    table.m_lWholeColumns = columns;
+    const long rowsPer = PerPosition(rows, bounds.m_lRows);
+    const long keptRows = (rows + rowsPer - 1) / rowsPer;
+    const long long most =
+        std::min<long long>(bounds.m_lColumns, keptRows > 0 ? bounds.m_llPositions / keptRows : bounds.m_llPositions);
+    const long columnsPer = PerPosition(columns, most);
+    if (rowsPer == 1 && columnsPer == 1) return;
+    table.m_lRowsPerRow = rowsPer;
+    table.m_lColumnsPerColumn = columnsPer;
+    table.m_vecRowPos = CoarserEdges(table.m_vecRowPos, rowsPer);
+    table.m_vecColPos = CoarserEdges(table.m_vecColPos, columnsPer);
+    rows = keptRows;
+    columns = (columns + columnsPer - 1) / columnsPer;
+    // In reading order within each new position: by row, then column.
+    std::vector<size_t> order(pieces.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto place = [&](const CSortCell& piece) {
+        return std::make_pair((piece.m_lRow - 1) / rowsPer, (piece.m_lCol - 1) / columnsPer);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const auto pa = place(pieces[a]), pb = place(pieces[b]);
+        if (pa != pb) return pa < pb;
+        if (pieces[a].m_lRow != pieces[b].m_lRow) return pieces[a].m_lRow < pieces[b].m_lRow;
+        return pieces[a].m_lCol < pieces[b].m_lCol;
+    });
+    std::vector<CSortCell> merged;
+    merged.reserve(pieces.size());
+    for (size_t k = 0; k < order.size();) {
+        size_t end = k + 1;
+        while (end < order.size() && place(pieces[order[end]]) == place(pieces[order[k]])) ++end;
+        CSortCell cell = pieces[order[k]];
+        const auto at = place(cell);
+        if (end - k > 1) {
+            std::unique_ptr<CTextLineCopy> text(new CTextLineCopy(CTextBase::emLine));
+            text->m_layout = cell.m_pText->m_layout;
+            for (size_t m = k; m < end; ++m) {
+                const CTextLine& piece = *pieces[order[m]].m_pText;
+                AppendPieceLines(piece, *text);
+                text->m_layout = UnionBox(text->m_layout, piece.m_layout);
+            }
+            cell.m_pText = text.get();
+            table.m_vecMergedTexts.push_back(std::move(text));
+        }
+        cell.m_lRow = at.first + 1;
+        cell.m_lCol = at.second + 1;
+        merged.push_back(cell);
+        k = end;
+    }
+    pieces.swap(merged);
+    std::stable_sort(pieces.begin(), pieces.end());
+}
+
 }  // namespace
 
 bool judgeIfUpDownLines(const CLayout& a, const CLayout& b) {
@@ -770,7 +894,8 @@ void letsSortTextBaseRectLayout(const CTextPage& page, const std::vector<TableGe
         if (box) sortTextLineBaseRectLayout(dynamic_cast<const CTextLine*>(box->m_pText), areas, lists, store);
 }
 
-void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table, TableStore* store) {
+void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table, TableStore* store,
+                              const GridBounds& bounds) {
     if (pieces.empty()) return;
     // Stable sorts: pieces with equal edges keep their reading order, so the
     // same page always gives the same grid.
@@ -851,26 +976,36 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table, Tab
     // Shown cells in the order of their right edges, as the grid's cells
     // always were numbered.
     std::stable_sort(pieces.begin(), pieces.end());
-    const long columns = static_cast<long>(table.m_vecColPos.size()) - 1;
+    long columns = static_cast<long>(table.m_vecColPos.size()) - 1;
+    MergeCoarser(pieces, rows, columns, table, bounds);
 
-    table.m_vecGrid.assign(static_cast<size_t>(rows), std::vector<CExcelCell>(static_cast<size_t>(columns)));
+    table.m_vecGrid.assign(static_cast<size_t>(rows),
+                           CGridRow(static_cast<size_t>(columns), static_cast<size_t>(columns)));
+    // Set in grid order, each row's cells by column; of two pieces at one
+    // position the later in the shown order stays, as in a dense grid.
+    std::vector<std::pair<std::pair<long, long>, long>> places;
+    places.reserve(pieces.size());
     for (const CSortCell& piece : pieces) {
         std::unique_ptr<CShowCell> cell(new CShowCell);
         cell->m_pText = piece.m_pText;
         cell->m_startNum.m_lRow = cell->m_endNum.m_lRow = piece.m_lRow;
         cell->m_startNum.m_lCol = cell->m_endNum.m_lCol = piece.m_lCol;
         table.m_vecShowCells.push_back(std::move(cell));
-        table.m_vecGrid[piece.m_lRow - 1][piece.m_lCol - 1].m_lShowIndex = static_cast<long>(table.m_vecShowCells.size());
+        places.push_back({{piece.m_lRow, piece.m_lCol}, static_cast<long>(table.m_vecShowCells.size())});
     }
+    std::sort(places.begin(), places.end());
+    for (const auto& place : places)
+        table.m_vecGrid[static_cast<size_t>(place.first.first - 1)].Set(static_cast<size_t>(place.first.second - 1),
+                                                                         CExcelCell{place.second, false});
 }
 
 void letsGetTablesFromTableBaseTextLayout(const CTextPage& page, const std::vector<TableGetAttr>& areas,
-                                          std::vector<CTable*>& tables, TableStore& store) {
+                                          std::vector<CTable*>& tables, TableStore& store, const GridBounds& bounds) {
     std::vector<std::vector<CSortCell>> lists(areas.size());
     letsSortTextBaseRectLayout(page, areas, lists, store);
     for (std::vector<CSortCell>& list : lists) {
         std::unique_ptr<CTable> table(new CTable);
-        letsGetTableFormTextSort(list, *table, &store);
+        letsGetTableFormTextSort(list, *table, &store, bounds);
         tables.push_back(table.get());
         store.m_vecTables.push_back(std::move(table));
     }
@@ -902,19 +1037,20 @@ void letsCombineTablesToOneTable(const std::vector<CTable*>& tables, CTable& out
             cell->m_endNum.m_lRow += base;
             out.m_vecShowCells.push_back(std::move(cell));
         }
-        for (const std::vector<CExcelCell>& row : t->m_vecGrid) {
+        for (const CGridRow& row : t->m_vecGrid) {
             out.m_vecRowPos.push_back(out.m_vecRowPos.empty() ? 0.0f
                                                               : static_cast<float>(out.m_vecRowPos.back() + 8.38));
-            std::vector<CExcelCell> stackedRow(width, CExcelCell{-2, false});
-            for (size_t c = 0; c < row.size() && c < width; ++c) {
-                stackedRow[c].m_bCovered = row[c].m_bCovered;
-                stackedRow[c].m_lShowIndex = row[c].m_lShowIndex == -1 ? -1 : row[c].m_lShowIndex + copied;
-            }
+            // The table's own positions keep what they hold; the columns it
+            // lacks are fillers.
+            CGridRow stackedRow(width, std::min(row.plain(), width));
+            for (const auto& cell : row.Cells())
+                stackedRow.Set(cell.first, CExcelCell{cell.second.m_lShowIndex == -1 ? -1 : cell.second.m_lShowIndex + copied,
+                                                      cell.second.m_bCovered});
             out.m_vecGrid.push_back(std::move(stackedRow));
         }
         if (n + 1 < tables.size() && !out.m_vecRowPos.empty()) {
             out.m_vecRowPos.push_back(static_cast<float>(out.m_vecRowPos.back() + 8.38));
-            out.m_vecGrid.emplace_back(width, CExcelCell{-2, false});
+            out.m_vecGrid.emplace_back(width, 0);
         }
         copied += static_cast<long>(t->m_vecShowCells.size());
     }

@@ -202,6 +202,8 @@ void XlsxGenerator::writePage(const CTextPage& page, int pageNo) {
     areas[0].m_area = page.m_layout;
     std::vector<CTable*> tables;
     letsGetTablesFromTableBaseTextLayout(page, areas, tables, m_store);
+    const CTable& grid = *tables.front();
+    m_coarse = CoarseGrid{grid.m_lWholeRows, grid.m_lWholeColumns, grid.m_lColumnsPerColumn, grid.m_lRowsPerRow};
     const bool sheet = m_setting.m_fileType == ftXlsx;
     if (m_setting.m_iAllInOneSheet != 1) {
         if (sheet) {
@@ -218,7 +220,7 @@ void XlsxGenerator::writePage(const CTextPage& page, int pageNo) {
         // below its row.
         ResolvedTable page = Resolve(*tables.front(), true, sheet);
         if (m_iPagesWritten > 1 && !m_stacked.m_rows.empty()) m_stacked.m_rows.emplace_back();
-        for (std::vector<ResolvedCell>& row : page.m_rows) m_stacked.m_rows.push_back(std::move(row));
+        for (ResolvedRow& row : page.m_rows) m_stacked.m_rows.push_back(std::move(row));
         m_stacked.m_columns = std::max(m_stacked.m_columns, page.m_columns);
         m_stacked.m_bAnyText = m_stacked.m_bAnyText || page.m_bAnyText;
     }
@@ -256,16 +258,20 @@ ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool shee
     if (!resolved.m_bAnyText || resolved.m_columns < 1) return resolved;
     resolved.m_rows.reserve(table.m_vecGrid.size());
     for (size_t r = 0; r < table.m_vecGrid.size(); ++r) {
-        const std::vector<CExcelCell>& row = table.m_vecGrid[r];
-        resolved.m_rows.emplace_back(row.size());
-        std::vector<ResolvedCell>& out = resolved.m_rows.back();
+        const CGridRow& row = table.m_vecGrid[r];
+        resolved.m_rows.emplace_back();
+        resolved.m_rows.back().m_plain = row.plain();
+        std::vector<std::pair<size_t, ResolvedCell>>& out = resolved.m_rows.back().m_cells;
+        out.reserve(row.Cells().size());
         // Rows below this one for the text of its cells that is longer than
         // a cell holds: piece k + 1 of a cell stands in row k of them, in
         // the cell's column, so that no text is cut off.
-        std::vector<std::vector<ResolvedCell>> continued;
-        for (size_t j = 0; j < row.size(); ++j) {
-            const CExcelCell& grid = row[j];
-            ResolvedCell& cell = out[j];
+        std::vector<ResolvedRow> continued;
+        for (const auto& place : row.Cells()) {
+            const size_t j = place.first;
+            const CExcelCell& grid = place.second;
+            out.emplace_back(j, ResolvedCell());
+            ResolvedCell& cell = out.back().second;
             cell.m_lShowIndex = grid.m_lShowIndex;
             cell.m_bCovered = grid.m_bCovered;
             if (grid.m_lShowIndex < 1) continue;
@@ -296,8 +302,9 @@ ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool shee
             if (!cell.m_bNumber) cell.m_value = Int(m_lStringCount - 1);
             if (pieces.size() > 1) ++m_iLongCells;
             for (size_t k = 1; k < pieces.size(); ++k) {
-                if (continued.size() < k) continued.emplace_back(row.size());
-                ResolvedCell& rest = continued[k - 1][j];
+                if (continued.size() < k) continued.emplace_back();
+                continued[k - 1].m_cells.emplace_back(j, ResolvedCell());
+                ResolvedCell& rest = continued[k - 1].m_cells.back().second;
                 rest.m_lShowIndex = cell.m_lShowIndex;
                 rest.m_fWidth = cell.m_fWidth;
                 rest.m_fHeight = cell.m_fHeight;
@@ -305,7 +312,7 @@ ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool shee
                 rest.m_value = Int(m_lStringCount - 1);
             }
         }
-        for (std::vector<ResolvedCell>& extra : continued) resolved.m_rows.push_back(std::move(extra));
+        for (ResolvedRow& extra : continued) resolved.m_rows.push_back(std::move(extra));
     }
     return resolved;
 }
@@ -324,6 +331,38 @@ void FlushLarge(std::wstring& text, CTextSpool* part) {
     text.clear();
 }
 
+// Whether a table writes its fillers: a table of more positions than one
+// page's grid may have (pages stacked into one sheet) writes only what
+// each row holds of its own, since a filler shows as an absent cell does.
+bool WritesFillers(const ResolvedTable& table) {
+    return static_cast<double>(table.m_rows.size()) * static_cast<double>(table.m_columns) <=
+           static_cast<double>(GridBounds().m_llPositions);
+}
+
+// Calls visit(column, cell) for the positions of a row that a writer
+// writes, in column order: every position of the table's columns, or
+// without fillers only those before the row's m_plain and the cells kept
+// after it.
+template <typename Visit>
+void ForEachPosition(const ResolvedRow& row, size_t columns, bool fillers, Visit visit) {
+    static const ResolvedCell kFiller;
+    static const ResolvedCell kEmpty = [] {
+        ResolvedCell cell;
+        cell.m_lShowIndex = -1;
+        return cell;
+    }();
+    const size_t dense = fillers ? columns : std::min(row.m_plain, columns);
+    size_t next = 0;
+    for (size_t j = 0; j < dense; ++j) {
+        if (next < row.m_cells.size() && row.m_cells[next].first == j)
+            visit(j, row.m_cells[next++].second);
+        else
+            visit(j, j < row.m_plain ? kEmpty : kFiller);
+    }
+    for (; next < row.m_cells.size() && row.m_cells[next].first < columns; ++next)
+        visit(row.m_cells[next].first, row.m_cells[next].second);
+}
+
 }  // namespace
 
 std::wstring XlsxGenerator::SheetXml(const ResolvedTable& table) const {
@@ -338,10 +377,7 @@ void XlsxGenerator::AppendSheetXml(const ResolvedTable& table, std::wstring& tex
             L"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
     const int columns = static_cast<int>(table.m_columns);
     const int rows = static_cast<int>(table.m_rows.size());
-    static const ResolvedCell filler;
-    auto at = [](const std::vector<ResolvedCell>& row, int j) -> const ResolvedCell& {
-        return static_cast<size_t>(j) < row.size() ? row[static_cast<size_t>(j)] : filler;
-    };
+    const bool fillers = WritesFillers(table);
     if (!table.m_bAnyText || columns < 1) {
         text += L"\n\t<dimension ref=\"A1\"/>\n\t<sheetViews>\n\t\t<sheetView workbookViewId=\"0\"/>\n\t</sheetViews>"
                 L"\n\t<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>";
@@ -352,14 +388,15 @@ void XlsxGenerator::AppendSheetXml(const ResolvedTable& table, std::wstring& tex
         text += L"\"/>\n\t<sheetViews>\n\t\t<sheetView tabSelected=\"1\" workbookViewId=\"0\">"
                 L"\n\t\t\t<selection activeCell=\"A1\" sqref=\"A1\"/>\n\t\t</sheetView>\n\t</sheetViews>"
                 L"\n\t<sheetFormatPr defaultRowHeight=\"13.5\"/>\n\t<cols>";
-        for (int j = 0; j < columns; ++j) {
-            float widest = 0;
-            for (const std::vector<ResolvedCell>& row : table.m_rows) {
-                const ResolvedCell& cell = at(row, j);
-                if (cell.m_bCovered || cell.m_lShowIndex < 1) continue;
-                widest = std::max(widest, cell.m_fWidth);
+        std::vector<float> widest(static_cast<size_t>(columns), 0.0f);
+        for (const ResolvedRow& row : table.m_rows)
+            for (const auto& place : row.m_cells) {
+                const ResolvedCell& cell = place.second;
+                if (place.first >= widest.size() || cell.m_bCovered || cell.m_lShowIndex < 1) continue;
+                widest[place.first] = std::max(widest[place.first], cell.m_fWidth);
             }
-            float width = widest / 7.0f;
+        for (int j = 0; j < columns; ++j) {
+            float width = widest[static_cast<size_t>(j)] / 7.0f;
             if (!(width >= 8.38f)) width = 8.38f;
             if (j == columns - 1)
                 width *= 1.2f;
@@ -375,10 +412,12 @@ void XlsxGenerator::AppendSheetXml(const ResolvedTable& table, std::wstring& tex
         }
         text += L"\n\t</cols>\n\t<sheetData>";
         for (int r = 0; r < rows; ++r) {
-            const std::vector<ResolvedCell>& row = table.m_rows[static_cast<size_t>(r)];
+            const ResolvedRow& row = table.m_rows[static_cast<size_t>(r)];
             float tallest = 0;
-            for (const ResolvedCell& cell : row)
+            for (const auto& place : row.m_cells) {
+                const ResolvedCell& cell = place.second;
                 if (!cell.m_bCovered && cell.m_lShowIndex >= 1) tallest = std::max(tallest, cell.m_fHeight);
+            }
             const float height = std::min(27.0f, std::max(13.5f, tallest));
             text += L"\n\t\t<row r=\"";
             AppendLongToWstring(r + 1, 10, text);
@@ -387,11 +426,10 @@ void XlsxGenerator::AppendSheetXml(const ResolvedTable& table, std::wstring& tex
             text += L"\" ht=\"";
             text += ConvertFloatToWstring(height);
             text += L"\" customHeight=\"1\">";
-            for (int j = 0; j < columns; ++j) {
-                const ResolvedCell& cell = at(row, j);
-                if (cell.m_bCovered) continue;
+            ForEachPosition(row, static_cast<size_t>(columns), fillers, [&](size_t j, const ResolvedCell& cell) {
+                if (cell.m_bCovered) return;
                 text += L"\n\t\t\t<c r=\"";
-                text += CXlsxSheetCreate::ConvertColumnNameToExcel(j);
+                text += CXlsxSheetCreate::ConvertColumnNameToExcel(static_cast<int>(j));
                 AppendLongToWstring(r + 1, 10, text);
                 if (cell.m_lShowIndex == -1) {
                     text += L"\" s=\"1\"/>";
@@ -402,7 +440,7 @@ void XlsxGenerator::AppendSheetXml(const ResolvedTable& table, std::wstring& tex
                     text += cell.m_value;
                     text += L"</v>\n\t\t\t</c>";
                 }
-            }
+            });
             text += L"\n\t\t</row>";
             FlushLarge(text, part);
         }
@@ -429,11 +467,16 @@ void XlsxGenerator::AppendCsvText(const ResolvedTable& table, std::wstring& text
         text += L"\"\"";
         return;
     }
-    for (const std::vector<ResolvedCell>& row : table.m_rows) {
-        for (size_t j = 0; j < table.m_columns; ++j) {
-            if (j < row.size() && row[j].m_lShowIndex >= 1) text += row[j].m_value;
+    const bool fillers = WritesFillers(table);
+    for (const ResolvedRow& row : table.m_rows) {
+        size_t written = 0;
+        ForEachPosition(row, table.m_columns, fillers, [&](size_t j, const ResolvedCell& cell) {
+            // Fields of no text between the row's kept cells.
+            for (; written < j; ++written) text += L',';
+            if (cell.m_lShowIndex >= 1) text += cell.m_value;
             text += L',';
-        }
+            written = j + 1;
+        });
         text += L'\n';
         FlushLarge(text, part);
     }

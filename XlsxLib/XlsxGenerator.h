@@ -56,11 +56,28 @@ struct ResolvedCell {
     std::wstring m_value;    // the number or shared-string index; the CSV field
     bool m_bNumber = false;
 };
+// A row keeps only its cells that hold something, as the grid does: of the
+// positions not kept, those before m_plain hold no text, later ones (up to
+// the table's columns) are fillers.
+struct ResolvedRow {
+    size_t m_plain = 0;
+    std::vector<std::pair<size_t, ResolvedCell>> m_cells;  // by column
+};
 struct ResolvedTable {
-    // A row shorter than the table's columns ends in fillers.
-    std::vector<std::vector<ResolvedCell>> m_rows;
+    std::vector<ResolvedRow> m_rows;
     size_t m_columns = 0;
     bool m_bAnyText = false;
+};
+
+// How a page's grid was merged coarser to fit a sheet: the grid its text
+// positions made, and how many of its neighbouring columns and rows each
+// position took; none when it fit.
+struct CoarseGrid {
+    long m_lRows = 0;
+    long m_lColumns = 0;
+    long m_lColumnsPerColumn = 1;
+    long m_lRowsPerRow = 1;
+    bool Merged() const { return m_lColumnsPerColumn > 1 || m_lRowsPerRow > 1; }
 };
 
 class XlsxGenerator {
@@ -84,6 +101,12 @@ public:
         const int count = m_iLongCells;
         m_iLongCells = 0;
         return count;
+    }
+    // How the last page's grid was merged coarser, once.
+    CoarseGrid TakeCoarseGrid() {
+        const CoarseGrid grid = m_coarse;
+        m_coarse = CoarseGrid();
+        return grid;
     }
 
     // Pieces, public for tests. ownPositions: a cell's text is measured from
@@ -131,6 +154,7 @@ private:
     bool m_bAllInOneWritten = false;
     int m_iPagesWritten = 0;
     int m_iLongCells = 0;
+    CoarseGrid m_coarse;
 };
 
 }  // namespace XlsxGenerator

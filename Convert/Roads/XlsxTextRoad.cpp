@@ -18,6 +18,8 @@ void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, c
 
 bool WritePage(ConvertModule::TargetObj& job, ConvertModule* module, CTextPage& page, int k) {
     module->m_xlsxGenerator.writePage(page, k);
+    const XlsxGenerator::CoarseGrid grid = module->m_xlsxGenerator.TakeCoarseGrid();
+    ReportCoarseGrid(job, k, grid.m_lRows, grid.m_lColumns, grid.m_lColumnsPerColumn, grid.m_lRowsPerRow);
     ReportLongCells(job, k, module->m_xlsxGenerator.TakeLongCells());
     return true;
 }

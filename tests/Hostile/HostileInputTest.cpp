@@ -357,6 +357,10 @@ const HostileCase kCases[] = {
     // An inline mask of 40,000 x 40,000 pixels: kept compressed, as the same
     // image object is.
     {"inline-mask.pdf", kConverts, kConverts, "converted: "},
+    // Diagonals of one-word labels: a sheet from text positions of 4,600 x
+    // 4,600 positions and one of 17,000 x 17,000, past a sheet's columns.
+    {"word-diagonal.pdf", kConverts, kConverts, "converted: "},
+    {"word-diagonal-wide.pdf", kConverts, kConverts, "converted: "},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -1174,6 +1178,81 @@ TEST(HostileBoundTest, OrdinaryPageJustPastTheDrawingBoundKeepsItsWords) {
         const std::string words = DocumentWords(type, output);
         for (const char* word : {"Figure", "sample", "420000", "100"})
             EXPECT_NE(words.find(word), std::string::npos) << context << words;
+    }
+}
+
+// A page of scattered one-word labels (a diagonal: each word a row and a
+// column of its own) made a sheet from text positions of n x n positions,
+// which the grid once held whole: 1.7 GB and 17 s for 4,600 labels. The
+// sheets and CSV files keep every label, in bounded time and memory; a grid
+// past what a sheet of one page takes is merged coarser, within a sheet's
+// 16,384 columns, and standard error says so once for the page.
+TEST(HostileSheetGridTest, ScatteredLabelsKeepEveryWordWithinBounds) {
+    const struct {
+        const char* file;
+        long labels;
+    } files[] = {{"word-diagonal.pdf", 4600}, {"word-diagonal-wide.pdf", 17000}};
+    const std::vector<OutputType> types = {
+        TypeNamed("xlsx"), TypeNamed("csv"), TypeNamed("xlsx (tables)"), TypeNamed("csv (tables)"),
+        TypeNamed("numbers"),
+    };
+    for (const auto& f : files) {
+        for (const OutputType& type : types) {
+            const std::string context = std::string(f.file) + " as " + type.name;
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + f.file, type, kConverts,
+                                             dir, output, kReleaseSecondsLimit);
+            EXPECT_LE(run.maxRssKb, 1024L * 1024) << context;
+            EXPECT_LE(run.cpuSeconds, kReleaseCpuSecondsLimit) << context;
+            std::printf("%-36s %-14s exit %d %6.2f s %6.2f s cpu %7ld MB\n", f.file, type.name, run.exitCode,
+                        run.seconds, run.cpuSeconds, run.maxRssKb / 1024);
+            ASSERT_FALSE(output.empty()) << context;
+            // Read from the parts as stored (a workbook's words are its shared
+            // strings): a reader's walk over a sheet of four million
+            // positions takes most of a minute.
+            std::vector<long> numbers;
+            if (type.args[1] == "xlsx") {
+                ScratchDir strings;
+                testsupport::Shell("unzip -p " + testsupport::Quote(output) + " xl/sharedStrings.xml > " +
+                                   testsupport::Quote(strings.path() + "/strings.xml"));
+                numbers = StackedWordNumbers(strings.path() + "/strings.xml");
+            } else {
+                numbers = StackedWordNumbers(output);
+            }
+            std::sort(numbers.begin(), numbers.end());
+            numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+            EXPECT_EQ(static_cast<long>(numbers.size()), f.labels) << context;
+            if (!numbers.empty()) {
+                EXPECT_EQ(numbers.back(), f.labels - 1) << context;
+            }
+            if (type.args.size() > 2) continue;  // the detected tables: no grid of positions
+            if (type.args[1] == "numbers") continue;
+            const std::string said = "in.pdf: page 1: its words stand in " + std::to_string(f.labels) + " rows and " +
+                                     std::to_string(f.labels) + " columns, more than a sheet of one page takes; every ";
+            const size_t at = run.err.find(said);
+            EXPECT_NE(at, std::string::npos) << context << run.err;
+            if (at != std::string::npos) {
+                EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << context;
+            }
+            if (type.args[1] != "xlsx") continue;
+            // Within a sheet's columns and rows, and near a page's bound of
+            // positions.
+            std::string sheet;
+            testsupport::Shell("unzip -p " + testsupport::Quote(output) + " xl/worksheets/sheet1.xml | head -c 4096", &sheet);
+            const size_t ref = sheet.find("<dimension ref=\"A1:");
+            ASSERT_NE(ref, std::string::npos) << context;
+            const size_t start = ref + 19;
+            size_t digits = start;
+            while (digits < sheet.size() && std::isupper(static_cast<unsigned char>(sheet[digits]))) ++digits;
+            long column = 0;
+            for (size_t k = start; k < digits; ++k) column = column * 26 + (sheet[k] - 'A' + 1);
+            const long rows = std::stol(sheet.substr(digits));
+            EXPECT_LE(column, 16384) << context;
+            EXPECT_EQ(rows, f.labels) << context;
+            EXPECT_LE(static_cast<double>(column) * rows, 4.2e6) << context;
+            EXPECT_GE(static_cast<double>(column) * rows, 3.0e6) << context;
+        }
     }
 }
 

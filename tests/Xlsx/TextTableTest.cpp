@@ -152,7 +152,7 @@ struct Placed {
 // The texts of the table's grid, row by row; "" for an empty position.
 std::vector<std::vector<std::wstring>> Texts(const CTable& table) {
     std::vector<std::vector<std::wstring>> rows;
-    for (const std::vector<CExcelCell>& row : table.m_vecGrid) {
+    for (const CGridRow& row : table.m_vecGrid) {
         rows.emplace_back();
         for (const CExcelCell& cell : row)
             rows.back().push_back(cell.m_lShowIndex < 1 ? L""
@@ -365,4 +365,126 @@ TEST(TextTableTest, WordsPartlyOffThePageOrOfNoSizeKeepTheirCells) {
     // Wholly off the page, a word has no cell.
     auto off = Page({OneWord(L"gone", 700, 100, 30)});
     EXPECT_TRUE(Rebuild(*off, store)->m_vecShowCells.empty());
+}
+
+namespace {
+
+// A diagonal of n one-word labels w0 w1 ..., each 3 pt right of and below
+// the one before, as a plot labels its points: each is a row and a column
+// of its own.
+std::unique_ptr<CTextPage> Diagonal(int n) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    page->m_layout = Rect(0, 0, 612, 792);
+    auto* block = new CTextLine(CTextBase::emBlock);
+    for (int k = 0; k < n; ++k)
+        block->m_lstChildren.push_back(OneWord((L"w" + std::to_wstring(k)).c_str(), 10 + 3.0f * k, 10 + 3.0f * k, 2.5f, 2));
+    page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {block}));
+    return page;
+}
+
+// The words of a cell's text as a cell writes them: of its child lines, or
+// of the node itself.
+std::vector<std::wstring> CellWords(const CTextLine* text) {
+    std::vector<std::wstring> words;
+    std::vector<const CTextLine*> lines;
+    if (text->m_lstChildren.empty()) lines.push_back(text);
+    for (const CTextBase* child : text->m_lstChildren) lines.push_back(dynamic_cast<const CTextLine*>(child));
+    for (const CTextLine* line : lines)
+        for (const CTextBase* word : line->m_lstTextWords) words.push_back(static_cast<const CTextWord*>(word)->m_text);
+    return words;
+}
+
+}  // namespace
+
+// A page of scattered labels makes a grid of thousands of rows and columns
+// with a word in few of their crossings: the grid keeps those only.
+TEST(TextTableTest, ADiagonalOfLabelsKeepsOnlyItsWordsInTheGrid) {
+    auto page = Diagonal(200);
+    TableStore store;
+    const CTable* table = Rebuild(*page, store);
+    ASSERT_EQ(table->m_vecGrid.size(), 200u);
+    ASSERT_EQ(table->m_vecColPos.size(), 201u);
+    EXPECT_EQ(table->m_lColumnsPerColumn, 1);
+    EXPECT_EQ(table->m_lRowsPerRow, 1);
+    for (size_t r = 0; r < 200; ++r) {
+        const CGridRow& row = table->m_vecGrid[r];
+        EXPECT_EQ(row.size(), 200u);
+        ASSERT_EQ(row.Cells().size(), 1u) << r;
+        EXPECT_EQ(row.Cells()[0].first, r);
+        const CExcelCell cell = row[r];
+        ASSERT_GE(cell.m_lShowIndex, 1);
+        EXPECT_EQ(filtertest::LineText(table->m_vecShowCells[cell.m_lShowIndex - 1]->m_pText), L"w" + std::to_wstring(r));
+        EXPECT_EQ(row[(r + 1) % 200].m_lShowIndex, -1);
+    }
+}
+
+// A grid past a sheet's columns or rows, or past the positions a page's grid
+// may take, is merged coarser: so many neighbouring columns (and rows) become
+// one, the pieces that come to share a position one text of a line each,
+// and every word stays, in reading order.
+TEST(TextTableTest, AGridPastItsBoundsIsMergedCoarserKeepingEveryWord) {
+    const struct {
+        const char* name;
+        GridBounds bounds;
+        long rows, columns, columnsPer, rowsPer;
+        size_t cells;
+    } cases[] = {
+        {"within", {16384, 1048576, 4L * 1024 * 1024}, 200, 200, 1, 1, 200},
+        {"past the columns", {50, 1048576, 4L * 1024 * 1024}, 200, 50, 4, 1, 200},
+        {"past the positions", {16384, 1048576, 200 * 20}, 200, 20, 10, 1, 200},
+        {"past the columns, not an even share", {60, 1048576, 4L * 1024 * 1024}, 200, 50, 4, 1, 200},
+        {"past the rows", {16384, 50, 4L * 1024 * 1024}, 50, 200, 1, 4, 200},
+        {"past both", {50, 50, 4L * 1024 * 1024}, 50, 50, 4, 4, 50},
+    };
+    for (const auto& c : cases) {
+        auto page = Diagonal(200);
+        TableStore store;
+        std::vector<CTable*> tables;
+        letsGetTablesFromTableBaseTextLayout(*page, PageArea(), tables, store, c.bounds);
+        const CTable& table = *tables.front();
+        EXPECT_EQ(table.m_lWholeRows, 200) << c.name;
+        EXPECT_EQ(table.m_lWholeColumns, 200) << c.name;
+        EXPECT_EQ(table.m_lColumnsPerColumn, c.columnsPer) << c.name;
+        EXPECT_EQ(table.m_lRowsPerRow, c.rowsPer) << c.name;
+        ASSERT_EQ(static_cast<long>(table.m_vecGrid.size()), c.rows) << c.name;
+        ASSERT_EQ(static_cast<long>(table.m_vecColPos.size()), c.columns + 1) << c.name;
+        EXPECT_EQ(table.m_vecRowPos.size(), table.m_vecGrid.size() + 1) << c.name;
+        // The outer edges stay the page's grid's.
+        EXPECT_FLOAT_EQ(table.m_vecColPos.front(), 10) << c.name;
+        EXPECT_FLOAT_EQ(table.m_vecColPos.back(), 10 + 3 * 199 + 2.5f) << c.name;
+        EXPECT_EQ(table.m_vecShowCells.size(), c.cells) << c.name;
+        // Every word once, in reading order, row by row.
+        std::vector<std::wstring> words;
+        size_t kept = 0;
+        for (const CGridRow& row : table.m_vecGrid) {
+            EXPECT_EQ(static_cast<long>(row.size()), c.columns) << c.name;
+            for (const auto& cell : row.Cells()) {
+                ++kept;
+                const CShowCell& shown = *table.m_vecShowCells[cell.second.m_lShowIndex - 1];
+                EXPECT_EQ(shown.m_startNum.m_lCol, static_cast<long>(cell.first) + 1) << c.name;
+                for (const std::wstring& word : CellWords(shown.m_pText)) words.push_back(word);
+            }
+        }
+        EXPECT_EQ(kept, c.cells) << c.name;
+        ASSERT_EQ(words.size(), 200u) << c.name;
+        for (size_t k = 0; k < words.size(); ++k) EXPECT_EQ(words[k], L"w" + std::to_wstring(k)) << c.name;
+    }
+}
+
+// Unset positions of a sparse row read as no text before its plain width
+// and as fillers after it; a set position reads as set, in any order.
+TEST(TextTableTest, AGridRowReadsItsUnsetPositionsByItsPlainWidth) {
+    CGridRow row(6, 4);
+    row.Set(5, CExcelCell{9, false});
+    row.Set(1, CExcelCell{7, false});
+    row.Set(3, CExcelCell{8, true});
+    row.Set(1, CExcelCell{6, false});  // the later stays
+    row.Set(6, CExcelCell{5, false});  // past the row: nothing
+    std::vector<long> read;
+    for (const CExcelCell& cell : row) read.push_back(cell.m_lShowIndex);
+    EXPECT_EQ(read, (std::vector<long>{-1, 6, -1, 8, -2, 9}));
+    EXPECT_TRUE(row[3].m_bCovered);
+    ASSERT_EQ(row.Cells().size(), 3u);
+    EXPECT_EQ(row.Cells()[0].first, 1u);
+    EXPECT_EQ(row.Cells()[2].first, 5u);
 }

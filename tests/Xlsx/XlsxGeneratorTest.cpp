@@ -300,3 +300,76 @@ TEST(XlsxGeneratorTest, OneSheetOfResolvedPagesIsTheStackedTable) {
         }
     }
 }
+
+// A grid merged coarser writes the pieces of one position as one cell, a
+// line each, joined by a blank where they stand side by side.
+TEST(XlsxGeneratorTest, MergedPositionsWriteTheirPiecesInOneCell) {
+    auto page = GeneratorPage({GeneratorWord(L"a", 10, 100), GeneratorWord(L"b", 40, 100), GeneratorWord(L"c", 70, 100),
+                               GeneratorWord(L"d", 100, 100), GeneratorWord(L"e", 130, 100)});
+    TableStore store;
+    std::vector<TableGetAttr> areas(1);
+    areas[0].m_area = page->m_layout;
+    std::vector<CTable*> tables;
+    letsGetTablesFromTableBaseTextLayout(*page, areas, tables, store, GridBounds{2, 1048576, 100});
+    ASSERT_EQ(tables.front()->m_lColumnsPerColumn, 3);
+    auto generator = Generator();
+    EXPECT_EQ(generator->letsGetSingleTableCsvStr(*tables.front()), L"\"a b c\",\"d e\",\n");
+    const std::wstring sheet = generator->letsGetSingleTableStr(*tables.front(), false);
+    EXPECT_TRUE(Has(sheet, L"<dimension ref=\"A1:B1\"/>")) << sheet;
+    const std::wstring strings = generator->SharedStringsXml();
+    EXPECT_TRUE(Has(strings, L"<t xml:space=\"preserve\">a</t>")) << strings;
+    EXPECT_TRUE(Has(strings, L"<t xml:space=\"preserve\"> b</t>")) << strings;
+    EXPECT_TRUE(Has(strings, L"<t xml:space=\"preserve\"> e</t>")) << strings;
+}
+
+// A sheet of more positions than one page's grid may take (pages stacked:
+// one page wide, the next long) writes what each row holds of its own and
+// no fillers, which show as absent cells do; within the bound every
+// position is written. CSV rows end where their own fields end.
+TEST(XlsxGeneratorTest, StackedSheetPastTheBoundWritesNoFillers) {
+    for (size_t columns : {5u, 5000u}) {
+        ResolvedTable table;
+        table.m_columns = columns;
+        table.m_bAnyText = true;
+        // A wide row whose first and last positions hold text, then 1,000
+        // rows of one column, the first of them holding a number.
+        table.m_rows.emplace_back();
+        table.m_rows.back().m_plain = columns;
+        for (size_t j : {size_t{0}, columns - 1}) {
+            ResolvedCell cell;
+            cell.m_lShowIndex = 1;
+            cell.m_bNumber = true;
+            cell.m_value = L"42";
+            table.m_rows.back().m_cells.emplace_back(j, cell);
+        }
+        for (int r = 0; r < 1000; ++r) {
+            table.m_rows.emplace_back();
+            table.m_rows.back().m_plain = 1;
+        }
+        ResolvedCell cell;
+        cell.m_lShowIndex = 2;
+        cell.m_bNumber = true;
+        cell.m_value = L"7";
+        table.m_rows[1].m_cells.emplace_back(0, cell);
+        auto generator = Generator();
+        const std::wstring sheet = generator->SheetXml(table);
+        const std::wstring csv = XlsxGenerator::XlsxGenerator::CsvText(table);
+        const bool fillers = columns == 5;
+        EXPECT_EQ(Has(sheet, L"<c r=\"B2\" s=\"0\"/>"), fillers) << columns;
+        EXPECT_TRUE(Has(sheet, L"<c r=\"A3\" s=\"1\"/>")) << columns;
+        EXPECT_TRUE(Has(sheet, L"<c r=\"A2\" s=\"2\">\n\t\t\t\t<v>7</v>")) << columns;
+        EXPECT_TRUE(Has(sheet, L"<row r=\"1001\" spans=\"1:" + std::to_wstring(columns) + L"\"")) << columns;
+        // Every position of the wide row, each once.
+        size_t inFirstRow = 0;
+        const size_t end = sheet.find(L"<row r=\"2\"");
+        for (size_t at = sheet.find(L"<c r="); at < end; at = sheet.find(L"<c r=", at + 1)) ++inFirstRow;
+        EXPECT_EQ(inFirstRow, columns);
+        const std::wstring wide = L"42," + std::wstring(columns - 2, L',') + L"42,\n";
+        EXPECT_EQ(csv.compare(0, wide.size(), wide), 0) << columns;
+        EXPECT_TRUE(Has(csv, fillers ? L"\n7,,,,,\n,,,,,\n" : L"\n7,\n,\n")) << columns;
+        // Written whole, the fillers alone would be some 125 million characters.
+        if (!fillers) {
+            EXPECT_LT(sheet.size(), 2000000u);
+        }
+    }
+}
