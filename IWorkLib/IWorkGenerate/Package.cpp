@@ -136,7 +136,14 @@ int CPackage::OpenPackedSpool(const std::wstring& name) {
     return AddSpool(path, true);
 }
 
-void CPackage::PackGathered(Spool& s) {
+void CPackage::SettleGathered(Spool& s) {
+    if (!s.packed) {
+        if (s.gathered.size() < kSpoolMemoryBytes) return;
+        if (std::fwrite(s.gathered.data(), 1, s.gathered.size(), s.file) != s.gathered.size()) m_ok = false;
+        s.fileBytes += s.gathered.size();
+        s.gathered.clear();
+        return;
+    }
     // Pieces as large as the archive's own, so the package comes out as
     // small as when the archive deflated the text itself.
     const size_t piece = CZipWriter::kPieceBytes;
@@ -158,12 +165,8 @@ void CPackage::PackGathered(Spool& s) {
 void CPackage::AppendBytes(Spool& s, const char* bytes, size_t size) {
     if (size == 0) return;
     s.written = true;
-    if (!s.packed) {
-        if (std::fwrite(bytes, 1, size, s.file) != size) m_ok = false;
-        return;
-    }
     s.gathered.append(bytes, size);
-    PackGathered(s);
+    SettleGathered(s);
 }
 
 void CPackage::AppendSpool(int spool, const std::wstring& text) {
@@ -173,16 +176,10 @@ void CPackage::AppendSpool(int spool, const std::wstring& text) {
         return;
     }
     Spool& s = m_spools[static_cast<size_t>(spool)];
-    if (s.packed) {
-        // Straight into the gathered text, without a copy between.
-        AppendAsUtf8(text.data(), text.size(), s.gathered);
-        s.written = true;
-        PackGathered(s);
-        return;
-    }
-    m_utf8.clear();
-    AppendAsUtf8(text.data(), text.size(), m_utf8);
-    AppendBytes(s, m_utf8.data(), m_utf8.size());
+    // Straight into the gathered text, without a copy between.
+    AppendAsUtf8(text.data(), text.size(), s.gathered);
+    s.written = true;
+    SettleGathered(s);
 }
 
 bool CPackage::SpoolHasData(int spool) const {
@@ -209,11 +206,11 @@ void CPackage::AppendSpoolToMain(int spool) {
     }
     Spool& s = m_spools[static_cast<size_t>(spool)];
     std::FILE* in = s.file;
-    if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
-        m_ok = false;
-        return;
-    }
-    if (s.packed) {
+    if (s.fileBytes > 0 || !s.pieces.empty()) {
+        if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
+            m_ok = false;
+            return;
+        }
         std::vector<unsigned char> deflated;
         for (const Piece& piece : s.pieces) {
             deflated.resize(piece.deflatedSize);
@@ -223,32 +220,40 @@ void CPackage::AppendSpoolToMain(int spool) {
                 return;
             }
         }
-        WriteToMain(s.gathered.data(), s.gathered.size());
-    } else {
-        CopyToMain(in);
+        if (!s.packed) CopyToMain(in);
+        // Later appends go on at the end.
+        if (std::fseek(in, 0, SEEK_END) != 0) m_ok = false;
     }
-    // Later appends go on at the end.
-    if (std::fseek(in, 0, SEEK_END) != 0) m_ok = false;
+    WriteToMain(s.gathered.data(), s.gathered.size());
 }
 
 template <typename Sink>
 void CPackage::DrainSpool(Spool& spool, Sink sink) {
-    std::FILE* in = spool.file;
     // A packed spool's file holds deflated pieces, not its text.
-    if (spool.packed || std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
+    if (spool.packed) {
         m_ok = false;
         return;
     }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (!sink(buffer, n)) {
+    if (spool.fileBytes > 0) {
+        std::FILE* in = spool.file;
+        if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
             m_ok = false;
             return;
         }
-    if (std::ferror(in)) m_ok = false;
-    // Emptied, so the next page's piece starts the file again.
-    if (std::fflush(in) != 0 || ftruncate(fileno(in), 0) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            if (!sink(buffer, n)) {
+                m_ok = false;
+                return;
+            }
+        if (std::ferror(in)) m_ok = false;
+        // Emptied, so the next page's piece starts the file again.
+        if (ftruncate(fileno(in), 0) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
+        spool.fileBytes = 0;
+    }
+    if (m_ok && !spool.gathered.empty() && !sink(spool.gathered.data(), spool.gathered.size())) m_ok = false;
+    spool.gathered.clear();
     spool.written = false;
 }
 
@@ -275,9 +280,12 @@ void CPackage::EmptySpool(int spool) {
         return;
     }
     Spool& s = m_spools[static_cast<size_t>(spool)];
-    if (std::fflush(s.file) != 0 || ftruncate(fileno(s.file), 0) != 0 || std::fseek(s.file, 0, SEEK_SET) != 0) m_ok = false;
+    if ((s.fileBytes > 0 || !s.pieces.empty()) &&
+        (std::fflush(s.file) != 0 || ftruncate(fileno(s.file), 0) != 0 || std::fseek(s.file, 0, SEEK_SET) != 0))
+        m_ok = false;
     s.written = false;
     s.gathered.clear();
+    s.fileBytes = 0;
     s.pieces.clear();
     s.piecesBytes = 0;
 }
@@ -310,8 +318,9 @@ unsigned long long CPackage::FragmentBytes() const {
             total += static_cast<unsigned long long>(st.st_size);
     }
     ::closedir(dir);
-    for (const Spool& spool : m_spools)
-        if (spool.packed) total += spool.piecesBytes + spool.gathered.size();
+    // What the spools hold in memory, and a packed spool's text in pieces
+    // (its file is not among the fragments).
+    for (const Spool& spool : m_spools) total += spool.gathered.size() + spool.piecesBytes;
     return total;
 }
 

@@ -60,6 +60,10 @@ public:
     // fiftieth of it. Taking it, moving it away or writing it as a
     // fragment fails the package.
     int OpenPackedSpool(const std::wstring& name);
+    // The bytes a plain spool keeps in memory before it goes on in its file:
+    // a page's piece that is moved or taken when the page ends (most are)
+    // never reaches the disk.
+    static const size_t kSpoolMemoryBytes = size_t(1) << 20;
     // Appends text (UTF-8) to the spool; nothing for an empty text.
     void AppendSpool(int spool, const std::wstring& text);
     // Whether anything was appended to the spool.
@@ -109,8 +113,11 @@ private:
         std::FILE* file = nullptr;
         bool written = false;
         bool packed = false;
-        // A packed spool's text past its last whole piece.
+        // The text after what the file holds: a plain spool's last bytes
+        // (all of them while it is small), a packed spool's past its last
+        // whole piece.
         std::string gathered;
+        unsigned long long fileBytes = 0;  // a plain spool's bytes in its file
         std::vector<Piece> pieces;
         unsigned long long piecesBytes = 0;  // the text in pieces
     };
@@ -118,8 +125,10 @@ private:
     void CloseSpools();
     // Appends UTF-8 bytes to the spool.
     void AppendBytes(Spool& spool, const char* bytes, size_t size);
-    // Deflates the packed spool's whole pieces gathered so far into its file.
-    void PackGathered(Spool& spool);
+    // Moves what the spool has gathered to its file when it is due there:
+    // a packed spool's whole pieces, deflated; a plain spool's bytes once
+    // they reach kSpoolMemoryBytes.
+    void SettleGathered(Spool& spool);
     // Hands the spool's bytes to sink (false: they could not be written)
     // and empties the spool.
     template <typename Sink>

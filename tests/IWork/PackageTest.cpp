@@ -197,6 +197,44 @@ TEST_F(CPackageTest, PackedSpoolDeflatesAsItGrowsAndJoinsTheMainPartWhole) {
     EXPECT_TRUE(part == expected);
 }
 
+// A plain spool keeps its first bytes in memory and goes on in its file past
+// kSpoolMemoryBytes: moved, taken, written as a fragment or copied to the
+// main part, it gives its whole text on either side of the limit.
+TEST_F(CPackageTest, PlainSpoolGivesItsWholeTextOnEitherSideOfItsMemory) {
+    const size_t limit = CPackage::kSpoolMemoryBytes;
+    const size_t sizes[] = {1, limit / 2 - 1, limit / 2, limit / 2 + 1, limit, 3 * limit + 5};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        // Two bytes a character: the limit falls between a character's bytes.
+        const std::wstring text(size, L'\u00e9');
+        std::string utf8;
+        for (size_t i = 0; i < size; ++i) utf8 += "\xC3\xA9";
+        CPackage package;
+        ASSERT_TRUE(package.Start(m_dir));
+        const int a = package.OpenSpool(L"a.xml");
+        const int b = package.OpenSpool(L"b.xml");
+        package.AppendSpool(a, text);
+        package.MoveSpool(a, b);
+        EXPECT_FALSE(package.SpoolHasData(a));
+        package.AppendSpool(a, text);
+        package.AppendSpool(a, L"<t/>");
+        std::wstring taken;
+        package.TakeSpool(a, taken);
+        EXPECT_TRUE(taken == text + L"<t/>");
+        package.AppendSpool(a, text);
+        const std::string fragment = package.WriteFragment(L"f.xml", L"<f>", a, L"</f>");
+        package.AppendSpool(b, text);  // on top of what was moved there
+        ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
+        package.AppendSpoolToMain(b);
+        package.AppendSpool(b, L"<z/>");
+        package.AppendSpoolToMain(b);
+        package.AppendFragment(fragment);
+        ASSERT_TRUE(package.Pack());
+        EXPECT_TRUE(MainPart(m_dir + L"/out.pages", "index.xml") ==
+                    utf8 + utf8 + utf8 + utf8 + "<z/>" + "<f>" + utf8 + "</f>");
+    }
+}
+
 TEST_F(CPackageTest, ACharacterWithoutUtf8FormIsLeftOutNotThePiece) {
     // A lone surrogate in a page's text must not cost the document its body.
     CPackage package;
