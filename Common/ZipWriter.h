@@ -4,7 +4,8 @@
 // (as small as zlib's default level, for about two thirds of its work) in
 // pieces of at most kPieceBytes, whose streams are joined into the part's
 // one stream: memory stays bounded however big the part. A fixed text's
-// piece, compressed when the program was built, joins the stream as it is.
+// piece, compressed when the program was built, joins the stream as it is,
+// and so do pieces a writer deflated ahead (its spools of growing text).
 // minizip frames the entries.
 //
 // The archive is built under a private name beside its destination and only
