@@ -203,3 +203,22 @@ size_t DeflatePiece(libdeflate_compressor* compressor, const void* data, size_t 
     if (!last && !JoinDeflate(out, &packed)) return 0;
     return packed;
 }
+
+CPieceDeflater::~CPieceDeflater() { libdeflate_free_compressor(m_handle); }
+
+const unsigned char* CPieceDeflater::Deflate(const void* data, size_t size, bool last, size_t* packed) {
+    *packed = 0;
+    if (!m_handle) m_handle = libdeflate_alloc_compressor(kDeflateLevel);
+    if (!m_handle) return nullptr;
+    const size_t bound = DeflatePieceBound(m_handle, size);
+    if (bound > m_capacity) {
+        m_out.reset(new unsigned char[bound]);
+        m_capacity = bound;
+    }
+    *packed = DeflatePiece(m_handle, data, size, last, m_out.get());
+    return *packed ? m_out.get() : nullptr;
+}
+
+unsigned long PieceCrc32(unsigned long crc, const void* data, size_t size) {
+    return libdeflate_crc32(static_cast<uint32_t>(crc), data, size);
+}

@@ -6,6 +6,7 @@
 // their pieces are joined into the part at run time as they are.
 
 #include <cstddef>
+#include <memory>
 
 struct libdeflate_compressor;
 
@@ -31,3 +32,27 @@ struct CPreparedPiece {
     size_t deflatedSize;
     unsigned long crc;  // the text's CRC-32
 };
+
+// One compressor at kDeflateLevel and the room its pieces go to, made at the
+// first piece and kept for the next: the archive's parts and the packages'
+// spools deflate their pieces with it.
+class CPieceDeflater {
+public:
+    CPieceDeflater() = default;
+    ~CPieceDeflater();
+    CPieceDeflater(const CPieceDeflater&) = delete;
+    CPieceDeflater& operator=(const CPieceDeflater&) = delete;
+
+    // Deflates size bytes as DeflatePiece does into *packed bytes, valid
+    // until the next call; null when the compressor failed.
+    const unsigned char* Deflate(const void* data, size_t size, bool last, size_t* packed);
+
+private:
+    libdeflate_compressor* m_handle = nullptr;
+    // Left uninitialised: only the pages the output reaches are touched.
+    std::unique_ptr<unsigned char[]> m_out;
+    size_t m_capacity = 0;
+};
+
+// The CRC-32 of size bytes that follow bytes whose CRC-32 is crc (0 for none).
+unsigned long PieceCrc32(unsigned long crc, const void* data, size_t size);

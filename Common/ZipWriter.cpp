@@ -2,7 +2,6 @@
 
 #include "Common/JobStop.h"
 
-#include <libdeflate.h>
 #include <minizip/zip.h>
 #include <zlib.h>
 #include <sys/stat.h>
@@ -70,14 +69,6 @@ bool CZipWriter::NeedsLarge(unsigned long long size) {
     const unsigned long long worst = size + size / 1024 + 65536;
     return worst >= 0xFFFFFFFFull;
 }
-
-struct CZipWriter::Compressor {
-    libdeflate_compressor* handle = nullptr;
-    // Left uninitialised: only the pages the output reaches are touched.
-    std::unique_ptr<unsigned char[]> out;
-    size_t capacity = 0;
-    ~Compressor() { libdeflate_free_compressor(handle); }
-};
 
 CZipWriter::CZipWriter(size_t pieceBytes) : m_pieceBytes(pieceBytes ? pieceBytes : 1) {}
 CZipWriter::~CZipWriter() { Abandon(); }
@@ -174,16 +165,22 @@ bool CZipWriter::Write(const void* data, size_t size) {
 bool CZipWriter::WritePrepared(const CPreparedPiece& piece) {
     if (!m_ok || !m_inPart) return m_ok = false;
     if (!m_partCompress) return Write(piece.text, piece.size);
-    if (piece.size == 0) return true;
-    // The text counts as written bytes do. A prepared piece adds a cut to
+    return WriteDeflated(piece.deflated, piece.deflatedSize, piece.size, piece.crc);
+}
+
+bool CZipWriter::WriteDeflated(const unsigned char* deflated, size_t deflatedSize, unsigned long long size,
+                               unsigned long crc) {
+    if (!m_ok || !m_inPart || !m_partCompress) return m_ok = false;
+    if (size == 0) return true;
+    // The text counts as written bytes do. A piece joined so adds a cut to
     // the part, some ten bytes, which NeedsLarge's margin covers for
-    // thousands of pieces (a writer uses one or two).
-    m_partBytes += piece.size;
+    // thousands of pieces.
+    m_partBytes += size;
     if (!m_partLarge && NeedsLarge(m_partBytes)) return m_ok = false;
     if (!m_gathered.empty() && !CompressGathered(false)) return m_ok = false;
     if (!m_entryOpen) m_entryOpen = OpenEntry();
-    if (!m_entryOpen || !WriteEntry(piece.deflated, piece.deflatedSize)) return m_ok = false;
-    m_partCrc = crc32_combine(m_partCrc, piece.crc, static_cast<z_off_t>(piece.size));
+    if (!m_entryOpen || !WriteEntry(deflated, deflatedSize)) return m_ok = false;
+    m_partCrc = crc32_combine(m_partCrc, crc, static_cast<z_off_t>(size));
     return true;
 }
 
@@ -191,23 +188,14 @@ bool CZipWriter::CompressGathered(bool last) {
     // A package of hundreds of megabytes takes seconds to deflate: a cancel
     // of the job ends it between pieces, and the job removes what it wrote.
     if (StopRequested()) return false;
-    if (!m_compressor) {
-        m_compressor.reset(new Compressor);
-        m_compressor->handle = libdeflate_alloc_compressor(kDeflateLevel);
-    }
-    Compressor& c = *m_compressor;
-    if (!c.handle) return false;
-    const size_t bound = DeflatePieceBound(c.handle, m_gathered.size());
-    if (bound > c.capacity) {
-        c.out.reset(new unsigned char[bound]);
-        c.capacity = bound;
-    }
-    const size_t packed = DeflatePiece(c.handle, m_gathered.data(), m_gathered.size(), last, c.out.get());
-    if (packed == 0) return false;
-    m_partCrc = libdeflate_crc32(static_cast<uint32_t>(m_partCrc), m_gathered.data(), m_gathered.size());
+    if (!m_compressor) m_compressor.reset(new CPieceDeflater);
+    size_t packed = 0;
+    const unsigned char* out = m_compressor->Deflate(m_gathered.data(), m_gathered.size(), last, &packed);
+    if (!out) return false;
+    m_partCrc = PieceCrc32(m_partCrc, m_gathered.data(), m_gathered.size());
     m_gathered.clear();
     if (!m_entryOpen) m_entryOpen = OpenEntry();
-    return m_entryOpen && WriteEntry(c.out.get(), packed);
+    return m_entryOpen && WriteEntry(out, packed);
 }
 
 bool CZipWriter::EndPart() {

@@ -4,7 +4,8 @@
 // (as small as zlib's default level, for about two thirds of its work) in
 // pieces of at most kPieceBytes, whose streams are joined into the part's
 // one stream: memory stays bounded however big the part. A fixed text's
-// piece, compressed when the program was built, joins the stream as it is.
+// piece, compressed when the program was built, joins the stream as it is,
+// and so do pieces a writer deflated ahead (its spools of growing text).
 // minizip frames the entries.
 //
 // The archive is built under a private name beside its destination and only
@@ -45,6 +46,11 @@ public:
     // bytes gathered before it are compressed as a piece of their own and
     // the prepared one follows them. A stored part takes the text.
     bool WritePrepared(const CPreparedPiece& piece);
+    // Joins bytes deflated ahead to a deflated part, as WritePrepared joins
+    // a prepared piece: deflated holds a piece that another may follow
+    // (DeflatePiece with last false) of size bytes whose CRC-32 is crc.
+    bool WriteDeflated(const unsigned char* deflated, size_t deflatedSize, unsigned long long size,
+                       unsigned long crc);
     bool EndPart();
     // Finishes the archive and renames it into place, replacing any file
     // there. False (and nothing at the destination) when anything failed.
@@ -89,10 +95,8 @@ private:
     bool m_entryOpen = false;
     unsigned long m_partCrc = 0;
     std::string m_gathered;
-    // The libdeflate compressor (made at the first gathered part) and the
-    // buffer its output goes to.
-    struct Compressor;
-    std::unique_ptr<Compressor> m_compressor;
+    // The compressor, made at the first gathered part.
+    std::unique_ptr<CPieceDeflater> m_compressor;
 };
 
 // Whether the bytes start like a JPEG or PNG file: their data is compressed

@@ -91,9 +91,9 @@ void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLin
         if (!word) continue;
         if (previous) {
             const float gap = word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
-            out += CWordWriter::letsGetNullString(*previous, BlankCount(gap, BlankUnit(*previous), drift));
+            CWordWriter::AppendBlankRun(out, *previous, BlankCount(gap, BlankUnit(*previous), drift));
         }
-        out += CWordWriter::letsGetWordDocxString(*word, relations);
+        CWordWriter::AppendWordRun(out, *word, relations);
         previous = word;
         CPartSpill::Offer(out);
     }
@@ -150,9 +150,9 @@ void CSectionWriter::appendRotateSection(std::wstring& out, const CTextLine& lin
             if (measured) {
                 count = BlankCount(distance, BlankUnit(*p));
             }
-            out += CWordWriter::letsGetNullString(*p, count);
+            CWordWriter::AppendBlankRun(out, *p, count);
         }
-        out += CWordWriter::letsGetWordDocxString(*w, relations);
+        CWordWriter::AppendWordRun(out, *w, relations);
         p = w;
         CPartSpill::Offer(out);
     }

@@ -21,11 +21,21 @@ public:
     static std::wstring letsGetWordAttrString(const nsPDFData::CTextWord& word, SlideRelations& relations);
     // The run properties without any click action.
     static std::wstring letsGetWordAttrString(const nsPDFData::CTextWord& word);
+    // The runs above appended to out, as a paragraph is built.
+    static void AppendWordRun(std::wstring& out, const nsPDFData::CTextWord& word, SlideRelations& relations);
+    static void AppendBlankRun(std::wstring& out, const nsPDFData::CTextWord& word, int count);
 
 private:
     // script: write a script word raised or lowered (not its blanks).
     static std::wstring RunProperties(const nsPDFData::CTextWord& word, const std::wstring& click, bool script);
-    static std::wstring Run(const std::wstring& properties, const std::wstring& text);
+    static void AppendRunProperties(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& click,
+                                    bool script);
+    // The run's head, and its tail after the text.
+    static void AppendRunStart(std::wstring& out);
+    static void AppendRunEnd(std::wstring& out);
+    // The word's link as the run's click action, its relationship appended
+    // to the slide's; empty without a link.
+    static std::wstring LinkClick(const nsPDFData::CTextWord& word, SlideRelations& relations);
 };
 
 }  // namespace PptxWriter

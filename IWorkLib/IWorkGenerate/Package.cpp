@@ -101,24 +101,72 @@ std::string CPackage::WriteFragment(const std::wstring& name, const std::wstring
         if (std::fwrite(m_utf8.data(), 1, m_utf8.size(), out) != m_utf8.size()) m_ok = false;
     };
     write(head);
-    if (body.written) DrainSpool(body, out);
+    if (body.written)
+        DrainSpool(body, [out](const char* bytes, size_t n) { return std::fwrite(bytes, 1, n, out) == n; });
     write(tail);
     if (std::fclose(out) != 0) m_ok = false;
     return m_ok ? narrow : std::string();
 }
 
-int CPackage::OpenSpool(const std::wstring& name) {
-    if (!m_ok) return -1;
-    std::string path;
-    WideStringToMultiBytesString(FragmentDir() + L"/" + name, path);
+int CPackage::AddSpool(const std::string& path, bool packed) {
     Spool spool;
     spool.file = std::fopen(path.c_str(), "w+b");
     if (!spool.file) {
         m_ok = false;
         return -1;
     }
+    spool.packed = packed;
     m_spools.push_back(spool);
     return static_cast<int>(m_spools.size()) - 1;
+}
+
+int CPackage::OpenSpool(const std::wstring& name) {
+    if (!m_ok) return -1;
+    std::string path;
+    WideStringToMultiBytesString(FragmentDir() + L"/" + name, path);
+    return AddSpool(path, false);
+}
+
+int CPackage::OpenPackedSpool(const std::wstring& name) {
+    if (!m_ok) return -1;
+    // Beside the package folder rather than among the fragments: its file
+    // holds deflated bytes, and the main part's size is counted from its text.
+    std::string path;
+    WideStringToMultiBytesString(m_root + L"/" + name, path);
+    return AddSpool(path, true);
+}
+
+void CPackage::SettleGathered(Spool& s) {
+    if (!s.packed) {
+        if (s.gathered.size() < kSpoolMemoryBytes) return;
+        if (std::fwrite(s.gathered.data(), 1, s.gathered.size(), s.file) != s.gathered.size()) m_ok = false;
+        s.fileBytes += s.gathered.size();
+        s.gathered.clear();
+        return;
+    }
+    // Pieces as large as the archive's own, so the package comes out as
+    // small as when the archive deflated the text itself.
+    const size_t piece = CZipWriter::kPieceBytes;
+    size_t at = 0;
+    while (m_ok && s.gathered.size() - at >= piece) {
+        size_t packed = 0;
+        const unsigned char* deflated = m_deflater.Deflate(s.gathered.data() + at, piece, false, &packed);
+        if (!deflated || std::fwrite(deflated, 1, packed, s.file) != packed) {
+            m_ok = false;
+            break;
+        }
+        s.pieces.push_back({piece, packed, PieceCrc32(0, s.gathered.data() + at, piece)});
+        s.piecesBytes += piece;
+        at += piece;
+    }
+    if (at) s.gathered.erase(0, at);
+}
+
+void CPackage::AppendBytes(Spool& s, const char* bytes, size_t size) {
+    if (size == 0) return;
+    s.written = true;
+    s.gathered.append(bytes, size);
+    SettleGathered(s);
 }
 
 void CPackage::AppendSpool(int spool, const std::wstring& text) {
@@ -128,10 +176,10 @@ void CPackage::AppendSpool(int spool, const std::wstring& text) {
         return;
     }
     Spool& s = m_spools[static_cast<size_t>(spool)];
-    m_utf8.clear();
-    AppendAsUtf8(text.data(), text.size(), m_utf8);
-    if (std::fwrite(m_utf8.data(), 1, m_utf8.size(), s.file) != m_utf8.size()) m_ok = false;
+    // Straight into the gathered text, without a copy between.
+    AppendAsUtf8(text.data(), text.size(), s.gathered);
     s.written = true;
+    SettleGathered(s);
 }
 
 bool CPackage::SpoolHasData(int spool) const {
@@ -156,32 +204,56 @@ void CPackage::AppendSpoolToMain(int spool) {
         m_ok = false;
         return;
     }
-    std::FILE* in = m_spools[static_cast<size_t>(spool)].file;
-    if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
-        m_ok = false;
-        return;
-    }
-    CopyToMain(in);
-    // Later appends go on at the end.
-    if (std::fseek(in, 0, SEEK_END) != 0) m_ok = false;
-}
-
-void CPackage::DrainSpool(Spool& spool, std::FILE* out) {
-    std::FILE* in = spool.file;
-    if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
-        m_ok = false;
-        return;
-    }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (std::fwrite(buffer, 1, n, out) != n) {
+    Spool& s = m_spools[static_cast<size_t>(spool)];
+    std::FILE* in = s.file;
+    if (s.fileBytes > 0 || !s.pieces.empty()) {
+        if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
             m_ok = false;
             return;
         }
-    if (std::ferror(in)) m_ok = false;
-    // Emptied, so the next page's piece starts the file again.
-    if (std::fflush(in) != 0 || ftruncate(fileno(in), 0) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
+        std::vector<unsigned char> deflated;
+        for (const Piece& piece : s.pieces) {
+            deflated.resize(piece.deflatedSize);
+            if (!m_ok || std::fread(deflated.data(), 1, piece.deflatedSize, in) != piece.deflatedSize ||
+                !m_zip.WriteDeflated(deflated.data(), piece.deflatedSize, piece.size, piece.crc)) {
+                m_ok = false;
+                return;
+            }
+        }
+        if (!s.packed) CopyToMain(in);
+        // Later appends go on at the end.
+        if (std::fseek(in, 0, SEEK_END) != 0) m_ok = false;
+    }
+    WriteToMain(s.gathered.data(), s.gathered.size());
+}
+
+template <typename Sink>
+void CPackage::DrainSpool(Spool& spool, Sink sink) {
+    // A packed spool's file holds deflated pieces, not its text.
+    if (spool.packed) {
+        m_ok = false;
+        return;
+    }
+    if (spool.fileBytes > 0) {
+        std::FILE* in = spool.file;
+        if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) {
+            m_ok = false;
+            return;
+        }
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            if (!sink(buffer, n)) {
+                m_ok = false;
+                return;
+            }
+        if (std::ferror(in)) m_ok = false;
+        // Emptied, so the next page's piece starts the file again.
+        if (ftruncate(fileno(in), 0) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
+        spool.fileBytes = 0;
+    }
+    if (m_ok && !spool.gathered.empty() && !sink(spool.gathered.data(), spool.gathered.size())) m_ok = false;
+    spool.gathered.clear();
     spool.written = false;
 }
 
@@ -194,8 +266,11 @@ void CPackage::MoveSpool(int from, int to) {
     }
     Spool& source = m_spools[static_cast<size_t>(from)];
     if (!source.written) return;
-    DrainSpool(source, m_spools[static_cast<size_t>(to)].file);
-    m_spools[static_cast<size_t>(to)].written = true;
+    Spool& target = m_spools[static_cast<size_t>(to)];
+    DrainSpool(source, [&](const char* bytes, size_t n) {
+        AppendBytes(target, bytes, n);
+        return m_ok;
+    });
 }
 
 void CPackage::EmptySpool(int spool) {
@@ -205,8 +280,14 @@ void CPackage::EmptySpool(int spool) {
         return;
     }
     Spool& s = m_spools[static_cast<size_t>(spool)];
-    if (std::fflush(s.file) != 0 || ftruncate(fileno(s.file), 0) != 0 || std::fseek(s.file, 0, SEEK_SET) != 0) m_ok = false;
+    if ((s.fileBytes > 0 || !s.pieces.empty()) &&
+        (std::fflush(s.file) != 0 || ftruncate(fileno(s.file), 0) != 0 || std::fseek(s.file, 0, SEEK_SET) != 0))
+        m_ok = false;
     s.written = false;
+    s.gathered.clear();
+    s.fileBytes = 0;
+    s.pieces.clear();
+    s.piecesBytes = 0;
 }
 
 void CPackage::TakeSpool(int spool, std::wstring& text) {
@@ -217,16 +298,12 @@ void CPackage::TakeSpool(int spool, std::wstring& text) {
     }
     Spool& s = m_spools[static_cast<size_t>(spool)];
     if (!s.written) return;
-    std::FILE* in = s.file;
     std::string bytes;
-    char buffer[65536];
-    size_t n;
-    if (std::fflush(in) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
-    while (m_ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-    if (std::ferror(in)) m_ok = false;
-    if (std::fflush(in) != 0 || ftruncate(fileno(in), 0) != 0 || std::fseek(in, 0, SEEK_SET) != 0) m_ok = false;
-    s.written = false;
-    text += Utf8ToWide(bytes);
+    DrainSpool(s, [&bytes](const char* chunk, size_t n) {
+        bytes.append(chunk, n);
+        return true;
+    });
+    if (m_ok) text += Utf8ToWide(bytes);
 }
 
 unsigned long long CPackage::FragmentBytes() const {
@@ -241,6 +318,9 @@ unsigned long long CPackage::FragmentBytes() const {
             total += static_cast<unsigned long long>(st.st_size);
     }
     ::closedir(dir);
+    // What the spools hold in memory, and a packed spool's text in pieces
+    // (its file is not among the fragments).
+    for (const Spool& spool : m_spools) total += spool.gathered.size() + spool.piecesBytes;
     return total;
 }
 

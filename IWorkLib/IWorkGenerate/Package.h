@@ -52,6 +52,18 @@ public:
     // kept in one file so that a long document's parts never sit in memory
     // whole. OpenSpool gives its number, -1 when the file cannot be made.
     int OpenSpool(const std::wstring& name);
+    // The same for a spool that only grows and then goes to the main part
+    // (AppendSpool, MoveSpool into it, EmptySpool, AppendSpoolToMain): its
+    // text is deflated as it comes, a piece at a time, and the pieces join
+    // the main part as they are. The bulk of a package (character styles,
+    // slides) then never passes through a file in full; the file holds a
+    // fiftieth of it. Taking it, moving it away or writing it as a
+    // fragment fails the package.
+    int OpenPackedSpool(const std::wstring& name);
+    // The bytes a plain spool keeps in memory before it goes on in its file:
+    // a page's piece that is moved or taken when the page ends (most are)
+    // never reaches the disk.
+    static const size_t kSpoolMemoryBytes = size_t(1) << 20;
     // Appends text (UTF-8) to the spool; nothing for an empty text.
     void AppendSpool(int spool, const std::wstring& text);
     // Whether anything was appended to the spool.
@@ -90,17 +102,41 @@ public:
     void Discard();
 
 private:
+    // A deflated piece of a packed spool, whose bytes follow the pieces
+    // before it in the spool's file.
+    struct Piece {
+        size_t size;          // the text's bytes
+        size_t deflatedSize;  // the piece's bytes in the file
+        unsigned long crc;    // the text's CRC-32
+    };
     struct Spool {
         std::FILE* file = nullptr;
         bool written = false;
+        bool packed = false;
+        // The text after what the file holds: a plain spool's last bytes
+        // (all of them while it is small), a packed spool's past its last
+        // whole piece.
+        std::string gathered;
+        unsigned long long fileBytes = 0;  // a plain spool's bytes in its file
+        std::vector<Piece> pieces;
+        unsigned long long piecesBytes = 0;  // the text in pieces
     };
+    int AddSpool(const std::string& path, bool packed);
     void CloseSpools();
-    // Copies the spool's bytes to out and empties the spool.
-    void DrainSpool(Spool& spool, std::FILE* out);
+    // Appends UTF-8 bytes to the spool.
+    void AppendBytes(Spool& spool, const char* bytes, size_t size);
+    // Moves what the spool has gathered to its file when it is due there:
+    // a packed spool's whole pieces, deflated; a plain spool's bytes once
+    // they reach kSpoolMemoryBytes.
+    void SettleGathered(Spool& spool);
+    // Hands the spool's bytes to sink (false: they could not be written)
+    // and empties the spool.
+    template <typename Sink>
+    void DrainSpool(Spool& spool, Sink sink);
     // Copies the rest of in into the main part.
     void CopyToMain(std::FILE* in);
     void WriteToMain(const char* bytes, size_t size);
-    // The bytes of the fragments written so far.
+    // The bytes of the fragments written so far, packed spools' text included.
     unsigned long long FragmentBytes() const;
 
     bool m_ok = false;
@@ -111,6 +147,7 @@ private:
     std::vector<std::string> m_packedFirst;  // the entries before the main part
     bool m_mainOpen = false;
     std::vector<Spool> m_spools;
+    CPieceDeflater m_deflater;  // the packed spools' pieces
     std::string m_utf8;  // reused for every conversion to UTF-8
 };
 

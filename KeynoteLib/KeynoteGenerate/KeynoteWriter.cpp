@@ -81,7 +81,7 @@ void CKeynoteWriter::InitKeynoteConvert(int, const std::wstring& outPath, const 
     m_strEmptyLineStyles.clear();
     m_strOutputPath = outPath;
     if (m_package.Start(tempPath)) {
-        m_nSlideSpool = m_package.OpenSpool(L"slides.xml");
+        m_nSlideSpool = m_package.OpenPackedSpool(L"slides.xml");
         m_nEmptyLineSpool = m_package.OpenSpool(L"slide-empty-lines.xml");
         m_nStyleSpool = m_package.OpenSpool(L"slide-styles.xml");
         m_nDrawableSpool = m_package.OpenSpool(L"slide-drawables.xml");

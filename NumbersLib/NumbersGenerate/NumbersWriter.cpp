@@ -69,9 +69,9 @@ void CNumbersWriter::InitNumbersConvert(int pageCount, EFileType, const std::wst
     m_nCharaSpool = m_nAnonSpool = m_nEmptyLineSpool = m_nDrawableSpool = -1;
     if (m_package.Start(tempPath)) {
         m_nDrawableSpool = m_package.OpenSpool(L"sheet-drawables.xml");
-        m_nCharaSpool = m_package.OpenSpool(L"chara-styles.xml");
-        m_nAnonSpool = m_package.OpenSpool(L"anon-styles.xml");
-        m_nEmptyLineSpool = m_package.OpenSpool(L"empty-line-styles.xml");
+        m_nCharaSpool = m_package.OpenPackedSpool(L"chara-styles.xml");
+        m_nAnonSpool = m_package.OpenPackedSpool(L"anon-styles.xml");
+        m_nEmptyLineSpool = m_package.OpenPackedSpool(L"empty-line-styles.xml");
     }
 }
 

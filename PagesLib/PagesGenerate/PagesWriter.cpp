@@ -59,10 +59,10 @@ void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const
     m_bFlowText = !useTextBoxes;
     m_strOutPath = outPath;
     if (m_package.Start(tempPath)) {
-        m_nCharaSpool = m_package.OpenSpool(L"chara.xml");
-        m_nDrawablesSpool = m_package.OpenSpool(L"drawables.xml");
-        m_nBodySpool = m_package.OpenSpool(L"body.xml");
-        m_nAnonSpool = m_package.OpenSpool(L"anon.xml");
+        m_nCharaSpool = m_package.OpenPackedSpool(L"chara.xml");
+        m_nDrawablesSpool = m_package.OpenPackedSpool(L"drawables.xml");
+        m_nBodySpool = m_package.OpenPackedSpool(L"body.xml");
+        m_nAnonSpool = m_package.OpenPackedSpool(L"anon.xml");
         m_nTextBoxSpool = m_package.OpenSpool(L"page-text-boxes.xml");
     }
 }

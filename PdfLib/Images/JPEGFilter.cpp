@@ -149,12 +149,24 @@ bool CJPEGFilter::setTempFilePathName(const char* path, int length) {
 
 bool CJPEGFilter::subImage(const CImage* raster, CImage* image, float dpi) {
     if (!raster || !raster->m_pData || !image) return false;
-    const int rasterWidth = ClampToInt(raster->m_layout.siz.sx);
-    const int rasterHeight = ClampToInt(raster->m_layout.siz.sy);
-    if (rasterWidth <= 0 || rasterHeight <= 0) return false;
-    const size_t stride = static_cast<size_t>(rasterWidth) * 3;
+    CRasterView view;
+    view.samples = raster->m_pData;
+    view.width = ClampToInt(raster->m_layout.siz.sx);
+    view.height = ClampToInt(raster->m_layout.siz.sy);
+    if (view.width <= 0 || view.height <= 0) return false;
+    view.stride = static_cast<size_t>(view.width) * 3;
     // A raster shorter than its stated size would be read past its end.
-    if (raster->m_dataSize < 0 || static_cast<size_t>(raster->m_dataSize) < stride * rasterHeight) return false;
+    if (raster->m_dataSize < 0 || static_cast<size_t>(raster->m_dataSize) < view.stride * view.height) return false;
+    return subImage(view, image, dpi);
+}
+
+bool CJPEGFilter::subImage(const CRasterView& raster, CImage* image, float dpi) {
+    if (!raster.samples || !image || raster.components < 3) return false;
+    const int rasterWidth = raster.width;
+    const int rasterHeight = raster.height;
+    if (rasterWidth <= 0 || rasterHeight <= 0) return false;
+    const size_t components = static_cast<size_t>(raster.components);
+    if (raster.stride < static_cast<size_t>(rasterWidth) * components) return false;
 
     const float scale = dpi / 72.0f;
     const nsPDFData::CLayout& rect = image->m_layout;
@@ -174,8 +186,13 @@ bool CJPEGFilter::subImage(const CImage* raster, CImage* image, float dpi) {
     const size_t size = rowBytes * height;
     unsigned char* pixels = new unsigned char[size];
     for (int row = 0; row < height; ++row) {
-        std::memcpy(pixels + rowBytes * row, raster->m_pData + stride * (top + row) + static_cast<size_t>(left) * 3,
-                    rowBytes);
+        const unsigned char* src = raster.samples + raster.stride * (top + row) + static_cast<size_t>(left) * components;
+        unsigned char* dst = pixels + rowBytes * row;
+        if (components == 3) {
+            std::memcpy(dst, src, rowBytes);
+            continue;
+        }
+        for (int x = 0; x < width; ++x, src += components, dst += 3) std::memcpy(dst, src, 3);
     }
     delete[] image->m_pData;
     image->m_pData = pixels;

@@ -3,7 +3,20 @@
 // writers store every picture as JPEG bytes, so this is the one place where
 // pixels become a picture file.
 
+#include <cstddef>
+
 #include "Common/BaseData.h"
+
+// A page raster as the renderer holds it: rows top to bottom, stride bytes
+// apart, components bytes per pixel of which the first three are red, green
+// and blue (a fourth is alpha). Borrowed, not owned.
+struct CRasterView {
+    const unsigned char* samples = nullptr;
+    int width = 0;
+    int height = 0;
+    size_t stride = 0;
+    int components = 3;
+};
 
 class CJPEGFilter {
 public:
@@ -20,6 +33,9 @@ public:
     // clipped to the raster and its pixels encoded in place. False when
     // nothing could be cut or the encoding failed.
     bool subImage(const nsPDFData::CImage* raster, nsPDFData::CImage* image, float dpi);
+    // The same cut straight from a renderer's raster, which is then never
+    // copied whole: only the image's rectangle is.
+    bool subImage(const CRasterView& raster, nsPDFData::CImage* image, float dpi);
 
     // Replaces image's RGB pixels (m_width × m_height × 3 bytes) by the bytes
     // of a JPEG file. On failure the image keeps its pixels and the library's

@@ -21,7 +21,7 @@ std::string NumberedName(const std::string& folder, int number) {
 // Names the image's file and cuts it. The file is listed only when the
 // filter accepted its name and the picture was written. False when the
 // image has no picture.
-bool CutImage(CJPEGFilter& filter, const CImage& source, CImage* image, bool nameFiles, const std::string& folder,
+bool CutImage(CJPEGFilter& filter, const CRasterView& source, CImage* image, bool nameFiles, const std::string& folder,
               int& number, float dpi, std::list<std::string>& jpgFiles) {
     std::string name;
     if (nameFiles) {
@@ -31,7 +31,7 @@ bool CutImage(CJPEGFilter& filter, const CImage& source, CImage* image, bool nam
     } else {
         filter.setTempFilePathName("", 0);
     }
-    const bool ok = filter.subImage(&source, image, dpi);
+    const bool ok = filter.subImage(source, image, dpi);
     if (ok && !name.empty()) {
         image->m_filePath = name;
         jpgFiles.push_back(name);
@@ -41,7 +41,7 @@ bool CutImage(CJPEGFilter& filter, const CImage& source, CImage* image, bool nam
 
 }  // namespace
 
-bool MakeCropSource(fz_context* ctx, fz_pixmap* raster, CImage& source) {
+bool MakeCropSource(fz_context* ctx, fz_pixmap* raster, CRasterView& source) {
     if (!ctx || !raster) return false;
     // Bytes per pixel, alpha included; the first three are red, green, blue.
     const int n = fz_pixmap_components(ctx, raster);
@@ -50,19 +50,14 @@ bool MakeCropSource(fz_context* ctx, fz_pixmap* raster, CImage& source) {
     const int height = fz_pixmap_height(ctx, raster);
     const ptrdiff_t stride = fz_pixmap_stride(ctx, raster);
     const unsigned char* samples = fz_pixmap_samples(ctx, raster);
-    if (width <= 0 || height <= 0 || !samples) return false;
-    delete[] source.m_pData;
-    source.m_dataSize = static_cast<long>(width) * height * 3;
-    source.m_pData = new unsigned char[source.m_dataSize];
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* src = samples + stride * y;
-        unsigned char* dst = source.m_pData + static_cast<size_t>(width) * 3 * y;
-        for (int x = 0; x < width; ++x, src += n, dst += 3) std::memcpy(dst, src, 3);
-    }
-    source.m_width = static_cast<float>(width);
-    source.m_height = static_cast<float>(height);
-    source.m_layout.siz.sx = static_cast<float>(width);
-    source.m_layout.siz.sy = static_cast<float>(height);
+    if (width <= 0 || height <= 0 || !samples || stride < static_cast<ptrdiff_t>(width) * n) return false;
+    // Each image copies its own rectangle; a whole-page copy first would
+    // cost a page of fresh memory for every page with a picture.
+    source.samples = samples;
+    source.width = width;
+    source.height = height;
+    source.stride = static_cast<size_t>(stride);
+    source.components = n;
     return true;
 }
 
@@ -78,7 +73,7 @@ void DeleteImageFiles(std::list<std::string>& jpgFiles) {
 void DivideImages(fz_context* ctx, fz_pixmap* raster, CTextPage* page, bool nameFiles,
                   const std::string& tempFolderUtf8, float dpi, std::list<std::string>& jpgFiles,
                   int& imageFileCount) {
-    CImage source;
+    CRasterView source;
     const bool haveSource = MakeCropSource(ctx, raster, source);
     DeleteImageFiles(jpgFiles);
     imageFileCount = 0;
@@ -102,7 +97,7 @@ void DivideImagesWithText(fz_context* ctx, fz_pixmap* rasterWithText, CTextPage*
                           const std::string& tempFolderUtf8, float dpi, std::list<std::string>& jpgFiles,
                           int& imageFileCount, int& graphicSeqNum) {
     if (!page) return;
-    CImage source;
+    CRasterView source;
     const bool haveSource = MakeCropSource(ctx, rasterWithText, source);
     CJPEGFilter filter;
     int number = imageFileCount + 1;

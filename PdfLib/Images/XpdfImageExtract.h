@@ -27,15 +27,15 @@
 #include <string>
 
 #include "Common/BaseData.h"
+#include "PdfLib/Images/JPEGFilter.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
 }
 
-// Copies an RGB pixmap, with or without alpha, into source: 3 bytes per
-// pixel, m_width/m_height and the m_layout size set to the pixel size. False
-// for a pixmap of another kind.
-bool MakeCropSource(fz_context* ctx, fz_pixmap* raster, nsPDFData::CImage& source);
+// The samples of an RGB pixmap, with or without alpha, as a view that
+// images are cut from. False for a pixmap of another kind.
+bool MakeCropSource(fz_context* ctx, fz_pixmap* raster, CRasterView& source);
 
 // Gives every image of page its JPEG data, cut from raster at dpi. Deletes
 // the previous page's numbered files first.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Common/CommonFunction.h"
+#include "Common/ZipWriter.h"
 #include "tests/Support/TestSupport.h"
 
 using nsIWork::CPackage;
@@ -133,6 +134,107 @@ TEST_F(CPackageTest, MovedSpoolJoinsItsTargetAndStartsAgainEmpty) {
               "<s1>" + std::string(70000, 'a') + "</s1><s2>b\xC3\xA9</s2><sheet><body/></sheet>");
 }
 
+// A packed spool deflates its text a piece at a time as it grows; the pieces
+// join the main part as they are, between its other bytes, and the part
+// reads back whole with its CRC wherever the pieces were cut (a character's
+// bytes split between two included), while the spool's file holds only a
+// small part of the text.
+TEST_F(CPackageTest, PackedSpoolDeflatesAsItGrowsAndJoinsTheMainPartWhole) {
+    const size_t piece = CZipWriter::kPieceBytes;
+    CPackage package;
+    ASSERT_TRUE(package.Start(m_dir));
+    const int styles = package.OpenPackedSpool(L"styles.xml");
+    const int piecePart = package.OpenSpool(L"piece.xml");
+    const int empty = package.OpenPackedSpool(L"empty.xml");
+    ASSERT_GE(styles, 0);
+    EXPECT_FALSE(package.SpoolHasData(styles));
+    std::string expected = "<d>";
+    const auto append = [&](const std::wstring& text, const std::string& utf8) {
+        package.AppendSpool(styles, text);
+        expected += utf8;
+    };
+    package.AppendSpool(styles, L"<gone/>");
+    package.EmptySpool(styles);  // a stopped slide's piece
+    EXPECT_FALSE(package.SpoolHasData(styles));
+    append(L"<s1/>", "<s1/>");
+    EXPECT_TRUE(package.SpoolHasData(styles));
+    // "é" takes two bytes: its first ends the first piece.
+    append(std::wstring(piece - 6, L'a') + L"é", std::string(piece - 6, 'a') + "\xC3\xA9");
+    for (int i = 0; i < 3; ++i) {
+        std::wstring text;
+        std::string utf8;
+        for (int k = 0; text.size() < piece / 3; ++k) {
+            const std::string item = "<sf:s n=\"" + std::to_string((k * 7919 + i) % 1000) + "\"/>";
+            text += Utf8ToWide(item);
+            utf8 += item;
+        }
+        append(text, utf8);
+    }
+    package.AppendSpool(piecePart, std::wstring(70000, L'b'));
+    package.MoveSpool(piecePart, styles);
+    expected += std::string(70000, 'b');
+    append(std::wstring(2 * piece + 1, L'c'), std::string(2 * piece + 1, 'c'));  // two whole pieces at once
+    append(L"<end/>", "<end/>");
+
+    ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
+    package.WriteMain("<d>");
+    package.AppendSpoolToMain(styles);
+    package.AppendSpoolToMain(empty);
+    package.WriteMain("<mid/>");
+    const std::string once = expected.substr(3);
+    expected += "<mid/>" + once;
+    package.AppendSpoolToMain(styles);
+    package.WriteMain("</d>");
+    expected += "</d>";
+    struct stat st;
+    ASSERT_EQ(::stat((WideToUtf8(package.WorkDir()) + "/../styles.xml").c_str(), &st), 0);
+    EXPECT_LT(static_cast<size_t>(st.st_size), once.size() / 20);
+    ASSERT_TRUE(package.Pack());
+    const std::wstring archive = m_dir + L"/out.pages";
+    EXPECT_EQ(testsupport::Shell("unzip -tqq " + testsupport::Quote(WideToUtf8(archive)) + " >/dev/null 2>&1"), 0);
+    const std::string part = MainPart(archive, "index.xml");
+    EXPECT_EQ(part.size(), expected.size());
+    EXPECT_TRUE(part == expected);
+}
+
+// A plain spool keeps its first bytes in memory and goes on in its file past
+// kSpoolMemoryBytes: moved, taken, written as a fragment or copied to the
+// main part, it gives its whole text on either side of the limit.
+TEST_F(CPackageTest, PlainSpoolGivesItsWholeTextOnEitherSideOfItsMemory) {
+    const size_t limit = CPackage::kSpoolMemoryBytes;
+    const size_t sizes[] = {1, limit / 2 - 1, limit / 2, limit / 2 + 1, limit, 3 * limit + 5};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        // Two bytes a character: the limit falls between a character's bytes.
+        const std::wstring text(size, L'\u00e9');
+        std::string utf8;
+        for (size_t i = 0; i < size; ++i) utf8 += "\xC3\xA9";
+        CPackage package;
+        ASSERT_TRUE(package.Start(m_dir));
+        const int a = package.OpenSpool(L"a.xml");
+        const int b = package.OpenSpool(L"b.xml");
+        package.AppendSpool(a, text);
+        package.MoveSpool(a, b);
+        EXPECT_FALSE(package.SpoolHasData(a));
+        package.AppendSpool(a, text);
+        package.AppendSpool(a, L"<t/>");
+        std::wstring taken;
+        package.TakeSpool(a, taken);
+        EXPECT_TRUE(taken == text + L"<t/>");
+        package.AppendSpool(a, text);
+        const std::string fragment = package.WriteFragment(L"f.xml", L"<f>", a, L"</f>");
+        package.AppendSpool(b, text);  // on top of what was moved there
+        ASSERT_TRUE(package.OpenMain(L"index.xml", m_dir + L"/out.pages"));
+        package.AppendSpoolToMain(b);
+        package.AppendSpool(b, L"<z/>");
+        package.AppendSpoolToMain(b);
+        package.AppendFragment(fragment);
+        ASSERT_TRUE(package.Pack());
+        EXPECT_TRUE(MainPart(m_dir + L"/out.pages", "index.xml") ==
+                    utf8 + utf8 + utf8 + utf8 + "<z/>" + "<f>" + utf8 + "</f>");
+    }
+}
+
 TEST_F(CPackageTest, ACharacterWithoutUtf8FormIsLeftOutNotThePiece) {
     // A lone surrogate in a page's text must not cost the document its body.
     CPackage package;
@@ -157,6 +259,23 @@ TEST_F(CPackageTest, FirstFailureSticksAndNothingIsLeft) {
         {"unknown spool", [](CPackage& p, const std::wstring&) { p.AppendSpool(7, L"x"); }},
         {"unknown spool copied", [](CPackage& p, const std::wstring&) { p.AppendSpoolToMain(-1); }},
         {"unknown spool moved", [](CPackage& p, const std::wstring&) { p.MoveSpool(p.OpenSpool(L"s.xml"), 9); }},
+        // A packed spool's file holds deflated bytes: its text cannot be read back.
+        {"packed spool taken", [](CPackage& p, const std::wstring&) {
+             const int s = p.OpenPackedSpool(L"s.xml");
+             p.AppendSpool(s, L"x");
+             std::wstring text;
+             p.TakeSpool(s, text);
+         }},
+        {"packed spool moved away", [](CPackage& p, const std::wstring&) {
+             const int s = p.OpenPackedSpool(L"s.xml");
+             p.AppendSpool(s, L"x");
+             p.MoveSpool(s, p.OpenSpool(L"t.xml"));
+         }},
+        {"packed spool as a fragment", [](CPackage& p, const std::wstring&) {
+             const int s = p.OpenPackedSpool(L"s.xml");
+             p.AppendSpool(s, L"x");
+             p.WriteFragment(L"f.xml", L"<f>", s, L"</f>");
+         }},
     };
     for (const Case& c : cases) {
         CPackage package;

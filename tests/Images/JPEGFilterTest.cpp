@@ -246,3 +246,60 @@ TEST(CJPEGFilterTest, ImageWithoutSizeIsNoJpeg) {
     EXPECT_FALSE(filter.transformImage(&image));
     EXPECT_EQ(nullptr, image.m_pData);
 }
+
+// A renderer's raster is cut where it lies, whatever its pixel size and row
+// padding: the picture is the one the same pixels give as a packed RGB copy.
+TEST(CJPEGFilterTest, RasterViewGivesThePicturesOfItsRgbCopy) {
+    struct Case {
+        int components;
+        size_t padding;  // bytes past each row
+        float x, y, w, h;
+    } cases[] = {
+        {3, 0, 5, 7, 20, 12}, {4, 0, 5, 7, 20, 12}, {4, 12, 0, 0, 40, 30}, {3, 5, 30, 20, 30, 30}, {4, 3, -5, -5, 8, 8},
+    };
+    const int width = 40, height = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.components) + " components, padding " + std::to_string(c.padding));
+        CImage rgb;
+        MakeRaster(rgb, width, height);
+        const size_t stride = static_cast<size_t>(width) * c.components + c.padding;
+        std::vector<unsigned char> samples(stride * height, 0xEE);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                std::memcpy(&samples[stride * y + static_cast<size_t>(x) * c.components],
+                            rgb.m_pData + (static_cast<size_t>(y) * width + x) * 3, 3);
+        CRasterView view;
+        view.samples = samples.data();
+        view.width = width;
+        view.height = height;
+        view.stride = stride;
+        view.components = c.components;
+        CImage fromCopy, fromView;
+        fromCopy.m_layout.pos = {c.x, c.y};
+        fromCopy.m_layout.siz = {c.w, c.h};
+        fromView.m_layout = fromCopy.m_layout;
+        CJPEGFilter filter;
+        ASSERT_TRUE(filter.subImage(&rgb, &fromCopy, 72));
+        ASSERT_TRUE(filter.subImage(view, &fromView, 72));
+        EXPECT_EQ(fromCopy.m_width, fromView.m_width);
+        EXPECT_EQ(fromCopy.m_height, fromView.m_height);
+        EXPECT_EQ(fromCopy.m_layout.pos.x, fromView.m_layout.pos.x);
+        ASSERT_EQ(fromCopy.m_dataSize, fromView.m_dataSize);
+        EXPECT_EQ(0, std::memcmp(fromCopy.m_pData, fromView.m_pData, static_cast<size_t>(fromCopy.m_dataSize)));
+    }
+    // A view whose rows are shorter than its pixels, or without enough
+    // colours, cuts nothing.
+    std::vector<unsigned char> samples(100 * 3);
+    CRasterView view;
+    view.samples = samples.data();
+    view.width = 10;
+    view.height = 10;
+    view.stride = 20;
+    CImage image;
+    image.m_layout.siz = {5, 5};
+    CJPEGFilter filter;
+    EXPECT_FALSE(filter.subImage(view, &image, 72));
+    view.stride = 30;
+    view.components = 1;
+    EXPECT_FALSE(filter.subImage(view, &image, 72));
+}
