@@ -352,7 +352,8 @@ def convert(tool, variant, pdf, core, limit, work, pages=None, term_after=None):
     run.left_tmp = entries(tmp)
     run.outputs = entries(run.out)
     reasons = [ln for ln in run.stderr.splitlines() if ln.startswith("folvane: ")]
-    run.reason = reasons[-1].split(": ", 2)[-1] if reasons else ""
+    # Our own reason comes first; the library's lines, if any, follow it.
+    run.reason = reasons[0].split(": ", 2)[-1] if reasons else ""
     run.base = base
     return run
 
