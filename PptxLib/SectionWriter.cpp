@@ -59,8 +59,10 @@ int CSectionWriter::BlankCount(float gap, float unit) {
 }
 
 int CSectionWriter::BlankCount(float gap, float unit, float& drift) {
-    if (!(unit > 0.0f)) return 0;  // a blank of no width: an empty run
-    if (!(gap >= unit)) return 0;   // words that touch
+    // A font of no size has blanks of no width, yet words apart are still
+    // words: one blank keeps them apart, as in every other type.
+    if (!(unit > 0.0f)) return gap > 0.0f ? 1 : 0;
+    if (!(gap >= unit)) return 0;  // words that touch
     // As many of the run's own blanks (unit is 0.4 of one) as come nearest
     // to the gap, less what the blanks before it on the line overshot: more
     // would push the words after it to the right, off a wide line's end, and

@@ -36,7 +36,8 @@ public:
     static float BlankUnit(const nsPDFData::CTextWord& word);
     // The number of blanks a gap becomes between two words of a line: none
     // below one unit, else the whole number of blanks (2.5 units each)
-    // nearest to the gap, at least one.
+    // nearest to the gap, at least one; with a unit of 0 (a font of no size)
+    // one for any gap.
     static int BlankCount(float gap, float unit);
     // The same for one gap of a line whose earlier blanks overshot their gaps
     // by drift points (negative: fell short); drift is brought up to date and

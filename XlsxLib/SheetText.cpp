@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Common/JobStop.h"
+
 using namespace nsPDFData;
 
 namespace {
@@ -103,6 +105,9 @@ CSheetText::CSheetText(const CTextPage& page) {
     }
     std::map<const CLogicUnitCell*, CTextLine*> cellHolders;
     for (size_t i = 0; i < boxes.size(); ++i) {
+        // Each box looks through the blocks and flows placed so far: a page
+        // of thousands of boxes takes seconds here.
+        if (StopRequested()) break;  // the job was cancelled
         std::list<CTextBase*>& items = boxItems[i];
         if (items.empty()) continue;
         const CLayout& r = boxes[i]->m_layout;

@@ -63,8 +63,14 @@ std::wstring CNumbersTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& wor
     float spaceWidth = 0, spaceHeight = 0;
     GetWordWidAndHei(spaceWord, spaceWidth, spaceHeight, true);
     const float x = word.m_layout.pos.x - (relative ? originX : 0);
-    const std::wstring gapText = nsIWork::IsSymbolFont(word.m_font.m_faceName) ? GetSpaceNoUseTabStr(x, gap, spaceWidth)
-                                                                        : GetSpaceStr(x, gap, spaceWidth, tabs);
+    // Words closer than a third of a blank are one word drawn in pieces (a
+    // letter at a time, or a change of font inside it): a blank would cut it
+    // in two. The line's first word (its own space word) keeps its indent.
+    const bool touching = &spaceWord != &word && gap < spaceWidth * 0.3f;
+    if (touching && !(gap >= 0)) gap = 0;
+    const std::wstring gapText = touching ? std::wstring()
+                                 : nsIWork::IsSymbolFont(word.m_font.m_faceName) ? GetSpaceNoUseTabStr(x, gap, spaceWidth)
+                                                                                  : GetSpaceStr(x, gap, spaceWidth, tabs);
     const std::wstring text = ConvertSpecialChar(word.m_text);
     // Readers of the format drop a run that holds only blanks, and with it
     // the gap; blanks therefore stay in the word's run, and only a tab (an

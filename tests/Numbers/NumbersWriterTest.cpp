@@ -95,6 +95,38 @@ TEST(CNumbersTextHelperTest, SymbolFontGapsAreBlanksOthersATab) {
     }
 }
 
+// A word drawn a letter at a time, or with a change of font inside it,
+// stands in pieces closer than a third of a blank: no blank between them
+// ("H e l l o" was written). A real gap, and the first word's indent (the
+// word is its own space word), keep theirs.
+TEST(CNumbersTextHelperTest, PiecesOfOneWordGetNoBlank) {
+    CNumbersTextHelper text(filtertest::FakeMeasure);
+    std::unique_ptr<CTextWord> prev(filtertest::Word(L"H", 0, 0, 5, 10));
+    std::unique_ptr<CTextWord> word(filtertest::Word(L"e", 5.3f, 0, 5, 10));
+    float space = 0, h = 0;
+    text.GetWordWidAndHei(*prev, space, h, true);
+    ASSERT_GT(space, 0);
+    struct Case {
+        float gap;
+        bool first;
+        const wchar_t* run;
+    } cases[] = {
+        {0.3f, false, L"<sf:span sf:style=\"c\">e</sf:span>"},
+        {0, false, L"<sf:span sf:style=\"c\">e</sf:span>"},
+        {-0.5f, false, L"<sf:span sf:style=\"c\">e</sf:span>"},
+        {space * 0.29f, false, L"<sf:span sf:style=\"c\">e</sf:span>"},
+        {space * 0.3f, false, L"<sf:span sf:style=\"c\"> e</sf:span>"},
+        {0, true, L"<sf:span sf:style=\"c\"> e</sf:span>"},
+    };
+    for (const Case& c : cases) {
+        float gap = c.gap;
+        std::vector<float> tabs;
+        EXPECT_EQ(text.GetTextWordsStr(*word, c.first ? *word : *prev, L"c", L"s", gap, tabs, false, 0), c.run)
+            << c.gap << " " << c.first;
+        EXPECT_GE(gap, 0) << c.gap;
+    }
+}
+
 TEST(CNumbersTextHelperTest, TextBoxCarriesShapeGeometryAndBezierIds) {
     CNumbersTextHelper text(filtertest::FakeMeasure);
     const std::wstring box = text.GetTextBoxElements(1, 2, 30, 40, 30, 40, L"", false, L"", L"", 7, 45, 3);

@@ -73,6 +73,22 @@ TEST_F(CSectionWriterTest, BlanksAlongALineAddUpToItsGaps) {
     EXPECT_FLOAT_EQ(drift, 2.5f);  // kept within one blank
 }
 
+// Text too small for a font size of its own (0.1 pt) has blanks of no
+// width: the words still get one blank between them, touching ones none.
+TEST_F(CSectionWriterTest, WordsOfAFontOfNoSizeStayApart) {
+    const struct {
+        float gap;
+        size_t blanks;
+    } cases[] = {{0.2f, 1}, {50, 1}, {0, 0}, {-0.1f, 0}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> line(
+            Line({Word(L"w0", 20, 0, 0.13f, 0.14f, 0), Word(L"w1", 20.13f + c.gap, 0, 0.13f, 0.14f, 0)}));
+        SlideRelations relations;
+        EXPECT_EQ(BlankRuns(CSectionWriter::writeSection(0, *line, 12, relations)), std::vector<size_t>{c.blanks})
+            << c.gap;
+    }
+}
+
 TEST_F(CSectionWriterTest, FailedMeasurementFallsBackToAFifthOfTheSize) {
     CTextWord* first = Word(L"a", 0, 0, 10, 12);
     first->m_font.m_faceName = L"Broken";  // s = 0.2 x 10 = 2

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
+#include "XlsxLib/SheetText.h"
 #include "XlsxTestPages.h"
 #include "tests/Support/TestSupport.h"
 
@@ -193,4 +195,20 @@ TEST(CCsvWriterTest, TextBoxesStandWhereTheyAreOnThePage) {
               "\"x1\",\"Turned\",\n\"y1\",\"y2\",\n,\n,\n"
               "\"below\",\n,\n"
               "\"boxed\",\n,\n,\n");
+}
+
+// Placing a page's boxes among its flows answers a cancel: a page of
+// thousands of boxes took seconds there after SIGTERM. The cancelled job
+// places none of them; the running one places them all.
+TEST(CCsvWriterTest, PlacingTextBoxesStopsWhenTheJobIsCancelled) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    AddFlow(*page, Block({TextLine({L"first"}, 72, 100)}));
+    for (int k = 0; k < 50; ++k) page->m_vecTextBoxes.push_back(Box(TextLine({L"box"}, 300, 400 + 20 * k)));
+    for (const bool cancelled : {false, true}) {
+        CCancelFlag flag;
+        flag = cancelled;
+        const CJobStopScope job(flag);
+        const CSheetText text(*page);
+        EXPECT_EQ(text.Flows().size(), cancelled ? 1u : 51u) << cancelled;
+    }
 }

@@ -65,6 +65,10 @@ Every conversion is one process of a release folvane-convert; without
                            (real_world_words.py); leader dots count as no
                            words on either side (a token of them alone, or a
                            row of three or more within a token).
+  hostile_sweep --build DIR [ARGS]
+                           every hostile fixture through every output type:
+                           time, peak memory, result, words kept, what a
+                           failure leaves, SIGTERM (hostile_sweep.py).
   font_fidelity [ARGS]     typeface fidelity of the Word output.
   cell_adjacency TOOL...   cell-grid score of the spreadsheet method.
   NAME [ARGS]              any other NAME.py in this folder, run as it is.
