@@ -339,6 +339,10 @@ PIX* ExactColourMap(const CRgbBitmap& bitmap) {
     const l_int32 wpl = pixGetWpl(mapped);
     const unsigned char* src = bitmap.pixels.data();
     for (int y = 0; y < bitmap.height; ++y) {
+        if (y % 256 == 0 && StopRequested()) {  // the job was cancelled
+            pixDestroy(&mapped);
+            return nullptr;
+        }
         l_uint32* line = data + static_cast<size_t>(wpl) * y;
         for (int x = 0; x < bitmap.width; ++x, src += 3) {
             const l_uint32 colour = (static_cast<l_uint32>(src[0]) << 16) | (static_cast<l_uint32>(src[1]) << 8) | src[2];
@@ -376,11 +380,17 @@ bool FillColourTable(PIX* mapped) {
 // so that the pixel still shows. 0 on success; caller frees *data
 // (lept_free).
 int EncodeGif(const CRgbBitmap& bitmap, l_uint8** data, size_t* size) {
+    // The library's steps run whole, each a second or more on a huge page;
+    // a cancel is looked at between them.
     PIX* pix = nsPlatform::BitmapToPix(bitmap);
     if (!pix) return 1;
-    PIX* mapped = pixConvertRGBToColormap(pix, 1);
+    PIX* mapped = StopRequested() ? nullptr : pixConvertRGBToColormap(pix, 1);
     pixDestroy(&pix);
-    const PIXCMAP* quantised = mapped ? pixGetColormap(mapped) : nullptr;
+    if (!mapped || StopRequested()) {
+        pixDestroy(&mapped);
+        return 1;
+    }
+    const PIXCMAP* quantised = pixGetColormap(mapped);
     if (quantised && pixcmapGetCount(quantised) < 2) {
         if (PIX* exact = ExactColourMap(bitmap)) {
             pixDestroy(&mapped);
@@ -388,7 +398,7 @@ int EncodeGif(const CRgbBitmap& bitmap, l_uint8** data, size_t* size) {
         }
     }
     int result = 1;
-    if (mapped && FillColourTable(mapped)) result = pixWriteMemGif(data, size, mapped);
+    if (!StopRequested() && FillColourTable(mapped)) result = pixWriteMemGif(data, size, mapped);
     pixDestroy(&mapped);
     return result;
 }

@@ -214,7 +214,9 @@ TEST(CCancelTest, ASignalAtTheEndOfAJobIsAllOrNothing) {
 // Pages whose drawing is heavy (a mesh of 20,000 Coons patches, one of 60,000
 // triangles, a Type 3 glyph of 30,000 segments at 115 sizes, filled, stroked
 // and clipped to): the signal lands in the drawing of the page's pictures or
-// of the raster read for recognition, which stops at the cancel.
+// of the raster read for recognition, which stops at the cancel. A huge page
+// as GIF: in the colour table and the encoding, the library's steps that run
+// whole, between which the cancel is looked at.
 TEST(CCancelTest, ReleaseConverterEndsWithinThreeSecondsOfTheSignalInHeavyDrawing) {
     const struct {
         const char* file;
@@ -227,6 +229,7 @@ TEST(CCancelTest, ReleaseConverterEndsWithinThreeSecondsOfTheSignalInHeavyDrawin
         {"heavy-glyph.pdf", {"docx", SIGINT, 0.5, false}, true},
         {"heavy-glyph-stroke.pdf", {"png", SIGTERM, 0.5, false}, false},
         {"heavy-glyph-clip.pdf", {"docx", SIGTERM, 0.5, false}, true},
+        {"faint-huge-page.pdf", {"gif", SIGTERM, 1.5, false}, false},
     };
     for (const auto& c : cases) {
         TempDir dir;
