@@ -766,14 +766,17 @@ void calcBlankScales(const CTextLine& line, GetStringWidthFunc measure) {
         const float n = static_cast<float>(w->m_text.size());
         const float width = MeasuredWidth(w, measure);
         if (w->m_charSpacing != 0 && std::isfinite(w->m_charSpacing) && n > 0 && width > 0) {
-            // Letters of width W at scale s with spacing v each are
-            // W s / 100 + n v wide: the scale 100 / W of that.
-            const float target = width * w->m_scale / 100.0f + n * w->m_charSpacing + owed;
+            // n letters of width W at scale s with spacing v each are
+            // W s / 100 + n v wide, which a scale of 100 / W times that
+            // gives. What rounding took stays with the blanks: a percent of
+            // a long word is a wide step, and a slash or a full stop after
+            // it (a web address) would come out far too wide.
+            const float target = width * w->m_scale / 100.0f + n * w->m_charSpacing;
             const float exact = 100.0f * target / width;
             const int scale = WritableScale(std::floor(exact + 1e-3f));
             if (scale > 0) {
                 w->m_letterScale = scale;
-                owed = static_cast<float>(scale) == std::floor(exact + 1e-3f) ? target - width * scale / 100.0f : 0;
+                if (static_cast<float>(scale) == std::floor(exact + 1e-3f)) owed += target - width * scale / 100.0f;
             }
         }
         if (w->m_spaceCount < 0) owed = 0;  // the tab sets where the next word starts

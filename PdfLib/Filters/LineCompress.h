@@ -52,7 +52,7 @@ void calcTextboxCompress(nsPDFData::CTextLine& line, int direction, GetStringWid
 // After the line's spacing is written: the scale of each word's letters
 // (m_letterScale) and of its blanks (m_blankScale) that gives them the width
 // their scale and spacing give. Each is rounded down, and what the rounding
-// takes goes to the next blanks, so the line never grows and keeps its width.
+// takes goes to the next blank, so the line never grows and keeps its width.
 void calcBlankScales(const nsPDFData::CTextLine& line, GetStringWidthFunc measure);
 
 void addCompressedFontInfo(nsPDFData::CTextWord* word, CompressedFontList& fonts);

@@ -404,8 +404,8 @@ TEST_F(LineCompressTest, BlanksCarryTheirSpacingAsAScale) {
 // A word's letter spacing is carried by a scale of its letters as well,
 // for readers that give a run's last character no spacing: the scale gives
 // the letters the width their scale and spacing give, rounded down, and
-// what the rounding takes goes to the next blank (through a word that
-// touches the next, never past a tab), so the line keeps its width.
+// what the rounding takes goes to the next blank (past a word that touches
+// the next, never past a tab), so the line keeps its width.
 TEST_F(LineCompressTest, LettersCarryTheirSpacingAsAScale) {
     struct {
         const char* name;
@@ -420,8 +420,9 @@ TEST_F(LineCompressTest, LettersCarryTheirSpacingAsAScale) {
         // 9.54: 95 %, and the 0.04 left goes to the blank: 2.54 of 2.5.
         {"rounded", 100, -0.23f, 1, 0, 95, 101, 0, 0},
         {"scaled and spread", 90, 0.3f, 1, 0, 96, 0, 0, 0},
-        // The touching word takes the 0.04 on to its own blank.
-        {"touching", 100, -0.23f, 0, -0.2f, 95, 0, 96, 101},
+        // The touching word keeps its own scale (9.56: 95 %), and its blank
+        // takes both words' rounding: 2.6 of 2.5.
+        {"touching", 100, -0.23f, 0, -0.22f, 95, 0, 95, 104},
         {"tab", 100, -0.23f, -1, 0, 95, 0, 0, 0},
         {"narrower than nothing", 100, -6.0f, 1, 0, 1, 0, 0, 0},
         {"no spacing", 100, 0, 1, 0, 0, 0, 0, 0},
