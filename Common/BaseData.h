@@ -191,6 +191,11 @@ public:
     // run but its last, so a run of one blank gets no spacing at all there
     // and a compressed line wraps; a scale reaches every character.
     int m_blankScale = 0;
+    // The same for the word's own characters: the scale that carries
+    // m_charSpacing as well, 0 when the word is written with its spacing.
+    // Word spaces a run's last character too, LibreOffice does not, so a
+    // spaced word differs between them by its spacing; a scale does not.
+    int m_letterScale = 0;
     float m_tabPos = 0;
     // With m_spaceCount -1, how the stop at m_tabPos aligns (ETabKind).
     int m_tabKind = 0;

@@ -99,11 +99,12 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     run.spaceCount = word.m_spaceCount;
     run.tabPos = word.m_tabPos;
     run.tabKind = word.m_tabKind;
-    run.scale = word.m_scale;
-    // The blanks' spacing as a scale where it can be: LibreOffice spaces no
-    // blank alone (see m_blankScale).
+    // The letters' and blanks' spacing as a scale where it can be:
+    // LibreOffice spaces no run's last character, so no blank alone (see
+    // m_letterScale and m_blankScale).
+    run.scale = word.m_letterScale > 0 ? word.m_letterScale : word.m_scale;
     run.spaceScale = word.m_blankScale > 0 ? word.m_blankScale : word.m_spaceScale;
-    run.charSpacing = word.m_charSpacing;
+    run.charSpacing = word.m_letterScale > 0 ? 0 : word.m_charSpacing;
     run.spaceSpacing = word.m_blankScale > 0 ? 0 : word.m_spaceSpacing;
     run.script = word.m_script;
     run.scriptSize = word.m_scriptSize;

@@ -270,7 +270,11 @@ using namespace runparts;
 
 void CWordWriter::writeWordCharacters(std::wstring& out, const CTextWord* word, RelationVector& relations) {
     AppendLinked(word->m_hyperLink, relations, out, [&] {
-        AppendWordOrRuby(*word, word->m_font.m_familyName, word->m_scale, word->m_charSpacing, out);
+        // A scale that carries the letter spacing replaces it (see m_letterScale).
+        if (word->m_letterScale > 0)
+            AppendWordOrRuby(*word, word->m_font.m_familyName, word->m_letterScale, 0, out);
+        else
+            AppendWordOrRuby(*word, word->m_font.m_familyName, word->m_scale, word->m_charSpacing, out);
     });
 }
 

@@ -746,17 +746,52 @@ void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc meas
     if (adj.as != 0 && !concentrated) WriteSpaces(words, adj, measure, carry, n, lastSpaced, true);
 }
 
+namespace {
+
+// A scale writers can write (1-600 %), or -1 when v is no number.
+int WritableScale(float v) {
+    if (!std::isfinite(v)) return -1;
+    return static_cast<int>(std::max(1.0f, std::min(600.0f, v)));
+}
+
+}  // namespace
+
 void calcBlankScales(const CTextLine& line, GetStringWidthFunc measure) {
     if (IsTable(&line)) return;
+    // What rounding down has taken from the line so far, in points.
+    float owed = 0;
     for (CTextWord* w : Words(line)) {
+        w->m_letterScale = 0;
         w->m_blankScale = 0;
-        if (w->m_spaceCount <= 0 || w->m_spaceSpacing == 0 || std::isnan(w->m_spaceSpacing)) continue;
+        const float n = static_cast<float>(w->m_text.size());
+        const float width = MeasuredWidth(w, measure);
+        if (w->m_charSpacing != 0 && std::isfinite(w->m_charSpacing) && n > 0 && width > 0) {
+            // n letters of width W at scale s with spacing v each are
+            // W s / 100 + n v wide, which a scale of 100 / W times that
+            // gives. What rounding took stays with the blanks: a percent of
+            // a long word is a wide step, and a slash or a full stop after
+            // it (a web address) would come out far too wide.
+            const float target = width * w->m_scale / 100.0f + n * w->m_charSpacing;
+            const float exact = 100.0f * target / width;
+            const int scale = WritableScale(std::floor(exact + 1e-3f));
+            if (scale > 0) {
+                w->m_letterScale = scale;
+                if (static_cast<float>(scale) == std::floor(exact + 1e-3f)) owed += target - width * scale / 100.0f;
+            }
+        }
+        if (w->m_spaceCount < 0) owed = 0;  // the tab sets where the next word starts
+        if (w->m_spaceCount <= 0) continue;
+        const bool spaced = w->m_spaceSpacing != 0 && !std::isnan(w->m_spaceSpacing);
+        if (!spaced && !(owed > 0)) continue;
         const float blank = SpaceWidth(w, measure);
         if (!(blank > 0)) continue;
-        // A blank of width b at scale s with spacing v is b s / 100 + v wide:
-        // the scale s + 100 v / b, rounded down so the line never grows.
-        const float scale = std::floor(w->m_spaceScale + 100.0f * w->m_spaceSpacing / blank + 1e-3f);
-        if (!std::isfinite(scale)) continue;
-        w->m_blankScale = static_cast<int>(std::max(1.0f, std::min(600.0f, scale)));
+        // A blank of width b at scale s with spacing v is b s / 100 + v wide.
+        const float m = static_cast<float>(w->m_spaceCount);
+        const float target = blank * w->m_spaceScale / 100.0f + (spaced ? w->m_spaceSpacing : 0) + owed / m;
+        const float exact = 100.0f * target / blank;
+        const int scale = WritableScale(std::floor(exact + 1e-3f));
+        if (scale < 0) continue;
+        if (spaced || scale != w->m_spaceScale) w->m_blankScale = scale;
+        owed = static_cast<float>(scale) == std::floor(exact + 1e-3f) ? m * (target - blank * scale / 100.0f) : 0;
     }
 }

@@ -49,9 +49,10 @@ bool calcWordsCompressBetweenTab(std::vector<nsPDFData::CTextWord*>& run, int sc
 // The line of a text box, written in direction 0, 90 or 270 degrees.
 void calcTextboxCompress(nsPDFData::CTextLine& line, int direction, GetStringWidthFunc measure);
 
-// After the line's spacing is written: the scale of each word's blanks that
-// gives them the width their scale and spacing give (m_blankScale), never
-// wider.
+// After the line's spacing is written: the scale of each word's letters
+// (m_letterScale) and of its blanks (m_blankScale) that gives them the width
+// their scale and spacing give. Each is rounded down, and what the rounding
+// takes goes to the next blank, so the line never grows and keeps its width.
 void calcBlankScales(const nsPDFData::CTextLine& line, GetStringWidthFunc measure);
 
 void addCompressedFontInfo(nsPDFData::CTextWord* word, CompressedFontList& fonts);

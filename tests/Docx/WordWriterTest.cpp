@@ -223,6 +223,20 @@ TEST_F(CWordWriterTest, SpaceRunWritesItsBlankScaleInsteadOfSpacing) {
     EXPECT_NE(run.find(L"<w:t> </w:t>"), std::wstring::npos) << run;
 }
 
+// A word whose letter spacing a scale carries is written with that scale
+// alone, for the same reason.
+TEST_F(CWordWriterTest, WordRunWritesItsLetterScaleInsteadOfSpacing) {
+    auto word = MakeWord(L"abc");
+    word->m_charSpacing = -0.25f;
+    const std::wstring spaced = CWordWriter::writeWordCharacters(word.get(), relations);
+    EXPECT_NE(spaced.find(L"<w:spacing w:val=\"-5\" />"), std::wstring::npos) << spaced;
+    word->m_letterScale = 95;
+    const std::wstring run = CWordWriter::writeWordCharacters(word.get(), relations);
+    EXPECT_NE(run.find(L"<w:w w:val=\"95\" />"), std::wstring::npos) << run;
+    EXPECT_EQ(run.find(L"<w:spacing"), std::wstring::npos) << run;
+    EXPECT_NE(run.find(L"<w:t>abc</w:t>"), std::wstring::npos) << run;
+}
+
 TEST_F(CWordWriterTest, SpaceCountZeroStillWritesRun) {
     auto word = MakeWord(L"a");
     word->m_spaceCount = 0;

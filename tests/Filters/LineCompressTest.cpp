@@ -400,3 +400,47 @@ TEST_F(LineCompressTest, BlanksCarryTheirSpacingAsAScale) {
         EXPECT_EQ(WordAt(line.get(), 1)->m_blankScale, 0);
     }
 }
+
+// A word's letter spacing is carried by a scale of its letters as well,
+// for readers that give a run's last character no spacing: the scale gives
+// the letters the width their scale and spacing give, rounded down, and
+// what the rounding takes goes to the next blank (past a word that touches
+// the next, never past a tab), so the line keeps its width.
+TEST_F(LineCompressTest, LettersCarryTheirSpacingAsAScale) {
+    struct {
+        const char* name;
+        int scale;       // of the first word's letters
+        float spacing;   // on each of its two letters, points
+        int count;       // blanks after it (-1 a tab)
+        float spacing1;  // on each letter of the second word
+        int letters0, blanks0, letters1, blanks1;  // expected, 0: none
+    } cases[] = {
+        // "aa" is 10 wide, a blank 2.5: 10 - 0.4 = 9.6 of 10.
+        {"exact", 100, -0.2f, 1, 0, 96, 0, 0, 0},
+        // 9.54: 95 %, and the 0.04 left goes to the blank: 2.54 of 2.5.
+        {"rounded", 100, -0.23f, 1, 0, 95, 101, 0, 0},
+        {"scaled and spread", 90, 0.3f, 1, 0, 96, 0, 0, 0},
+        // The touching word keeps its own scale (9.56: 95 %), and its blank
+        // takes both words' rounding: 2.6 of 2.5.
+        {"touching", 100, -0.23f, 0, -0.22f, 95, 0, 95, 104},
+        {"tab", 100, -0.23f, -1, 0, 95, 0, 0, 0},
+        {"narrower than nothing", 100, -6.0f, 1, 0, 1, 0, 0, 0},
+        {"no spacing", 100, 0, 1, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> line(ThreeWords(2.5f));
+        CTextWord* first = WordAt(line.get(), 0);
+        CTextWord* second = WordAt(line.get(), 1);
+        first->m_scale = c.scale;
+        first->m_charSpacing = c.spacing;
+        first->m_spaceCount = c.count;
+        second->m_charSpacing = c.spacing1;
+        second->m_spaceCount = 1;
+        calcBlankScales(*line, FakeMeasure);
+        EXPECT_EQ(first->m_letterScale, c.letters0) << c.name;
+        EXPECT_EQ(first->m_blankScale, c.blanks0) << c.name;
+        EXPECT_EQ(second->m_letterScale, c.letters1) << c.name;
+        EXPECT_EQ(second->m_blankScale, c.blanks1) << c.name;
+        EXPECT_EQ(WordAt(line.get(), 2)->m_letterScale, 0) << c.name;
+    }
+}

@@ -109,6 +109,30 @@ TEST(CRTFWriterTest, WritesAOneWordDocumentByteForByte) {
                                "\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 Hi\\par}");
 }
 
+// The letters' and blanks' spacing that a scale carries is written as
+// that scale alone.
+TEST(CRTFWriterTest, WritesTheScalesThatCarrySpacing) {
+    auto line = [](int letterScale, int blankScale) {
+        CTextWord* first = Word(L"Hi");
+        first->m_charSpacing = -0.25f;
+        first->m_spaceCount = 1;
+        first->m_spaceSpacing = -0.5f;
+        first->m_letterScale = letterScale;
+        first->m_blankScale = blankScale;
+        CTextPage* page = Page();
+        page->m_lstTexts.push_back(Flow({Block({Paragraph({Line({first, Word(L"Yo", 100)})})})}));
+        return Content(Job({page}));
+    };
+    const std::string spaced = line(0, 0);
+    EXPECT_NE(spaced.find("\\charscalex100\\expnd0\\expndtw-5 Hi\\charscalex100\\expnd-2\\expndtw-10  "),
+              std::string::npos)
+        << spaced;
+    const std::string scaled = line(95, 80);
+    EXPECT_NE(scaled.find("\\charscalex95\\expnd0\\expndtw0 Hi\\charscalex80\\expnd0\\expndtw0  "),
+              std::string::npos)
+        << scaled;
+}
+
 TEST(CRTFWriterTest, PagesSectionsAndColumns) {
     auto twoColumns = [] {
         CTextLine* left = Block({Paragraph({Line({Word(L"L", 50)})})});
