@@ -486,8 +486,11 @@ public:
 private:
     // A holder is walked again only when reached deeper than before, so its
     // deepest forms are cut; each is walked at most kMaxFormNesting times.
+    // Past that depth every form under it is cut alike, so a holder reached
+    // deeper (a pattern or a font that lists itself) counts as reached there.
     void Visit(pdf_obj* obj, int level) {
         if (!pdf_is_dict(m_ctx, obj)) return;
+        if (level > kMaxFormNesting) level = kMaxFormNesting;
         const int num = pdf_to_num(m_ctx, obj);
         if (num > 0) {
             auto found = m_levels.find(num);
