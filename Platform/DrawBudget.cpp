@@ -857,6 +857,12 @@ void MeshPrepare(fz_context* ctx, void* arg, fz_vertex* v, const float* c) {
     fz_convert_color(ctx, shd->colorspace, from, m->to, v->c, nullptr, m->cp);
 }
 
+// v as a pixel index held to [lo, hi]; lo when it is not a number.
+int PixelWithin(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;
+    return v > hi ? hi : static_cast<int>(v);
+}
+
 void MeshTriangle(fz_context* ctx, void* arg, fz_vertex* a, fz_vertex* b, fz_vertex* c) {
     MeshPainter* m = static_cast<MeshPainter*>(arg);
     if (m->stopped || ((++m->painted & 4095) == 0 && StopRequested())) {
@@ -870,10 +876,11 @@ void MeshTriangle(fz_context* ctx, void* arg, fz_vertex* a, fz_vertex* b, fz_ver
     const int n = fz_pixmap_components(ctx, m->pix);  // colours and alpha
     const ptrdiff_t stride = fz_pixmap_stride(ctx, m->pix);
     unsigned char* samples = fz_pixmap_samples(ctx, m->pix);
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a->p.x, b->p.x, c->p.x}))));
-    const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a->p.x, b->p.x, c->p.x}))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a->p.y, b->p.y, c->p.y}))));
-    const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a->p.y, b->p.y, c->p.y}))));
+    // Clamped before they become pixels: a vertex may lie far past any int.
+    const int x0 = PixelWithin(std::floor(std::min({a->p.x, b->p.x, c->p.x})), 0, w);
+    const int x1 = PixelWithin(std::ceil(std::max({a->p.x, b->p.x, c->p.x})), -1, w - 1);
+    const int y0 = PixelWithin(std::floor(std::min({a->p.y, b->p.y, c->p.y})), 0, h);
+    const int y1 = PixelWithin(std::ceil(std::max({a->p.y, b->p.y, c->p.y})), -1, h - 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             // The pixel's centre in barycentric terms.
