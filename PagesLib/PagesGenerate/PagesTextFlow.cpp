@@ -90,11 +90,67 @@ float SetLineEnd(const CTextLine& line, float indent, float left, GetStringWidth
     return x;
 }
 
+bool HoldsTable(const CTextLine& section) {
+    for (CTextBase* child : section.m_lstChildren)
+        if (child->m_type == CTextBase::emTable) return true;
+    return false;
+}
+
+// The blocks of a flow that one paragraph at least runs through from a
+// column into the next, when they are columns of lines alone, side by side
+// from left to right at one pitch, every column but the last as wide as the
+// widest (the last may end short): the body sets them as columns of its
+// own, so each such paragraph stays one. Empty for any other flow.
+std::vector<CTextLine*> RunOnColumns(CTextLine* flow) {
+    std::vector<CTextLine*> blocks = Children(flow);
+    if (blocks.size() < 2 || blocks.size() != flow->m_lstChildren.size()) return {};
+    float widest = 0;
+    for (const CTextLine* block : blocks) widest = std::max(widest, block->m_layout.siz.sx);
+    const float pitch =
+        (blocks.back()->m_layout.pos.x - blocks.front()->m_layout.pos.x) / static_cast<float>(blocks.size() - 1);
+    // Columns of other widths would not be balanced: they would fill each
+    // column down to the paper's edge.
+    const float tolerance = std::max(6.0f, widest / 20);
+    bool runsOn = false;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        for (CTextBase* child : blocks[k]->m_lstChildren) {
+            const CTextLine* section = child->m_type == CTextBase::emTable ? nullptr : dynamic_cast<CTextLine*>(child);
+            if (!section || HoldsTable(*section)) return {};
+        }
+        if (k + 1 < blocks.size() && blocks[k]->m_layout.siz.sx < widest - tolerance) return {};
+        if (k == 0) continue;
+        const float step = blocks[k]->m_layout.pos.x - blocks[k - 1]->m_layout.pos.x;
+        if (step < widest - 1 || std::fabs(step - pitch) > tolerance) return {};
+        runsOn = runsOn || RunsOnInto(*blocks[k - 1], *blocks[k]);
+    }
+    return runsOn ? blocks : std::vector<CTextLine*>();
+}
+
+// Carries the paragraph that text ends with on into the first paragraph of
+// next: one paragraph, in the style of its first piece. Where either is not
+// so, next follows as it is.
+void AppendRunOn(std::wstring& text, const std::wstring& next) {
+    static const std::wstring kEnd = L"<sf:br/></sf:p>";
+    static const std::wstring kOpen = L"<sf:p ";
+    const size_t open = next.compare(0, kOpen.size(), kOpen) == 0 ? next.find(L'>') : std::wstring::npos;
+    if (open == std::wstring::npos || text.size() < kEnd.size() ||
+        text.compare(text.size() - kEnd.size(), kEnd.size(), kEnd) != 0) {
+        text += next;
+        return;
+    }
+    text.resize(text.size() - kEnd.size());
+    text.append(next, open + 1, std::wstring::npos);
+}
+
 }  // namespace
 
 std::wstring CPagesWriter::GetPdfBlocks(CTextLine* flow, bool last, bool noBreaks) {
     const std::vector<CTextLine*> blocks = Children(flow);
     if (m_bFlowText && blocks.size() == 1) return GetPdfSection(blocks[0], true, last, noBreaks, true, false, 0, last, false);
+    if (m_bFlowText) {
+        const std::vector<CTextLine*> columns = RunOnColumns(flow);
+        if (!columns.empty()) return GetPdfBodyColumns(columns, last, noBreaks);
+    }
 
     // Every block is laid as text boxes of its own at the block's place.
     // One box whose columns hold the blocks is what Pages itself makes, but
@@ -116,6 +172,53 @@ std::wstring CPagesWriter::GetPdfBlocks(CTextLine* flow, bool last, bool noBreak
     return std::wstring();
 }
 
+std::wstring CPagesWriter::GetPdfBodyColumns(const std::vector<CTextLine*>& blocks, bool last, bool noBreaks) {
+    // Each column is the pitch from its left edge to the next one's:
+    // LibreOffice's iWork import reads a column's width but not its spacing,
+    // so every paragraph leaves the gap free at its right instead. The last
+    // column takes its gap from the page's right margin, where there is room.
+    const size_t n = blocks.size();
+    float widest = 0;
+    for (const CTextLine* block : blocks) widest = std::max(widest, block->m_layout.siz.sx);
+    const float first = blocks.front()->m_layout.pos.x;
+    const float pitch = (blocks.back()->m_layout.pos.x - first) / static_cast<float>(n - 1);
+    SBodyColumns layout;
+    layout.left = std::max(0.0f, first);
+    layout.right = std::max(0.0f, m_fPageRight - (blocks.back()->m_layout.pos.x + pitch));
+    layout.pageWidth = m_fPageRight;
+    // Widths are shares of the layout's width; the columns are balanced, as
+    // a page sets its columns above what follows them.
+    for (size_t k = 0; k < n; ++k) {
+        const float width = k + 1 < n ? blocks[k + 1]->m_layout.pos.x - blocks[k]->m_layout.pos.x : pitch;
+        layout.widths.push_back(width / (pitch * static_cast<float>(n)));
+    }
+    const float gap = std::max(0.0f, pitch - widest);
+    const std::wstring id = BodyColumnsLayoutId(m_vecBodyColumns.size());
+    m_vecBodyColumns.push_back(std::move(layout));
+
+    std::wstring text = L"</sf:layout><sf:layout sf:style=\"" + id + L"\">";
+    m_bInBodyColumns = true;
+    m_fColumnGap = gap;
+    for (size_t k = 0; k < n; ++k) {
+        const bool lastBlock = k + 1 == n;
+        const std::wstring column =
+            GetPdfSection(blocks[k], true, last && lastBlock, noBreaks, lastBlock, false, 0, last && lastBlock, false);
+        if (k > 0 && RunsOnInto(*blocks[k - 1], *blocks[k])) {
+            AppendRunOn(text, column);
+            continue;
+        }
+        // A column that ends with its paragraph breaks to the next there.
+        static const std::wstring kEnd = L"<sf:br/></sf:p>";
+        if (k > 0 && !noBreaks && text.size() >= kEnd.size() &&
+            text.compare(text.size() - kEnd.size(), kEnd.size(), kEnd) == 0)
+            text.replace(text.size() - kEnd.size(), kEnd.size(), L"<sf:contbr/></sf:p>");
+        text += column;
+    }
+    m_bInBodyColumns = false;
+    m_fColumnGap = 0;
+    return text + L"</sf:layout><sf:layout sf:style=\"layout-style-20\">";
+}
+
 namespace {
 
 // A section of lines: not blank, not a table.
@@ -123,12 +226,6 @@ CTextLine* TextSection(CTextBase* node) {
     if (node->m_type == CTextBase::emTable) return nullptr;
     CTextLine* section = dynamic_cast<CTextLine*>(node);
     return section && !section->m_bBlank ? section : nullptr;
-}
-
-bool HoldsTable(const CTextLine& section) {
-    for (CTextBase* child : section.m_lstChildren)
-        if (child->m_type == CTextBase::emTable) return true;
-    return false;
 }
 
 // The section's rectangle on the page; its lines' when it has none.
@@ -322,7 +419,7 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
         // right of the block.
         float l = section->m_leftIndent - m_fIndentShift;
         float first = firstParagraph ? l + section->m_firstIndent : l;
-        float r = section->m_rightIndent;
+        float r = section->m_rightIndent + (m_bInBodyColumns ? m_fColumnGap : 0);
         if (cellIndent) {
             if (l > 0) l -= 2;
             if (first > 0) first -= 2;
@@ -357,8 +454,9 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
             w = Frac(spaceBefore) + m_fSpacingCarry;
         }
         m_fSpacingCarry = w >= 0.01f ? Frac(w) : w;
-        const std::wstring name = m_pStyleSheetHelper->GetCurLineStyleNameStr(
-            spacing, tabs, spaceBefore, spaceAfter, l, r, first, 2, alone ? m_fPageWidth : -1, tabKinds);
+        const std::wstring name =
+            m_pStyleSheetHelper->GetCurLineStyleNameStr(spacing, tabs, spaceBefore, spaceAfter, l, r, first, 2,
+                                                        alone && !m_bInBodyColumns ? m_fPageWidth : -1, tabKinds);
         result += m_pTextHelper->GetParagraphElement(name, paragraph + end);
         paragraph.clear();
         lines.clear();

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "Common/CommonFunction.h"
 
 using namespace nsPDFData;
@@ -52,6 +54,9 @@ void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const
     m_bTableStyleWritten = m_bImageStyleWritten = m_bAfterTable = false;
     m_nSpaceStyleIndex = m_nPictureIndex = m_nTableIndex = 0;
     m_nLayoutStyleIndex = 23;
+    m_vecBodyColumns.clear();
+    m_bInBodyColumns = false;
+    m_fColumnGap = 0;
     m_nMaxOrder = 65535;
     m_fPageWidth = m_fSpacingCarry = 0;
     m_nPageCount = pageCount;
@@ -235,6 +240,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     // The document-wide texts run to megabytes: each goes to the part as it
     // is, never joined into a copy first.
     m_package.WriteMain(m_strLayoutStyles);
+    WriteBodyColumnLayouts();
     m_package.AppendSpoolToMain(m_nAnonSpool);
     // The paragraph styles recorded during the job, widened to the widest
     // page in flowing layout, follow the graphic and table styles.
@@ -267,6 +273,26 @@ void CPagesWriter::WriteSectionStyles() {
     for (size_t i = 0; i < count; ++i) {
         m_pStyleSheetHelper->AppendSectionStyleStr(slice, widest, i, m_bFlowText);
         if (slice.size() >= 65536 || i + 1 == count) {
+            m_package.WriteMain(slice);
+            slice.clear();
+        }
+    }
+}
+
+void CPagesWriter::WriteBodyColumnLayouts() {
+    // A page narrower than the widest keeps its columns where they stand:
+    // the body is as wide as the widest page.
+    const float widest = m_pInfoHelper->GetMaxPageWidth();
+    std::wstring slice;
+    for (size_t i = 0; i < m_vecBodyColumns.size(); ++i) {
+        const SBodyColumns& layout = m_vecBodyColumns[i];
+        std::wstring columns;
+        for (size_t k = 0; k < layout.widths.size(); ++k)
+            columns += m_pStyleSheetHelper->GetColumnStr(static_cast<int>(k), 0, layout.widths[k], true);
+        slice += m_pStyleSheetHelper->GetBodyColumnsLayoutStyleStr(
+            BodyColumnsLayoutId(i), columns, layout.left,
+            layout.right + std::max(0.0f, widest - layout.pageWidth));
+        if (slice.size() >= 65536 || i + 1 == m_vecBodyColumns.size()) {
             m_package.WriteMain(slice);
             slice.clear();
         }

@@ -50,6 +50,9 @@ public:
 
     // Text flow.
     std::wstring GetPdfBlocks(nsPDFData::CTextLine* flow, bool lastFlow, bool noBreaks);
+    // A flow whose paragraphs run on from one column into the next, in flowing
+    // layout: its blocks as the columns of a layout of the body (see .cpp).
+    std::wstring GetPdfBodyColumns(const std::vector<nsPDFData::CTextLine*>& blocks, bool lastFlow, bool noBreaks);
     std::wstring GetPdfSection(nsPDFData::CTextLine* block, bool alone, bool pageEnd, bool noBreaks, bool lastBlock,
                                bool ownSpacing, float spacingFactor, bool lastFlow, bool cellIndent);
     std::wstring GetPdfLines(nsPDFData::CTextLine* section, bool alone, bool pageEnd, bool noBreaks, bool lastChild,
@@ -79,6 +82,11 @@ private:
     void FreeHelpers();
     // Writes the recorded paragraph styles into index.xml in slices.
     void WriteSectionStyles();
+    // Writes the layouts of the body's columns, widened to the widest page.
+    void WriteBodyColumnLayouts();
+    static std::wstring BodyColumnsLayoutId(size_t index) {
+        return L"layout-style-columns-" + std::to_wstring(index + 1);
+    }
 
     CPagesTableHelper* m_pTableHelper = nullptr;  // the table being written; not owned
     std::unique_ptr<CPaegsTextHelper> m_pTextHelper;
@@ -134,6 +142,19 @@ private:
     float m_fBoxGrow = 0;
     // The width of the page being written: a text box grows no further.
     float m_fPageRight = 0;
+    // While a flow is written as columns of the body: the room its
+    // paragraphs leave at their right for the gap to the next column (the
+    // columns' own spacing is not read by every reader).
+    bool m_bInBodyColumns = false;
+    float m_fColumnGap = 0;
+    // The layouts of the body's columns, written with the styles at the end,
+    // when the widest page is known. Widths are the columns' shares; the
+    // columns are balanced.
+    struct SBodyColumns {
+        float left = 0, right = 0, pageWidth = 0;
+        std::vector<float> widths;
+    };
+    std::vector<SBodyColumns> m_vecBodyColumns;
 };
 
 }  // namespace nsPagesWriter

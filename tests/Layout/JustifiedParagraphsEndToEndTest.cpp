@@ -13,7 +13,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,34 +99,13 @@ protected:
     std::string m_dir;
 };
 
-// The document's paragraphs. Word and RTF hold a paragraph that runs on
-// into the next column as one, with a column break in it; Pages sets each
-// column as a text box of its own, so there each is cut where LibreOffice
-// began a new column inside it.
-std::vector<std::string> ExpectedPieces(const std::string& fixture, const std::string& type) {
-    std::set<std::string> starts;
-    if (type == "pages") {
-        for (const std::string& w : Lines(ReadAll(kFixtures + "/" + fixture + ".column-starts.txt"))) starts.insert(w);
-    }
+// The document's paragraphs. A paragraph that runs on into the next column
+// is one, with a column break in it in Word and RTF, across the body's
+// columns in Pages.
+std::vector<std::string> ExpectedParagraphs(const std::string& fixture) {
     std::vector<std::string> out;
-    for (const std::string& paragraph : Lines(ReadAll(kFixtures + "/" + fixture + ".paragraphs.txt"))) {
-        std::string piece;
-        std::string tidy = Tidy(paragraph);
-        size_t at = 0;
-        while (at <= tidy.size()) {
-            size_t end = tidy.find_first_of(" \t", at);
-            if (end == std::string::npos) end = tidy.size();
-            std::string word = tidy.substr(at, end - at);
-            if (starts.count(word) && !piece.empty()) {
-                out.push_back(piece);
-                piece.clear();
-            }
-            if (!piece.empty()) piece += tidy[at - 1];
-            piece += word;
-            at = end + 1;
-        }
-        out.push_back(piece);
-    }
+    for (const std::string& paragraph : Lines(ReadAll(kFixtures + "/" + fixture + ".paragraphs.txt")))
+        out.push_back(Tidy(paragraph));
     return out;
 }
 
@@ -144,7 +122,7 @@ TEST_P(CJustifiedParagraphsEndToEndTest, HoldsTheDocumentsParagraphs) {
               0);
     std::vector<std::string> got;
     for (const std::string& p : Lines(listing)) got.push_back(Tidy(p));
-    const std::vector<std::string> expected = ExpectedPieces(c.fixture, c.type);
+    const std::vector<std::string> expected = ExpectedParagraphs(c.fixture);
     ASSERT_EQ(Lines(ReadAll(kFixtures + "/" + c.fixture + ".paragraphs.txt")).size(), c.paragraphs);
     EXPECT_EQ(got.size(), expected.size()) << c.fixture << " " << c.type;
     for (size_t k = 0; k < std::min(got.size(), expected.size()); ++k)

@@ -11,8 +11,8 @@ Usage: check_paragraphs.py CONVERTER FIXTURES_DIR [--roads NAME,...] [NAME...]
 A paragraph of one letter alone is an initial set apart (a drop capital in
 its text box): it is read as the start of the paragraph after it. CJK
 paragraphs are compared as their text without blanks. A paragraph that runs
-on into the next column is one in Word and RTF, a piece per column in Pages
-(the fixture's "runs_on").
+on into the next column is one (the fixture's "runs_on" names the pieces the
+typeset columns cut).
 """
 import glob
 import io
@@ -198,10 +198,9 @@ def main():
                 cjk = fixture["cjk"]
                 expected = []
                 for number, page in enumerate(fixture["pages"]):
-                    # Word and RTF set a paragraph that runs on into the next
-                    # column as one; Pages keeps a piece per column.
+                    # A paragraph that runs on into the next column is one.
                     runs_on = fixture.get("runs_on", [])
-                    joined = set(runs_on[number]) if reader in ("docx", "rtf") and number < len(runs_on) else set()
+                    joined = set(runs_on[number]) if reader and number < len(runs_on) else set()
                     carried = False
                     for k, p in enumerate(page):
                         p = list(p) if not cjk else [p]

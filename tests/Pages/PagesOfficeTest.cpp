@@ -31,7 +31,7 @@ const Printed kPrinted[] = {
     {"docx/plain.pdf", "--flowing-text", true},
     {"docx/columns.pdf", "", false},        {"images/pictures.pdf", "", true},
     {"images/drawings.pdf", "", true},      {"pages/shapes.pdf", "", true},
-    {"pages/wide-substitute.pdf", "", false},
+    {"pages/wide-substitute.pdf", "", false}, {"justify/columns3-10.pdf", "--flowing-text", true},
 };
 
 const char* const kTables[] = {"merged-styled", "ruled-3x3", "two-tables"};
@@ -127,6 +127,29 @@ TEST_F(PagesOfficeTest, PrintsTheLinesOfTextSetInAWiderSubstitute) {
     const Printed& wide = kPrinted[7];
     ASSERT_STREQ(wide.pdf, "pages/wide-substitute.pdf");
     EXPECT_EQ(testsupport::PdfText(PrintOf(wide)), testsupport::PdfText(kRoot + "/tests/fixtures/" + wide.pdf));
+}
+
+// Three justified columns that paragraphs run through, in the body: every
+// printed line starts in one of the page's columns (54, 226 and 398 points;
+// a first line 10 further in), and each column holds lines.
+TEST_F(PagesOfficeTest, PrintsRunOnParagraphsInTheirColumns) {
+    const Printed& columns = kPrinted[8];
+    ASSERT_STREQ(columns.pdf, "justify/columns3-10.pdf");
+    std::string boxes;
+    Shell("pdftotext -bbox-layout " + Quote(PrintOf(columns)) + " -", &boxes);
+    const float lefts[] = {54, 226, 398};
+    int held[3] = {0, 0, 0};
+    int lines = 0;
+    for (size_t at = boxes.find("<line xMin=\""); at != std::string::npos;
+         at = boxes.find("<line xMin=\"", at + 1)) {
+        const float x = std::stof(boxes.substr(at + 12, 16));
+        ++lines;
+        for (int k = 0; k < 3; ++k)
+            if (x > lefts[k] - 6 && x < lefts[k] + 16) ++held[k];
+    }
+    EXPECT_GT(lines, 60);
+    EXPECT_EQ(held[0] + held[1] + held[2], lines);
+    for (int k = 0; k < 3; ++k) EXPECT_GT(held[k], lines / 5) << "column " << k + 1;
 }
 
 TEST_F(PagesOfficeTest, PrintsEveryPicture) {

@@ -281,6 +281,93 @@ TEST_F(CPagesWriterTest, ThreeBlocksMakeThreeTextBoxesUnderTheirTables) {
     EXPECT_LT(xml.find("<sl:drawables><sl:page-group sl:page=\"1\">"), xml.rfind("<sf:text-storage sf:kind=\"body\">"));
 }
 
+// Columns of one width that a paragraph runs through: the text boxes would
+// cut it in two, so in flowing layout the flow becomes a layout of the body
+// with balanced columns. Each column but the last takes the gap after it,
+// which every paragraph leaves free at its right, since LibreOffice reads no
+// column spacing. The paragraph that runs on is one; a column that ends
+// with its paragraph breaks to the next there.
+TEST_F(CPagesWriterTest, ColumnsARunOnParagraphRunsThroughAreColumnsOfTheBody) {
+    SetUpTemp();
+    auto page = Page();
+    CTextLine* first = Section({Line({W(L"alpha", 72, 72)}), Line({W(L"beta", 72, 86)})});
+    first->m_bRunsOn = true;
+    CTextLine* second = Section({Line({W(L"gamma", 252, 72)})});
+    second->m_bContinues = true;
+    CTextLine* third = Section({Line({W(L"delta", 432, 72)})});
+    CTextLine* left = Block({first});
+    CTextLine* middle = Block({second});
+    CTextLine* right = Block({third});
+    page->m_lstTexts.push_back(Flow({left, middle, right}));
+    for (CTextLine* block : {left, middle, right}) block->m_layout.siz.sx = 160;
+    const std::string xml = Convert({page.get()}, false);
+    ASSERT_FALSE(xml.empty());
+
+    EXPECT_EQ(Count(xml, "<sf:text-storage sf:kind=\"textbox\">"), 0u);
+    // Columns 180, 180 and 160 + the gap of 20: shares of 540; the layout
+    // starts at the first column and ends 20 short of the last one's gap.
+    const size_t style =
+        xml.find("<sf:layoutstyle sf:parent-ident=\"layout-style-20\" sfa:ID=\"layout-style-columns-1\">");
+    ASSERT_NE(style, std::string::npos);
+    const std::string layout = xml.substr(style, xml.find("</sf:layoutstyle>", style) - style);
+    EXPECT_NE(layout.find("<sf:columns sf:equal-columns=\"true\">"), std::string::npos);
+    EXPECT_EQ(Count(layout, "<sf:column sf:index="), 3u);
+    EXPECT_EQ(Count(layout, "sf:width=\"0.333333\""), 3u) << layout;
+    EXPECT_NE(layout.find("sf:left=\"72\""), std::string::npos) << layout;
+    EXPECT_NE(layout.find("sf:right=\"0\""), std::string::npos) << layout;
+    EXPECT_NE(xml.find("<sf:rightIndent><sf:number sfa:number=\"20\""), std::string::npos);
+
+    const size_t body = xml.rfind("<sf:text-storage sf:kind=\"body\">");
+    const size_t open = xml.find("<sf:layout sf:style=\"layout-style-columns-1\">", body);
+    ASSERT_NE(open, std::string::npos);
+    const size_t close = xml.find("</sf:layout>", open);
+    const std::string columns = xml.substr(open, close - open);
+    EXPECT_EQ(Count(columns, "<sf:p "), 2u) << columns;
+    // alpha, beta and gamma are one paragraph; delta opens the last column.
+    const size_t gamma = columns.find(">gamma ");
+    ASSERT_NE(gamma, std::string::npos);
+    EXPECT_EQ(columns.rfind("<sf:p ", gamma), columns.find("<sf:p "));
+    EXPECT_LT(columns.find("<sf:contbr/></sf:p>"), columns.find(">delta "));
+    EXPECT_EQ(Count(columns, "<sf:contbr/>"), 1u);
+    // The body goes on in its own layout after the columns.
+    const std::string back = "</sf:layout><sf:layout sf:style=\"layout-style-20\">";
+    EXPECT_EQ(xml.compare(close, back.size(), back), 0);
+}
+
+// Columns of other widths or pitches, or a flow no paragraph runs through,
+// keep their text boxes: unbalanced columns would fill down to the paper's
+// edge. The last column may end short.
+TEST_F(CPagesWriterTest, OtherColumnsKeepTheirTextBoxes) {
+    struct Case {
+        std::vector<float> x, width;
+        bool runsOn, boxes;
+    };
+    const Case cases[] = {
+        {{72, 252}, {160, 100}, true, false},            // the last column ends short
+        {{72, 252}, {100, 160}, true, true},             // a narrower first column
+        {{72, 252, 400}, {160, 140, 140}, true, true},   // another pitch
+        {{72, 252, 432}, {160, 160, 160}, false, true},  // no paragraph runs on
+    };
+    for (const Case& c : cases) {
+        SetUpTemp();
+        auto page = Page();
+        auto* flow = new CTextLine(CTextBase::emFlow);
+        for (size_t k = 0; k < c.x.size(); ++k) {
+            CTextLine* section = Section({Line({W(L"w" + std::to_wstring(k), c.x[k], 72)})});
+            section->m_bRunsOn = c.runsOn && k + 1 < c.x.size();
+            section->m_bContinues = c.runsOn && k > 0;
+            CTextLine* block = Block({section});
+            block->m_layout.siz.sx = c.width[k];
+            flow->m_lstChildren.push_back(block);
+        }
+        page->m_lstTexts.push_back(flow);
+        const std::string xml = Convert({page.get()}, false);
+        const std::string name = std::to_string(c.x.size()) + " columns, first " + std::to_string(c.width[0]);
+        EXPECT_EQ(Count(xml, "<sf:text-storage sf:kind=\"textbox\">"), c.boxes ? c.x.size() : 0u) << name;
+        EXPECT_EQ(xml.find("layout-style-columns-") == std::string::npos, c.boxes) << name;
+    }
+}
+
 // A block's paragraphs go into one text box per run of sections with one
 // left indent, the box standing at that indent, so no paragraph keeps a left
 // indent for LibreOffice to add the first-line one to; a gap or a table ends
