@@ -212,15 +212,17 @@ std::wstring CPageStyleSheetHelepr::GetColumnStr(int index, float spacing, float
     return m_xml.GetNode(true, L"sf:column", attributes);
 }
 
-std::wstring CPageStyleSheetHelepr::GetBodyColumnsLayoutStyleStr(const std::wstring& id, const std::wstring& columns,
+std::wstring CPageStyleSheetHelepr::GetBodyLayoutStyleStr(const std::wstring& id, const std::wstring& columns,
                                                                 float left, float right) const {
-    const std::wstring set = m_xml.GetNodeWithAttriAndContentWStr(L"sf:columns", L"sf:equal-columns", L"true", columns);
+    std::wstring properties;
+    if (!columns.empty())
+        properties = m_xml.GetNodeWithContentWStr(
+            L"sf:columns", m_xml.GetNodeWithAttriAndContentWStr(L"sf:columns", L"sf:equal-columns", L"true", columns));
     const std::wstring names[] = {L"sf:top", L"sf:left", L"sf:bottom", L"sf:right"};
     const std::wstring values[] = {L"0", Num(left), L"0", Num(right)};
-    const std::wstring margins = m_xml.GetNodeWithAttriWStr(true, 4, L"sf:padding", names, values);
-    return CreateStyleStr(L"sf:layoutstyle", L"layout-style-20", id,
-                          m_xml.GetNodeWithContentWStr(L"sf:columns", set) +
-                              m_xml.GetNodeWithContentWStr(L"sf:layoutMargins", margins));
+    properties += m_xml.GetNodeWithContentWStr(L"sf:layoutMargins",
+                                               m_xml.GetNodeWithAttriWStr(true, 4, L"sf:padding", names, values));
+    return CreateStyleStr(L"sf:layoutstyle", L"layout-style-20", id, properties);
 }
 
 // --- Table styles -------------------------------------------------------------

@@ -76,10 +76,10 @@ public:
                                   bool filled, bool stroked) const;
     std::wstring GetTextBoxLayoutStyleStr(const std::wstring& id, const std::wstring& columns) const;
     std::wstring GetColumnStr(int index, float spacing, float width, bool withSpacing) const;
-    // A layout of the body whose text stands in the given columns (sf:column
-    // elements) of one width, balanced, left and right points in from the
-    // page's edges.
-    std::wstring GetBodyColumnsLayoutStyleStr(const std::wstring& id, const std::wstring& columns, float left,
+    // A layout of the body whose text stands left and right points in from
+    // the page's edges, in the given columns (sf:column elements) of one
+    // width, balanced; in one column when there are none.
+    std::wstring GetBodyLayoutStyleStr(const std::wstring& id, const std::wstring& columns, float left,
                                               float right) const;
 
     std::wstring GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b, float a) const;

@@ -60,7 +60,9 @@ void CPagesWriter::GetLogicTable(CLogicTable* table) {
 
     // Cell text is measured from its cell, never from a shifted text box.
     const float shift = m_fIndentShift;
+    const bool inBody = m_bInBody;
     m_fIndentShift = 0;
+    m_bInBody = false;
     std::wstring styles;
     if (!m_bTableStyleWritten) {
         m_bTableStyleWritten = true;
@@ -77,6 +79,7 @@ void CPagesWriter::GetLogicTable(CLogicTable* table) {
     m_strAnonStyles += styles;
     m_pTableHelper = outer;
     m_fIndentShift = shift;
+    m_bInBody = inBody;
 }
 
 }  // namespace nsPagesWriter

@@ -126,19 +126,51 @@ std::vector<CTextLine*> RunOnColumns(CTextLine* flow) {
     return runsOn ? blocks : std::vector<CTextLine*>();
 }
 
-// Carries the paragraph that text ends with on into the first paragraph of
-// next: one paragraph, in the style of its first piece. Where either is not
-// so, next follows as it is.
-void AppendRunOn(std::wstring& text, const std::wstring& next) {
+// The height of a first line's text without its raised initial: its first
+// word, one letter, set taller than the rest of the line and than the next
+// line, which is as tall as that rest. 0 for any other line.
+float RaisedInitialRest(const CTextLine& first, const CTextLine& second) {
+    const std::vector<const CTextWord*> words = WrittenWords(first);
+    if (words.size() < 2 || words.front()->m_text.size() != 1) return 0;
+    float rest = 0, next = 0;
+    for (size_t i = 1; i < words.size(); ++i) rest = std::max(rest, words[i]->m_textSize.sy);
+    for (const CTextWord* w : WrittenWords(second)) next = std::max(next, w->m_textSize.sy);
+    if (rest <= 0 || words.front()->m_textSize.sy <= rest + 0.01f || std::fabs(next - rest) > 0.01f) return 0;
+    return rest;
+}
+
+// The section that carries on child's paragraph below its initial, when
+// child is the lines beside one.
+CTextLine* BelowInitial(const CTextLine* child, CTextBase* next) {
+    auto* below = dynamic_cast<CTextLine*>(next);
+    if (!child->m_pInitialBox || !child->m_pInitialWord || !below || below->m_bBlank ||
+        next->m_type == CTextBase::emTable || !below->m_bBelowInitial)
+        return nullptr;
+    return below;
+}
+
+// Goes on with the paragraph that text ends with in the first paragraph of
+// next, as one paragraph: in the style of next's (the lines below an
+// initial) when nextStyle, else in its own (a paragraph that runs on into
+// the next column). Where either is not so, next follows as it is.
+void JoinParagraph(std::wstring& text, const std::wstring& next, bool nextStyle) {
     static const std::wstring kEnd = L"<sf:br/></sf:p>";
     static const std::wstring kOpen = L"<sf:p ";
     const size_t open = next.compare(0, kOpen.size(), kOpen) == 0 ? next.find(L'>') : std::wstring::npos;
-    if (open == std::wstring::npos || text.size() < kEnd.size() ||
+    const size_t last = text.rfind(kOpen);
+    const size_t lastOpen = last == std::wstring::npos ? std::wstring::npos : text.find(L'>', last);
+    if (open == std::wstring::npos || lastOpen == std::wstring::npos || text.size() < kEnd.size() ||
         text.compare(text.size() - kEnd.size(), kEnd.size(), kEnd) != 0) {
         text += next;
         return;
     }
     text.resize(text.size() - kEnd.size());
+    if (nextStyle) {
+        const std::wstring words = text.substr(lastOpen + 1);
+        text.resize(last);
+        text.append(next, 0, open + 1);
+        text += words;
+    }
     text.append(next, open + 1, std::wstring::npos);
 }
 
@@ -146,7 +178,12 @@ void AppendRunOn(std::wstring& text, const std::wstring& next) {
 
 std::wstring CPagesWriter::GetPdfBlocks(CTextLine* flow, bool last, bool noBreaks) {
     const std::vector<CTextLine*> blocks = Children(flow);
-    if (m_bFlowText && blocks.size() == 1) return GetPdfSection(blocks[0], true, last, noBreaks, true, false, 0, last, false);
+    if (m_bFlowText && blocks.size() == 1) {
+        m_bInBody = true;
+        std::wstring text = GetPdfSection(blocks[0], true, last, noBreaks, true, false, 0, last, false);
+        m_bInBody = false;
+        return text;
+    }
     if (m_bFlowText) {
         const std::vector<CTextLine*> columns = RunOnColumns(flow);
         if (!columns.empty()) return GetPdfBodyColumns(columns, last, noBreaks);
@@ -182,7 +219,7 @@ std::wstring CPagesWriter::GetPdfBodyColumns(const std::vector<CTextLine*>& bloc
     for (const CTextLine* block : blocks) widest = std::max(widest, block->m_layout.siz.sx);
     const float first = blocks.front()->m_layout.pos.x;
     const float pitch = (blocks.back()->m_layout.pos.x - first) / static_cast<float>(n - 1);
-    SBodyColumns layout;
+    SBodyLayout layout;
     layout.left = std::max(0.0f, first);
     layout.right = std::max(0.0f, m_fPageRight - (blocks.back()->m_layout.pos.x + pitch));
     layout.pageWidth = m_fPageRight;
@@ -193,8 +230,8 @@ std::wstring CPagesWriter::GetPdfBodyColumns(const std::vector<CTextLine*>& bloc
         layout.widths.push_back(width / (pitch * static_cast<float>(n)));
     }
     const float gap = std::max(0.0f, pitch - widest);
-    const std::wstring id = BodyColumnsLayoutId(m_vecBodyColumns.size());
-    m_vecBodyColumns.push_back(std::move(layout));
+    const std::wstring id = BodyLayoutId(m_vecBodyLayouts.size());
+    m_vecBodyLayouts.push_back(std::move(layout));
 
     std::wstring text = L"</sf:layout><sf:layout sf:style=\"" + id + L"\">";
     m_bInBodyColumns = true;
@@ -204,7 +241,7 @@ std::wstring CPagesWriter::GetPdfBodyColumns(const std::vector<CTextLine*>& bloc
         const std::wstring column =
             GetPdfSection(blocks[k], true, last && lastBlock, noBreaks, lastBlock, false, 0, last && lastBlock, false);
         if (k > 0 && RunsOnInto(*blocks[k - 1], *blocks[k])) {
-            AppendRunOn(text, column);
+            JoinParagraph(text, column, false);
             continue;
         }
         // A column that ends with its paragraph breaks to the next there.
@@ -376,9 +413,24 @@ void CPagesWriter::AppendBlockTextBoxes(CTextLine* block, float boxLeft, bool la
 std::wstring CPagesWriter::GetPdfSection(CTextLine* block, bool alone, bool pageEnd, bool noBreaks, bool lastBlock,
                                          bool ownSpacing, float spacingFactor, bool lastFlow, bool cellIndent) {
     std::wstring text;
-    const CTextBase* lastChild = block->m_lstChildren.empty() ? nullptr : block->m_lstChildren.back();
-    for (CTextBase* node : block->m_lstChildren) {
-        const bool isLast = node == lastChild;
+    // In the body, each paragraph stands in a layout whose left margin is
+    // its left indent (its first line's, when that hangs), as text boxes do:
+    // LibreOffice adds the first-line indent to the left one, which Pages
+    // measures it from the edge, and adds a left indent again beside a box
+    // the text wraps round. A layout's margin it adds to neither.
+    const bool margins = m_bInBody && !m_bInBodyColumns;
+    float open = 0;  // the margin of the layout the text stands in; 0: the body's own
+    auto standAt = [&](float margin) {
+        if (!margins || std::fabs(margin - open) < 0.01f) return;
+        text += L"</sf:layout><sf:layout sf:style=\"";
+        text += margin < 0.01f ? std::wstring(L"layout-style-20") : MarginLayoutId(margin);
+        text += L"\">";
+        open = margin;
+    };
+    const std::vector<CTextBase*> nodes(block->m_lstChildren.begin(), block->m_lstChildren.end());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        CTextBase* node = nodes[i];
+        const bool isLast = i + 1 == nodes.size();
         if (node->m_type == CTextBase::emTable) {
             // A table standing directly in a block is written like one among
             // a section's lines.
@@ -387,12 +439,34 @@ std::wstring CPagesWriter::GetPdfSection(CTextLine* block, bool alone, bool page
         }
         CTextLine* child = dynamic_cast<CTextLine*>(node);
         if (!child) continue;
-        if (child->m_bBlank)
+        if (child->m_bBlank) {
             text += GetBlankSpaceStr(pageEnd, isLast, m_nPageCount, m_nCurPage, child->m_lineSpacing, isLast, lastBlock);
-        else
-            text += GetPdfLines(child, alone, pageEnd, noBreaks, isLast, lastBlock, block->m_layout.pos.x, ownSpacing,
-                                spacingFactor, lastFlow, cellIndent);
+            continue;
+        }
+        // The lines beside a drop capital and below it are one paragraph
+        // that wraps round the initial's box, at the indent of those below.
+        CTextLine* below = margins && !isLast ? BelowInitial(child, nodes[i + 1]) : nullptr;
+        const CTextLine& placed = below ? *below : *child;
+        const float margin = margins ? std::max(0.0f, placed.m_leftIndent + std::min(0.0f, placed.m_firstIndent)) : 0;
+        standAt(margin);
+        const float left = block->m_layout.pos.x + margin;
+        m_fIndentShift = margin;
+        if (below) {
+            ++i;
+            std::wstring lines = GetPdfLines(child, alone, pageEnd, noBreaks, false, lastBlock, left, ownSpacing,
+                                             spacingFactor, lastFlow, cellIndent);
+            JoinParagraph(lines,
+                          GetPdfLines(below, alone, pageEnd, noBreaks, i + 1 == nodes.size(), lastBlock, left,
+                                      ownSpacing, spacingFactor, lastFlow, cellIndent),
+                          true);
+            text += lines;
+        } else {
+            text += GetPdfLines(child, alone, pageEnd, noBreaks, isLast, lastBlock, left, ownSpacing, spacingFactor,
+                                lastFlow, cellIndent);
+        }
+        if (margins) m_fIndentShift = 0;
     }
+    standAt(0);
     return text;
 }
 
@@ -412,9 +486,23 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
     float previous = 0;
     std::vector<const CTextLine*> lines;  // of the open paragraph
 
+    // A raised initial would make its line a paragraph of its own, line
+    // spacing being a paragraph's: the line keeps the spacing of the lines
+    // after it, and the room the letter rises above them goes before the
+    // paragraph.
+    float raisedRest = 0, raisedRise = 0;
+    if (section->m_lineMode != lmExact) {
+        std::vector<const CTextLine*> firstTwo;
+        for (CTextBase* node : section->m_lstChildren) {
+            if (node->m_type == CTextBase::emTable || firstTwo.size() == 2) break;
+            if (const auto* line = dynamic_cast<const CTextLine*>(node)) firstTwo.push_back(line);
+        }
+        if (firstTwo.size() == 2) raisedRest = RaisedInitialRest(*firstTwo[0], *firstTwo[1]);
+    }
+
     // Closes the open paragraph with its end; final: the section's last.
     auto close = [&](const std::wstring& end, bool final) {
-        float spaceBefore = firstParagraph ? section->m_spaceBefore : 0;
+        float spaceBefore = firstParagraph ? section->m_spaceBefore + raisedRise * f : 0;
         // Indents are measured from the text box, which stands m_fIndentShift
         // right of the block.
         float l = section->m_leftIndent - m_fIndentShift;
@@ -491,6 +579,10 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
         float h = 0;
         const std::wstring words = GetPdfWords(line, lineTabs, lineTabKinds, left, h);
         if (section->m_lineMode == lmExact) h = section->m_lineSpacing;
+        if (!havePrevious && raisedRest > 0 && h > raisedRest) {
+            raisedRise = h - raisedRest;
+            h = raisedRest;
+        }
         if (!havePrevious) {
             paragraph = words;
         } else if (std::fabs(h - previous) > 0.01f) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Common/CommonFunction.h"
 
@@ -54,7 +55,9 @@ void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const
     m_bTableStyleWritten = m_bImageStyleWritten = m_bAfterTable = false;
     m_nSpaceStyleIndex = m_nPictureIndex = m_nTableIndex = 0;
     m_nLayoutStyleIndex = 23;
-    m_vecBodyColumns.clear();
+    m_vecBodyLayouts.clear();
+    m_mapMarginLayouts.clear();
+    m_bInBody = false;
     m_bInBodyColumns = false;
     m_fColumnGap = 0;
     m_nMaxOrder = 65535;
@@ -240,7 +243,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
     // The document-wide texts run to megabytes: each goes to the part as it
     // is, never joined into a copy first.
     m_package.WriteMain(m_strLayoutStyles);
-    WriteBodyColumnLayouts();
+    WriteBodyLayouts();
     m_package.AppendSpoolToMain(m_nAnonSpool);
     // The paragraph styles recorded during the job, widened to the widest
     // page in flowing layout, follow the graphic and table styles.
@@ -279,20 +282,33 @@ void CPagesWriter::WriteSectionStyles() {
     }
 }
 
-void CPagesWriter::WriteBodyColumnLayouts() {
+std::wstring CPagesWriter::MarginLayoutId(float margin) {
+    const long key = std::lround(margin * 100);
+    auto at = m_mapMarginLayouts.find(key);
+    if (at == m_mapMarginLayouts.end()) {
+        SBodyLayout layout;
+        layout.left = static_cast<float>(key) / 100;
+        at = m_mapMarginLayouts.emplace(key, m_vecBodyLayouts.size()).first;
+        m_vecBodyLayouts.push_back(std::move(layout));
+    }
+    return BodyLayoutId(at->second);
+}
+
+void CPagesWriter::WriteBodyLayouts() {
     // A page narrower than the widest keeps its columns where they stand:
-    // the body is as wide as the widest page.
+    // the body is as wide as the widest page. A layout of one column leaves
+    // that to its paragraphs' right indents, which are widened so.
     const float widest = m_pInfoHelper->GetMaxPageWidth();
     std::wstring slice;
-    for (size_t i = 0; i < m_vecBodyColumns.size(); ++i) {
-        const SBodyColumns& layout = m_vecBodyColumns[i];
+    for (size_t i = 0; i < m_vecBodyLayouts.size(); ++i) {
+        const SBodyLayout& layout = m_vecBodyLayouts[i];
         std::wstring columns;
         for (size_t k = 0; k < layout.widths.size(); ++k)
             columns += m_pStyleSheetHelper->GetColumnStr(static_cast<int>(k), 0, layout.widths[k], true);
-        slice += m_pStyleSheetHelper->GetBodyColumnsLayoutStyleStr(
-            BodyColumnsLayoutId(i), columns, layout.left,
-            layout.right + std::max(0.0f, widest - layout.pageWidth));
-        if (slice.size() >= 65536 || i + 1 == m_vecBodyColumns.size()) {
+        slice += m_pStyleSheetHelper->GetBodyLayoutStyleStr(
+            BodyLayoutId(i), columns, layout.left,
+            layout.right + (layout.widths.empty() ? 0.0f : std::max(0.0f, widest - layout.pageWidth)));
+        if (slice.size() >= 65536 || i + 1 == m_vecBodyLayouts.size()) {
             m_package.WriteMain(slice);
             slice.clear();
         }

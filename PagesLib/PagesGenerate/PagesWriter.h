@@ -4,6 +4,7 @@
 // with columns (the default), with tables, pictures and shapes as drawables.
 // A job: InitPagesConvert, WritePage per page, WritePagesFile, Close.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,11 +83,9 @@ private:
     void FreeHelpers();
     // Writes the recorded paragraph styles into index.xml in slices.
     void WriteSectionStyles();
-    // Writes the layouts of the body's columns, widened to the widest page.
-    void WriteBodyColumnLayouts();
-    static std::wstring BodyColumnsLayoutId(size_t index) {
-        return L"layout-style-columns-" + std::to_wstring(index + 1);
-    }
+    // Writes the body's own layouts, widened to the widest page.
+    void WriteBodyLayouts();
+    static std::wstring BodyLayoutId(size_t index) { return L"layout-style-body-" + std::to_wstring(index + 1); }
 
     CPagesTableHelper* m_pTableHelper = nullptr;  // the table being written; not owned
     std::unique_ptr<CPaegsTextHelper> m_pTextHelper;
@@ -147,14 +146,21 @@ private:
     // columns' own spacing is not read by every reader).
     bool m_bInBodyColumns = false;
     float m_fColumnGap = 0;
-    // The layouts of the body's columns, written with the styles at the end,
-    // when the widest page is known. Widths are the columns' shares; the
-    // columns are balanced.
-    struct SBodyColumns {
+    // While a flow of one block is written into the body (not into a text
+    // box or a table cell).
+    bool m_bInBody = false;
+    // The layouts of the body (its columns, or a margin of its own), written
+    // with the styles at the end, when the widest page is known. Widths are
+    // the columns' shares (none: one column); the columns are balanced.
+    struct SBodyLayout {
         float left = 0, right = 0, pageWidth = 0;
         std::vector<float> widths;
     };
-    std::vector<SBodyColumns> m_vecBodyColumns;
+    std::vector<SBodyLayout> m_vecBodyLayouts;
+    // The layouts of one column by their margin (hundredths of a point).
+    std::map<long, size_t> m_mapMarginLayouts;
+    // The layout of one column with the given left margin, made at its first use.
+    std::wstring MarginLayoutId(float margin);
 };
 
 }  // namespace nsPagesWriter

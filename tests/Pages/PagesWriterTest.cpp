@@ -239,12 +239,88 @@ TEST_F(CPagesWriterTest, SplitsParagraphsWhereTheLineHeightChanges) {
     ASSERT_NE(second, std::string::npos);
     const std::string a = xml.substr(first, second - first), b = xml.substr(second, 900);
     EXPECT_NE(a.find("sf:amt=\"12\""), std::string::npos);
-    EXPECT_NE(a.find("<sf:firstLineIndent><sf:number sfa:number=\"14\""), std::string::npos);
+    // The left indent is the margin of the layout the paragraphs stand in,
+    // and the first line's indent is measured from it.
+    EXPECT_NE(xml.find("<sf:layout sf:style=\"layout-style-body-1\"><sf:p sf:style=\"paragraph-new-style-33\">"),
+              std::string::npos);
+    EXPECT_NE(xml.find("sf:left=\"4\""), std::string::npos);
+    EXPECT_NE(a.find("<sf:leftIndent><sf:number sfa:number=\"0\""), std::string::npos);
+    EXPECT_NE(a.find("<sf:firstLineIndent><sf:number sfa:number=\"10\""), std::string::npos);
     EXPECT_NE(a.find("<sf:spaceBefore><sf:number sfa:number=\"6\""), std::string::npos);
     EXPECT_NE(a.find("<sf:spaceAfter><sf:number sfa:number=\"0\""), std::string::npos);
     EXPECT_NE(b.find("sf:amt=\"14\""), std::string::npos);
-    EXPECT_NE(b.find("<sf:firstLineIndent><sf:number sfa:number=\"4\""), std::string::npos);
+    EXPECT_NE(b.find("<sf:firstLineIndent><sf:number sfa:number=\"0\""), std::string::npos);
     EXPECT_NE(b.find("<sf:spaceBefore><sf:number sfa:number=\"0\""), std::string::npos);
+}
+
+// The lines beside a drop capital and those below it are one paragraph in
+// the body, in the style of those below and in a layout at their indent, so
+// no left indent is added beside the initial's box. Another paragraph at
+// another indent stands in a layout of its own; one at the page's edge in
+// the body's own.
+TEST_F(CPagesWriterTest, LinesBesideADropCapitalAndBelowItAreOneParagraph) {
+    SetUpTemp();
+    auto page = Page();
+    CTextBox initial;
+    CTextWord* letter = W(L"Q", 72, 72, 30);
+    CTextLine* beside = Section({Line({W(L"uick", 110, 72)}), Line({W(L"brown", 110, 86)})});
+    beside->m_leftIndent = 110;
+    beside->m_pInitialBox = &initial;
+    beside->m_pInitialWord = letter;
+    CTextLine* below = Section({Line({W(L"fox", 72, 100)})});
+    below->m_leftIndent = 72;
+    below->m_bBelowInitial = true;
+    CTextLine* indented = Section({Line({W(L"next", 90, 120)})});
+    indented->m_leftIndent = 80;
+    indented->m_firstIndent = 10;
+    CTextLine* edge = Section({Line({W(L"edge", 0, 140)})});
+    page->m_lstTexts.push_back(Flow({Block({beside, below, indented, edge})}));
+    const std::string xml = Convert({page.get()}, false);
+    delete letter;
+    ASSERT_FALSE(xml.empty());
+    const size_t body = xml.rfind("<sf:text-storage sf:kind=\"body\">");
+    const std::string text = xml.substr(body);
+    const size_t uick = text.find(">uick "), fox = text.find(">fox ");
+    ASSERT_NE(uick, std::string::npos);
+    ASSERT_NE(fox, std::string::npos);
+    EXPECT_EQ(text.rfind("<sf:p ", fox), text.rfind("<sf:p ", uick)) << text;
+    EXPECT_EQ(Count(text.substr(uick, fox - uick), "</sf:p>"), 0u);
+    EXPECT_EQ(text.rfind("<sf:layout sf:style=\"layout-style-body-1\">", uick), text.rfind("<sf:layout ", uick));
+    EXPECT_LT(text.find("<sf:layout sf:style=\"layout-style-body-2\">"), text.find(">next "));
+    EXPECT_LT(text.find(">next "), text.find("<sf:layout sf:style=\"layout-style-20\">", text.find(">next ")));
+    EXPECT_GT(text.find(">edge "), text.find("<sf:layout sf:style=\"layout-style-20\">", text.find(">next ")));
+    EXPECT_NE(xml.find("sf:left=\"72\""), std::string::npos);
+    EXPECT_NE(xml.find("sf:left=\"80\""), std::string::npos);
+    // No paragraph keeps a left indent; the indented one's first line is
+    // measured from its layout's margin.
+    EXPECT_EQ(xml.find("<sf:leftIndent><sf:number sfa:number=\"72\""), std::string::npos);
+    EXPECT_EQ(xml.find("<sf:leftIndent><sf:number sfa:number=\"110\""), std::string::npos);
+    EXPECT_NE(xml.find("<sf:firstLineIndent><sf:number sfa:number=\"10\""), std::string::npos);
+}
+
+// A raised initial, one letter set taller on the first line, keeps its line
+// in the paragraph: the line takes the spacing of the lines after it, and
+// the room the letter rises above them goes before the paragraph.
+TEST_F(CPagesWriterTest, ARaisedInitialKeepsItsLineInTheParagraph) {
+    for (const bool raised : {true, false}) {
+        SetUpTemp();
+        auto page = Page();
+        // Not raised: the taller word is not one letter.
+        CTextLine* section = Section({Line({W(raised ? L"M" : L"Mo", 72, 72, 24), W(L"ortorfen", 90, 84)}),
+                                      Line({W(L"venbel", 72, 98)}), Line({W(L"pel", 72, 110)})});
+        section->m_spaceBefore = 2;
+        page->m_lstTexts.push_back(Flow({Block({section})}));
+        const std::string xml = Convert({page.get()}, false);
+        const size_t body = xml.rfind("<sf:text-storage sf:kind=\"body\">");
+        ASSERT_NE(body, std::string::npos);
+        EXPECT_EQ(Count(xml.substr(body), "<sf:p sf:style=\"paragraph-new-style"), raised ? 1u : 2u) << raised;
+        if (!raised) continue;
+        const size_t style = xml.find("sfa:ID=\"paragraph-new-style-33\"");
+        ASSERT_NE(style, std::string::npos);
+        const std::string map = xml.substr(style, xml.find("</sf:paragraphstyle>", style) - style);
+        EXPECT_NE(map.find("sf:amt=\"12\""), std::string::npos) << map;
+        EXPECT_NE(map.find("<sf:spaceBefore><sf:number sfa:number=\"14\""), std::string::npos) << map;
+    }
 }
 
 TEST_F(CPagesWriterTest, LineSpacingIsCutToTenths) {
@@ -307,7 +383,7 @@ TEST_F(CPagesWriterTest, ColumnsARunOnParagraphRunsThroughAreColumnsOfTheBody) {
     // Columns 180, 180 and 160 + the gap of 20: shares of 540; the layout
     // starts at the first column and ends 20 short of the last one's gap.
     const size_t style =
-        xml.find("<sf:layoutstyle sf:parent-ident=\"layout-style-20\" sfa:ID=\"layout-style-columns-1\">");
+        xml.find("<sf:layoutstyle sf:parent-ident=\"layout-style-20\" sfa:ID=\"layout-style-body-1\">");
     ASSERT_NE(style, std::string::npos);
     const std::string layout = xml.substr(style, xml.find("</sf:layoutstyle>", style) - style);
     EXPECT_NE(layout.find("<sf:columns sf:equal-columns=\"true\">"), std::string::npos);
@@ -318,7 +394,7 @@ TEST_F(CPagesWriterTest, ColumnsARunOnParagraphRunsThroughAreColumnsOfTheBody) {
     EXPECT_NE(xml.find("<sf:rightIndent><sf:number sfa:number=\"20\""), std::string::npos);
 
     const size_t body = xml.rfind("<sf:text-storage sf:kind=\"body\">");
-    const size_t open = xml.find("<sf:layout sf:style=\"layout-style-columns-1\">", body);
+    const size_t open = xml.find("<sf:layout sf:style=\"layout-style-body-1\">", body);
     ASSERT_NE(open, std::string::npos);
     const size_t close = xml.find("</sf:layout>", open);
     const std::string columns = xml.substr(open, close - open);
@@ -364,7 +440,7 @@ TEST_F(CPagesWriterTest, OtherColumnsKeepTheirTextBoxes) {
         const std::string xml = Convert({page.get()}, false);
         const std::string name = std::to_string(c.x.size()) + " columns, first " + std::to_string(c.width[0]);
         EXPECT_EQ(Count(xml, "<sf:text-storage sf:kind=\"textbox\">"), c.boxes ? c.x.size() : 0u) << name;
-        EXPECT_EQ(xml.find("layout-style-columns-") == std::string::npos, c.boxes) << name;
+        EXPECT_EQ(xml.find("layout-style-body-") == std::string::npos, c.boxes) << name;
     }
 }
 
