@@ -139,6 +139,30 @@ float RaisedInitialRest(const CTextLine& first, const CTextLine& second) {
     return rest;
 }
 
+// The height that most of a line's letters have (of the words it writes),
+// 0 for a line without letters: a few taller words (a logo, a superscript,
+// an inline formula) do not make the line's spacing.
+float MostLettersHeight(const CTextLine& line) {
+    std::vector<std::pair<float, size_t>> heights;  // height, letters
+    for (const CTextWord* w : WrittenWords(line)) {
+        auto at = std::find_if(heights.begin(), heights.end(), [&](const std::pair<float, size_t>& h) {
+            return std::fabs(h.first - w->m_textSize.sy) <= 0.01f;
+        });
+        if (at == heights.end())
+            heights.emplace_back(w->m_textSize.sy, w->m_text.size());
+        else
+            at->second += w->m_text.size();
+    }
+    float height = 0;
+    size_t most = 0;
+    for (const auto& h : heights)
+        if (h.second > most) {
+            most = h.second;
+            height = h.first;
+        }
+    return height;
+}
+
 // The section that carries on child's paragraph below its initial, when
 // child is the lines beside one.
 CTextLine* BelowInitial(const CTextLine* child, CTextBase* next) {
@@ -486,18 +510,25 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
     float previous = 0;
     std::vector<const CTextLine*> lines;  // of the open paragraph
 
-    // A raised initial would make its line a paragraph of its own, line
-    // spacing being a paragraph's: the line keeps the spacing of the lines
-    // after it, and the room the letter rises above them goes before the
-    // paragraph.
-    float raisedRest = 0, raisedRise = 0;
+    // A line made taller by a few of its words would be a paragraph of its
+    // own, line spacing being a paragraph's: it keeps the spacing of the
+    // lines around it, those of most of its letters. A raised initial keeps
+    // its line so too, and the room the letter rises above the others goes
+    // before the paragraph.
+    float raisedRest = 0, raisedRise = 0, firstRest = 0;
     if (section->m_lineMode != lmExact) {
         std::vector<const CTextLine*> firstTwo;
         for (CTextBase* node : section->m_lstChildren) {
             if (node->m_type == CTextBase::emTable || firstTwo.size() == 2) break;
             if (const auto* line = dynamic_cast<const CTextLine*>(node)) firstTwo.push_back(line);
         }
-        if (firstTwo.size() == 2) raisedRest = RaisedInitialRest(*firstTwo[0], *firstTwo[1]);
+        if (firstTwo.size() == 2) {
+            raisedRest = RaisedInitialRest(*firstTwo[0], *firstTwo[1]);
+            float second = 0;
+            for (const CTextWord* w : WrittenWords(*firstTwo[1])) second = std::max(second, w->m_textSize.sy);
+            const float most = MostLettersHeight(*firstTwo[0]);
+            if (most > 0 && std::fabs(most - second) <= 0.01f) firstRest = most;
+        }
     }
 
     // Closes the open paragraph with its end; final: the section's last.
@@ -582,6 +613,11 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
         if (!havePrevious && raisedRest > 0 && h > raisedRest) {
             raisedRise = h - raisedRest;
             h = raisedRest;
+        } else if (!havePrevious && firstRest > 0 && h > firstRest) {
+            h = firstRest;
+        } else if (havePrevious && section->m_lineMode != lmExact && std::fabs(h - previous) > 0.01f &&
+                   std::fabs(MostLettersHeight(*line) - previous) <= 0.01f) {
+            h = previous;
         }
         if (!havePrevious) {
             paragraph = words;

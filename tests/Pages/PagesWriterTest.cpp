@@ -305,9 +305,11 @@ TEST_F(CPagesWriterTest, ARaisedInitialKeepsItsLineInTheParagraph) {
     for (const bool raised : {true, false}) {
         SetUpTemp();
         auto page = Page();
-        // Not raised: the taller word is not one letter.
-        CTextLine* section = Section({Line({W(raised ? L"M" : L"Mo", 72, 72, 24), W(L"ortorfen", 90, 84)}),
-                                      Line({W(L"venbel", 72, 98)}), Line({W(L"pel", 72, 110)})});
+        // Not raised: the taller word is not one letter, and most of the
+        // line's letters are taller.
+        CTextLine* section =
+            Section({Line({W(raised ? L"M" : L"Mortorfen", 72, 72, 24), W(raised ? L"ortorfen" : L"o", 90, 84)}),
+                     Line({W(L"venbel", 72, 98)}), Line({W(L"pel", 72, 110)})});
         section->m_spaceBefore = 2;
         page->m_lstTexts.push_back(Flow({Block({section})}));
         const std::string xml = Convert({page.get()}, false);
@@ -320,6 +322,29 @@ TEST_F(CPagesWriterTest, ARaisedInitialKeepsItsLineInTheParagraph) {
         const std::string map = xml.substr(style, xml.find("</sf:paragraphstyle>", style) - style);
         EXPECT_NE(map.find("sf:amt=\"12\""), std::string::npos) << map;
         EXPECT_NE(map.find("<sf:spaceBefore><sf:number sfa:number=\"14\""), std::string::npos) << map;
+    }
+}
+
+// A line made taller by a few of its words (a logo, a superscript) keeps the
+// spacing of most of its letters, and so its paragraph; a line whose words
+// are mostly taller is a paragraph of its own.
+TEST_F(CPagesWriterTest, AFewTallerWordsKeepTheirLineInTheParagraph) {
+    struct Case {
+        const wchar_t* tall;  // the taller word of the second line
+        size_t paragraphs;
+    };
+    for (const Case& c : {Case{L"2e", 1}, Case{L"tallerwordsthanthe", 3}}) {
+        SetUpTemp();
+        auto page = Page();
+        CTextLine* section = Section({Line({W(L"first", 72, 72), W(L"line", 110, 72)}),
+                                      Line({W(L"second", 72, 86), W(c.tall, 120, 84, 15), W(L"line", 250, 86)}),
+                                      Line({W(L"third", 72, 100)})});
+        page->m_lstTexts.push_back(Flow({Block({section})}));
+        const std::string xml = Convert({page.get()}, false);
+        const size_t body = xml.rfind("<sf:text-storage sf:kind=\"body\">");
+        ASSERT_NE(body, std::string::npos);
+        EXPECT_EQ(Count(xml.substr(body), "<sf:p sf:style=\"paragraph-new-style"), c.paragraphs) << c.paragraphs;
+        if (c.paragraphs == 1) EXPECT_EQ(xml.find("sf:amt=\"15\""), std::string::npos);
     }
 }
 
