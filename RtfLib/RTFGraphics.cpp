@@ -223,9 +223,21 @@ std::wstring RTFGraphics::CreateImageFrameStr(float height, bool rotated, int an
 }
 
 std::wstring RTFGraphics::GetImageFrameStr(float left, float top, float right, float bottom,
-                                           const std::wstring& content, bool rotated, int angle, int z) {
-    const std::wstring header = CreateGraphicsTitileStr(left, top, right + 3, bottom + 6, NextShapeId(), z);
-    return L"\n{\\shp{\\*\\shpinst" + header + CreateImageFrameStr(bottom - top, rotated, angle) + content + L"}}}\n";
+                                           const std::wstring& content, bool rotated, int angle, int z,
+                                           bool wrapped) {
+    std::wstring header = CreateGraphicsTitileStr(left, top, right + 3, bottom + 6, NextShapeId(), z, !wrapped);
+    std::wstring frame = CreateImageFrameStr(bottom - top, rotated, angle);
+    if (wrapped) {
+        // Square wrap on its right, right up to the frame.
+        const std::wstring none = L"\\shpwr3\\shpwrk0";
+        header.replace(header.find(none), none.size(), L"\\shpwr2\\shpwrk2");
+        const std::wstring behind = CreateGraphicsElementsStr(L"fBehindDocument", 1L);
+        frame.replace(frame.find(behind), behind.size(),
+                      CreateGraphicsElementsStr(L"fBehindDocument", 0L) +
+                          CreateGraphicsElementsStr(L"dxWrapDistLeft", 0L) +
+                          CreateGraphicsElementsStr(L"dxWrapDistRight", 0L));
+    }
+    return L"\n{\\shp{\\*\\shpinst" + header + frame + content + L"}}}\n";
 }
 
 std::wstring RTFGraphics::GetTurnedFrameStr(const CLayout& box, const std::wstring& content, int degrees,

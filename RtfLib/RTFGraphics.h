@@ -16,8 +16,9 @@ public:
     std::wstring GetPageGraphicsElements(const std::vector<nsPDFData::CGraphicsLine*>& graphics);
     // One frame holding content, 3 points wider and 6 taller than the box.
     // A rotated frame within 1 degree of 90 or 270 gets a vertical text flow.
+    // wrapped: the text goes round the frame (a drop capital), not over it.
     std::wstring GetImageFrameStr(float left, float top, float right, float bottom, const std::wstring& content,
-                                  bool rotated, int angle, int z);
+                                  bool rotated, int angle, int z, bool wrapped = false);
     // One frame holding the text of an aslant text box: the box, turned by
     // degrees clockwise about its centre, behind the text or in front of it.
     std::wstring GetTurnedFrameStr(const nsPDFData::CLayout& box, const std::wstring& content, int degrees,

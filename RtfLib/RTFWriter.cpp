@@ -1,5 +1,6 @@
 #include "RtfLib/RTFWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Common/CommonFunction.h"
@@ -10,6 +11,51 @@ using namespace nsPDFData;
 namespace {
 
 const CTextLine* AsNode(const CTextBase* base) { return dynamic_cast<const CTextLine*>(base); }
+
+// The section that carries on child's paragraph below its initial, when
+// child holds the lines beside one.
+const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next) {
+    const CTextLine* below = AsNode(next);
+    if (!child || child->m_bBlank || !child->m_pInitialBox || !child->m_pInitialWord || !below || below->m_bBlank ||
+        !below->m_bBelowInitial)
+        return nullptr;
+    return below;
+}
+
+// The left margin for a page whose drop capital's paragraph can be set
+// whole: the indent of the lines below the initial. LibreOffice adds a
+// paragraph's left indent again beside a frame its text wraps round, and
+// reads a page's margin from its sections alike, not one section's; so the
+// page's sections stand at that margin and its paragraphs' indents are
+// measured from it. 0 for any other page, and for one with columns or
+// tables, which stand from the paper's edge.
+float DropCapMargin(const CTextPage& page) {
+    float margin = 0, leftmost = 0;
+    bool any = false;
+    for (const CTextBase* f : page.m_lstTexts) {
+        const CTextLine* flow = AsNode(f);
+        if (!flow || flow->m_bBlank) continue;
+        if (flow->m_lstChildren.size() > 1) return 0;
+        for (const CTextBase* b : flow->m_lstChildren) {
+            const CTextLine* block = AsNode(b);
+            if (!block || b->m_type == CTextBase::emTable) return 0;
+            for (auto it = block->m_lstChildren.begin(); it != block->m_lstChildren.end(); ++it) {
+                if ((*it)->m_type == CTextBase::emTable) return 0;
+                const CTextLine* section = AsNode(*it);
+                if (!section || section->m_bBlank) continue;
+                for (const CTextBase* child : section->m_lstChildren)
+                    if (child->m_type == CTextBase::emTable) return 0;
+                const float left = section->m_leftIndent + std::min(0.0f, section->m_firstIndent);
+                leftmost = any ? std::min(leftmost, left) : left;
+                any = true;
+                const auto next = std::next(it);
+                const CTextLine* below = next == block->m_lstChildren.end() ? nullptr : BelowInitial(section, *next);
+                if (below && margin == 0) margin = below->m_leftIndent;
+            }
+        }
+    }
+    return margin > 0 && leftmost >= margin - 0.5f ? margin : 0;
+}
 
 }  // namespace
 
@@ -97,7 +143,7 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     run.highlight = word.m_bHighlight;
     run.highlightColorNo = highlight + 1;
     run.spaceCount = word.m_spaceCount;
-    run.tabPos = word.m_tabPos;
+    run.tabPos = word.m_tabPos > 0 ? std::max(0.01f, word.m_tabPos - m_margin) : word.m_tabPos;
     run.tabKind = word.m_tabKind;
     // The letters' and blanks' spacing as a scale where it can be:
     // LibreOffice spaces no run's last character, so no blank alone (see
@@ -130,7 +176,7 @@ std::wstring CRTFWriter::GetPdfCurrentLineStr(const CTextLine& line) {
     return s;
 }
 
-std::wstring CRTFWriter::GetRightTabStopsStr(const CTextLine& paragraph) {
+std::wstring CRTFWriter::GetRightTabStopsStr(const CTextLine& paragraph, float margin) {
     std::wstring s;
     for (const CTextBase* child : paragraph.m_lstChildren) {
         const CTextLine* line = child->m_type == CTextBase::emTable ? nullptr : AsNode(child);
@@ -138,22 +184,24 @@ std::wstring CRTFWriter::GetRightTabStopsStr(const CTextLine& paragraph) {
         for (const CTextBase* b : line->m_lstTextWords) {
             const auto* word = dynamic_cast<const CTextWord*>(b);
             if (word && !word->m_bLeaderDots && word->m_spaceCount < 0 && word->m_tabKind != tkLeft)
-                s += RTFCreate::CreateTabStopStr(word->m_tabPos, word->m_tabKind);
+                s += RTFCreate::CreateTabStopStr(std::max(0.01f, word->m_tabPos - margin), word->m_tabKind);
         }
     }
     return s;
 }
 
 std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inTable, bool isLast,
-                                            bool relativeTables, bool opens, bool closes) {
+                                            bool relativeTables, bool opens, bool closes,
+                                            const CTextLine* properties) {
     // A paragraph takes the properties in force at its end: the piece that
     // carries one on after a column break sets none of its own.
     std::wstring s;
     if (opens) {
-        s = Create().CreateParagraphInfoStrWithoutEndParFlag(
-            paragraph.m_spaceBefore, paragraph.m_spaceAfter, paragraph.m_leftIndent, paragraph.m_rightIndent,
-            paragraph.m_firstIndent, paragraph.m_lineSpacing, paragraph.m_lineMode, inTable);
-        s += GetRightTabStopsStr(paragraph);
+        const CTextLine& p = properties ? *properties : paragraph;
+        s = Create().CreateParagraphInfoStrWithoutEndParFlag(p.m_spaceBefore, p.m_spaceAfter, p.m_leftIndent - m_margin,
+                                                             p.m_rightIndent, p.m_firstIndent, p.m_lineSpacing,
+                                                             p.m_lineMode, inTable);
+        s += GetRightTabStopsStr(paragraph, m_margin);
     }
     const auto& children = paragraph.m_lstChildren;
     for (auto it = children.begin(); it != children.end(); ++it) {
@@ -185,12 +233,24 @@ std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& node, bool inTab
         if (!child) continue;
         const bool opens = !(continuesBefore && it == children.begin());
         const bool closes = !(runsOnAfter && std::next(it) == children.end());
+        const CTextLine* below =
+            m_margin > 0 && std::next(it) != children.end() ? BelowInitial(child, *std::next(it)) : nullptr;
+        if (below) {
+            // The lines beside the initial and those below it are one
+            // paragraph, in the properties of those below, wrapped round the
+            // initial's frame.
+            ++it;
+            s += GetPdfTextLinesStr(*child, inTable, false, relativeTables, opens, false, below);
+            s += GetPdfTextLinesStr(*below, inTable, std::next(it) == children.end(), relativeTables, false,
+                                    !(runsOnAfter && std::next(it) == children.end()));
+            continue;
+        }
         if (!child->m_bBlank && (!opens || !closes)) {
             s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables, opens, closes);
         } else if (child->m_bBlank) {
-            s += Create().CreateEmptyLineStr(child->m_spaceBefore, child->m_spaceAfter, child->m_leftIndent,
-                                             child->m_rightIndent, child->m_firstIndent, child->m_lineSpacing,
-                                             child->m_lineMode, inTable);
+            s += Create().CreateEmptyLineStr(child->m_spaceBefore, child->m_spaceAfter,
+                                             std::max(0.0f, child->m_leftIndent - m_margin), child->m_rightIndent,
+                                             child->m_firstIndent, child->m_lineSpacing, child->m_lineMode, inTable);
         } else {
             s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables);
         }
@@ -256,13 +316,19 @@ std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, bool, int pag
     for (const CTextBase* base : page.m_lstTexts) {
         const CTextLine* flow = AsNode(base);
         if (!flow) continue;
-        s += firstFlow ? Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy)
-                       : std::wstring(L"\\sect\\sectd\\sbknone");
+        std::wstring head = firstFlow
+                                ? Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy)
+                                : std::wstring(L"\\sect\\sectd\\sbknone");
+        // The margin goes with the section's own properties, before the
+        // page's shapes, which follow its break.
+        if (m_margin > 0)
+            head.insert(head.find(L"\\sectd") + 6, L"\\marglsxn" + ConvertIntToWstring(POUNDS_TO_T(m_margin), 10));
+        s += head;
         firstFlow = false;
         if (flow->m_bBlank)
-            s += Create().CreateEmptyLineStr(flow->m_spaceBefore, flow->m_spaceAfter, flow->m_leftIndent,
-                                             flow->m_rightIndent, flow->m_firstIndent, flow->m_lineSpacing,
-                                             flow->m_lineMode, false);
+            s += Create().CreateEmptyLineStr(flow->m_spaceBefore, flow->m_spaceAfter,
+                                             std::max(0.0f, flow->m_leftIndent - m_margin), flow->m_rightIndent,
+                                             flow->m_firstIndent, flow->m_lineSpacing, flow->m_lineMode, false);
         else
             s += GetPdfTextBlocksStr(*flow);
     }
@@ -296,6 +362,8 @@ void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
         }
     }
 
+    const float margin = DropCapMargin(page);
+    const std::vector<const CTextBox*> initials = margin > 0 ? DropCapBoxes(page) : std::vector<const CTextBox*>();
     if (!page.m_vecTextBoxes.empty()) {
         if (!m_pRTFGraphics) m_pRTFGraphics.reset(new RTFGraphics());
         for (size_t i = 0; i < page.m_vecTextBoxes.size(); ++i) {
@@ -320,15 +388,18 @@ void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
                                                            StandsBehindText(*box, page), n + static_cast<int>(i));
                 continue;
             }
+            const bool initial = std::find(initials.begin(), initials.end(), box) != initials.end();
             boxes += m_pRTFGraphics->GetImageFrameStr(r.pos.x, r.pos.y, r.pos.x + r.siz.sx, r.pos.y + r.siz.sy,
-                                                      content, rotated, angle, n + static_cast<int>(i));
+                                                      content, rotated, angle, n + static_cast<int>(i), initial);
         }
     }
 
     // Page jumps land on this bookmark, at the top of the page.
     const std::wstring bookmark = RTFCreate::CreatePageBookmarkStr(pageNo);
     if (!page.m_lstTexts.empty()) {
+        m_margin = margin;
         body = GetPdfTextFlowsStr(page, known, pageNo);
+        m_margin = 0;
         const std::wstring mark = pageNo == 1 ? L"\\sbknone" : L"\\sbkpage";
         const size_t at = body.find(mark);
         if (at != std::wstring::npos) body.insert(at + mark.size(), shapes + pictures + boxes + bookmark);

@@ -47,11 +47,14 @@ public:
                                        bool continuesBefore = false, bool runsOnAfter = false);
     // The right-aligned stops of a paragraph's tabs (a table of contents'
     // page numbers), for its paragraph properties.
-    static std::wstring GetRightTabStopsStr(const nsPDFData::CTextLine& paragraph);
+    static std::wstring GetRightTabStopsStr(const nsPDFData::CTextLine& paragraph, float margin = 0);
     // opens false: no paragraph properties, the open paragraph goes on;
     // closes false: no paragraph end.
+    // properties: the paragraph whose indents and spacing are written (the
+    // lines below an initial, for those beside it); paragraph when null.
     std::wstring GetPdfTextLinesStr(const nsPDFData::CTextLine& paragraph, bool inTable, bool isLast,
-                                    bool relativeTables, bool opens = true, bool closes = true);
+                                    bool relativeTables, bool opens = true, bool closes = true,
+                                    const nsPDFData::CTextLine* properties = nullptr);
     std::wstring GetPdfCurrentLineStr(const nsPDFData::CTextLine& line);
     std::wstring GetTextWordStr(const nsPDFData::CTextWord& word, int wordCount);
     int GetFontTblIndex(const nsPDFData::CTextWord& word);
@@ -64,6 +67,10 @@ private:
 
     float m_pageWidth = 0;
     bool m_bMultiColumns = false;
+    // The left margin of the page's sections while its body is written:
+    // indents and tab stops stand that much in. 0 but on a page whose drop
+    // capital's paragraph is set whole (see DropCapMargin).
+    float m_margin = 0;
     int m_pageIndex = 0;
     GetStringWidthFunc m_pGetStringWidth = nullptr;
     std::unique_ptr<RTFConvert> m_pRTFConvert;

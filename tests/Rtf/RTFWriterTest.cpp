@@ -334,3 +334,53 @@ TEST(CRTFWriterTest, ContentsEntriesDefineTheirRightStopsInTheParagraph) {
         Paragraph({filtertest::Line({title, dots, Word(L"7", 370)}), filtertest::Line({left, Word(L"x", 172, 90)})}));
     EXPECT_EQ(CRTFWriter::GetRightTabStopsStr(*paragraph), L"\\tqr\\tldot\\tx6000");
 }
+
+// A page whose drop capital's paragraph goes on below the initial: the page's
+// sections stand at the indent of the lines below, the paragraph is one, at
+// no indent of its own, and the initial's frame is wrapped round on its
+// right. LibreOffice adds a paragraph's indent again beside a wrapped frame,
+// and takes a page's margin from all its sections. A page with columns
+// keeps its frame over the text and its paragraphs apart.
+TEST(CRTFWriterTest, ADropCapitalsParagraphIsOneBesideAndBelowTheInitial) {
+    for (const bool columns : {false, true}) {
+        CTextPage* page = Page();
+        auto* initial = new CTextBox();
+        CTextWord* letter = Word(L"Q", 72, 72);
+        initial->m_pText = Block({Paragraph({Line({letter})})});
+        initial->m_layout = filtertest::Rect(72, 72, 30, 40);
+        page->m_vecTextBoxes.push_back(initial);
+        CTextLine* beside = Paragraph({Line({Word(L"uick", 110, 72)}), Line({Word(L"brown", 110, 86)})});
+        beside->m_leftIndent = 110;
+        beside->m_pInitialBox = initial;
+        beside->m_pInitialWord = letter;
+        CTextLine* below = Paragraph({Line({Word(L"fox", 72, 100)})});
+        below->m_leftIndent = 72;
+        below->m_bBelowInitial = true;
+        CTextLine* next = Paragraph({Line({Word(L"jumps", 82, 130)})});
+        next->m_leftIndent = 72;
+        next->m_firstIndent = 10;
+        CTextLine* flow =
+            columns ? Flow({Block({beside, below}), Block({next})}) : Flow({Block({beside, below, next})});
+        page->m_lstTexts.push_back(flow);
+        const std::string rtf = Job({page});
+        const size_t uick = rtf.find("uick"), fox = rtf.find("fox");
+        ASSERT_NE(uick, std::string::npos);
+        ASSERT_NE(fox, std::string::npos);
+        const std::string between = rtf.substr(uick, fox - uick);
+        if (columns) {
+            EXPECT_NE(between.find("\\par"), std::string::npos) << columns;
+            EXPECT_EQ(rtf.find("\\shpwr2"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(between.find("\\par"), std::string::npos) << between;
+        EXPECT_EQ(between.find("\\pard"), std::string::npos) << between;
+        EXPECT_NE(rtf.find("\\sectd\\marglsxn1440\\sbknone"), std::string::npos) << rtf;
+        EXPECT_NE(rtf.find("\\shpwr2\\shpwrk2\\shpfblwtxt0"), std::string::npos);
+        EXPECT_NE(rtf.find("{\\sp{\\sn fBehindDocument}{\\sv 0}}"), std::string::npos);
+        // The paragraph beside the initial takes the indents of the lines
+        // below it, from the margin; the next one keeps its first-line indent.
+        for (const char* indent : {"\\li2200", "\\li1440", "\\li760"})
+            EXPECT_EQ(rtf.find(indent), std::string::npos) << indent;
+        EXPECT_NE(rtf.find("\\fi200"), std::string::npos);
+    }
+}
