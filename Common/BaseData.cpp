@@ -86,6 +86,14 @@ bool RunsOnInto(const CTextLine& block, const CTextLine& next) {
     return p && q && p->m_bRunsOn && q->m_bContinues;
 }
 
+const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next) {
+    const auto* below = dynamic_cast<const CTextLine*>(next);
+    if (!child || !below || child->m_bBlank || below->m_bBlank || !child->m_pInitialBox || !child->m_pInitialWord ||
+        !below->m_bBelowInitial)
+        return nullptr;
+    return below;
+}
+
 std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page) {
     std::vector<const CTextBox*> out;
     for (const CTextBase* f : page.m_lstTexts) {
@@ -97,9 +105,7 @@ std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page) {
             const CTextLine* previous = nullptr;
             for (const CTextBase* s : block->m_lstChildren) {
                 const auto* section = dynamic_cast<const CTextLine*>(s);
-                if (previous && section && section->m_bBelowInitial && previous->m_pInitialBox &&
-                    previous->m_pInitialWord)
-                    out.push_back(previous->m_pInitialBox);
+                if (previous && BelowInitial(previous, s)) out.push_back(previous->m_pInitialBox);
                 previous = section;
             }
         }

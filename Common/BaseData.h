@@ -314,6 +314,9 @@ struct CTextBox {
 // The last paragraph of block runs on at the top of next, the block after
 // it in their flow: one paragraph with a column break in it.
 bool RunsOnInto(const CTextLine& block, const CTextLine& next);
+// The section that carries child's paragraph on below its initial (next,
+// the node after it), when child holds the lines beside one; null else.
+const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next);
 class CTextPage;
 
 // The initials of page that its paragraphs carry as drop capitals (a

@@ -12,16 +12,6 @@ namespace {
 
 const CTextLine* AsNode(const CTextBase* base) { return dynamic_cast<const CTextLine*>(base); }
 
-// The section that carries on child's paragraph below its initial, when
-// child holds the lines beside one.
-const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next) {
-    const CTextLine* below = AsNode(next);
-    if (!child || child->m_bBlank || !child->m_pInitialBox || !child->m_pInitialWord || !below || below->m_bBlank ||
-        !below->m_bBelowInitial)
-        return nullptr;
-    return below;
-}
-
 // The left margin for a page whose drop capital's paragraph can be set
 // whole: the indent of the lines below the initial. LibreOffice adds a
 // paragraph's left indent again beside a frame its text wraps round, and

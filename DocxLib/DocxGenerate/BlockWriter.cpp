@@ -19,15 +19,6 @@ std::wstring CFlowWriter::writeFlow(const CTextLine& flow, bool continuous, bool
 
 namespace {
 
-// The section that carries on the paragraph of child below its initial.
-const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next) {
-    const auto* below = dynamic_cast<const CTextLine*>(next);
-    if (!child || !below || child->m_bBlank || below->m_bBlank || !child->m_pInitialBox || !child->m_pInitialWord ||
-        !below->m_bBelowInitial)
-        return nullptr;
-    return below;
-}
-
 // A block as a column: continuesBefore, its first paragraph carries on the
 // previous column's open one; runsOnAfter, its last stays open for the next.
 void WriteColumn(std::wstring& out, const CTextLine& block, bool severalBlocks, bool firstBlock, bool continuesBefore,

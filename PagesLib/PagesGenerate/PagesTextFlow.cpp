@@ -163,16 +163,6 @@ float MostLettersHeight(const CTextLine& line) {
     return height;
 }
 
-// The section that carries on child's paragraph below its initial, when
-// child is the lines beside one.
-CTextLine* BelowInitial(const CTextLine* child, CTextBase* next) {
-    auto* below = dynamic_cast<CTextLine*>(next);
-    if (!child->m_pInitialBox || !child->m_pInitialWord || !below || below->m_bBlank ||
-        next->m_type == CTextBase::emTable || !below->m_bBelowInitial)
-        return nullptr;
-    return below;
-}
-
 // Goes on with the paragraph that text ends with in the first paragraph of
 // next, as one paragraph: in the style of next's (the lines below an
 // initial) when nextStyle, else in its own (a paragraph that runs on into
@@ -469,7 +459,8 @@ std::wstring CPagesWriter::GetPdfSection(CTextLine* block, bool alone, bool page
         }
         // The lines beside a drop capital and below it are one paragraph
         // that wraps round the initial's box, at the indent of those below.
-        CTextLine* below = margins && !isLast ? BelowInitial(child, nodes[i + 1]) : nullptr;
+        CTextLine* below =
+            margins && !isLast && BelowInitial(child, nodes[i + 1]) ? dynamic_cast<CTextLine*>(nodes[i + 1]) : nullptr;
         const CTextLine& placed = below ? *below : *child;
         const float margin = margins ? std::max(0.0f, placed.m_leftIndent + std::min(0.0f, placed.m_firstIndent)) : 0;
         standAt(margin);
