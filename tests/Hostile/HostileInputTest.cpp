@@ -1287,6 +1287,35 @@ TEST(HostileDamageTest, DeepFormChainsKeepTheirTextAndEnd) {
     }
 }
 
+// An ordinary chain of forms at the nesting bound is whole, and says
+// nothing was left out; one form deeper, the deepest form's words are left
+// out, and the page says so. The forms are cut when the document is opened,
+// alike for every type, so plain text and Word stand for them.
+TEST(HostileDamageTest, AFormChainAtTheNestingBoundIsWholeAndOnePastItSaysWhatWasLeftOut) {
+    for (const OutputType& type : TextTypes()) {
+        if (type.args.size() < 2 || (type.args[1] != "txt" && type.args[1] != "docx")) continue;
+        for (const int depth : {32, 33}) {
+            ScratchDir dir;
+            std::string output;
+            const std::string file = kHostile + "/form-chain-" + std::to_string(depth) + ".pdf";
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, type, kConverts, dir, output,
+                                             kReleaseSecondsLimit);
+            ASSERT_FALSE(output.empty()) << type.name << " " << depth;
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : {"Top", "After"}) EXPECT_NE(words.find(word), std::string::npos) << type.name;
+            const bool whole = depth == 32;
+            EXPECT_EQ(words.find("Deepest") != std::string::npos, whole) << type.name << " " << depth << words;
+            EXPECT_EQ(run.err.find("in.pdf: page 1: parts the PDF library could not read were left out") !=
+                          std::string::npos,
+                      !whole)
+                << type.name << " " << depth << run.err;
+            EXPECT_EQ(run.err.find("XObject forms nested more than 32 deep were left out") != std::string::npos,
+                      !whole)
+                << type.name << " " << depth << run.err;
+        }
+    }
+}
+
 // Optional content shown by membership dictionaries with a policy or an
 // expression: every text type holds the words the PDF shows and none of
 // those it hides (each word says which it is).
