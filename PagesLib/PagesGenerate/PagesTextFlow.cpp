@@ -126,19 +126,6 @@ std::vector<CTextLine*> RunOnColumns(CTextLine* flow) {
     return runsOn ? blocks : std::vector<CTextLine*>();
 }
 
-// The height of a first line's text without its raised initial: its first
-// word, one letter, set taller than the rest of the line and than the next
-// line, which is as tall as that rest. 0 for any other line.
-float RaisedInitialRest(const CTextLine& first, const CTextLine& second) {
-    const std::vector<const CTextWord*> words = WrittenWords(first);
-    if (words.size() < 2 || words.front()->m_text.size() != 1) return 0;
-    float rest = 0, next = 0;
-    for (size_t i = 1; i < words.size(); ++i) rest = std::max(rest, words[i]->m_textSize.sy);
-    for (const CTextWord* w : WrittenWords(second)) next = std::max(next, w->m_textSize.sy);
-    if (rest <= 0 || words.front()->m_textSize.sy <= rest + 0.01f || std::fabs(next - rest) > 0.01f) return 0;
-    return rest;
-}
-
 // The height that most of a line's letters have (of the words it writes),
 // 0 for a line without letters: a few taller words (a logo, a superscript,
 // an inline formula) do not make the line's spacing.
@@ -465,7 +452,7 @@ std::wstring CPagesWriter::GetPdfSection(CTextLine* block, bool alone, bool page
         const float margin = margins ? std::max(0.0f, placed.m_leftIndent + std::min(0.0f, placed.m_firstIndent)) : 0;
         standAt(margin);
         const float left = block->m_layout.pos.x + margin;
-        m_fIndentShift = margin;
+        if (margins) m_fIndentShift = margin;
         if (below) {
             ++i;
             std::wstring lines = GetPdfLines(child, alone, pageEnd, noBreaks, false, lastBlock, left, ownSpacing,
@@ -506,7 +493,8 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
     // lines around it, those of most of its letters. A raised initial keeps
     // its line so too, and the room the letter rises above the others goes
     // before the paragraph.
-    float raisedRest = 0, raisedRise = 0, firstRest = 0;
+    float firstRest = 0, raisedRise = 0;
+    bool raised = false;
     if (section->m_lineMode != lmExact) {
         std::vector<const CTextLine*> firstTwo;
         for (CTextBase* node : section->m_lstChildren) {
@@ -514,11 +502,16 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
             if (const auto* line = dynamic_cast<const CTextLine*>(node)) firstTwo.push_back(line);
         }
         if (firstTwo.size() == 2) {
-            raisedRest = RaisedInitialRest(*firstTwo[0], *firstTwo[1]);
             float second = 0;
             for (const CTextWord* w : WrittenWords(*firstTwo[1])) second = std::max(second, w->m_textSize.sy);
             const float most = MostLettersHeight(*firstTwo[0]);
-            if (most > 0 && std::fabs(most - second) <= 0.01f) firstRest = most;
+            if (most > 0 && std::fabs(most - second) <= 0.01f) {
+                firstRest = most;
+                // A raised initial: the first word, one letter, set taller.
+                const std::vector<const CTextWord*> words = WrittenWords(*firstTwo[0]);
+                raised = words.size() >= 2 && words.front()->m_text.size() == 1 &&
+                         words.front()->m_textSize.sy > most + 0.01f;
+            }
         }
     }
 
@@ -601,10 +594,8 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
         float h = 0;
         const std::wstring words = GetPdfWords(line, lineTabs, lineTabKinds, left, h);
         if (section->m_lineMode == lmExact) h = section->m_lineSpacing;
-        if (!havePrevious && raisedRest > 0 && h > raisedRest) {
-            raisedRise = h - raisedRest;
-            h = raisedRest;
-        } else if (!havePrevious && firstRest > 0 && h > firstRest) {
+        if (!havePrevious && firstRest > 0 && h > firstRest) {
+            if (raised) raisedRise = h - firstRest;
             h = firstRest;
         } else if (havePrevious && section->m_lineMode != lmExact && std::fabs(h - previous) > 0.01f &&
                    std::fabs(MostLettersHeight(*line) - previous) <= 0.01f) {
