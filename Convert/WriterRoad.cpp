@@ -32,6 +32,23 @@ const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job) {
     return nullptr;
 }
 
+CLayoutOptions SheetLayout(const ConvertModule::TargetObj&) {
+    CLayoutOptions road;
+    road.textLines = true;
+    road.buildsTables = true;
+    road.grouping = ELayoutGrouping::kSlides;
+    return road;
+}
+
+CLayoutOptions LinesAndTablesLayout(const ConvertModule::TargetObj&) {
+    CLayoutOptions road;
+    road.textLines = true;
+    road.buildsTables = true;
+    road.grouping = ELayoutGrouping::kLines;
+    road.raisedWords = true;
+    return road;
+}
+
 CLayoutOptions LayoutOptionsOf(const ConvertModule::TargetObj& job) {
     const WriterRoad* road = FindWriterRoad(job);
     return road != nullptr && road->layout != nullptr ? road->layout(job) : CLayoutOptions();

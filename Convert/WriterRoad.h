@@ -47,6 +47,12 @@ void ReportCoarseGrid(const ConvertModule::TargetObj& job, int k, long rows, lon
 // The road of the job, or null when this build has no writer for it.
 const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job);
 
+// The layout of the roads that share one: the workbook's two roads (sheets
+// take the grouping of slides, and plain cells: no styled runs), and
+// Keynote's and Numbers' (lines and blocks, with tables and styled runs).
+CLayoutOptions SheetLayout(const ConvertModule::TargetObj& job);
+CLayoutOptions LinesAndTablesLayout(const ConvertModule::TargetObj& job);
+
 // What the road of the job asks of the layout stages; the stages every road
 // takes when no road writes it. The second form is that of a job of the
 // type (nsPDFData::EFileType), Word layout option (nsPDFData::EWordOption)

@@ -8,16 +8,6 @@ namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftKeynote; }
 
-// Lines and blocks, with tables and styled runs.
-CLayoutOptions Layout(const ConvertModule::TargetObj&) {
-    CLayoutOptions road;
-    road.textLines = true;
-    road.buildsTables = true;
-    road.grouping = ELayoutGrouping::kLines;
-    road.raisedWords = true;
-    return road;
-}
-
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_keynoteWriter.InitKeynoteConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp,
                                                GetWidthOfString);
@@ -38,4 +28,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_keyno
 
 }  // namespace
 
-const WriterRoad kKeynoteRoad = {"keynote", Takes, Init, WritePage, Finish, Abandon, Layout};
+const WriterRoad kKeynoteRoad = {"keynote", Takes, Init, WritePage, Finish, Abandon, LinesAndTablesLayout};

@@ -8,16 +8,6 @@ namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftNumbers; }
 
-// Lines and blocks, with tables and styled runs.
-CLayoutOptions Layout(const ConvertModule::TargetObj&) {
-    CLayoutOptions road;
-    road.textLines = true;
-    road.buildsTables = true;
-    road.grouping = ELayoutGrouping::kLines;
-    road.raisedWords = true;
-    return road;
-}
-
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     const NumbersOption& o = job.numbersOption;
     nsNumbersWriter::NumbersConvertOption option;
@@ -45,4 +35,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_numbe
 
 }  // namespace
 
-const WriterRoad kNumbersRoad = {"numbers", Takes, Init, WritePage, Finish, Abandon, Layout};
+const WriterRoad kNumbersRoad = {"numbers", Takes, Init, WritePage, Finish, Abandon, LinesAndTablesLayout};

@@ -11,15 +11,6 @@ bool Takes(const ConvertModule::TargetObj& job) {
     return (job.destType == ftXlsx || job.destType == ftCsv) && job.excelOption.m_detectMethod == 1;
 }
 
-// Sheets take the grouping of slides, and plain cells: no styled runs.
-CLayoutOptions Layout(const ConvertModule::TargetObj&) {
-    CLayoutOptions road;
-    road.textLines = true;
-    road.buildsTables = true;
-    road.grouping = ELayoutGrouping::kSlides;
-    return road;
-}
-
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     const ExcelConvertOption& option = job.excelOption;
     module->m_xlsxAndCsvConvert.InitXlsxAndCsvFileConvert(
@@ -43,4 +34,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_xlsxA
 
 }  // namespace
 
-const WriterRoad kXlsxTablesRoad = {"xlsx/csv from detected tables", Takes, Init, WritePage, Finish, Abandon, Layout};
+const WriterRoad kXlsxTablesRoad = {"xlsx/csv from detected tables", Takes, Init, WritePage, Finish, Abandon, SheetLayout};

@@ -11,15 +11,6 @@ bool Takes(const ConvertModule::TargetObj& job) {
     return (job.destType == ftXlsx || job.destType == ftCsv) && job.excelOption.m_detectMethod != 1;
 }
 
-// Sheets take the grouping of slides, and plain cells: no styled runs.
-CLayoutOptions Layout(const ConvertModule::TargetObj&) {
-    CLayoutOptions road;
-    road.textLines = true;
-    road.buildsTables = true;
-    road.grouping = ELayoutGrouping::kSlides;
-    return road;
-}
-
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_xlsxGenerator.letsInitialConvert(pageCount, job.destType, job.excelOption, job.destFilePathName,
                                                module->m_resourcePath, tmp, GetWidthOfString);
@@ -42,4 +33,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_xlsxG
 
 }  // namespace
 
-const WriterRoad kXlsxTextRoad = {"xlsx/csv from text positions", Takes, Init, WritePage, Finish, Abandon, Layout};
+const WriterRoad kXlsxTextRoad = {"xlsx/csv from text positions", Takes, Init, WritePage, Finish, Abandon, SheetLayout};
