@@ -177,9 +177,8 @@ public:
     // pixels a side (the recogniser's coordinates are 16-bit). Not rounded,
     // and below 1 dpi for a page far larger than any paper.
     static double OcrRasterResolution(double width, double height, double userUnit = 1);
-    // Whether Read runs the layout stages of the output type after capture
-    // (on by default; the dump tool turns it off to show the page as
-    // captured).
+    // Whether Read runs the layout stages after capture (on by default; the
+    // dump tool turns it off to show the page as captured).
     void setRunLayoutStages(bool run) { m_bRunLayoutStages = run; }
     // What the layout stages do to each page read: the job's road says.
     // Without it a page takes only the stages every road takes.

@@ -114,13 +114,20 @@ void RunLayoutStages(CTextPage* page, const CLayoutOptions& road, bool ocr, fz_c
     // Grouping of the words.
     switch (road.grouping) {
         case ELayoutGrouping::kParagraphs:
+            // Lines and blocks.
             WordFilter(page);
             // Square marks at line ends become characters of their lines.
             if (road.endMarks) EndMarksToCharacters(page);
-            // Paragraphs, block by block: within each block (linesToSection)
-            // the justified gaps, the hanging indents, then the paragraphs;
-            // the lines' compression, which turns dot leaders into tabs; the
-            // paragraphs carried on beside an initial and across columns.
+            // Paragraphs, with these steps inside, in this order:
+            // - the gaps of justified lines, block by block (linesToSection);
+            // - the hanging indent of the block (linesToSection);
+            // - the lines grouped into paragraphs; measuring them finds the
+            //   dot leaders and sets their tabs (linesToSection);
+            // - each paragraph's format (calculateSectionFormat);
+            // - paragraphs carried on below an initial, block by block;
+            // - paragraphs carried on from a column's foot to the next column;
+            // - every line fitted to its width (calcLineCompress);
+            // - the text boxes' paragraphs.
             ParagraphFilter(page, road.compressLines);
             // Rules above paragraphs become their top borders.
             if (road.ruleBorders) SeparatorRulesToBorders(page);
@@ -129,6 +136,7 @@ void RunLayoutStages(CTextPage* page, const CLayoutOptions& road, bool ocr, fz_c
             WordFilter(page);
             break;
         case ELayoutGrouping::kSlides:
+            // Lines and blocks as slides and sheets take them.
             PptFilter(page);
             break;
         case ELayoutGrouping::kNone:
