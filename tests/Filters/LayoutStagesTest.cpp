@@ -68,6 +68,23 @@ TEST(LayoutStagesTest, OcrPagesGetTheOcrGrouping) {
     }
 }
 
+// The RTF writer takes paragraphs of recognised pages, as the Word writer of
+// recognised pages does not: each line becomes one, where it stood.
+TEST(LayoutStagesTest, RecognisedRtfPagesTakeOneParagraphPerLine) {
+    for (int type : {ftRtf, ftDoc}) {
+        for (int option : {woFlow, woTextBox}) {
+            std::unique_ptr<CTextPage> page(TwoLinePage());
+            RunLayoutStages(page.get(), LayoutOptionsOf(type, option, true), true);
+            size_t sections = 0;
+            for (CTextBase* flow : page->m_lstTexts)
+                for (CTextBase* block : static_cast<CTextLine*>(flow)->m_lstChildren)
+                    for (CTextBase* s : static_cast<CTextLine*>(block)->m_lstChildren)
+                        sections += s->m_type == CTextBase::emSection && !static_cast<CTextLine*>(s)->m_bBlank;
+            EXPECT_EQ(sections, 2u) << type << " " << option;
+        }
+    }
+}
+
 TEST(LayoutStagesTest, NullPageIsIgnored) { RunLayoutStages(nullptr, LayoutOptionsOf(ftDocx, woFlow, false), false); }
 
 TEST(LayoutStagesTest, TextLineAttributesForEveryTypeButPlainText) {
