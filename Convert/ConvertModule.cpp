@@ -330,6 +330,7 @@ private:
 int OpenDocument(ConvertModule::TargetObj& job, ConvertModule* module) {
     CMuInterface& engine = module->m_muInterface;
     engine.setType(job.destType, job.wordOption);
+    engine.setLayoutOptions(LayoutOptionsOf(job));
     engine.setUseOCR(job.useOCR);
     if (job.useOCR) {
         engine.setOCRLanguage(job.ocrLanguageCode);

@@ -32,6 +32,36 @@ const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job) {
     return nullptr;
 }
 
+CLayoutOptions SheetLayout(const ConvertModule::TargetObj&) {
+    CLayoutOptions road;
+    road.textLines = true;
+    road.buildsTables = true;
+    road.grouping = ELayoutGrouping::kSlides;
+    return road;
+}
+
+CLayoutOptions LinesAndTablesLayout(const ConvertModule::TargetObj&) {
+    CLayoutOptions road;
+    road.textLines = true;
+    road.buildsTables = true;
+    road.grouping = ELayoutGrouping::kLines;
+    road.raisedWords = true;
+    return road;
+}
+
+CLayoutOptions LayoutOptionsOf(const ConvertModule::TargetObj& job) {
+    const WriterRoad* road = FindWriterRoad(job);
+    return road != nullptr && road->layout != nullptr ? road->layout(job) : CLayoutOptions();
+}
+
+CLayoutOptions LayoutOptionsOf(int type, int option, bool ocr) {
+    ConvertModule::TargetObj job;
+    job.destType = static_cast<nsPDFData::EFileType>(type);
+    job.wordOption = static_cast<nsPDFData::EWordOption>(option);
+    job.useOCR = ocr;
+    return LayoutOptionsOf(job);
+}
+
 void ReportLongCells(const ConvertModule::TargetObj& job, int k, int cells) {
     if (cells <= 0) return;
     const int page = k >= 1 && static_cast<size_t>(k) <= job.pages.size() ? job.pages[static_cast<size_t>(k - 1)] : k;

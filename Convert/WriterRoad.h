@@ -10,6 +10,7 @@
 
 #include "Common/BaseData.h"
 #include "Convert/ConvertModule.h"
+#include "PdfLib/Layout/LayoutOptions.h"
 
 struct WriterRoad {
     const char* name;  // for diagnostics
@@ -26,6 +27,10 @@ struct WriterRoad {
     // Frees what the writer holds when the job stops early (a failed open, an
     // unreadable page, a cancel); null when the next init does that anyway.
     void (*abandon)(ConvertModule::TargetObj& job, ConvertModule* module);
+    // What the layout stages do to each page of the job: the one place that
+    // says which stages, which grouping and how ruby is written for this
+    // writer. Null: only the stages every road takes.
+    CLayoutOptions (*layout)(const ConvertModule::TargetObj& job);
 };
 
 // Says on standard error that cells cells of the workbook page at position k
@@ -41,6 +46,19 @@ void ReportCoarseGrid(const ConvertModule::TargetObj& job, int k, long rows, lon
 
 // The road of the job, or null when this build has no writer for it.
 const WriterRoad* FindWriterRoad(const ConvertModule::TargetObj& job);
+
+// The layout of the roads that share one: the workbook's two roads (sheets
+// take the grouping of slides, and plain cells: no styled runs), and
+// Keynote's and Numbers' (lines and blocks, with tables and styled runs).
+CLayoutOptions SheetLayout(const ConvertModule::TargetObj& job);
+CLayoutOptions LinesAndTablesLayout(const ConvertModule::TargetObj& job);
+
+// What the road of the job asks of the layout stages; the stages every road
+// takes when no road writes it. The second form is that of a job of the
+// type (nsPDFData::EFileType), Word layout option (nsPDFData::EWordOption)
+// and recognition given.
+CLayoutOptions LayoutOptionsOf(const ConvertModule::TargetObj& job);
+CLayoutOptions LayoutOptionsOf(int type, int option, bool ocr);
 
 // The roads, one file each in Convert/Roads/.
 extern const WriterRoad kDocxRoad;

@@ -8,6 +8,24 @@ namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftDocx && !job.useOCR; }
 
+// Word has ruby of its own. The flowing layouts (options 1 and 2) take
+// paragraphs with their marks and borders; the text-box layout (3) keeps the
+// captured lines, each placed on its own, and so builds no tables. Only the
+// flowing layout sets text hidden under fills behind them.
+CLayoutOptions Layout(const ConvertModule::TargetObj& job) {
+    CLayoutOptions road;
+    road.rubyApart = true;
+    road.coveredTextBehind = job.wordOption == woFlow;
+    road.textLines = true;
+    road.buildsTables = job.wordOption != woTextBox;
+    if (job.wordOption == woFlow || job.wordOption == woBlack) road.grouping = ELayoutGrouping::kParagraphs;
+    road.compressLines = true;
+    road.endMarks = true;
+    road.ruleBorders = true;
+    road.raisedWords = true;
+    return road;
+}
+
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_docxWriter.initConvert(pageCount, ftDocx, job.wordOption, job.destFilePathName, module->m_resourcePath,
                                      tmp, job.showPageNumber, GetWidthOfString);
@@ -25,4 +43,4 @@ bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {
 
 }  // namespace
 
-const WriterRoad kDocxRoad = {"docx", Takes, Init, WritePage, Finish, nullptr};
+const WriterRoad kDocxRoad = {"docx", Takes, Init, WritePage, Finish, nullptr, Layout};

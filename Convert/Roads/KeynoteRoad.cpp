@@ -28,4 +28,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_keyno
 
 }  // namespace
 
-const WriterRoad kKeynoteRoad = {"keynote", Takes, Init, WritePage, Finish, Abandon};
+const WriterRoad kKeynoteRoad = {"keynote", Takes, Init, WritePage, Finish, Abandon, LinesAndTablesLayout};

@@ -35,4 +35,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_numbe
 
 }  // namespace
 
-const WriterRoad kNumbersRoad = {"numbers", Takes, Init, WritePage, Finish, Abandon};
+const WriterRoad kNumbersRoad = {"numbers", Takes, Init, WritePage, Finish, Abandon, LinesAndTablesLayout};

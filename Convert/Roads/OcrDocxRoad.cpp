@@ -10,6 +10,23 @@ namespace {
 bool TakesOcrDocx(const ConvertModule::TargetObj& job) { return job.destType == ftDocx && job.useOCR; }
 bool TakesTxt(const ConvertModule::TargetObj& job) { return job.destType == ftTxt; }
 
+// A recognised page's lines, grouped as recognition evens out their sizes,
+// with tables from the user's grids.
+CLayoutOptions LayoutOcrDocx(const ConvertModule::TargetObj&) {
+    CLayoutOptions road;
+    road.textLines = true;
+    road.grouping = ELayoutGrouping::kLines;
+    return road;
+}
+
+// Plain text takes lines and blocks, and no tables; a recognised page keeps
+// the recognised lines.
+CLayoutOptions LayoutTxt(const ConvertModule::TargetObj& job) {
+    CLayoutOptions road;
+    road.grouping = job.useOCR ? ELayoutGrouping::kNone : ELayoutGrouping::kLines;
+    return road;
+}
+
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_docxWriterOld.initConvert(pageCount, job.destType, job.wordOption, job.destFilePathName,
                                         module->m_resourcePath, tmp, job.showPageNumber, GetWidthOfString);
@@ -33,5 +50,5 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_docxW
 
 }  // namespace
 
-const WriterRoad kOcrDocxRoad = {"docx-ocr", TakesOcrDocx, Init, WritePage, FinishDocx, Abandon};
-const WriterRoad kTxtRoad = {"txt", TakesTxt, Init, WritePage, FinishTxt, nullptr};
+const WriterRoad kOcrDocxRoad = {"docx-ocr", TakesOcrDocx, Init, WritePage, FinishDocx, Abandon, LayoutOcrDocx};
+const WriterRoad kTxtRoad = {"txt", TakesTxt, Init, WritePage, FinishTxt, nullptr, LayoutTxt};

@@ -8,6 +8,14 @@ namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPages && job.useOCR; }
 
+// A recognised page's lines, with tables from the user's grids.
+CLayoutOptions Layout(const ConvertModule::TargetObj&) {
+    CLayoutOptions road;
+    road.textLines = true;
+    road.grouping = ELayoutGrouping::kLines;
+    return road;
+}
+
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_pagesWriterOld.InitPagesConvert(pageCount, ftPages, job.wordOption, job.destFilePathName,
                                               module->m_resourcePath, tmp, GetWidthOfString, job.pagesUseTextbox);
@@ -28,4 +36,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_pages
 
 }  // namespace
 
-const WriterRoad kOcrPagesRoad = {"pages-ocr", Takes, Init, WritePage, Finish, Abandon};
+const WriterRoad kOcrPagesRoad = {"pages-ocr", Takes, Init, WritePage, Finish, Abandon, Layout};

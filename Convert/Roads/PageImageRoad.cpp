@@ -26,4 +26,4 @@ bool Finish(ConvertModule::TargetObj&, ConvertModule*) { return true; }
 
 }  // namespace
 
-const WriterRoad kPageImageRoad = {"page images", Takes, Init, WritePage, Finish, nullptr};
+const WriterRoad kPageImageRoad = {"page images", Takes, Init, WritePage, Finish, nullptr, nullptr};

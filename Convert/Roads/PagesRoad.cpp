@@ -8,6 +8,17 @@ namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPages && !job.useOCR; }
 
+// Pages takes paragraphs, whose lines are never scaled to fit, and styled
+// runs; it writes each reading after its base text.
+CLayoutOptions Layout(const ConvertModule::TargetObj&) {
+    CLayoutOptions road;
+    road.textLines = true;
+    road.buildsTables = true;
+    road.grouping = ELayoutGrouping::kParagraphs;
+    road.raisedWords = true;
+    return road;
+}
+
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_pagesWriter.InitPagesConvert(pageCount, ftPages, job.wordOption, job.destFilePathName,
                                            module->m_resourcePath, tmp, GetWidthOfString, job.pagesUseTextbox);
@@ -28,4 +39,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_pages
 
 }  // namespace
 
-const WriterRoad kPagesRoad = {"pages", Takes, Init, WritePage, Finish, Abandon};
+const WriterRoad kPagesRoad = {"pages", Takes, Init, WritePage, Finish, Abandon, Layout};

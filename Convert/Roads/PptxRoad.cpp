@@ -8,6 +8,16 @@ namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPptx; }
 
+// Slides take the grouping of slides and styled runs.
+CLayoutOptions Layout(const ConvertModule::TargetObj&) {
+    CLayoutOptions road;
+    road.textLines = true;
+    road.buildsTables = true;
+    road.grouping = ELayoutGrouping::kSlides;
+    road.raisedWords = true;
+    return road;
+}
+
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_pptxWriter.initConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp, GetWidthOfString);
 }
@@ -25,4 +35,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_pptxW
 
 }  // namespace
 
-const WriterRoad kPptxRoad = {"pptx", Takes, Init, WritePage, Finish, Abandon};
+const WriterRoad kPptxRoad = {"pptx", Takes, Init, WritePage, Finish, Abandon, Layout};

@@ -15,4 +15,4 @@ bool Finish(ConvertModule::TargetObj&, ConvertModule*) { return true; }
 
 }  // namespace
 
-const WriterRoad kReadOnlyRoad = {"read only", Takes, Init, WritePage, Finish, nullptr};
+const WriterRoad kReadOnlyRoad = {"read only", Takes, Init, WritePage, Finish, nullptr, nullptr};

@@ -9,6 +9,20 @@ namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftRtf || job.destType == ftDoc; }
 
+// RTF writes each reading after its base text. The flowing layouts take
+// paragraphs, the text-box layout the captured lines and no tables; a
+// recognised page takes one paragraph per line, where it stood.
+CLayoutOptions Layout(const ConvertModule::TargetObj& job) {
+    CLayoutOptions road;
+    road.textLines = true;
+    road.buildsTables = job.wordOption != woTextBox;
+    if (job.useOCR || job.wordOption == woFlow || job.wordOption == woBlack)
+        road.grouping = ELayoutGrouping::kParagraphs;
+    road.compressLines = true;
+    road.raisedWords = true;
+    return road;
+}
+
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_rtfWriter.initConvert(pageCount, job.wordOption, job.destFilePathName, module->m_resourcePath, tmp,
                                     GetWidthOfString);
@@ -26,4 +40,4 @@ bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {
 }  // namespace
 
 // A job that stops early leaves its buffer to the next initConvert.
-const WriterRoad kRtfRoad = {"rtf", Takes, Init, WritePage, Finish, nullptr};
+const WriterRoad kRtfRoad = {"rtf", Takes, Init, WritePage, Finish, nullptr, Layout};

@@ -34,4 +34,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_xlsxA
 
 }  // namespace
 
-const WriterRoad kXlsxTablesRoad = {"xlsx/csv from detected tables", Takes, Init, WritePage, Finish, Abandon};
+const WriterRoad kXlsxTablesRoad = {"xlsx/csv from detected tables", Takes, Init, WritePage, Finish, Abandon, SheetLayout};

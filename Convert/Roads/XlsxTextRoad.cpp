@@ -33,4 +33,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_xlsxG
 
 }  // namespace
 
-const WriterRoad kXlsxTextRoad = {"xlsx/csv from text positions", Takes, Init, WritePage, Finish, Abandon};
+const WriterRoad kXlsxTextRoad = {"xlsx/csv from text positions", Takes, Init, WritePage, Finish, Abandon, SheetLayout};

@@ -475,7 +475,7 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         tables.customized = m_bCustomizedTable;
         tables.userGrids = &m_vecTableGrids;
         fz_page* libraryPage = LoadLibraryPage(m_pContext, &m_pDocument->super, page - 1);
-        RunLayoutStages(current, m_fileType, m_wordOption, false, m_pContext, libraryPage, tables,
+        RunLayoutStages(current, m_layoutOptions, false, m_pContext, libraryPage, tables,
                         m_vecPageSelection.empty() ? nullptr : &m_vecPageSelection);
         fz_drop_page(m_pContext, libraryPage);
     }
@@ -672,7 +672,7 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
         tables.customized = true;
         tables.userGrids = &m_vecTableGrids;
         tables.rotation = m_pageImageRotation;
-        RunLayoutStages(current, m_fileType, m_wordOption, true, nullptr, nullptr, tables);
+        RunLayoutStages(current, m_layoutOptions, true, nullptr, nullptr, tables);
     }
     return current;
 }

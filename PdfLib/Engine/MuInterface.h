@@ -43,6 +43,7 @@
 
 #include "Common/BaseData.h"
 #include "Common/StringWidthFunc.h"
+#include "PdfLib/Layout/LayoutOptions.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -176,10 +177,12 @@ public:
     // pixels a side (the recogniser's coordinates are 16-bit). Not rounded,
     // and below 1 dpi for a page far larger than any paper.
     static double OcrRasterResolution(double width, double height, double userUnit = 1);
-    // Whether Read runs the layout stages of the output type after capture
-    // (on by default; the dump tool turns it off to show the page as
-    // captured).
+    // Whether Read runs the layout stages after capture (on by default; the
+    // dump tool turns it off to show the page as captured).
     void setRunLayoutStages(bool run) { m_bRunLayoutStages = run; }
+    // What the layout stages do to each page read: the job's road says.
+    // Without it a page takes only the stages every road takes.
+    void setLayoutOptions(const CLayoutOptions& options) { m_layoutOptions = options; }
 
     // --- Grids lent by the caller for the next Read ---
     // A new empty grid; caller owns the result.
@@ -301,6 +304,7 @@ private:
     bool m_bRunLayoutStages = true;
     nsPDFData::EFileType m_fileType = nsPDFData::ftDocx;
     nsPDFData::EWordOption m_wordOption = nsPDFData::woFlow;
+    CLayoutOptions m_layoutOptions;
     std::vector<std::wstring> m_vecPageImageFiles;  // deleted by Close
     const nsPlatform::CRgbBitmap* m_pPageImage = nullptr;  // the renderer's
     bool m_bCustomizedTable = false;

@@ -5,6 +5,7 @@
 #include "PdfLib/Capture/PageCapture.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Graphics/TextLineFilter.h"
+#include "PdfLib/Layout/LayoutStages.h"
 #include "PdfLib/Tables/GridEdit.h"
 #include "PdfLib/Tables/PreviewTables.h"
 
@@ -23,6 +24,10 @@ CTextPage* CMuInterface::RecognizePage(int page) {
     result->m_layout.pos = CPoint{0, 0};
     result->m_layout.siz = CSize{capture.bounds.x1 - capture.bounds.x0, capture.bounds.y1 - capture.bounds.y0};
     if (capture.text_page) fz_set_text_page_for_table(m_pContext, capture.text_page.get(), result.get());
+    // The preview shows each reading apart from its base text.
+    CLayoutOptions readings;
+    readings.rubyApart = true;
+    PlaceReadings(result.get(), readings);
     result->m_pageNum = page;
     fz_set_page_graphic(capture.TakeGraphics(), result.get());
     fz_set_page_image(capture.TakeImages(), result.get());

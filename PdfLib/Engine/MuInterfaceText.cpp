@@ -11,7 +11,6 @@
 #include "Common/JobStop.h"
 #include "PdfLib/Capture/CaptureText.h"
 #include "PdfLib/Engine/MuInterface.h"
-#include "PdfLib/Filters/Ruby.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Fonts/FontMatcher.h"
 
@@ -328,23 +327,6 @@ float CMuInterface::getFontSize(const CTextWord* word) const {
 
 namespace {
 
-// The lines of vertical writing follow the other boxes in their reading
-// order, not in the order they were drawn.
-void PutVerticalLinesInOrder(CTextPage* page) {
-    std::vector<const CTextBox*> vertical;
-    std::vector<CTextBox*> others;
-    for (CTextBox* box : page->m_vecTextBoxes) {
-        if (box && box->m_bVerticalWriting)
-            vertical.push_back(box);
-        else
-            others.push_back(box);
-    }
-    if (vertical.empty()) return;
-    OrderVerticalLines(vertical);
-    for (const CTextBox* box : vertical) others.push_back(const_cast<CTextBox*>(box));
-    page->m_vecTextBoxes.swap(others);
-}
-
 // Whether a style's font is bold and italic, by the font itself or by its
 // names.
 void FontStyleOf(fz_context* ctx, const nsCapture::fz_text_style_s& style, bool& bold, bool& italic) {
@@ -559,8 +541,4 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
             FinishLine(line, page);
         }
     }
-    // Only Word has ruby of its own; the other formats write the reading
-    // after its base text.
-    SetRubyOnBase(page, m_fileType == ftDocx);
-    PutVerticalLinesInOrder(page);
 }

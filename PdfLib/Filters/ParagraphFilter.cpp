@@ -95,7 +95,7 @@ void RepairFlatLine(std::vector<CTextLine*>& lines, size_t index, float followTo
 // The end (inclusive) of the paragraph that starts at line i, from gaps,
 // heights, indents, fonts and leading characters.
 size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, const HangingIndent& hang,
-                     GetStringWidthFunc measure) {
+                     GetStringWidthFunc measure, const CParagraphPage& page) {
     CTextLine* first = lines[i];
     size_t end = i;
     if (IsTable(first)) return end;
@@ -144,8 +144,9 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
         CTextWord* lead = FirstWord(q);
         if (lead != nullptr && !lead->m_text.empty() && StartsParagraph(lead->m_text[0])) break;
         if (StartsWithListMarker(*q) || ContinuesLineNumbers(*prev, *q) ||
-            StartsItemAfterShortLine(lines, *prev, *q, measure) ||
-            BeginsCjkParagraph(lines, *first, *prev, *q) || (prev == first && BeginsAtFirstLineIndent(lines, j, measure)))
+            StartsItemAfterShortLine(lines, *prev, *q, measure, page) ||
+            BeginsCjkParagraph(lines, *first, *prev, *q, page) ||
+            (prev == first && BeginsAtFirstLineIndent(lines, j, measure, page)))
             break;
         end = j;
         prev = q;
@@ -279,7 +280,7 @@ float writeBlackSection(CTextLine* node, float gap, NodeList& list, NodeList::it
 }
 
 void linesToSection(CTextLine* block, float rightLimit, float followTop, CompressedFontList& fonts,
-                    GetStringWidthFunc measure) {
+                    GetStringWidthFunc measure, const CParagraphPage& page) {
     std::vector<CTextLine*> lines;
     for (CTextBase* c : block->m_lstChildren) {
         if (CTextLine* line = AsLine(c)) {
@@ -290,13 +291,13 @@ void linesToSection(CTextLine* block, float rightLimit, float followTop, Compres
     }
     block->m_lstChildren.clear();
     markJustifiedGaps(lines, measure);
-    const HangingIndent hang = FindHangingIndent(lines, measure);
+    const HangingIndent hang = FindHangingIndent(lines, measure, page);
     size_t i = 0;
     while (i < lines.size()) {
         size_t end = i;
         if (!g_bLinePerSection) {
             RepairFlatLine(lines, i, followTop, measure);
-            end = ScanParagraph(lines, i, followTop, hang, measure);
+            end = ScanParagraph(lines, i, followTop, hang, measure, page);
         }
         // Also for a line alone: it gives the line's spaces and tabs.
         end = RefineParagraph(lines, i, end, rightLimit, hang, fonts, measure);
@@ -310,7 +311,8 @@ void linesToSection(CTextLine* block, float rightLimit, float followTop, Compres
 
 float calculateSectionFormat(CTextLine* section, NodeList& list, NodeList::iterator position, float origin,
                              float prevBottom, float rightLimit, float nextTop, float& outRight, float& outBottom,
-                             float pageHeight, CompressedFontList& fonts, GetStringWidthFunc measure) {
+                             float pageHeight, CompressedFontList& fonts, GetStringWidthFunc measure,
+                             const CParagraphPage& page) {
     outRight = outBottom = 0;
     std::vector<CTextLine*> lines;
     for (CTextBase* c : section->m_lstChildren) {
@@ -356,7 +358,7 @@ float calculateSectionFormat(CTextLine* section, NodeList& list, NodeList::itera
             first->m_layout.siz.sy = heightBefore;
             section->m_lineMode = nsPDFData::lmExact;
             section->m_lineSpacing = Height(first) + shift;
-            outBottom = calculateTableFormat(static_cast<CLogicTable*>(first), fonts, measure);
+            outBottom = calculateTableFormat(static_cast<CLogicTable*>(first), fonts, measure, page);
         } else {
             float h = getLineHeight(*first, measure);
             if (pageHeight > 0 && Bottom(first) > pageHeight - 1) first->m_layout.siz.sy = pageHeight - 1 - Top(first);
@@ -427,7 +429,8 @@ float calculateSectionFormat(CTextLine* section, NodeList& list, NodeList::itera
     return outBottom;
 }
 
-float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStringWidthFunc measure) {
+float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStringWidthFunc measure,
+                           const CParagraphPage& page) {
     const int rows = static_cast<int>(table->m_vecRowPos.size());
     const int cols = static_cast<int>(table->m_vecColPos.size());
     for (CLogicUnitCell* cell : table->m_vecCells) {
@@ -442,7 +445,7 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStr
         float top = table->m_vecRowPos[cell->m_firstRow - 1] + cell->m_border.m_width[2];
         float right = table->m_vecColPos[cell->m_lastCol];
         float bottom = table->m_vecRowPos[cell->m_lastRow];
-        linesToSection(content, Right(content), bottom, fonts, measure);
+        linesToSection(content, Right(content), bottom, fonts, measure, page);
         float previous = top;
         NodeList& sections = content->m_lstChildren;
         for (auto it = sections.begin(); it != sections.end(); ++it) {
@@ -452,7 +455,7 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStr
             float followTop = next == sections.end() ? bottom : Top(*next);
             float outRight = 0, outBottom = 0;
             calculateSectionFormat(section, sections, it, left, previous, right, followTop, outRight, outBottom, -1,
-                                   fonts, measure);
+                                   fonts, measure, page);
             previous = outBottom;
             // A one-line paragraph needs no right limit to break where the
             // source breaks. In a cell the limit leaves the line no room
@@ -469,7 +472,8 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStr
     return Bottom(table);
 }
 
-void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringWidthFunc measure) {
+void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringWidthFunc measure,
+                            const CParagraphPage& page) {
     CTextLine* text = AsLine(box->m_pText);
     if (text == nullptr) return;
     auto* section = new CTextLine(CTextBase::emSection);
@@ -482,7 +486,7 @@ void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringW
     if (IsTable(text)) {
         section->m_lineMode = nsPDFData::lmExact;
         section->m_lineSpacing = Height(text);
-        calculateTableFormat(static_cast<CLogicTable*>(text), fonts, measure);
+        calculateTableFormat(static_cast<CLogicTable*>(text), fonts, measure, page);
         return;
     }
     float h = getLineHeight(*text, measure);
@@ -512,7 +516,9 @@ void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringW
 void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
     g_bUseCompress = useCompress;
     g_bLinePerSection = linePerSection;
-    SetPageInitials(InitialsOf(*page));
+    // The page's state for the paragraph building, handed down to every step.
+    CParagraphPage context;
+    context.initials = InitialsOf(*page);
     std::vector<const CTextBox*> initialBoxes;
     for (const CTextBox* box : page->m_vecTextBoxes)
         if (box != nullptr && InitialOf(*box) != nullptr) initialBoxes.push_back(box);
@@ -542,7 +548,7 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
             const bool lastBlock = nextBlock == blocks.end();
             float origin = firstBlock ? 0 : Left(block);
             float rightLimit = lastBlock ? pageWidth : Left(*nextBlock);
-            linesToSection(block, rightLimit, nextFlowTop, fonts, measure);
+            linesToSection(block, rightLimit, nextFlowTop, fonts, measure, context);
             float previous = startBottom, widest = origin, lowest = startBottom;
             NodeList& sections = block->m_lstChildren;
             for (auto sit = sections.begin(); sit != sections.end(); ++sit) {
@@ -552,7 +558,7 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
                 float followTop = nextSection == sections.end() ? nextTop : Top(*nextSection);
                 float outRight = 0, outBottom = 0;
                 calculateSectionFormat(section, sections, sit, origin, previous, rightLimit, followTop, outRight,
-                                       outBottom, pageHeight, fonts, measure);
+                                       outBottom, pageHeight, fonts, measure, context);
                 previous = outBottom;
                 widest = std::max(widest, outRight);
                 lowest = std::max(lowest, outBottom);
@@ -591,6 +597,5 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
             }
         }
     }
-    for (CTextBox* box : page->m_vecTextBoxes) calculateTextboxFormat(box, fonts, measure);
-    SetPageInitials({});
+    for (CTextBox* box : page->m_vecTextBoxes) calculateTextboxFormat(box, fonts, measure, context);
 }

@@ -10,6 +10,7 @@
 #include "Common/BaseData.h"
 #include "Common/StringWidthFunc.h"
 #include "PdfLib/Filters/LineCompress.h"
+#include "PdfLib/Filters/ParagraphPage.h"
 
 // useCompress: horizontal scaling allowed (Word and RTF output), or only
 // letter and space spacing (Pages output). linePerSection: every line is a
@@ -19,9 +20,10 @@
 void ParagraphFilter(nsPDFData::CTextPage* page, bool useCompress, bool linePerSection = false);
 
 // The block's lines become paragraph sections. followTop: the top of what
-// follows the block (-1: nothing).
+// follows the block (-1: nothing). page: the page's state for the paragraph
+// building, here and in the three below.
 void linesToSection(nsPDFData::CTextLine* block, float rightLimit, float followTop, CompressedFontList& fonts,
-                    GetStringWidthFunc measure);
+                    GetStringWidthFunc measure, const CParagraphPage& page);
 // Inserts blank sections standing for gap before position (the node's place
 // in list) and answers the part of the gap left over (under 0.05 pt).
 float writeBlackSection(nsPDFData::CTextLine* node, float gap, std::list<nsPDFData::CTextBase*>& list,
@@ -30,11 +32,13 @@ float writeBlackSection(nsPDFData::CTextLine* node, float gap, std::list<nsPDFDa
 float calculateSectionFormat(nsPDFData::CTextLine* section, std::list<nsPDFData::CTextBase*>& list,
                              std::list<nsPDFData::CTextBase*>::iterator position, float origin, float prevBottom,
                              float rightLimit, float nextTop, float& outRight, float& outBottom, float pageHeight,
-                             CompressedFontList& fonts, GetStringWidthFunc measure);
+                             CompressedFontList& fonts, GetStringWidthFunc measure, const CParagraphPage& page);
 // Formats the text of every cell; answers the table's bottom.
-float calculateTableFormat(nsPDFData::CLogicTable* table, CompressedFontList& fonts, GetStringWidthFunc measure);
+float calculateTableFormat(nsPDFData::CLogicTable* table, CompressedFontList& fonts, GetStringWidthFunc measure,
+                           const CParagraphPage& page);
 // Wraps the box's text in a block holding one section and formats it.
-void calculateTextboxFormat(nsPDFData::CTextBox* box, CompressedFontList& fonts, GetStringWidthFunc measure);
+void calculateTextboxFormat(nsPDFData::CTextBox* box, CompressedFontList& fonts, GetStringWidthFunc measure,
+                            const CParagraphPage& page);
 // A table's height, else the largest measured height of the words; -1
 // without words.
 float getLineHeight(const nsPDFData::CTextLine& line, GetStringWidthFunc measure);

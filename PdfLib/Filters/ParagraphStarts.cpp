@@ -17,10 +17,6 @@ using namespace nsTextTree;
 
 namespace {
 
-// The initials of the page being formatted; the paragraph building runs on
-// one page at a time.
-std::vector<CLayout> g_initials;
-
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 bool IsRoman(const std::wstring& s) {
@@ -96,12 +92,12 @@ float BlockRight(const std::vector<CTextLine*>& lines) {
     return right;
 }
 
-float BlockLeft(const std::vector<CTextLine*>& lines) {
+float BlockLeft(const std::vector<CTextLine*>& lines, const CParagraphPage& page) {
     float left = 0;
     bool any = false;
     for (const CTextLine* l : lines) {
         if (IsTable(l) || l->m_lstTextWords.empty()) continue;
-        left = any ? std::min(left, LeftBesideInitial(*l)) : LeftBesideInitial(*l);
+        left = any ? std::min(left, LeftBesideInitial(*l, page)) : LeftBesideInitial(*l, page);
         any = true;
     }
     return left;
@@ -182,12 +178,12 @@ bool IsCapitalsWord(const std::wstring& text) {
 }
 
 bool StartsItemAfterShortLine(const std::vector<CTextLine*>& lines, const CTextLine& prev, const CTextLine& q,
-                              GetStringWidthFunc measure) {
+                              GetStringWidthFunc measure, const CParagraphPage& page) {
     CTextWord* lead = FirstWord(&q);
     CTextWord* end = LastWord(&prev);
     if (lead == nullptr || end == nullptr) return false;
     if (!IsCapitalsWord(lead->m_text) && !(lead->m_font.m_bBold && !end->m_font.m_bBold)) return false;
-    if (std::fabs(LeftBesideInitial(q) - BlockLeft(lines)) > 1) return false;
+    if (std::fabs(LeftBesideInitial(q, page) - BlockLeft(lines, page)) > 1) return false;
     float width = 0, height = 0, blank = 0;
     CalculateWordSize(lead, width, height, measure);
     CalculateWordSpaceSize(end, blank, height, measure);
@@ -236,10 +232,11 @@ float Median(std::vector<float> v) {
 
 }  // namespace
 
-HangingIndent FindHangingIndent(const std::vector<CTextLine*>& lines, GetStringWidthFunc measure) {
+HangingIndent FindHangingIndent(const std::vector<CTextLine*>& lines, GetStringWidthFunc measure,
+                                const CParagraphPage& page) {
     HangingIndent out;
     if (lines.size() < 4) return out;
-    const float outer = BlockLeft(lines);
+    const float outer = BlockLeft(lines, page);
     // Where full lines end: a line that overshoots the measure (a long word
     // or address set out into the margin) does not say where the others end.
     std::vector<float> rights;
@@ -329,7 +326,7 @@ float LeadingUnitShare(const CTextWord& word) {
 bool EndsCjkText(const CTextWord& word) { return !word.m_text.empty() && IsCjkChar(word.m_text.back()); }
 
 bool BeginsCjkParagraph(const std::vector<CTextLine*>& lines, const CTextLine& first, const CTextLine& prev,
-                        const CTextLine& q) {
+                        const CTextLine& q, const CParagraphPage& page) {
     const CTextWord* end = LastWord(&prev);
     const CTextWord* lead = FirstWord(&q);
     if (end == nullptr || lead == nullptr || end->m_text.empty() || lead->m_text.empty()) return false;
@@ -341,18 +338,20 @@ bool BeginsCjkParagraph(const std::vector<CTextLine*>& lines, const CTextLine& f
     // Half a point for the rounding of the producer's positions.
     if (Right(&prev) + unit + 0.5f < BlockRight(lines)) return true;
     if (&prev != &first) return false;
-    const float left = LeftBesideInitial(first);
-    return left > BlockLeft(lines) + 1 && std::fabs(LeftBesideInitial(q) - left) < 1;
+    const float left = LeftBesideInitial(first, page);
+    return left > BlockLeft(lines, page) + 1 && std::fabs(LeftBesideInitial(q, page) - left) < 1;
 }
 
-bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, GetStringWidthFunc measure) {
+bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, GetStringWidthFunc measure,
+                             const CParagraphPage& page) {
     if (j == 0 || j + 1 >= lines.size()) return false;
     const CTextLine* first = lines[j - 1];
     const CTextLine* q = lines[j];
     const CTextLine* next = lines[j + 1];
     if (IsTable(first) || IsTable(q) || IsTable(next) || !(Top(next) > Top(q))) return false;
-    const float left = LeftBesideInitial(*first);
-    if (!(LeftBesideInitial(*q) > left + 1) || !(std::fabs(LeftBesideInitial(*next) - left) < 1)) return false;
+    const float left = LeftBesideInitial(*first, page);
+    if (!(LeftBesideInitial(*q, page) > left + 1) || !(std::fabs(LeftBesideInitial(*next, page) - left) < 1))
+        return false;
     // A list item's first line (a marker, or a leading dash or bullet) and
     // its continuation set with a small hanging indent look the same; a
     // paragraph's first-line indent is an em or more.
@@ -364,7 +363,7 @@ bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, Get
     if (start == nullptr || indented == nullptr || start->m_text.empty() || IsListMarker(start->m_text) ||
         IsBullet(start->m_text[0]) || start->m_text[0] == L'-')
         return false;
-    if (LeftBesideInitial(*q) - left < 0.8f * indented->m_font.m_size) return false;
+    if (LeftBesideInitial(*q, page) - left < 0.8f * indented->m_font.m_size) return false;
     // q runs on into next: next's first word would not have fitted on q.
     // Otherwise q may be the last line of an item set with a hanging
     // indent, or a line of a listing.
@@ -376,8 +375,6 @@ bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, Get
     return Right(q) + blank + LeadingUnitShare(*lead) * Width(lead) > BlockRight(lines);
 }
 
-void SetPageInitials(const std::vector<CLayout>& initials) { g_initials = initials; }
-
 std::vector<CLayout> InitialsOf(const CTextPage& page) {
     std::vector<CLayout> out;
     for (const CTextBox* box : page.m_vecTextBoxes)
@@ -385,8 +382,8 @@ std::vector<CLayout> InitialsOf(const CTextPage& page) {
     return out;
 }
 
-float LeftBesideInitial(const CTextLine& line) {
-    for (const CLayout& initial : g_initials)
+float LeftBesideInitial(const CTextLine& line, const CParagraphPage& page) {
+    for (const CLayout& initial : page.initials)
         if (StandsBesideInitial(line.m_layout, initial)) return initial.pos.x;
     return Left(&line);
 }

@@ -9,6 +9,7 @@
 
 #include "Common/BaseData.h"
 #include "Common/StringWidthFunc.h"
+#include "PdfLib/Filters/ParagraphPage.h"
 
 // A list marker: one to three digits, one letter or a short roman numeral,
 // followed by "." or ")" (also "(a)" or "(12)"), or a bullet sign.
@@ -29,7 +30,7 @@ bool IsCapitalsWord(const std::wstring& text);
 // after prev, a line that q's first word would have fitted on within the
 // block's widest line: an author, an entry, a new item.
 bool StartsItemAfterShortLine(const std::vector<nsPDFData::CTextLine*>& lines, const nsPDFData::CTextLine& prev,
-                              const nsPDFData::CTextLine& q, GetStringWidthFunc measure);
+                              const nsPDFData::CTextLine& q, GetStringWidthFunc measure, const CParagraphPage& page);
 
 // A block set with a hanging indent, as bibliographies and item lists are:
 // each item's first line at the outer edge, its other lines at the hang.
@@ -45,7 +46,8 @@ struct HangingIndent {
 // lines that say otherwise (a full line at the outer edge going on at the
 // same edge, as plain paragraphs do, or a short one followed by an indented
 // line, as first-line indents do).
-HangingIndent FindHangingIndent(const std::vector<nsPDFData::CTextLine*>& lines, GetStringWidthFunc measure);
+HangingIndent FindHangingIndent(const std::vector<nsPDFData::CTextLine*>& lines, GetStringWidthFunc measure,
+                                const CParagraphPage& page);
 // The line stands at the block's hang (not found: never).
 bool StandsAtHang(const HangingIndent& hang, const nsPDFData::CTextLine& line);
 // What q, the line after prev, is in a hanging block: the next line of its
@@ -71,7 +73,7 @@ bool EndsCjkText(const nsPDFData::CTextWord& word);
 // last line does), or q starts at the first-line indent of first (the
 // candidate paragraph's first line), which continuation lines never do.
 bool BeginsCjkParagraph(const std::vector<nsPDFData::CTextLine*>& lines, const nsPDFData::CTextLine& first,
-                        const nsPDFData::CTextLine& prev, const nsPDFData::CTextLine& q);
+                        const nsPDFData::CTextLine& prev, const nsPDFData::CTextLine& q, const CParagraphPage& page);
 
 // lines[j], the second line of a candidate paragraph that starts at
 // lines[j - 1], stands further right than that line while the line after it
@@ -79,13 +81,11 @@ bool BeginsCjkParagraph(const std::vector<nsPDFData::CTextLine*>& lines, const n
 // would not have fitted on lines[j]), by an em or more: lines[j] is a first
 // line, indented. An item's first line (a marker or bullet) is not. CJK
 // text only.
-bool BeginsAtFirstLineIndent(const std::vector<nsPDFData::CTextLine*>& lines, size_t j, GetStringWidthFunc measure);
+bool BeginsAtFirstLineIndent(const std::vector<nsPDFData::CTextLine*>& lines, size_t j, GetStringWidthFunc measure,
+                             const CParagraphPage& page);
 
-// The initials (drop capitals) of the page, set apart as text boxes: the
-// lines beside one start, for their paragraph, where the initial starts.
-void SetPageInitials(const std::vector<nsPDFData::CLayout>& initials);
 // The boxes of the page's text boxes that hold an initial.
 std::vector<nsPDFData::CLayout> InitialsOf(const nsPDFData::CTextPage& page);
 // The left edge of line for its paragraph: the initial's left when the line
-// is set beside one, else its own.
-float LeftBesideInitial(const nsPDFData::CTextLine& line);
+// is set beside one of the page's, else its own.
+float LeftBesideInitial(const nsPDFData::CTextLine& line, const CParagraphPage& page);

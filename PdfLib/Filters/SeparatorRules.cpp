@@ -24,6 +24,49 @@ struct Rule {
 
 constexpr float kMinLength = 15;    // shorter strokes are marks, not rules
 constexpr float kMaxThickness = 2;  // thicker ones are bars or boxes
+// A stroke drawn as a rule is level: its ends differ by less than rounding.
+constexpr float kLevelSlack = 0.5f;
+
+// Where a rule stands to the paragraph below it, in that paragraph's first
+// line height: a rule this far into the line's top still stands above it
+// (the line's box holds the font's ascent, above the letters).
+constexpr float kTopEdgeShare = 0.3f;
+// The rule spans at least this share of its length over the paragraph, or
+// it belongs to something else beside it.
+constexpr float kMinSpanShare = 0.5f;
+// A rule stands at most this far above the paragraph it borders: the
+// larger of a fixed distance and a share of the first line height, so that
+// a large heading keeps its rule.
+constexpr float kMaxDistance = 12.0f;
+constexpr float kMaxDistanceShare = 1.5f;
+// Points of rounding at a paragraph's edge: a rule on the last line's
+// bottom runs under the text, not through it, and a paragraph that ends on
+// the other's top stands between.
+constexpr float kEdgeSlack = 1;
+
+// Word draws a top border across the width between the indents; it draws
+// the rule when both ends are within this share of that width, and at
+// least this many points.
+constexpr float kBorderEndShare = 0.02f;
+constexpr float kBorderEndSlack = 3.0f;
+// The largest distance between a border and its text Word keeps, in points.
+constexpr float kMaxBorderSpace = 31.0f;
+// The gap above must hold the border's room to within this rounding.
+constexpr float kRoomSlack = 0.5f;
+
+// A filled square's sides are straight within this much of a point, and
+// its width and height differ by at most this share of the larger.
+constexpr float kSideSlack = 0.1f;
+constexpr float kSquareShare = 0.25f;
+// A square that ends a line stands over at least this share of its height
+// on the line, is between these shares of the last word's size wide (a dot
+// is smaller, a box larger), and follows the last word within this many
+// sizes (from a point of overlap on).
+constexpr float kMarkOnLineShare = 0.6f;
+constexpr float kMarkMinSize = 0.25f;
+constexpr float kMarkMaxSize = 1.2f;
+constexpr float kMarkOverlap = 1;
+constexpr float kMarkMaxGap = 2;
 
 // A single straight horizontal stroke, or a filled bar as thin as one.
 bool AsRule(const CGraphicsLine& g, Rule& rule) {
@@ -32,7 +75,7 @@ bool AsRule(const CGraphicsLine& g, Rule& rule) {
         if (g.m_vecLines.size() != 1) return false;
         const CLineObject& s = *g.m_vecLines.front();
         if (!s.m_bStroked || s.m_bCurve || s.m_dashType != 0) return false;
-        if (std::fabs(s.m_ptStart.y - s.m_ptEnd.y) > 0.5f) return false;
+        if (std::fabs(s.m_ptStart.y - s.m_ptEnd.y) > kLevelSlack) return false;
         rule.left = std::min(s.m_ptStart.x, s.m_ptEnd.x);
         rule.right = std::max(s.m_ptStart.x, s.m_ptEnd.x);
         rule.y = (s.m_ptStart.y + s.m_ptEnd.y) / 2;
@@ -107,11 +150,11 @@ const Paragraph* ParagraphBelow(const Rule& rule, const std::vector<Paragraph>& 
     float bestDistance = 0;
     for (const Paragraph& p : sections) {
         const CTextLine* s = p.section;
-        if (Overlap(rule, s) < 0.5f * (rule.right - rule.left)) continue;
-        const float edge = 0.3f * FirstLineHeight(s);
-        if (rule.y > Top(s) + edge && rule.y < Bottom(s) - 1) return nullptr;  // through the text
+        if (Overlap(rule, s) < kMinSpanShare * (rule.right - rule.left)) continue;
+        const float edge = kTopEdgeShare * FirstLineHeight(s);
+        if (rule.y > Top(s) + edge && rule.y < Bottom(s) - kEdgeSlack) return nullptr;  // through the text
         const float distance = Top(s) - rule.y;
-        if (distance < -edge || distance > std::max(12.0f, 1.5f * FirstLineHeight(s))) continue;
+        if (distance < -edge || distance > std::max(kMaxDistance, kMaxDistanceShare * FirstLineHeight(s))) continue;
         if (best == nullptr || distance < bestDistance) {
             best = &p;
             bestDistance = distance;
@@ -121,18 +164,18 @@ const Paragraph* ParagraphBelow(const Rule& rule, const std::vector<Paragraph>& 
     for (const Paragraph& p : sections) {
         const CTextLine* s = p.section;
         if (&p == best || Overlap(rule, s) <= 0) continue;
-        if (Top(s) >= rule.y - 0.3f * FirstLineHeight(s) && Bottom(s) <= Top(best->section) + 1) return nullptr;
+        if (Top(s) >= rule.y - kTopEdgeShare * FirstLineHeight(s) && Bottom(s) <= Top(best->section) + kEdgeSlack)
+            return nullptr;
     }
     return best;
 }
 
 // Whether a top border of the paragraph, which Word draws across the whole
-// width between its indents, draws this rule: both ends within 2 % of that
-// width (and 3 points) of the rule's.
+// width between its indents, draws this rule: both ends near the rule's.
 bool BorderDrawsRule(const Rule& rule, const Paragraph& p) {
     const float left = Left(p.column) + p.section->m_leftIndent;
     const float right = Right(p.column) - p.section->m_rightIndent;
-    const float slack = std::max(3.0f, 0.02f * (right - left));
+    const float slack = std::max(kBorderEndSlack, kBorderEndShare * (right - left));
     return std::fabs(rule.left - left) <= slack && std::fabs(rule.right - right) <= slack;
 }
 
@@ -161,10 +204,10 @@ void SeparatorRulesToBorders(CTextPage* page) {
         // the gap above gives that room back, so the column keeps its length.
         // Where the gap is too small for it, a line, which takes no room of
         // its own, keeps the column's length instead.
-        float room = rule.width + std::trunc(std::min(below->m_topRuleSpace, 31.0f));
+        float room = rule.width + std::trunc(std::min(below->m_topRuleSpace, kMaxBorderSpace));
         const float roomAbove = std::max(0.0f, below->m_spaceBefore) +
                                 (target->gapBefore != nullptr ? std::max(0.0f, target->gapBefore->m_lineSpacing) : 0.0f);
-        below->m_topRuleAsLine = !BorderDrawsRule(rule, *target) || room > roomAbove + 0.5f;
+        below->m_topRuleAsLine = !BorderDrawsRule(rule, *target) || room > roomAbove + kRoomSlack;
         delete *it;
         it = graphics.erase(it);
         if (below->m_topRuleAsLine) continue;
@@ -186,7 +229,8 @@ bool AsSquare(const CGraphicsLine& g, nsPDFData::CLayout& box) {
     for (const CLineObject* s : g.m_vecLines) {
         if (s->m_bStroked || s->m_bCurve) return false;
         // Sides only: a slanted segment makes another shape.
-        if (std::fabs(s->m_ptStart.x - s->m_ptEnd.x) > 0.1f && std::fabs(s->m_ptStart.y - s->m_ptEnd.y) > 0.1f)
+        if (std::fabs(s->m_ptStart.x - s->m_ptEnd.x) > kSideSlack &&
+            std::fabs(s->m_ptStart.y - s->m_ptEnd.y) > kSideSlack)
             return false;
         for (const auto& p : {s->m_ptStart, s->m_ptEnd}) {
             left = std::min(left, p.x);
@@ -196,7 +240,7 @@ bool AsSquare(const CGraphicsLine& g, nsPDFData::CLayout& box) {
         }
     }
     const float w = right - left, h = bottom - top;
-    if (!(w > 0 && h > 0) || std::fabs(w - h) > 0.25f * std::max(w, h)) return false;
+    if (!(w > 0 && h > 0) || std::fabs(w - h) > kSquareShare * std::max(w, h)) return false;
     box.pos.x = left;
     box.pos.y = top;
     box.siz.sx = w;
@@ -221,10 +265,10 @@ CTextLine* LineEndingAt(CTextPage* page, const nsPDFData::CLayout& square) {
                 const float size = last->m_font.m_size;
                 const float common = std::min(Bottom(line), square.pos.y + square.siz.sy) -
                                      std::max(Top(line), square.pos.y);
-                if (common < 0.6f * square.siz.sy) continue;
-                if (square.siz.sx < 0.25f * size || square.siz.sx > 1.2f * size) continue;
+                if (common < kMarkOnLineShare * square.siz.sy) continue;
+                if (square.siz.sx < kMarkMinSize * size || square.siz.sx > kMarkMaxSize * size) continue;
                 const float gap = square.pos.x - Right(last);
-                if (gap < -1 || gap > 2 * size) continue;
+                if (gap < -kMarkOverlap || gap > kMarkMaxGap * size) continue;
                 return line;
             }
         }

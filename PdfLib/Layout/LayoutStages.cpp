@@ -5,6 +5,7 @@
 #include "PdfLib/Filters/CoveredText.h"
 #include "PdfLib/Filters/ParagraphFilter.h"
 #include "PdfLib/Filters/RaisedWords.h"
+#include "PdfLib/Filters/Ruby.h"
 #include "PdfLib/Filters/SeparatorRules.h"
 #include "PdfLib/Filters/TextFilter.h"
 #include "PdfLib/Graphics/GraphicsFilter.h"
@@ -15,88 +16,86 @@
 
 using namespace nsPDFData;
 
-// Every type with a writer but plain text takes text-line attributes and
-// tables.
-static bool TakesTextLines(int outputType) {
-    switch (outputType) {
-        case ftDocx:
-        case ftPptx:
-        case ftXlsx:
-        case ftCsv:
-        case ftRtf:
-        case ftDoc:
-        case ftPages:
-        case ftNumbers:
-        case ftKeynote:
-            return true;
-        default:
-            return false;
-    }
-}
-
 namespace {
+
+// The lines of vertical writing follow the other boxes in their reading
+// order, not in the order they were drawn.
+void PutVerticalLinesInOrder(CTextPage* page) {
+    std::vector<const CTextBox*> vertical;
+    std::vector<CTextBox*> others;
+    for (CTextBox* box : page->m_vecTextBoxes) {
+        if (box && box->m_bVerticalWriting)
+            vertical.push_back(box);
+        else
+            others.push_back(box);
+    }
+    if (vertical.empty()) return;
+    OrderVerticalLines(vertical);
+    for (const CTextBox* box : vertical) others.push_back(const_cast<CTextBox*>(box));
+    page->m_vecTextBoxes.swap(others);
+}
 
 // Recognised pages take tables only from the user's grids, and grouping
 // that evens out the font sizes recognition estimates word by word.
-void RunOcrStages(CTextPage* page, int outputType, const CTableStageOptions& tables) {
+void RunOcrStages(CTextPage* page, const CLayoutOptions& road, const CTableStageOptions& tables) {
     // A recognised page has no drawn lines or fills: its tables come from
     // the user's grids, drawn on the page image and turned back with it.
-    if (tables.detectTables && tables.userGrids && !tables.userGrids->empty() && TakesTextLines(outputType)) {
+    if (tables.detectTables && tables.userGrids && !tables.userGrids->empty() && road.textLines) {
         std::vector<CGraphicsLine*> noFilledRects;
         TableFilterCustomized(page, noFilledRects, *tables.userGrids, tables.rotation);
     }
-    switch (outputType) {
-        case ftRtf:
-        case ftDoc:
-            // The RTF writer takes paragraphs, as the Word writer of
-            // recognised pages does not: each line becomes one, where it
-            // stood.
+    switch (road.grouping) {
+        case ELayoutGrouping::kParagraphs:
+            // Each line becomes one paragraph, where it stood.
             WordFilterOCR(page);
-            ParagraphFilter(page, true, true);
+            ParagraphFilter(page, road.compressLines, true);
             break;
-        case ftDocx:
-        case ftPages:
-        case ftNumbers:
-        case ftKeynote:
+        case ELayoutGrouping::kLines:
             WordFilterOCR(page);
             break;
-        case ftPptx:
-        case ftXlsx:
-        case ftCsv:
+        case ELayoutGrouping::kSlides:
             PptFilterOCR(page);
             break;
-        default:
+        case ELayoutGrouping::kNone:
             break;
     }
 }
 
 }  // namespace
 
-void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, fz_context* ctx, fz_page* pdfPage,
+void PlaceReadings(CTextPage* page, const CLayoutOptions& road) {
+    if (page == nullptr) return;
+    SetRubyOnBase(page, road.rubyApart);
+    PutVerticalLinesInOrder(page);
+}
+
+void RunLayoutStages(CTextPage* page, const CLayoutOptions& road, bool ocr, fz_context* ctx, fz_page* pdfPage,
                      const CTableStageOptions& tables, const std::vector<int>* selection) {
     if (page == nullptr) return;
     if (ocr) {
-        RunOcrStages(page, outputType, tables);
+        RunOcrStages(page, road, tables);
         return;
     }
 
-    // Text hidden under fills painted after it stands behind them, out of
-    // the flow, where the writer places text boxes behind the shapes.
-    if (outputType == ftDocx && wordOption == woFlow) MoveCoveredTextBehind(page);
+    // The stages in the order they are done to a page read from its text.
+    // Drop capitals: set apart as text boxes of their own by capture, in the
+    // engine's conversion of the text page (the test of a line's first pair).
 
-        // Stage 1: text-line attributes, tables, clean-up of table graphics.
-    if (TakesTextLines(outputType)) {
+    // Ruby to its base text (as ruby, or in parentheses); the pieces of a
+    // line of vertical writing joined, and those lines put in reading order.
+    PlaceReadings(page, road);
+
+    // Text hidden under fills painted after it stands behind them, out of
+    // the flow.
+    if (road.coveredTextBehind) MoveCoveredTextBehind(page);
+
+    // Text-line attributes, tables, clean-up of table graphics.
+    if (road.textLines) {
         // The page's filled rectangles, for cell shading; the shapes stay
         // the page's.
         std::vector<CGraphicsLine*> filledRects;
         TextLineFilter(page, filledRects, false);
-        // The text-box layout places every captured line on its own and has
-        // no stage that would move a table into the text: a table built
-        // here would take its words away from the page and never be
-        // written. Its words stay lines, its rules stay drawings.
-        const bool positioned =
-            (outputType == ftDocx || outputType == ftRtf || outputType == ftDoc) && wordOption == woTextBox;
-        if (tables.detectTables && !positioned) {
+        if (tables.detectTables && road.buildsTables) {
             if (tables.customized) {
                 std::vector<CGrid*> none;
                 TableFilterCustomized(page, filledRects, tables.userGrids ? *tables.userGrids : none, 0);
@@ -108,56 +107,42 @@ void RunLayoutStages(CTextPage* page, int outputType, int wordOption, bool ocr, 
         ClearGraphicsLinesForTable(page->m_vecGraphics);
     }
 
-    // Stage 2, for every type: graphics and image clean-up, then links.
+    // For every road: graphics and image clean-up, then links.
     GraphicsFilter(page);
     if (ctx != nullptr && pdfPage != nullptr) SetLinks(ctx, pdfPage, page, selection);
 
-    // Stage 3: grouping of words by output type.
-    switch (outputType) {
-        case ftDocx:
-        case ftRtf:
-        case ftDoc:
-            // Text-box layout (option 3) keeps the captured flows.
-            if (wordOption == woFlow || wordOption == woBlack) {
-                WordFilter(page);
-                // Only the Word writer takes marks into its lines and writes
-                // paragraph borders.
-                if (outputType == ftDocx) EndMarksToCharacters(page);
-                ParagraphFilter(page, true);
-                if (outputType == ftDocx) SeparatorRulesToBorders(page);
-            }
+    // Grouping of the words.
+    switch (road.grouping) {
+        case ELayoutGrouping::kParagraphs:
+            // Lines and blocks.
+            WordFilter(page);
+            // Square marks at line ends become characters of their lines.
+            if (road.endMarks) EndMarksToCharacters(page);
+            // Paragraphs, with these steps inside, in this order:
+            // - the gaps of justified lines, block by block (linesToSection);
+            // - the hanging indent of the block (linesToSection);
+            // - the lines grouped into paragraphs; measuring them finds the
+            //   dot leaders and sets their tabs (linesToSection);
+            // - each paragraph's format (calculateSectionFormat);
+            // - paragraphs carried on below an initial, block by block;
+            // - paragraphs carried on from a column's foot to the next column;
+            // - every line fitted to its width (calcLineCompress);
+            // - the text boxes' paragraphs.
+            ParagraphFilter(page, road.compressLines);
+            // Rules above paragraphs become their top borders.
+            if (road.ruleBorders) SeparatorRulesToBorders(page);
             break;
-        case ftPptx:
-        case ftXlsx:
-        case ftCsv:
+        case ELayoutGrouping::kLines:
+            WordFilter(page);
+            break;
+        case ELayoutGrouping::kSlides:
+            // Lines and blocks as slides and sheets take them.
             PptFilter(page);
             break;
-        case ftTxt:
-        case ftNumbers:
-        case ftKeynote:
-            WordFilter(page);
-            break;
-        case ftPages:
-            WordFilter(page);
-            ParagraphFilter(page, false);
-            break;
-        default:
+        case ELayoutGrouping::kNone:
             break;
     }
 
-    // Stage 4: raised and lowered words, for the types that write styled
-    // runs, once the lines are final.
-    switch (outputType) {
-        case ftDocx:
-        case ftRtf:
-        case ftDoc:
-        case ftPptx:
-        case ftPages:
-        case ftNumbers:
-        case ftKeynote:
-            MarkRaisedWords(page);
-            break;
-        default:
-            break;
-    }
+    // Raised and lowered words, once the lines are final.
+    if (road.raisedWords) MarkRaisedWords(page);
 }

@@ -6,6 +6,7 @@
 
 #include "Convert/PDFCreator.h"
 #include "EngineTestSupport.h"
+#include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Images/XpdfImageOutputDev.h"
 #include "PdfLib/Tables/TableFilter.h"
@@ -111,6 +112,7 @@ TEST(CMuInterfaceReadTest, ImagesGetJpegDataExceptForSpreadsheetAndTextOutput) {
     for (const Case& c : cases) {
         CMuInterface engine;
         engine.setType(c.type, woFlow);
+        engine.setLayoutOptions(LayoutOptionsOf(c.type, woFlow, false));
         ASSERT_EQ(2, engine.Open(EngineFixture("graphics.pdf"), "", ""));
         CTextPage* page = engine.Read(2, true);
         ASSERT_NE(nullptr, page);
@@ -129,6 +131,7 @@ TEST(CMuInterfaceReadTest, FileCopyingOutputsGetNumberedFilesThatTheNextPageAndC
     area.m_layout = CLayout{{10, 10}, {40, 40}};
     CMuInterface engine;
     engine.setType(ftPages, woFlow);
+    engine.setLayoutOptions(LayoutOptionsOf(ftPages, woFlow, false));
     engine.SetTempFilePath(Utf8ToWide(folder));
     ASSERT_EQ(2, engine.Open(EngineFixture("graphics.pdf"), "", ""));
     engine.AddGrid(&area);
@@ -158,6 +161,7 @@ TEST(CMuInterfaceReadTest, FirstPageOfAWordJobCarriesTheCover) {
     {
         CMuInterface engine;
         engine.setType(ftDocx, woFlow);
+        engine.setLayoutOptions(LayoutOptionsOf(ftDocx, woFlow, false));
         ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
         CTextPage* page = engine.Read(1, true);
         ASSERT_NE(nullptr, page);
@@ -178,6 +182,7 @@ TEST(CMuInterfaceReadTest, FirstPageOfAWordJobCarriesTheCover) {
     for (const auto& t : kTypes) {
         CMuInterface engine;
         engine.setType(t.type, woFlow);
+        engine.setLayoutOptions(LayoutOptionsOf(t.type, woFlow, false));
         ASSERT_EQ(2, engine.Open(EngineFixture("plain.pdf"), "", ""));
         EXPECT_EQ(t.cover, !engine.Read(1, true)->m_imagePath.empty()) << t.type;
     }
@@ -198,6 +203,7 @@ TEST(CMuInterfaceReadTest, CoverIsTheRenderersPictureAlsoAfterAPreview) {
         for (bool previewFirst : {false, true}) {
             CMuInterface engine;
             engine.setType(ftDocx, woFlow);
+            engine.setLayoutOptions(LayoutOptionsOf(ftDocx, woFlow, false));
             ASSERT_GT(engine.Open(EngineFixture(name), "", ""), 0) << name;
             if (previewFirst) {
                 CTextPage* preview = engine.RecognizePage(1);
@@ -237,6 +243,7 @@ TEST(CMuInterfaceReadTest, LayoutStagesRunByOutputTypeAndWordOption) {
         CMuInterface engine;
         engine.SetGetStringWidthFunc(GetWidthOfString);
         engine.setType(c.type, c.option);
+        engine.setLayoutOptions(LayoutOptionsOf(c.type, c.option, false));
         ASSERT_EQ(4, engine.Open(EngineFixture("text.pdf"), "", ""));
         // Page 4: three words on three lines, each captured as a flow of its own.
         CTextPage* page = engine.Read(4, true);
@@ -265,6 +272,7 @@ nsPlatform::CRgbBitmap PageImage(CMuInterface& engine, int page) {
 long OpenForPageImages(CMuInterface& engine, const char* fixture, const std::string& folder, const char* user = "",
                        const char* owner = "") {
     engine.setType(ftImage, woFlow);
+    engine.setLayoutOptions(LayoutOptionsOf(ftImage, woFlow, false));
     engine.setImageDPI(50);
     engine.SetTempFilePath(Utf8ToWide(folder));
     return engine.Open(EngineFixture(fixture), user, owner);
@@ -302,6 +310,7 @@ TEST(CMuInterfaceReadTest, EveryEncryptionRevisionRendersWithEitherPassword) {
             EXPECT_TRUE(SamePicture(plain[0], PageImage(engine, 1))) << what;
             EXPECT_TRUE(SamePicture(plain[1], PageImage(engine, 2))) << what;
             engine.setType(ftDocx, woFlow);
+            engine.setLayoutOptions(LayoutOptionsOf(ftDocx, woFlow, false));
             ASSERT_EQ(2, engine.Open(EngineFixture(fixture), role.user, role.owner)) << what;
             CTextPage* page = engine.Read(1, true);
             ASSERT_NE(nullptr, page) << what;
@@ -331,6 +340,7 @@ TEST(CMuInterfaceReadTest, FilledFormFieldsShowTheValuesAViewerDraws) {
     // her in 9-point Courier and is kept as it is.
     CMuInterface engine;
     engine.setType(ftDocx, woFlow);
+    engine.setLayoutOptions(LayoutOptionsOf(ftDocx, woFlow, false));
     ASSERT_EQ(1, engine.Open(EngineFixture("form.pdf"), "", ""));
     CTextPage* page = engine.Read(1, true);
     ASSERT_NE(nullptr, page);

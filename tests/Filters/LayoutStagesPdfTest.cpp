@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Common/CommonFunction.h"
+#include "Convert/WriterRoad.h"
 #include "tests/Support/PageBuilders.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Layout/LayoutStages.h"
@@ -34,7 +35,7 @@ protected:
             if (m_engine->Open(Utf8ToWide(path), "", "") <= 0) return nullptr;
         }
         CTextPage* p = m_engine->Read(page, true);
-        if (p != nullptr) RunLayoutStages(p, type, woFlow, false);
+        if (p != nullptr) RunLayoutStages(p, LayoutOptionsOf(type, woFlow, false), false);
         return p;
     }
 

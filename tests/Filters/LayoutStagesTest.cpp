@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Convert/WriterRoad.h"
 #include "tests/Support/PageBuilders.h"
 #include "PdfLib/Layout/LayoutStages.h"
 #include "PdfLib/Tables/TableLines.h"
@@ -48,7 +49,7 @@ TEST(LayoutStagesTest, GroupingByOutputType) {
     };
     for (const auto& c : cases) {
         std::unique_ptr<CTextPage> page(TwoLinePage());
-        RunLayoutStages(page.get(), c.type, c.option, false);
+        RunLayoutStages(page.get(), LayoutOptionsOf(c.type, c.option, false), false);
         // Grouping makes the two rows one flow (blank sections aside).
         size_t flows = 0;
         for (CTextBase* n : page->m_lstTexts) flows += n->m_type == CTextBase::emFlow ? 1 : 0;
@@ -60,21 +61,38 @@ TEST(LayoutStagesTest, GroupingByOutputType) {
 TEST(LayoutStagesTest, OcrPagesGetTheOcrGrouping) {
     for (int type : {ftDocx, ftPptx, ftPages, ftTxt}) {
         std::unique_ptr<CTextPage> page(TwoLinePage());
-        RunLayoutStages(page.get(), type, woFlow, true);
+        RunLayoutStages(page.get(), LayoutOptionsOf(type, woFlow, true), true);
         EXPECT_FALSE(HasSections(*page)) << type;
         // Plain text has no grouping on the OCR road.
         EXPECT_EQ(page->m_lstTexts.size(), type == ftTxt ? 2u : 1u) << type;
     }
 }
 
-TEST(LayoutStagesTest, NullPageIsIgnored) { RunLayoutStages(nullptr, ftDocx, woFlow, false); }
+// The RTF writer takes paragraphs of recognised pages, as the Word writer of
+// recognised pages does not: each line becomes one, where it stood.
+TEST(LayoutStagesTest, RecognisedRtfPagesTakeOneParagraphPerLine) {
+    for (int type : {ftRtf, ftDoc}) {
+        for (int option : {woFlow, woTextBox}) {
+            std::unique_ptr<CTextPage> page(TwoLinePage());
+            RunLayoutStages(page.get(), LayoutOptionsOf(type, option, true), true);
+            size_t sections = 0;
+            for (CTextBase* flow : page->m_lstTexts)
+                for (CTextBase* block : static_cast<CTextLine*>(flow)->m_lstChildren)
+                    for (CTextBase* s : static_cast<CTextLine*>(block)->m_lstChildren)
+                        sections += s->m_type == CTextBase::emSection && !static_cast<CTextLine*>(s)->m_bBlank;
+            EXPECT_EQ(sections, 2u) << type << " " << option;
+        }
+    }
+}
+
+TEST(LayoutStagesTest, NullPageIsIgnored) { RunLayoutStages(nullptr, LayoutOptionsOf(ftDocx, woFlow, false), false); }
 
 TEST(LayoutStagesTest, TextLineAttributesForEveryTypeButPlainText) {
     for (int type : {ftDocx, ftPptx, ftPages, ftTxt}) {
         std::unique_ptr<CTextPage> page(TwoLinePage());
         CTextWord* word = WordAt(Child(Child(Flow(*page, 0), 0), 0), 0);  // "first": 72..97, 100..112
         page->m_vecGraphics.push_back(testpage::HLine(72, 109, 97));
-        RunLayoutStages(page.get(), type, woFlow, false);
+        RunLayoutStages(page.get(), LayoutOptionsOf(type, woFlow, false), false);
         EXPECT_EQ(word->m_font.m_bUnderline, type != ftTxt) << type;
     }
 }
@@ -141,7 +159,7 @@ TEST(LayoutStagesTest, TablesOnlyWhenAskedAndNotForPlainText) {
         std::unique_ptr<CTextPage> page(RuledPage());
         CTableStageOptions tables;
         tables.detectTables = c.detect;
-        RunLayoutStages(page.get(), c.type, c.option, false, nullptr, nullptr, tables);
+        RunLayoutStages(page.get(), LayoutOptionsOf(c.type, c.option, false), false, nullptr, nullptr, tables);
         EXPECT_EQ(TablesInTree(*page), c.tables) << c.type << " " << c.option << " " << c.detect;
         EXPECT_TRUE(page->m_vecTableGrids.empty());
         // The ruling lines leave the drawing only with a table.
@@ -171,7 +189,7 @@ TEST(LayoutStagesTest, UserGridsMakeTheTablesWhenChosen) {
         tables.detectTables = true;
         tables.customized = true;
         tables.userGrids = &grids;
-        RunLayoutStages(page.get(), ftDocx, woFlow, ocr, nullptr, nullptr, tables);
+        RunLayoutStages(page.get(), LayoutOptionsOf(ftDocx, woFlow, ocr), ocr, nullptr, nullptr, tables);
         EXPECT_EQ(TablesInTree(*page), 1u) << ocr;
         // The user's grid is only read.
         EXPECT_EQ(user.m_lstHoriLines.size(), 2u);

@@ -379,7 +379,7 @@ TEST(ParagraphFilterTest, FlatLastLineWithNothingBelowKeepsAPositiveHeight) {
     CombineSubRect(line);
     std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {line}));
     CompressedFontList fonts;
-    linesToSection(block.get(), 612, -1, fonts, FakeMeasure);
+    linesToSection(block.get(), 612, -1, fonts, FakeMeasure, CParagraphPage());
     EXPECT_FLOAT_EQ(line->m_layout.siz.sy, 12);
 }
 

@@ -124,6 +124,31 @@ TEST(CParagraphStartsTest, TellsAnInitialTwiceAsTallWithinRounding) {
     for (const TallCase& c : cases) EXPECT_EQ(TallerThanTwice(c.tall, c.other), c.taller) << c.tall << " " << c.other;
 }
 
+struct BesideCase {
+    float x, y;     // the line's place (12 points high)
+    bool initials;  // the page handed down holds the initial
+    float left;     // the line's left edge for its paragraph
+};
+
+// A line beside one of the page's initials starts where the initial starts;
+// the same line on a page without it, or away from it, keeps its own left.
+TEST(CParagraphStartsTest, LineBesideAnInitialOfItsPageStartsAtTheInitial) {
+    CLayout initial;
+    initial.pos = CPoint{72, 100};
+    initial.siz = CSize{30, 40};
+    const BesideCase cases[] = {
+        {104, 102, true, 72}, {104, 102, false, 104}, {104, 160, true, 104}, {140, 102, true, 140},
+    };
+    for (const BesideCase& c : cases) {
+        CTextLine line(CTextBase::emLine);
+        line.m_layout.pos = CPoint{c.x, c.y};
+        line.m_layout.siz = CSize{200, 12};
+        CParagraphPage page;
+        if (c.initials) page.initials.push_back(initial);
+        EXPECT_EQ(LeftBesideInitial(line, page), c.left) << c.x << " " << c.y << " " << c.initials;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -189,7 +214,7 @@ TEST(CParagraphStartsTest, FindsAHangingIndentOnlyWhereItemsHang) {
             }
         }
         AddEntries(block, c.entries, top);
-        const HangingIndent hang = FindHangingIndent(block.lines, FakeMeasure);
+        const HangingIndent hang = FindHangingIndent(block.lines, FakeMeasure, CParagraphPage());
         EXPECT_EQ(hang.found, c.found) << c.name;
         if (hang.found && c.found) {
             EXPECT_FLOAT_EQ(hang.outer, 10) << c.name;
@@ -211,7 +236,7 @@ TEST(CParagraphStartsTest, PlacesEachLineOfAHangingBlock) {
     OwnedLines block;
     float top = 0;
     AddEntries(block, 4, top);
-    const HangingIndent hang = FindHangingIndent(block.lines, FakeMeasure);
+    const HangingIndent hang = FindHangingIndent(block.lines, FakeMeasure, CParagraphPage());
     ASSERT_TRUE(hang.found);
     const PlaceCase cases[] = {
         {"the hang goes on", 10, 298, 30, 12, L"Vomor", 0, HangPlace::Continues},

@@ -36,6 +36,7 @@ extern "C" {
 }
 
 #include "Common/CommonFunction.h"
+#include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "Platform/RenderPage.h"
 #include "tests/Support/TestSupport.h"
@@ -918,6 +919,7 @@ TEST(HostileOpenTest, PageCountIsBoundedByTheFilesObjects) {
         EXPECT_GE(count, 1) << file;
         EXPECT_LE(count, 10) << file;
         engine.setType(nsPDFData::ftDocx, nsPDFData::woFlow);
+        engine.setLayoutOptions(LayoutOptionsOf(nsPDFData::ftDocx, nsPDFData::woFlow, false));
         EXPECT_NE(engine.Read(1, true), nullptr) << file;
         EXPECT_EQ(engine.Read(2, true), nullptr) << file;
     }

@@ -15,6 +15,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Convert/PDFCreator.h"
+#include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Engine/OcrEngine.h"
 #include "PdfLib/Engine/OcrPipeline.h"
@@ -40,6 +41,7 @@ bool RecogniserMapped() {
 std::unique_ptr<CMuInterface> OcrEngine(const std::string& folder, const std::vector<int>& pages, bool ahead) {
     std::unique_ptr<CMuInterface> engine(new CMuInterface());
     engine->setType(ftDocx, woFlow);
+    engine->setLayoutOptions(LayoutOptionsOf(ftDocx, woFlow, true));
     engine->setUseOCR(true);
     engine->setOCRLanguage("eng");
     engine->SetGetStringWidthFunc(GetBBoxOfString);
@@ -77,6 +79,7 @@ TEST(CRecogniserLoadingTest, NothingButARecognisingJobLoadsTheRecogniser) {
     EXPECT_FALSE(RecogniserMapped());
     CMuInterface engine;
     engine.setType(ftDocx, woFlow);
+    engine.setLayoutOptions(LayoutOptionsOf(ftDocx, woFlow, false));
     ASSERT_EQ(engine.Open(Utf8ToWide(ocrtest::Fixture("text.pdf")), "", ""), 3);
     ASSERT_NE(engine.Read(1, true), nullptr);
     engine.Close();

@@ -14,6 +14,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Convert/PDFCreator.h"
+#include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Engine/OcrEngine.h"
 #include "PdfLib/Engine/RecogniserModule.h"
@@ -72,6 +73,7 @@ std::vector<std::string> Texts(const std::vector<SourceWord>& words) {
 std::unique_ptr<CMuInterface> OcrEngine(EFileType type, const std::string& language, const std::string& folder) {
     std::unique_ptr<CMuInterface> engine(new CMuInterface());
     engine->setType(type, woFlow);
+    engine->setLayoutOptions(LayoutOptionsOf(type, woFlow, true));
     engine->setUseOCR(true);
     engine->setOCRLanguage(language);
     engine->SetGetStringWidthFunc(GetBBoxOfString);

@@ -9,6 +9,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Convert/PDFCreator.h"
+#include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "RtfLib/RTFWriter.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     PDFCreator::getInstance();
     CMuInterface engine;
     engine.setType(ftRtf, woFlow);
+    engine.setLayoutOptions(LayoutOptionsOf(ftRtf, woFlow, false));
     engine.SetGetStringWidthFunc(GetWidthOfString);
     engine.setCanReleasePage(true);
     const long pages = engine.Open(Utf8ToWide(argv[1]), "", "");

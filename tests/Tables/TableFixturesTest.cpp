@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Common/CommonFunction.h"
+#include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/MuInterface.h"
 
 using namespace nsPDFData;
@@ -94,6 +95,7 @@ protected:
         m_engine.reset(new CMuInterface());
         m_engine->SetGetStringWidthFunc(Measure);
         m_engine->setType(ftDocx, woFlow);
+        m_engine->setLayoutOptions(LayoutOptionsOf(ftDocx, woFlow, false));
         ASSERT_GT(m_engine->Open(Utf8ToWide(Fixture(name + ".pdf")), "", ""), 0) << name;
     }
     Read Page(int number) {

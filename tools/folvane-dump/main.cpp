@@ -21,6 +21,7 @@
 #include "Convert/PDFCreator.h"
 #include "PdfLib/Capture/CaptureDump.h"
 #include "PdfLib/Capture/PageCapture.h"
+#include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Engine/PageModelJson.h"
 #include "Platform/PageStructure.h"
@@ -180,6 +181,7 @@ int RunModelMode(const CArgs& args)
         return 1;
     CMuInterface engine;
     engine.setType(args.type, nsPDFData::woFlow);
+    engine.setLayoutOptions(LayoutOptionsOf(args.type, nsPDFData::woFlow, false));
     engine.SetGetStringWidthFunc(GetWidthOfString);
     engine.setRunLayoutStages(!args.beforeLayout);
     const std::wstring path = Utf8ToWide(args.file);
