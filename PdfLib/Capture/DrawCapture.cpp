@@ -51,8 +51,9 @@ int DashKind(const float* d, int n, fz_matrix ctm)
             return 3;
         return 4;
     }
+    // A short dash is a dot whatever the gap after it.
     if (n == 2)
-        return (d[0] <= 3 && d[1] <= 3) ? 2 : 1;
+        return d[0] <= 3 ? 2 : 1;
     if (n == 3 || n == 4)
         return (d[0] <= 3 && d[2] <= 3) ? 2 : 3;
     if (n == 5 || n == 6)
@@ -293,6 +294,9 @@ bool ClipFillToBox(fz_graphic* g, const float box[4])
             l->width = model->width;
             l->is_stroked = model->is_stroked;
             l->dash_kind = model->dash_kind;
+            std::copy(model->dash, model->dash + kMaxDashes, l->dash);
+            l->dash_len = model->dash_len;
+            l->dash_phase = model->dash_phase;
         }
     } catch (...) {
         fz_free_line(rebuilt);
@@ -317,6 +321,22 @@ using namespace nsDrawDetail;
 
 namespace {
 
+// A stroke's dash pattern in page points.
+struct DashPattern {
+    int kind = 0;
+    float lengths[kMaxDashes] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int count = 0;
+    float phase = 0;
+};
+
+void SetDash(fz_line* l, const DashPattern& dash)
+{
+    l->dash_kind = dash.kind;
+    std::copy(dash.lengths, dash.lengths + kMaxDashes, l->dash);
+    l->dash_len = dash.count;
+    l->dash_phase = dash.phase;
+}
+
 // The recording side of the device, in plain C++.
 class CDrawCapture {
 public:
@@ -337,7 +357,7 @@ public:
     bool RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm, fz_irect area,
                     fz_rect clipBox, const float rgb[3]) noexcept;
     bool RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                      fz_irect area, const float rgb[3], float width, int dash) noexcept;
+                      fz_irect area, const float rgb[3], float width, const DashPattern& dash) noexcept;
     // clip: the raster area the image may paint, inside the clip in force.
     bool RecordImage(fz_matrix ctm, fz_irect clip) noexcept;
     bool RecordArea(int x, int y, int w, int h) noexcept;
@@ -385,7 +405,7 @@ struct PathWalk {
     bool stroke;
     float strokeRgb[3];
     float width;
-    int dash;
+    DashPattern dash;
     int seq;
     float fillRgb[3];
     fz_graphic* first;
@@ -419,7 +439,7 @@ void PushSegment(PathWalk* w, fz_point p0, fz_point c1, fz_point c2, fz_point p1
         std::copy(w->strokeRgb, w->strokeRgb + 3, l->rgb);
         l->is_stroked = 1;
         l->width = w->width;
-        l->dash_kind = w->dash;
+        SetDash(l, w->dash);
     }
     fz_push_line(w->g, l);
 }
@@ -635,7 +655,7 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ct
 }
 
 bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                                fz_irect area, const float rgb[3], float width, int dash) noexcept
+                                fz_irect area, const float rgb[3], float width, const DashPattern& dash) noexcept
 {
     int seq = g_currGraphicSeqNum;
     // The stroke of a path just filled in a plain colour completes the
@@ -646,7 +666,7 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
                 std::copy(rgb, rgb + 3, l->rgb);
                 l->is_stroked = 1;
                 l->width = width;
-                l->dash_kind = dash;
+                SetDash(l, dash);
             }
             try {
                 ValidateGraphic(filled);
@@ -972,7 +992,18 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     float rgb[3];
     BlendedRgb(ctx, cs, color, alpha, cp, rgb);
     float width = StrokeWidthInPoints(stroke->linewidth, ctm, g_render_dpi > 0 ? 72.0f / g_render_dpi : 1.0f);
-    int dash = DashKind(stroke->dash_list, stroke->dash_len, ctm);
+    DashPattern dash;
+    dash.kind = DashKind(stroke->dash_list, stroke->dash_len, ctm);
+    if (dash.kind != 0) {
+        // In page points, as the width is; an odd array repeats once to
+        // give on and off their turns, as PDF reads it.
+        const float scale = fz_matrix_expansion(ctm) * (g_render_dpi > 0 ? 72.0f / g_render_dpi : 1.0f);
+        const int n = stroke->dash_len % 2 ? 2 * stroke->dash_len : stroke->dash_len;
+        dash.count = std::min(n, kMaxDashes) & ~1;
+        for (int i = 0; i < dash.count; ++i)
+            dash.lengths[i] = std::max(0.0f, stroke->dash_list[i % stroke->dash_len]) * scale;
+        dash.phase = stroke->dash_phase * scale;
+    }
     if (!d->capture->RecordStroke(ctx, path, ctm, pointCtm, area, rgb, width, dash))
         ThrowOutOfMemory(ctx);
 }
