@@ -157,6 +157,8 @@ CLineObject::CLineObject(const CLineObject* source)
       m_bFake(source->m_bFake),
       m_bTableBorder(source->m_bTableBorder),
       m_dashType(source->m_dashType),
+      m_dashArray(source->m_dashArray),
+      m_dashPhase(source->m_dashPhase),
       m_seqNum(source->m_seqNum),
       m_tableLine(source->m_tableLine) {}
 

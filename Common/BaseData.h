@@ -366,6 +366,10 @@ public:
     bool m_bFake = false;
     bool m_bTableBorder = false;
     int m_dashType = 0;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
+    // The stroke's dash array (lengths on, off, on, ... in points, empty
+    // when solid) and where along it the stroke starts.
+    std::vector<float> m_dashArray;
+    float m_dashPhase = 0;
     int m_seqNum = 0;
     struTableLine m_tableLine;
     // Stretches (from, to) along the line that table building cut out.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/DashPattern.h"
 
 using namespace nsPDFData;
 
@@ -27,6 +28,23 @@ std::wstring DashName(int dash) {
         case 4: return L"dashDot";
         default: return std::wstring();
     }
+}
+
+// The stroke's own dash pattern (a:custDash, lengths in thousandths of a
+// percent of the line width), or the preset of its dash class when the
+// array is not known.
+std::wstring DashElement(const CLineObject& segment) {
+    const std::vector<float> widths =
+        nsPDFData::DashInLineWidths(segment.m_dashArray, segment.m_dashPhase, segment.m_width);
+    if (widths.empty()) {
+        const std::wstring dash = DashName(segment.m_dashType);
+        return dash.empty() ? std::wstring() : Row(6, L"<a:prstDash val=\"" + dash + L"\" />");
+    }
+    auto share = [](float w) { return ConvertLongToWstring(std::max(0L, std::lround(w * 100000.0f)), 10); };
+    std::wstring out = Row(6, L"<a:custDash>");
+    for (size_t i = 0; i + 1 < widths.size(); i += 2)
+        out += Row(7, L"<a:ds d=\"" + share(widths[i]) + L"\" sp=\"" + share(widths[i + 1]) + L"\"/>");
+    return out + Row(6, L"</a:custDash>");
 }
 
 std::wstring ColourText(const CColor& c) {
@@ -104,12 +122,12 @@ std::wstring CGraphWriter::writeGraph(const CGraphicsLine& graphic, long shapeId
     const CLineObject& first = *segments.front();
     // Wider than 1584 pt is beyond what DrawingML allows for a line.
     const std::wstring lineWidth = first.m_width > 1584.0f ? std::wstring(L"9525") : POUNDS_TO_UNIT(first.m_width);
-    const std::wstring dash = DashName(first.m_dashType);
+    const std::wstring dash = DashElement(first);
     const std::wstring outline =
         Row(5, L"<a:ln w=\"" + lineWidth + L"\">") + Row(6, L"<a:solidFill>") +
         Row(7, L"<a:srgbClr val=\"" + ColourText(first.m_color) + L"\">") +
         Row(8, L"<a:alpha val=\"" + OpacityText(first.m_color.a) + L"\" />") + Row(7, L"</a:srgbClr>") +
-        Row(6, L"</a:solidFill>") + (dash.empty() ? std::wstring() : Row(6, L"<a:prstDash val=\"" + dash + L"\" />")) +
+        Row(6, L"</a:solidFill>") + dash +
         Row(5, L"</a:ln>");
 
     const std::wstring click = ClickElement(graphic.m_hyperLink, relations, 5);

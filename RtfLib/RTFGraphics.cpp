@@ -1,6 +1,7 @@
 #include "RtfLib/RTFGraphics.h"
 
 #include "Common/CommonFunction.h"
+#include "Common/DashPattern.h"
 #include "RtfLib/RTFNumber.h"
 
 using namespace nsPDFData;
@@ -23,6 +24,12 @@ CPoint Relative(const CPoint& p, const CGraphicsLine* graphic) {
 
 std::wstring Wrap(const std::wstring& header, const std::wstring& properties) {
     return L"\n{\\shp {\\*\\shpinst\n " + header + properties + L"}}";
+}
+
+// The shape's line dashing: the preset nearest the stroke's dashes, in
+// RTF's numbering of them.
+int Dashing(const CLineObject& segment) {
+    return nsPDFData::NearestDashPreset(segment.m_dashArray, segment.m_width, segment.m_dashType);
 }
 
 }  // namespace
@@ -137,7 +144,7 @@ std::wstring RTFGraphics::GetGraphicalStr(const CGraphicsLine* graphic, bool con
     const CLineObject& last = *segments.back();
     const int fill = graphic->m_bFilled ? ColorValue(graphic->m_fillColor) : -1;
     const int lineColor = last.m_bStroked ? ColorValue(last.m_color) : 0;
-    std::wstring properties = GetLineCommonElementsStr(box.siz.sx, box.siz.sy, last.m_width, last.m_dashType, fill,
+    std::wstring properties = GetLineCommonElementsStr(box.siz.sx, box.siz.sy, last.m_width, Dashing(last), fill,
                                                        lineColor, last.m_bStroked);
     properties += GetSegmentInfoStr(static_cast<int>(points.size()), connected || graphic->m_bClosed);
     properties += GetVerticiesInfoStr(points);
@@ -161,7 +168,7 @@ std::wstring RTFGraphics::GetCLineObject(const CGraphicsLine* graphic, int z) {
         const std::wstring header = CreateGraphicsTitileStr(box.pos.x, box.pos.y, box.pos.x + box.siz.sx,
                                                             box.pos.y + box.siz.sy, NextShapeId(), z);
         const int lineColor = seg.m_bStroked ? ColorValue(seg.m_color) : 0;
-        std::wstring properties = GetLineCommonElementsStr(box.siz.sx, box.siz.sy, seg.m_width, seg.m_dashType, fill,
+        std::wstring properties = GetLineCommonElementsStr(box.siz.sx, box.siz.sy, seg.m_width, Dashing(seg), fill,
                                                            lineColor, seg.m_bStroked);
         if (seg.m_bCurve) {
             properties += GetSegmentInfoStr(static_cast<int>(points.size()), graphic->m_bClosed);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/DashPattern.h"
 
 using nsPDFData::CColor;
 using nsPDFData::CGraphicsLine;
@@ -21,14 +22,12 @@ std::wstring Colour(const CColor& c) {
     return ConvertColorToWstring(RoundColorComponent(c.r), RoundColorComponent(c.g), RoundColorComponent(c.b));
 }
 
-const wchar_t* DashStyle(int dashType) {
-    switch (dashType) {
-        case 1: return L"longDash";
-        case 2: return L"dash";
-        case 3: return L"longDashDot";
-        case 4: return L"longDashDotDot";
-        default: return nullptr;
-    }
+// VML's own preset nearest the stroke's dashes: LibreOffice draws none of
+// VML's custom patterns as they are written, and no preset under another
+// spelling.
+const wchar_t* DashStyle(const CLineObject& segment) {
+    return nsPDFData::VmlDashStyle(
+        nsPDFData::NearestDashPreset(segment.m_dashArray, segment.m_width, segment.m_dashType));
 }
 
 }  // namespace
@@ -96,7 +95,7 @@ std::wstring CGraphWriter::writeGraph(const CGraphicsLine& shape, RelationVector
                                                               L"\""
                                                         : L" stroked=\"f\"";
     std::wstring dash;
-    if (const wchar_t* style = DashStyle(firstSegment.m_dashType))
+    if (const wchar_t* style = DashStyle(firstSegment))
         dash = L"\n\t\t\t\t<v:stroke dashstyle=\"" + std::wstring(style) + L"\" />";
 
     const float x = shape.m_layout.pos.x, y = shape.m_layout.pos.y;

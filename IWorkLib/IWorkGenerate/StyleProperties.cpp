@@ -187,6 +187,10 @@ std::wstring CStyleProperties::CreateDashTypePatternStr(int dashType) const {
     auto element = [this](const wchar_t* val) { return m_xml.GetNodeWithAttriWStr(true, L"sf:element", L"sf:val", val); };
     if (dashType == 1) return CreatePatternStr(L"0", L"pattern", element(L"2") + element(L"2"));
     if (dashType == 2) return CreatePatternStr(L"0", L"pattern", element(L"0.0010000000474974513") + element(L"2"));
+    // Dash-dot and dash-dot-dot: with square ends a dot is one line width.
+    const std::wstring dashDot = element(L"4") + element(L"2") + element(L"1") + element(L"2");
+    if (dashType == 3) return CreatePatternStr(L"0", L"pattern", dashDot);
+    if (dashType == 4) return CreatePatternStr(L"0", L"pattern", dashDot + element(L"1") + element(L"2"));
     return std::wstring();
 }
 

@@ -526,9 +526,17 @@ std::wstring CKeynoteStyleSheetHelepr::CreateNumberedPatternStr(const std::wstri
 }
 
 std::wstring CKeynoteStyleSheetHelepr::CreateDashPatternStr(int dashType) {
-    if (dashType != 1 && dashType != 2) return CreateNumberedPatternStr(L"solid");
-    const std::wstring first = dashType == 1 ? L"2" : L"0.0010000000474974513";
-    const std::wstring elements = L"<sf:element sf:val=\"" + first + L"\"/><sf:element sf:val=\"2\"/>";
+    auto element = [](const wchar_t* val) { return L"<sf:element sf:val=\"" + std::wstring(val) + L"\"/>"; };
+    std::wstring elements;
+    if (dashType == 1 || dashType == 2) {
+        elements = element(dashType == 1 ? L"2" : L"0.0010000000474974513") + element(L"2");
+    } else if (dashType == 3 || dashType == 4) {
+        // Dash-dot and dash-dot-dot: with square ends a dot is one line width.
+        elements = element(L"4") + element(L"2") + element(L"1") + element(L"2");
+        if (dashType == 4) elements += element(L"1") + element(L"2");
+    } else {
+        return CreateNumberedPatternStr(L"solid");
+    }
     return CreateNumberedPatternStr(L"pattern", &elements);
 }
 

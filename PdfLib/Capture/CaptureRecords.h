@@ -21,7 +21,13 @@ struct fz_line {
     int is_curve = 0;
     int is_stroked = 0;
     int dash_kind = 0;             // 0 solid, 1..4 dash classes
+    // The stroke's dash array and phase in page points (dash_len 0 when
+    // solid); a longer array keeps its first kMaxDashes, an even count.
+    float dash[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int dash_len = 0;
+    float dash_phase = 0;
 };
+const int kMaxDashes = 8;
 
 // One captured shape: one subpath of a painted path.
 struct fz_graphic {

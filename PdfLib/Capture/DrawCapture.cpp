@@ -51,8 +51,9 @@ int DashKind(const float* d, int n, fz_matrix ctm)
             return 3;
         return 4;
     }
+    // A short dash is a dot whatever the gap after it.
     if (n == 2)
-        return (d[0] <= 3 && d[1] <= 3) ? 2 : 1;
+        return d[0] <= 3 ? 2 : 1;
     if (n == 3 || n == 4)
         return (d[0] <= 3 && d[2] <= 3) ? 2 : 3;
     if (n == 5 || n == 6)
@@ -170,11 +171,171 @@ void ValidateGraphic(fz_graphic* g)
     }
 }
 
+
+namespace {
+
+// How far a filled shape may reach past its clip, in page points, and still
+// be kept as it is: the clip's box comes back through raster pixels, which
+// float rounding puts a little off the path that made it.
+const float kClipSlack = 0.05f;
+// The straight pieces a curve is cut into when a clip cuts its shape.
+const int kCurvePieces = 16;
+
+struct Vertex {
+    float x, y;
+};
+
+// The vertices of a closed shape, curves cut into straight pieces.
+std::vector<Vertex> Outline(const fz_graphic* g)
+{
+    std::vector<Vertex> out;
+    for (const fz_line* l = g->lines; l; l = l->next) {
+        if (out.empty())
+            out.push_back(Vertex{l->p0[0], l->p0[1]});
+        if (!l->is_curve) {
+            out.push_back(Vertex{l->p1[0], l->p1[1]});
+            continue;
+        }
+        for (int i = 1; i <= kCurvePieces; ++i) {
+            const double t = static_cast<double>(i) / kCurvePieces, u = 1 - t;
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            out.push_back(Vertex{static_cast<float>(a * l->p0[0] + b * l->c1[0] + c * l->c2[0] + d * l->p1[0]),
+                                 static_cast<float>(a * l->p0[1] + b * l->c1[1] + c * l->c2[1] + d * l->p1[1])});
+        }
+    }
+    return out;
+}
+
+// One pass of polygon clipping against the half plane where
+// side * (coordinate axis of the point - edge) <= 0.
+std::vector<Vertex> ClipAgainst(const std::vector<Vertex>& in, int axis, float edge, float side)
+{
+    std::vector<Vertex> out;
+    if (in.empty())
+        return out;
+    auto inside = [&](const Vertex& v) { return side * ((axis == 0 ? v.x : v.y) - edge) <= 0; };
+    Vertex prev = in.back();
+    bool prevIn = inside(prev);
+    for (const Vertex& cur : in) {
+        const bool curIn = inside(cur);
+        if (curIn != prevIn) {
+            const float pa = axis == 0 ? prev.x : prev.y, ca = axis == 0 ? cur.x : cur.y;
+            const float t = (edge - pa) / (ca - pa);
+            Vertex cut{prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)};
+            if (axis == 0)
+                cut.x = edge;
+            else
+                cut.y = edge;
+            out.push_back(cut);
+        }
+        if (curIn)
+            out.push_back(cur);
+        prev = cur;
+        prevIn = curIn;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ClipFillToBox(fz_graphic* g, const float box[4])
+{
+    if (!g->lines || !g->filled || !(box[0] <= box[2]) || !(box[1] <= box[3]))
+        return true;
+    std::vector<Vertex> outline = Outline(g);
+    bool within = true;
+    for (const Vertex& v : outline)
+        within = within && v.x >= box[0] - kClipSlack && v.x <= box[2] + kClipSlack && v.y >= box[1] - kClipSlack &&
+                 v.y <= box[3] + kClipSlack;
+    // Control points bound a curve: a curve whose points all lie inside
+    // lies inside too.
+    for (const fz_line* l = g->lines; within && l; l = l->next)
+        if (l->is_curve)
+            within = l->c1[0] >= box[0] && l->c1[0] <= box[2] && l->c1[1] >= box[1] && l->c1[1] <= box[3] &&
+                     l->c2[0] >= box[0] && l->c2[0] <= box[2] && l->c2[1] >= box[1] && l->c2[1] <= box[3];
+    if (within)
+        return true;
+    outline = ClipAgainst(outline, 0, box[0], -1);
+    outline = ClipAgainst(outline, 0, box[2], 1);
+    outline = ClipAgainst(outline, 1, box[1], -1);
+    outline = ClipAgainst(outline, 1, box[3], 1);
+    // Repeated points (the clip's corners met twice, a closing point on the
+    // first) make segments of no length.
+    std::vector<Vertex> points;
+    for (const Vertex& v : outline)
+        if (points.empty() || v.x != points.back().x || v.y != points.back().y)
+            points.push_back(v);
+    while (points.size() > 1 && points.front().x == points.back().x && points.front().y == points.back().y)
+        points.pop_back();
+    float x0 = box[2], y0 = box[3], x1 = box[0], y1 = box[1];
+    for (const Vertex& v : points) {
+        x0 = std::min(x0, v.x);
+        y0 = std::min(y0, v.y);
+        x1 = std::max(x1, v.x);
+        y1 = std::max(y1, v.y);
+    }
+    if (points.size() < 3 || !(x1 > x0) || !(y1 > y0))
+        return false;
+    const fz_line* model = g->lines;
+    fz_line* rebuilt = nullptr;
+    fz_line** tail = &rebuilt;
+    try {
+        for (size_t i = 0; i < points.size(); ++i) {
+            const Vertex& a = points[i];
+            const Vertex& b = points[(i + 1) % points.size()];
+            fz_line* l = fz_new_line();
+            *tail = l;
+            tail = &l->next;
+            l->p0[0] = l->c1[0] = l->c2[0] = a.x;
+            l->p0[1] = l->c1[1] = l->c2[1] = a.y;
+            l->p1[0] = b.x;
+            l->p1[1] = b.y;
+            std::copy(model->rgb, model->rgb + 3, l->rgb);
+            l->width = model->width;
+            l->is_stroked = model->is_stroked;
+            l->dash_kind = model->dash_kind;
+            std::copy(model->dash, model->dash + kMaxDashes, l->dash);
+            l->dash_len = model->dash_len;
+            l->dash_phase = model->dash_phase;
+        }
+    } catch (...) {
+        fz_free_line(rebuilt);
+        throw;
+    }
+    fz_free_line(g->lines);
+    g->lines = nullptr;
+    g->last_line = nullptr;
+    for (fz_line* l = rebuilt; l;) {
+        fz_line* next = l->next;
+        fz_push_line(g, l);
+        l = next;
+    }
+    g->closed = 1;
+    CalculateGraphicBox(g);
+    return true;
+}
+
 }  // namespace nsDrawDetail
 
 using namespace nsDrawDetail;
 
 namespace {
+
+// A stroke's dash pattern in page points.
+struct DashPattern {
+    int kind = 0;
+    float lengths[kMaxDashes] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int count = 0;
+    float phase = 0;
+};
+
+void SetDash(fz_line* l, const DashPattern& dash)
+{
+    l->dash_kind = dash.kind;
+    std::copy(dash.lengths, dash.lengths + kMaxDashes, l->dash);
+    l->dash_len = dash.count;
+    l->dash_phase = dash.phase;
+}
 
 // The recording side of the device, in plain C++.
 class CDrawCapture {
@@ -191,10 +352,12 @@ public:
     // Each returns false when memory ran out; nothing is then recorded.
     // `pointCtm` maps the path to page points; when it is null the raster
     // transform `ctm` is used and scaled back.
+    // clipBox: the box of the clip in force, raster pixels (empty when the
+    // page is not clipped).
     bool RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm, fz_irect area,
-                    const float rgb[3]) noexcept;
+                    fz_rect clipBox, const float rgb[3]) noexcept;
     bool RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                      fz_irect area, const float rgb[3], float width, int dash) noexcept;
+                      fz_irect area, const float rgb[3], float width, const DashPattern& dash) noexcept;
     // clip: the raster area the image may paint, inside the clip in force.
     bool RecordImage(fz_matrix ctm, fz_irect clip) noexcept;
     bool RecordArea(int x, int y, int w, int h) noexcept;
@@ -242,7 +405,7 @@ struct PathWalk {
     bool stroke;
     float strokeRgb[3];
     float width;
-    int dash;
+    DashPattern dash;
     int seq;
     float fillRgb[3];
     fz_graphic* first;
@@ -276,7 +439,7 @@ void PushSegment(PathWalk* w, fz_point p0, fz_point c1, fz_point c2, fz_point p1
         std::copy(w->strokeRgb, w->strokeRgb + 3, l->rgb);
         l->is_stroked = 1;
         l->width = w->width;
-        l->dash_kind = w->dash;
+        SetDash(l, w->dash);
     }
     fz_push_line(w->g, l);
 }
@@ -409,7 +572,7 @@ fz_graphic* CDrawCapture::FirstOfSeq(int seq) const
 }
 
 bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                              fz_irect area, const float rgb[3]) noexcept
+                              fz_irect area, fz_rect clipBox, const float rgb[3]) noexcept
 {
     PathWalk w{};
     w.ctm = pointCtm ? *pointCtm : ctm;
@@ -447,6 +610,34 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ct
     }
     if (w.seenMove)
         CalculateGraphicBox(w.g);
+    // A fill paints its path inside the clip, not the path: a browser's
+    // table paints each cell as a page-size fill clipped to the cell.
+    if (!fz_is_empty_rect(clipBox) && !fz_is_infinite_rect(clipBox)) {
+        const float box[4] = {static_cast<float>(clipBox.x0 * m_scale), static_cast<float>(clipBox.y0 * m_scale),
+                              static_cast<float>(clipBox.x1 * m_scale), static_cast<float>(clipBox.y1 * m_scale)};
+        fz_graphic* kept = nullptr;
+        fz_graphic** keptTail = &kept;
+        try {
+            while (w.first) {
+                fz_graphic* g = w.first;
+                w.first = g->next;
+                g->next = nullptr;
+                if (ClipFillToBox(g, box)) {
+                    *keptTail = g;
+                    keptTail = &g->next;
+                } else {
+                    fz_free_graphic(g);
+                }
+            }
+        } catch (...) {
+            fz_free_graphic_list(kept);
+            fz_free_graphic_list(w.first);
+            return false;
+        }
+        w.first = kept;
+        if (!w.first)
+            return true;
+    }
     for (fz_graphic* g = w.first; g; g = g->next)
         SetPaintFacts(&g->paint_order, &g->opaque, g->clip, area, m_scale);
     try {
@@ -464,7 +655,7 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ct
 }
 
 bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                                fz_irect area, const float rgb[3], float width, int dash) noexcept
+                                fz_irect area, const float rgb[3], float width, const DashPattern& dash) noexcept
 {
     int seq = g_currGraphicSeqNum;
     // The stroke of a path just filled in a plain colour completes the
@@ -475,7 +666,7 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
                 std::copy(rgb, rgb + 3, l->rgb);
                 l->is_stroked = 1;
                 l->width = width;
-                l->dash_kind = dash;
+                SetDash(l, dash);
             }
             try {
                 ValidateGraphic(filled);
@@ -709,6 +900,17 @@ fz_irect PaintedArea(fz_context* ctx, DrawCaptureDevice* d, const fz_path* path,
     return area;
 }
 
+// The box of the clip in force, raster pixels; infinite when there is none.
+fz_rect ClipBox(fz_context* ctx, DrawCaptureDevice* d)
+{
+    fz_rect box = fz_infinite_rect;
+    fz_try(ctx)
+        box = fz_device_current_scissor(ctx, &d->super);
+    fz_catch(ctx)
+        box = fz_infinite_rect;
+    return box;
+}
+
 fz_irect ClipArea(fz_context* ctx, DrawCaptureDevice* d)
 {
     fz_irect area = fz_empty_irect;
@@ -764,7 +966,7 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
         return;
     float rgb[3];
     BlendedRgb(ctx, cs, color, alpha, cp, rgb);
-    if (!d->capture->RecordFill(ctx, path, ctm, pointCtm, area, rgb))
+    if (!d->capture->RecordFill(ctx, path, ctm, pointCtm, area, ClipBox(ctx, d), rgb))
         ThrowOutOfMemory(ctx);
 }
 
@@ -790,7 +992,18 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
     float rgb[3];
     BlendedRgb(ctx, cs, color, alpha, cp, rgb);
     float width = StrokeWidthInPoints(stroke->linewidth, ctm, g_render_dpi > 0 ? 72.0f / g_render_dpi : 1.0f);
-    int dash = DashKind(stroke->dash_list, stroke->dash_len, ctm);
+    DashPattern dash;
+    dash.kind = DashKind(stroke->dash_list, stroke->dash_len, ctm);
+    if (dash.kind != 0) {
+        // In page points, as the width is; an odd array repeats once to
+        // give on and off their turns, as PDF reads it.
+        const float scale = fz_matrix_expansion(ctm) * (g_render_dpi > 0 ? 72.0f / g_render_dpi : 1.0f);
+        const int n = stroke->dash_len % 2 ? 2 * stroke->dash_len : stroke->dash_len;
+        dash.count = std::min(n, kMaxDashes) & ~1;
+        for (int i = 0; i < dash.count; ++i)
+            dash.lengths[i] = std::max(0.0f, stroke->dash_list[i % stroke->dash_len]) * scale;
+        dash.phase = stroke->dash_phase * scale;
+    }
     if (!d->capture->RecordStroke(ctx, path, ctm, pointCtm, area, rgb, width, dash))
         ThrowOutOfMemory(ctx);
 }

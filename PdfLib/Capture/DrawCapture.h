@@ -66,6 +66,11 @@ int DashKind(const float* dashes, int count, fz_matrix ctm);
 int BoxCoordinate(float v);
 // Recomputes a shape's box (page points) from its segments.
 void CalculateGraphicBox(fz_graphic* g);
+// Cuts a filled shape to the clip box (page points x0, y0, x1, y1): a
+// shape reaching past it becomes its outline inside the box (curves cut
+// into straight pieces). False when nothing of it is left. Throws
+// std::bad_alloc, leaving the shape as it was.
+bool ClipFillToBox(fz_graphic* g, const float box[4]);
 // Turns thin rectangles into single lines and puts single-line boxes in order.
 void ValidateGraphic(fz_graphic* g);
 }  // namespace nsDrawDetail

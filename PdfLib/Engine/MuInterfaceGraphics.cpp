@@ -149,6 +149,10 @@ void CMuInterface::fz_set_page_graphic(nsCapture::fz_graphic* records, CTextPage
             line->m_bCurve = seg->is_curve > 0;
             line->m_bStroked = seg->is_stroked > 0;
             line->m_dashType = seg->dash_kind;
+            if (seg->dash_kind != 0 && seg->dash_len > 0) {
+                line->m_dashArray.assign(seg->dash, seg->dash + std::min(seg->dash_len, nsCapture::kMaxDashes));
+                line->m_dashPhase = seg->dash_phase;
+            }
             if (ImageRectContainLine(page->m_vecImageGrids, line->m_bbox)) continue;  // under a user image area
             graphic->m_vecLines.push_back(line.release());
         }

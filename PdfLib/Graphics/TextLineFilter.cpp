@@ -24,6 +24,19 @@ float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
 
 CTextLine* AsLine(CTextBase* node) { return dynamic_cast<CTextLine*>(node); }
 
+// Where a face's capital letters reach above the baseline, in ems, at the
+// least: text faces run from 0.65 to 0.75, and a strike stands near 0.3.
+const float kLeastCapHeight = 0.6f;
+
+// Whether a rule whose top is at ruleTop stands at the word's cap height or
+// above it: an overline, which Word has no form for, so it stays drawn over
+// the word rather than taken for a strike through it. Unknown without the
+// word's baseline.
+bool IsOverline(const CTextWord& word, float ruleTop) {
+    if (std::isnan(word.m_baseline) || !(word.m_font.m_size > 0)) return false;
+    return ruleTop <= word.m_baseline - kLeastCapHeight * word.m_font.m_size;
+}
+
 bool IsLineCandidate(const CGraphicsLine* shape) {
     const CLineObject* segment = shape->m_vecLines[0];
     return !segment->m_bCurve && segment->m_bStroked && segment->m_color.a != 0 && Width(segment->m_bbox) >= 3;
@@ -43,6 +56,7 @@ bool ApplyLineToWords(CTextLine* line, const CLineObject* segment) {
         if (Top(b) <= Top(w)) continue;
         if (static_cast<double>(Width(CommonRect(w, b))) <= 0.6 * Width(w)) continue;
         const float middle = static_cast<float>(Top(w) + 0.6 * Height(w));
+        if (IsOverline(*word, Top(b))) continue;
         if (Top(b) < middle) {
             nsPDFData::CFont& font = word->m_font;
             if (font.m_bStrike) {

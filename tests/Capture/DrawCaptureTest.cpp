@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -125,12 +126,65 @@ TEST(CDrawCaptureTest, ClassifiesDashLists)
     const Case cases[] = {
         {{}, 0},      {{3}, 3},          {{1}, 2},    {{9}, 4},       {{6, 2}, 1},
         {{2, 2}, 2},  {{2, 1, 2, 1}, 2}, {{4, 1, 4}, 3}, {{1, 1, 1, 1, 1}, 3}, {{1, 1, 1, 1, 1, 1, 1, 1}, 0},
-        {{0.005f}, 0}, {{0.2f}, 0},      {{0.0005f, 0.5f}, 2},
+        {{0.005f}, 0}, {{0.2f}, 0},      {{0.0005f, 0.5f}, 2}, {{2, 10}, 2},
     };
     fz_matrix m = fz_scale(120.0f / 72, -120.0f / 72);
     for (const Case& c : cases)
         EXPECT_EQ(DashKind(c.dashes.data(), static_cast<int>(c.dashes.size()), m), c.kind)
             << "dash list of " << c.dashes.size() << " starting " << (c.dashes.empty() ? 0 : c.dashes[0]);
+}
+
+// A filled shape under a clip: what lies outside the clip's box is cut
+// away; a shape inside it, or reaching past it by float rounding, stays.
+TEST(CDrawCaptureTest, FillIsCutToTheClipBox)
+{
+    struct Case {
+        std::vector<std::pair<float, float>> points;  // a closed polygon
+        float clip[4];
+        bool kept;
+        float box[4];  // the shape's extent afterwards
+        size_t sides;
+    } cases[] = {
+        // A page-size fill clipped to a cell is the cell.
+        {{{0, 0}, {612, 0}, {612, 792}, {0, 792}}, {72, 100, 232, 124}, true, {72, 100, 232, 124}, 4},
+        // A cell fill that is the clip stays as it is.
+        {{{72, 100}, {232, 100}, {232, 124}, {72, 124}}, {72, 100.02f, 232.01f, 124}, true, {72, 100, 232, 124}, 4},
+        // A triangle across the clip's right edge keeps its slanted side.
+        {{{0, 0}, {100, 0}, {0, 100}}, {0, 0, 50, 100}, true, {0, 0, 50, 100}, 4},
+        // A fill wholly outside the clip paints nothing.
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {20, 20, 30, 30}, false, {0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        fz_graphic* g = fz_new_graphic();
+        g->filled = 1;
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            fz_line* l = fz_new_line();
+            const auto& a = c.points[i];
+            const auto& b = c.points[(i + 1) % c.points.size()];
+            l->p0[0] = l->c1[0] = l->c2[0] = a.first;
+            l->p0[1] = l->c1[1] = l->c2[1] = a.second;
+            l->p1[0] = b.first;
+            l->p1[1] = b.second;
+            fz_push_line(g, l);
+        }
+        EXPECT_EQ(ClipFillToBox(g, c.clip), c.kept) << c.clip[0];
+        if (c.kept) {
+            auto lines = CPageRecords::Lines(g);
+            EXPECT_EQ(lines.size(), c.sides) << c.clip[0];
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (const fz_line* l : lines) {
+                x0 = std::min({x0, l->p0[0], l->p1[0]});
+                y0 = std::min({y0, l->p0[1], l->p1[1]});
+                x1 = std::max({x1, l->p0[0], l->p1[0]});
+                y1 = std::max({y1, l->p0[1], l->p1[1]});
+            }
+            EXPECT_NEAR(x0, c.box[0], 0.01) << c.clip[0];
+            EXPECT_NEAR(y0, c.box[1], 0.01) << c.clip[0];
+            EXPECT_NEAR(x1, c.box[2], 0.01) << c.clip[0];
+            EXPECT_NEAR(y1, c.box[3], 0.01) << c.clip[0];
+        }
+        fz_free_graphic(g);
+    }
 }
 
 TEST(CDrawCaptureTest, ThinFilledRectangleBecomesOneLineOnItsLowerEdge)

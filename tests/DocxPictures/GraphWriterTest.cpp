@@ -90,7 +90,7 @@ TEST(CGraphWriterTest, UnstrokedShapeKeepsItsDash) {
     struct Case {
         int dash;
         const wchar_t* element;
-    } cases[] = {{0, nullptr}, {1, L"longDash"}, {2, L"dash"}, {3, L"longDashDot"}, {4, L"longDashDotDot"}, {7, nullptr}};
+    } cases[] = {{0, nullptr}, {1, L"dash"}, {2, L"dot"}, {3, L"dashdot"}, {4, L"longdashdotdot"}, {7, nullptr}};
     for (const Case& c : cases) {
         CGraphicsLine shape;
         shape.m_vecLines.push_back(Straight(0, 0, 10, 10));

@@ -63,8 +63,11 @@ TEST(CKeynoteStyleSheetHeleprTest, DashPatterns) {
         {1, L"sf:type=\"pattern\"><sf:pattern><sf:element sf:val=\"2\"/><sf:element sf:val=\"2\"/></sf:pattern>"},
         {2, L"sf:type=\"pattern\"><sf:pattern><sf:element sf:val=\"0.0010000000474974513\"/>"
             L"<sf:element sf:val=\"2\"/></sf:pattern>"},
-        {3, L"sf:type=\"solid\"><sf:pattern/></sf:pattern>"},
-        {4, L"sf:type=\"solid\"><sf:pattern/></sf:pattern>"},
+        {3, L"sf:type=\"pattern\"><sf:pattern><sf:element sf:val=\"4\"/><sf:element sf:val=\"2\"/>"
+            L"<sf:element sf:val=\"1\"/><sf:element sf:val=\"2\"/></sf:pattern>"},
+        {4, L"sf:type=\"pattern\"><sf:pattern><sf:element sf:val=\"4\"/><sf:element sf:val=\"2\"/>"
+            L"<sf:element sf:val=\"1\"/><sf:element sf:val=\"2\"/><sf:element sf:val=\"1\"/>"
+            L"<sf:element sf:val=\"2\"/></sf:pattern>"},
     };
     for (const auto& c : cases) {
         int strokes = 225, patterns = 225;
@@ -138,8 +141,8 @@ TEST(CKeynoteStyleSheetHeleprTest, ShapeFillAndStrokeThresholds) {
         {{0, 0, 0}, false, {0, 0, 0}, false, 1, L"", L"butt", L"empty", false},
         {{0, 0, 0}, false, {0, 0, 0}, false, 2, L"", L"round", L"empty", false},
         {{0, 0, 0}, false, {0, 0, 0}, true, 2, L"", L"round", L"pattern", true},
-        {{0, 0, 0}, false, {0, 0, 0}, true, 3, L"", L"butt", L"solid", true},
-        {{0, 0, 0}, false, {0, 0, 0}, true, 4, L"", L"butt", L"solid", true},
+        {{0, 0, 0}, false, {0, 0, 0}, true, 3, L"", L"butt", L"pattern", true},
+        {{0, 0, 0}, false, {0, 0, 0}, true, 4, L"", L"butt", L"pattern", true},
     };
     int shapeNo = 0;
     for (const auto& c : cases) {

@@ -179,7 +179,9 @@ TEST(CPageStyleSheetHeleprTest, WritesShapeStyles) {
          {L"sf:type=\"empty\"", L"xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\" sfa:a=\"1\""}},
         {{179, 255, 255}, {0, 0, 0}, 0, false, true, {L"sf:type=\"solid\""}},
         {{0, 0, 0}, {0, 0, 0}, 2, false, false, {L"sf:cap=\"round\"", L"sf:type=\"empty\""}},
-        {{0, 0, 0}, {0, 0, 0}, 3, false, true, {L"sf:cap=\"butt\"", L"sf:type=\"solid\""}},
+        {{0, 0, 0}, {0, 0, 0}, 3, false, true,
+         {L"sf:cap=\"butt\"", L"sf:type=\"pattern\"",
+          L"<sf:element sf:val=\"4\"/><sf:element sf:val=\"2\"/><sf:element sf:val=\"1\"/><sf:element sf:val=\"2\"/>"}},
         {{0, 0, 0}, {0, 0, 0}, 1, false, true, {L"<sf:element sf:val=\"2\"/><sf:element sf:val=\"2\"/>"}},
         {{128, 0, 0}, {0, 0, 0}, 0, false, true, {L"sfa:r=\"0.501961\""}},
     };
@@ -207,7 +209,8 @@ TEST(CPageStyleSheetHeleprTest, WritesCellAndBorderStyles) {
         {0, 0, 0, 128, 0, L"<sf:color xsi:type=\"sfa:calibrated-white-color-type\" sfa:w=\"0\" sfa:a=\"0.501961\"/>"},
         {0, 0, 0, 0, 0, L"sf:type=\"empty\""},
         {0, 0, 0, 0, 1, L"sf:type=\"pattern\""},
-        {0, 0, 0, 255, 4, L"sf:type=\"solid\""},
+        {0, 0, 0, 255, 4, L"sf:type=\"pattern\""},
+        {0, 0, 0, 255, 5, L"sf:type=\"solid\""},
         {0, 0, 0, 255, 2, L"sf:cap=\"round\""},
     };
     for (const Case& c : cases) {

@@ -396,7 +396,9 @@ TEST_P(CPptxEndToEndTest, ConvertsToASoundPresentation) {
         EXPECT_NE(rels1.find("Target=\"https://example.com/review\" TargetMode=\"External\""), std::string::npos);
         EXPECT_NE(rels1.find("relationships/slide\" Target=\"slide3.xml\""), std::string::npos);
         EXPECT_NE(Part("ppt/slides/slide2.xml").find("<a:cubicBezTo>"), std::string::npos);
-        EXPECT_NE(Part("ppt/slides/slide2.xml").find("<a:prstDash val="), std::string::npos);
+        // The dashed stroke keeps its own pattern: 9 on, 4 off on a 3-point line.
+        EXPECT_NE(Part("ppt/slides/slide2.xml").find("<a:custDash>"), std::string::npos);
+        EXPECT_NE(Part("ppt/slides/slide2.xml").find("<a:ds d=\"300000\" sp=\"133333\"/>"), std::string::npos);
         EXPECT_EQ(SlideTables(Part("ppt/slides/slide3.xml")).size(), 1u);
     } else if (std::string(GetParam().pdf) == "pptx/slides") {
         EXPECT_NE(slide1.find("<a:t>Picture</a:t>"), std::string::npos);

@@ -1,0 +1,223 @@
+// The drawing fixtures of tests/fixtures/draw go through the whole road
+// with the command-line converter: cell fills painted as a browser paints
+// them (clip to the cell, fill the page), five dash patterns, and text
+// decorations. The parts are checked where they say what a reader sees,
+// and LibreOffice's print of the Word package is looked at beside the PDF.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/Support/TestSupport.h"
+
+using testsupport::Quote;
+using testsupport::Shell;
+
+namespace {
+
+const std::string kFixtures = FOLVANE_DRAW_FIXTURES;
+const char* const kNames[] = {"cellfill", "dashes", "decorations"};
+const char* const kTypes[] = {"docx", "pptx", "rtf", "pages", "key", "numbers"};
+
+// An RGB page raster (binary PPM as pdftoppm writes it).
+struct CColourPage {
+    int width = 0, height = 0;
+    std::string pixels;
+    // The darkest of the three components at (x, y); white outside.
+    int Dark(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 255;
+        const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+        int v = 255;
+        for (int k = 0; k < 3; ++k) v = std::min(v, static_cast<int>(static_cast<unsigned char>(pixels[at + k])));
+        return v;
+    }
+};
+
+// Page 1 of pdf at 72 dpi (a pixel a point).
+CColourPage Raster(const std::string& pdf, const std::string& stem) {
+    CColourPage page;
+    if (Shell("pdftoppm -q -r 72 -f 1 -l 1 -singlefile " + Quote(pdf) + " " + Quote(stem)) != 0) return page;
+    const std::string data = testsupport::ReadAll(stem + ".ppm");
+    int maxValue = 0, consumed = 0;
+    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &page.width, &page.height, &maxValue, &consumed) != 3) return page;
+    const size_t size = static_cast<size_t>(page.width) * page.height * 3;
+    if (data.size() < consumed + 1 + size) return CColourPage{};
+    page.pixels = data.substr(consumed + 1, size);
+    return page;
+}
+
+// Every match of the first group of pattern in text.
+std::vector<std::string> All(const std::string& text, const std::string& pattern) {
+    std::vector<std::string> out;
+    const std::regex re(pattern);
+    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) out.push_back((*it)[1]);
+    return out;
+}
+
+// The number of dark runs along row y from x0 to x1.
+int DarkRuns(const CColourPage& page, int y, int x0, int x1) {
+    int runs = 0;
+    bool dark = false;
+    for (int x = x0; x <= x1; ++x) {
+        const bool now = page.Dark(x, y) < 160 || page.Dark(x, y - 1) < 160 || page.Dark(x, y + 1) < 160;
+        if (now && !dark) ++runs;
+        dark = now;
+    }
+    return runs;
+}
+
+}  // namespace
+
+class CDrawEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/folvane-draw-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        s_folder = pattern;
+        std::vector<std::string> words;
+        for (const char* type : kTypes)
+            for (const char* name : kNames) {
+                int status = 0;
+                s_log += testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type " + type + " --out " +
+                                              Quote(s_folder) + " " + Quote(Source(name)),
+                                          status);
+                s_failed = s_failed || status != 0;
+                if (std::string(type) == "docx") words.push_back(Package(name, type));
+            }
+        testsupport::ConvertInOffice(words, "MS Word 2007 XML", "pdf", s_folder, s_folder + "/word");
+    }
+    static void TearDownTestSuite() {
+        if (!s_folder.empty()) Shell("rm -rf " + Quote(s_folder));
+    }
+    void SetUp() override { ASSERT_FALSE(s_failed) << s_log; }
+
+    static std::string Source(const std::string& name) { return kFixtures + "/" + name + ".pdf"; }
+    static std::string Package(const std::string& name, const std::string& type) {
+        return s_folder + "/" + name + "." + type;
+    }
+    static std::string Part(const std::string& name, const std::string& type, const std::string& part) {
+        std::string text;
+        Shell("unzip -p " + Quote(Package(name, type)) + " " + Quote(part), &text);
+        return text;
+    }
+    static std::string Printed(const std::string& name) { return s_folder + "/word/" + name + ".pdf"; }
+
+    static std::string s_folder;
+    static std::string s_log;
+    static bool s_failed;
+};
+
+std::string CDrawEndToEndTest::s_folder;
+std::string CDrawEndToEndTest::s_log;
+bool CDrawEndToEndTest::s_failed = false;
+
+// Each cell's background is a page-size fill under a clip to the cell: it
+// is written as the cell, and the page around the table stays white.
+TEST_F(CDrawEndToEndTest, FillUnderAClipIsTheClipsBox) {
+    const std::string document = Part("cellfill", "docx", "word/document.xml");
+    EXPECT_EQ(document.find("width:12240;height:15840"), std::string::npos);
+    const std::vector<std::string> sizes = All(document, "<v:shape style=\"[^\"]*;(width:[0-9]+;height:[0-9]+)\"");
+    ASSERT_EQ(sizes.size(), 9u);
+    for (const std::string& size : sizes) EXPECT_EQ(size, "width:3220;height:500");
+
+    // Slides and iWork: nine shapes of the cell's size, none of the page's.
+    const std::string slide = Part("cellfill", "pptx", "ppt/slides/slide1.xml");
+    EXPECT_EQ(All(slide, "name=\"Freeform [0-9]+\">[\\s\\S]*?<a:ext (cx=\"[0-9]+\" cy=\"[0-9]+\")"),
+              std::vector<std::string>(9, "cx=\"2044700\" cy=\"317500\""));
+    for (const char* type : {"pages", "key", "numbers"}) {
+        const std::string xml = Part("cellfill", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
+        EXPECT_EQ(All(xml, "(<sf:size sfa:w=\"161\" sfa:h=\"25\"/><sf:position)").size(), 9u) << type;
+        EXPECT_EQ(xml.find("<sf:size sfa:w=\"612\" sfa:h=\"792\"/><sf:position"), std::string::npos) << type;
+    }
+    // RTF: no shape from the page's corner.
+    const std::string rtf = testsupport::ReadAll(Package("cellfill", "rtf"));
+    EXPECT_EQ(rtf.find("\\shpleft0\\shptop0"), std::string::npos);
+
+    // Printed: the header's blue-grey in its cell, the page white beside
+    // and below the table.
+    const std::string printed = Printed("cellfill");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load cellfill.docx";
+    const CColourPage page = Raster(printed, s_folder + "/cellfill");
+    ASSERT_GT(page.width, 0);
+    EXPECT_LT(page.Dark(300, 102), 200);   // the header cell
+    EXPECT_GT(page.Dark(20, 20), 250);     // the page's corner
+    EXPECT_GT(page.Dark(300, 300), 250);   // below the table
+}
+
+// TCPDF's five dash arrays on 2-point lines, a dashed rectangle and a
+// dotted curve: each keeps its kind of pattern in every writer.
+TEST_F(CDrawEndToEndTest, StrokesKeepTheirDashPatterns) {
+    const std::string document = Part("dashes", "docx", "word/document.xml");
+    EXPECT_EQ(All(document, "dashstyle=\"([^\"]*)\""),
+              (std::vector<std::string>{"dash", "dot", "longdash", "dashdot", "longdashdot", "dash", "dot"}));
+
+    const std::string slide = Part("dashes", "pptx", "ppt/slides/slide1.xml");
+    EXPECT_EQ(All(slide, "<a:ds (d=\"[0-9]+\" sp=\"[0-9]+\")"),
+              (std::vector<std::string>{"d=\"500000\" sp=\"500000\"", "d=\"100000\" sp=\"500000\"",
+                                        "d=\"1000000\" sp=\"500000\"", "d=\"500000\" sp=\"1000000\"",
+                                        "d=\"250000\" sp=\"500000\"", "d=\"1500000\" sp=\"500000\"",
+                                        "d=\"250000\" sp=\"500000\"", "d=\"500000\" sp=\"500000\"",
+                                        "d=\"100000\" sp=\"500000\""}));
+
+    const std::string rtf = testsupport::ReadAll(Package("dashes", "rtf"));
+    EXPECT_EQ(All(rtf, "\\{\\\\sn lineDashing\\}\\{\\\\sv ([0-9]+)\\}"),
+              (std::vector<std::string>{"6", "5", "7", "8", "9", "6", "5"}));
+    // iWork: the dash-dot strokes are patterns, no longer solid.
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = Part("dashes", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
+        EXPECT_NE(xml.find("<sf:element sf:val=\"4\"/><sf:element sf:val=\"2\"/><sf:element sf:val=\"1\"/>"),
+                  std::string::npos)
+            << type;
+    }
+
+    // Printed: along each line, gaps as in the PDF (the 428-point lines
+    // hold 21 dashes of 10 10, 36 dots of 2 10, 14 dashes of 20 10).
+    const std::string printed = Printed("dashes");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load dashes.docx";
+    const CColourPage page = Raster(printed, s_folder + "/dashes");
+    ASSERT_GT(page.width, 0);
+    for (int i = 0; i < 5; ++i) {
+        const int runs = DarkRuns(page, 110 + 50 * i, 80, 490);
+        EXPECT_GT(runs, 8) << "line " << i << " prints solid";
+    }
+}
+
+// An overline is no strike: it stays a line drawn over the word; the
+// underline and the line through stay the word's own.
+TEST_F(CDrawEndToEndTest, OverlineIsDrawnNotStruck) {
+    const std::string document = Part("decorations", "docx", "word/document.xml");
+    auto runOf = [&](const std::string& word) {
+        const size_t at = document.find("<w:t>" + word + "</w:t>");
+        const size_t run = at == std::string::npos ? at : document.rfind("<w:r>", at);
+        return run == std::string::npos ? std::string() : document.substr(run, at - run);
+    };
+    EXPECT_EQ(runOf("overline").find("<w:strike"), std::string::npos);
+    EXPECT_EQ(runOf("Combination").find("<w:strike"), std::string::npos);
+    EXPECT_NE(runOf("Combination").find("<w:u "), std::string::npos);
+    EXPECT_NE(runOf("underline").find("<w:u "), std::string::npos);
+    EXPECT_NE(runOf("line-through").find("<w:strike"), std::string::npos);
+    EXPECT_EQ(All(document, "(<v:line )").size(), 2u);
+
+    // Printed: a dark rule over the middle of "overline" (x 140..182), in
+    // the band above its letters, as in the PDF.
+    const std::string printed = Printed("decorations");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load decorations.docx";
+    const CColourPage page = Raster(printed, s_folder + "/decorations");
+    const CColourPage source = Raster(Source("decorations"), s_folder + "/decorations-source");
+    ASSERT_GT(page.width, 0);
+    for (const CColourPage* p : {&source, &page}) {
+        bool rule = false;
+        for (int y = 132; y <= 143; ++y) {
+            bool across = true;
+            for (int x = 150; x <= 175; x += 5) across = across && p->Dark(x, y) < 160;
+            rule = rule || across;
+        }
+        EXPECT_TRUE(rule) << (p == &page ? "print" : "source");
+    }
+}
