@@ -50,9 +50,6 @@ namespace XlsxGenerator {
 
 namespace {
 
-float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
-float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
-
 bool HaveUpDownLineInSet(const std::vector<const CSortCell*>& set, const CSortCell& piece) {
     for (const CSortCell* member : set)
         if (judgeIfUpDownLines(member->m_pText->m_layout, piece.m_pText->m_layout)) return true;
