@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Common/Script.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using nsPDFData::CTextBase;
@@ -40,15 +41,6 @@ int DotCount(const std::wstring& text) {
     return dots;
 }
 
-bool IsRoman(const std::wstring& text, const wchar_t* letters) {
-    for (wchar_t c : text) {
-        bool found = false;
-        for (const wchar_t* l = letters; *l; ++l) found = found || c == *l;
-        if (!found) return false;
-    }
-    return true;
-}
-
 std::vector<CTextWord*> AllWords(CTextLine& line) {
     std::vector<CTextWord*> words;
     for (CTextBase* b : line.m_lstTextWords) {
@@ -69,7 +61,7 @@ bool IsPageNumber(const std::wstring& text) {
     bool digits = text.size() <= 5;
     for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
     if (digits) return true;
-    return text.size() <= 8 && (IsRoman(text, L"ivxlcdm") || IsRoman(text, L"IVXLCDM"));
+    return nsScript::IsRoman(text, nsScript::RomanUse::PageNumber);
 }
 
 void MarkLeader(CTextLine& line) {

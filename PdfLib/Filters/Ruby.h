@@ -37,14 +37,8 @@ constexpr float kReadingGap = 0.8f;
 constexpr float kColumnSlack = 0.15f;
 constexpr float kMaxPieceGap = 1.6f;
 
-// Whether a character is one of the scripts that take ruby: kana and CJK
-// ideographs.
-bool TakesRuby(wchar_t ch);
-
-// Whether a character is a letter a reading spells with: kana, bopomofo, or
-// the Latin letters of pinyin and of English readings. Emphasis dots are
-// none.
-bool IsReadingLetter(wchar_t ch);
+// Which characters take a reading and which spell one: nsScript::TakesRuby
+// and nsScript::IsReadingLetter.
 
 }  // namespace nsRuby
 

@@ -1,7 +1,9 @@
 #include "PdfLib/Fonts/FontMatcher.h"
 
+#include "Common/Script.h"
 #include "Platform/FontService.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,15 +23,10 @@ void CopyRows(const wchar_t* const (&rows)[N][8], std::vector<CFontMatcher::CFon
         out.push_back(CFontMatcher::CFontTableItem{row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7]});
 }
 
-// Text from U+3000 on takes the CJK fallback.
+// Text with a character the CJK substitute is for takes the CJK fallback.
 bool HoldsCjk(const std::wstring& text)
 {
-    for (wchar_t c : text)
-    {
-        if (static_cast<unsigned long>(c) >= 0x3000)
-            return true;
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), nsScript::TakesCjkFace);
 }
 
 } // namespace
