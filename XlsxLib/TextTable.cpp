@@ -1,5 +1,6 @@
 #include "XlsxLib/TextTable.h"
 
+#include "Common/WordGap.h"
 #include "XlsxLib/XlsxTextHelper.h"
 
 #include <algorithm>
@@ -838,7 +839,7 @@ void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGe
         for (auto it = std::next(node->m_lstTextWords.begin()); it != node->m_lstTextWords.end(); ++it) {
             const CTextWord* word = dynamic_cast<const CTextWord*>(*it);
             if (!word) continue;
-            if (word->m_layout.pos.x - prevRight > 0.8 * static_cast<double>(word->m_font.m_size))
+            if (word->m_layout.pos.x - prevRight > nsWordGap::kCellGap * static_cast<double>(word->m_font.m_size))
                 groups.emplace_back();
             groups.back().push_back(*it);
             prevRight = Right(word->m_layout);

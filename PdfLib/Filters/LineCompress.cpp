@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "Common/WordGap.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/LeaderTab.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -267,7 +268,7 @@ LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
         float unit = GapUnit(words, i, r, bodyBlank, measure);
         if (!(unit > 0) || !std::isfinite(gap / unit)) continue;
         float q = gap / unit;
-        if (q <= 0.3f) continue;
+        if (q <= nsWordGap::kLineBlank) continue;
         gaps.push_back(gap);
         if (SpaceCountOf(q) < 4) continue;
         wideAt.push_back(gaps.size() - 1);

@@ -313,7 +313,7 @@ void GiveReadings(CTextLine& line, bool vertical, std::vector<CReading> readings
     float lastEnd = 0;
     for (const CReading& r : readings) {
         const bool close = !groups.empty() && r.from == groups.back().to &&
-                           r.along - lastEnd <= nsRuby::kReadingGap * r.word->m_font.m_size;
+                           r.along - lastEnd <= nsWordGap::kReadingGap * r.word->m_font.m_size;
         lastEnd = r.alongEnd;
         if (!groups.empty() && (r.from < groups.back().to || close)) {
             groups.back().to = std::max(groups.back().to, r.to);

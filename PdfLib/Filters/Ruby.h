@@ -27,10 +27,9 @@ constexpr float kMaxBeside = 0.5f;
 // extent, at least this share of the base size inside it: a reading may
 // hang a little over the character after its own.
 constexpr float kCharMargin = 0.05f;
-// Readings of one line that follow each other within this share of their
-// size, over characters that follow each other, are one reading: a reading spread over its characters, or the
-// readings of a word's characters, which read as the word's.
-constexpr float kReadingGap = 0.8f;
+// How close the readings of one line follow to be one reading is a gap
+// between pieces of text: nsWordGap::kReadingGap.
+
 // Pieces of one vertical line stand in one column (left edges within this
 // share of their size) and follow each other with at most this gap (a
 // quad and its glue).
