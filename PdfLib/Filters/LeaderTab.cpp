@@ -14,23 +14,6 @@ namespace nsLeaderTab {
 
 namespace {
 
-// How many dots a character of a leader stands for; 0 for any other.
-int DotsOf(wchar_t c) {
-    switch (c) {
-        case L'.':
-        case 0x00B7:  // middle dot
-        case 0x2024:  // one dot leader
-        case 0x22C5:  // dot operator
-            return 1;
-        case 0x2025:  // two dot leader
-            return 2;
-        case 0x2026:  // ellipsis
-            return 3;
-        default:
-            return 0;
-    }
-}
-
 int DotCount(const std::wstring& text) {
     int dots = 0;
     for (wchar_t c : text) {
@@ -53,6 +36,42 @@ std::vector<CTextWord*> AllWords(CTextLine& line) {
 constexpr int kLeaderDots = 3;
 
 }  // namespace
+
+int DotsOf(wchar_t c) {
+    switch (c) {
+        case L'.':
+        case 0x00B7:  // middle dot
+        case 0x2024:  // one dot leader
+        case 0x22C5:  // dot operator
+            return 1;
+        case 0x2025:  // two dot leader
+            return 2;
+        case 0x2026:  // ellipsis
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+bool IsLeaderChar(wchar_t c, LeaderReader reader) {
+    if (DotsOf(c) == 0) return false;
+    switch (reader) {
+        case LeaderReader::Tab:
+            return true;
+        case LeaderReader::LineGaps:
+            return c == L'.' || c == 0x00B7 || c == 0x2026;
+        case LeaderReader::RunOn:
+            return c == L'.' || c == 0x2026;
+    }
+    return false;
+}
+
+bool IsLeaderWord(const std::wstring& text, LeaderReader reader) {
+    if (text.empty()) return false;
+    for (wchar_t c : text)
+        if (!IsLeaderChar(c, reader)) return false;
+    return true;
+}
 
 bool IsLeaderDots(const std::wstring& text) { return DotCount(text) > 0; }
 

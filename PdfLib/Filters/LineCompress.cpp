@@ -239,13 +239,7 @@ struct LineGaps {
 };
 
 // A word of dot leaders (". . . 9" in an index or a table of contents).
-bool IsLeader(const CTextWord* w) {
-    if (w->m_text.empty()) return false;
-    for (wchar_t c : w->m_text) {
-        if (c != L'.' && c != 0x00B7 && c != 0x2026) return false;
-    }
-    return true;
-}
+bool IsLeader(const CTextWord* w) { return nsLeaderTab::IsLeaderWord(w->m_text, nsLeaderTab::LeaderReader::LineGaps); }
 
 LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
     LineGaps out;
