@@ -11,8 +11,8 @@
 namespace nsScript {
 
 // --- CJK text ---------------------------------------------------------------
-// Four ranges, each as wide as its caller needs; none of them is the whole
-// of East Asian text, and which one a caller asks is part of its rule.
+// Each range is as wide as its caller needs; none of them is the whole of
+// East Asian text, and which one a caller asks is part of its rule.
 
 // Text set without spaces between its words, broken between its characters:
 // CJK punctuation and kana (U+3000..30FF), the ideographs (extension A,
@@ -44,7 +44,8 @@ bool IsKana(wchar_t c);
 // U+3000 on. Far wider than IsCjk: it takes Hangul, the private use area and
 // everything above, so the Symbol font's bullets U+F0B7 and U+F0A7, which
 // IsBullet counts as list bullets, also set their word in the CJK face.
-// FIXME: kept so because the fonts every writer names follow it.
+// FIXME: a bullet alone would rather keep its own font; kept as it is since
+// the font names of every writer follow this rule.
 bool TakesCjkFace(wchar_t c);
 
 // Han, kana, Hangul and their punctuation, radicals, enclosed, compatibility,
