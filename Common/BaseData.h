@@ -34,6 +34,10 @@ struct CLayout {
     CSize siz;
 };
 
+// A rectangle's right and bottom edges.
+inline float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
+inline float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
+
 // A PDF matrix. Every owner starts it at (1, 0, 0, 1, 1, 1): e and f start at
 // 1, not 0, as the captured records expect.
 struct CMatrix {

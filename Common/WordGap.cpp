@@ -16,7 +16,7 @@ bool IsWordGap(const CTextWord& previous, const CTextWord& word) {
     if (!(a.siz.sx > 0) || !(b.siz.sx > 0)) return true;
     const float across = std::max(b.pos.x - (a.pos.x + a.siz.sx), a.pos.x - (b.pos.x + b.siz.sx));
     const float down = std::max(b.pos.y - (a.pos.y + a.siz.sy), a.pos.y - (b.pos.y + b.siz.sy));
-    const double kerning = 0.11 * static_cast<double>(word.m_font.m_size);
+    const double kerning = nsWordGap::kKerningStep * static_cast<double>(word.m_font.m_size);
     if (std::max(across, down) > kerning) return true;
     // Words turned apart stand on different lines, however close their boxes.
     const int turnedApart = std::abs(previous.m_angle - word.m_angle) % 360;

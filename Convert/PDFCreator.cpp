@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Common/Script.h"
 #include "Platform/FontService.h"
 
 static_assert(std::is_same<decltype(&GetWidthOfString), GetStringWidthFunc>::value,
@@ -57,15 +58,6 @@ bool FitsFloat(double value) { return std::isfinite(value) && std::fabs(value) <
 // An advance that truncates to a 32-bit integer without overflowing.
 bool FitsInt32(double advance) { return advance > -2147483649.0 && advance < 2147483648.0; }
 
-// Han, kana, Hangul and their punctuation and full-width forms.
-bool IsCjk(uint32_t c)
-{
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x3FFFF);
-}
-
 // The installed face CJK characters are measured in when the named font has
 // no glyph for them, as a word processor substitutes one to show them; null
 // when none is installed.
@@ -105,7 +97,7 @@ void Advances(const nsPlatform::CFontFace* face, const std::u16string& units, co
             c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             count = 2;
         }
-        if (!IsCjk(c))
+        if (!nsScript::IsEastAsian(c))
             continue;
         if (!cjkLooked)
         {

@@ -9,9 +9,6 @@ using namespace nsPDFData;
 
 namespace {
 
-float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
-float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
-
 // The lines and tables of a node, in its order: a line or a table is
 // itself, a block, flow or section gives those of its children.
 void Items(const CTextBase* node, std::list<CTextBase*>& out) {

@@ -1,5 +1,6 @@
 #include "XlsxLib/TextTable.h"
 
+#include "Common/WordGap.h"
 #include "XlsxLib/XlsxTextHelper.h"
 
 #include <algorithm>
@@ -49,9 +50,6 @@ void CGridRow::Set(size_t column, const CExcelCell& cell) {
 namespace XlsxGenerator {
 
 namespace {
-
-float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
-float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
 
 bool HaveUpDownLineInSet(const std::vector<const CSortCell*>& set, const CSortCell& piece) {
     for (const CSortCell* member : set)
@@ -841,7 +839,7 @@ void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGe
         for (auto it = std::next(node->m_lstTextWords.begin()); it != node->m_lstTextWords.end(); ++it) {
             const CTextWord* word = dynamic_cast<const CTextWord*>(*it);
             if (!word) continue;
-            if (word->m_layout.pos.x - prevRight > 0.8 * static_cast<double>(word->m_font.m_size))
+            if (word->m_layout.pos.x - prevRight > nsWordGap::kCellGap * static_cast<double>(word->m_font.m_size))
                 groups.emplace_back();
             groups.back().push_back(*it);
             prevRight = Right(word->m_layout);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/Script.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
 #include "DocxLib/DocxGenerate/RunParts.h"
 
@@ -167,7 +168,7 @@ void AppendRubyProperty(const wchar_t* element, long value, std::wstring& out) {
 const wchar_t* RubyLanguage(const CTextWord& word) {
     for (const std::wstring* text : {&word.m_ruby, &word.m_text})
         for (wchar_t ch : *text)
-            if (ch >= 0x3040 && ch <= 0x30FF) return L"ja-JP";
+            if (nsScript::IsKana(ch)) return L"ja-JP";
     return L"zh-CN";
 }
 

@@ -1,6 +1,7 @@
 #include "PdfLib/Capture/CaptureText.h"
 
 #include "Common/JobStop.h"
+#include "Common/WordGap.h"
 #include "PdfLib/Capture/CaptureRecords.h"
 #include "PdfLib/Capture/DeviceAlloc.h"
 
@@ -35,16 +36,12 @@ float WordGapThreshold(float spaceAdvance)
 {
     // Justified text and text positioned glyph by glyph (TJ offsets, TeX
     // output) draw no space characters: its word gaps are only moves, and
-    // they shrink to about half a space. Kerning moves a letter by up to a
-    // tenth of an em either way. Half the font's own space tells the two
-    // apart, kept between the two so that an odd space glyph (a wide
-    // monospace one, a missing or zero one) cannot swallow gaps or split
-    // kerned words.
-    const float kKernLimit = 0.11f;
-    const float kNarrowGap = 0.14f;
-    const float kUsualSpace = 0.25f;
-    float half = (spaceAdvance > 0 ? spaceAdvance : kUsualSpace) / 2;
-    return std::fmin(std::fmax(half, kKernLimit), kNarrowGap);
+    // they shrink to about half a space. Half the font's own space tells them
+    // from kerning, kept between the kerning step and a narrow gap.
+    constexpr float kKernLimit = static_cast<float>(nsWordGap::kKerningStep);
+    static_assert(kKernLimit == 0.11f, "capture's kerning step is the word gap's");
+    float half = (spaceAdvance > 0 ? spaceAdvance : nsWordGap::kUsualSpace) / 2;
+    return std::fmin(std::fmax(half, kKernLimit), nsWordGap::kNarrowGap);
 }
 
 namespace {

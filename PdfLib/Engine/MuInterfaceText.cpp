@@ -9,6 +9,7 @@
 #include "Common/CommonFunction.h"
 #include "Common/Initials.h"
 #include "Common/JobStop.h"
+#include "Common/WordGap.h"
 #include "PdfLib/Capture/CaptureText.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
@@ -277,7 +278,7 @@ bool CMuInterface::needDeleteWord(const CTextLine* line, const CTextWord* word) 
 
 bool CMuInterface::needMergeWords(const CTextWord* previous, const CTextWord* word) const {
     const float gap = word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
-    if (gap > previous->m_font.m_size) return false;
+    if (gap > nsWordGap::kMergeMax * previous->m_font.m_size) return false;
     // Without a measuring function the space cannot be measured, which
     // counts as a gap too wide.
     if (!m_pGetStringWidth) return false;
@@ -285,7 +286,7 @@ bool CMuInterface::needMergeWords(const CTextWord* previous, const CTextWord* wo
     if (!m_pGetStringWidth(L" ", previous->m_font.m_faceName, previous->m_font.m_size, previous->m_font.m_bBold,
                            previous->m_font.m_bItalic, width, height))
         return false;
-    return gap < 2 * width;
+    return gap < nsWordGap::kMergeSpaces * width;
 }
 
 float CMuInterface::getFontSize(const CTextWord* word) const {

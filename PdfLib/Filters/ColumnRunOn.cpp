@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/Initials.h"
+#include "PdfLib/Filters/LeaderTab.h"
 #include "PdfLib/Filters/LineCompress.h"
 #include "PdfLib/Filters/ParagraphStarts.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -70,7 +71,10 @@ bool HasTab(const CTextLine* section) {
 bool HasLeaders(const CTextLine* line) {
     for (CTextBase* b : line->m_lstTextWords) {
         const CTextWord* w = AsWord(b);
-        if (w != nullptr && (w->m_bLeaderDots || w->m_text == L"." || w->m_text == L"\u2026")) return true;
+        if (w == nullptr) continue;
+        const bool loneDot =
+            w->m_text.size() == 1 && nsLeaderTab::IsLeaderChar(w->m_text[0], nsLeaderTab::LeaderReader::RunOn);
+        if (w->m_bLeaderDots || loneDot) return true;
     }
     return false;
 }

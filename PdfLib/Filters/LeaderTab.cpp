@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Common/Script.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using nsPDFData::CTextBase;
@@ -13,7 +14,29 @@ namespace nsLeaderTab {
 
 namespace {
 
-// How many dots a character of a leader stands for; 0 for any other.
+int DotCount(const std::wstring& text) {
+    int dots = 0;
+    for (wchar_t c : text) {
+        const int d = DotsOf(c);
+        if (d == 0) return 0;
+        dots += d;
+    }
+    return dots;
+}
+
+std::vector<CTextWord*> AllWords(CTextLine& line) {
+    std::vector<CTextWord*> words;
+    for (CTextBase* b : line.m_lstTextWords) {
+        if (CTextWord* w = AsWord(b)) words.push_back(w);
+    }
+    return words;
+}
+
+// A leader has at least this many dots: fewer are an ellipsis in the text.
+constexpr int kLeaderDots = 3;
+
+}  // namespace
+
 int DotsOf(wchar_t c) {
     switch (c) {
         case L'.':
@@ -30,37 +53,25 @@ int DotsOf(wchar_t c) {
     }
 }
 
-int DotCount(const std::wstring& text) {
-    int dots = 0;
-    for (wchar_t c : text) {
-        const int d = DotsOf(c);
-        if (d == 0) return 0;
-        dots += d;
+bool IsLeaderChar(wchar_t c, LeaderReader reader) {
+    if (DotsOf(c) == 0) return false;
+    switch (reader) {
+        case LeaderReader::Tab:
+            return true;
+        case LeaderReader::LineGaps:
+            return c == L'.' || c == 0x00B7 || c == 0x2026;
+        case LeaderReader::RunOn:
+            return c == L'.' || c == 0x2026;
     }
-    return dots;
+    return false;
 }
 
-bool IsRoman(const std::wstring& text, const wchar_t* letters) {
-    for (wchar_t c : text) {
-        bool found = false;
-        for (const wchar_t* l = letters; *l; ++l) found = found || c == *l;
-        if (!found) return false;
-    }
+bool IsLeaderWord(const std::wstring& text, LeaderReader reader) {
+    if (text.empty()) return false;
+    for (wchar_t c : text)
+        if (!IsLeaderChar(c, reader)) return false;
     return true;
 }
-
-std::vector<CTextWord*> AllWords(CTextLine& line) {
-    std::vector<CTextWord*> words;
-    for (CTextBase* b : line.m_lstTextWords) {
-        if (CTextWord* w = AsWord(b)) words.push_back(w);
-    }
-    return words;
-}
-
-// A leader has at least this many dots: fewer are an ellipsis in the text.
-constexpr int kLeaderDots = 3;
-
-}  // namespace
 
 bool IsLeaderDots(const std::wstring& text) { return DotCount(text) > 0; }
 
@@ -69,7 +80,7 @@ bool IsPageNumber(const std::wstring& text) {
     bool digits = text.size() <= 5;
     for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
     if (digits) return true;
-    return text.size() <= 8 && (IsRoman(text, L"ivxlcdm") || IsRoman(text, L"IVXLCDM"));
+    return nsScript::IsRoman(text, nsScript::RomanUse::PageNumber);
 }
 
 void MarkLeader(CTextLine& line) {

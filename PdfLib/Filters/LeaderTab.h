@@ -11,6 +11,30 @@
 
 namespace nsLeaderTab {
 
+// How many dots a character of a leader stands for: a full stop, a middle
+// dot, a one dot leader or a dot operator one, a two dot leader two, an
+// ellipsis three; 0 for any other. The one list of leader characters.
+int DotsOf(wchar_t c);
+
+// Who reads a leader. Two readers take fewer of the characters than the
+// leader tab itself does, and keep to their own:
+enum class LeaderReader {
+    // The leader tab (MarkLeader, IsLeaderDots): every character of DotsOf.
+    Tab,
+    // Line compression's tab gaps (a word of dots beside a wide gap, or three
+    // such words on a line, make the gaps a contents entry's, not a table's):
+    // the full stop, the middle dot and the ellipsis only.
+    // FIXME: the leader characters and the dot operator are text there.
+    LineGaps,
+    // A column run-on, which a leader stops: besides the words the tab
+    // marked, a lone full stop or ellipsis (not a lone middle dot).
+    RunOn,
+};
+// c is a leader character for that reader.
+bool IsLeaderChar(wchar_t c, LeaderReader reader);
+// Every character of text is one for that reader (an empty text is none).
+bool IsLeaderWord(const std::wstring& text, LeaderReader reader);
+
 // Dots only (full stops, middle dots, leader and ellipsis characters).
 bool IsLeaderDots(const std::wstring& text);
 // A page number: one to five digits, or a roman numeral of up to eight

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "Common/WordGap.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/LeaderTab.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -238,13 +239,7 @@ struct LineGaps {
 };
 
 // A word of dot leaders (". . . 9" in an index or a table of contents).
-bool IsLeader(const CTextWord* w) {
-    if (w->m_text.empty()) return false;
-    for (wchar_t c : w->m_text) {
-        if (c != L'.' && c != 0x00B7 && c != 0x2026) return false;
-    }
-    return true;
-}
+bool IsLeader(const CTextWord* w) { return nsLeaderTab::IsLeaderWord(w->m_text, nsLeaderTab::LeaderReader::LineGaps); }
 
 LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
     LineGaps out;
@@ -267,7 +262,7 @@ LineGaps GapsOf(const CTextLine& line, GetStringWidthFunc measure) {
         float unit = GapUnit(words, i, r, bodyBlank, measure);
         if (!(unit > 0) || !std::isfinite(gap / unit)) continue;
         float q = gap / unit;
-        if (q <= 0.3f) continue;
+        if (q <= nsWordGap::kLineBlank) continue;
         gaps.push_back(gap);
         if (SpaceCountOf(q) < 4) continue;
         wideAt.push_back(gaps.size() - 1);

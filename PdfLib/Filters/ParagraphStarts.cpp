@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/Initials.h"
+#include "Common/Script.h"
 #include "PdfLib/Filters/TextTree.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 
@@ -14,45 +15,15 @@ using nsPDFData::CTextLine;
 using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
 using namespace nsTextTree;
+using nsScript::IsBullet;
+using nsScript::IsCjk;
+using nsScript::IsRoman;
+using nsScript::RomanUse;
 
 namespace {
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
-bool IsRoman(const std::wstring& s) {
-    if (s.empty() || s.size() > 4) return false;
-    const bool lower = s[0] >= L'a';
-    for (wchar_t c : s) {
-        const wchar_t u = lower ? c : static_cast<wchar_t>(c + (L'a' - L'A'));
-        if (u != L'i' && u != L'v' && u != L'x') return false;
-        if ((c >= L'a') != lower) return false;
-    }
-    return true;
-}
-
-bool IsBullet(wchar_t c) {
-    switch (c) {
-    case 0x2022:  // bullet
-    case 0x2023:  // triangular bullet
-    case 0x2043:  // hyphen bullet
-    case 0x2219:  // bullet operator
-    case 0x25AA:  // small black square
-    case 0x25A0:  // black square
-    case 0x25A1:  // white square
-    case 0x25CF:  // black circle
-    case 0x25CB:  // white circle
-    case 0x25E6:  // white bullet
-    case 0x25BA:  // black right-pointing pointer
-    case 0x27A2:  // arrowhead
-    case 0xF0B7:  // the Symbol font's bullet, as Word writes it
-    case 0xF0A7:  // the Wingdings square
-    case L'*':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // 1 for a capital, -1 for a small letter, 0 for anything else, over the
 // scripts that have both (Latin, Greek, Cyrillic); the process runs in the
 // "C" locale, whose case tables know ASCII only.
@@ -120,7 +91,7 @@ bool IsListMarker(const std::wstring& text) {
     if (body.empty()) return false;
     if (std::all_of(body.begin(), body.end(), IsDigit)) return body.size() <= 3;
     if (body.size() == 1) return IsAsciiLetter(body[0]);
-    return IsRoman(body);
+    return IsRoman(body, RomanUse::ItemNumber);
 }
 
 bool StartsWithListMarker(const CTextLine& line) {
@@ -303,16 +274,9 @@ HangPlace PlaceInHangingBlock(const HangingIndent& hang, const CTextLine& prev, 
     return HangPlace::Begins;
 }
 
-bool IsCjkChar(wchar_t c) {
-    return (c >= 0x3000 && c <= 0x30FF) ||  // CJK punctuation, kana
-           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFF60) ||  // full-width forms
-           (c >= 0x20000 && c <= 0x3FFFF);
-}
-
 float LeadingUnitShare(const CTextWord& word) {
     const std::wstring& text = word.m_text;
-    if (text.size() < 2 || !IsCjkChar(text[0]) || word.m_vecCharSizes.size() != text.size()) return 1;
+    if (text.size() < 2 || !IsCjk(text[0]) || word.m_vecCharSizes.size() != text.size()) return 1;
     size_t n = 1;
     while (n < text.size() && NoLineStart(text[n])) ++n;
     float unit = 0, all = 0;
@@ -323,14 +287,14 @@ float LeadingUnitShare(const CTextWord& word) {
     return all > 0 ? unit / all : 1;
 }
 
-bool EndsCjkText(const CTextWord& word) { return !word.m_text.empty() && IsCjkChar(word.m_text.back()); }
+bool EndsCjkText(const CTextWord& word) { return !word.m_text.empty() && IsCjk(word.m_text.back()); }
 
 bool BeginsCjkParagraph(const std::vector<CTextLine*>& lines, const CTextLine& first, const CTextLine& prev,
                         const CTextLine& q, const CParagraphPage& page) {
     const CTextWord* end = LastWord(&prev);
     const CTextWord* lead = FirstWord(&q);
     if (end == nullptr || lead == nullptr || end->m_text.empty() || lead->m_text.empty()) return false;
-    if (!IsCjkChar(end->m_text.back()) || !IsCjkChar(lead->m_text.front())) return false;
+    if (!IsCjk(end->m_text.back()) || !IsCjk(lead->m_text.front())) return false;
     if (lead->m_vecCharSizes.size() != lead->m_text.size()) return false;
     float unit = lead->m_vecCharSizes[0].sx;
     for (size_t n = 1; n < lead->m_text.size() && NoLineStart(lead->m_text[n]); ++n)
@@ -359,7 +323,7 @@ bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, Get
     const CTextWord* indented = FirstWord(q);
     // Only CJK text: Latin lists set their items' continuation lines with a
     // hanging indent of an em as often, without any marker on the page.
-    if (indented == nullptr || indented->m_text.empty() || !IsCjkChar(indented->m_text[0])) return false;
+    if (indented == nullptr || indented->m_text.empty() || !IsCjk(indented->m_text[0])) return false;
     if (start == nullptr || indented == nullptr || start->m_text.empty() || IsListMarker(start->m_text) ||
         IsBullet(start->m_text[0]) || start->m_text[0] == L'-')
         return false;

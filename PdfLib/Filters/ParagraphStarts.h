@@ -60,8 +60,6 @@ enum class HangPlace { Undecided, Continues, Begins };
 HangPlace PlaceInHangingBlock(const HangingIndent& hang, const nsPDFData::CTextLine& prev,
                               const nsPDFData::CTextLine& q, GetStringWidthFunc measure);
 
-// Han, kana and CJK punctuation: text that breaks between any two characters.
-bool IsCjkChar(wchar_t c);
 // The share of word's width taken by the first unit a line break can come
 // before: the whole word, or in CJK text its first character with the
 // punctuation that may not start a line after it.

@@ -8,38 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "Common/Script.h"
+#include "Common/WordGap.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using namespace nsPDFData;
 using namespace nsTextTree;
 
-namespace nsRuby {
-
-bool TakesRuby(wchar_t ch) {
-    const unsigned long c = static_cast<unsigned long>(ch);
-    return (c >= 0x3040 && c <= 0x30FF) ||    // hiragana, katakana
-           (c >= 0x3400 && c <= 0x4DBF) ||    // ideographs, extension A
-           (c >= 0x4E00 && c <= 0x9FFF) ||    // unified ideographs
-           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
-           (c >= 0x20000 && c <= 0x3FFFF) ||  // the supplementary ideographs
-           c == 0x3005 || c == 0x3006;        // the iteration mark and shime
-}
-
-bool IsReadingLetter(wchar_t ch) {
-    const unsigned long c = static_cast<unsigned long>(ch);
-    return (c >= 0x3041 && c <= 0x3096) ||  // hiragana
-           (c >= 0x30A1 && c <= 0x30FA) ||  // katakana, without the middle dot
-           c == 0x30FC ||                   // the prolonged sound mark
-           (c >= 0x3105 && c <= 0x312F) ||  // bopomofo
-           (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
-           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);  // pinyin's letters with tones
-}
-
-}  // namespace nsRuby
-
 namespace {
 
-using nsRuby::TakesRuby;
+using nsScript::TakesRuby;
 
 // A line of words, and whether it runs down the page.
 struct CLineRef {
@@ -288,7 +266,7 @@ struct CBaseChars {
     wchar_t At(size_t i) const { return owner[i].first->m_text[owner[i].second]; }
 };
 
-bool IsIdeograph(wchar_t ch) { return TakesRuby(ch) && !(ch >= 0x3040 && ch <= 0x30FF); }
+bool IsIdeograph(wchar_t ch) { return TakesRuby(ch) && !nsScript::IsKana(ch); }
 
 // A reading longer than its ideographs may hang over the kana and
 // punctuation beside them: those stay unread unless it covers them whole.
@@ -335,7 +313,7 @@ void GiveReadings(CTextLine& line, bool vertical, std::vector<CReading> readings
     float lastEnd = 0;
     for (const CReading& r : readings) {
         const bool close = !groups.empty() && r.from == groups.back().to &&
-                           r.along - lastEnd <= nsRuby::kReadingGap * r.word->m_font.m_size;
+                           r.along - lastEnd <= nsWordGap::kReadingGap * r.word->m_font.m_size;
         lastEnd = r.alongEnd;
         if (!groups.empty() && (r.from < groups.back().to || close)) {
             groups.back().to = std::max(groups.back().to, r.to);
@@ -547,7 +525,7 @@ void SetReadings(CTextPage* page, const std::vector<CLineRef>& lines) {
         }
         // Emphasis dots stand where readings do, but read as nothing.
         bool letters = false;
-        for (wchar_t ch : r.word->m_text) letters = letters || nsRuby::IsReadingLetter(ch);
+        for (wchar_t ch : r.word->m_text) letters = letters || nsScript::IsReadingLetter(ch);
         if (!readsScript || !letters) continue;
         readings[best->line].push_back(CReading{best->line, from, to, r.along0, r.along1, r.word});
         taken.insert(r.word);

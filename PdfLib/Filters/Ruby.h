@@ -27,24 +27,17 @@ constexpr float kMaxBeside = 0.5f;
 // extent, at least this share of the base size inside it: a reading may
 // hang a little over the character after its own.
 constexpr float kCharMargin = 0.05f;
-// Readings of one line that follow each other within this share of their
-// size, over characters that follow each other, are one reading: a reading spread over its characters, or the
-// readings of a word's characters, which read as the word's.
-constexpr float kReadingGap = 0.8f;
+// How close the readings of one line follow to be one reading is a gap
+// between pieces of text: nsWordGap::kReadingGap.
+
 // Pieces of one vertical line stand in one column (left edges within this
 // share of their size) and follow each other with at most this gap (a
 // quad and its glue).
 constexpr float kColumnSlack = 0.15f;
 constexpr float kMaxPieceGap = 1.6f;
 
-// Whether a character is one of the scripts that take ruby: kana and CJK
-// ideographs.
-bool TakesRuby(wchar_t ch);
-
-// Whether a character is a letter a reading spells with: kana, bopomofo, or
-// the Latin letters of pinyin and of English readings. Emphasis dots are
-// none.
-bool IsReadingLetter(wchar_t ch);
+// Which characters take a reading and which spell one: nsScript::TakesRuby
+// and nsScript::IsReadingLetter.
 
 }  // namespace nsRuby
 

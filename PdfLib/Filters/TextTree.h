@@ -14,8 +14,8 @@ using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextWord;
 
-inline float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
-inline float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
+using nsPDFData::Bottom;
+using nsPDFData::Right;
 inline float Right(const CTextBase* n) { return Right(n->m_layout); }
 inline float Bottom(const CTextBase* n) { return Bottom(n->m_layout); }
 inline float Left(const CTextBase* n) { return n->m_layout.pos.x; }

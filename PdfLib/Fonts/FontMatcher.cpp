@@ -1,7 +1,9 @@
 #include "PdfLib/Fonts/FontMatcher.h"
 
+#include "Common/Script.h"
 #include "Platform/FontService.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,15 +23,10 @@ void CopyRows(const wchar_t* const (&rows)[N][8], std::vector<CFontMatcher::CFon
         out.push_back(CFontMatcher::CFontTableItem{row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7]});
 }
 
-// Text from U+3000 on takes the CJK fallback.
+// Text with a character the CJK substitute is for takes the CJK fallback.
 bool HoldsCjk(const std::wstring& text)
 {
-    for (wchar_t c : text)
-    {
-        if (static_cast<unsigned long>(c) >= 0x3000)
-            return true;
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), nsScript::TakesCjkFace);
 }
 
 } // namespace
@@ -263,26 +260,45 @@ std::wstring FamilyPart(const std::wstring& name) { return name.substr(0, name.f
 
 } // namespace
 
-bool CFontMatcher::UseInstalledFamily(const std::wstring& name, std::wstring& face, std::wstring& family,
-                                      std::wstring& psName, bool bold, bool italic)
+CFontMatcher::EFaceStep CFontMatcher::FirstStep(const std::wstring& name, bool cjk, bool fixedPitch,
+                                                const CFontTableItem*& row, std::wstring& installed) const
+{
+    row = FindRow(m_fontTable, name);
+    if (!row)
+        row = FindRow(m_aliasTable, name);
+    if (row)
+        return EFaceStep::TableRow;
+    if (cjk)
+        return EFaceStep::Cjk;
+    const std::wstring base = FamilyPart(name);
+    if (!base.empty())
+        installed = nsPlatform::CFontService::Instance().InstalledFamily(base);
+    if (!installed.empty())
+        return EFaceStep::InstalledFamily;
+    const ETexFamily tex = TexFamilyOf(name);
+    if (fixedPitch || tex == ETexFamily::Mono)
+        return EFaceStep::Monospace;
+    // Calibri and Cambria, which measurement sets in metric twins, are known
+    // faces whose makers flag them rightly: they keep the substitute their
+    // flags give rather than one of another kind.
+    if (tex != ETexFamily::Unknown || base.empty() || nsPlatform::CFontService::HasMetricTwin(base))
+        return EFaceStep::Flags;
+    return EFaceStep::Widths;
+}
+
+void CFontMatcher::UseInstalledFamily(const std::wstring& name, const std::wstring& installed, std::wstring& face,
+                                      std::wstring& family, std::wstring& psName, bool bold, bool italic)
 {
     // A family the system has under the name the PDF gives (DejaVuSerif-Bold
     // is DejaVu Serif) sets the words in the PDF's own widths; a stand-in
     // from the table would be narrower or wider and need its letters spaced.
-    const std::wstring base = FamilyPart(name);
-    if (base.empty())
-        return false;
-    const std::wstring installed = nsPlatform::CFontService::Instance().InstalledFamily(base);
-    if (installed.empty())
-        return false;
     family = installed;
-    psName = base;
+    psName = FamilyPart(name);
     face = installed;
     if (bold)
         face += L" Bold";
     if (italic)
         face += L" Italic";
-    return true;
 }
 
 void CFontMatcher::CWidthSample::Add(wchar_t ch, float advanceEm, bool bold, bool italic)
@@ -302,20 +318,14 @@ void CFontMatcher::CWidthSample::Add(wchar_t ch, float advanceEm, bool bold, boo
 
 CFontMatcher::CWidthSample* CFontMatcher::WidthSampleFor(const std::wstring& pdfName, bool fixedPitch)
 {
-    // The steps of Match that come before the widths, by name alone: a row,
-    // a fixed pitch, a TeX name or an installed family settles the face.
+    // The steps of Match that come before the widths, by name alone (the
+    // CJK step is the text's, not the font's: see EFaceStep::Cjk).
     const std::wstring name = GetRealFontName(pdfName);
-    if (fixedPitch || FindRow(m_fontTable, name) || FindRow(m_aliasTable, name) ||
-        TexFamilyOf(name) != ETexFamily::Unknown)
+    const CFontTableItem* row = nullptr;
+    std::wstring installed;
+    if (FirstStep(name, false, fixedPitch, row, installed) != EFaceStep::Widths)
         return nullptr;
-    // Calibri and Cambria, which measurement sets in metric twins, are known
-    // faces whose makers flag them rightly: they keep the substitute their
-    // flags give rather than one of another kind.
-    const std::wstring base = FamilyPart(name);
-    nsPlatform::CFontService& fonts = nsPlatform::CFontService::Instance();
-    if (base.empty() || !fonts.InstalledFamily(base).empty() || nsPlatform::CFontService::HasMetricTwin(base))
-        return nullptr;
-    CWidthChoice& choice = m_widthChoices[base];
+    CWidthChoice& choice = m_widthChoices[FamilyPart(name)];
     return choice.decided ? nullptr : &choice.sample;
 }
 
@@ -418,25 +428,8 @@ bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::w
 {
     // A copy first: the caller passes the same string as pdfName and face.
     const std::wstring name = GetRealFontName(pdfName);
-    const CFontTableItem* match = FindRow(m_fontTable, name);
-    if (!match)
-        match = FindRow(m_aliasTable, name);
-
-    if (match)
-    {
-        ApplyRow(*match, face, family, psName, bold, italic);
-        return true;
-    }
-
-    if (cjk)
-    {
-        family = m_cjkFamily;
-        psName = m_cjkPsName;
-        face = m_cjkFace;
-        return false;
-    }
-    if (UseInstalledFamily(name, face, family, psName, bold, italic))
-        return false;
+    const CFontTableItem* row = nullptr;
+    std::wstring installed;
     // Code listings and aligned columns only stay aligned in a monospace
     // face; a sans-serif text set in a serif face is a different typeface and
     // runs narrower, so its letters would be spaced out to the PDF's widths.
@@ -445,11 +438,28 @@ bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::w
     // neither (TeX's Type 1 fonts are only Symbolic) would otherwise be set
     // in Arial, far wider, and its lines and pages would run long.
     const CFontTableItem* fallback = nullptr;
-    const ETexFamily tex = TexFamilyOf(name);
-    if (fixedPitch || tex == ETexFamily::Mono)
+    switch (FirstStep(name, cjk, fixedPitch, row, installed))
+    {
+    case EFaceStep::TableRow:
+        ApplyRow(*row, face, family, psName, bold, italic);
+        return true;
+    case EFaceStep::Cjk:
+        family = m_cjkFamily;
+        psName = m_cjkPsName;
+        face = m_cjkFace;
+        return false;
+    case EFaceStep::InstalledFamily:
+        UseInstalledFamily(name, installed, face, family, psName, bold, italic);
+        return false;
+    case EFaceStep::Monospace:
         fallback = RowOfPsName(m_monoPsName);
-    else if (tex == ETexFamily::Unknown)
+        break;
+    case EFaceStep::Widths:
         fallback = ChoiceByWidths(name);
+        break;
+    case EFaceStep::Flags:
+        break;
+    }
     if (!fallback && IsSansSerif(name, descriptorFlags))
         fallback = RowOfPsName(m_sansPsName);
     if (fallback)

@@ -9,6 +9,7 @@
 // Courier New for a fixed-pitch font, to the face a TeX name states, to the one
 // of Times New Roman, Arial and Courier New whose widths are nearest the PDF
 // font's own, to Arial for a sans-serif one and to Times New Roman for the rest.
+// EFaceStep is that order, in one list that matching and width sampling share.
 
 #include <string>
 #include <unordered_map>
@@ -150,10 +151,37 @@ private:
     // GetMatchedFont with the text reduced to whether it holds CJK characters.
     bool Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName, bool& bold,
                bool& italic, bool cjk, bool fixedPitch, int descriptorFlags) const;
-    // The family installed under the name's own family part, with the face
-    // for the asked style; false when the system has none.
-    static bool UseInstalledFamily(const std::wstring& name, std::wstring& face, std::wstring& family,
-                                   std::wstring& psName, bool bold, bool italic);
+    // The order in which a PDF font's face is chosen, the one list that
+    // Match and WidthSampleFor both follow: the first step that applies
+    // settles it, and a font's widths are sampled only where the steps before
+    // Widths leave its face open.
+    enum class EFaceStep
+    {
+        // The font table or the alias table names the font.
+        TableRow,
+        // CJK text sets in the CJK substitute. The one step WidthSampleFor
+        // does not take: it is asked of a word's text, not of the font, and a
+        // font that sets Latin and CJK words keeps one sample over its Latin
+        // ones (CJK characters are not counted).
+        Cjk,
+        // The system has the family under the PDF's own name.
+        InstalledFamily,
+        // A fixed pitch, or a TeX typewriter face.
+        Monospace,
+        // The substitute nearest the font's widths, once they are clear.
+        Widths,
+        // TeX's serif and sans faces, the families with metric twins and a
+        // name without a family part: the flags and the name decide.
+        Flags,
+    };
+    // The step that settles the face of name (a real name, without its
+    // subset tag), with its table row or installed family.
+    EFaceStep FirstStep(const std::wstring& name, bool cjk, bool fixedPitch, const CFontTableItem*& row,
+                        std::wstring& installed) const;
+    // The face of the family installed under the name's own family part, for
+    // the asked style.
+    static void UseInstalledFamily(const std::wstring& name, const std::wstring& installed, std::wstring& face,
+                                   std::wstring& family, std::wstring& psName, bool bold, bool italic);
     const CFontTableItem* FindRow(const std::vector<CFontTableItem>& rows, const std::wstring& name) const;
     const CFontTableItem* RowOfPsName(const std::wstring& psName) const;
 

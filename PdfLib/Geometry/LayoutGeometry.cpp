@@ -18,9 +18,6 @@ using nsPDFData::sGraphics;
 
 namespace {
 
-float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
-float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
-
 CTextLine* AsLine(CTextBase* node) { return dynamic_cast<CTextLine*>(node); }
 
 // A node without children and without words; tables are such nodes.

@@ -27,9 +27,6 @@ const float kMinClusterSide = 2;
 const float kSliverSize = 0.1f;
 const float kFilledTolerance = 2;
 
-float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
-float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
-
 // The image orderings of the clean-up.
 bool SortByXPos(const CImage* a, const CImage* b) { return a->m_layout.pos.x < b->m_layout.pos.x; }
 bool SortByYPos(const CImage* a, const CImage* b) { return a->m_layout.pos.y < b->m_layout.pos.y; }

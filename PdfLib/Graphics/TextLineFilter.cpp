@@ -19,8 +19,6 @@ float Left(const CLayout& r) { return r.pos.x; }
 float Top(const CLayout& r) { return r.pos.y; }
 float Width(const CLayout& r) { return r.siz.sx; }
 float Height(const CLayout& r) { return r.siz.sy; }
-float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
-float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
 
 CTextLine* AsLine(CTextBase* node) { return dynamic_cast<CTextLine*>(node); }
 

@@ -24,8 +24,6 @@ using nsPDFData::CTextWord;
 namespace {
 
 const CLayout& Rect(const CLineObject* line) { return line->m_tableLine.m_layout; }
-float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
-float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
 CTextLine* AsLine(CTextBase* node) { return static_cast<CTextLine*>(node); }
 
 float Middle(const std::vector<float>& pos, unsigned long i) { return pos[i - 1] + (pos[i] - pos[i - 1]) * 0.5f; }

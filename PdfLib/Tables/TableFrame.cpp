@@ -21,8 +21,6 @@ namespace {
 constexpr float kNear = 3.5f;
 
 const CLayout& Rect(const CLineObject* line) { return line->m_tableLine.m_layout; }
-float Right(const CLayout& r) { return r.pos.x + r.siz.sx; }
-float Bottom(const CLayout& r) { return r.pos.y + r.siz.sy; }
 
 CTextLine* AsLine(CTextBase* node) { return static_cast<CTextLine*>(node); }
 

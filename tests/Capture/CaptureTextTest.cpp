@@ -2,6 +2,8 @@
 
 #include "PdfLib/Capture/CaptureText.h"
 
+#include "Common/WordGap.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -395,4 +397,25 @@ TEST(CTextCaptureVerticalTest, VerticalRunIsOneWordRunningDown)
         EXPECT_NEAR(spans[i]->bbox.y1 - spans[i]->bbox.y0, 12.0 * lines[i].size(), 24.0);
         EXPECT_NEAR(spans[i]->bbox.x1 - spans[i]->bbox.x0, 12.0, 0.5);
     }
+}
+
+// The word gap of text drawn without spaces is half the font's space, never
+// less than the kerning step that the writers' word gap stops at, nor more
+// than a narrow gap.
+TEST(CWordGapThresholdTest, HalfASpaceBetweenTheKerningStepAndANarrowGap) {
+    const struct {
+        float spaceAdvance;  // em; 0: no space glyph
+        float threshold;
+    } cases[] = {
+        {0.0f, 0.125f},  // the usual space
+        {-1.0f, 0.125f},
+        {0.1f, static_cast<float>(nsWordGap::kKerningStep)},
+        {0.22f, static_cast<float>(nsWordGap::kKerningStep)},
+        {0.24f, 0.12f},
+        {0.28f, 0.14f},
+        {0.6f, nsWordGap::kNarrowGap},  // a wide monospace space
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(nsTextDetail::WordGapThreshold(c.spaceAdvance), c.threshold) << c.spaceAdvance;
+    EXPECT_FLOAT_EQ(static_cast<float>(nsWordGap::kKerningStep), 0.11f);
 }

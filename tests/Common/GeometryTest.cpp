@@ -35,6 +35,22 @@ TEST(GeometryTest, PoundsToTwips) {
     EXPECT_GT(POUNDS_TO_T(std::numeric_limits<float>::infinity()), 2000000000);
 }
 
+TEST(GeometryTest, RightAndBottomOfALayoutBox) {
+    struct {
+        CLayout box;
+        float right, bottom;
+    } cases[] = {
+        {{{0, 0}, {0, 0}}, 0, 0},
+        {{{10, 20}, {30, 40}}, 40, 60},
+        {{{-5, -5}, {2, 3}}, -3, -2},
+        {{{100, 50}, {-10, -20}}, 90, 30},  // a box turned inside out stays so
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(Right(c.box), c.right);
+        EXPECT_FLOAT_EQ(Bottom(c.box), c.bottom);
+    }
+}
+
 TEST(GeometryTest, FloatEquality) {
     EXPECT_TRUE(IsFloatEqual(1.5f, 1.5f));
     EXPECT_FALSE(IsFloatEqual(1.0f, std::nextafter(1.0f, 2.0f)));

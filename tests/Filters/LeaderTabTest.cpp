@@ -45,6 +45,33 @@ TEST(CLeaderTabTest, TellsPageNumbersAndDots) {
     }
 }
 
+// One list of leader characters; the line gaps and the column run-ons read
+// fewer of them, as the header says.
+TEST(CLeaderTabTest, ReadsLeaderCharactersByItsReader) {
+    using nsLeaderTab::LeaderReader;
+    const struct {
+        wchar_t c;
+        int dots;
+        bool tab, gaps, runOn;
+    } cases[] = {
+        {L'.', 1, true, true, true},      {0x00B7, 1, true, true, false}, {0x2024, 1, true, false, false},
+        {0x22C5, 1, true, false, false},  {0x2025, 2, true, false, false}, {0x2026, 3, true, true, true},
+        {L',', 0, false, false, false},   {L'-', 0, false, false, false},  {L'_', 0, false, false, false},
+        {0x2027, 0, false, false, false}, {L'a', 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const int code = static_cast<int>(c.c);
+        EXPECT_EQ(nsLeaderTab::DotsOf(c.c), c.dots) << code;
+        EXPECT_EQ(nsLeaderTab::IsLeaderChar(c.c, LeaderReader::Tab), c.tab) << code;
+        EXPECT_EQ(nsLeaderTab::IsLeaderChar(c.c, LeaderReader::LineGaps), c.gaps) << code;
+        EXPECT_EQ(nsLeaderTab::IsLeaderChar(c.c, LeaderReader::RunOn), c.runOn) << code;
+        const std::wstring word(3, c.c);
+        EXPECT_EQ(nsLeaderTab::IsLeaderWord(word, LeaderReader::LineGaps), c.gaps) << code;
+        EXPECT_EQ(nsLeaderTab::IsLeaderWord(L"." + word, LeaderReader::Tab), c.tab) << code;
+    }
+    EXPECT_FALSE(nsLeaderTab::IsLeaderWord(L"", LeaderReader::Tab));
+}
+
 TEST(CLeaderTabTest, DotLeaderBecomesARightStopAtTheNumbersEnd) {
     // Dots one word each (as TeX sets them) or one word of dots (as other
     // producers do): either way one stop with a dot leader.

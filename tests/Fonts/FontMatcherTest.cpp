@@ -419,6 +419,38 @@ TEST(CFontMatcherWidthsTest, NoSampleWhereTheNameSettles)
     EXPECT_NE(nullptr, matcher.WidthSampleFor(L"Brevant-Roman", false));
 }
 
+// The sample and the match walk one order of steps; the one step the sample
+// leaves out is the CJK one, which belongs to a word's text: a font sampled
+// over its Latin words still sets its CJK words in the CJK substitute, and
+// its Latin words by their widths.
+TEST(CFontMatcherWidthsTest, CjkTextIsTheOneStepTheSampleLeavesOut)
+{
+    CFontMatcher matcher;
+    CFontMatcher::CWidthSample* sample = matcher.WidthSampleFor(L"Brevant-Roman", false);
+    ASSERT_NE(nullptr, sample);
+    AddPangram(*sample, L"Liberation Serif", nullptr, false, false, 3);
+    const struct
+    {
+        const wchar_t* name;
+        const wchar_t* text;
+        bool fixedPitch;
+        const wchar_t* family;
+    } cases[] = {
+        {L"Brevant-Roman", L"\x6587", false, L"Arial Unicode MS"},
+        {L"Brevant-Roman", L"x", false, L"Times New Roman"},
+        {L"Brevant-Roman", L"x", true, L"Courier New"},
+        {L"ABCDEF+Brevant-Roman", L"x\x3042", false, L"Arial Unicode MS"},
+        {L"Helvetica", L"\x6587", false, L"Arial"},
+    };
+    for (const auto& c : cases)
+    {
+        std::wstring face, family, psName;
+        bool bold = false, italic = false;
+        matcher.GetMatchedFont(c.name, face, family, psName, bold, italic, c.text, c.fixedPitch, 32);
+        EXPECT_EQ(c.family, family) << std::string(c.name, c.name + std::wcslen(c.name));
+    }
+}
+
 // The first decision from a large enough sample stands for the rest of the
 // document: a font keeps one face on every page.
 TEST(CFontMatcherWidthsTest, DecisionStandsOnceTaken)
