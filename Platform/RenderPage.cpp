@@ -3,6 +3,7 @@
 #include "Platform/DrawBudget.h"
 #include "Platform/PageRaster.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -234,22 +235,26 @@ bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint
     const double asked = pageWidth * pixelsPerPoint * pageHeight * pixelsPerPoint;
     const double pageBudget = PagePixelBudget(pageWidth, pageHeight, userUnit);
     const double budget = maxPixels > 0 && maxPixels < pageBudget ? maxPixels : pageBudget;
-    if (asked > budget) {
-        // A huge page at the asked resolution would take gigabytes and minutes
-        // to draw and encode: it is drawn at the largest resolution that fits.
-        const double lowered = pixelsPerPoint * std::sqrt(budget / asked);
+    // A huge page at the asked resolution would take gigabytes and minutes
+    // to draw and encode, and a long one would be wider than an image file
+    // holds: it is drawn at the largest resolution that keeps both limits.
+    double lowered = pixelsPerPoint;
+    if (asked > budget) lowered = pixelsPerPoint * std::sqrt(budget / asked);
+    const double longest = std::max(pageWidth, pageHeight);
+    if (longest * lowered + 0.5 >= kMaxPageSide + 1) lowered = kMaxPageSide / longest;
+    const double w = pageWidth * lowered + 0.5;
+    const double h = pageHeight * lowered + 0.5;
+    // A bitmap is at least one pixel, and far below what a row index can hold.
+    if (!(w >= 1) || !(h >= 1) || w >= kMaxPageSide + 1 || h >= kMaxPageSide + 1) return false;
+    if (lowered < pixelsPerPoint) {
         std::fprintf(stderr,
                      "folvane: page %d would be a %.0f x %.0f pixel image%s; it is drawn at %.2g%% of the asked "
-                     "resolution instead (%.0f x %.0f pixels)\n",
+                     "resolution instead (%d x %d pixels)\n",
                      page, pageWidth * pixelsPerPoint, pageHeight * pixelsPerPoint,
                      pageBudget < kMaxPagePixels ? " of a page larger than a PDF page can be" : "",
-                     100.0 * lowered / pixelsPerPoint, pageWidth * lowered, pageHeight * lowered);
+                     100.0 * lowered / pixelsPerPoint, static_cast<int>(w), static_cast<int>(h));
         pixelsPerPoint = lowered;
     }
-    const double w = pageWidth * pixelsPerPoint + 0.5;
-    const double h = pageHeight * pixelsPerPoint + 0.5;
-    // A bitmap is at least one pixel, and far below what a row index can hold.
-    if (!(w >= 1) || !(h >= 1) || w > 30000 || h > 30000) return false;
     const int width = static_cast<int>(w);
     const int height = static_cast<int>(h);
     // The draw clears the pixels to white itself.

@@ -361,6 +361,10 @@ const HostileCase kCases[] = {
     // 4,600 positions and one of 17,000 x 17,000, past a sheet's columns.
     {"word-diagonal.pdf", kConverts, kConverts, "converted: "},
     {"word-diagonal-wide.pdf", kConverts, kConverts, "converted: "},
+    // Pages 14,400 points long and 200 or 792 wide.
+    {"long-strip.pdf", kConverts, kConverts, "converted: "},
+    {"long-banner.pdf", kConverts, kConverts, "converted: "},
+    {"long-column.pdf", kConverts, kConverts, "converted: "},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -460,6 +464,94 @@ TEST(HostilePageImageTest, HugePageImageIsCapped) {
     const unsigned long width = be32(16), height = be32(20);
     EXPECT_LE(static_cast<double>(width) * height, 64.0e6 * 1.001);
     EXPECT_GT(static_cast<double>(width) * height, 60.0e6);  // lowered only as far as needed
+}
+
+// The width and height an image file's header states, read from the bytes
+// (ImageMagick's policy refuses pictures this long); 0 x 0 when they are not
+// found.
+std::pair<long, long> ImageFileSize(const std::string& path) {
+    const std::string b = ReadAll(path);
+    auto at = [&](size_t i) { return i < b.size() ? static_cast<unsigned long>(static_cast<unsigned char>(b[i])) : 0ul; };
+    auto be = [&](size_t i, int n) { unsigned long v = 0; for (int k = 0; k < n; ++k) v = v << 8 | at(i + k); return v; };
+    auto le = [&](size_t i, int n) { unsigned long v = 0; for (int k = n - 1; k >= 0; --k) v = v << 8 | at(i + k); return v; };
+    if (b.compare(0, 4, "\x89PNG") == 0) return {be(16, 4), be(20, 4)};
+    if (b.compare(0, 3, "GIF") == 0) return {le(6, 2), le(8, 2)};
+    if (b.compare(0, 2, "BM") == 0) {
+        const long height = static_cast<int32_t>(le(22, 4));
+        return {static_cast<long>(le(18, 4)), height < 0 ? -height : height};
+    }
+    if (b.compare(0, 2, "II") == 0) {  // little-endian TIFF: the first directory's width and length
+        const size_t dir = le(4, 4);
+        long width = 0, height = 0;
+        for (unsigned long e = 0, n = le(dir, 2); e < n; ++e) {
+            const size_t entry = dir + 2 + e * 12;
+            const unsigned long tag = le(entry, 2), kind = le(entry + 2, 2);
+            const long value = static_cast<long>(kind == 3 ? le(entry + 8, 2) : le(entry + 8, 4));
+            if (tag == 256) width = value;
+            if (tag == 257) height = value;
+        }
+        return {width, height};
+    }
+    if (at(0) == 0xFF && at(1) == 0xD8) {  // JPEG: the frame header
+        for (size_t i = 2; i + 9 < b.size();) {
+            if (at(i) != 0xFF) return {0, 0};
+            const unsigned long marker = at(i + 1);
+            if (marker >= 0xC0 && marker <= 0xC2) return {be(i + 7, 2), be(i + 5, 2)};
+            i += 2 + be(i + 2, 2);
+        }
+    }
+    return {0, 0};
+}
+
+// Pages as long as a PDF page can be (14,400 points) one way and short the
+// other: each is drawn at the asked resolution while both its sides fit in
+// every image file (65,500 pixels, JPEG's limit) and its area in the pixel
+// budget; past either it is drawn at the resolution that keeps both, and
+// standard error states once the size drawn. The longest goes through every
+// image type. Once, a 14,400 x 200 page failed at 150 dpi and above, and a
+// 14,400 x 792 one at 300 dpi failed after saying the size it would draw.
+TEST(HostilePageImageTest, LongPagesAreDrawnWithEverySideWithinTheLimit) {
+    const struct {
+        const char* file;
+        const char* dpi;
+        long width, height;  // as drawn
+        const char* said;    // the size stated, or null when drawn as asked
+        bool everyType;
+    } cases[] = {
+        {"long-strip.pdf", "150", 30000, 417, nullptr, false},
+        {"long-strip.pdf", "300", 60000, 833, nullptr, false},
+        {"long-strip.pdf", "600", 65500, 910, "(65500 x 910 pixels)", true},
+        {"long-banner.pdf", "150", 30000, 1650, nullptr, false},
+        {"long-banner.pdf", "300", 34112, 1876, "(34112 x 1876 pixels)", false},
+        {"long-column.pdf", "600", 910, 65500, "(910 x 65500 pixels)", false},
+    };
+    for (const auto& c : cases) {
+        for (const OutputType& type : EveryType()) {
+            if (!IsImageType(type) || (!c.everyType && type.args[1] != "png")) continue;
+            const std::string context = std::string(c.file) + " at " + c.dpi + " dpi as " + type.name;
+            const OutputType asked{type.name, {"--type", type.args[1], "--dpi", c.dpi}};
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, asked, kConverts,
+                                             dir, output, kReleaseSecondsLimit);
+            ASSERT_EQ(run.exitCode, 0) << context << run.err;
+            const std::vector<std::string> files = Entries(output);
+            ASSERT_EQ(files.size(), 1u) << context;
+            const std::pair<long, long> size = ImageFileSize(output + "/" + files[0]);
+            EXPECT_EQ(size.first, c.width) << context;
+            EXPECT_EQ(size.second, c.height) << context;
+            const size_t at = run.err.find("it is drawn at");
+            if (!c.said) {
+                EXPECT_EQ(at, std::string::npos) << context << run.err;
+                continue;
+            }
+            EXPECT_NE(at, std::string::npos) << context << run.err;
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << context << run.err;
+            if (at != std::string::npos) {
+                EXPECT_EQ(run.err.find("it is drawn at", at + 1), std::string::npos) << context;
+            }
+        }
+    }
 }
 
 // The raw RGB pixels of an image file, as ImageMagick reads it.
