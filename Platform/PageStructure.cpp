@@ -210,45 +210,68 @@ bool GroupOn(fz_context* ctx, pdf_document* doc, pdf_obj* group) {
     return !hidden;
 }
 
-// A visibility expression: a group, or [/And|/Or|/Not operand ...]. Past a
-// sane depth, or broken, an expression counts as true (no effect).
-bool Expression(fz_context* ctx, pdf_document* doc, pdf_obj* expr, int depth) {
-    if (pdf_is_dict(ctx, expr)) return GroupOn(ctx, doc, expr);
-    if (!pdf_is_array(ctx, expr) || depth > 32) return true;
+// What a membership makes of its content. An expression nested past
+// kMaxExpressionDepth is not evaluated: its content stays hidden, as the
+// author who wrote a condition for it meant some of it to be, and its page
+// says so.
+enum EVisibility { kShown, kHidden, kTooDeep };
+
+// The deepest visibility expression evaluated, in nested arrays less one:
+// real documents nest a few, and /And nested 33 deep is still a condition.
+constexpr int kMaxExpressionDepth = 32;
+// The most operands one expression takes: arrays shared by reference, each
+// level naming the next twice, would otherwise take 2^32 steps.
+constexpr long kMaxExpressionSteps = 100000;
+
+// A visibility expression: a group, or [/And|/Or|/Not operand ...]. Broken,
+// an expression counts as shown (no effect).
+EVisibility Expression(fz_context* ctx, pdf_document* doc, pdf_obj* expr, int depth, long& steps) {
+    if (++steps > kMaxExpressionSteps) return kTooDeep;
+    if (pdf_is_dict(ctx, expr)) return GroupOn(ctx, doc, expr) ? kShown : kHidden;
+    if (!pdf_is_array(ctx, expr)) return kShown;
+    if (depth > kMaxExpressionDepth) return kTooDeep;
     const char* op = pdf_to_name(ctx, pdf_array_get(ctx, expr, 0));
     const int len = pdf_array_len(ctx, expr);
-    if (!std::strcmp(op, "Not")) return len < 2 || !Expression(ctx, doc, pdf_array_get(ctx, expr, 1), depth + 1);
-    const bool all = !std::strcmp(op, "And");
-    if (!all && std::strcmp(op, "Or")) return true;
-    bool any = false;
-    for (int i = 1; i < len; ++i) {
-        const bool value = Expression(ctx, doc, pdf_array_get(ctx, expr, i), depth + 1);
-        if (all && !value) return false;
-        any = any || value;
+    if (!std::strcmp(op, "Not")) {
+        if (len < 2) return kShown;
+        const EVisibility inner = Expression(ctx, doc, pdf_array_get(ctx, expr, 1), depth + 1, steps);
+        return inner == kTooDeep ? kTooDeep : inner == kShown ? kHidden : kShown;
     }
-    return all || any;
+    const bool all = !std::strcmp(op, "And");
+    if (!all && std::strcmp(op, "Or")) return kShown;
+    // Every operand is looked at: one too deep anywhere decides.
+    bool any = false, every = true;
+    for (int i = 1; i < len; ++i) {
+        const EVisibility value = Expression(ctx, doc, pdf_array_get(ctx, expr, i), depth + 1, steps);
+        if (value == kTooDeep) return kTooDeep;
+        any = any || value == kShown;
+        every = every && value == kShown;
+    }
+    return (all ? every : any) ? kShown : kHidden;
 }
 
 // Whether a membership dictionary shows its content: its expression when
 // it has one, else its policy over its groups (AnyOn by default). One
 // without groups has no effect.
-bool MembershipVisible(fz_context* ctx, pdf_document* doc, pdf_obj* ocmd) {
+EVisibility MembershipVisible(fz_context* ctx, pdf_document* doc, pdf_obj* ocmd) {
     pdf_obj* ve = pdf_dict_get(ctx, ocmd, PDF_NAME(VE));
-    if (pdf_is_array(ctx, ve)) return Expression(ctx, doc, ve, 0);
+    long steps = 0;
+    if (pdf_is_array(ctx, ve)) return Expression(ctx, doc, ve, 0, steps);
     pdf_obj* ocgs = pdf_dict_get(ctx, ocmd, PDF_NAME(OCGs));
     std::vector<pdf_obj*> groups;
     if (pdf_is_dict(ctx, ocgs)) groups.push_back(ocgs);
     for (int i = 0, n = pdf_array_len(ctx, ocgs); i < n; ++i)
         if (pdf_is_dict(ctx, pdf_array_get(ctx, ocgs, i))) groups.push_back(pdf_array_get(ctx, ocgs, i));
-    if (groups.empty()) return true;
+    if (groups.empty()) return kShown;
     int on = 0;
     for (pdf_obj* group : groups) on += GroupOn(ctx, doc, group) ? 1 : 0;
     const int count = static_cast<int>(groups.size());
     pdf_obj* policy = pdf_dict_get(ctx, ocmd, PDF_NAME(P));
-    if (pdf_name_eq(ctx, policy, PDF_NAME(AllOn))) return on == count;
-    if (pdf_name_eq(ctx, policy, PDF_NAME(AnyOff))) return on < count;
-    if (pdf_name_eq(ctx, policy, PDF_NAME(AllOff))) return on == 0;
-    return on > 0;
+    bool shown = on > 0;
+    if (pdf_name_eq(ctx, policy, PDF_NAME(AllOn))) shown = on == count;
+    if (pdf_name_eq(ctx, policy, PDF_NAME(AnyOff))) shown = on < count;
+    if (pdf_name_eq(ctx, policy, PDF_NAME(AllOff))) shown = on == 0;
+    return shown ? kShown : kHidden;
 }
 
 bool IsMembership(fz_context* ctx, pdf_obj* obj) {
@@ -290,13 +313,17 @@ std::vector<pdf_obj*> Memberships(fz_context* ctx, pdf_document* doc) {
     return found;
 }
 
+// The name of the group that hides the content of the memberships too deep
+// to evaluate, by which a page finds that it held one.
+const char kTooDeepGroup[] = "hidden: its visibility expression is too deep to evaluate";
+
 // A group of our own that the default configuration turns off, for the
 // membership dictionaries that hide their content.
-pdf_obj* AddHiddenGroup(fz_context* ctx, pdf_document* doc, pdf_obj* properties) {
+pdf_obj* AddHiddenGroup(fz_context* ctx, pdf_document* doc, pdf_obj* properties, const char* name) {
     pdf_obj* group = pdf_new_dict(ctx, doc, 2);
     fz_try(ctx) {
         pdf_dict_put(ctx, group, PDF_NAME(Type), PDF_NAME(OCG));
-        pdf_dict_put_text_string(ctx, group, PDF_NAME(Name), "hidden by its membership");
+        pdf_dict_put_text_string(ctx, group, PDF_NAME(Name), name);
         pdf_obj* all = pdf_dict_get(ctx, properties, PDF_NAME(OCGs));
         if (!pdf_is_array(ctx, all)) all = pdf_dict_put_array(ctx, properties, PDF_NAME(OCGs), 1);
         pdf_array_push(ctx, all, group);
@@ -313,48 +340,113 @@ pdf_obj* AddHiddenGroup(fz_context* ctx, pdf_document* doc, pdf_obj* properties)
     return group;
 }
 
+// The library reads the groups' states once; it reads them again with the
+// groups added.
+void RereadGroups(fz_context* ctx, pdf_document* doc) {
+    pdf_drop_ocg(ctx, doc);
+    doc->ocg = nullptr;
+    pdf_read_ocg(ctx, doc);
+}
+
 void EvaluateMemberships(fz_context* ctx, pdf_document* doc) {
     pdf_obj* properties = TrailerEntry(ctx, doc, "Root/OCProperties");
     if (!pdf_is_dict(ctx, properties)) return;
     std::vector<pdf_obj*> memberships;
-    std::vector<char> visible;
+    std::vector<EVisibility> visible;
     try {
         memberships = Memberships(ctx, doc);
         // Every value is taken before any dictionary changes.
-        for (pdf_obj* ocmd : memberships) visible.push_back(MembershipVisible(ctx, doc, ocmd) ? 1 : 0);
+        for (pdf_obj* ocmd : memberships) visible.push_back(MembershipVisible(ctx, doc, ocmd));
     } catch (...) {
         return;
     }
     if (memberships.empty()) return;
     pdf_obj* hidden = nullptr;
+    pdf_obj* tooDeep = nullptr;
     fz_var(hidden);
+    fz_var(tooDeep);
     fz_try(ctx) {
         for (size_t i = 0; i < memberships.size(); ++i) {
             pdf_obj* ocmd = memberships[i];
             pdf_dict_del(ctx, ocmd, PDF_NAME(VE));
             pdf_dict_del(ctx, ocmd, PDF_NAME(P));
-            if (visible[i]) {
+            if (visible[i] == kShown) {
                 // Without its type the library takes it for no condition.
                 pdf_dict_del(ctx, ocmd, PDF_NAME(Type));
                 continue;
             }
-            if (!hidden) hidden = AddHiddenGroup(ctx, doc, properties);
+            if (visible[i] == kTooDeep) {
+                if (!tooDeep) tooDeep = AddHiddenGroup(ctx, doc, properties, kTooDeepGroup);
+                pdf_dict_put(ctx, ocmd, PDF_NAME(OCGs), tooDeep);
+                continue;
+            }
+            if (!hidden) hidden = AddHiddenGroup(ctx, doc, properties, "hidden by its membership");
             pdf_dict_put(ctx, ocmd, PDF_NAME(OCGs), hidden);
         }
-        // The library reads the groups' states once; it reads them again
-        // with the new group.
-        if (hidden) {
-            pdf_drop_ocg(ctx, doc);
-            doc->ocg = nullptr;
-            pdf_read_ocg(ctx, doc);
-        }
+        if (hidden || tooDeep) RereadGroups(ctx, doc);
     }
     fz_always(ctx) {
         pdf_drop_obj(ctx, hidden);
+        pdf_drop_obj(ctx, tooDeep);
     }
     fz_catch(ctx) {
         fz_warn(ctx, "optional content: %s", fz_caught_message(ctx));
     }
+}
+
+// The group of kTooDeepGroup, added when the document has none. Throws as
+// the library does.
+pdf_obj* FindTooDeepGroup(fz_context* ctx, pdf_document* doc, pdf_obj* properties, bool& added) {
+    pdf_obj* all = pdf_dict_get(ctx, properties, PDF_NAME(OCGs));
+    for (int i = 0, n = pdf_array_len(ctx, all); i < n; ++i) {
+        pdf_obj* group = pdf_array_get(ctx, all, i);
+        if (!pdf_is_indirect(ctx, group) && !std::strcmp(pdf_dict_get_text_string(ctx, group, PDF_NAME(Name)), kTooDeepGroup))
+            return group;
+    }
+    pdf_obj* group = AddHiddenGroup(ctx, doc, properties, kTooDeepGroup);
+    pdf_drop_obj(ctx, group);  // held by the properties
+    added = true;
+    return group;
+}
+
+// Whether a membership is one of those hidden as too deep.
+bool IsTooDeep(fz_context* ctx, pdf_obj* ocmd) {
+    pdf_obj* group = pdf_dict_get(ctx, ocmd, PDF_NAME(OCGs));
+    return pdf_is_dict(ctx, group) && !pdf_is_indirect(ctx, group) &&
+           !std::strcmp(pdf_dict_get_text_string(ctx, group, PDF_NAME(Name)), kTooDeepGroup);
+}
+
+// Whether ref names an object the file holds that the library cannot load,
+// as it cannot an expression nested past what its parser takes.
+bool Unloadable(fz_context* ctx, pdf_document* doc, pdf_obj* ref) {
+    if (!pdf_is_indirect(ctx, ref)) return false;
+    const int num = pdf_to_num(ctx, ref);
+    if (num <= 0 || num >= pdf_xref_len(ctx, doc)) return false;
+    int bad = 0;
+    fz_var(bad);
+    fz_try(ctx) {
+        const pdf_xref_entry* entry = pdf_get_xref_entry_no_null(ctx, doc, num);
+        bad = (entry->type == 'n' || entry->type == 'o') && !pdf_resolve_indirect(ctx, ref);
+    }
+    fz_catch(ctx) {
+        bad = 0;
+    }
+    return bad != 0;
+}
+
+// A membership standing for one that cannot be read: hidden as too deep.
+// Caller owns the result.
+pdf_obj* NewTooDeepMembership(fz_context* ctx, pdf_document* doc, pdf_obj* group) {
+    pdf_obj* dict = pdf_new_dict(ctx, doc, 2);
+    fz_try(ctx) {
+        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(OCMD));
+        pdf_dict_put(ctx, dict, PDF_NAME(OCGs), group);
+    }
+    fz_catch(ctx) {
+        pdf_drop_obj(ctx, dict);
+        fz_rethrow(ctx);
+    }
+    return dict;
 }
 
 // ---- Forms nested too deep, images that cannot be read ----
@@ -461,7 +553,15 @@ public:
     ~CPageWalk() {
         if (m_cut)
             fz_warn(m_ctx, "XObject forms nested more than %d deep were left out (%d)", kMaxFormNesting, m_cut);
+        if (m_cutPatterns)
+            fz_warn(m_ctx, "patterns nested more than %d deep were left out (%d)", kMaxFormNesting, m_cutPatterns);
+        if (m_tooDeep)
+            fz_warn(m_ctx, "optional content whose visibility expression is nested more than %d deep, too deep to "
+                    "evaluate, was hidden (%d)", kMaxExpressionDepth + 1, m_tooDeep);
     }
+
+    // Whether the walk added a group the library must read.
+    bool GroupsAdded() const { return m_groupAdded; }
 
     void Run(pdf_obj* page) {
         pdf_obj* resources = InheritedResources(m_ctx, page);
@@ -525,8 +625,29 @@ private:
                 ++m_cut;
             }
         }
+        pdf_obj* marks = pdf_dict_get(m_ctx, resources, PDF_NAME(Properties));
+        for (int i = 0, n = pdf_dict_len(m_ctx, marks); i < n; ++i) {
+            pdf_obj* value = pdf_dict_get_val(m_ctx, marks, i);
+            if (m_what == kCheckImages) {
+                const int num = pdf_to_num(m_ctx, value);
+                if (IsMembership(m_ctx, value) && IsTooDeep(m_ctx, value) &&
+                    (num <= 0 || m_marks_seen.insert(num).second))
+                    ++m_tooDeep;
+            } else if (Unloadable(m_ctx, m_doc, value)) {
+                HideUnreadable(marks, pdf_dict_get_key(m_ctx, marks, i));
+            }
+        }
         pdf_obj* patterns = pdf_dict_get(m_ctx, resources, PDF_NAME(Pattern));
-        for (int i = 0, n = pdf_dict_len(m_ctx, patterns); i < n; ++i) Visit(pdf_dict_get_val(m_ctx, patterns, i), level + 1);
+        for (int i = 0, n = pdf_dict_len(m_ctx, patterns); i < n; ++i) {
+            pdf_obj* value = pdf_dict_get_val(m_ctx, patterns, i);
+            if (IsLeftOut(value)) {
+                if (m_what == kCheckImages) ++m_cutPatterns;
+            } else if (level + 1 > kMaxFormNesting && m_what == kCutForms) {
+                Replace(m_ctx, m_doc, patterns, pdf_dict_get_key(m_ctx, patterns, i), kNestedTooDeep);
+            } else {
+                Visit(value, level + 1);
+            }
+        }
         pdf_obj* fonts = pdf_dict_get(m_ctx, resources, PDF_NAME(Font));
         for (int i = 0, n = pdf_dict_len(m_ctx, fonts); i < n; ++i) {
             pdf_obj* font = pdf_dict_get_val(m_ctx, fonts, i);
@@ -539,6 +660,32 @@ private:
         }
     }
 
+    // Whether obj stands for something cut as nested too deep.
+    bool IsLeftOut(pdf_obj* obj) {
+        pdf_obj* subtype = pdf_dict_get(m_ctx, obj, PDF_NAME(Subtype));
+        return pdf_is_name(m_ctx, subtype) && !std::strcmp(pdf_to_name(m_ctx, subtype), kNestedTooDeep);
+    }
+
+    // A membership the library cannot load (it fails on an expression
+    // nested past what its parser takes, and would then show the content)
+    // stands in as one hidden as too deep.
+    void HideUnreadable(pdf_obj* marks, pdf_obj* key) {
+        pdf_obj* properties = TrailerEntry(m_ctx, m_doc, "Root/OCProperties");
+        if (!pdf_is_dict(m_ctx, properties)) return;
+        int added = 0;
+        fz_var(added);
+        fz_try(m_ctx) {
+            bool fresh = false;
+            pdf_obj* group = FindTooDeepGroup(m_ctx, m_doc, properties, fresh);
+            added = fresh ? 1 : 0;
+            pdf_dict_put_drop(m_ctx, marks, key, NewTooDeepMembership(m_ctx, m_doc, group));
+        }
+        fz_catch(m_ctx) {
+            // Read as it is.
+        }
+        if (added) m_groupAdded = true;
+    }
+
     // A bound on the walk of a page whose resources fan out without end.
     static constexpr long kMaxSteps = 1000000;
     fz_context* m_ctx;
@@ -547,8 +694,12 @@ private:
     std::vector<CHolder> m_pending;
     std::unordered_map<int, int> m_levels;
     std::unordered_set<int> m_images_seen;
+    std::unordered_set<int> m_marks_seen;
     long m_steps = 0;
     int m_cut = 0;
+    int m_cutPatterns = 0;
+    int m_tooDeep = 0;
+    bool m_groupAdded = false;
 };
 
 // The page objects of the tree, each once.
@@ -573,6 +724,14 @@ void CutDeepForms(fz_context* ctx, pdf_document* doc) {
     try {
         CPageWalk walk(ctx, doc, CPageWalk::kCutForms);
         for (pdf_obj* page : TreePages(ctx, doc)) walk.Run(page);
+        if (walk.GroupsAdded()) {
+            fz_try(ctx) {
+                RereadGroups(ctx, doc);
+            }
+            fz_catch(ctx) {
+                fz_warn(ctx, "optional content: %s", fz_caught_message(ctx));
+            }
+        }
     } catch (...) {
         // Out of memory for the walk: the pages are read as they are.
     }
@@ -706,6 +865,8 @@ void SettleDocument(fz_context* ctx, fz_document* doc) {
     FillPageTree(ctx, pdf);
     EvaluateMemberships(ctx, pdf);
     CutDeepForms(ctx, pdf);
+    // The repeats of a message said here are counted here too.
+    fz_flush_warnings(ctx);
 }
 
 void SettlePage(fz_context* ctx, fz_page* page) {

@@ -11,16 +11,20 @@
 // Optional content membership dictionaries with a policy or a visibility
 // expression are evaluated by the library as "any group on": each is
 // rewritten to its value as the PDF defines it, so that text the author hid
-// stays hidden on every road.
+// stays hidden on every road. An expression nested too deep to evaluate,
+// or one the library cannot even load, hides its content, and each page
+// that held one says so.
 //
 // Forms nested deeper than the library's error stack goes (a hundred), or
 // so deep that the library's recursion into them overflows the thread's
 // stack as it loads the page (a hundred thousand), are cut at
-// kMaxFormNesting when the document is opened; an image the library cannot
+// kMaxFormNesting when the document is opened, and so are patterns (a
+// pattern that paints with itself, a glyph that draws a form that fills
+// with a pattern that shows the glyph); an image the library cannot
 // load or decode (no width, too many rows, bad data, bits per component it
 // cannot unpack) is left out when its page is loaded, rather than failing
 // the whole page. Each stands in as an XObject of a subtype the library
-// skips with a warning; the cut forms are said, through the context's
+// skips with a warning; the cut forms and patterns are said, through the context's
 // warnings, for each page they belong to, so the page's message scope says
 // once for the page what was left out.
 

@@ -361,6 +361,15 @@ const HostileCase kCases[] = {
     // 4,600 positions and one of 17,000 x 17,000, past a sheet's columns.
     {"word-diagonal.pdf", kConverts, kConverts, "converted: "},
     {"word-diagonal-wide.pdf", kConverts, kConverts, "converted: "},
+    // Visibility expressions nested at the depth bound and past it, and past
+    // what the library's parser takes: hidden, the page kept.
+    {"ocmd-deep.pdf", kConverts, kConverts, "too deep to evaluate, was hidden"},
+    // A tiling pattern that paints with itself, a glyph that draws a form
+    // that fills with a pattern that shows the glyph, and a glyph that shows
+    // itself, each on page 2 of 3: cut at the nesting bound, every page kept.
+    {"pattern-self.pdf", kConverts, kConverts, "patterns nested more than 32 deep were left out"},
+    {"glyph-cycle.pdf", kConverts, kConverts, "patterns nested more than 32 deep were left out"},
+    {"glyph-self.pdf", kConverts, kConverts, "converted: "},
     // Pages 14,400 points long and 200 or 792 wide.
     {"long-strip.pdf", kConverts, kConverts, "converted: "},
     {"long-banner.pdf", kConverts, kConverts, "converted: "},
@@ -1404,6 +1413,65 @@ TEST(HostileDamageTest, AFormChainAtTheNestingBoundIsWholeAndOnePastItSaysWhatWa
             EXPECT_EQ(run.err.find("XObject forms nested more than 32 deep were left out") != std::string::npos,
                       !whole)
                 << type.name << " " << depth << run.err;
+        }
+    }
+}
+
+// Visibility expressions that nest /And or /Not at the depth bound (33
+// arrays) are evaluated, and hide their words; one level deeper, and 250
+// deep (past what the library's parser takes, which once showed the word
+// after its error), they are not evaluated, and their words stay hidden as
+// the author meant. Standard error says once which page held them.
+TEST(HostileDamageTest, VisibilityExpressionsTooDeepToEvaluateStayHidden) {
+    const char* const kHidden[] = {"andatbound", "andpastbound", "notatbound", "notpastbound", "notfarpast"};
+    for (const OutputType& type : TextTypes()) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/ocmd-deep.pdf", type, kConverts,
+                                         dir, output, kReleaseSecondsLimit);
+        ASSERT_FALSE(output.empty()) << type.name;
+        const std::string words = DocumentWords(type, output);
+        EXPECT_NE(words.find("Always"), std::string::npos) << type.name << words;
+        for (const char* word : kHidden) EXPECT_EQ(words.find(word), std::string::npos) << type.name << ": " << word;
+        const std::string said = "in.pdf: page 1:   warning: optional content whose visibility expression is nested "
+                                 "more than 33 deep, too deep to evaluate, was hidden";
+        const size_t at = run.err.find(said);
+        EXPECT_NE(at, std::string::npos) << type.name << run.err;
+        if (at != std::string::npos) {
+            EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << type.name << run.err;
+        }
+    }
+}
+
+// A pattern that paints with itself, and a cycle of a glyph, a form and a
+// pattern, on page 2 of 3, once failed the whole file. The nesting bound of
+// forms holds for patterns too: every page converts in every type, the
+// words of page 2 around the cycle included, and page 2 says once what it
+// left out.
+TEST(HostileDamageTest, APaintingCycleKeepsItsPageAndTheOthers) {
+    for (const char* file : {"pattern-self.pdf", "glyph-cycle.pdf"}) {
+        for (const OutputType& type : EveryType()) {
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + file, type, kConverts, dir,
+                                             output, kReleaseSecondsLimit);
+            const std::string context = std::string(file) + " as " + type.name + "\n" + run.err;
+            ASSERT_FALSE(output.empty()) << context;
+            const std::string said = "in.pdf: page 2: parts the PDF library could not read were left out";
+            const size_t at = run.err.find(said);
+            EXPECT_NE(at, std::string::npos) << context;
+            if (at != std::string::npos) {
+                EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << context;
+            }
+            EXPECT_NE(run.err.find("patterns nested more than 32 deep were left out"), std::string::npos) << context;
+            EXPECT_EQ(run.err.find("could not be read\n"), std::string::npos) << context;
+            if (IsImageType(type)) {
+                EXPECT_EQ(Entries(output).size(), 3u) << context;
+                continue;
+            }
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : {"First", "Second", "After", "Third"})
+                EXPECT_NE(words.find(word), std::string::npos) << context << words;
         }
     }
 }
