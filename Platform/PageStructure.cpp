@@ -2,7 +2,9 @@
 
 #include "Platform/LibraryMessages.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -178,6 +180,111 @@ std::vector<pdf_obj*> TreeNodes(fz_context* ctx, pdf_obj* root) {
         }
     }
     return nodes;
+}
+
+// ---- A page tree with broken references ----
+
+bool IsPageObject(fz_context* ctx, pdf_obj* obj) {
+    return pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Type)), PDF_NAME(Page));
+}
+
+// Whether the entry is an object the file holds (in use, loaded or not).
+bool HeldByFile(fz_context* ctx, pdf_document* doc, pdf_obj* ref) {
+    const int num = pdf_to_num(ctx, ref);
+    if (!pdf_is_indirect(ctx, ref) || num <= 0 || num >= pdf_xref_len(ctx, doc)) return false;
+    const pdf_xref_entry* entry = pdf_get_xref_entry_no_null(ctx, doc, num);
+    return entry->type == 'n' || entry->type == 'o';
+}
+
+// Whether the tree from root lists something other than pages and tree
+// nodes where it should list them (a kid that is a font, kids that are no
+// array); the page objects it reaches go to reached. An entry the file
+// lacks is no such break (its page stands in as damaged), nor is a tree
+// that holds itself (its pages cannot be read).
+bool TreeBroken(fz_context* ctx, pdf_document* doc, pdf_obj* root, std::unordered_set<int>& reached) {
+    if (!IsTreeNode(ctx, root)) return true;
+    bool broken = false;
+    for (pdf_obj* node : TreeNodes(ctx, root)) {
+        pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+        if (!pdf_is_array(ctx, kids)) broken = true;
+        for (int i = 0, n = pdf_array_len(ctx, kids); i < n; ++i) {
+            pdf_obj* kid = pdf_array_get(ctx, kids, i);
+            if (pdf_is_dict(ctx, kid) && IsTreeNode(ctx, kid)) continue;
+            if (pdf_is_dict(ctx, kid) && IsPageObject(ctx, kid))
+                reached.insert(pdf_to_num(ctx, kid));
+            else if (pdf_is_dict(ctx, kid) || (HeldByFile(ctx, doc, kid) && pdf_resolve_indirect(ctx, kid)))
+                broken = true;
+        }
+    }
+    return broken;
+}
+
+// The page objects of the file that no tree node reaches, by their place
+// in the file, as readers find them when they rebuild a tree.
+std::vector<std::pair<int64_t, int>> UnreachedPages(fz_context* ctx, pdf_document* doc,
+                                                     const std::unordered_set<int>& reached) {
+    std::vector<std::pair<int64_t, int>> found;
+    for (int num = 1, objects = pdf_xref_len(ctx, doc); num < objects; ++num) {
+        const pdf_xref_entry* entry = pdf_get_xref_entry_no_null(ctx, doc, num);
+        if ((entry->type != 'n' && entry->type != 'o') || reached.count(num)) continue;
+        pdf_obj* ref = NewReference(ctx, doc, num);
+        if (!ref) continue;
+        pdf_obj* obj = pdf_resolve_indirect(ctx, ref);
+        if (pdf_is_dict(ctx, obj) && IsPageObject(ctx, obj))
+            found.emplace_back(entry->type == 'n' ? entry->ofs : INT64_MAX, num);
+        pdf_drop_obj(ctx, ref);
+    }
+    return found;
+}
+
+// The tree of pages: all the file's page objects under one new node, in
+// the order they stand in the file. A page keeps its own parent, and with
+// it what it inherits; one without a parent gets the new node.
+void NewPageTree(fz_context* ctx, pdf_document* doc, const std::vector<std::pair<int64_t, int>>& pages) {
+    pdf_obj* tree = nullptr;
+    fz_var(tree);
+    fz_try(ctx) {
+        tree = pdf_add_new_dict(ctx, doc, 3);
+        pdf_dict_put(ctx, tree, PDF_NAME(Type), PDF_NAME(Pages));
+        pdf_obj* kids = pdf_dict_put_array(ctx, tree, PDF_NAME(Kids), static_cast<int>(pages.size()));
+        for (const auto& page : pages) {
+            pdf_obj* ref = pdf_new_indirect(ctx, doc, page.second, 0);
+            pdf_array_push_drop(ctx, kids, ref);
+            if (!pdf_is_dict(ctx, pdf_dict_get(ctx, ref, PDF_NAME(Parent))))
+                pdf_dict_put(ctx, ref, PDF_NAME(Parent), tree);
+        }
+        pdf_dict_put_int(ctx, tree, PDF_NAME(Count), static_cast<int64_t>(pages.size()));
+        pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), tree);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, tree);
+    }
+    fz_catch(ctx) {
+        fz_warn(ctx, "page tree: %s", fz_caught_message(ctx));
+    }
+}
+
+// A page tree that lists something other than pages where its pages
+// should be, while the file holds page objects it does not reach, is
+// rebuilt from the file's page objects, as readers rebuild it.
+void RebuildBrokenPageTree(fz_context* ctx, pdf_document* doc) {
+    pdf_obj* root = TrailerEntry(ctx, doc, "Root/Pages");
+    if (!pdf_is_dict(ctx, root)) return;
+    std::vector<std::pair<int64_t, int>> pages;
+    try {
+        std::unordered_set<int> reached;
+        if (!TreeBroken(ctx, doc, root, reached)) return;
+        pages = UnreachedPages(ctx, doc, reached);
+        if (pages.empty()) return;
+        for (int num : reached) {
+            const pdf_xref_entry* entry = pdf_get_xref_entry_no_null(ctx, doc, num);
+            pages.emplace_back(entry->type == 'n' ? entry->ofs : INT64_MAX, num);
+        }
+        std::sort(pages.begin(), pages.end());
+    } catch (...) {
+        return;
+    }
+    NewPageTree(ctx, doc, pages);
 }
 
 void FillPageTree(fz_context* ctx, pdf_document* doc) {
@@ -826,11 +933,97 @@ fz_stream* OpenPrefix(fz_context* ctx, const char* path, long long length) {
     return stm;
 }
 
+// ---- Passwords ----
+
+// Whether the library's message on a file it could not open says that the
+// file's encryption is one it does not read.
+bool EncryptionUnread(const char* message) {
+    static const char* const kWords[] = {"unknown encryption", "unspecified encryption", "unknown crypt revision",
+                                         "invalid encryption"};
+    for (const char* words : kWords)
+        if (std::strstr(message, words)) return true;
+    return false;
+}
+
+// Whether the document's crypt filters leave its content streams and
+// strings in the clear: only its embedded files are encrypted.
+bool PagesInTheClear(fz_context* ctx, pdf_document* doc) {
+    pdf_obj* encrypt = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Encrypt));
+    if (!pdf_name_eq(ctx, pdf_dict_get(ctx, encrypt, PDF_NAME(Filter)), PDF_NAME(Standard))) return false;
+    if (pdf_dict_get_int(ctx, encrypt, PDF_NAME(V)) < 4) return false;
+    // A crypt filter not named is the identity.
+    pdf_obj* streams = pdf_dict_get(ctx, encrypt, PDF_NAME(StmF));
+    pdf_obj* strings = pdf_dict_get(ctx, encrypt, PDF_NAME(StrF));
+    return (!streams || pdf_name_eq(ctx, streams, PDF_NAME(Identity))) &&
+           (!strings || pdf_name_eq(ctx, strings, PDF_NAME(Identity)));
+}
+
+// The longest password prepared, in bytes; the mapping only shortens one.
+constexpr size_t kMaxPreparedPassword = 4096;
+
+// A password as the AES-256 revisions prepare it (SASLprep's mappings):
+// the spaces other than the ASCII one become it, the characters "commonly
+// mapped to nothing" are dropped. FIXME: the compatibility normalisation
+// that follows (a ligature becomes its letters) is not made; a password
+// that needs it opens only as the file's producer prepared it. Writes the
+// prepared password into out (kMaxPreparedPassword bytes); false when the
+// password is no UTF-8, too long, or the mapping changes nothing.
+bool PreparePassword(const char* password, char* out) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(password);
+    size_t written = 0;
+    bool changed = false;
+    while (*p) {
+        const unsigned char* start = p;
+        unsigned c = *p++;
+        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (more < 0) return false;
+        if (more) c &= 0x3Fu >> more;
+        for (; more > 0; --more, ++p) {
+            if ((*p & 0xC0) != 0x80) return false;
+            c = c << 6 | (*p & 0x3F);
+        }
+        const bool space = c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
+                           c == 0x205F || c == 0x3000;
+        const bool nothing = c == 0xAD || c == 0x34F || c == 0x1806 || (c >= 0x180B && c <= 0x180D) ||
+                             c == 0x200C || c == 0x200D || c == 0x2060 || (c >= 0xFE00 && c <= 0xFE0F) ||
+                             c == 0xFEFF;
+        changed = changed || space || nothing;
+        const size_t length = static_cast<size_t>(p - start);
+        if (written + length + 1 >= kMaxPreparedPassword) return false;
+        if (space) {
+            out[written++] = ' ';
+        } else if (!nothing) {
+            std::memcpy(out + written, start, length);
+            written += length;
+        }
+    }
+    out[written] = '\0';
+    return changed;
+}
+
 }  // namespace
+
+bool UnlockPdfDocument(fz_context* ctx, pdf_document* doc, const char* password) {
+    // The library's test tries the empty password.
+    if (!pdf_needs_password(ctx, doc)) return true;
+    if (password && password[0]) {
+        if (pdf_crypt_revision(ctx, doc->crypt) >= 5) {
+            char prepared[kMaxPreparedPassword];
+            const bool tried = PreparePassword(password, prepared);
+            const int unlocked = tried && pdf_authenticate_password(ctx, doc, prepared);
+            std::memset(prepared, 0, sizeof prepared);
+            if (unlocked) return true;
+        }
+        if (pdf_authenticate_password(ctx, doc, password)) return true;
+    }
+    // Pages that need no key are read without one.
+    return PagesInTheClear(ctx, doc);
+}
 
 pdf_document* OpenPdfDocument(fz_context* ctx, const char* path) {
     pdf_document* volatile doc = nullptr;
     int volatile failed = 0;
+    char why[256] = "";
     fz_try(ctx) {
         doc = pdf_open_document(ctx, path);
     }
@@ -838,8 +1031,13 @@ pdf_document* OpenPdfDocument(fz_context* ctx, const char* path) {
         const int code = fz_caught(ctx);
         if (code == FZ_ERROR_MEMORY || code == FZ_ERROR_ABORT || code == FZ_ERROR_TRYLATER) fz_rethrow(ctx);
         failed = 1;
+        fz_strlcpy(why, fz_caught_message(ctx), sizeof why);
     }
     if (!failed) return doc;
+    // Locked by an encryption the library does not read: no part of the
+    // file can be read, and a copy rebuilt without its encryption would
+    // show its encrypted bytes as content.
+    if (EncryptionUnread(why)) fz_throw(ctx, FZ_ERROR_GENERIC, "%s%s", kLockedUnreadable, why);
     const long long end = LastObjectEnd(path);
     if (end <= 0) fz_throw(ctx, FZ_ERROR_GENERIC, "cannot open document");
     fz_stream* volatile part = nullptr;
@@ -862,6 +1060,7 @@ void SettleDocument(fz_context* ctx, fz_document* doc) {
     // What the library says about objects it cannot find is said again, for
     // the page, when the page is read.
     const CLibraryMessageScope quiet{CLibraryMessageScope::Quiet()};
+    RebuildBrokenPageTree(ctx, pdf);
     FillPageTree(ctx, pdf);
     EvaluateMemberships(ctx, pdf);
     CutDeepForms(ctx, pdf);

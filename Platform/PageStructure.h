@@ -47,6 +47,22 @@ constexpr int kMaxFormNesting = 32;
 // be read and the pages it lost named. Caller owns the result.
 pdf_document* OpenPdfDocument(fz_context* ctx, const char* path);
 
+// The start of the message OpenPdfDocument throws for a file locked with an
+// encryption the library cannot read (a handler or a revision it does not
+// know); what the library said of it follows.
+constexpr char kLockedUnreadable[] = "locked with an encryption the PDF library cannot open: ";
+
+// Unlocks doc as readers do, once (trying a password replaces the key that
+// the right one gave): a document that needs no password, or the empty one,
+// opens without; so does one whose crypt filters leave its pages and
+// strings in the clear (only its attachments are encrypted). Else password
+// is tried, when there is one; an AES-256 password is tried as the format
+// prepares it (SASLprep: spaces other than the ASCII one become it, the
+// characters that mean nothing are dropped) and as typed. Returns whether
+// the document can be read. Call inside the library's error scope; throws
+// as the library does. The password is never printed.
+bool UnlockPdfDocument(fz_context* ctx, pdf_document* doc, const char* password);
+
 // Once per document, after it is opened and unlocked. Throws nothing; a part
 // it cannot settle stays as it was.
 void SettleDocument(fz_context* ctx, fz_document* doc);

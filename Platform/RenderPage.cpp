@@ -31,13 +31,12 @@ fz_document* OpenDocument(fz_context* ctx, const char* path, const char* passwor
     fz_document* volatile doc = nullptr;
     int volatile count = 0;
     fz_try(ctx) {
-        doc = &OpenPdfDocument(ctx, path)->super;
-        // The library's test for a password tries the empty one, and trying
-        // a password replaces the key that the right one gave: asking again
-        // after unlocking would lock the file once more. It is asked once.
-        int locked = fz_needs_password(ctx, doc);
-        if (locked && password && password[0]) locked = !fz_authenticate_password(ctx, doc, password);
-        if (!locked) {
+        pdf_document* pdf = OpenPdfDocument(ctx, path);
+        doc = &pdf->super;
+        // Trying a password replaces the key that the right one gave: asking
+        // again after unlocking would lock the file once more. It is asked
+        // once.
+        if (UnlockPdfDocument(ctx, pdf, password)) {
             SettleDocument(ctx, doc);
             count = fz_count_pages(ctx, doc);
         }

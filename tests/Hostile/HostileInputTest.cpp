@@ -374,6 +374,13 @@ const HostileCase kCases[] = {
     {"long-strip.pdf", kConverts, kConverts, "converted: "},
     {"long-banner.pdf", kConverts, kConverts, "converted: "},
     {"long-column.pdf", kConverts, kConverts, "converted: "},
+    // Files readers open: pages in the clear, the empty password, page
+    // trees with broken references; and one locked beyond the library.
+    {"encrypted-attachments.pdf", kConverts, kConverts, "converted: "},
+    {"empty-password.pdf", kConverts, kConverts, "converted: "},
+    {"tree-wrong-kid.pdf", kConverts, kConverts, "converted: "},
+    {"tree-wrong-kids.pdf", kConverts, kConverts, "converted: "},
+    {"encrypted-pubsec.pdf", kFails, kFails, "it is locked with an encryption the PDF library cannot open"},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -1181,6 +1188,74 @@ std::string DocumentWords(const OutputType& type, const std::string& output) {
                            testsupport::Quote(output),
                        &words);
     return words;
+}
+
+// Files readers open, once refused: a file that encrypts only its
+// attachments (its pages in the clear), one whose user password is empty
+// (its permissions written unsigned), an AES-256 file whose password is
+// typed as written, not as the format prepares it (a no-break space, a
+// soft hyphen and an em space), and page trees that list a font among
+// their pages, or as their kids, rebuilt from the file's page objects.
+// Each converts with its words, and no password is shown.
+TEST(HostileOpenTest, FilesReadersOpenConvert) {
+    const struct {
+        const char* file;
+        bool password;  // the password as typed is in the file beside it
+        std::vector<const char*> words;
+        size_t pages;
+    } cases[] = {
+        {"encrypted-attachments.pdf", false, {"Pages", "clear."}, 1},
+        {"empty-password.pdf", false, {"Opened", "password."}, 1},
+        {"aes256-saslprep.pdf", true, {"Unlocked", "typed."}, 1},
+        {"tree-wrong-kid.pdf", false, {"First", "Second"}, 2},
+        {"tree-wrong-kids.pdf", false, {"First", "Second"}, 2},
+    };
+    for (const auto& c : cases) {
+        for (const char* typeName : {"txt", "docx", "png"}) {
+            OutputType type = TypeNamed(typeName);
+            const std::string passwordFile = kHostile + "/" + std::string(c.file).substr(0, std::strlen(c.file) - 4) +
+                                             ".password";
+            if (c.password) type.args.insert(type.args.end(), {"--password-file", passwordFile});
+            const std::string context = std::string(c.file) + " as " + typeName;
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, type, kConverts,
+                                             dir, output, kReleaseSecondsLimit);
+            ASSERT_FALSE(output.empty()) << context << run.err;
+            if (c.password) {
+                for (const char* secret : {"pass", "word", "six"})
+                    EXPECT_EQ((run.out + run.err).find(secret), std::string::npos) << context;
+            }
+            if (IsImageType(type)) {
+                EXPECT_EQ(Entries(output).size(), c.pages) << context;
+                continue;
+            }
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : c.words) EXPECT_NE(words.find(word), std::string::npos) << context << words;
+        }
+    }
+}
+
+// A file locked with an encryption the library cannot open (a public-key
+// handler) is refused as locked, saying with what, in every type; once it
+// was called damaged, or its encrypted bytes read as a page.
+TEST(HostileOpenTest, AFileLockedWithAnEncryptionTheLibraryCannotOpenIsRefusedAsLocked) {
+    for (const OutputType& type : EveryType()) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/encrypted-pubsec.pdf", type, kFails,
+                                         dir, output, kReleaseSecondsLimit);
+        EXPECT_NE(run.err.find("in.pdf: it is locked with an encryption the PDF library cannot open (unknown "
+                               "encryption handler: 'Adobe.PubSec')"),
+                  std::string::npos)
+            << type.name << run.err;
+        EXPECT_EQ(run.err.find("damaged"), std::string::npos) << type.name << run.err;
+    }
+    CMuInterface engine(false);
+    std::string lockedWith;
+    EXPECT_EQ(CMuInterface::kLockedUnreadable,
+              engine.TryPassword(Utf8ToWide(kHostile + "/encrypted-pubsec.pdf"), "", "", &lockedWith));
+    EXPECT_EQ(lockedWith, "unknown encryption handler: 'Adobe.PubSec'");
 }
 
 // A copy cut short fails in every type before any page is converted, naming
