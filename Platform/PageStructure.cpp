@@ -1,5 +1,6 @@
 #include "Platform/PageStructure.h"
 
+#include "Common/JobStop.h"
 #include "Platform/LibraryMessages.h"
 
 #include <algorithm>
@@ -643,6 +644,159 @@ bool CheckImage(fz_context* ctx, pdf_document* doc, pdf_obj* image) {
     return !odd || !ImageUnreadable(ctx, doc, image);
 }
 
+// ---- Content that decodes past the page's bound ----
+
+// The key that marks a content stream cut at the bound, so that every
+// reading of its page says so.
+const char kCutContent[] = "FolvaneCutAtTheContentBound";
+
+// The deepest the graphics state of one content stream is saved (q): the
+// library keeps a copy of the state for each level, some 170 bytes, and a
+// stream of nothing but q, a few kilobytes compressed twice, took gigabytes.
+// Real pages nest a few levels, and producers that never restore, some
+// thousands.
+constexpr int kMaxSaveNesting = 100000;
+
+// Follows the operators of a content stream as its bytes are decoded, for
+// the offset of the q that saves the graphics state past kMaxSaveNesting.
+// Strings, comments and inline images are passed over; what it takes for
+// an operator is only ever looked at for q and Q.
+struct CSaveNesting {
+    enum EState { kToken, kString, kEscape, kComment, kImage };
+    EState state = kToken;
+    int strings = 0;        // open parentheses in a string
+    int depth = 0;
+    char token[3] = {0, 0, 0};  // the first letters of the token read, and its length past them
+    int length = 0;
+    long long start = 0;    // the offset of the token read
+    long long cutAt = -1;   // where the content is cut, or -1
+    int imageEnd = 0;       // the letters of "EI" matched after an inline image's data
+
+    static bool Regular(unsigned char c) {
+        return !(c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == 0 || c == '(' || c == ')' ||
+                 c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%');
+    }
+
+    void EndToken() {
+        if (length == 1 && token[0] == 'q' && ++depth > kMaxSaveNesting && cutAt < 0) cutAt = start;
+        if (length == 1 && token[0] == 'Q' && depth > 0) --depth;
+        if (length == 2 && token[0] == 'I' && token[1] == 'D') {
+            state = kImage;
+            imageEnd = 0;
+        }
+        length = 0;
+    }
+
+    void Feed(const unsigned char* p, size_t n, long long offset) {
+        for (size_t i = 0; i < n && cutAt < 0; ++i) {
+            const unsigned char c = p[i];
+            switch (state) {
+                case kEscape: state = kString; break;
+                case kString:
+                    if (c == '\\') state = kEscape;
+                    else if (c == '(') ++strings;
+                    else if (c == ')' && --strings == 0) state = kToken;
+                    break;
+                case kComment:
+                    if (c == '\n' || c == '\r') state = kToken;
+                    break;
+                case kImage:
+                    // Its data ends at EI standing alone.
+                    if (imageEnd == 2 && !Regular(c)) state = kToken;
+                    else if (imageEnd == 1 && c == 'I') imageEnd = 2;
+                    else if (c == 'E' && (i == 0 || !Regular(p[i - 1]))) imageEnd = 1;
+                    else imageEnd = 0;
+                    break;
+                case kToken:
+                    if (Regular(c)) {
+                        if (length == 0) start = offset + static_cast<long long>(i);
+                        if (length < 2) token[length] = static_cast<char>(c);
+                        ++length;
+                        break;
+                    }
+                    if (length) EndToken();
+                    if (c == '(') {
+                        state = kString;
+                        strings = 1;
+                    } else if (c == '%') {
+                        state = kComment;
+                    }
+                    break;
+            }
+        }
+    }
+};
+
+// The bytes stream decodes to, counted up to limit + 1 at most, or, when
+// the stream saves the graphics state too deep, the offset where it does
+// (nested set). stopped is set when the job was cancelled before the count
+// ended. A stream that fails to decode counts what it gave.
+long long DecodedLength(fz_context* ctx, pdf_obj* stream, long long limit, int* stopped, int* nested) {
+    fz_stream* stm = nullptr;
+    long long total = 0;
+    int stop = 0;
+    unsigned char chunk[1 << 15];
+    CSaveNesting saves;
+    fz_var(stm);
+    fz_var(total);
+    fz_var(stop);
+    fz_try(ctx) {
+        stm = pdf_open_stream(ctx, stream);
+        for (;;) {
+            const size_t n = fz_read(ctx, stm, chunk, sizeof chunk);
+            if (n == 0) break;
+            saves.Feed(chunk, n, total);
+            total += static_cast<long long>(n);
+            if (saves.cutAt >= 0 || total > limit) break;
+            if (StopRequested()) {
+                stop = 1;
+                break;
+            }
+        }
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, stm);
+    }
+    fz_catch(ctx) {
+        // As far as it decoded.
+    }
+    *stopped = stop;
+    *nested = saves.cutAt >= 0;
+    return saves.cutAt >= 0 ? saves.cutAt : total;
+}
+
+// Why a content stream was cut, as its mark says.
+enum ECut { kCutAtTheBound = 1, kCutSavedTooDeep = 2 };
+
+// Replaces the stream's data by its first keep decoded bytes, marked as
+// cut for why. False when the library could not.
+bool CutContent(fz_context* ctx, pdf_document* doc, pdf_obj* stream, long long keep, int why) {
+    fz_stream* stm = nullptr;
+    fz_buffer* kept = nullptr;
+    int done = 0;
+    fz_var(stm);
+    fz_var(kept);
+    fz_var(done);
+    fz_try(ctx) {
+        kept = fz_new_buffer(ctx, keep > 0 ? static_cast<size_t>(keep) : 1);
+        if (keep > 0) {
+            stm = pdf_open_stream(ctx, stream);
+            kept->len = fz_read(ctx, stm, kept->data, static_cast<size_t>(keep));
+        }
+        pdf_update_stream(ctx, doc, stream, kept, 0);
+        pdf_dict_puts_drop(ctx, stream, kCutContent, pdf_new_int(ctx, why));
+        done = 1;
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, stm);
+        fz_drop_buffer(ctx, kept);
+    }
+    fz_catch(ctx) {
+        done = 0;
+    }
+    return done != 0;
+}
+
 // A holder of resources (the page, a form, a pattern, a Type 3 font, an
 // appearance stream, a soft mask's group) at its nesting level.
 struct CHolder {
@@ -660,6 +814,12 @@ public:
     ~CPageWalk() {
         if (m_cut)
             fz_warn(m_ctx, "XObject forms nested more than %d deep were left out (%d)", kMaxFormNesting, m_cut);
+        if (m_cutContent)
+            fz_warn(m_ctx, "content past the %d MB the page may decode to was left out (%d streams cut)",
+                    static_cast<int>(kMaxPageContentBytes >> 20), m_cutContent);
+        if (m_cutSaves)
+            fz_warn(m_ctx, "content that saves the graphics state more than %d deep was left out from there (%d "
+                    "streams cut)", kMaxSaveNesting, m_cutSaves);
         if (m_cutPatterns)
             fz_warn(m_ctx, "patterns nested more than %d deep were left out (%d)", kMaxFormNesting, m_cutPatterns);
         if (m_tooDeep)
@@ -671,6 +831,12 @@ public:
     bool GroupsAdded() const { return m_groupAdded; }
 
     void Run(pdf_obj* page) {
+        pdf_obj* contents = pdf_dict_get(m_ctx, page, PDF_NAME(Contents));
+        if (pdf_is_array(m_ctx, contents)) {
+            for (int i = 0, n = pdf_array_len(m_ctx, contents); i < n; ++i) Content(pdf_array_get(m_ctx, contents, i));
+        } else {
+            Content(contents);
+        }
         pdf_obj* resources = InheritedResources(m_ctx, page);
         Resources(resources, 0);
         pdf_obj* annots = pdf_dict_get(m_ctx, page, PDF_NAME(Annots));
@@ -686,9 +852,18 @@ public:
             const CHolder holder = m_pending.back();
             m_pending.pop_back();
             ++m_steps;
+            // A form's, a pattern's or an appearance's own content, and a
+            // Type 3 font's glyphs.
+            Content(holder.obj);
+            pdf_obj* glyphs = pdf_dict_get(m_ctx, holder.obj, PDF_NAME(CharProcs));
+            for (int i = 0, n = pdf_dict_len(m_ctx, glyphs); i < n; ++i) Content(pdf_dict_get_val(m_ctx, glyphs, i));
             Resources(pdf_dict_get(m_ctx, holder.obj, PDF_NAME(Resources)), holder.level);
         }
     }
+
+    // Whether the job was cancelled while the page's content was decoded:
+    // nothing was cut, and the page must not be taken for read.
+    bool Stopped() const { return m_stopped; }
 
 private:
     // A holder is walked again only when reached deeper than before, so its
@@ -767,6 +942,40 @@ private:
         }
     }
 
+    // Counts what a content stream decodes to against the page's bound;
+    // the stream that passes it keeps what the bound leaves, and those
+    // after it nothing.
+    void Content(pdf_obj* stream) {
+        if (m_what != kCheckImages || m_stopped || !pdf_is_stream(m_ctx, stream)) return;
+        const int num = pdf_to_num(m_ctx, stream);
+        if (num > 0 && !m_content_seen.insert(num).second) return;
+        const long long left = kMaxPageContentBytes - m_contentBytes;
+        if (pdf_obj* mark = pdf_dict_gets(m_ctx, stream, kCutContent)) {
+            // Cut on an earlier reading of the page.
+            const long long kept = pdf_to_int64(m_ctx, pdf_dict_get(m_ctx, stream, PDF_NAME(Length)));
+            m_contentBytes += std::min(left, kept);
+            ++(pdf_to_int(m_ctx, mark) == kCutSavedTooDeep ? m_cutSaves : m_cutContent);
+            return;
+        }
+        int stopped = 0, nested = 0;
+        const long long length = DecodedLength(m_ctx, stream, left, &stopped, &nested);
+        if (stopped) {
+            m_stopped = true;
+            return;
+        }
+        if (nested) {
+            if (CutContent(m_ctx, m_doc, stream, length, kCutSavedTooDeep)) ++m_cutSaves;
+            m_contentBytes += length;
+            return;
+        }
+        if (length <= left) {
+            m_contentBytes += length;
+            return;
+        }
+        if (CutContent(m_ctx, m_doc, stream, left, kCutAtTheBound)) ++m_cutContent;
+        m_contentBytes = kMaxPageContentBytes;
+    }
+
     // Whether obj stands for something cut as nested too deep.
     bool IsLeftOut(pdf_obj* obj) {
         pdf_obj* subtype = pdf_dict_get(m_ctx, obj, PDF_NAME(Subtype));
@@ -802,6 +1011,11 @@ private:
     std::unordered_map<int, int> m_levels;
     std::unordered_set<int> m_images_seen;
     std::unordered_set<int> m_marks_seen;
+    std::unordered_set<int> m_content_seen;
+    long long m_contentBytes = 0;
+    int m_cutContent = 0;
+    int m_cutSaves = 0;
+    bool m_stopped = false;
     long m_steps = 0;
     int m_cut = 0;
     int m_cutPatterns = 0;
@@ -1076,6 +1290,9 @@ void SettlePage(fz_context* ctx, fz_page* page) {
     } catch (...) {
         // Out of memory for the walk: the page is read as it is.
     }
+    // A message said again on another reading of the page is counted with
+    // this one's, not printed after it on its own.
+    fz_flush_warnings(ctx);
 }
 
 }  // namespace nsPlatform

@@ -40,6 +40,15 @@ namespace nsPlatform {
 // patterns and groups inside them.
 constexpr int kMaxFormNesting = 32;
 
+// The most content one reading of a page decodes, in bytes: its content
+// streams and those of the forms, patterns, glyphs and appearances it draws,
+// each once. The reading budget passes on some 450,000 drawings and words,
+// some fifteen megabytes of content; a stream compressed twice over can
+// decode to gigabytes from a few kilobytes. The page is read up to the
+// bound, what lies past it is left out and said to be, and the decoding
+// answers the job's cancel.
+constexpr long long kMaxPageContentBytes = 32LL << 20;
+
 // Opens the PDF at path as pdf_open_document does, and throws as it does. A
 // copy cut short inside one of its last objects (a dictionary the cut left
 // open), which the library's repair cannot parse, is opened once more

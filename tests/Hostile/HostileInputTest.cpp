@@ -381,6 +381,11 @@ const HostileCase kCases[] = {
     {"tree-wrong-kid.pdf", kConverts, kConverts, "converted: "},
     {"tree-wrong-kids.pdf", kConverts, kConverts, "converted: "},
     {"encrypted-pubsec.pdf", kFails, kFails, "it is locked with an encryption the PDF library cannot open"},
+    // A page whose content, a few kilobytes compressed twice over, decodes
+    // to four gigabytes of path segments, and one of a gigabyte of q: read
+    // up to their bounds, the page after them whole.
+    {"content-bomb.pdf", kConverts, kConverts, "the page may decode to was left out"},
+    {"save-bomb.pdf", kConverts, kConverts, "saves the graphics state more than 100000 deep was left out"},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -1547,6 +1552,71 @@ TEST(HostileDamageTest, APaintingCycleKeepsItsPageAndTheOthers) {
             const std::string words = DocumentWords(type, output);
             for (const char* word : {"First", "Second", "After", "Third"})
                 EXPECT_NE(words.find(word), std::string::npos) << context << words;
+        }
+    }
+}
+
+// Content that decodes to gigabytes (four of path segments, one of q),
+// which once grew past 2.4 GB and ran for minutes without answering a
+// cancel: every type reads the page up to its bound, keeps its words and the
+// next page's, and says once for the page what was left out; a SIGTERM a
+// moment into the run ends it within a second, as cancelled, with nothing
+// left.
+TEST(HostileBoundTest, ContentThatDecodesToGigabytesIsReadUpToItsBound) {
+    const struct {
+        const char* file;
+        const char* said;
+    } bombs[] = {
+        {"content-bomb.pdf", "content past the 32 MB the page may decode to was left out (1 streams cut)"},
+        {"save-bomb.pdf", "content that saves the graphics state more than 100000 deep was left out from there"},
+    };
+    for (const auto& bomb : bombs) {
+        for (const OutputType& type : EveryType()) {
+            const std::string context = std::string(bomb.file) + " as " + type.name;
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + bomb.file, type, kConverts,
+                                             dir, output, kReleaseSecondsLimit);
+            EXPECT_LE(run.maxRssKb, 512L * 1024) << context;
+            EXPECT_LE(run.cpuSeconds, 10.0) << context;
+            // One line for the page, and the bound named under it.
+            size_t heads = 0;
+            for (const char* head : {"in.pdf: page 1: the PDF library", "in.pdf: page 1: parts the PDF library"})
+                for (size_t at = run.err.find(head); at != std::string::npos; at = run.err.find(head, at + 1)) ++heads;
+            EXPECT_EQ(heads, 1u) << context << run.err;
+            EXPECT_NE(run.err.find(bomb.said), std::string::npos) << context << run.err;
+            EXPECT_EQ(run.err.find("page 2:"), std::string::npos) << context << run.err;
+            if (IsImageType(type) || output.empty()) continue;
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : {"before", "bomb.", "Second"})
+                EXPECT_NE(words.find(word), std::string::npos) << context << words;
+        }
+    }
+    for (const char* typeName : {"docx", "txt", "png"}) {
+        for (const int afterMs : {100, 500}) {
+            const std::string context = std::string(typeName) + " after " + std::to_string(afterMs) + " ms";
+            ScratchDir dir;
+            const std::string tmp = dir.path() + "/tmp";
+            ::mkdir(tmp.c_str(), 0700);
+            ASSERT_TRUE(copyFile(Utf8ToWide(kHostile + "/content-bomb.pdf"), Utf8ToWide(dir.path() + "/in.pdf")));
+            std::vector<std::string> args = TypeNamed(typeName).args;
+            args.push_back("in.pdf");
+            const pid_t pid = SpawnTool(FOLVANE_RELEASE_CONVERT_TOOL, dir.path(), tmp, args, "/dev/null", "/dev/null");
+            ASSERT_NE(pid, 0) << context;
+            ::usleep(afterMs * 1000);
+            ::kill(pid, SIGTERM);
+            const double sent = Now();
+            int status = 0;
+            while (::waitpid(pid, &status, WNOHANG) == 0 && Now() - sent < 30) ::usleep(2000);
+            const double took = Now() - sent;
+            EXPECT_LE(took, 1.0) << context;
+            // Cancelled (3), or converted when the run had ended first.
+            EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 0))
+                << context << " " << status;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+                EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"in.pdf", "tmp"})) << context;
+            }
+            EXPECT_TRUE(Entries(tmp).empty()) << context;
         }
     }
 }
