@@ -765,6 +765,11 @@ long long DecodedLength(fz_context* ctx, pdf_obj* stream, long long limit, int* 
     return saves.cutAt >= 0 ? saves.cutAt : total;
 }
 
+// The key that holds what a content stream decodes to, once counted: every
+// reading of a page would decode its content once more before the library
+// decodes it.
+const char kContentLength[] = "FolvaneDecodedLength";
+
 // Why a content stream was cut, as its mark says.
 enum ECut { kCutAtTheBound = 1, kCutSavedTooDeep = 2 };
 
@@ -861,10 +866,6 @@ public:
         }
     }
 
-    // Whether the job was cancelled while the page's content was decoded:
-    // nothing was cut, and the page must not be taken for read.
-    bool Stopped() const { return m_stopped; }
-
 private:
     // A holder is walked again only when reached deeper than before, so its
     // deepest forms are cut; each is walked at most kMaxFormNesting times.
@@ -946,6 +947,8 @@ private:
     // the stream that passes it keeps what the bound leaves, and those
     // after it nothing.
     void Content(pdf_obj* stream) {
+        // Once the job is cancelled nothing more is decoded or cut; the
+        // page's run stops at its first operator.
         if (m_what != kCheckImages || m_stopped || !pdf_is_stream(m_ctx, stream)) return;
         const int num = pdf_to_num(m_ctx, stream);
         if (num > 0 && !m_content_seen.insert(num).second) return;
@@ -956,6 +959,13 @@ private:
             m_contentBytes += std::min(left, kept);
             ++(pdf_to_int(m_ctx, mark) == kCutSavedTooDeep ? m_cutSaves : m_cutContent);
             return;
+        }
+        if (pdf_obj* counted = pdf_dict_gets(m_ctx, stream, kContentLength)) {
+            const long long known = pdf_to_int64(m_ctx, counted);
+            if (known <= left) {
+                m_contentBytes += known;
+                return;
+            }
         }
         int stopped = 0, nested = 0;
         const long long length = DecodedLength(m_ctx, stream, left, &stopped, &nested);
@@ -970,10 +980,22 @@ private:
         }
         if (length <= left) {
             m_contentBytes += length;
+            Remember(stream, length);
             return;
         }
         if (CutContent(m_ctx, m_doc, stream, left, kCutAtTheBound)) ++m_cutContent;
         m_contentBytes = kMaxPageContentBytes;
+    }
+
+    // Keeps what a whole stream decodes to on the stream, for the page's
+    // next reading.
+    void Remember(pdf_obj* stream, long long length) {
+        fz_try(m_ctx) {
+            pdf_dict_puts_drop(m_ctx, stream, kContentLength, pdf_new_int(m_ctx, length));
+        }
+        fz_catch(m_ctx) {
+            // Counted again next time.
+        }
     }
 
     // Whether obj stands for something cut as nested too deep.
