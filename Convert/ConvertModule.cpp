@@ -178,10 +178,11 @@ ConvertModule::EConvertRetType Fail(ConvertModule::TargetObj& job, const std::st
 
 // Why the document did not open, in the words the command line uses for a
 // file it refuses before its job starts.
-std::string OpenFailure(int result) {
+std::string OpenFailure(int result, const std::string& lockedWith) {
     switch (result) {
         case CMuInterface::kPasswordRefused: return "the password was refused";
         case CMuInterface::kDamagedFile: return "it is damaged and cannot be read as a PDF";
+        case CMuInterface::kLockedUnreadable: return CMuInterface::LockedUnreadableReason(lockedWith);
         default: return "the document could not be opened";
     }
 }
@@ -566,7 +567,8 @@ ConvertModule::EConvertRetType ConvertModule::Convert(TargetObj& job, ConvertMod
     TargetObj writerJob = output.WriterJob();
     // The writer's init runs whether or not the document opened.
     road->init(writerJob, module, static_cast<int>(n), tmp);
-    if (pageCount < 0) return Abandon(job, writerJob, module, road, OpenFailure(pageCount));
+    if (pageCount < 0)
+        return Abandon(job, writerJob, module, road, OpenFailure(pageCount, module->m_muInterface.LockedWith()));
     // An empty document is no scanned one: there is nothing to convert.
     if (pageCount == 0) return Abandon(job, writerJob, module, road, "it has no pages");
     const std::string missing = MissingContentReason(job, module);

@@ -60,7 +60,7 @@ bool Mentions(const std::string& text, const char* const* words) {
 // drawings"; empty when they name nothing of the page.
 std::string LeftOut(const std::vector<std::string>& texts) {
     static const char* const kFont[] = {"font", "glyph", "cmap", "CMap", nullptr};
-    static const char* const kImage[] = {"image", "Image", "XObject", "xobject", "jpeg", "jpx",
+    static const char* const kImage[] = {"image", "Image", "XObject", "xobject", "pattern", "jpeg", "jpx",
                                          "jbig2", "JBIG2", "DCT", "dct", "png", nullptr};
     // Whole words: "cannot" holds "annot".
     static const char* const kAnnotation[] = {"annotation", "Annot ", " annot ", "widget", "appearance",

@@ -26,6 +26,11 @@ namespace nsPlatform {
 
 // The largest picture of a page, in pixels (192 MB of RGB).
 constexpr double kMaxPagePixels = 64.0e6;
+// The longest side of a picture of a page, in pixels: the least of what the
+// image files take (JPEG 65,500; GIF 65,535; PNG, BMP and TIFF far more).
+// A long page (a timeline, a banner) is drawn coarser to fit it, as a
+// large one is to fit the pixel budget.
+constexpr double kMaxPageSide = 65500.0;
 // The largest side of a page box, in default user space units.
 constexpr double kLargestPageUnits = 14400.0;
 // The least budget of a page whose box is larger than that.

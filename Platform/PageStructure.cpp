@@ -1,8 +1,11 @@
 #include "Platform/PageStructure.h"
 
+#include "Common/JobStop.h"
 #include "Platform/LibraryMessages.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -180,6 +183,111 @@ std::vector<pdf_obj*> TreeNodes(fz_context* ctx, pdf_obj* root) {
     return nodes;
 }
 
+// ---- A page tree with broken references ----
+
+bool IsPageObject(fz_context* ctx, pdf_obj* obj) {
+    return pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Type)), PDF_NAME(Page));
+}
+
+// Whether the entry is an object the file holds (in use, loaded or not).
+bool HeldByFile(fz_context* ctx, pdf_document* doc, pdf_obj* ref) {
+    const int num = pdf_to_num(ctx, ref);
+    if (!pdf_is_indirect(ctx, ref) || num <= 0 || num >= pdf_xref_len(ctx, doc)) return false;
+    const pdf_xref_entry* entry = pdf_get_xref_entry_no_null(ctx, doc, num);
+    return entry->type == 'n' || entry->type == 'o';
+}
+
+// Whether the tree from root lists something other than pages and tree
+// nodes where it should list them (a kid that is a font, kids that are no
+// array); the page objects it reaches go to reached. An entry the file
+// lacks is no such break (its page stands in as damaged), nor is a tree
+// that holds itself (its pages cannot be read).
+bool TreeBroken(fz_context* ctx, pdf_document* doc, pdf_obj* root, std::unordered_set<int>& reached) {
+    if (!IsTreeNode(ctx, root)) return true;
+    bool broken = false;
+    for (pdf_obj* node : TreeNodes(ctx, root)) {
+        pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+        if (!pdf_is_array(ctx, kids)) broken = true;
+        for (int i = 0, n = pdf_array_len(ctx, kids); i < n; ++i) {
+            pdf_obj* kid = pdf_array_get(ctx, kids, i);
+            if (pdf_is_dict(ctx, kid) && IsTreeNode(ctx, kid)) continue;
+            if (pdf_is_dict(ctx, kid) && IsPageObject(ctx, kid))
+                reached.insert(pdf_to_num(ctx, kid));
+            else if (pdf_is_dict(ctx, kid) || (HeldByFile(ctx, doc, kid) && pdf_resolve_indirect(ctx, kid)))
+                broken = true;
+        }
+    }
+    return broken;
+}
+
+// The page objects of the file that no tree node reaches, by their place
+// in the file, as readers find them when they rebuild a tree.
+std::vector<std::pair<int64_t, int>> UnreachedPages(fz_context* ctx, pdf_document* doc,
+                                                     const std::unordered_set<int>& reached) {
+    std::vector<std::pair<int64_t, int>> found;
+    for (int num = 1, objects = pdf_xref_len(ctx, doc); num < objects; ++num) {
+        const pdf_xref_entry* entry = pdf_get_xref_entry_no_null(ctx, doc, num);
+        if ((entry->type != 'n' && entry->type != 'o') || reached.count(num)) continue;
+        pdf_obj* ref = NewReference(ctx, doc, num);
+        if (!ref) continue;
+        pdf_obj* obj = pdf_resolve_indirect(ctx, ref);
+        if (pdf_is_dict(ctx, obj) && IsPageObject(ctx, obj))
+            found.emplace_back(entry->type == 'n' ? entry->ofs : INT64_MAX, num);
+        pdf_drop_obj(ctx, ref);
+    }
+    return found;
+}
+
+// The tree of pages: all the file's page objects under one new node, in
+// the order they stand in the file. A page keeps its own parent, and with
+// it what it inherits; one without a parent gets the new node.
+void NewPageTree(fz_context* ctx, pdf_document* doc, const std::vector<std::pair<int64_t, int>>& pages) {
+    pdf_obj* tree = nullptr;
+    fz_var(tree);
+    fz_try(ctx) {
+        tree = pdf_add_new_dict(ctx, doc, 3);
+        pdf_dict_put(ctx, tree, PDF_NAME(Type), PDF_NAME(Pages));
+        pdf_obj* kids = pdf_dict_put_array(ctx, tree, PDF_NAME(Kids), static_cast<int>(pages.size()));
+        for (const auto& page : pages) {
+            pdf_obj* ref = pdf_new_indirect(ctx, doc, page.second, 0);
+            pdf_array_push_drop(ctx, kids, ref);
+            if (!pdf_is_dict(ctx, pdf_dict_get(ctx, ref, PDF_NAME(Parent))))
+                pdf_dict_put(ctx, ref, PDF_NAME(Parent), tree);
+        }
+        pdf_dict_put_int(ctx, tree, PDF_NAME(Count), static_cast<int64_t>(pages.size()));
+        pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), tree);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, tree);
+    }
+    fz_catch(ctx) {
+        fz_warn(ctx, "page tree: %s", fz_caught_message(ctx));
+    }
+}
+
+// A page tree that lists something other than pages where its pages
+// should be, while the file holds page objects it does not reach, is
+// rebuilt from the file's page objects, as readers rebuild it.
+void RebuildBrokenPageTree(fz_context* ctx, pdf_document* doc) {
+    pdf_obj* root = TrailerEntry(ctx, doc, "Root/Pages");
+    if (!pdf_is_dict(ctx, root)) return;
+    std::vector<std::pair<int64_t, int>> pages;
+    try {
+        std::unordered_set<int> reached;
+        if (!TreeBroken(ctx, doc, root, reached)) return;
+        pages = UnreachedPages(ctx, doc, reached);
+        if (pages.empty()) return;
+        for (int num : reached) {
+            const pdf_xref_entry* entry = pdf_get_xref_entry_no_null(ctx, doc, num);
+            pages.emplace_back(entry->type == 'n' ? entry->ofs : INT64_MAX, num);
+        }
+        std::sort(pages.begin(), pages.end());
+    } catch (...) {
+        return;
+    }
+    NewPageTree(ctx, doc, pages);
+}
+
 void FillPageTree(fz_context* ctx, pdf_document* doc) {
     pdf_obj* root = TrailerEntry(ctx, doc, "Root/Pages");
     if (!root) return;
@@ -210,45 +318,68 @@ bool GroupOn(fz_context* ctx, pdf_document* doc, pdf_obj* group) {
     return !hidden;
 }
 
-// A visibility expression: a group, or [/And|/Or|/Not operand ...]. Past a
-// sane depth, or broken, an expression counts as true (no effect).
-bool Expression(fz_context* ctx, pdf_document* doc, pdf_obj* expr, int depth) {
-    if (pdf_is_dict(ctx, expr)) return GroupOn(ctx, doc, expr);
-    if (!pdf_is_array(ctx, expr) || depth > 32) return true;
+// What a membership makes of its content. An expression nested past
+// kMaxExpressionDepth is not evaluated: its content stays hidden, as the
+// author who wrote a condition for it meant some of it to be, and its page
+// says so.
+enum EVisibility { kShown, kHidden, kTooDeep };
+
+// The deepest visibility expression evaluated, in nested arrays less one:
+// real documents nest a few, and /And nested 33 deep is still a condition.
+constexpr int kMaxExpressionDepth = 32;
+// The most operands one expression takes: arrays shared by reference, each
+// level naming the next twice, would otherwise take 2^32 steps.
+constexpr long kMaxExpressionSteps = 100000;
+
+// A visibility expression: a group, or [/And|/Or|/Not operand ...]. Broken,
+// an expression counts as shown (no effect).
+EVisibility Expression(fz_context* ctx, pdf_document* doc, pdf_obj* expr, int depth, long& steps) {
+    if (++steps > kMaxExpressionSteps) return kTooDeep;
+    if (pdf_is_dict(ctx, expr)) return GroupOn(ctx, doc, expr) ? kShown : kHidden;
+    if (!pdf_is_array(ctx, expr)) return kShown;
+    if (depth > kMaxExpressionDepth) return kTooDeep;
     const char* op = pdf_to_name(ctx, pdf_array_get(ctx, expr, 0));
     const int len = pdf_array_len(ctx, expr);
-    if (!std::strcmp(op, "Not")) return len < 2 || !Expression(ctx, doc, pdf_array_get(ctx, expr, 1), depth + 1);
-    const bool all = !std::strcmp(op, "And");
-    if (!all && std::strcmp(op, "Or")) return true;
-    bool any = false;
-    for (int i = 1; i < len; ++i) {
-        const bool value = Expression(ctx, doc, pdf_array_get(ctx, expr, i), depth + 1);
-        if (all && !value) return false;
-        any = any || value;
+    if (!std::strcmp(op, "Not")) {
+        if (len < 2) return kShown;
+        const EVisibility inner = Expression(ctx, doc, pdf_array_get(ctx, expr, 1), depth + 1, steps);
+        return inner == kTooDeep ? kTooDeep : inner == kShown ? kHidden : kShown;
     }
-    return all || any;
+    const bool all = !std::strcmp(op, "And");
+    if (!all && std::strcmp(op, "Or")) return kShown;
+    // Every operand is looked at: one too deep anywhere decides.
+    bool any = false, every = true;
+    for (int i = 1; i < len; ++i) {
+        const EVisibility value = Expression(ctx, doc, pdf_array_get(ctx, expr, i), depth + 1, steps);
+        if (value == kTooDeep) return kTooDeep;
+        any = any || value == kShown;
+        every = every && value == kShown;
+    }
+    return (all ? every : any) ? kShown : kHidden;
 }
 
 // Whether a membership dictionary shows its content: its expression when
 // it has one, else its policy over its groups (AnyOn by default). One
 // without groups has no effect.
-bool MembershipVisible(fz_context* ctx, pdf_document* doc, pdf_obj* ocmd) {
+EVisibility MembershipVisible(fz_context* ctx, pdf_document* doc, pdf_obj* ocmd) {
     pdf_obj* ve = pdf_dict_get(ctx, ocmd, PDF_NAME(VE));
-    if (pdf_is_array(ctx, ve)) return Expression(ctx, doc, ve, 0);
+    long steps = 0;
+    if (pdf_is_array(ctx, ve)) return Expression(ctx, doc, ve, 0, steps);
     pdf_obj* ocgs = pdf_dict_get(ctx, ocmd, PDF_NAME(OCGs));
     std::vector<pdf_obj*> groups;
     if (pdf_is_dict(ctx, ocgs)) groups.push_back(ocgs);
     for (int i = 0, n = pdf_array_len(ctx, ocgs); i < n; ++i)
         if (pdf_is_dict(ctx, pdf_array_get(ctx, ocgs, i))) groups.push_back(pdf_array_get(ctx, ocgs, i));
-    if (groups.empty()) return true;
+    if (groups.empty()) return kShown;
     int on = 0;
     for (pdf_obj* group : groups) on += GroupOn(ctx, doc, group) ? 1 : 0;
     const int count = static_cast<int>(groups.size());
     pdf_obj* policy = pdf_dict_get(ctx, ocmd, PDF_NAME(P));
-    if (pdf_name_eq(ctx, policy, PDF_NAME(AllOn))) return on == count;
-    if (pdf_name_eq(ctx, policy, PDF_NAME(AnyOff))) return on < count;
-    if (pdf_name_eq(ctx, policy, PDF_NAME(AllOff))) return on == 0;
-    return on > 0;
+    bool shown = on > 0;
+    if (pdf_name_eq(ctx, policy, PDF_NAME(AllOn))) shown = on == count;
+    if (pdf_name_eq(ctx, policy, PDF_NAME(AnyOff))) shown = on < count;
+    if (pdf_name_eq(ctx, policy, PDF_NAME(AllOff))) shown = on == 0;
+    return shown ? kShown : kHidden;
 }
 
 bool IsMembership(fz_context* ctx, pdf_obj* obj) {
@@ -290,13 +421,17 @@ std::vector<pdf_obj*> Memberships(fz_context* ctx, pdf_document* doc) {
     return found;
 }
 
+// The name of the group that hides the content of the memberships too deep
+// to evaluate, by which a page finds that it held one.
+const char kTooDeepGroup[] = "hidden: its visibility expression is too deep to evaluate";
+
 // A group of our own that the default configuration turns off, for the
 // membership dictionaries that hide their content.
-pdf_obj* AddHiddenGroup(fz_context* ctx, pdf_document* doc, pdf_obj* properties) {
+pdf_obj* AddHiddenGroup(fz_context* ctx, pdf_document* doc, pdf_obj* properties, const char* name) {
     pdf_obj* group = pdf_new_dict(ctx, doc, 2);
     fz_try(ctx) {
         pdf_dict_put(ctx, group, PDF_NAME(Type), PDF_NAME(OCG));
-        pdf_dict_put_text_string(ctx, group, PDF_NAME(Name), "hidden by its membership");
+        pdf_dict_put_text_string(ctx, group, PDF_NAME(Name), name);
         pdf_obj* all = pdf_dict_get(ctx, properties, PDF_NAME(OCGs));
         if (!pdf_is_array(ctx, all)) all = pdf_dict_put_array(ctx, properties, PDF_NAME(OCGs), 1);
         pdf_array_push(ctx, all, group);
@@ -313,48 +448,113 @@ pdf_obj* AddHiddenGroup(fz_context* ctx, pdf_document* doc, pdf_obj* properties)
     return group;
 }
 
+// The library reads the groups' states once; it reads them again with the
+// groups added.
+void RereadGroups(fz_context* ctx, pdf_document* doc) {
+    pdf_drop_ocg(ctx, doc);
+    doc->ocg = nullptr;
+    pdf_read_ocg(ctx, doc);
+}
+
 void EvaluateMemberships(fz_context* ctx, pdf_document* doc) {
     pdf_obj* properties = TrailerEntry(ctx, doc, "Root/OCProperties");
     if (!pdf_is_dict(ctx, properties)) return;
     std::vector<pdf_obj*> memberships;
-    std::vector<char> visible;
+    std::vector<EVisibility> visible;
     try {
         memberships = Memberships(ctx, doc);
         // Every value is taken before any dictionary changes.
-        for (pdf_obj* ocmd : memberships) visible.push_back(MembershipVisible(ctx, doc, ocmd) ? 1 : 0);
+        for (pdf_obj* ocmd : memberships) visible.push_back(MembershipVisible(ctx, doc, ocmd));
     } catch (...) {
         return;
     }
     if (memberships.empty()) return;
     pdf_obj* hidden = nullptr;
+    pdf_obj* tooDeep = nullptr;
     fz_var(hidden);
+    fz_var(tooDeep);
     fz_try(ctx) {
         for (size_t i = 0; i < memberships.size(); ++i) {
             pdf_obj* ocmd = memberships[i];
             pdf_dict_del(ctx, ocmd, PDF_NAME(VE));
             pdf_dict_del(ctx, ocmd, PDF_NAME(P));
-            if (visible[i]) {
+            if (visible[i] == kShown) {
                 // Without its type the library takes it for no condition.
                 pdf_dict_del(ctx, ocmd, PDF_NAME(Type));
                 continue;
             }
-            if (!hidden) hidden = AddHiddenGroup(ctx, doc, properties);
+            if (visible[i] == kTooDeep) {
+                if (!tooDeep) tooDeep = AddHiddenGroup(ctx, doc, properties, kTooDeepGroup);
+                pdf_dict_put(ctx, ocmd, PDF_NAME(OCGs), tooDeep);
+                continue;
+            }
+            if (!hidden) hidden = AddHiddenGroup(ctx, doc, properties, "hidden by its membership");
             pdf_dict_put(ctx, ocmd, PDF_NAME(OCGs), hidden);
         }
-        // The library reads the groups' states once; it reads them again
-        // with the new group.
-        if (hidden) {
-            pdf_drop_ocg(ctx, doc);
-            doc->ocg = nullptr;
-            pdf_read_ocg(ctx, doc);
-        }
+        if (hidden || tooDeep) RereadGroups(ctx, doc);
     }
     fz_always(ctx) {
         pdf_drop_obj(ctx, hidden);
+        pdf_drop_obj(ctx, tooDeep);
     }
     fz_catch(ctx) {
         fz_warn(ctx, "optional content: %s", fz_caught_message(ctx));
     }
+}
+
+// The group of kTooDeepGroup, added when the document has none. Throws as
+// the library does.
+pdf_obj* FindTooDeepGroup(fz_context* ctx, pdf_document* doc, pdf_obj* properties, bool& added) {
+    pdf_obj* all = pdf_dict_get(ctx, properties, PDF_NAME(OCGs));
+    for (int i = 0, n = pdf_array_len(ctx, all); i < n; ++i) {
+        pdf_obj* group = pdf_array_get(ctx, all, i);
+        if (!pdf_is_indirect(ctx, group) && !std::strcmp(pdf_dict_get_text_string(ctx, group, PDF_NAME(Name)), kTooDeepGroup))
+            return group;
+    }
+    pdf_obj* group = AddHiddenGroup(ctx, doc, properties, kTooDeepGroup);
+    pdf_drop_obj(ctx, group);  // held by the properties
+    added = true;
+    return group;
+}
+
+// Whether a membership is one of those hidden as too deep.
+bool IsTooDeep(fz_context* ctx, pdf_obj* ocmd) {
+    pdf_obj* group = pdf_dict_get(ctx, ocmd, PDF_NAME(OCGs));
+    return pdf_is_dict(ctx, group) && !pdf_is_indirect(ctx, group) &&
+           !std::strcmp(pdf_dict_get_text_string(ctx, group, PDF_NAME(Name)), kTooDeepGroup);
+}
+
+// Whether ref names an object the file holds that the library cannot load,
+// as it cannot an expression nested past what its parser takes.
+bool Unloadable(fz_context* ctx, pdf_document* doc, pdf_obj* ref) {
+    if (!pdf_is_indirect(ctx, ref)) return false;
+    const int num = pdf_to_num(ctx, ref);
+    if (num <= 0 || num >= pdf_xref_len(ctx, doc)) return false;
+    int bad = 0;
+    fz_var(bad);
+    fz_try(ctx) {
+        const pdf_xref_entry* entry = pdf_get_xref_entry_no_null(ctx, doc, num);
+        bad = (entry->type == 'n' || entry->type == 'o') && !pdf_resolve_indirect(ctx, ref);
+    }
+    fz_catch(ctx) {
+        bad = 0;
+    }
+    return bad != 0;
+}
+
+// A membership standing for one that cannot be read: hidden as too deep.
+// Caller owns the result.
+pdf_obj* NewTooDeepMembership(fz_context* ctx, pdf_document* doc, pdf_obj* group) {
+    pdf_obj* dict = pdf_new_dict(ctx, doc, 2);
+    fz_try(ctx) {
+        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(OCMD));
+        pdf_dict_put(ctx, dict, PDF_NAME(OCGs), group);
+    }
+    fz_catch(ctx) {
+        pdf_drop_obj(ctx, dict);
+        fz_rethrow(ctx);
+    }
+    return dict;
 }
 
 // ---- Forms nested too deep, images that cannot be read ----
@@ -444,6 +644,164 @@ bool CheckImage(fz_context* ctx, pdf_document* doc, pdf_obj* image) {
     return !odd || !ImageUnreadable(ctx, doc, image);
 }
 
+// ---- Content that decodes past the page's bound ----
+
+// The key that marks a content stream cut at the bound, so that every
+// reading of its page says so.
+const char kCutContent[] = "FolvaneCutAtTheContentBound";
+
+// The deepest the graphics state of one content stream is saved (q): the
+// library keeps a copy of the state for each level, some 170 bytes, and a
+// stream of nothing but q, a few kilobytes compressed twice, took gigabytes.
+// Real pages nest a few levels, and producers that never restore, some
+// thousands.
+constexpr int kMaxSaveNesting = 100000;
+
+// Follows the operators of a content stream as its bytes are decoded, for
+// the offset of the q that saves the graphics state past kMaxSaveNesting.
+// Strings, comments and inline images are passed over; what it takes for
+// an operator is only ever looked at for q and Q.
+struct CSaveNesting {
+    enum EState { kToken, kString, kEscape, kComment, kImage };
+    EState state = kToken;
+    int strings = 0;        // open parentheses in a string
+    int depth = 0;
+    char token[3] = {0, 0, 0};  // the first letters of the token read, and its length past them
+    int length = 0;
+    long long start = 0;    // the offset of the token read
+    long long cutAt = -1;   // where the content is cut, or -1
+    int imageEnd = 0;       // the letters of "EI" matched after an inline image's data
+
+    static bool Regular(unsigned char c) {
+        return !(c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == 0 || c == '(' || c == ')' ||
+                 c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%');
+    }
+
+    void EndToken() {
+        if (length == 1 && token[0] == 'q' && ++depth > kMaxSaveNesting && cutAt < 0) cutAt = start;
+        if (length == 1 && token[0] == 'Q' && depth > 0) --depth;
+        if (length == 2 && token[0] == 'I' && token[1] == 'D') {
+            state = kImage;
+            imageEnd = 0;
+        }
+        length = 0;
+    }
+
+    void Feed(const unsigned char* p, size_t n, long long offset) {
+        for (size_t i = 0; i < n && cutAt < 0; ++i) {
+            const unsigned char c = p[i];
+            switch (state) {
+                case kEscape: state = kString; break;
+                case kString:
+                    if (c == '\\') state = kEscape;
+                    else if (c == '(') ++strings;
+                    else if (c == ')' && --strings == 0) state = kToken;
+                    break;
+                case kComment:
+                    if (c == '\n' || c == '\r') state = kToken;
+                    break;
+                case kImage:
+                    // Its data ends at EI standing alone.
+                    if (imageEnd == 2 && !Regular(c)) state = kToken;
+                    else if (imageEnd == 1 && c == 'I') imageEnd = 2;
+                    else if (c == 'E' && (i == 0 || !Regular(p[i - 1]))) imageEnd = 1;
+                    else imageEnd = 0;
+                    break;
+                case kToken:
+                    if (Regular(c)) {
+                        if (length == 0) start = offset + static_cast<long long>(i);
+                        if (length < 2) token[length] = static_cast<char>(c);
+                        ++length;
+                        break;
+                    }
+                    if (length) EndToken();
+                    if (c == '(') {
+                        state = kString;
+                        strings = 1;
+                    } else if (c == '%') {
+                        state = kComment;
+                    }
+                    break;
+            }
+        }
+    }
+};
+
+// The bytes stream decodes to, counted up to limit + 1 at most, or, when
+// the stream saves the graphics state too deep, the offset where it does
+// (nested set). stopped is set when the job was cancelled before the count
+// ended. A stream that fails to decode counts what it gave.
+long long DecodedLength(fz_context* ctx, pdf_obj* stream, long long limit, int* stopped, int* nested) {
+    fz_stream* stm = nullptr;
+    long long total = 0;
+    int stop = 0;
+    unsigned char chunk[1 << 15];
+    CSaveNesting saves;
+    fz_var(stm);
+    fz_var(total);
+    fz_var(stop);
+    fz_try(ctx) {
+        stm = pdf_open_stream(ctx, stream);
+        for (;;) {
+            const size_t n = fz_read(ctx, stm, chunk, sizeof chunk);
+            if (n == 0) break;
+            saves.Feed(chunk, n, total);
+            total += static_cast<long long>(n);
+            if (saves.cutAt >= 0 || total > limit) break;
+            if (StopRequested()) {
+                stop = 1;
+                break;
+            }
+        }
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, stm);
+    }
+    fz_catch(ctx) {
+        // As far as it decoded.
+    }
+    *stopped = stop;
+    *nested = saves.cutAt >= 0;
+    return saves.cutAt >= 0 ? saves.cutAt : total;
+}
+
+// The key that holds what a content stream decodes to, once counted: every
+// reading of a page would decode its content once more before the library
+// decodes it.
+const char kContentLength[] = "FolvaneDecodedLength";
+
+// Why a content stream was cut, as its mark says.
+enum ECut { kCutAtTheBound = 1, kCutSavedTooDeep = 2 };
+
+// Replaces the stream's data by its first keep decoded bytes, marked as
+// cut for why. False when the library could not.
+bool CutContent(fz_context* ctx, pdf_document* doc, pdf_obj* stream, long long keep, int why) {
+    fz_stream* stm = nullptr;
+    fz_buffer* kept = nullptr;
+    int done = 0;
+    fz_var(stm);
+    fz_var(kept);
+    fz_var(done);
+    fz_try(ctx) {
+        kept = fz_new_buffer(ctx, keep > 0 ? static_cast<size_t>(keep) : 1);
+        if (keep > 0) {
+            stm = pdf_open_stream(ctx, stream);
+            kept->len = fz_read(ctx, stm, kept->data, static_cast<size_t>(keep));
+        }
+        pdf_update_stream(ctx, doc, stream, kept, 0);
+        pdf_dict_puts_drop(ctx, stream, kCutContent, pdf_new_int(ctx, why));
+        done = 1;
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, stm);
+        fz_drop_buffer(ctx, kept);
+    }
+    fz_catch(ctx) {
+        done = 0;
+    }
+    return done != 0;
+}
+
 // A holder of resources (the page, a form, a pattern, a Type 3 font, an
 // appearance stream, a soft mask's group) at its nesting level.
 struct CHolder {
@@ -461,9 +819,29 @@ public:
     ~CPageWalk() {
         if (m_cut)
             fz_warn(m_ctx, "XObject forms nested more than %d deep were left out (%d)", kMaxFormNesting, m_cut);
+        if (m_cutContent)
+            fz_warn(m_ctx, "content past the %d MB the page may decode to was left out (%d streams cut)",
+                    static_cast<int>(kMaxPageContentBytes >> 20), m_cutContent);
+        if (m_cutSaves)
+            fz_warn(m_ctx, "content that saves the graphics state more than %d deep was left out from there (%d "
+                    "streams cut)", kMaxSaveNesting, m_cutSaves);
+        if (m_cutPatterns)
+            fz_warn(m_ctx, "patterns nested more than %d deep were left out (%d)", kMaxFormNesting, m_cutPatterns);
+        if (m_tooDeep)
+            fz_warn(m_ctx, "optional content whose visibility expression is nested more than %d deep, too deep to "
+                    "evaluate, was hidden (%d)", kMaxExpressionDepth + 1, m_tooDeep);
     }
 
+    // Whether the walk added a group the library must read.
+    bool GroupsAdded() const { return m_groupAdded; }
+
     void Run(pdf_obj* page) {
+        pdf_obj* contents = pdf_dict_get(m_ctx, page, PDF_NAME(Contents));
+        if (pdf_is_array(m_ctx, contents)) {
+            for (int i = 0, n = pdf_array_len(m_ctx, contents); i < n; ++i) Content(pdf_array_get(m_ctx, contents, i));
+        } else {
+            Content(contents);
+        }
         pdf_obj* resources = InheritedResources(m_ctx, page);
         Resources(resources, 0);
         pdf_obj* annots = pdf_dict_get(m_ctx, page, PDF_NAME(Annots));
@@ -479,6 +857,11 @@ public:
             const CHolder holder = m_pending.back();
             m_pending.pop_back();
             ++m_steps;
+            // A form's, a pattern's or an appearance's own content, and a
+            // Type 3 font's glyphs.
+            Content(holder.obj);
+            pdf_obj* glyphs = pdf_dict_get(m_ctx, holder.obj, PDF_NAME(CharProcs));
+            for (int i = 0, n = pdf_dict_len(m_ctx, glyphs); i < n; ++i) Content(pdf_dict_get_val(m_ctx, glyphs, i));
             Resources(pdf_dict_get(m_ctx, holder.obj, PDF_NAME(Resources)), holder.level);
         }
     }
@@ -525,8 +908,29 @@ private:
                 ++m_cut;
             }
         }
+        pdf_obj* marks = pdf_dict_get(m_ctx, resources, PDF_NAME(Properties));
+        for (int i = 0, n = pdf_dict_len(m_ctx, marks); i < n; ++i) {
+            pdf_obj* value = pdf_dict_get_val(m_ctx, marks, i);
+            if (m_what == kCheckImages) {
+                const int num = pdf_to_num(m_ctx, value);
+                if (IsMembership(m_ctx, value) && IsTooDeep(m_ctx, value) &&
+                    (num <= 0 || m_marks_seen.insert(num).second))
+                    ++m_tooDeep;
+            } else if (Unloadable(m_ctx, m_doc, value)) {
+                HideUnreadable(marks, pdf_dict_get_key(m_ctx, marks, i));
+            }
+        }
         pdf_obj* patterns = pdf_dict_get(m_ctx, resources, PDF_NAME(Pattern));
-        for (int i = 0, n = pdf_dict_len(m_ctx, patterns); i < n; ++i) Visit(pdf_dict_get_val(m_ctx, patterns, i), level + 1);
+        for (int i = 0, n = pdf_dict_len(m_ctx, patterns); i < n; ++i) {
+            pdf_obj* value = pdf_dict_get_val(m_ctx, patterns, i);
+            if (IsLeftOut(value)) {
+                if (m_what == kCheckImages) ++m_cutPatterns;
+            } else if (level + 1 > kMaxFormNesting && m_what == kCutForms) {
+                Replace(m_ctx, m_doc, patterns, pdf_dict_get_key(m_ctx, patterns, i), kNestedTooDeep);
+            } else {
+                Visit(value, level + 1);
+            }
+        }
         pdf_obj* fonts = pdf_dict_get(m_ctx, resources, PDF_NAME(Font));
         for (int i = 0, n = pdf_dict_len(m_ctx, fonts); i < n; ++i) {
             pdf_obj* font = pdf_dict_get_val(m_ctx, fonts, i);
@@ -539,6 +943,87 @@ private:
         }
     }
 
+    // Counts what a content stream decodes to against the page's bound;
+    // the stream that passes it keeps what the bound leaves, and those
+    // after it nothing.
+    void Content(pdf_obj* stream) {
+        // Once the job is cancelled nothing more is decoded or cut; the
+        // page's run stops at its first operator.
+        if (m_what != kCheckImages || m_stopped || !pdf_is_stream(m_ctx, stream)) return;
+        const int num = pdf_to_num(m_ctx, stream);
+        if (num > 0 && !m_content_seen.insert(num).second) return;
+        const long long left = kMaxPageContentBytes - m_contentBytes;
+        if (pdf_obj* mark = pdf_dict_gets(m_ctx, stream, kCutContent)) {
+            // Cut on an earlier reading of the page.
+            const long long kept = pdf_to_int64(m_ctx, pdf_dict_get(m_ctx, stream, PDF_NAME(Length)));
+            m_contentBytes += std::min(left, kept);
+            ++(pdf_to_int(m_ctx, mark) == kCutSavedTooDeep ? m_cutSaves : m_cutContent);
+            return;
+        }
+        if (pdf_obj* counted = pdf_dict_gets(m_ctx, stream, kContentLength)) {
+            const long long known = pdf_to_int64(m_ctx, counted);
+            if (known <= left) {
+                m_contentBytes += known;
+                return;
+            }
+        }
+        int stopped = 0, nested = 0;
+        const long long length = DecodedLength(m_ctx, stream, left, &stopped, &nested);
+        if (stopped) {
+            m_stopped = true;
+            return;
+        }
+        if (nested) {
+            if (CutContent(m_ctx, m_doc, stream, length, kCutSavedTooDeep)) ++m_cutSaves;
+            m_contentBytes += length;
+            return;
+        }
+        if (length <= left) {
+            m_contentBytes += length;
+            Remember(stream, length);
+            return;
+        }
+        if (CutContent(m_ctx, m_doc, stream, left, kCutAtTheBound)) ++m_cutContent;
+        m_contentBytes = kMaxPageContentBytes;
+    }
+
+    // Keeps what a whole stream decodes to on the stream, for the page's
+    // next reading.
+    void Remember(pdf_obj* stream, long long length) {
+        fz_try(m_ctx) {
+            pdf_dict_puts_drop(m_ctx, stream, kContentLength, pdf_new_int(m_ctx, length));
+        }
+        fz_catch(m_ctx) {
+            // Counted again next time.
+        }
+    }
+
+    // Whether obj stands for something cut as nested too deep.
+    bool IsLeftOut(pdf_obj* obj) {
+        pdf_obj* subtype = pdf_dict_get(m_ctx, obj, PDF_NAME(Subtype));
+        return pdf_is_name(m_ctx, subtype) && !std::strcmp(pdf_to_name(m_ctx, subtype), kNestedTooDeep);
+    }
+
+    // A membership the library cannot load (it fails on an expression
+    // nested past what its parser takes, and would then show the content)
+    // stands in as one hidden as too deep.
+    void HideUnreadable(pdf_obj* marks, pdf_obj* key) {
+        pdf_obj* properties = TrailerEntry(m_ctx, m_doc, "Root/OCProperties");
+        if (!pdf_is_dict(m_ctx, properties)) return;
+        int added = 0;
+        fz_var(added);
+        fz_try(m_ctx) {
+            bool fresh = false;
+            pdf_obj* group = FindTooDeepGroup(m_ctx, m_doc, properties, fresh);
+            added = fresh ? 1 : 0;
+            pdf_dict_put_drop(m_ctx, marks, key, NewTooDeepMembership(m_ctx, m_doc, group));
+        }
+        fz_catch(m_ctx) {
+            // Read as it is.
+        }
+        if (added) m_groupAdded = true;
+    }
+
     // A bound on the walk of a page whose resources fan out without end.
     static constexpr long kMaxSteps = 1000000;
     fz_context* m_ctx;
@@ -547,8 +1032,17 @@ private:
     std::vector<CHolder> m_pending;
     std::unordered_map<int, int> m_levels;
     std::unordered_set<int> m_images_seen;
+    std::unordered_set<int> m_marks_seen;
+    std::unordered_set<int> m_content_seen;
+    long long m_contentBytes = 0;
+    int m_cutContent = 0;
+    int m_cutSaves = 0;
+    bool m_stopped = false;
     long m_steps = 0;
     int m_cut = 0;
+    int m_cutPatterns = 0;
+    int m_tooDeep = 0;
+    bool m_groupAdded = false;
 };
 
 // The page objects of the tree, each once.
@@ -573,6 +1067,14 @@ void CutDeepForms(fz_context* ctx, pdf_document* doc) {
     try {
         CPageWalk walk(ctx, doc, CPageWalk::kCutForms);
         for (pdf_obj* page : TreePages(ctx, doc)) walk.Run(page);
+        if (walk.GroupsAdded()) {
+            fz_try(ctx) {
+                RereadGroups(ctx, doc);
+            }
+            fz_catch(ctx) {
+                fz_warn(ctx, "optional content: %s", fz_caught_message(ctx));
+            }
+        }
     } catch (...) {
         // Out of memory for the walk: the pages are read as they are.
     }
@@ -667,11 +1169,97 @@ fz_stream* OpenPrefix(fz_context* ctx, const char* path, long long length) {
     return stm;
 }
 
+// ---- Passwords ----
+
+// Whether the library's message on a file it could not open says that the
+// file's encryption is one it does not read.
+bool EncryptionUnread(const char* message) {
+    static const char* const kWords[] = {"unknown encryption", "unspecified encryption", "unknown crypt revision",
+                                         "invalid encryption"};
+    for (const char* words : kWords)
+        if (std::strstr(message, words)) return true;
+    return false;
+}
+
+// Whether the document's crypt filters leave its content streams and
+// strings in the clear: only its embedded files are encrypted.
+bool PagesInTheClear(fz_context* ctx, pdf_document* doc) {
+    pdf_obj* encrypt = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Encrypt));
+    if (!pdf_name_eq(ctx, pdf_dict_get(ctx, encrypt, PDF_NAME(Filter)), PDF_NAME(Standard))) return false;
+    if (pdf_dict_get_int(ctx, encrypt, PDF_NAME(V)) < 4) return false;
+    // A crypt filter not named is the identity.
+    pdf_obj* streams = pdf_dict_get(ctx, encrypt, PDF_NAME(StmF));
+    pdf_obj* strings = pdf_dict_get(ctx, encrypt, PDF_NAME(StrF));
+    return (!streams || pdf_name_eq(ctx, streams, PDF_NAME(Identity))) &&
+           (!strings || pdf_name_eq(ctx, strings, PDF_NAME(Identity)));
+}
+
+// The longest password prepared, in bytes; the mapping only shortens one.
+constexpr size_t kMaxPreparedPassword = 4096;
+
+// A password as the AES-256 revisions prepare it (SASLprep's mappings):
+// the spaces other than the ASCII one become it, the characters "commonly
+// mapped to nothing" are dropped. FIXME: the compatibility normalisation
+// that follows (a ligature becomes its letters) is not made; a password
+// that needs it opens only as the file's producer prepared it. Writes the
+// prepared password into out (kMaxPreparedPassword bytes); false when the
+// password is no UTF-8, too long, or the mapping changes nothing.
+bool PreparePassword(const char* password, char* out) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(password);
+    size_t written = 0;
+    bool changed = false;
+    while (*p) {
+        const unsigned char* start = p;
+        unsigned c = *p++;
+        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (more < 0) return false;
+        if (more) c &= 0x3Fu >> more;
+        for (; more > 0; --more, ++p) {
+            if ((*p & 0xC0) != 0x80) return false;
+            c = c << 6 | (*p & 0x3F);
+        }
+        const bool space = c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
+                           c == 0x205F || c == 0x3000;
+        const bool nothing = c == 0xAD || c == 0x34F || c == 0x1806 || (c >= 0x180B && c <= 0x180D) ||
+                             c == 0x200C || c == 0x200D || c == 0x2060 || (c >= 0xFE00 && c <= 0xFE0F) ||
+                             c == 0xFEFF;
+        changed = changed || space || nothing;
+        const size_t length = static_cast<size_t>(p - start);
+        if (written + length + 1 >= kMaxPreparedPassword) return false;
+        if (space) {
+            out[written++] = ' ';
+        } else if (!nothing) {
+            std::memcpy(out + written, start, length);
+            written += length;
+        }
+    }
+    out[written] = '\0';
+    return changed;
+}
+
 }  // namespace
+
+bool UnlockPdfDocument(fz_context* ctx, pdf_document* doc, const char* password) {
+    // The library's test tries the empty password.
+    if (!pdf_needs_password(ctx, doc)) return true;
+    if (password && password[0]) {
+        if (pdf_crypt_revision(ctx, doc->crypt) >= 5) {
+            char prepared[kMaxPreparedPassword];
+            const bool tried = PreparePassword(password, prepared);
+            const int unlocked = tried && pdf_authenticate_password(ctx, doc, prepared);
+            std::memset(prepared, 0, sizeof prepared);
+            if (unlocked) return true;
+        }
+        if (pdf_authenticate_password(ctx, doc, password)) return true;
+    }
+    // Pages that need no key are read without one.
+    return PagesInTheClear(ctx, doc);
+}
 
 pdf_document* OpenPdfDocument(fz_context* ctx, const char* path) {
     pdf_document* volatile doc = nullptr;
     int volatile failed = 0;
+    char why[256] = "";
     fz_try(ctx) {
         doc = pdf_open_document(ctx, path);
     }
@@ -679,8 +1267,13 @@ pdf_document* OpenPdfDocument(fz_context* ctx, const char* path) {
         const int code = fz_caught(ctx);
         if (code == FZ_ERROR_MEMORY || code == FZ_ERROR_ABORT || code == FZ_ERROR_TRYLATER) fz_rethrow(ctx);
         failed = 1;
+        fz_strlcpy(why, fz_caught_message(ctx), sizeof why);
     }
     if (!failed) return doc;
+    // Locked by an encryption the library does not read: no part of the
+    // file can be read, and a copy rebuilt without its encryption would
+    // show its encrypted bytes as content.
+    if (EncryptionUnread(why)) fz_throw(ctx, FZ_ERROR_GENERIC, "%s%s", kLockedUnreadable, why);
     const long long end = LastObjectEnd(path);
     if (end <= 0) fz_throw(ctx, FZ_ERROR_GENERIC, "cannot open document");
     fz_stream* volatile part = nullptr;
@@ -703,9 +1296,12 @@ void SettleDocument(fz_context* ctx, fz_document* doc) {
     // What the library says about objects it cannot find is said again, for
     // the page, when the page is read.
     const CLibraryMessageScope quiet{CLibraryMessageScope::Quiet()};
+    RebuildBrokenPageTree(ctx, pdf);
     FillPageTree(ctx, pdf);
     EvaluateMemberships(ctx, pdf);
     CutDeepForms(ctx, pdf);
+    // The repeats of a message said here are counted here too.
+    fz_flush_warnings(ctx);
 }
 
 void SettlePage(fz_context* ctx, fz_page* page) {
@@ -716,6 +1312,9 @@ void SettlePage(fz_context* ctx, fz_page* page) {
     } catch (...) {
         // Out of memory for the walk: the page is read as it is.
     }
+    // A message said again on another reading of the page is counted with
+    // this one's, not printed after it on its own.
+    fz_flush_warnings(ctx);
 }
 
 }  // namespace nsPlatform

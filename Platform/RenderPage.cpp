@@ -3,6 +3,7 @@
 #include "Platform/DrawBudget.h"
 #include "Platform/PageRaster.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -30,13 +31,12 @@ fz_document* OpenDocument(fz_context* ctx, const char* path, const char* passwor
     fz_document* volatile doc = nullptr;
     int volatile count = 0;
     fz_try(ctx) {
-        doc = &OpenPdfDocument(ctx, path)->super;
-        // The library's test for a password tries the empty one, and trying
-        // a password replaces the key that the right one gave: asking again
-        // after unlocking would lock the file once more. It is asked once.
-        int locked = fz_needs_password(ctx, doc);
-        if (locked && password && password[0]) locked = !fz_authenticate_password(ctx, doc, password);
-        if (!locked) {
+        pdf_document* pdf = OpenPdfDocument(ctx, path);
+        doc = &pdf->super;
+        // Trying a password replaces the key that the right one gave: asking
+        // again after unlocking would lock the file once more. It is asked
+        // once.
+        if (UnlockPdfDocument(ctx, pdf, password)) {
             SettleDocument(ctx, doc);
             count = fz_count_pages(ctx, doc);
         }
@@ -234,22 +234,26 @@ bool DrawInto(fz_context* ctx, fz_document* doc, int page, double pixelsPerPoint
     const double asked = pageWidth * pixelsPerPoint * pageHeight * pixelsPerPoint;
     const double pageBudget = PagePixelBudget(pageWidth, pageHeight, userUnit);
     const double budget = maxPixels > 0 && maxPixels < pageBudget ? maxPixels : pageBudget;
-    if (asked > budget) {
-        // A huge page at the asked resolution would take gigabytes and minutes
-        // to draw and encode: it is drawn at the largest resolution that fits.
-        const double lowered = pixelsPerPoint * std::sqrt(budget / asked);
+    // A huge page at the asked resolution would take gigabytes and minutes
+    // to draw and encode, and a long one would be wider than an image file
+    // holds: it is drawn at the largest resolution that keeps both limits.
+    double lowered = pixelsPerPoint;
+    if (asked > budget) lowered = pixelsPerPoint * std::sqrt(budget / asked);
+    const double longest = std::max(pageWidth, pageHeight);
+    if (longest * lowered + 0.5 >= kMaxPageSide + 1) lowered = kMaxPageSide / longest;
+    const double w = pageWidth * lowered + 0.5;
+    const double h = pageHeight * lowered + 0.5;
+    // A bitmap is at least one pixel, and far below what a row index can hold.
+    if (!(w >= 1) || !(h >= 1) || w >= kMaxPageSide + 1 || h >= kMaxPageSide + 1) return false;
+    if (lowered < pixelsPerPoint) {
         std::fprintf(stderr,
                      "folvane: page %d would be a %.0f x %.0f pixel image%s; it is drawn at %.2g%% of the asked "
-                     "resolution instead (%.0f x %.0f pixels)\n",
+                     "resolution instead (%d x %d pixels)\n",
                      page, pageWidth * pixelsPerPoint, pageHeight * pixelsPerPoint,
                      pageBudget < kMaxPagePixels ? " of a page larger than a PDF page can be" : "",
-                     100.0 * lowered / pixelsPerPoint, pageWidth * lowered, pageHeight * lowered);
+                     100.0 * lowered / pixelsPerPoint, static_cast<int>(w), static_cast<int>(h));
         pixelsPerPoint = lowered;
     }
-    const double w = pageWidth * pixelsPerPoint + 0.5;
-    const double h = pageHeight * pixelsPerPoint + 0.5;
-    // A bitmap is at least one pixel, and far below what a row index can hold.
-    if (!(w >= 1) || !(h >= 1) || w > 30000 || h > 30000) return false;
     const int width = static_cast<int>(w);
     const int height = static_cast<int>(h);
     // The draw clears the pixels to white itself.

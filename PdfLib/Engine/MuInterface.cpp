@@ -143,14 +143,16 @@ int CountPageTreeEntries(fz_context* ctx, pdf_document* doc) {
 // Opens path and checks the password. Returns the page count, -4 or -5;
 // *docOut receives the document whenever one was opened (also with -4 or a
 // later error), else null. A null password is refused when one is needed.
-long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password, pdf_document** docOut) {
+long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password, pdf_document** docOut,
+                         std::string* lockedWith) {
     pdf_document* doc = nullptr;
     long result = CMuInterface::kDamagedFile;
+    char why[256] = "";
     fz_var(doc);
     fz_var(result);
     fz_try(ctx) {
         doc = nsPlatform::OpenPdfDocument(ctx, path);
-        if (pdf_needs_password(ctx, doc) && (!password || !pdf_authenticate_password(ctx, doc, password))) {
+        if (!nsPlatform::UnlockPdfDocument(ctx, doc, password)) {
             result = CMuInterface::kPasswordRefused;
         } else {
             // Repair may rebuild a file that lost its catalog or page tree;
@@ -181,8 +183,15 @@ long OpenAndAuthenticate(fz_context* ctx, const char* path, const char* password
     }
     fz_catch(ctx) {
         result = CMuInterface::kDamagedFile;
+        const char* message = fz_caught_message(ctx);
+        const size_t prefix = sizeof(nsPlatform::kLockedUnreadable) - 1;
+        if (!std::strncmp(message, nsPlatform::kLockedUnreadable, prefix)) {
+            result = CMuInterface::kLockedUnreadable;
+            fz_strlcpy(why, message + prefix, sizeof why);
+        }
     }
     *docOut = doc;
+    if (lockedWith) *lockedWith = why;
     return result;
 }
 
@@ -252,7 +261,7 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     // A device or a pipe would be read without end.
     if (!SourceFileProblem(path).empty()) return kDamagedFile;
     const char* password = PasswordFits(m_strPassword, kOpenPasswordMax) ? m_strPassword.c_str() : nullptr;
-    const long result = OpenAndAuthenticate(m_pContext, pathUtf8.c_str(), password, &m_pDocument);
+    const long result = OpenAndAuthenticate(m_pContext, pathUtf8.c_str(), password, &m_pDocument, &m_strLockedWith);
     if (result >= 0) {
         m_pCapture.reset(new nsCapture::CDocumentCapture(m_pContext, &m_pDocument->super));
         m_pCapture->SetSourceName(pathUtf8);
@@ -261,7 +270,7 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
 }
 
 int CMuInterface::TryPassword(const std::wstring& path, const std::string& userPassword,
-                              const std::string& ownerPassword) {
+                              const std::string& ownerPassword, std::string* lockedWith) {
     fz_context* ctx = NewContext();
     if (!ctx) return kNoContext;
     const std::string& chosen = ChoosePassword(userPassword, ownerPassword);
@@ -270,7 +279,7 @@ int CMuInterface::TryPassword(const std::wstring& path, const std::string& userP
     if (!pathUtf8.empty() && SourceFileProblem(path).empty()) {
         pdf_document* doc = nullptr;
         result = OpenAndAuthenticate(ctx, pathUtf8.c_str(), PasswordFits(chosen, kTryPasswordMax) ? chosen.c_str() : nullptr,
-                                     &doc);
+                                     &doc, lockedWith);
         pdf_drop_document(ctx, doc);
     }
     fz_drop_context(ctx);

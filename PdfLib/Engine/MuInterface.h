@@ -21,6 +21,9 @@
 //   -1 the library context cannot be created,
 //   -4 the document needs a password and the chosen one is refused (also
 //      when both are empty, and when it is longer than the password buffer),
+//   -6 the document is locked with an encryption the library cannot open
+//      (a security handler or a revision it does not know); LockedWith
+//      says which,
 //   -5 the library raised an error while opening, or the file has no page
 //      tree, a negative page count, or no page once the library rebuilt it
 //      from its objects (damaged, unreadable or missing); also, without
@@ -86,6 +89,7 @@ public:
         kNoContext = -1,
         kPasswordRefused = -4,
         kDamagedFile = -5,
+        kLockedUnreadable = -6,
     };
     // The longest passwords the two password checks accept, in bytes.
     static constexpr size_t kOpenPasswordMax = 255;
@@ -143,7 +147,19 @@ public:
     long Open(const std::wstring& path, const std::string& userPassword, const std::string& ownerPassword);
     // Tests whether the file opens with the passwords, on a context of its
     // own; leaves nothing open and the instance's own document untouched.
-    int TryPassword(const std::wstring& path, const std::string& userPassword, const std::string& ownerPassword);
+    // lockedWith, when given, receives what the library said of an
+    // encryption it cannot open (with kLockedUnreadable).
+    int TryPassword(const std::wstring& path, const std::string& userPassword, const std::string& ownerPassword,
+                    std::string* lockedWith = nullptr);
+    // After Open gave kLockedUnreadable: what the library said of the
+    // encryption it cannot open.
+    const std::string& LockedWith() const { return m_strLockedWith; }
+    // The reason every road gives for such a file, from what LockedWith
+    // says.
+    static std::string LockedUnreadableReason(const std::string& lockedWith) {
+        return "it is locked with an encryption the PDF library cannot open" +
+               (lockedWith.empty() ? std::string() : " (" + lockedWith + ")");
+    }
     // Releases the document, every page and every temporary file it listed.
     // Settings, callback, paths and lent grids stay. Harmless when nothing
     // is open.
@@ -297,6 +313,7 @@ private:
 
     std::wstring m_strFilePath;
     std::string m_strPassword;  // until the renderer is made or the document closed
+    std::string m_strLockedWith;
     nsPDFData::CTextPage* m_pTextPage = nullptr;  // owns
     std::unique_ptr<CXpdfImageOutputDev> m_pImageOutputDev;  // the page renderer; owns
     std::unique_ptr<CFontMatcher> m_pFontMatcher;  // owns

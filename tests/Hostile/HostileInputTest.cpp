@@ -362,6 +362,31 @@ const HostileCase kCases[] = {
     // 4,600 positions and one of 17,000 x 17,000, past a sheet's columns.
     {"word-diagonal.pdf", kConverts, kConverts, "converted: "},
     {"word-diagonal-wide.pdf", kConverts, kConverts, "converted: "},
+    // Visibility expressions nested at the depth bound and past it, and past
+    // what the library's parser takes: hidden, the page kept.
+    {"ocmd-deep.pdf", kConverts, kConverts, "too deep to evaluate, was hidden"},
+    // A tiling pattern that paints with itself, a glyph that draws a form
+    // that fills with a pattern that shows the glyph, and a glyph that shows
+    // itself, each on page 2 of 3: cut at the nesting bound, every page kept.
+    {"pattern-self.pdf", kConverts, kConverts, "patterns nested more than 32 deep were left out"},
+    {"glyph-cycle.pdf", kConverts, kConverts, "patterns nested more than 32 deep were left out"},
+    {"glyph-self.pdf", kConverts, kConverts, "converted: "},
+    // Pages 14,400 points long and 200 or 792 wide.
+    {"long-strip.pdf", kConverts, kConverts, "converted: "},
+    {"long-banner.pdf", kConverts, kConverts, "converted: "},
+    {"long-column.pdf", kConverts, kConverts, "converted: "},
+    // Files readers open: pages in the clear, the empty password, page
+    // trees with broken references; and one locked beyond the library.
+    {"encrypted-attachments.pdf", kConverts, kConverts, "converted: "},
+    {"empty-password.pdf", kConverts, kConverts, "converted: "},
+    {"tree-wrong-kid.pdf", kConverts, kConverts, "converted: "},
+    {"tree-wrong-kids.pdf", kConverts, kConverts, "converted: "},
+    {"encrypted-pubsec.pdf", kFails, kFails, "it is locked with an encryption the PDF library cannot open"},
+    // A page whose content, a few kilobytes compressed twice over, decodes
+    // to four gigabytes of path segments, and one of a gigabyte of q: read
+    // up to their bounds, the page after them whole.
+    {"content-bomb.pdf", kConverts, kConverts, "the page may decode to was left out"},
+    {"save-bomb.pdf", kConverts, kConverts, "saves the graphics state more than 100000 deep was left out"},
 };
 
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
@@ -461,6 +486,94 @@ TEST(HostilePageImageTest, HugePageImageIsCapped) {
     const unsigned long width = be32(16), height = be32(20);
     EXPECT_LE(static_cast<double>(width) * height, 64.0e6 * 1.001);
     EXPECT_GT(static_cast<double>(width) * height, 60.0e6);  // lowered only as far as needed
+}
+
+// The width and height an image file's header states, read from the bytes
+// (ImageMagick's policy refuses pictures this long); 0 x 0 when they are not
+// found.
+std::pair<long, long> ImageFileSize(const std::string& path) {
+    const std::string b = ReadAll(path);
+    auto at = [&](size_t i) { return i < b.size() ? static_cast<unsigned long>(static_cast<unsigned char>(b[i])) : 0ul; };
+    auto be = [&](size_t i, int n) { unsigned long v = 0; for (int k = 0; k < n; ++k) v = v << 8 | at(i + k); return v; };
+    auto le = [&](size_t i, int n) { unsigned long v = 0; for (int k = n - 1; k >= 0; --k) v = v << 8 | at(i + k); return v; };
+    if (b.compare(0, 4, "\x89PNG") == 0) return {be(16, 4), be(20, 4)};
+    if (b.compare(0, 3, "GIF") == 0) return {le(6, 2), le(8, 2)};
+    if (b.compare(0, 2, "BM") == 0) {
+        const long height = static_cast<int32_t>(le(22, 4));
+        return {static_cast<long>(le(18, 4)), height < 0 ? -height : height};
+    }
+    if (b.compare(0, 2, "II") == 0) {  // little-endian TIFF: the first directory's width and length
+        const size_t dir = le(4, 4);
+        long width = 0, height = 0;
+        for (unsigned long e = 0, n = le(dir, 2); e < n; ++e) {
+            const size_t entry = dir + 2 + e * 12;
+            const unsigned long tag = le(entry, 2), kind = le(entry + 2, 2);
+            const long value = static_cast<long>(kind == 3 ? le(entry + 8, 2) : le(entry + 8, 4));
+            if (tag == 256) width = value;
+            if (tag == 257) height = value;
+        }
+        return {width, height};
+    }
+    if (at(0) == 0xFF && at(1) == 0xD8) {  // JPEG: the frame header
+        for (size_t i = 2; i + 9 < b.size();) {
+            if (at(i) != 0xFF) return {0, 0};
+            const unsigned long marker = at(i + 1);
+            if (marker >= 0xC0 && marker <= 0xC2) return {be(i + 7, 2), be(i + 5, 2)};
+            i += 2 + be(i + 2, 2);
+        }
+    }
+    return {0, 0};
+}
+
+// Pages as long as a PDF page can be (14,400 points) one way and short the
+// other: each is drawn at the asked resolution while both its sides fit in
+// every image file (65,500 pixels, JPEG's limit) and its area in the pixel
+// budget; past either it is drawn at the resolution that keeps both, and
+// standard error states once the size drawn. The longest goes through every
+// image type. Once, a 14,400 x 200 page failed at 150 dpi and above, and a
+// 14,400 x 792 one at 300 dpi failed after saying the size it would draw.
+TEST(HostilePageImageTest, LongPagesAreDrawnWithEverySideWithinTheLimit) {
+    const struct {
+        const char* file;
+        const char* dpi;
+        long width, height;  // as drawn
+        const char* said;    // the size stated, or null when drawn as asked
+        bool everyType;
+    } cases[] = {
+        {"long-strip.pdf", "150", 30000, 417, nullptr, false},
+        {"long-strip.pdf", "300", 60000, 833, nullptr, false},
+        {"long-strip.pdf", "600", 65500, 910, "(65500 x 910 pixels)", true},
+        {"long-banner.pdf", "150", 30000, 1650, nullptr, false},
+        {"long-banner.pdf", "300", 34112, 1876, "(34112 x 1876 pixels)", false},
+        {"long-column.pdf", "600", 910, 65500, "(910 x 65500 pixels)", false},
+    };
+    for (const auto& c : cases) {
+        for (const OutputType& type : EveryType()) {
+            if (!IsImageType(type) || (!c.everyType && type.args[1] != "png")) continue;
+            const std::string context = std::string(c.file) + " at " + c.dpi + " dpi as " + type.name;
+            const OutputType asked{type.name, {"--type", type.args[1], "--dpi", c.dpi}};
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, asked, kConverts,
+                                             dir, output, kReleaseSecondsLimit);
+            ASSERT_EQ(run.exitCode, 0) << context << run.err;
+            const std::vector<std::string> files = Entries(output);
+            ASSERT_EQ(files.size(), 1u) << context;
+            const std::pair<long, long> size = ImageFileSize(output + "/" + files[0]);
+            EXPECT_EQ(size.first, c.width) << context;
+            EXPECT_EQ(size.second, c.height) << context;
+            const size_t at = run.err.find("it is drawn at");
+            if (!c.said) {
+                EXPECT_EQ(at, std::string::npos) << context << run.err;
+                continue;
+            }
+            EXPECT_NE(at, std::string::npos) << context << run.err;
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << context << run.err;
+            if (at != std::string::npos) {
+                EXPECT_EQ(run.err.find("it is drawn at", at + 1), std::string::npos) << context;
+            }
+        }
+    }
 }
 
 // The raw RGB pixels of an image file, as ImageMagick reads it.
@@ -1084,6 +1197,74 @@ std::string DocumentWords(const OutputType& type, const std::string& output) {
     return words;
 }
 
+// Files readers open, once refused: a file that encrypts only its
+// attachments (its pages in the clear), one whose user password is empty
+// (its permissions written unsigned), an AES-256 file whose password is
+// typed as written, not as the format prepares it (a no-break space, a
+// soft hyphen and an em space), and page trees that list a font among
+// their pages, or as their kids, rebuilt from the file's page objects.
+// Each converts with its words, and no password is shown.
+TEST(HostileOpenTest, FilesReadersOpenConvert) {
+    const struct {
+        const char* file;
+        bool password;  // the password as typed is in the file beside it
+        std::vector<const char*> words;
+        size_t pages;
+    } cases[] = {
+        {"encrypted-attachments.pdf", false, {"Pages", "clear."}, 1},
+        {"empty-password.pdf", false, {"Opened", "password."}, 1},
+        {"aes256-saslprep.pdf", true, {"Unlocked", "typed."}, 1},
+        {"tree-wrong-kid.pdf", false, {"First", "Second"}, 2},
+        {"tree-wrong-kids.pdf", false, {"First", "Second"}, 2},
+    };
+    for (const auto& c : cases) {
+        for (const char* typeName : {"txt", "docx", "png"}) {
+            OutputType type = TypeNamed(typeName);
+            const std::string passwordFile = kHostile + "/" + std::string(c.file).substr(0, std::strlen(c.file) - 4) +
+                                             ".password";
+            if (c.password) type.args.insert(type.args.end(), {"--password-file", passwordFile});
+            const std::string context = std::string(c.file) + " as " + typeName;
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, type, kConverts,
+                                             dir, output, kReleaseSecondsLimit);
+            ASSERT_FALSE(output.empty()) << context << run.err;
+            if (c.password) {
+                for (const char* secret : {"pass", "word", "six"})
+                    EXPECT_EQ((run.out + run.err).find(secret), std::string::npos) << context;
+            }
+            if (IsImageType(type)) {
+                EXPECT_EQ(Entries(output).size(), c.pages) << context;
+                continue;
+            }
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : c.words) EXPECT_NE(words.find(word), std::string::npos) << context << words;
+        }
+    }
+}
+
+// A file locked with an encryption the library cannot open (a public-key
+// handler) is refused as locked, saying with what, in every type; once it
+// was called damaged, or its encrypted bytes read as a page.
+TEST(HostileOpenTest, AFileLockedWithAnEncryptionTheLibraryCannotOpenIsRefusedAsLocked) {
+    for (const OutputType& type : EveryType()) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/encrypted-pubsec.pdf", type, kFails,
+                                         dir, output, kReleaseSecondsLimit);
+        EXPECT_NE(run.err.find("in.pdf: it is locked with an encryption the PDF library cannot open (unknown "
+                               "encryption handler: 'Adobe.PubSec')"),
+                  std::string::npos)
+            << type.name << run.err;
+        EXPECT_EQ(run.err.find("damaged"), std::string::npos) << type.name << run.err;
+    }
+    CMuInterface engine(false);
+    std::string lockedWith;
+    EXPECT_EQ(CMuInterface::kLockedUnreadable,
+              engine.TryPassword(Utf8ToWide(kHostile + "/encrypted-pubsec.pdf"), "", "", &lockedWith));
+    EXPECT_EQ(lockedWith, "unknown encryption handler: 'Adobe.PubSec'");
+}
+
 // A copy cut short fails in every type before any page is converted, naming
 // its damaged pages, and the range of its whole pages converts with the words
 // of those pages, numbered as the page tree lists them.
@@ -1314,6 +1495,130 @@ TEST(HostileDamageTest, AFormChainAtTheNestingBoundIsWholeAndOnePastItSaysWhatWa
             EXPECT_EQ(run.err.find("XObject forms nested more than 32 deep were left out") != std::string::npos,
                       !whole)
                 << type.name << " " << depth << run.err;
+        }
+    }
+}
+
+// Visibility expressions that nest /And or /Not at the depth bound (33
+// arrays) are evaluated, and hide their words; one level deeper, and 250
+// deep (past what the library's parser takes, which once showed the word
+// after its error), they are not evaluated, and their words stay hidden as
+// the author meant. Standard error says once which page held them.
+TEST(HostileDamageTest, VisibilityExpressionsTooDeepToEvaluateStayHidden) {
+    const char* const kHidden[] = {"andatbound", "andpastbound", "notatbound", "notpastbound", "notfarpast"};
+    for (const OutputType& type : TextTypes()) {
+        ScratchDir dir;
+        std::string output;
+        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/ocmd-deep.pdf", type, kConverts,
+                                         dir, output, kReleaseSecondsLimit);
+        ASSERT_FALSE(output.empty()) << type.name;
+        const std::string words = DocumentWords(type, output);
+        EXPECT_NE(words.find("Always"), std::string::npos) << type.name << words;
+        for (const char* word : kHidden) EXPECT_EQ(words.find(word), std::string::npos) << type.name << ": " << word;
+        const std::string said = "in.pdf: page 1:   warning: optional content whose visibility expression is nested "
+                                 "more than 33 deep, too deep to evaluate, was hidden";
+        const size_t at = run.err.find(said);
+        EXPECT_NE(at, std::string::npos) << type.name << run.err;
+        if (at != std::string::npos) {
+            EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << type.name << run.err;
+        }
+    }
+}
+
+// A pattern that paints with itself, and a cycle of a glyph, a form and a
+// pattern, on page 2 of 3, once failed the whole file. The nesting bound of
+// forms holds for patterns too: every page converts in every type, the
+// words of page 2 around the cycle included, and page 2 says once what it
+// left out.
+TEST(HostileDamageTest, APaintingCycleKeepsItsPageAndTheOthers) {
+    for (const char* file : {"pattern-self.pdf", "glyph-cycle.pdf"}) {
+        for (const OutputType& type : EveryType()) {
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + file, type, kConverts, dir,
+                                             output, kReleaseSecondsLimit);
+            const std::string context = std::string(file) + " as " + type.name + "\n" + run.err;
+            ASSERT_FALSE(output.empty()) << context;
+            const std::string said = "in.pdf: page 2: parts the PDF library could not read were left out";
+            const size_t at = run.err.find(said);
+            EXPECT_NE(at, std::string::npos) << context;
+            if (at != std::string::npos) {
+                EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << context;
+            }
+            EXPECT_NE(run.err.find("patterns nested more than 32 deep were left out"), std::string::npos) << context;
+            EXPECT_EQ(run.err.find("could not be read\n"), std::string::npos) << context;
+            if (IsImageType(type)) {
+                EXPECT_EQ(Entries(output).size(), 3u) << context;
+                continue;
+            }
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : {"First", "Second", "After", "Third"})
+                EXPECT_NE(words.find(word), std::string::npos) << context << words;
+        }
+    }
+}
+
+// Content that decodes to gigabytes (four of path segments, one of q),
+// which once grew past 2.4 GB and ran for minutes without answering a
+// cancel: every type reads the page up to its bound, keeps its words and the
+// next page's, and says once for the page what was left out; a SIGTERM a
+// moment into the run ends it within a second, as cancelled, with nothing
+// left.
+TEST(HostileBoundTest, ContentThatDecodesToGigabytesIsReadUpToItsBound) {
+    const struct {
+        const char* file;
+        const char* said;
+    } bombs[] = {
+        {"content-bomb.pdf", "content past the 32 MB the page may decode to was left out (1 streams cut)"},
+        {"save-bomb.pdf", "content that saves the graphics state more than 100000 deep was left out from there"},
+    };
+    for (const auto& bomb : bombs) {
+        for (const OutputType& type : EveryType()) {
+            const std::string context = std::string(bomb.file) + " as " + type.name;
+            ScratchDir dir;
+            std::string output;
+            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + bomb.file, type, kConverts,
+                                             dir, output, kReleaseSecondsLimit);
+            EXPECT_LE(run.maxRssKb, 512L * 1024) << context;
+            EXPECT_LE(run.cpuSeconds, 10.0) << context;
+            // One line for the page, and the bound named under it.
+            size_t heads = 0;
+            for (const char* head : {"in.pdf: page 1: the PDF library", "in.pdf: page 1: parts the PDF library"})
+                for (size_t at = run.err.find(head); at != std::string::npos; at = run.err.find(head, at + 1)) ++heads;
+            EXPECT_EQ(heads, 1u) << context << run.err;
+            EXPECT_NE(run.err.find(bomb.said), std::string::npos) << context << run.err;
+            EXPECT_EQ(run.err.find("page 2:"), std::string::npos) << context << run.err;
+            if (IsImageType(type) || output.empty()) continue;
+            const std::string words = DocumentWords(type, output);
+            for (const char* word : {"before", "bomb.", "Second"})
+                EXPECT_NE(words.find(word), std::string::npos) << context << words;
+        }
+    }
+    for (const char* typeName : {"docx", "txt", "png"}) {
+        for (const int afterMs : {100, 500}) {
+            const std::string context = std::string(typeName) + " after " + std::to_string(afterMs) + " ms";
+            ScratchDir dir;
+            const std::string tmp = dir.path() + "/tmp";
+            ::mkdir(tmp.c_str(), 0700);
+            ASSERT_TRUE(copyFile(Utf8ToWide(kHostile + "/content-bomb.pdf"), Utf8ToWide(dir.path() + "/in.pdf")));
+            std::vector<std::string> args = TypeNamed(typeName).args;
+            args.push_back("in.pdf");
+            const pid_t pid = SpawnTool(FOLVANE_RELEASE_CONVERT_TOOL, dir.path(), tmp, args, "/dev/null", "/dev/null");
+            ASSERT_NE(pid, 0) << context;
+            ::usleep(afterMs * 1000);
+            ::kill(pid, SIGTERM);
+            const double sent = Now();
+            int status = 0;
+            while (::waitpid(pid, &status, WNOHANG) == 0 && Now() - sent < 30) ::usleep(2000);
+            const double took = Now() - sent;
+            EXPECT_LE(took, 1.0) << context;
+            // Cancelled (3), or converted when the run had ended first.
+            EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 0))
+                << context << " " << status;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+                EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"in.pdf", "tmp"})) << context;
+            }
+            EXPECT_TRUE(Entries(tmp).empty()) << context;
         }
     }
 }

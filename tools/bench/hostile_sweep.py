@@ -15,7 +15,8 @@ output folder empty, no `folvane-XXXXXX` folder is left in the run's own
 $TMPDIR, and a text type keeps every word `mutool draw -F txt` reads on the
 page. The optional-content page (ocmd.pdf) is checked by its words' own
 names instead ("hidden..." absent, "shown..." present), as the library's own
-text tool shows hidden layers. A word whose letters all stand in the output
+text tool shows hidden layers, and so are the pages whose content decodes to
+gigabytes, which the tool would decode whole. A word whose letters all stand in the output
 in order is counted as split (glyphs far apart for their size, words drawn
 over one another), not lost. --sigterm sends SIGTERM to each run that took
 --slow processor seconds (2) or more, at a third of its time, and expects exit 3 within
@@ -237,6 +238,21 @@ def words(text):
 REFERENCE = {}
 REFERENCE_LOCK = threading.Lock()
 
+# Pages judged by words of their own, not by the library's text tool: the
+# optional-content pages (the tool shows hidden layers), whose words say
+# whether they are hidden, and the pages whose content decodes to gigabytes
+# (the tool would decode them all). name -> (is a hidden word, words needed)
+BOMB_WORDS = {"Words", "before", "the", "bomb", "Second", "page", "words"}
+OWN_WORDS = {
+    "ocmd.pdf": (lambda w: w.startswith("hidden"),
+                 {"shownanyoff", "shownanyon", "shownalloffb", "shownnotb", "shownandnot", "shownpolicyve", "Always",
+                  "here"}),
+    "ocmd-deep.pdf": (lambda w: re.match(r"(and|not)(atbound|pastbound|farpast)$", w) is not None,
+                      {"Always", "here"}),
+    "content-bomb.pdf": (lambda w: False, BOMB_WORDS),
+    "save-bomb.pdf": (lambda w: False, BOMB_WORDS),
+}
+
 
 def reference_words(pdf, pages=None):
     """The words `mutool draw -F txt` reads, once a file (None when it takes
@@ -383,12 +399,11 @@ def judge(run, variant, pdf, limit, memory, pages=None):
             text = output_text(road_type, run.out)
             got = words(text)
             name = os.path.basename(pdf)
-            if name == "ocmd.pdf":
-                want = {w for w in got if w.startswith("hidden")}
+            if name in OWN_WORDS:
+                hidden, need = OWN_WORDS[name]
+                want = {w for w in got if hidden(w)}
                 if want:
                     problems.append("hidden text shown: %s" % " ".join(sorted(want)))
-                need = {"shownanyoff", "shownanyon", "shownalloffb", "shownnotb", "shownandnot", "shownpolicyve",
-                        "Always", "here"}
                 if need - got:
                     problems.append("visible text missing: %s" % " ".join(sorted(need - got)))
             else:

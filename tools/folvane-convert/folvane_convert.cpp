@@ -388,14 +388,16 @@ PdfProbe ProbePdf(const std::string& path, const std::string& userPassword, cons
         return probe;
     }
     int result = 0;
+    std::string lockedWith;
     {
         // The job's own opening says it again, under the file's name; a
         // file refused here gets our reason instead.
         const nsPlatform::CLibraryMessageScope quiet{nsPlatform::CLibraryMessageScope::Quiet()};
-        result = engine.TryPassword(Utf8ToWide(path), userPassword, ownerPassword);
+        result = engine.TryPassword(Utf8ToWide(path), userPassword, ownerPassword, &lockedWith);
     }
     if (result < 0 && result != CMuInterface::kPasswordRefused)
         probe.cause = looksLikePdf ? "it is damaged and cannot be read as a PDF" : "it is not a PDF file";
+    if (result == CMuInterface::kLockedUnreadable) probe.cause = CMuInterface::LockedUnreadableReason(lockedWith);
     if (result >= 0) {
         probe.state = PdfProbe::Opened;
         probe.pageCount = result;

@@ -188,10 +188,12 @@ int RunModelMode(const CArgs& args)
     const long count = engine.Open(path, password, "");
     std::fill(password.begin(), password.end(), '\0');
     if (count < 0) {
-        const char* why = count == CMuInterface::kPasswordRefused ? "needs a password, or the password is wrong"
-                          : count == CMuInterface::kNoContext   ? "cannot initialise the PDF library"
-                                                                : "is damaged or unreadable";
-        std::fprintf(stderr, "folvane-dump: '%s' %s\n", args.file.c_str(), why);
+        const std::string why = count == CMuInterface::kPasswordRefused ? "needs a password, or the password is wrong"
+                                : count == CMuInterface::kNoContext   ? "cannot initialise the PDF library"
+                                : count == CMuInterface::kLockedUnreadable
+                                    ? "is " + CMuInterface::LockedUnreadableReason(engine.LockedWith()).substr(6)
+                                    : "is damaged or unreadable";
+        std::fprintf(stderr, "folvane-dump: '%s' %s\n", args.file.c_str(), why.c_str());
         return 1;
     }
     if (args.page > count) {
@@ -241,7 +243,7 @@ bool NeedsPassword(fz_context* ctx, fz_document* doc)
     int needs = 0;
     fz_var(needs);
     fz_try(ctx)
-        needs = fz_needs_password(ctx, doc);
+        needs = !nsPlatform::UnlockPdfDocument(ctx, pdf_document_from_fz_document(ctx, doc), nullptr);
     fz_catch(ctx)
         needs = 1;
     return needs != 0;
