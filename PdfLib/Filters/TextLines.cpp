@@ -829,18 +829,30 @@ void UpdateBlockMaxSeqNum(std::vector<int>& columnMax, const std::vector<CLayout
 bool IsBlockSeqNumContinuous(int count, const std::vector<CTextLine*>& groupFlows, const std::vector<CLayout*>& gutters,
                              CTextLine* candidate) {
     if (count <= 1) return false;
+    GroupBlockSeqs blocks;
+    for (CTextLine* flow : groupFlows) AppendBlockSeqs(flow, blocks);
+    return IsBlockSeqNumContinuous(count, blocks, gutters, candidate);
+}
+
+void AppendBlockSeqs(CTextLine* flow, GroupBlockSeqs& blocks) {
+    for (CTextBase* b : flow->m_lstChildren) {
+        int bl = -1, bs = 65535;
+        GetBlockMinMaxSeqNum(AsLine(b), bl, bs);
+        blocks.emplace_back(b, bl);
+    }
+}
+
+bool IsBlockSeqNumContinuous(int count, const GroupBlockSeqs& groupBlocks, const std::vector<CLayout*>& gutters,
+                             CTextLine* candidate) {
+    if (count <= 1) return false;
     bool compared = false;
     for (int k = 1; k < count; ++k) {
         bool haveE = false, haveF = false;
         int e = -1, f = 65535;
-        for (CTextLine* flow : groupFlows) {
-            for (CTextBase* b : flow->m_lstChildren) {
-                if (!BlockInColumn(b, gutters, k - 1)) continue;
-                int bl = -1, bs = 65535;
-                GetBlockMinMaxSeqNum(AsLine(b), bl, bs);
-                e = haveE ? std::max(e, bl) : bl;
-                haveE = true;
-            }
+        for (const auto& block : groupBlocks) {
+            if (!BlockInColumn(block.first, gutters, k - 1)) continue;
+            e = haveE ? std::max(e, block.second) : block.second;
+            haveE = true;
         }
         if (!haveE) continue;
         for (CTextBase* b : candidate->m_lstChildren) {
