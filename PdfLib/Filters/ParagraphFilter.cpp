@@ -518,6 +518,8 @@ void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringW
 }
 
 void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
+    // A cancelled job's page is thrown away: it takes no paragraphs.
+    if (StopRequested()) return;
     g_bUseCompress = useCompress;
     g_bLinePerSection = linePerSection;
     SetPageInitials(InitialsOf(*page));

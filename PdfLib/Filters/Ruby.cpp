@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common/JobStop.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using namespace nsPDFData;
@@ -597,7 +598,8 @@ void SetReadings(CTextPage* page, const std::vector<CLineRef>& lines) {
 }  // namespace
 
 void SetRubyOnBase(CTextPage* page, bool keepApart) {
-    if (page == nullptr) return;
+    // A cancelled job's page is thrown away: no readings are looked for.
+    if (page == nullptr || StopRequested()) return;
     JoinVerticalPieces(page);
     std::vector<CLineRef> lines;
     for (CTextBase* node : page->m_lstTexts) CollectLines(node, lines);

@@ -455,10 +455,16 @@ void WordFilter(CTextPage* page) {
     }
     MergeWords(page);
     PushTableInTextList(page, false);
+    // A cancelled job's page is thrown away: each step is left at once.
+    if (StopRequested()) return;
     SubLineByYPos(page);
+    if (StopRequested()) return;
     for (CTextBase* f : page->m_lstTexts) SubLineByXPos(AsLine(f));
+    if (StopRequested()) return;
     SubColumnByYPos(page);
+    if (StopRequested()) return;
     CombineWordLines(page);
+    if (StopRequested()) return;
     page->m_lstTexts.sort(SortByYPos);
     for (CTextBase* f : page->m_lstTexts) AsLine(f)->m_lstChildren.sort(SortByXPos);
     CleanUpFlows(page);

@@ -285,6 +285,7 @@ void SubLineByYPos(CTextPage* page) {
         b = flows.erase(b);
     };
     while (b != flows.end()) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextLine* fa = AsLine(*a);
         CTextLine* fb = AsLine(*b);
         CLayout x = CommonRect(fa->m_layout, fb->m_layout);
