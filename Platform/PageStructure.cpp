@@ -315,6 +315,8 @@ std::vector<pdf_obj*> Memberships(fz_context* ctx, pdf_document* doc) {
     std::vector<pdf_obj*> found;
     const int objects = pdf_xref_len(ctx, doc);
     for (int num = 1; num < objects; ++num) {
+        // A cancel leaves the file as it is; the caller looks again.
+        if ((num & 1023) == 0 && StopRequested()) break;
         pdf_obj* ref = NewReference(ctx, doc, num);
         if (!ref) continue;
         pdf_obj* obj = pdf_resolve_indirect(ctx, ref);
@@ -378,7 +380,7 @@ void EvaluateMemberships(fz_context* ctx, pdf_document* doc) {
         return;
     }
     // A cancelled job reads no page: the file stays as it is.
-    if (visible.size() < memberships.size()) return;
+    if (visible.size() < memberships.size() || StopRequested()) return;
     if (memberships.empty()) return;
     pdf_obj* hidden = nullptr;
     fz_var(hidden);
