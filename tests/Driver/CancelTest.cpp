@@ -241,3 +241,27 @@ TEST(CCancelTest, ReleaseConverterEndsWithinThreeSecondsOfTheSignalInHeavyDrawin
         EXPECT_LE(run.secondsAfterSignal, 3.0) << c.file << " as " << c.signal.type;
     }
 }
+
+// Pages whose layout takes the release converter seconds (tests/fixtures/
+// cancel): the signal lands in the capture of their text, in text-line
+// attributes, in the grouping of words and in the paragraphs, at one moment
+// or another, each of which looks at the cancel as it goes. The job ends
+// within a second, as cancelled, with nothing left.
+TEST(CCancelTest, ReleaseConverterEndsWithinASecondOfTheSignalInLayout) {
+    const struct {
+        const char* file;
+        SignalCase signal;
+    } cases[] = {
+        {"covered-words.pdf", {"docx", SIGTERM, 1.5, false}}, {"covered-words.pdf", {"docx", SIGINT, 4.0, false}},
+        {"leader-lines.pdf", {"docx", SIGINT, 1.5, false}},   {"leader-lines.pdf", {"docx", SIGTERM, 4.0, false}},
+        {"two-column-lines.pdf", {"docx", SIGTERM, 2.0, false}}, {"two-column-lines.pdf", {"txt", SIGINT, 3.0, false}},
+        {"ruby-bases.pdf", {"docx", SIGINT, 2.0, false}},     {"ruby-bases.pdf", {"pptx", SIGTERM, 4.0, false}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string source = std::string(FOLVANE_CANCEL_FIXTURES) + "/" + c.file;
+        const SignalledRun run = RunAndSignal(FOLVANE_RELEASE_CONVERT_TOOL, c.signal, dir.path(), source);
+        ExpectCancelledMidPage(run, c.signal, dir.path(), source);
+        EXPECT_LE(run.secondsAfterSignal, 1.0) << c.file << " as " << c.signal.type << " at " << c.signal.delay;
+    }
+}
