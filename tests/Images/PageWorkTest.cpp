@@ -166,10 +166,11 @@ TEST(CPageWorkTest, ReportCountsOnlyTheDrawingsPastTheDrawingBound) {
         work.Report();
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(c.says), std::string::npos) << c.file << " " << said;
-        if (c.pastBound)
+        if (c.pastBound) {
             EXPECT_NE(said.find(" " + std::to_string(work.DrawingsLeftOut()) + " drawings"), std::string::npos) << said;
-        else
+        } else {
             EXPECT_EQ(said.find("drawings before them"), std::string::npos) << said;
+        }
     }
 }
 
