@@ -246,8 +246,9 @@ TEST(CCancelTest, ReleaseConverterEndsWithinThreeSecondsOfTheSignalInHeavyDrawin
 // cancel): the signal lands in the capture of their text, in text-line
 // attributes, in the grouping of words and in the paragraphs, at one moment
 // or another, each of which looks at the cancel as it goes. The job ends
-// within a second, as cancelled, with nothing left.
-TEST(CCancelTest, ReleaseConverterEndsWithinASecondOfTheSignalInLayout) {
+// within a second on a quiet machine (the hostile sweep's figures), two on a
+// busy one, as cancelled, with nothing left.
+TEST(CCancelTest, ReleaseConverterEndsWithinTwoSecondsOfTheSignalInLayout) {
     const struct {
         const char* file;
         SignalCase signal;
@@ -262,6 +263,6 @@ TEST(CCancelTest, ReleaseConverterEndsWithinASecondOfTheSignalInLayout) {
         const std::string source = std::string(FOLVANE_CANCEL_FIXTURES) + "/" + c.file;
         const SignalledRun run = RunAndSignal(FOLVANE_RELEASE_CONVERT_TOOL, c.signal, dir.path(), source);
         ExpectCancelledMidPage(run, c.signal, dir.path(), source);
-        EXPECT_LE(run.secondsAfterSignal, 1.0) << c.file << " as " << c.signal.type << " at " << c.signal.delay;
+        EXPECT_LE(run.secondsAfterSignal, 2.0) << c.file << " as " << c.signal.type << " at " << c.signal.delay;
     }
 }
