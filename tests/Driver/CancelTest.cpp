@@ -253,10 +253,10 @@ TEST(CCancelTest, ReleaseConverterEndsWithinTwoSecondsOfTheSignalInLayout) {
         const char* file;
         SignalCase signal;
     } cases[] = {
-        {"covered-words.pdf", {"docx", SIGTERM, 1.5, false}}, {"covered-words.pdf", {"docx", SIGINT, 4.0, false}},
-        {"leader-lines.pdf", {"docx", SIGINT, 1.5, false}},   {"leader-lines.pdf", {"docx", SIGTERM, 4.0, false}},
-        {"two-column-lines.pdf", {"docx", SIGTERM, 2.0, false}}, {"two-column-lines.pdf", {"txt", SIGINT, 3.0, false}},
-        {"ruby-bases.pdf", {"docx", SIGINT, 2.0, false}},     {"ruby-bases.pdf", {"pptx", SIGTERM, 4.0, false}},
+        {"covered-words.pdf", {"docx", SIGTERM, 1.0, false}}, {"covered-words.pdf", {"docx", SIGINT, 2.0, false}},
+        {"leader-lines.pdf", {"docx", SIGINT, 1.0, false}},   {"leader-lines.pdf", {"docx", SIGTERM, 2.0, false}},
+        {"two-column-lines.pdf", {"docx", SIGTERM, 2.0, false}}, {"two-column-lines.pdf", {"txt", SIGINT, 1.5, false}},
+        {"ruby-bases.pdf", {"docx", SIGINT, 1.0, false}},     {"ruby-bases.pdf", {"pptx", SIGTERM, 2.0, false}},
     };
     for (const auto& c : cases) {
         TempDir dir;
