@@ -637,6 +637,9 @@ void MergeBlock(CTextLine* target, CTextLine* source, CMergeTarget& merged) {
     }
     source->m_lstChildren.sort(SortByYPos);
     for (auto it = source->m_lstChildren.begin(); it != source->m_lstChildren.end();) {
+        // A cancelled job's page is thrown away; each line placed takes a
+        // look down the target's lines, so a large block takes long.
+        if (StopRequested()) break;
         CTextLine* r = AsLine(*it);
         if (atEnd && ComesBelowAll(lowest, r)) {
             target->m_lstChildren.push_back(r);
