@@ -395,9 +395,14 @@ void SkipRepeatedPages(ConvertModule::TargetObj& job, ConvertModule* module) {
     std::unordered_set<int> seen;
     std::vector<int> kept, repeated;
     kept.reserve(job.pages.size());
+    // One walk of the tree for all of them: a look-up a page took as long
+    // as the pages before it.
+    const std::vector<int> objects = module->m_muInterface.PageObjectNumbers(job.pages);
+    // Cancelled: the job ends at its next look at the cancel.
+    if (objects.size() != job.pages.size()) return;
     for (size_t i = 0; i < job.pages.size(); ++i) {
         const int page = job.pages[i];
-        const int object = module->m_muInterface.PageObjectNumber(page);
+        const int object = objects[i];
         if (object < 0) {
             // The job fails on this page; what follows it is never read.
             kept.insert(kept.end(), job.pages.begin() + static_cast<long>(i), job.pages.end());

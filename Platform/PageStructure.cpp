@@ -306,7 +306,45 @@ void FillPageTree(fz_context* ctx, pdf_document* doc) {
 
 // ---- Optional content membership ----
 
+bool IsMembership(fz_context* ctx, pdf_obj* obj);
+// What a membership makes of its content. An expression nested past
+// kMaxExpressionDepth is not evaluated: its content stays hidden, as the
+// author who wrote a condition for it meant some of it to be, and its page
+// says so.
+enum EVisibility { kShown, kHidden, kTooDeep };
+EVisibility MembershipVisible(fz_context* ctx, pdf_document* doc, pdf_obj* ocmd);
+
+// The values of the membership dictionaries that stand as another's group
+// (the library follows such chains), while the file's are valued: each is
+// valued once, where the library walked the whole chain below every
+// membership of it, and each step past every membership above it, so that
+// a chain of n took some n * n * n steps before any page was read.
+struct CMembershipValues {
+    std::unordered_map<pdf_obj*, bool> known;
+    std::unordered_set<pdf_obj*> open;  // being valued: a cycle
+    int depth = 0;
+};
+thread_local CMembershipValues* t_values = nullptr;
+
+// How many memberships may stand as one another's groups, nested, in one
+// evaluation; deeper, the content is hidden, as its author hid it behind them.
+const int kMaxNestedMemberships = 256;
+
 bool GroupOn(fz_context* ctx, pdf_document* doc, pdf_obj* group) {
+    if (t_values && IsMembership(ctx, group)) {
+        pdf_obj* key = pdf_resolve_indirect(ctx, group);
+        const auto at = t_values->known.find(key);
+        if (at != t_values->known.end()) return at->second;
+        if (t_values->open.count(key) || t_values->depth >= kMaxNestedMemberships) return false;
+        t_values->open.insert(key);
+        ++t_values->depth;
+        // A nested membership too deep to evaluate hides what it holds.
+        const bool value = MembershipVisible(ctx, doc, key) == kShown;
+        --t_values->depth;
+        t_values->open.erase(key);
+        t_values->known.emplace(key, value);
+        return value;
+    }
     int hidden = 0;
     fz_var(hidden);
     fz_try(ctx) {
@@ -317,12 +355,6 @@ bool GroupOn(fz_context* ctx, pdf_document* doc, pdf_obj* group) {
     }
     return !hidden;
 }
-
-// What a membership makes of its content. An expression nested past
-// kMaxExpressionDepth is not evaluated: its content stays hidden, as the
-// author who wrote a condition for it meant some of it to be, and its page
-// says so.
-enum EVisibility { kShown, kHidden, kTooDeep };
 
 // The deepest visibility expression evaluated, in nested arrays less one:
 // real documents nest a few, and /And nested 33 deep is still a condition.
@@ -412,6 +444,8 @@ std::vector<pdf_obj*> Memberships(fz_context* ctx, pdf_document* doc) {
     std::vector<pdf_obj*> found;
     const int objects = pdf_xref_len(ctx, doc);
     for (int num = 1; num < objects; ++num) {
+        // A cancel leaves the file as it is; the caller looks again.
+        if ((num & 1023) == 0 && StopRequested()) break;
         pdf_obj* ref = NewReference(ctx, doc, num);
         if (!ref) continue;
         pdf_obj* obj = pdf_resolve_indirect(ctx, ref);
@@ -461,13 +495,33 @@ void EvaluateMemberships(fz_context* ctx, pdf_document* doc) {
     if (!pdf_is_dict(ctx, properties)) return;
     std::vector<pdf_obj*> memberships;
     std::vector<EVisibility> visible;
+    CMembershipValues values;
     try {
         memberships = Memberships(ctx, doc);
-        // Every value is taken before any dictionary changes.
-        for (pdf_obj* ocmd : memberships) visible.push_back(MembershipVisible(ctx, doc, ocmd));
+        // Every value is taken before any dictionary changes. A chain of
+        // memberships, each the group of the one before, is valued from its
+        // end, so that none waits on the one below it.
+        t_values = &values;
+        for (pdf_obj* ocmd : memberships) {
+            if (StopRequested()) break;
+            std::vector<pdf_obj*> chain;
+            std::unordered_set<pdf_obj*> inChain;
+            for (pdf_obj* at = pdf_dict_get(ctx, ocmd, PDF_NAME(OCGs)); IsMembership(ctx, at);
+                 at = pdf_dict_get(ctx, at, PDF_NAME(OCGs))) {
+                pdf_obj* key = pdf_resolve_indirect(ctx, at);
+                if (values.known.count(key) || !inChain.insert(key).second) break;
+                chain.push_back(key);
+            }
+            for (auto at = chain.rbegin(); at != chain.rend(); ++at) GroupOn(ctx, doc, *at);
+            visible.push_back(MembershipVisible(ctx, doc, ocmd));
+        }
+        t_values = nullptr;
     } catch (...) {
+        t_values = nullptr;
         return;
     }
+    // A cancelled job reads no page: the file stays as it is.
+    if (visible.size() < memberships.size() || StopRequested()) return;
     if (memberships.empty()) return;
     pdf_obj* hidden = nullptr;
     pdf_obj* tooDeep = nullptr;

@@ -17,13 +17,15 @@ void CPageWork::Report() {
         std::fprintf(stderr, "folvane: %s: page %d: ", m_file.c_str(), m_page);
     else
         std::fprintf(stderr, "folvane: page %d: ", m_page);
-    if (m_ended != EEnd::None) {
+    // Drawings refused once the calls passed on ran out are part of what the
+    // page draws after them, not drawings past the drawing bound.
+    if (m_ended != EEnd::None || m_drawingsLeftOut > m_drawingsPastBound) {
         std::fprintf(stderr,
                      "its content asks for more than %ld drawings and texts; what it draws after them was left out "
                      "of the %s",
-                     m_ended == EEnd::Passed ? m_passed : m_calls, m_what);
-        if (m_drawingsLeftOut > 0)
-            std::fprintf(stderr, ", as were the %ld drawings before them past the first %ld", m_drawingsLeftOut,
+                     m_ended == EEnd::Calls ? m_calls : m_passed, m_what);
+        if (m_drawingsPastBound > 0)
+            std::fprintf(stderr, ", as were the %ld drawings before them past the first %ld", m_drawingsPastBound,
                          m_drawings);
         std::fprintf(stderr, "\n");
     }
@@ -31,7 +33,7 @@ void CPageWork::Report() {
         std::fprintf(stderr,
                      "its content asks for more than %ld drawings; for the %s, the %ld drawings after them were left "
                      "out and its text kept\n",
-                     m_drawings, m_what, m_drawingsLeftOut);
+                     m_drawings, m_what, m_drawingsPastBound);
 }
 
 namespace {

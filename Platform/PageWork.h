@@ -67,6 +67,7 @@ public:
             return true;
         }
         ++m_drawingsLeftOut;
+        if (m_drawingsLeft == 0) ++m_drawingsPastBound;
         return false;
     }
     // Whether the run was ended at a bound, so that the rest of the content
@@ -93,6 +94,7 @@ private:
     long m_drawings;
     long m_drawingsLeft;
     long m_drawingsLeftOut = 0;
+    long m_drawingsPastBound = 0;  // of them, those past the drawing bound
     long m_passed;
     long m_passedLeft;
     long m_calls;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -278,6 +280,33 @@ private:
     };
     std::vector<CMeasuredFont> m_measured;
     CMeasuredFont* Measured(fz_context* ctx, fz_font* font, bool create);
+    // The page's blocks by their bottom edge, for InsertLine, which joins a
+    // line to the first block that ends just above it: a look through every
+    // block made a page of many blocks take their number squared. A block
+    // whose bottom is no number joins no line and is not held.
+    // The sheet's styles by font, size and writing mode, each list oldest
+    // first, for LookupStyle: a look down the whole sheet for every span
+    // made a page of many sizes (turned text, whose sizes differ in their
+    // last digits) take their number squared. Built again when the sheet
+    // gained styles another capture made.
+    struct CStyleKey {
+        const fz_font* font;
+        unsigned size;  // the bits of the size
+        int wmode;
+        bool operator==(const CStyleKey& o) const { return font == o.font && size == o.size && wmode == o.wmode; }
+    };
+    struct CStyleKeyHash {
+        size_t operator()(const CStyleKey& k) const
+        {
+            return std::hash<const void*>()(k.font) ^ (std::hash<unsigned>()(k.size) * 31u) ^ static_cast<size_t>(k.wmode);
+        }
+    };
+    std::unordered_map<CStyleKey, std::vector<fz_text_style_s*>, CStyleKeyHash> m_stylesByKey;
+    const fz_text_style_s* m_stylesIndexed = nullptr;  // the sheet's first style when they were indexed
+    static CStyleKey StyleKey(const fz_font* font, float size, int wmode);
+    std::multimap<float, size_t> m_blocksByBottom;
+    std::vector<std::multimap<float, size_t>::iterator> m_blockEntries;  // by block, end() when not held
+    void IndexBlock(size_t block);
 };
 
 // The style trm: the device transform taken first, then the text matrix.
@@ -311,18 +340,46 @@ fz_matrix WithoutTranslation(fz_matrix m)
     return m;
 }
 
+CTextCapture::CStyleKey CTextCapture::StyleKey(const fz_font* font, float size, int wmode)
+{
+    // Sizes that compare equal share a key: 0 and -0 too.
+    if (size == 0)
+        size = 0;
+    unsigned bits = 0;
+    static_assert(sizeof(bits) == sizeof(size), "a float is 32 bits");
+    std::memcpy(&bits, &size, sizeof(bits));
+    return CStyleKey{font, bits, wmode};
+}
+
 fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* span, fz_matrix ctm,
                                           const double rgb[3], bool* created)
 {
     float size = fz_matrix_expansion(fz_concat(WithoutTranslation(span->trm), ctm));
     int wmode = span->wmode;
     *created = false;
-    for (fz_text_style_s* s = m_sheet->styles; s; s = s->next) {
-        if (s->font != span->font || s->size != size || s->wmode != wmode || s->script != 0)
-            continue;
-        if (rgb[0] < -1 || (std::fabs(rgb[0] - s->rgb[0]) < 0.001 && std::fabs(rgb[1] - s->rgb[1]) < 0.001 &&
-                            std::fabs(rgb[2] - s->rgb[2]) < 0.001))
-            return s;
+    if (m_sheet->styles != m_stylesIndexed) {
+        m_stylesByKey.clear();
+        std::vector<fz_text_style_s*> all;
+        for (fz_text_style_s* s = m_sheet->styles; s; s = s->next)
+            all.push_back(s);
+        for (auto s = all.rbegin(); s != all.rend(); ++s)
+            if (!std::isnan((*s)->size))
+                m_stylesByKey[StyleKey((*s)->font, (*s)->size, (*s)->wmode)].push_back(*s);
+        m_stylesIndexed = m_sheet->styles;
+    }
+    // A size that is no number equals no style's.
+    std::vector<fz_text_style_s*>* same = nullptr;
+    if (!std::isnan(size)) {
+        same = &m_stylesByKey[StyleKey(span->font, size, wmode)];
+        // The newest first, as down the sheet.
+        for (auto at = same->rbegin(); at != same->rend(); ++at) {
+            fz_text_style_s* s = *at;
+            if (s->script != 0)
+                continue;
+            if (rgb[0] < -1 || (std::fabs(rgb[0] - s->rgb[0]) < 0.001 && std::fabs(rgb[1] - s->rgb[1]) < 0.001 &&
+                                std::fabs(rgb[2] - s->rgb[2]) < 0.001))
+                return s;
+        }
     }
     auto style = std::make_unique<fz_text_style_s>();
     style->id = m_sheet->maxid;
@@ -340,6 +397,9 @@ fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* 
     fz_keep_font(ctx, span->font);
     style->next = m_sheet->styles;
     m_sheet->styles = style.release();
+    if (same)
+        same->push_back(m_sheet->styles);
+    m_stylesIndexed = m_sheet->styles;
     ++m_sheet->maxid;
     *created = true;
     return m_sheet->styles;
@@ -660,6 +720,17 @@ void CTextCapture::AppendSpan(fz_text_line_s& line, fz_text_span_s& span)
     span = fz_text_span_s();
 }
 
+void CTextCapture::IndexBlock(size_t block)
+{
+    if (block < m_blockEntries.size() && m_blockEntries[block] != m_blocksByBottom.end())
+        m_blocksByBottom.erase(m_blockEntries[block]);
+    if (block >= m_blockEntries.size())
+        m_blockEntries.resize(block + 1, m_blocksByBottom.end());
+    const float bottom = m_page->blocks[block].bbox.y1;
+    m_blockEntries[block] =
+        std::isnan(bottom) ? m_blocksByBottom.end() : m_blocksByBottom.emplace(bottom, block);
+}
+
 void CTextCapture::InsertLine(fz_text_line_s& line)
 {
     nsTextDetail::JoinTrackedLetters(line);
@@ -667,23 +738,39 @@ void CTextCapture::InsertLine(fz_text_line_s& line)
         return;
     const fz_text_span_s& first = line.spans.front();
     float size = (!first.text.empty() && first.style) ? first.style->size : 1;
-    fz_text_block* target = nullptr;
-    for (fz_text_block& block : m_page->blocks) {
-        float dy = line.bbox.y0 - block.bbox.y1;
-        if (dy > -1.5f * size && dy < 0.5f * size && line.bbox.x0 <= block.bbox.x1 &&
-            line.bbox.x1 >= block.bbox.x0 &&
-            std::fabs(line.bbox.x0 - block.bbox.x0) < (block.bbox.x1 - block.bbox.x0) / 2) {
-            target = &block;
-            break;
+    std::vector<fz_text_block>& blocks = m_page->blocks;
+    // Blocks another capture of the page added: held from the start again.
+    if (m_blockEntries.size() != blocks.size()) {
+        m_blocksByBottom.clear();
+        m_blockEntries.assign(blocks.size(), m_blocksByBottom.end());
+        for (size_t i = 0; i < blocks.size(); ++i)
+            IndexBlock(i);
+    }
+    // The blocks whose bottom is within the reach of the rule below, a little
+    // widened for the rounding of its difference; the rule itself decides.
+    size_t found = blocks.size();
+    const float low = line.bbox.y0 - 0.5f * size, high = line.bbox.y0 + 1.5f * size;
+    if (low <= high) {
+        const float slack = 1e-5f * (std::fabs(line.bbox.y0) + 2 * std::fabs(size)) + 1e-30f;
+        for (auto at = m_blocksByBottom.lower_bound(low - slack), end = m_blocksByBottom.upper_bound(high + slack);
+             at != end; ++at) {
+            if (at->second >= found)
+                continue;
+            const fz_text_block& block = blocks[at->second];
+            float dy = line.bbox.y0 - block.bbox.y1;
+            if (dy > -1.5f * size && dy < 0.5f * size && line.bbox.x0 <= block.bbox.x1 &&
+                line.bbox.x1 >= block.bbox.x0 &&
+                std::fabs(line.bbox.x0 - block.bbox.x0) < (block.bbox.x1 - block.bbox.x0) / 2)
+                found = at->second;
         }
     }
-    if (!target) {
-        m_page->blocks.emplace_back();
-        target = &m_page->blocks.back();
-    }
+    if (found == blocks.size())
+        blocks.emplace_back();
+    fz_text_block* target = &blocks[found];
     target->bbox = UnionBox(target->bbox, line.bbox);
     target->lines.push_back(std::move(line));
     line = fz_text_line_s();
+    IndexBlock(found);
 }
 
 bool CTextCapture::FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3]) noexcept

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "PdfLib/Capture/PageCapture.h"
 #include "PdfLib/Engine/OcrEngine.h"
 #include "PdfLib/Engine/OcrPipeline.h"
@@ -284,6 +285,77 @@ int CMuInterface::TryPassword(const std::wstring& path, const std::string& userP
     }
     fz_drop_context(ctx);
     return static_cast<int>(result);
+}
+
+namespace {
+
+// The object numbers of the page tree's pages in order, when every node's
+// count is the number of pages under it: then the library's look-up of the
+// n-th page, which skips whole nodes by their counts, finds the n-th of
+// them. Empty when a count or the tree's shape says otherwise (a cycle, a
+// node nested past the library's bound), where only the library's own
+// look-up, page by page, finds what it finds. The kids are told apart as
+// the library's look-up tells them.
+std::vector<int> PageObjectsInOrder(fz_context* ctx, pdf_document* doc) {
+    const int kMaxTreeDepth = 100;  // below the library's own bound on the tree's depth
+    std::vector<int> pages;
+    pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+    if (!pdf_is_dict(ctx, root)) return pages;
+    struct Node {
+        pdf_obj* node;
+        int next;  // the kid to look at next
+        size_t first;  // pages found before the node
+    };
+    std::vector<Node> path{{root, 0, 0}};
+    std::vector<pdf_obj*> open{pdf_resolve_indirect(ctx, root)};
+    while (!path.empty()) {
+        Node& at = path.back();
+        pdf_obj* kids = pdf_dict_get(ctx, at.node, PDF_NAME(Kids));
+        if (at.next >= pdf_array_len(ctx, kids)) {
+            if (pdf_dict_get_int(ctx, at.node, PDF_NAME(Count)) != static_cast<long long>(pages.size() - at.first))
+                return std::vector<int>();
+            path.pop_back();
+            open.pop_back();
+            continue;
+        }
+        pdf_obj* kid = pdf_array_get(ctx, kids, at.next++);
+        pdf_obj* type = pdf_dict_get(ctx, kid, PDF_NAME(Type));
+        const bool node = type ? pdf_name_eq(ctx, type, PDF_NAME(Pages))
+                               : pdf_dict_get(ctx, kid, PDF_NAME(Kids)) && !pdf_dict_get(ctx, kid, PDF_NAME(MediaBox));
+        if (!node) {
+            pages.push_back(pdf_to_num(ctx, kid));
+            continue;
+        }
+        pdf_obj* resolved = pdf_resolve_indirect(ctx, kid);
+        if (static_cast<int>(path.size()) >= kMaxTreeDepth || !resolved ||
+            std::find(open.begin(), open.end(), resolved) != open.end())
+            return std::vector<int>();
+        path.push_back({kid, 0, pages.size()});
+        open.push_back(resolved);
+    }
+    return pages;
+}
+
+}  // namespace
+
+std::vector<int> CMuInterface::PageObjectNumbers(const std::vector<int>& pages) {
+    std::vector<int> numbers;
+    if (!m_pContext || !m_pDocument) return std::vector<int>(pages.size(), -1);
+    std::vector<int> inOrder;
+    try {
+        inOrder = PageObjectsInOrder(m_pContext, m_pDocument);
+    } catch (const std::bad_alloc&) {
+        inOrder.clear();
+    }
+    numbers.reserve(pages.size());
+    for (int page : pages) {
+        if (StopRequested()) return std::vector<int>();
+        if (!inOrder.empty())
+            numbers.push_back(page >= 1 && static_cast<size_t>(page) <= inOrder.size() ? inOrder[page - 1] : -1);
+        else
+            numbers.push_back(PageObjectNumber(page));
+    }
+    return numbers;
 }
 
 int CMuInterface::PageObjectNumber(int page) {

@@ -170,6 +170,10 @@ public:
     // tells a page object that the page tree lists at several places; 0 for
     // a page that is no object of its own, -1 when the tree has no such page.
     int PageObjectNumber(int page);
+    // PageObjectNumber of each of pages, found in one walk of the page tree
+    // where its counts allow (else page by page); empty when a cancel of the
+    // job stopped it.
+    std::vector<int> PageObjectNumbers(const std::vector<int>& pages);
     // Whether the file lacks the content of page `page` (1-based) of the
     // open document: a content stream the page names that is not in the
     // file, or one cut off by the end of the file (a download or copy that

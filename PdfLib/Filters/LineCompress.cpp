@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "Common/JobStop.h"
 #include "Common/WordGap.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/LeaderTab.h"
@@ -343,6 +344,8 @@ bool SharedEdge(std::vector<float> values, float tolerance, float& edge) {
 void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc measure) {
     std::vector<LineGaps> gaps;
     for (CTextLine* line : lines) {
+        // A cancelled job marks no more gaps: each line's are measured.
+        if ((gaps.size() & 255) == 255 && StopRequested()) return;
         line->m_justifiedGap = 0;
         gaps.push_back(GapsOf(*line, measure));
     }

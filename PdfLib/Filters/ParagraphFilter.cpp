@@ -7,6 +7,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/Initials.h"
+#include "Common/JobStop.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/ColumnRunOn.h"
 #include "PdfLib/Filters/ParagraphStarts.h"
@@ -295,6 +296,13 @@ void linesToSection(CTextLine* block, float rightLimit, float followTop, Compres
     size_t i = 0;
     while (i < lines.size()) {
         size_t end = i;
+        if (StopRequested()) {
+            // The job is cancelled: what is left is held, not laid out.
+            CTextLine* rest = NewSection(block);
+            rest->m_lstChildren.insert(rest->m_lstChildren.end(), lines.begin() + static_cast<long>(i), lines.end());
+            block->m_lstChildren.push_back(rest);
+            return;
+        }
         if (!g_bLinePerSection) {
             RepairFlatLine(lines, i, followTop, measure);
             end = ScanParagraph(lines, i, followTop, hang, measure, page);
@@ -514,6 +522,8 @@ void calculateTextboxFormat(CTextBox* box, CompressedFontList& fonts, GetStringW
 }
 
 void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
+    // A cancelled job's page is thrown away: it takes no paragraphs.
+    if (StopRequested()) return;
     g_bUseCompress = useCompress;
     g_bLinePerSection = linePerSection;
     // The page's state for the paragraph building, handed down to every step.

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "Common/JobStop.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using namespace nsPDFData;
@@ -102,7 +103,8 @@ void MarkNode(CTextBase* node) {
 }  // namespace
 
 void MarkRaisedWords(CTextPage* page) {
-    if (page == nullptr) return;
+    // A cancelled job's page is thrown away: no words are marked.
+    if (page == nullptr || StopRequested()) return;
     for (CTextBase* node : page->m_lstTexts) MarkNode(node);
     for (CTextBox* box : page->m_vecTextBoxes)
         if (box != nullptr) MarkNode(box->m_pText);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common/JobStop.h"
 #include "Common/Script.h"
 #include "Common/WordGap.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -575,7 +576,8 @@ void SetReadings(CTextPage* page, const std::vector<CLineRef>& lines) {
 }  // namespace
 
 void SetRubyOnBase(CTextPage* page, bool keepApart) {
-    if (page == nullptr) return;
+    // A cancelled job's page is thrown away: no readings are looked for.
+    if (page == nullptr || StopRequested()) return;
     JoinVerticalPieces(page);
     std::vector<CLineRef> lines;
     for (CTextBase* node : page->m_lstTexts) CollectLines(node, lines);

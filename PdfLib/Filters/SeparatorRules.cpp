@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Common/JobStop.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using nsPDFData::CColor;
@@ -182,6 +183,7 @@ bool BorderDrawsRule(const Rule& rule, const Paragraph& p) {
 }  // namespace
 
 void SeparatorRulesToBorders(CTextPage* page) {
+    if (StopRequested()) return;  // the job was cancelled: the page is thrown away
     std::vector<Paragraph> sections;
     CollectSections(page, sections);
     if (sections.empty()) return;

@@ -317,7 +317,8 @@ void CombineWordLines(CTextPage* page) {
         int groupMin = 0, groupMax = 0;
         GetMinMaxSeq(a, groupMin, groupMax);
         std::vector<CTextLine*> group{a};
-        std::vector<int> columnMax;
+        GroupBlockSeqs groupBlocks;
+        AppendBlockSeqs(a, groupBlocks);
         enum { kRanOut, kClosed, kSkipB, kAbandoned } outcome = kRanOut;
         auto it = std::next(groupStart);
         for (; it != flows.end(); ++it) {
@@ -350,7 +351,7 @@ void CombineWordLines(CTextPage* page) {
             GetMinMaxSeq(b, bMin, bMax);
             if (k == n && k >= 3) {
                 MergeCommonWhiteSpace(gutters, bg, merged, k, gi, bi);
-                join = (bMin < groupMax && bMax > groupMin) || IsBlockSeqNumContinuous(n, group, merged, b);
+                join = (bMin < groupMax && bMax > groupMin) || IsBlockSeqNumContinuous(n, groupBlocks, merged, b);
             } else if (k == 2 && gutters.size() == 2 && bg.size() == 2) {
                 MergeCommonWhiteSpace(gutters, bg, merged, k, gi, bi);
                 join = true;
@@ -361,10 +362,10 @@ void CombineWordLines(CTextPage* page) {
                 break;
             }
             group.push_back(b);
+            AppendBlockSeqs(b, groupBlocks);
             CopyWhiteSpace(merged, gutters);
             groupMin = std::min(groupMin, bMin);
             groupMax = std::max(groupMax, bMax);
-            UpdateBlockMaxSeqNum(columnMax, gutters, static_cast<int>(gutters.size()), a, b);
         }
         if (outcome == kAbandoned) {
             ClearWhiteSpace(gutters);
@@ -454,10 +455,16 @@ void WordFilter(CTextPage* page) {
     }
     MergeWords(page);
     PushTableInTextList(page, false);
+    // A cancelled job's page is thrown away: each step is left at once.
+    if (StopRequested()) return;
     SubLineByYPos(page);
+    if (StopRequested()) return;
     for (CTextBase* f : page->m_lstTexts) SubLineByXPos(AsLine(f));
+    if (StopRequested()) return;
     SubColumnByYPos(page);
+    if (StopRequested()) return;
     CombineWordLines(page);
+    if (StopRequested()) return;
     page->m_lstTexts.sort(SortByYPos);
     for (CTextBase* f : page->m_lstTexts) AsLine(f)->m_lstChildren.sort(SortByXPos);
     CleanUpFlows(page);

@@ -285,6 +285,7 @@ void SubLineByYPos(CTextPage* page) {
         b = flows.erase(b);
     };
     while (b != flows.end()) {
+        if (StopRequested()) break;  // the job was cancelled
         CTextLine* fa = AsLine(*a);
         CTextLine* fb = AsLine(*b);
         CLayout x = CommonRect(fa->m_layout, fb->m_layout);
@@ -636,6 +637,9 @@ void MergeBlock(CTextLine* target, CTextLine* source, CMergeTarget& merged) {
     }
     source->m_lstChildren.sort(SortByYPos);
     for (auto it = source->m_lstChildren.begin(); it != source->m_lstChildren.end();) {
+        // A cancelled job's page is thrown away; each line placed takes a
+        // look down the target's lines, so a large block takes long.
+        if (StopRequested()) break;
         CTextLine* r = AsLine(*it);
         if (atEnd && ComesBelowAll(lowest, r)) {
             target->m_lstChildren.push_back(r);
@@ -829,18 +833,30 @@ void UpdateBlockMaxSeqNum(std::vector<int>& columnMax, const std::vector<CLayout
 bool IsBlockSeqNumContinuous(int count, const std::vector<CTextLine*>& groupFlows, const std::vector<CLayout*>& gutters,
                              CTextLine* candidate) {
     if (count <= 1) return false;
+    GroupBlockSeqs blocks;
+    for (CTextLine* flow : groupFlows) AppendBlockSeqs(flow, blocks);
+    return IsBlockSeqNumContinuous(count, blocks, gutters, candidate);
+}
+
+void AppendBlockSeqs(CTextLine* flow, GroupBlockSeqs& blocks) {
+    for (CTextBase* b : flow->m_lstChildren) {
+        int bl = -1, bs = 65535;
+        GetBlockMinMaxSeqNum(AsLine(b), bl, bs);
+        blocks.emplace_back(b, bl);
+    }
+}
+
+bool IsBlockSeqNumContinuous(int count, const GroupBlockSeqs& groupBlocks, const std::vector<CLayout*>& gutters,
+                             CTextLine* candidate) {
+    if (count <= 1) return false;
     bool compared = false;
     for (int k = 1; k < count; ++k) {
         bool haveE = false, haveF = false;
         int e = -1, f = 65535;
-        for (CTextLine* flow : groupFlows) {
-            for (CTextBase* b : flow->m_lstChildren) {
-                if (!BlockInColumn(b, gutters, k - 1)) continue;
-                int bl = -1, bs = 65535;
-                GetBlockMinMaxSeqNum(AsLine(b), bl, bs);
-                e = haveE ? std::max(e, bl) : bl;
-                haveE = true;
-            }
+        for (const auto& block : groupBlocks) {
+            if (!BlockInColumn(block.first, gutters, k - 1)) continue;
+            e = haveE ? std::max(e, block.second) : block.second;
+            haveE = true;
         }
         if (!haveE) continue;
         for (CTextBase* b : candidate->m_lstChildren) {

@@ -8,6 +8,7 @@
 // Gutter lists own their rectangles.
 
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "Common/BaseData.h"
@@ -121,6 +122,15 @@ void UpdateBlockMaxSeqNum(std::vector<int>& columnMax, const std::vector<nsPDFDa
 // number follows the group's last number directly (and at least one column
 // was compared).
 bool IsBlockSeqNumContinuous(int count, const std::vector<nsPDFData::CTextLine*>& groupFlows,
+                             const std::vector<nsPDFData::CLayout*>& gutters, nsPDFData::CTextLine* candidate);
+// The blocks of a group's flows with the largest number of each, as the
+// overload below takes them.
+typedef std::vector<std::pair<const nsPDFData::CTextBase*, int>> GroupBlockSeqs;
+void AppendBlockSeqs(nsPDFData::CTextLine* flow, GroupBlockSeqs& blocks);
+// The same test, of the group's blocks as AppendBlockSeqs listed them: a
+// caller that grows a group flow by flow lists each block once, where the
+// test of each candidate took again every word of the group.
+bool IsBlockSeqNumContinuous(int count, const GroupBlockSeqs& groupBlocks,
                              const std::vector<nsPDFData::CLayout*>& gutters, nsPDFData::CTextLine* candidate);
 
 // --- Shared by the filters --------------------------------------------------

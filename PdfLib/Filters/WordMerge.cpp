@@ -4,8 +4,11 @@
 #include <iterator>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Common/Initials.h"
+#include "Common/JobStop.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextLines.h"
 #include "PdfLib/Filters/TextTree.h"
@@ -34,8 +37,6 @@ int FlowSeq(const CTextBase* flow) {
     const CTextWord* w = FirstWord(FirstLine(dynamic_cast<const CTextLine*>(flow)));
     return w == nullptr ? 0 : w->m_seqNum;
 }
-
-bool SortBySequenceNum(const CTextBase* a, const CTextBase* b) { return FlowSeq(a) < FlowSeq(b); }
 
 }  // namespace
 
@@ -121,7 +122,17 @@ void LineMinMaxSeq(const CTextLine* line, int& smallest, int& largest) {
 
 void MergeWords(CTextPage* page) {
     NodeList& flows = page->m_lstTexts;
-    flows.sort(SortBySequenceNum);
+    // Sorted by each flow's number taken once, in the list's stable order:
+    // the list's own sort took it again at every comparison.
+    std::vector<std::pair<int, CTextBase*>> keyed;
+    keyed.reserve(flows.size());
+    for (CTextBase* flow : flows) keyed.emplace_back(FlowSeq(flow), flow);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<int, CTextBase*>& x, const std::pair<int, CTextBase*>& y) {
+                         return x.first < y.first;
+                     });
+    auto at = flows.begin();
+    for (const auto& entry : keyed) *at++ = entry.second;
     if (flows.size() < 2) return;
     auto a = flows.begin();
     auto b = std::next(a);
@@ -146,6 +157,7 @@ void MergeWords(CTextPage* page) {
         b = flows.erase(b);
     };
     while (b != flows.end()) {
+        if (StopRequested()) break;  // the job was cancelled
         const bool spliced = seqKnown;
         seqKnown = false;
         CTextLine* fa = AsLine(*a);

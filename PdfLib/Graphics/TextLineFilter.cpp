@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/JobStop.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 
 using nsPDFData::CGraphicsLine;
@@ -100,6 +101,67 @@ bool ApplyRectangleToWords(CTextLine* line, const CGraphicsLine* shape) {
     return used;
 }
 
+// A list of nodes with, at each place, the farthest edge (by Edge) of the
+// node there and every node before it. A scan that passes over each node
+// whose edge falls short of a mark starts at once at First(mark): every node
+// before it falls short. Without it each drawn line scanned the page's text
+// from its top, and a page of many lines and many words took their product.
+class CReachIndex {
+public:
+    template <class Edge>
+    CReachIndex(const std::list<CTextBase*>& nodes, Edge edge) : m_nodes(nodes.begin(), nodes.end()) {
+        m_reach.reserve(m_nodes.size());
+        float reach = -HUGE_VALF;
+        for (const CTextBase* node : m_nodes) {
+            const float at = edge(node->m_layout);
+            // A node without a number is never passed over.
+            reach = std::isnan(at) ? HUGE_VALF : std::max(reach, at);
+            m_reach.push_back(reach);
+        }
+    }
+    size_t First(float mark) const {
+        return static_cast<size_t>(std::lower_bound(m_reach.begin(), m_reach.end(), mark) - m_reach.begin());
+    }
+    size_t Size() const { return m_nodes.size(); }
+    CTextBase* operator[](size_t i) const { return m_nodes[i]; }
+
+private:
+    std::vector<CTextBase*> m_nodes;
+    std::vector<float> m_reach;  // never decreasing
+};
+
+// The page's text flows, their blocks and the blocks' lines, each level
+// indexed by the edge its scan passes over: the bottom of flows and lines,
+// the right of blocks (or, for the fills, the middle of flows and lines).
+class CTextIndex {
+public:
+    template <class Vertical>
+    CTextIndex(const CTextPage* page, Vertical vertical) : m_flows(page->m_lstTexts, vertical) {
+        m_blocks.reserve(m_flows.Size());
+        m_lines.resize(m_flows.Size());
+        for (size_t i = 0; i < m_flows.Size(); ++i) {
+            static const std::list<CTextBase*> kNone;
+            const CTextLine* flow = AsLine(m_flows[i]);
+            m_blocks.emplace_back(flow ? flow->m_lstChildren : kNone, Right);
+            for (size_t j = 0; j < m_blocks.back().Size(); ++j) {
+                const CTextLine* block = AsLine(m_blocks.back()[j]);
+                m_lines[i].emplace_back(block ? block->m_lstChildren : kNone, vertical);
+            }
+        }
+    }
+    const CReachIndex& Flows() const { return m_flows; }
+    const CReachIndex& Blocks(size_t flow) const { return m_blocks[flow]; }
+    const CReachIndex& Lines(size_t flow, size_t block) const { return m_lines[flow][block]; }
+
+private:
+    CReachIndex m_flows;
+    std::vector<CReachIndex> m_blocks;
+    std::vector<std::vector<CReachIndex>> m_lines;
+};
+
+// How many drawn lines or fills are matched between two looks at the cancel.
+const size_t kShapesBetweenStopChecks = 64;
+
 }  // namespace
 
 void GetTextAttrGraphics(CTextPage* page, std::list<CGraphicsLine*>& lines, std::vector<CGraphicsLine*>& rectangles,
@@ -114,23 +176,33 @@ void GetTextAttrGraphics(CTextPage* page, std::list<CGraphicsLine*>& lines, std:
 }
 
 void SetLinesForTexts(std::list<CGraphicsLine*>& lines, CTextPage* page) {
+    if (lines.empty()) return;
+    const CTextIndex index(page, Bottom);
+    size_t matched = 0;
     for (CGraphicsLine* shape : lines) {
+        if (++matched % kShapesBetweenStopChecks == 0 && StopRequested()) return;
         const CLineObject* segment = shape->m_vecLines[0];
         const CLayout& b = segment->m_bbox;
         bool used = false;
-        for (CTextBase* flowNode : page->m_lstTexts) {
+        const CReachIndex& flows = index.Flows();
+        for (size_t i = flows.First(Top(b)); i < flows.Size(); ++i) {
+            CTextBase* flowNode = flows[i];
             const CLayout& f = flowNode->m_layout;
             if (Top(b) > Bottom(f)) continue;
             if (Top(f) > Top(b)) break;
             CTextLine* flow = AsLine(flowNode);
             if (!flow) continue;
-            for (CTextBase* blockNode : flow->m_lstChildren) {
+            const CReachIndex& blocks = index.Blocks(i);
+            for (size_t j = blocks.First(Left(b)); j < blocks.Size(); ++j) {
+                CTextBase* blockNode = blocks[j];
                 const CLayout& k = blockNode->m_layout;
                 if (Left(b) > Right(k)) continue;
                 if (Left(k) > Right(b)) break;
                 CTextLine* block = AsLine(blockNode);
                 if (!block) continue;
-                for (CTextBase* lineNode : block->m_lstChildren) {
+                const CReachIndex& blockLines = index.Lines(i, j);
+                for (size_t m = blockLines.First(Top(b)); m < blockLines.Size(); ++m) {
+                    CTextBase* lineNode = blockLines[m];
                     const CLayout& l = lineNode->m_layout;
                     if (Top(b) > Bottom(l)) continue;
                     if (Top(l) > Top(b)) break;
@@ -151,22 +223,32 @@ void SetLinesForTexts(std::list<CGraphicsLine*>& lines, CTextPage* page) {
 }
 
 void SetRectanglesForTexts(std::vector<CGraphicsLine*>& rectangles, CTextPage* page) {
+    if (rectangles.empty()) return;
+    const CTextIndex index(page, [](const CLayout& t) { return Top(t) + 0.5f * Height(t); });
+    size_t matched = 0;
     for (CGraphicsLine* shape : rectangles) {
+        if (++matched % kShapesBetweenStopChecks == 0 && StopRequested()) return;
         const CLayout& r = shape->m_layout;
         bool used = false;
-        for (CTextBase* flowNode : page->m_lstTexts) {
+        const CReachIndex& flows = index.Flows();
+        for (size_t i = flows.First(Top(r)); i < flows.Size(); ++i) {
+            CTextBase* flowNode = flows[i];
             const CLayout& f = flowNode->m_layout;
             if (Top(r) > Top(f) + 0.5f * Height(f)) continue;
             if (Top(f) > Bottom(r)) break;
             CTextLine* flow = AsLine(flowNode);
             if (!flow) continue;
-            for (CTextBase* blockNode : flow->m_lstChildren) {
+            const CReachIndex& blocks = index.Blocks(i);
+            for (size_t j = blocks.First(Left(r)); j < blocks.Size(); ++j) {
+                CTextBase* blockNode = blocks[j];
                 const CLayout& k = blockNode->m_layout;
                 if (Left(r) > Right(k)) continue;
                 if (Left(k) > Right(r)) break;
                 CTextLine* block = AsLine(blockNode);
                 if (!block) continue;
-                for (CTextBase* lineNode : block->m_lstChildren) {
+                const CReachIndex& blockLines = index.Lines(i, j);
+                for (size_t m = blockLines.First(Top(r)); m < blockLines.Size(); ++m) {
+                    CTextBase* lineNode = blockLines[m];
                     const CLayout& l = lineNode->m_layout;
                     if (Top(r) > Top(l) + 0.5f * Height(l)) continue;
                     if (Top(l) > Bottom(r)) break;

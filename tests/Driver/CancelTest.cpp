@@ -241,3 +241,28 @@ TEST(CCancelTest, ReleaseConverterEndsWithinThreeSecondsOfTheSignalInHeavyDrawin
         EXPECT_LE(run.secondsAfterSignal, 3.0) << c.file << " as " << c.signal.type;
     }
 }
+
+// Pages whose layout takes the release converter seconds (tests/fixtures/
+// cancel): the signal lands in the capture of their text, in text-line
+// attributes, in the grouping of words and in the paragraphs, at one moment
+// or another, each of which looks at the cancel as it goes. The job ends
+// within a second on a quiet machine (the hostile sweep's figures), two on a
+// busy one, as cancelled, with nothing left.
+TEST(CCancelTest, ReleaseConverterEndsWithinTwoSecondsOfTheSignalInLayout) {
+    const struct {
+        const char* file;
+        SignalCase signal;
+    } cases[] = {
+        {"covered-words.pdf", {"docx", SIGTERM, 1.0, false}}, {"covered-words.pdf", {"docx", SIGINT, 2.0, false}},
+        {"leader-lines.pdf", {"docx", SIGINT, 1.0, false}},   {"leader-lines.pdf", {"docx", SIGTERM, 2.0, false}},
+        {"two-column-lines.pdf", {"docx", SIGTERM, 2.0, false}}, {"two-column-lines.pdf", {"txt", SIGINT, 1.5, false}},
+        {"ruby-bases.pdf", {"docx", SIGINT, 1.0, false}},     {"ruby-bases.pdf", {"pptx", SIGTERM, 2.0, false}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string source = std::string(FOLVANE_CANCEL_FIXTURES) + "/" + c.file;
+        const SignalledRun run = RunAndSignal(FOLVANE_RELEASE_CONVERT_TOOL, c.signal, dir.path(), source);
+        ExpectCancelledMidPage(run, c.signal, dir.path(), source);
+        EXPECT_LE(run.secondsAfterSignal, 2.0) << c.file << " as " << c.signal.type << " at " << c.signal.delay;
+    }
+}

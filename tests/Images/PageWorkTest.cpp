@@ -142,6 +142,38 @@ TEST(CPageWorkTest, ContentPastTheBoundIsCutAfterWhatCameFirst) {
     }
 }
 
+// The report counts as drawings past the drawing bound only those: a form
+// fanned out to ten thousand words, each inside its forms' clips, that runs
+// out of the calls passed on refuses the next clip as part of what it draws
+// after them (once reported as "the 1 drawings before them").
+TEST(CPageWorkTest, ReportCountsOnlyTheDrawingsPastTheDrawingBound) {
+    const long kAll = 1000000000;
+    const struct {
+        const char* file;
+        long drawings, passed, calls;
+        const char* says;
+        bool pastBound;  // names drawings past the drawing bound
+    } cases[] = {
+        {"/reduced/fan-out-words.pdf", kAll, 50, kAll, "more than 50 drawings and texts", false},
+        {"/reduced/fan-out-lines.pdf", kAll, 5000, kAll, "more than 5000 drawings and texts", false},
+        {"/reduced/fan-out-lines.pdf", 3, kAll, 5000, "more than 5000 drawings and texts", true},
+        {"/reduced/fan-out-lines.pdf", 3, kAll, kAll, "more than 3 drawings; for the page", true},
+    };
+    for (const auto& c : cases) {
+        CPageWork work(c.drawings, c.passed, c.calls);
+        CDrawnPage counted(kWorkHostileFixtures + c.file, 1.0f, &work);
+        testing::internal::CaptureStderr();
+        work.Report();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.file << " " << said;
+        if (c.pastBound) {
+            EXPECT_NE(said.find(" " + std::to_string(work.DrawingsLeftOut()) + " drawings"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said.find("drawings before them"), std::string::npos) << said;
+        }
+    }
+}
+
 // An ordinary page just past the bound of drawings (a scatter plot of
 // 420,000 markers, its axis labels and caption drawn after them, as plotting
 // programs do): the markers past the bound are left out, the run goes on,

@@ -23,6 +23,14 @@ over one another), not lost. --sigterm sends SIGTERM to each run that took
 3 s and nothing left. Also runs the 100,000-form chain (written into a
 temporary folder) and the vertical Japanese page of tests/fixtures/text, and
 the cut copies' ranges of whole pages.
+
+--scaling runs instead the layout families (make_fixtures.py --scaling: each
+family at two sizes, a doubling apart) through --variants (docx and txt by
+default) and checks that the larger takes at most --doubling (2.2) times the
+processor seconds of the smaller (runs under half a second are not judged);
+with --sigterm it then signals each larger run, SIGTERM and SIGINT, at a
+third and two thirds of its time, and expects exit 3 within --cancel seconds
+(1) and nothing left. A table of the figures follows.
 """
 import argparse
 import csv
@@ -306,7 +314,7 @@ def cpu_seconds(pid):
         return 0.0
 
 
-def convert(tool, variant, pdf, core, limit, work, pages=None, term_after=None):
+def convert(tool, variant, pdf, core, limit, work, pages=None, term_after=None, term_signal=signal.SIGTERM):
     label, road_type, options, _ = variant
     run = Run()
     run.label, run.pdf = label, pdf
@@ -338,7 +346,7 @@ def convert(tool, variant, pdf, core, limit, work, pages=None, term_after=None):
         if converter is None:
             converter = child_of(child.pid)
         if converter and term_after is not None and run.term_at is None and now - start >= term_after:
-            os.kill(converter, signal.SIGTERM)
+            os.kill(converter, term_signal)
             run.term_at = now
         if now > deadline or (converter and term_after is None and cpu_seconds(converter) > limit * 3):
             try:
@@ -466,6 +474,91 @@ def parallel(jobs, cores, work_fn):
     return results
 
 
+def scaling(a, tool, cores):
+    """The layout families at two sizes: time per doubling, then the cancel
+    table. Returns the exit status."""
+    work = tempfile.mkdtemp(prefix="folvane-scaling-")
+    subprocess.run([sys.executable, os.path.join(HOSTILE, "make_fixtures.py"), "--scaling", work], check=True)
+    sys.path.insert(0, HOSTILE)
+    import make_fixtures  # noqa: E402
+    labels = a.variants.split(",") if a.variants else ["docx", "txt"]
+    variants = [v for v in VARIANTS if v[0] in labels]
+    families = [f for f in make_fixtures.SCALING if not a.only or f[0] in a.only.split(",")]
+    jobs = [(family, n, v) for family, _, small, large in families for n in (small, large) for v in variants]
+    lock = threading.Lock()
+
+    def one(job, core):
+        family, n, variant = job
+        pdf = os.path.join(work, "%s-%d.pdf" % (family, n))
+        run = convert(tool, variant, pdf, core, a.limit, work)
+        shutil.rmtree(run.base, ignore_errors=True)
+        with lock:
+            print("%-20s %8d %-6s %6.2f %6.2f %7.0f  exit %d" % (family, n, variant[0], run.wall, run.cpu, run.mb,
+                                                                run.rc), flush=True)
+        return (family, n, variant, run)
+
+    print("%-20s %8s %-6s %6s %6s %7s" % ("family", "size", "type", "wall", "cpu", "MB"))
+    runs = {(f, n, v[0]): r for f, n, v, r in filter(None, parallel(jobs, cores, one))}
+    failures = []
+    print("\nPer doubling (processor seconds)")
+    for family, _, small, large in families:
+        for v in variants:
+            lo, hi = runs.get((family, small, v[0])), runs.get((family, large, v[0]))
+            if not lo or not hi:
+                continue
+            problems = []
+            if lo.rc != 0 or hi.rc != 0 or hi.timed_out:
+                problems.append("exit %d / %d%s" % (lo.rc, hi.rc, " (killed)" if hi.timed_out else ""))
+            ratio = hi.cpu / lo.cpu if lo.cpu > 0 else 0.0
+            if hi.cpu >= 0.5 and ratio > a.doubling:
+                problems.append("x%.2f > x%.1f" % (ratio, a.doubling))
+            print("%-20s %-6s %8d %6.2f s  %8d %6.2f s  x%.2f  %.0f / %.0f MB%s" % (
+                family, v[0], small, lo.cpu, large, hi.cpu, ratio, lo.mb, hi.mb,
+                ("  !! " + "; ".join(problems)) if problems else ""))
+            if problems:
+                failures.append((family, v[0], problems))
+    if a.sigterm:
+        print("\nCancel: the larger of each family, signalled at a third and two thirds of its time")
+        term_jobs = [(family, large, v, share, sig) for family, _, _, large in families for v in variants
+                     if (family, large, v[0]) in runs and runs[(family, large, v[0])].wall >= 1.0
+                     for share in (1 / 3.0, 2 / 3.0) for sig in (signal.SIGTERM, signal.SIGINT)]
+
+        def one_term(job, core):
+            family, n, variant, share, sig = job
+            pdf = os.path.join(work, "%s-%d.pdf" % (family, n))
+            at = runs[(family, n, variant[0])].wall * share
+            run = convert(tool, variant, pdf, core, a.limit, work, term_after=at, term_signal=sig)
+            problems = []
+            took = run.end - run.term_at if run.term_at else None
+            if took is None:
+                problems.append("ended before the signal (exit %d)" % run.rc)
+            else:
+                if took > a.cancel:
+                    problems.append("%.2f s after the signal" % took)
+                if run.rc != 3:
+                    problems.append("exit %d" % run.rc)
+                if run.outputs:
+                    problems.append("left in output: %s" % " ".join(run.outputs[:3]))
+                if run.left_tmp:
+                    problems.append("left in TMPDIR: %s" % " ".join(run.left_tmp[:3]))
+            shutil.rmtree(run.base, ignore_errors=True)
+            with lock:
+                print("%-20s %-6s %-7s at %5.2f s: %s%s" % (
+                    family, variant[0], signal.Signals(sig).name, at,
+                    "%.2f s, exit %d" % (took, run.rc) if took is not None else "-",
+                    ("  !! " + "; ".join(problems)) if problems else ""), flush=True)
+            return (family, variant, sig, problems)
+
+        for family, variant, sig, problems in filter(None, parallel(term_jobs, cores, one_term)):
+            if problems:
+                failures.append(("%s %s" % (signal.Signals(sig).name, family), variant[0], problems))
+    print("\n%d families, %d with problems" % (len(families), len(failures)))
+    for name, label, problems in failures:
+        print("  %s as %s: %s" % (name, label, "; ".join(problems)))
+    shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
 def main():
     p = argparse.ArgumentParser(prog="hostile_sweep.py")
     p.add_argument("--build", required=True)
@@ -478,9 +571,14 @@ def main():
     p.add_argument("--slow", type=float, default=2.0)
     p.add_argument("--no-large", action="store_true", help="leave out the 100,000-form chain")
     p.add_argument("--csv")
+    p.add_argument("--scaling", action="store_true", help="the layout families at two sizes instead")
+    p.add_argument("--doubling", type=float, default=2.2)
+    p.add_argument("--cancel", type=float, default=1.0)
     a = p.parse_args()
     tool = os.path.join(os.path.abspath(a.build), "bin", "folvane-convert")
     cores = [int(c) for c in a.cores.split(",")]
+    if a.scaling:
+        return scaling(a, tool, cores)
     variants = [v for v in VARIANTS if not a.variants or v[0] in a.variants.split(",")]
     work = tempfile.mkdtemp(prefix="folvane-sweep-")
     pdfs = sorted(os.path.join(HOSTILE, f) for f in os.listdir(HOSTILE) if f.endswith(".pdf"))

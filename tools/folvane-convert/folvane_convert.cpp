@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 #include "App/Core/DestinationName.h"
 #include "App/Core/PageRange.h"
 #include "Common/CommonFunction.h"
+#include "Common/JobStop.h"
 #include "Common/PasswordFile.h"
 #include "Convert/ConvertModule.h"
 #include "PdfLib/Engine/MuInterface.h"
@@ -370,6 +372,36 @@ bool CheckReadablePdf(const std::string& path, bool& looksLikePdf, std::string& 
     return true;
 }
 
+// While the files are looked at, on the main thread: the cancel flag of
+// that work, raised by a watcher at the first signal (a signal handler may
+// take no lock).
+class CProbeStop {
+public:
+    CProbeStop() : m_scope(m_flag), m_watcher([this] { Watch(); }) {}
+    ~CProbeStop() { End(); }
+    CProbeStop(const CProbeStop&) = delete;
+    CProbeStop& operator=(const CProbeStop&) = delete;
+    void End() {
+        m_ending = true;
+        if (m_watcher.joinable()) m_watcher.join();
+    }
+
+private:
+    void Watch() {
+        while (!m_ending.load()) {
+            if (g_interrupts.load() != 0) {
+                m_flag = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    CCancelFlag m_flag;
+    CJobStopScope m_scope;
+    std::atomic<bool> m_ending{false};
+    std::thread m_watcher;
+};
+
 PdfProbe ProbePdf(const std::string& path, const std::string& userPassword, const std::string& ownerPassword) {
     // The window's own engine instance, without a font matcher: it only
     // tests passwords.
@@ -471,7 +503,10 @@ int main(int argc, char** argv) {
     }
 
     // Every file is looked at and its range checked before anything runs, as
-    // the window refuses to start a batch with an invalid range.
+    // the window refuses to start a batch with an invalid range. A signal
+    // meanwhile stops the library's work on the file in hand (its layers),
+    // as it stops a job's; the batch is then cancelled at its first job.
+    CProbeStop probeStop;
     std::vector<PreparedFile> files;
     for (const std::string& file : args.files) {
         PreparedFile prepared;
@@ -512,6 +547,7 @@ int main(int argc, char** argv) {
         }
         files.push_back(std::move(prepared));
     }
+    probeStop.End();
 
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     HeadlessDelegate delegate;
