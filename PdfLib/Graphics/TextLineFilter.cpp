@@ -13,6 +13,9 @@ using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
+// Passed as edges to the reach index, so named, not found by their argument.
+using nsPDFData::Bottom;
+using nsPDFData::Right;
 
 namespace {
 
