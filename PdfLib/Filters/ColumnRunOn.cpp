@@ -6,6 +6,7 @@
 
 #include "Common/Initials.h"
 #include "PdfLib/Filters/LineCompress.h"
+#include "PdfLib/Filters/LineFit.h"
 #include "PdfLib/Filters/ParagraphStarts.h"
 #include "PdfLib/Filters/TextTree.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
@@ -15,12 +16,20 @@ using nsPDFData::CTextBox;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextWord;
 using namespace nsTextTree;
+using namespace nsLineFit;
 
 namespace {
 
 // How far a line's first word may stand from where the other piece's lines
 // stand (points) and still be set at the same indent.
-constexpr float kSameIndent = 1.0f;
+constexpr float kSameIndent = kSameEdge;
+// CJK text is set up to the edge less what the next unit would not fit in:
+// the column's last line is full unless that unit fits by more than the
+// producer's rounding.
+constexpr FitRule kCjkFullRule{LeadWidth::UnitOfBox, BlankBefore::None, kPositionRounding};
+// A ragged column's last line reaches the edge when the next word would
+// have overshot the widest line by more than the producer's rounding.
+constexpr FitRule kRaggedFullRule{LeadWidth::UnitOfBox, BlankBefore::NoneAfterCjk, -kPositionRounding};
 
 // A section of lines: not blank, no table among them.
 CTextLine* TextSection(CTextBase* node) {
@@ -112,20 +121,15 @@ bool ReachesColumnEdge(const std::vector<CTextLine*>& lines, const CTextLine* se
     }
     CTextWord* lastWord = LastWord(last);
     const float end = Right(lastWord);
-    // CJK text is set up to the edge less what the next unit would not fit
-    // in, as within a column (half a point for the producer's rounding).
-    if (EndsCjkText(*lastWord)) return end + LeadingUnitShare(*next) * Width(next) + 0.5f >= widest;
-    const float kEdge = 1.0f;
+    if (EndsCjkText(*lastWord)) return !NextWordFits(end, *lastWord, *next, widest, kCjkFullRule, measure);
     float edge = 0;
-    if (SharedEdge(rights, kEdge, edge)) return end >= edge - kEdge;
+    if (SharedEdge(rights, kSameEdge, edge)) return end >= edge - kSameEdge;
     if (section->m_lstChildren.size() < 2) return false;
     for (CTextBase* c : section->m_lstChildren) {
         const CTextLine* line = AsLine(c);
-        if (line != last && Right(LastWord(line)) > end + 0.5f) return false;
+        if (line != last && Right(LastWord(line)) > end + kPositionRounding) return false;
     }
-    float space = 0, height = 0;
-    if (!EndsCjkText(*lastWord)) CalculateWordSpaceSize(lastWord, space, height, measure);
-    return end + space + LeadingUnitShare(*next) * Width(next) >= widest + 0.5f;
+    return !NextWordFits(end, *lastWord, *next, widest, kRaggedFullRule, measure);
 }
 
 // q's first word starts no paragraph: no sign or marker that starts one,
@@ -134,14 +138,8 @@ bool ReachesColumnEdge(const std::vector<CTextLine*>& lines, const CTextLine* se
 bool CarriesWords(const CTextLine* prev, const CTextLine* q) {
     CTextWord* lead = FirstWord(q);
     if (lead == nullptr || lead->m_text.empty()) return false;
-    const wchar_t c = lead->m_text[0];
-    if (c == L'&' || c == L'-' || c == L'.' || c == L'<' || c == L'>' || c == 0x2022) return false;
-    if (StartsWithListMarker(*q)) return false;
-    auto sameFont = [lead](const CTextWord* w) {
-        return w != nullptr && lead->m_font.m_faceName == w->m_font.m_faceName &&
-               std::fabs(lead->m_font.m_size - w->m_font.m_size) < 0.1f;
-    };
-    return sameFont(LastWord(prev)) || sameFont(FirstWord(prev));
+    if (IsParagraphSign(lead->m_text[0]) || StartsWithListMarker(*q)) return false;
+    return SameFaceAndSize(lead, LastWord(prev)) || SameFaceAndSize(lead, FirstWord(prev));
 }
 
 // q, the first line of a column, starts no paragraph of its own: no sign

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/Initials.h"
+#include "PdfLib/Filters/LineFit.h"
 #include "PdfLib/Filters/TextTree.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 
@@ -14,6 +15,7 @@ using nsPDFData::CTextLine;
 using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
 using namespace nsTextTree;
+using namespace nsLineFit;
 
 namespace {
 
@@ -107,6 +109,22 @@ float BlockLeft(const std::vector<CTextLine*>& lines) {
     return left;
 }
 
+// A line of Latin text is short when the next line's first word would have
+// fitted after it within the block's widest line. The measured width stands
+// for the page's width of the word only as far as the fonts agree; the
+// word's own box says what it took on the page.
+constexpr FitRule kShortLineRule{LeadWidth::MeasuredWithinBox, BlankBefore::Measured, 0};
+// A line of CJK text ends its paragraph when the next line's first unit
+// (no blank between) would have fitted by more than the producer's rounding.
+constexpr FitRule kCjkEndRule{LeadWidth::UnitOfAdvances, BlankBefore::None, kPositionRounding};
+// A first line runs on into the next when that line's first unit would not
+// have fitted on it.
+constexpr FitRule kRunOnRule{LeadWidth::UnitOfBox, BlankBefore::NoneAfterCjk, 0};
+
+// A paragraph's first-line indent is an em or more; four fifths of one
+// leave room for the side bearings of the letters at either edge.
+constexpr float kFirstLineIndentEm = 0.8f;
+
 CTextWord* SecondWord(const CTextLine& line) {
     if (line.m_lstTextWords.size() < 2) return nullptr;
     return AsWord(*std::next(line.m_lstTextWords.begin()));
@@ -187,17 +205,13 @@ bool StartsItemAfterShortLine(const std::vector<CTextLine*>& lines, const CTextL
     CTextWord* end = LastWord(&prev);
     if (lead == nullptr || end == nullptr) return false;
     if (!IsCapitalsWord(lead->m_text) && !(lead->m_font.m_bBold && !end->m_font.m_bBold)) return false;
-    if (std::fabs(LeftBesideInitial(q) - BlockLeft(lines)) > 1) return false;
-    float width = 0, height = 0, blank = 0;
-    CalculateWordSize(lead, width, height, measure);
-    CalculateWordSpaceSize(end, blank, height, measure);
-    // The measured width stands for the page's width of the word only as far
-    // as the fonts agree; the word's own box says what it took on the page.
-    width = std::min(width, Width(lead));
+    if (!AtSameEdge(LeftBesideInitial(q), BlockLeft(lines))) return false;
+    const float width = LeadWidthOf(*lead, kShortLineRule.lead, measure);
+    const float blank = BlankAfter(*end, kShortLineRule.blank, measure);
     // Two lines of justified text end together: prev is no short line then,
     // however far the block's widest line reaches.
-    if (std::fabs(Right(&prev) - Right(&q)) <= blank) return false;
-    return Right(&prev) + blank + width < BlockRight(lines);
+    if (AtSameEdge(Right(&prev), Right(&q), blank)) return false;
+    return NextWordFits(Right(&prev), blank, width, BlockRight(lines), kShortLineRule.slack);
 }
 
 namespace {
@@ -207,20 +221,12 @@ float SizeOf(const CTextLine& line) {
     return w != nullptr && w->m_font.m_size > 0 ? w->m_font.m_size : 10;
 }
 
-// Lines at one edge differ by the side bearings of their first letters: a
-// fifth of an em.
-bool AtEdge(const CTextLine& line, float edge) { return std::fabs(Left(&line) - edge) <= 0.2f * SizeOf(line); }
-
 // q's first word would not have fitted on prev within right: prev is full.
 bool FullBefore(const CTextLine& prev, const CTextLine& q, float right, GetStringWidthFunc measure) {
     CTextWord* end = LastWord(&prev);
     CTextWord* lead = FirstWord(&q);
     if (end == nullptr || lead == nullptr) return true;
-    float width = 0, height = 0, blank = 0;
-    CalculateWordSize(lead, width, height, measure);
-    CalculateWordSpaceSize(end, blank, height, measure);
-    width = std::min(width, Width(lead));
-    return Right(&prev) + blank + width > right;
+    return !NextWordFits(Right(&prev), *end, *lead, right, kShortLineRule, measure);
 }
 
 bool Pairable(const CTextLine* a, const CTextLine* b) {
@@ -253,7 +259,7 @@ HangingIndent FindHangingIndent(const std::vector<CTextLine*>& lines, GetStringW
     for (size_t k = 0; k + 1 < lines.size(); ++k) {
         const CTextLine* a = lines[k];
         const CTextLine* b = lines[k + 1];
-        if (!Pairable(a, b) || !AtEdge(*a, outer)) continue;
+        if (!Pairable(a, b) || !AtSameEdge(*a, outer)) continue;
         const float d = Left(b) - outer;
         if (d >= 0.5f * SizeOf(*a) && d <= 6 * SizeOf(*a)) indents.push_back(d);
     }
@@ -264,16 +270,16 @@ HangingIndent FindHangingIndent(const std::vector<CTextLine*>& lines, GetStringW
     for (size_t k = 0; k + 1 < lines.size(); ++k) {
         const CTextLine* a = lines[k];
         const CTextLine* b = lines[k + 1];
-        if (!Pairable(a, b) || !AtEdge(*a, outer)) continue;
+        if (!Pairable(a, b) || !AtSameEdge(*a, outer)) continue;
         const bool full = FullBefore(*a, *b, right, measure);
-        if (AtEdge(*b, hang)) {
+        if (AtSameEdge(*b, hang)) {
             if (full) {
                 ++runs;
                 pitches.push_back(Top(b) - Top(a));
             } else {
                 ++against;
             }
-        } else if (AtEdge(*b, outer) && full) {
+        } else if (AtSameEdge(*b, outer) && full) {
             ++against;
         }
     }
@@ -286,12 +292,12 @@ HangingIndent FindHangingIndent(const std::vector<CTextLine*>& lines, GetStringW
     return out;
 }
 
-bool StandsAtHang(const HangingIndent& hang, const CTextLine& line) { return hang.found && AtEdge(line, hang.hang); }
+bool StandsAtHang(const HangingIndent& hang, const CTextLine& line) { return hang.found && AtSameEdge(line, hang.hang); }
 
 HangPlace PlaceInHangingBlock(const HangingIndent& hang, const CTextLine& prev, const CTextLine& q,
                               GetStringWidthFunc measure) {
     if (!hang.found || IsTable(&prev) || IsTable(&q) || q.m_lstTextWords.empty()) return HangPlace::Undecided;
-    if (AtEdge(q, hang.hang)) {
+    if (AtSameEdge(q, hang.hang)) {
         // An item's own list at the hang sets its marker off further than
         // a blank: half an em or more.
         const CTextWord* first = FirstWord(&q);
@@ -300,7 +306,7 @@ HangPlace PlaceInHangingBlock(const HangingIndent& hang, const CTextLine& prev, 
             return HangPlace::Begins;
         return HangPlace::Continues;
     }
-    if (AtEdge(q, hang.outer) && AtEdge(prev, hang.outer) && FullBefore(prev, q, hang.right, measure) &&
+    if (AtSameEdge(q, hang.outer) && AtSameEdge(prev, hang.outer) && FullBefore(prev, q, hang.right, measure) &&
         std::fabs(Top(&q) - Top(&prev) - hang.pitch) <= 0.15f * SizeOf(q))
         return HangPlace::Undecided;
     return HangPlace::Begins;
@@ -311,6 +317,14 @@ bool IsCjkChar(wchar_t c) {
            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFF60) ||  // full-width forms
            (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+float LeadingUnitAdvance(const CTextWord& word) {
+    const std::wstring& text = word.m_text;
+    if (text.empty() || word.m_vecCharSizes.size() != text.size()) return 0;
+    float unit = word.m_vecCharSizes[0].sx;
+    for (size_t n = 1; n < text.size() && NoLineStart(text[n]); ++n) unit += word.m_vecCharSizes[n].sx;
+    return unit;
 }
 
 float LeadingUnitShare(const CTextWord& word) {
@@ -335,14 +349,10 @@ bool BeginsCjkParagraph(const std::vector<CTextLine*>& lines, const CTextLine& f
     if (end == nullptr || lead == nullptr || end->m_text.empty() || lead->m_text.empty()) return false;
     if (!IsCjkChar(end->m_text.back()) || !IsCjkChar(lead->m_text.front())) return false;
     if (lead->m_vecCharSizes.size() != lead->m_text.size()) return false;
-    float unit = lead->m_vecCharSizes[0].sx;
-    for (size_t n = 1; n < lead->m_text.size() && NoLineStart(lead->m_text[n]); ++n)
-        unit += lead->m_vecCharSizes[n].sx;
-    // Half a point for the rounding of the producer's positions.
-    if (Right(&prev) + unit + 0.5f < BlockRight(lines)) return true;
+    if (NextWordFits(Right(&prev), 0, LeadingUnitAdvance(*lead), BlockRight(lines), kCjkEndRule.slack)) return true;
     if (&prev != &first) return false;
     const float left = LeftBesideInitial(first);
-    return left > BlockLeft(lines) + 1 && std::fabs(LeftBesideInitial(q) - left) < 1;
+    return left > BlockLeft(lines) + kSameEdge && std::fabs(LeftBesideInitial(q) - left) < kSameEdge;
 }
 
 bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, GetStringWidthFunc measure) {
@@ -352,7 +362,8 @@ bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, Get
     const CTextLine* next = lines[j + 1];
     if (IsTable(first) || IsTable(q) || IsTable(next) || !(Top(next) > Top(q))) return false;
     const float left = LeftBesideInitial(*first);
-    if (!(LeftBesideInitial(*q) > left + 1) || !(std::fabs(LeftBesideInitial(*next) - left) < 1)) return false;
+    if (!(LeftBesideInitial(*q) > left + kSameEdge) || !(std::fabs(LeftBesideInitial(*next) - left) < kSameEdge))
+        return false;
     // A list item's first line (a marker, or a leading dash or bullet) and
     // its continuation set with a small hanging indent look the same; a
     // paragraph's first-line indent is an em or more.
@@ -364,16 +375,14 @@ bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, Get
     if (start == nullptr || indented == nullptr || start->m_text.empty() || IsListMarker(start->m_text) ||
         IsBullet(start->m_text[0]) || start->m_text[0] == L'-')
         return false;
-    if (LeftBesideInitial(*q) - left < 0.8f * indented->m_font.m_size) return false;
+    if (LeftBesideInitial(*q) - left < kFirstLineIndentEm * indented->m_font.m_size) return false;
     // q runs on into next: next's first word would not have fitted on q.
     // Otherwise q may be the last line of an item set with a hanging
     // indent, or a line of a listing.
     CTextWord* end = LastWord(q);
-    const CTextWord* lead = FirstWord(next);
+    CTextWord* lead = FirstWord(next);
     if (end == nullptr || lead == nullptr) return false;
-    float blank = 0, height = 0;
-    if (!EndsCjkText(*end)) CalculateWordSpaceSize(end, blank, height, measure);
-    return Right(q) + blank + LeadingUnitShare(*lead) * Width(lead) > BlockRight(lines);
+    return !NextWordFits(Right(q), *end, *lead, BlockRight(lines), kRunOnRule, measure);
 }
 
 void SetPageInitials(const std::vector<CLayout>& initials) { g_initials = initials; }

@@ -64,6 +64,10 @@ bool IsCjkChar(wchar_t c);
 // before: the whole word, or in CJK text its first character with the
 // punctuation that may not start a line after it.
 float LeadingUnitShare(const nsPDFData::CTextWord& word);
+// The advance of word's first unit (its first character with the
+// punctuation that may not start a line after it), from its characters'
+// sizes; 0 without them.
+float LeadingUnitAdvance(const nsPDFData::CTextWord& word);
 // The word ends in a CJK character: no blank follows it at a line's end.
 bool EndsCjkText(const nsPDFData::CTextWord& word);
 // q, a line of CJK text, begins a paragraph: prev ends before the block's
