@@ -23,6 +23,10 @@ namespace {
 // How far a line's first word may stand from where the other piece's lines
 // stand (points) and still be set at the same indent.
 constexpr float kSameIndent = kSameEdge;
+// Room above a line beyond its neighbours' line gap, in its size, that is
+// space set between paragraphs (producers set 3 pt and more there; the
+// leading of one paragraph varies by far less).
+constexpr float kParagraphRoomEm = 0.25f;
 // CJK text is set up to the edge less what the next unit would not fit in:
 // the column's last line is full unless that unit fits by more than the
 // producer's rounding.
@@ -132,6 +136,28 @@ bool ReachesColumnEdge(const std::vector<CTextLine*>& lines, const CTextLine* se
     return !NextWordFits(end, *lastWord, *next, widest, kRaggedFullRule, measure);
 }
 
+// The lone line of section, the block's last, stands below the paragraph
+// before it with room between them that the lines of that paragraph do not
+// have: the room set between paragraphs, which opens one as an indent does.
+bool OpensAfterRoom(const CTextLine* block, const CTextLine* section) {
+    const CTextLine* line = AsLine(section->m_lstChildren.front());
+    const CTextLine* before = nullptr;
+    for (auto it = block->m_lstChildren.rbegin(); it != block->m_lstChildren.rend(); ++it) {
+        if (*it == section) continue;
+        const CTextLine* s = AsLine(*it);
+        if (s == nullptr || s->m_bBlank) continue;
+        before = TextSection(*it);
+        break;
+    }
+    if (before == nullptr || before->m_lstChildren.size() < 2) return false;
+    const CTextLine* end = AsLine(before->m_lstChildren.back());
+    const CTextLine* above = AsLine(*std::next(before->m_lstChildren.rbegin()));
+    const CTextWord* lead = FirstWord(line);
+    if (end == nullptr || above == nullptr || lead == nullptr) return false;
+    const float leading = Top(end) - Bottom(above);
+    return Top(line) - Bottom(end) > leading + kParagraphRoomEm * lead->m_font.m_size;
+}
+
 // q's first word starts no paragraph: no sign or marker that starts one,
 // and the face and size that prev ends or starts with (it may end on a word
 // set in another face).
@@ -165,11 +191,12 @@ bool RunsOn(CTextLine* block, CTextLine* next, GetStringWidthFunc measure) {
     CTextLine* first = AsLine(q->m_lstChildren.front());
     if (last != lines.back() || first != nextLines.front()) return false;
     // A paragraph of one line at a column's foot shows that it starts there
-    // only by its first-line indent (its next line stands at the column's
-    // left); an entry of an index or a list does not.
+    // by its first-line indent (its next line stands at the column's left)
+    // or, set flush, by the room above it; an entry of an index or a list
+    // does neither.
     const float bodyLeft = BodyLeftOf(block, lines);
     const bool alone = p->m_lstChildren.size() < 2;
-    if (alone && !(Left(last) - bodyLeft > kSameIndent)) return false;
+    if (alone && !(Left(last) - bodyLeft > kSameIndent) && !OpensAfterRoom(block, p)) return false;
     if (HasLeaders(last) || HasLeaders(first)) return false;
     CTextLine* second = q->m_lstChildren.size() >= 2 ? AsLine(*std::next(q->m_lstChildren.begin())) : nullptr;
     return CarriesOn(last, alone ? 0 : Left(last) - bodyLeft, first, second, BodyLeftOf(next, nextLines)) &&
