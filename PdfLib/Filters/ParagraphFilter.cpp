@@ -136,7 +136,8 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
         if (lead != nullptr && !lead->m_text.empty() && IsParagraphSign(lead->m_text[0])) break;
         if (StartsWithListMarker(*q) || ContinuesLineNumbers(*prev, *q) ||
             StartsItemAfterShortLine(lines, *prev, *q, measure) ||
-            BeginsCjkParagraph(lines, *first, *prev, *q) || (prev == first && BeginsAtFirstLineIndent(lines, j, measure)))
+            BeginsCjkParagraph(lines, *first, *prev, *q) ||
+            (prev == first && (BeginsAtFirstLineIndent(lines, j, measure) || BeginsAtSharedIndent(lines, j, measure))))
             break;
         end = j;
         prev = q;

@@ -399,3 +399,27 @@ float LeftBesideInitial(const CTextLine& line) {
         if (StandsBesideInitial(line.m_layout, initial)) return initial.pos.x;
     return Left(&line);
 }
+
+bool BeginsAtSharedIndent(const std::vector<CTextLine*>& lines, size_t j, GetStringWidthFunc measure) {
+    if (j == 0 || j >= lines.size()) return false;
+    const CTextLine* first = lines[j - 1];
+    const CTextLine* q = lines[j];
+    if (IsTable(first) || IsTable(q)) return false;
+    CTextWord* end = LastWord(first);
+    CTextWord* lead = FirstWord(q);
+    if (end == nullptr || lead == nullptr) return false;
+    const float bodyLeft = BlockLeft(lines);
+    const float left = LeftBesideInitial(*first);
+    if (left - bodyLeft < kFirstLineIndentEm * SizeOf(*q) || !AtSameEdge(LeftBesideInitial(*q), left)) return false;
+    // first is short: q's first word would have fitted on it.
+    const float right = BlockRight(lines);
+    if (NextWordFits(Right(first), *end, *lead, right, kShortLineRule, measure)) return true;
+    // q is full and goes on at the block's left: its own paragraph's first
+    // line.
+    if (j + 1 >= lines.size()) return false;
+    const CTextLine* next = lines[j + 1];
+    if (IsTable(next) || !(Top(next) > Top(q)) || !AtSameEdge(LeftBesideInitial(*next), bodyLeft)) return false;
+    CTextWord* qEnd = LastWord(q);
+    CTextWord* nextLead = FirstWord(next);
+    return qEnd != nullptr && nextLead != nullptr && !NextWordFits(Right(q), *qEnd, *nextLead, right, kRunOnRule, measure);
+}
