@@ -23,6 +23,9 @@ namespace {
 // How far a line's first word may stand from where the other piece's lines
 // stand (points) and still be set at the same indent.
 constexpr float kSameIndent = kSameEdge;
+// The line below an initial starts at the initial's left within two points:
+// the initial's box takes in its letter's side bearing.
+constexpr float kBelowInitialEdge = 2.0f;
 // Room above a line beyond its neighbours' line gap, in its size, that is
 // space set between paragraphs (producers set 3 pt and more there; the
 // leading of one paragraph varies by far less).
@@ -174,9 +177,9 @@ bool CarriesWords(const CTextLine* prev, const CTextLine* q) {
 // indent of the lines it would continue (indent from their column's body
 // left, against q's from left).
 bool CarriesOn(const CTextLine* prev, float indent, const CTextLine* q, const CTextLine* second, float left) {
-    if (!CarriesWords(prev, q) || std::fabs((Left(q) - left) - indent) > kSameIndent) return false;
+    if (!CarriesWords(prev, q) || !AtSameEdge(Left(q) - left, indent, kSameIndent)) return false;
     // A first-line indent against the column's next line starts a paragraph.
-    return second == nullptr || std::fabs(Left(q) - Left(second)) <= kSameIndent;
+    return second == nullptr || AtSameEdge(Left(q), Left(second), kSameIndent);
 }
 
 bool RunsOn(CTextLine* block, CTextLine* next, GetStringWidthFunc measure) {
@@ -291,8 +294,8 @@ void MarkInitialRunOns(CTextLine* block, const std::vector<const CTextBox*>& ini
             // The paragraph goes on under the initial, at its left, with no
             // indent of a paragraph's first line.
             if (!beside || letter == nullptr || StandsBesideInitial(below->m_layout, at) ||
-                std::fabs(Left(below) - at.pos.x) > 2 ||
-                (second != nullptr && std::fabs(Left(second) - Left(below)) > kSameIndent) ||
+                !AtSameEdge(Left(below), at.pos.x, kBelowInitialEdge) ||
+                (second != nullptr && !AtSameEdge(Left(second), Left(below), kSameIndent)) ||
                 !CarriesWords(AsLine(a->m_lstChildren.back()), below) ||
                 !ReachesColumnEdge(lines, a, FirstWord(below), measure))
                 continue;

@@ -19,11 +19,6 @@ namespace {
 // points, the size most body text is set in.
 constexpr float kUnknownSize = 10.0f;
 
-float SizeOf(const CTextLine& line) {
-    const CTextWord* w = FirstWord(&line);
-    return w != nullptr && w->m_font.m_size > 0 ? w->m_font.m_size : kUnknownSize;
-}
-
 float MeasuredWidth(CTextWord& word, GetStringWidthFunc measure) {
     float width = 0, height = 0;
     CalculateWordSize(&word, width, height, measure);
@@ -31,6 +26,17 @@ float MeasuredWidth(CTextWord& word, GetStringWidthFunc measure) {
 }
 
 }  // namespace
+
+float WidestRight(const std::vector<CTextLine*>& lines) {
+    float right = 0;
+    for (const CTextLine* l : lines) right = std::max(right, Right(l));
+    return right;
+}
+
+float TextSizeOf(const CTextLine& line) {
+    const CTextWord* w = FirstWord(&line);
+    return w != nullptr && w->m_font.m_size > 0 ? w->m_font.m_size : kUnknownSize;
+}
 
 float LeadWidthOf(CTextWord& lead, LeadWidth source, GetStringWidthFunc measure) {
     switch (source) {
@@ -62,7 +68,7 @@ bool NextWordFits(float lineEnd, CTextWord& end, CTextWord& lead, float right, c
 bool AtSameEdge(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
 
 bool AtSameEdge(const CTextLine& line, float edge) {
-    return AtSameEdge(Left(&line), edge, kSideBearingsEm * SizeOf(line));
+    return AtSameEdge(Left(&line), edge, kSideBearingsEm * TextSizeOf(line));
 }
 
 bool SameFace(const CTextWord* a, const CTextWord* b) {

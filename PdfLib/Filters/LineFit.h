@@ -20,6 +20,8 @@
 //   the unit fits by more than the rounding; a ragged column's last line is
 //   at the edge only if the word overshoots by more than the rounding).
 
+#include <vector>
+
 #include "Common/BaseData.h"
 #include "Common/StringWidthFunc.h"
 
@@ -58,6 +60,24 @@ struct FitRule {
     BlankBefore blank;
     float slack;  // added to where the word would end before it is compared
 };
+
+// A line of Latin text is short when the next line's first word would have
+// fitted after it within the block's widest line. The measured width stands
+// for the page's width of the word only as far as the fonts agree; the
+// word's own box says what it took on the page.
+constexpr FitRule kShortLineRule{LeadWidth::MeasuredWithinBox, BlankBefore::Measured, 0};
+// A line runs on into the next when that line's first unit would not have
+// fitted on it (no blank after CJK text).
+constexpr FitRule kRunOnRule{LeadWidth::UnitOfBox, BlankBefore::NoneAfterCjk, 0};
+
+// A paragraph's first-line indent is an em or more; four fifths of one
+// leave room for the side bearings of the letters at either edge.
+constexpr float kFirstLineIndentEm = 0.8f;
+
+// Where the widest of lines ends: the right that full lines reach.
+float WidestRight(const std::vector<nsPDFData::CTextLine*>& lines);
+// The size of line's text (its first word's), ten points when unknown.
+float TextSizeOf(const nsPDFData::CTextLine& line);
 
 // The width lead takes at the start of a line, as source says.
 float LeadWidthOf(nsPDFData::CTextWord& lead, LeadWidth source, GetStringWidthFunc measure);

@@ -1,0 +1,88 @@
+#include "PdfLib/Filters/FirstLines.h"
+
+#include <cmath>
+#include <vector>
+
+#include "PdfLib/Filters/LineFit.h"
+#include "PdfLib/Filters/ParagraphStarts.h"
+#include "PdfLib/Filters/TextTree.h"
+
+using nsPDFData::CTextLine;
+using nsPDFData::CTextWord;
+using namespace nsTextTree;
+using namespace nsLineFit;
+
+namespace {
+
+// A line of CJK text ends its paragraph when the next line's first unit
+// (no blank between) would have fitted by more than the producer's rounding.
+constexpr FitRule kCjkEndRule{LeadWidth::UnitOfAdvances, BlankBefore::None, kPositionRounding};
+
+}  // namespace
+
+bool BeginsCjkParagraph(const std::vector<CTextLine*>& lines, const CTextLine& first, const CTextLine& prev,
+                        const CTextLine& q) {
+    const CTextWord* end = LastWord(&prev);
+    const CTextWord* lead = FirstWord(&q);
+    if (end == nullptr || lead == nullptr || end->m_text.empty() || lead->m_text.empty()) return false;
+    if (!IsCjkChar(end->m_text.back()) || !IsCjkChar(lead->m_text.front())) return false;
+    if (lead->m_vecCharSizes.size() != lead->m_text.size()) return false;
+    if (NextWordFits(Right(&prev), 0, LeadingUnitAdvance(*lead), WidestRight(lines), kCjkEndRule.slack)) return true;
+    if (&prev != &first) return false;
+    const float left = LeftBesideInitial(first);
+    return left > BlockLeftBesideInitials(lines) + kSameEdge && std::fabs(LeftBesideInitial(q) - left) < kSameEdge;
+}
+
+bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, GetStringWidthFunc measure) {
+    if (j == 0 || j + 1 >= lines.size()) return false;
+    const CTextLine* first = lines[j - 1];
+    const CTextLine* q = lines[j];
+    const CTextLine* next = lines[j + 1];
+    if (IsTable(first) || IsTable(q) || IsTable(next) || !(Top(next) > Top(q))) return false;
+    const float left = LeftBesideInitial(*first);
+    if (!(LeftBesideInitial(*q) > left + kSameEdge) || !(std::fabs(LeftBesideInitial(*next) - left) < kSameEdge))
+        return false;
+    // A list item's first line (a marker, or a leading dash or bullet) and
+    // its continuation set with a small hanging indent look the same; a
+    // paragraph's first-line indent is an em or more.
+    const CTextWord* start = FirstWord(first);
+    const CTextWord* indented = FirstWord(q);
+    // Only CJK text: Latin lists set their items' continuation lines with a
+    // hanging indent of an em as often, without any marker on the page.
+    if (indented == nullptr || indented->m_text.empty() || !IsCjkChar(indented->m_text[0])) return false;
+    if (start == nullptr || indented == nullptr || start->m_text.empty() || IsListMarker(start->m_text) ||
+        IsBullet(start->m_text[0]) || start->m_text[0] == L'-')
+        return false;
+    if (LeftBesideInitial(*q) - left < kFirstLineIndentEm * indented->m_font.m_size) return false;
+    // q runs on into next: next's first word would not have fitted on q.
+    // Otherwise q may be the last line of an item set with a hanging
+    // indent, or a line of a listing.
+    CTextWord* end = LastWord(q);
+    CTextWord* lead = FirstWord(next);
+    if (end == nullptr || lead == nullptr) return false;
+    return !NextWordFits(Right(q), *end, *lead, WidestRight(lines), kRunOnRule, measure);
+}
+
+bool BeginsAtSharedIndent(const std::vector<CTextLine*>& lines, size_t j, GetStringWidthFunc measure) {
+    if (j == 0 || j >= lines.size()) return false;
+    const CTextLine* first = lines[j - 1];
+    const CTextLine* q = lines[j];
+    if (IsTable(first) || IsTable(q)) return false;
+    CTextWord* end = LastWord(first);
+    CTextWord* lead = FirstWord(q);
+    if (end == nullptr || lead == nullptr) return false;
+    const float bodyLeft = BlockLeftBesideInitials(lines);
+    const float left = LeftBesideInitial(*first);
+    if (left - bodyLeft < kFirstLineIndentEm * TextSizeOf(*q) || !AtSameEdge(LeftBesideInitial(*q), left)) return false;
+    // first is short: q's first word would have fitted on it.
+    const float right = WidestRight(lines);
+    if (NextWordFits(Right(first), *end, *lead, right, kShortLineRule, measure)) return true;
+    // q is full and goes on at the block's left: its own paragraph's first
+    // line.
+    if (j + 1 >= lines.size()) return false;
+    const CTextLine* next = lines[j + 1];
+    if (IsTable(next) || !(Top(next) > Top(q)) || !AtSameEdge(LeftBesideInitial(*next), bodyLeft)) return false;
+    CTextWord* qEnd = LastWord(q);
+    CTextWord* nextLead = FirstWord(next);
+    return qEnd != nullptr && nextLead != nullptr && !NextWordFits(Right(q), *qEnd, *nextLead, right, kRunOnRule, measure);
+}
