@@ -3,8 +3,8 @@
 // have fitted on the line before it? With it the tests that go with that
 // question: two lines at one edge, two words in one face, and the signs
 // that open a paragraph whatever the line before says. The paragraph
-// building (ParagraphFilter, ParagraphStarts, HangingIndent) and the run-ons
-// across a column's foot (ColumnRunOn) ask here.
+// building (ParagraphFilter, ListMarkers, HangingIndent, FirstLines) and the
+// run-ons across a column's foot (ColumnRunOn) ask here.
 //
 // The places that ask differ on purpose in three things, which each states
 // through a FitRule:
@@ -19,6 +19,25 @@
 //   up to the edge less what the next unit would not fit in, is full unless
 //   the unit fits by more than the rounding; a ragged column's last line is
 //   at the edge only if the word overshoots by more than the rounding).
+// The rules, and who asks with which against which right edge:
+// - kShortLineRule (below): a short line before an author's name
+//   (ListMarkers), a full line of a hanging block (HangingIndent) and a
+//   short line before a line at its indent (FirstLines), against the
+//   block's widest line or the hang's right;
+// - kRunOnRule (below): a first line running on into the next (FirstLines);
+// - kCjkEndRule: the end of a CJK paragraph (FirstLines);
+// - kLayoutBreakRule: RefineParagraph (ParagraphFilter), against the
+//   paragraph's widest line so far, the blank at most the room left before
+//   the column's right, the width scaled by the next line's compression;
+// - kCjkFullRule, kRaggedFullRule: the last line of a column that runs on
+//   (ColumnRunOn), against the column's widest line; a justified column
+//   asks the edge its lines share instead.
+// A word that would end exactly at the edge does not fit.
+//
+// Edges: AtSameEdge takes kSameEdge unless told; the lines of one paragraph
+// after its first take two points (ParagraphFilter's kParagraphLeft), as do
+// the lines below an initial (ColumnRunOn's kBelowInitialEdge), and a line
+// at an edge its first letter's side bearings (kSideBearingsEm).
 
 #include <vector>
 
