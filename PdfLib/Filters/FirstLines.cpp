@@ -74,6 +74,12 @@ bool BeginsAtSharedIndent(const std::vector<CTextLine*>& lines, size_t j, GetStr
     const float bodyLeft = BlockLeftBesideInitials(lines);
     const float left = LeftBesideInitial(*first);
     if (left - bodyLeft < kFirstLineIndentEm * TextSizeOf(*q) || !AtSameEdge(LeftBesideInitial(*q), left)) return false;
+    // first itself stands at a first-line indent: the line before it is at
+    // the block's left or at that indent too. A term of a list, wrapped at
+    // its own indent below a line set further in, does not.
+    if (j < 2 || IsTable(lines[j - 2])) return false;
+    const float above = LeftBesideInitial(*lines[j - 2]);
+    if (!AtSameEdge(above, bodyLeft) && !AtSameEdge(above, left)) return false;
     // first is short: q's first word would have fitted on it.
     const float right = WidestRight(lines);
     if (NextWordFits(Right(first), *end, *lead, right, kShortLineRule, measure)) return true;

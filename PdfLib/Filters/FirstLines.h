@@ -26,8 +26,9 @@ bool BeginsAtFirstLineIndent(const std::vector<nsPDFData::CTextLine*>& lines, si
 
 // lines[j], the second line of a candidate paragraph that starts at
 // lines[j - 1], stands at that line's first-line indent (right of the
-// block's left by an em or more): a paragraph's second line never does, so
-// lines[j] is a first line too when lines[j - 1] is short (lines[j]'s first
-// word would have fitted on it) or lines[j] is full and goes on at the
-// block's left.
+// block's left by an em or more, below a line at the block's left or at
+// that indent): a
+// paragraph's second line never does, so lines[j] is a first line too when
+// lines[j - 1] is short (lines[j]'s first word would have fitted on it) or
+// lines[j] is full and goes on at the block's left.
 bool BeginsAtSharedIndent(const std::vector<nsPDFData::CTextLine*>& lines, size_t j, GetStringWidthFunc measure);
