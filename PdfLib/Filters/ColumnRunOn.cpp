@@ -7,6 +7,7 @@
 #include "Common/Initials.h"
 #include "PdfLib/Filters/LeaderTab.h"
 #include "PdfLib/Filters/LineCompress.h"
+#include "PdfLib/Filters/LineFit.h"
 #include "PdfLib/Filters/ParagraphStarts.h"
 #include "PdfLib/Filters/TextTree.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
@@ -16,12 +17,27 @@ using nsPDFData::CTextBox;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextWord;
 using namespace nsTextTree;
+using namespace nsLineFit;
 
 namespace {
 
 // How far a line's first word may stand from where the other piece's lines
 // stand (points) and still be set at the same indent.
-constexpr float kSameIndent = 1.0f;
+constexpr float kSameIndent = kSameEdge;
+// The line below an initial starts at the initial's left within two points:
+// the initial's box takes in its letter's side bearing.
+constexpr float kBelowInitialEdge = 2.0f;
+// Room above a line beyond its neighbours' line gap, in its size, that is
+// space set between paragraphs (producers set 3 pt and more there; the
+// leading of one paragraph varies by far less).
+constexpr float kParagraphRoomEm = 0.25f;
+// CJK text is set up to the edge less what the next unit would not fit in:
+// the column's last line is full unless that unit fits by more than the
+// producer's rounding.
+constexpr FitRule kCjkFullRule{LeadWidth::UnitOfBox, BlankBefore::None, kPositionRounding};
+// A ragged column's last line reaches the edge when the next word would
+// have overshot the widest line by more than the producer's rounding.
+constexpr FitRule kRaggedFullRule{LeadWidth::UnitOfBox, BlankBefore::NoneAfterCjk, -kPositionRounding};
 
 // A section of lines: not blank, no table among them.
 CTextLine* TextSection(CTextBase* node) {
@@ -116,20 +132,37 @@ bool ReachesColumnEdge(const std::vector<CTextLine*>& lines, const CTextLine* se
     }
     CTextWord* lastWord = LastWord(last);
     const float end = Right(lastWord);
-    // CJK text is set up to the edge less what the next unit would not fit
-    // in, as within a column (half a point for the producer's rounding).
-    if (EndsCjkText(*lastWord)) return end + LeadingUnitShare(*next) * Width(next) + 0.5f >= widest;
-    const float kEdge = 1.0f;
+    if (EndsCjkText(*lastWord)) return !NextWordFits(end, *lastWord, *next, widest, kCjkFullRule, measure);
     float edge = 0;
-    if (SharedEdge(rights, kEdge, edge)) return end >= edge - kEdge;
+    if (SharedEdge(rights, kSameEdge, edge)) return end >= edge - kSameEdge;
     if (section->m_lstChildren.size() < 2) return false;
     for (CTextBase* c : section->m_lstChildren) {
         const CTextLine* line = AsLine(c);
-        if (line != last && Right(LastWord(line)) > end + 0.5f) return false;
+        if (line != last && Right(LastWord(line)) > end + kPositionRounding) return false;
     }
-    float space = 0, height = 0;
-    if (!EndsCjkText(*lastWord)) CalculateWordSpaceSize(lastWord, space, height, measure);
-    return end + space + LeadingUnitShare(*next) * Width(next) >= widest + 0.5f;
+    return !NextWordFits(end, *lastWord, *next, widest, kRaggedFullRule, measure);
+}
+
+// The lone line of section, the block's last, stands below the paragraph
+// before it with room between them that the lines of that paragraph do not
+// have: the room set between paragraphs, which opens one as an indent does.
+bool OpensAfterRoom(const CTextLine* block, const CTextLine* section) {
+    const CTextLine* line = AsLine(section->m_lstChildren.front());
+    const CTextLine* before = nullptr;
+    for (auto it = block->m_lstChildren.rbegin(); it != block->m_lstChildren.rend(); ++it) {
+        if (*it == section) continue;
+        const CTextLine* s = AsLine(*it);
+        if (s == nullptr || s->m_bBlank) continue;
+        before = TextSection(*it);
+        break;
+    }
+    if (before == nullptr || before->m_lstChildren.size() < 2) return false;
+    const CTextLine* end = AsLine(before->m_lstChildren.back());
+    const CTextLine* above = AsLine(*std::next(before->m_lstChildren.rbegin()));
+    const CTextWord* lead = FirstWord(line);
+    if (end == nullptr || above == nullptr || lead == nullptr) return false;
+    const float leading = Top(end) - Bottom(above);
+    return Top(line) - Bottom(end) > leading + kParagraphRoomEm * lead->m_font.m_size;
 }
 
 // q's first word starts no paragraph: no sign or marker that starts one,
@@ -138,14 +171,8 @@ bool ReachesColumnEdge(const std::vector<CTextLine*>& lines, const CTextLine* se
 bool CarriesWords(const CTextLine* prev, const CTextLine* q) {
     CTextWord* lead = FirstWord(q);
     if (lead == nullptr || lead->m_text.empty()) return false;
-    const wchar_t c = lead->m_text[0];
-    if (c == L'&' || c == L'-' || c == L'.' || c == L'<' || c == L'>' || c == 0x2022) return false;
-    if (StartsWithListMarker(*q)) return false;
-    auto sameFont = [lead](const CTextWord* w) {
-        return w != nullptr && lead->m_font.m_faceName == w->m_font.m_faceName &&
-               std::fabs(lead->m_font.m_size - w->m_font.m_size) < 0.1f;
-    };
-    return sameFont(LastWord(prev)) || sameFont(FirstWord(prev));
+    if (IsParagraphSign(lead->m_text[0]) || StartsWithListMarker(*q)) return false;
+    return SameFaceAndSize(lead, LastWord(prev)) || SameFaceAndSize(lead, FirstWord(prev));
 }
 
 // q, the first line of a column, starts no paragraph of its own: no sign
@@ -154,9 +181,9 @@ bool CarriesWords(const CTextLine* prev, const CTextLine* q) {
 // indent of the lines it would continue (indent from their column's body
 // left, against q's from left).
 bool CarriesOn(const CTextLine* prev, float indent, const CTextLine* q, const CTextLine* second, float left) {
-    if (!CarriesWords(prev, q) || std::fabs((Left(q) - left) - indent) > kSameIndent) return false;
+    if (!CarriesWords(prev, q) || !AtSameEdge(Left(q) - left, indent, kSameIndent)) return false;
     // A first-line indent against the column's next line starts a paragraph.
-    return second == nullptr || std::fabs(Left(q) - Left(second)) <= kSameIndent;
+    return second == nullptr || AtSameEdge(Left(q), Left(second), kSameIndent);
 }
 
 bool RunsOn(CTextLine* block, CTextLine* next, GetStringWidthFunc measure) {
@@ -171,11 +198,12 @@ bool RunsOn(CTextLine* block, CTextLine* next, GetStringWidthFunc measure) {
     CTextLine* first = AsLine(q->m_lstChildren.front());
     if (last != lines.back() || first != nextLines.front()) return false;
     // A paragraph of one line at a column's foot shows that it starts there
-    // only by its first-line indent (its next line stands at the column's
-    // left); an entry of an index or a list does not.
+    // by its first-line indent (its next line stands at the column's left)
+    // or, set flush, by the room above it; an entry of an index or a list
+    // does neither.
     const float bodyLeft = BodyLeftOf(block, lines);
     const bool alone = p->m_lstChildren.size() < 2;
-    if (alone && !(Left(last) - bodyLeft > kSameIndent)) return false;
+    if (alone && !(Left(last) - bodyLeft > kSameIndent) && !OpensAfterRoom(block, p)) return false;
     if (HasLeaders(last) || HasLeaders(first)) return false;
     CTextLine* second = q->m_lstChildren.size() >= 2 ? AsLine(*std::next(q->m_lstChildren.begin())) : nullptr;
     return CarriesOn(last, alone ? 0 : Left(last) - bodyLeft, first, second, BodyLeftOf(next, nextLines)) &&
@@ -270,8 +298,8 @@ void MarkInitialRunOns(CTextLine* block, const std::vector<const CTextBox*>& ini
             // The paragraph goes on under the initial, at its left, with no
             // indent of a paragraph's first line.
             if (!beside || letter == nullptr || StandsBesideInitial(below->m_layout, at) ||
-                std::fabs(Left(below) - at.pos.x) > 2 ||
-                (second != nullptr && std::fabs(Left(second) - Left(below)) > kSameIndent) ||
+                !AtSameEdge(Left(below), at.pos.x, kBelowInitialEdge) ||
+                (second != nullptr && !AtSameEdge(Left(second), Left(below), kSameIndent)) ||
                 !CarriesWords(AsLine(a->m_lstChildren.back()), below) ||
                 !ReachesColumnEdge(lines, a, FirstWord(below), measure))
                 continue;

@@ -10,6 +10,7 @@
 #include "Common/JobStop.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/ColumnRunOn.h"
+#include "PdfLib/Filters/LineFit.h"
 #include "PdfLib/Filters/ParagraphStarts.h"
 #include "PdfLib/Filters/TextTree.h"
 
@@ -23,6 +24,7 @@ using nsPDFData::CTextLineCopy;
 using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
 using namespace nsTextTree;
+using namespace nsLineFit;
 
 namespace {
 
@@ -52,28 +54,17 @@ CTextLine* NewSection(const CTextLine* like) {
     return new CTextLine(CTextBase::emSection);
 }
 
-bool StartsParagraph(wchar_t c) {
-    return c == L'&' || c == L'-' || c == L'.' || c == L'<' || c == L'>' || c == 0x2022;
-}
+// A line's break was the layout's when the next line's first unit, scaled
+// as that line is compressed, would not have fitted after it (CJK text sets
+// no blank after a line: it breaks between characters) within the widest
+// line of the paragraph so far, by more than the producer's rounding.
+constexpr FitRule kLayoutBreakRule{LeadWidth::UnitOfMeasured, BlankBefore::NoneAfterCjk, -kPositionRounding};
+// Lines of one paragraph after its first stand at one left, within this many
+// points (a justified paragraph's lines start at one edge; two points leave
+// room for a first letter's side bearing at a larger size).
+constexpr float kParagraphLeft = 2.0f;
 
-float SpaceWidthOf(CTextWord* w, GetStringWidthFunc measure) {
-    // CJK text sets no blank after a line: it breaks between characters.
-    if (EndsCjkText(*w)) return 0;
-    float width = 0, height = 0;
-    CalculateWordSpaceSize(w, width, height, measure);
-    return width;
-}
-
-float MeasuredWidthOf(CTextWord* w, GetStringWidthFunc measure) {
-    float width = 0, height = 0;
-    CalculateWordSize(w, width, height, measure);
-    return width;
-}
-
-const std::wstring& FaceOf(const CTextWord* w) {
-    static const std::wstring none;
-    return w == nullptr ? none : w->m_font.m_faceName;
-}
+float SpaceWidthOf(CTextWord* w, GetStringWidthFunc measure) { return BlankAfter(*w, BlankBefore::NoneAfterCjk, measure); }
 
 // A line whose box is much flatter than its text (a rendering artefact of
 // some producers) gets the text's height, or what room there is below it.
@@ -127,7 +118,7 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
         }
         if (prev == first) {
             refGap = std::fabs(gap);
-        } else if (std::fabs(Left(prev) - Left(q)) > 2 ||
+        } else if (!AtSameEdge(Left(prev), Left(q), kParagraphLeft) ||
                    (std::fabs(gap) > 0.3f * small && std::fabs(std::fabs(gap) - refGap) > 0.3f * refGap)) {
             break;
         }
@@ -140,14 +131,15 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
             prev = q;
             continue;
         }
-        if (FaceOf(FirstWord(q)) != FaceOf(LastWord(prev))) break;
+        if (!SameFace(FirstWord(q), LastWord(prev))) break;
         if (std::fabs(ratio0 - Ratio(Height(q), getLineHeight(*q, measure))) > 0.3) break;
         CTextWord* lead = FirstWord(q);
-        if (lead != nullptr && !lead->m_text.empty() && StartsParagraph(lead->m_text[0])) break;
+        if (lead != nullptr && !lead->m_text.empty() && IsParagraphSign(lead->m_text[0])) break;
         if (StartsWithListMarker(*q) || ContinuesLineNumbers(*prev, *q) ||
             StartsItemAfterShortLine(lines, *prev, *q, measure, page) ||
             BeginsCjkParagraph(lines, *first, *prev, *q, page) ||
-            (prev == first && BeginsAtFirstLineIndent(lines, j, measure, page)))
+            (prev == first &&
+             (BeginsAtFirstLineIndent(lines, j, measure, page) || BeginsAtSharedIndent(lines, j, measure, page))))
             break;
         end = j;
         prev = q;
@@ -178,29 +170,29 @@ size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, flo
         // the item's text.
         if (nFirst->m_text.size() >= 2 && !StandsAtHang(hang, *n)) {
             for (size_t c = 0; c + 1 < nFirst->m_text.size(); ++c) {
-                if (StartsParagraph(nFirst->m_text[c])) {
+                if (IsParagraphSign(nFirst->m_text[c])) {
                     end = k;
                     break;
                 }
             }
         }
-        float s = SpaceWidthOf(pLast, measure);
-        float w = LeadingUnitShare(*nFirst) * MeasuredWidthOf(nFirst, measure);
+        float s = BlankAfter(*pLast, kLayoutBreakRule.blank, measure);
+        float w = LeadWidthOf(*nFirst, kLayoutBreakRule.lead, measure);
         bool nTab = false;
         float r = preCalculateLineCompress(*n, nTab, 0, fonts, measure);
         float e = Right(pLast);
         s = std::min(s, rightLimit - e);
-        float fit = e + s + r * w;
+        float fit = NextWordEnd(e, s, r * w);
         if (fit < best) {
             best = fit;
-            if (widest > fit - 0.5f) return k;
+            if (EndsBefore(fit, widest, kLayoutBreakRule.slack)) return k;
         }
         // The widest line is where its text ends, without the blank after
         // it: a word that would have overshot it by a blank did not fit.
         if (k == i) widest = e;
         float e2 = Right(nLast);
         if (e2 > widest) {
-            if (e2 > best - 0.5f) return k;
+            if (EndsBefore(best, e2, kLayoutBreakRule.slack)) return k;
             widest = e2;
         }
         if (nTab && !TabOnlyAfterListMarker(*n)) return k + 1;

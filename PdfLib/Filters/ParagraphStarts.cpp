@@ -20,10 +20,11 @@ using nsScript::IsCjk;
 using nsScript::IsRoman;
 using nsScript::RomanUse;
 
-namespace {
-
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+namespace {
+
 // 1 for a capital, -1 for a small letter, 0 for anything else, over the
 // scripts that have both (Latin, Greek, Cyrillic); the process runs in the
 // "C" locale, whose case tables know ASCII only.
@@ -57,27 +58,12 @@ bool NoLineStart(wchar_t c) {
     }
 }
 
-float BlockRight(const std::vector<CTextLine*>& lines) {
-    float right = 0;
-    for (const CTextLine* l : lines) right = std::max(right, Right(l));
-    return right;
-}
-
-float BlockLeft(const std::vector<CTextLine*>& lines, const CParagraphPage& page) {
-    float left = 0;
-    bool any = false;
-    for (const CTextLine* l : lines) {
-        if (IsTable(l) || l->m_lstTextWords.empty()) continue;
-        left = any ? std::min(left, LeftBesideInitial(*l, page)) : LeftBesideInitial(*l, page);
-        any = true;
-    }
-    return left;
-}
-
-CTextWord* SecondWord(const CTextLine& line) {
-    if (line.m_lstTextWords.size() < 2) return nullptr;
-    return AsWord(*std::next(line.m_lstTextWords.begin()));
-}
+// A numbered item counts to 999 at most: a longer number is a year, a page
+// or a quantity.
+constexpr size_t kMostMarkerDigits = 3;
+// A word in capitals has two of them at least: one alone is a word ("I",
+// "A") or an initial.
+constexpr int kLeastCapitals = 2;
 
 }  // namespace
 
@@ -89,53 +75,9 @@ bool IsListMarker(const std::wstring& text) {
     std::wstring body = text.substr(0, text.size() - 1);
     if (close == L')' && !body.empty() && body.front() == L'(') body.erase(0, 1);
     if (body.empty()) return false;
-    if (std::all_of(body.begin(), body.end(), IsDigit)) return body.size() <= 3;
+    if (std::all_of(body.begin(), body.end(), IsDigit)) return body.size() <= kMostMarkerDigits;
     if (body.size() == 1) return IsAsciiLetter(body[0]);
     return IsRoman(body, RomanUse::ItemNumber);
-}
-
-bool StartsWithListMarker(const CTextLine& line) {
-    const CTextWord* first = FirstWord(&line);
-    const CTextWord* second = SecondWord(line);
-    // The marker stands apart: a word of its own, with text after it.
-    if (first == nullptr || second == nullptr || !IsListMarker(first->m_text) || !(Left(second) > Right(first)))
-        return false;
-    // A letter and a full stop also end a sentence ("the array A. See"): a
-    // lettered item's text stands further off than a blank, as a list sets
-    // it (a tab, a label's width).
-    const bool lettered = std::any_of(first->m_text.begin(), first->m_text.end(), IsAsciiLetter);
-    return !lettered || Left(second) - Right(first) > 0.6f * first->m_font.m_size;
-}
-
-bool TabOnlyAfterListMarker(const CTextLine& line) {
-    if (!StartsWithListMarker(line)) return false;
-    bool first = true;
-    for (nsPDFData::CTextBase* b : line.m_lstTextWords) {
-        const CTextWord* w = AsWord(b);
-        if (w != nullptr && !first && w->m_spaceCount < 0 && w != LastWord(&line)) return false;
-        first = false;
-    }
-    return true;
-}
-
-namespace {
-
-// The number a line starts with, standing apart from the text after it; -1
-// for none.
-long LineNumber(const CTextLine& line) {
-    const CTextWord* first = FirstWord(&line);
-    const CTextWord* second = SecondWord(line);
-    if (first == nullptr || second == nullptr || !(Left(second) > Right(first))) return -1;
-    const std::wstring& t = first->m_text;
-    if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), IsDigit)) return -1;
-    return std::stol(t);
-}
-
-}  // namespace
-
-bool ContinuesLineNumbers(const CTextLine& prev, const CTextLine& q) {
-    const long n = LineNumber(prev);
-    return n >= 0 && LineNumber(q) == n + 1;
 }
 
 bool IsCapitalsWord(const std::wstring& text) {
@@ -145,133 +87,15 @@ bool IsCapitalsWord(const std::wstring& text) {
         if (kind < 0) return false;
         capitals += kind;
     }
-    return capitals >= 2;
+    return capitals >= kLeastCapitals;
 }
 
-bool StartsItemAfterShortLine(const std::vector<CTextLine*>& lines, const CTextLine& prev, const CTextLine& q,
-                              GetStringWidthFunc measure, const CParagraphPage& page) {
-    CTextWord* lead = FirstWord(&q);
-    CTextWord* end = LastWord(&prev);
-    if (lead == nullptr || end == nullptr) return false;
-    if (!IsCapitalsWord(lead->m_text) && !(lead->m_font.m_bBold && !end->m_font.m_bBold)) return false;
-    if (std::fabs(LeftBesideInitial(q, page) - BlockLeft(lines, page)) > 1) return false;
-    float width = 0, height = 0, blank = 0;
-    CalculateWordSize(lead, width, height, measure);
-    CalculateWordSpaceSize(end, blank, height, measure);
-    // The measured width stands for the page's width of the word only as far
-    // as the fonts agree; the word's own box says what it took on the page.
-    width = std::min(width, Width(lead));
-    // Two lines of justified text end together: prev is no short line then,
-    // however far the block's widest line reaches.
-    if (std::fabs(Right(&prev) - Right(&q)) <= blank) return false;
-    return Right(&prev) + blank + width < BlockRight(lines);
-}
-
-namespace {
-
-float SizeOf(const CTextLine& line) {
-    const CTextWord* w = FirstWord(&line);
-    return w != nullptr && w->m_font.m_size > 0 ? w->m_font.m_size : 10;
-}
-
-// Lines at one edge differ by the side bearings of their first letters: a
-// fifth of an em.
-bool AtEdge(const CTextLine& line, float edge) { return std::fabs(Left(&line) - edge) <= 0.2f * SizeOf(line); }
-
-// q's first word would not have fitted on prev within right: prev is full.
-bool FullBefore(const CTextLine& prev, const CTextLine& q, float right, GetStringWidthFunc measure) {
-    CTextWord* end = LastWord(&prev);
-    CTextWord* lead = FirstWord(&q);
-    if (end == nullptr || lead == nullptr) return true;
-    float width = 0, height = 0, blank = 0;
-    CalculateWordSize(lead, width, height, measure);
-    CalculateWordSpaceSize(end, blank, height, measure);
-    width = std::min(width, Width(lead));
-    return Right(&prev) + blank + width > right;
-}
-
-bool Pairable(const CTextLine* a, const CTextLine* b) {
-    return !IsTable(a) && !IsTable(b) && !a->m_lstTextWords.empty() && !b->m_lstTextWords.empty() &&
-           Top(b) > Top(a) && std::fabs(SizeOf(*a) - SizeOf(*b)) < 0.1f * SizeOf(*a);
-}
-
-float Median(std::vector<float> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-}  // namespace
-
-HangingIndent FindHangingIndent(const std::vector<CTextLine*>& lines, GetStringWidthFunc measure,
-                                const CParagraphPage& page) {
-    HangingIndent out;
-    if (lines.size() < 4) return out;
-    const float outer = BlockLeft(lines, page);
-    // Where full lines end: a line that overshoots the measure (a long word
-    // or address set out into the margin) does not say where the others end.
-    std::vector<float> rights;
-    for (const CTextLine* l : lines)
-        if (!IsTable(l) && !l->m_lstTextWords.empty()) rights.push_back(Right(l));
-    if (rights.size() < 4) return out;
-    std::sort(rights.begin(), rights.end());
-    const float right = rights[(rights.size() - 1) * 9 / 10];
-    // The hang: the indent most lines after an outer line take.
-    std::vector<float> indents;
-    for (size_t k = 0; k + 1 < lines.size(); ++k) {
-        const CTextLine* a = lines[k];
-        const CTextLine* b = lines[k + 1];
-        if (!Pairable(a, b) || !AtEdge(*a, outer)) continue;
-        const float d = Left(b) - outer;
-        if (d >= 0.5f * SizeOf(*a) && d <= 6 * SizeOf(*a)) indents.push_back(d);
-    }
-    if (indents.size() < 3) return out;
-    const float hang = outer + Median(indents);
-    int runs = 0, against = 0;
-    std::vector<float> pitches;
-    for (size_t k = 0; k + 1 < lines.size(); ++k) {
-        const CTextLine* a = lines[k];
-        const CTextLine* b = lines[k + 1];
-        if (!Pairable(a, b) || !AtEdge(*a, outer)) continue;
-        const bool full = FullBefore(*a, *b, right, measure);
-        if (AtEdge(*b, hang)) {
-            if (full) {
-                ++runs;
-                pitches.push_back(Top(b) - Top(a));
-            } else {
-                ++against;
-            }
-        } else if (AtEdge(*b, outer) && full) {
-            ++against;
-        }
-    }
-    if (runs < 3 || runs < 3 * against) return out;
-    out.found = true;
-    out.outer = outer;
-    out.hang = hang;
-    out.right = right;
-    out.pitch = Median(pitches);
-    return out;
-}
-
-bool StandsAtHang(const HangingIndent& hang, const CTextLine& line) { return hang.found && AtEdge(line, hang.hang); }
-
-HangPlace PlaceInHangingBlock(const HangingIndent& hang, const CTextLine& prev, const CTextLine& q,
-                              GetStringWidthFunc measure) {
-    if (!hang.found || IsTable(&prev) || IsTable(&q) || q.m_lstTextWords.empty()) return HangPlace::Undecided;
-    if (AtEdge(q, hang.hang)) {
-        // An item's own list at the hang sets its marker off further than
-        // a blank: half an em or more.
-        const CTextWord* first = FirstWord(&q);
-        const CTextWord* second = SecondWord(q);
-        if (StartsWithListMarker(q) && second != nullptr && Left(second) - Right(first) >= 0.45f * SizeOf(q))
-            return HangPlace::Begins;
-        return HangPlace::Continues;
-    }
-    if (AtEdge(q, hang.outer) && AtEdge(prev, hang.outer) && FullBefore(prev, q, hang.right, measure) &&
-        std::fabs(Top(&q) - Top(&prev) - hang.pitch) <= 0.15f * SizeOf(q))
-        return HangPlace::Undecided;
-    return HangPlace::Begins;
+float LeadingUnitAdvance(const CTextWord& word) {
+    const std::wstring& text = word.m_text;
+    if (text.empty() || word.m_vecCharSizes.size() != text.size()) return 0;
+    float unit = word.m_vecCharSizes[0].sx;
+    for (size_t n = 1; n < text.size() && NoLineStart(text[n]); ++n) unit += word.m_vecCharSizes[n].sx;
+    return unit;
 }
 
 float LeadingUnitShare(const CTextWord& word) {
@@ -289,56 +113,6 @@ float LeadingUnitShare(const CTextWord& word) {
 
 bool EndsCjkText(const CTextWord& word) { return !word.m_text.empty() && IsCjk(word.m_text.back()); }
 
-bool BeginsCjkParagraph(const std::vector<CTextLine*>& lines, const CTextLine& first, const CTextLine& prev,
-                        const CTextLine& q, const CParagraphPage& page) {
-    const CTextWord* end = LastWord(&prev);
-    const CTextWord* lead = FirstWord(&q);
-    if (end == nullptr || lead == nullptr || end->m_text.empty() || lead->m_text.empty()) return false;
-    if (!IsCjk(end->m_text.back()) || !IsCjk(lead->m_text.front())) return false;
-    if (lead->m_vecCharSizes.size() != lead->m_text.size()) return false;
-    float unit = lead->m_vecCharSizes[0].sx;
-    for (size_t n = 1; n < lead->m_text.size() && NoLineStart(lead->m_text[n]); ++n)
-        unit += lead->m_vecCharSizes[n].sx;
-    // Half a point for the rounding of the producer's positions.
-    if (Right(&prev) + unit + 0.5f < BlockRight(lines)) return true;
-    if (&prev != &first) return false;
-    const float left = LeftBesideInitial(first, page);
-    return left > BlockLeft(lines, page) + 1 && std::fabs(LeftBesideInitial(q, page) - left) < 1;
-}
-
-bool BeginsAtFirstLineIndent(const std::vector<CTextLine*>& lines, size_t j, GetStringWidthFunc measure,
-                             const CParagraphPage& page) {
-    if (j == 0 || j + 1 >= lines.size()) return false;
-    const CTextLine* first = lines[j - 1];
-    const CTextLine* q = lines[j];
-    const CTextLine* next = lines[j + 1];
-    if (IsTable(first) || IsTable(q) || IsTable(next) || !(Top(next) > Top(q))) return false;
-    const float left = LeftBesideInitial(*first, page);
-    if (!(LeftBesideInitial(*q, page) > left + 1) || !(std::fabs(LeftBesideInitial(*next, page) - left) < 1))
-        return false;
-    // A list item's first line (a marker, or a leading dash or bullet) and
-    // its continuation set with a small hanging indent look the same; a
-    // paragraph's first-line indent is an em or more.
-    const CTextWord* start = FirstWord(first);
-    const CTextWord* indented = FirstWord(q);
-    // Only CJK text: Latin lists set their items' continuation lines with a
-    // hanging indent of an em as often, without any marker on the page.
-    if (indented == nullptr || indented->m_text.empty() || !IsCjk(indented->m_text[0])) return false;
-    if (start == nullptr || indented == nullptr || start->m_text.empty() || IsListMarker(start->m_text) ||
-        IsBullet(start->m_text[0]) || start->m_text[0] == L'-')
-        return false;
-    if (LeftBesideInitial(*q, page) - left < 0.8f * indented->m_font.m_size) return false;
-    // q runs on into next: next's first word would not have fitted on q.
-    // Otherwise q may be the last line of an item set with a hanging
-    // indent, or a line of a listing.
-    CTextWord* end = LastWord(q);
-    const CTextWord* lead = FirstWord(next);
-    if (end == nullptr || lead == nullptr) return false;
-    float blank = 0, height = 0;
-    if (!EndsCjkText(*end)) CalculateWordSpaceSize(end, blank, height, measure);
-    return Right(q) + blank + LeadingUnitShare(*lead) * Width(lead) > BlockRight(lines);
-}
-
 std::vector<CLayout> InitialsOf(const CTextPage& page) {
     std::vector<CLayout> out;
     for (const CTextBox* box : page.m_vecTextBoxes)
@@ -350,4 +124,15 @@ float LeftBesideInitial(const CTextLine& line, const CParagraphPage& page) {
     for (const CLayout& initial : page.initials)
         if (StandsBesideInitial(line.m_layout, initial)) return initial.pos.x;
     return Left(&line);
+}
+
+float BlockLeftBesideInitials(const std::vector<CTextLine*>& lines, const CParagraphPage& page) {
+    float left = 0;
+    bool any = false;
+    for (const CTextLine* l : lines) {
+        if (IsTable(l) || l->m_lstTextWords.empty()) continue;
+        left = any ? std::min(left, LeftBesideInitial(*l, page)) : LeftBesideInitial(*l, page);
+        any = true;
+    }
+    return left;
 }

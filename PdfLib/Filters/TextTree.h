@@ -3,6 +3,7 @@
 // shared by the layout filters. Not part of the filters' interface.
 
 #include <algorithm>
+#include <iterator>
 #include <list>
 
 #include "Common/BaseData.h"
@@ -39,6 +40,10 @@ inline CTextWord* FirstWord(const CTextLine* line) {
 }
 inline CTextWord* LastWord(const CTextLine* line) {
     return (line == nullptr || line->m_lstTextWords.empty()) ? nullptr : AsWord(line->m_lstTextWords.back());
+}
+inline CTextWord* SecondWord(const CTextLine* line) {
+    return (line == nullptr || line->m_lstTextWords.size() < 2) ? nullptr
+                                                               : AsWord(*std::next(line->m_lstTextWords.begin()));
 }
 // The kind of a flow: a wrapped table's flow starts with the table.
 inline bool IsTableFlow(const CTextLine* flow) { return IsTable(FirstLine(flow)); }

@@ -421,3 +421,36 @@ TEST(ParagraphFilterTest, LooseJustifiedLinesHoldNoTab) {
             EXPECT_GE(static_cast<CTextWord*>(w)->m_spaceCount, 0);
     }
 }
+
+// Two justified columns: the first ends on a paragraph's first line, full,
+// set flush below a paragraph that ends short. The room set between
+// paragraphs above that line shows that a paragraph starts there, as an
+// indent does, and it runs on into the second column; at the column's own
+// pitch nothing shows it, and it does not.
+TEST(ParagraphFilterTest, FlushFirstLineAtAColumnsFootRunsOnBelowTheRoomBeforeIt) {
+    struct {
+        const char* name;
+        float room;    // above the column's last line, beyond the pitch
+        float indent;  // of that line
+        bool runsOn;
+    } cases[] = {
+        {"room between paragraphs", 6, 0, true},
+        {"no room", 0, 0, false},
+        {"an indent", 0, 10, true},
+    };
+    for (const auto& c : cases) {
+        const float foot = 100 + 3 * 14 + c.room;
+        CTextLine* first = Node(CTextBase::emBlock, {TextLine(72, 290, 100, 9), TextLine(72, 290, 114, 9),
+                                                     TextLine(72, 180, 128, 5), TextLine(72 + c.indent, 290, foot, 8)});
+        CTextLine* second = Node(CTextBase::emBlock, {TextLine(322, 540, 100, 9), TextLine(322, 540, 114, 9),
+                                                      TextLine(322, 540, 128, 9), TextLine(322, 420, 142, 4)});
+        std::unique_ptr<CTextPage> page(PageWith({Node(CTextBase::emFlow, {first, second})}));
+        ParagraphFilter(page.get(), true);
+        const std::vector<CTextLine*> foot0 = Sections(*page, 0, 0);
+        const std::vector<CTextLine*> top1 = Sections(*page, 0, 1);
+        ASSERT_EQ(foot0.size(), 2u) << c.name;
+        ASSERT_FALSE(top1.empty()) << c.name;
+        EXPECT_EQ(foot0.back()->m_bRunsOn, c.runsOn) << c.name;
+        EXPECT_EQ(top1.front()->m_bContinues, c.runsOn) << c.name;
+    }
+}

@@ -265,4 +265,35 @@ TEST(CParagraphStartsTest, PlacesEachLineOfAHangingBlock) {
     }
 }
 
+// A line at the first-line indent of the line before, itself below a line
+// at the block's left, opens a paragraph when that line is short, or when it
+// is full itself and goes on at the block's left; a paragraph's own second
+// line stands at the block's left. Lines of "Vomor sal ... tal", 12 pt
+// apart, the block's left at 10 and its widest line ending at 300.
+TEST(CParagraphStartsTest, OpensAParagraphAtTheIndentOfTheLineBefore) {
+    struct {
+        const char* name;
+        float aboveLeft, firstLeft, firstRight, secondLeft, secondRight;
+        bool begins;
+    } cases[] = {
+        {"a short line before, at its indent", 10, 28, 200, 28, 300, true},
+        {"a full line before, itself full", 10, 28, 299, 28, 300, true},
+        {"a full line before, itself short: an indented quotation's end", 10, 28, 299, 28, 150, false},
+        {"the paragraph's second line at the block's left", 10, 28, 200, 10, 300, false},
+        {"no indent", 10, 10, 200, 10, 300, false},
+        {"an indent smaller than an em", 10, 15, 200, 15, 300, false},
+        {"a term wrapped at its own indent, below a line further in", 60, 28, 200, 28, 300, false},
+        {"below another line at the indent", 28, 28, 200, 28, 300, true},
+    };
+    for (const auto& c : cases) {
+        OwnedLines block;
+        block.lines.push_back(Row(c.aboveLeft, 180, 88));
+        block.lines.push_back(Row(c.firstLeft, c.firstRight, 100));
+        block.lines.push_back(Row(c.secondLeft, c.secondRight, 112));
+        block.lines.push_back(Row(10, 300, 124));
+        EXPECT_EQ(BeginsAtSharedIndent(block.lines, 2, FakeMeasure, CParagraphPage()), c.begins) << c.name;
+        EXPECT_FALSE(BeginsAtSharedIndent(block.lines, 0, FakeMeasure, CParagraphPage())) << c.name;
+    }
+}
+
 }  // namespace

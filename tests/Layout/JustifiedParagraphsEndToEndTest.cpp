@@ -3,7 +3,10 @@
 // documents behind the pages hold, word for word and in order. A justified
 // line's stretched gaps are blanks (no tab inside it), a gap after a note
 // mark is an ordinary blank, a paragraph that runs on from one column into
-// the next stays one (and one that ends at a column's foot stays two), a
+// the next stays one (also when only its first line, set flush below the
+// room between paragraphs, stands at the column's foot), and one that ends
+// at a column's foot stays two, a one-line paragraph at a first-line indent
+// stays apart from the paragraph before and after it, a
 // ragged line that ends before a word that would have overshot the widest
 // line ends no paragraph, while the rows of a listing and a form keep their
 // tabs. The documents' paragraphs are in
@@ -49,6 +52,8 @@ const Case kCases[] = {
     {"ragged-10", "docx", "", 8}, {"ragged-10", "rtf", "", 8}, {"ragged-10", "pages", "--flowing-text", 8},
     {"ragged-9", "docx", "", 8}, {"ragged-9", "rtf", "", 8}, {"ragged-9", "pages", "--flowing-text", 8},
     {"listing", "docx", "", 13}, {"listing", "rtf", "", 13}, {"listing", "pages", "--flowing-text", 13},
+    {"runon2-10", "docx", "", 8}, {"runon2-10", "rtf", "", 8}, {"runon2-10", "pages", "--flowing-text", 8},
+    {"indented-10", "docx", "", 22}, {"indented-10", "doc", "", 22}, {"indented-10", "pages", "--flowing-text", 22},
 };
 // clang-format on
 
