@@ -18,8 +18,7 @@ export PATH="$(dirname "$python"):$PATH"
 # build tree of its own; only the programs run there are built. It links
 # with the default linker, which (unlike lld) fails a program that names a
 # static archive after the libraries the archive needs; the release
-# converter's tree beside the instrumented one does too, one file at a time
-# (tests/CMakeLists.txt).
+# converter's tree beside the instrumented one does too (tests/CMakeLists.txt).
 tsan="${FOLVANE_TSAN_BUILD:-$root/build/tsan}"
 started=$SECONDS
 phase() { echo "test.sh: $1 after $((SECONDS - started)) s"; }
