@@ -1291,6 +1291,46 @@ bool PreparePassword(const char* password, char* out) {
     return changed;
 }
 
+// A file of up to this size is read into memory once and parsed from
+// there: the library seeks back into the file for every object it loads and
+// every form it runs, and each seek of its file stream costs two or three
+// system calls (a page that runs a form a hundred thousand times made
+// millions of them, a third of its time). The bound keeps the copies small:
+// each worker of a job opens the file once.
+constexpr long long kFileInMemoryBytes = 8LL << 20;
+
+// The size of the file at path, or -1 when it cannot be told.
+long long FileSize(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return -1;
+    long long size = -1;
+    if (fseeko(f, 0, SEEK_END) == 0) size = ftello(f);
+    std::fclose(f);
+    return size;
+}
+
+// pdf_open_document, reading a small file whole first.
+pdf_document* OpenWholeOrByPath(fz_context* ctx, const char* path) {
+    const long long size = FileSize(path);
+    if (size < 0 || size > kFileInMemoryBytes) return pdf_open_document(ctx, path);
+    fz_buffer* volatile bytes = nullptr;
+    fz_stream* volatile stm = nullptr;
+    pdf_document* volatile doc = nullptr;
+    fz_try(ctx) {
+        bytes = fz_read_file(ctx, path);
+        stm = fz_open_buffer(ctx, bytes);
+        doc = pdf_open_document_with_stream(ctx, stm);
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, stm);
+        fz_drop_buffer(ctx, bytes);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return doc;
+}
+
 }  // namespace
 
 bool UnlockPdfDocument(fz_context* ctx, pdf_document* doc, const char* password) {
@@ -1315,7 +1355,7 @@ pdf_document* OpenPdfDocument(fz_context* ctx, const char* path) {
     int volatile failed = 0;
     char why[256] = "";
     fz_try(ctx) {
-        doc = pdf_open_document(ctx, path);
+        doc = OpenWholeOrByPath(ctx, path);
     }
     fz_catch(ctx) {
         const int code = fz_caught(ctx);

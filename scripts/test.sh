@@ -15,7 +15,10 @@ build="${FOLVANE_TEST_BUILD:-$root/build/test}"
 python="$(python3 -c 'import sys; print(sys.executable)')"
 export PATH="$(dirname "$python"):$PATH"
 # The driver's lost-wake-up stress test once more, under ThreadSanitizer, in a
-# build tree of its own; only the programs run there are built.
+# build tree of its own; only the programs run there are built. It links
+# with the default linker, which (unlike lld) fails a program that names a
+# static archive after the libraries the archive needs; the release
+# converter's tree beside the instrumented one does too (tests/CMakeLists.txt).
 tsan="${FOLVANE_TSAN_BUILD:-$root/build/tsan}"
 started=$SECONDS
 phase() { echo "test.sh: $1 after $((SECONDS - started)) s"; }
@@ -24,7 +27,8 @@ phase() { echo "test.sh: $1 after $((SECONDS - started)) s"; }
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_SANITIZE=ON -DFOLVANE_TESTS=ON \
   -DPython3_EXECUTABLE="$python" &
 main_configure=$!
-cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_TSAN=ON -DFOLVANE_TESTS=ON &
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLVANE_TSAN=ON -DFOLVANE_TESTS=ON \
+  -DFOLVANE_LLD=OFF &
 tsan_configure=$!
 wait "$main_configure"
 wait "$tsan_configure"

@@ -4,6 +4,7 @@
 
 #include "tests/Support/PageBuilders.h"
 #include "PdfLib/Filters/LineCompress.h"
+#include "PdfLib/Geometry/LayoutGeometry.h"
 
 using namespace nsPDFData;
 using namespace filtertest;
