@@ -15,6 +15,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/OutputPlaceholder.h"
+#include "Common/WidthScale.h"
 #include "Convert/PDFCreator.h"
 #include "Convert/WriterRoad.h"
 #include "PdfLib/Engine/OcrEngine.h"
@@ -53,6 +54,7 @@ void ConvertModule::initModule(const std::wstring& resourcePath, Delegate* deleg
     m_resourcePath = resourcePath;
     m_muInterface.SetDataPath(resourcePath);  // the OCR data lies under it
     m_muInterface.SetGetStringWidthFunc(GetWidthOfString);
+    nsWidthScale::SetLacksGlyphsFunc(LacksGlyphsOfString);
     // While the process may still have one thread: the environment is not
     // safe to change beside threads that read it.
     COcrEngine::LimitRecogniserThreads();

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "Common/Script.h"
+#include "Common/WidthScale.h"
 #include "Platform/FontService.h"
 
 static_assert(std::is_same<decltype(&GetWidthOfString), GetStringWidthFunc>::value,
               "GetWidthOfString must fit the measuring callback type");
 static_assert(std::is_same<decltype(&GetBBoxOfString), GetStringWidthFunc>::value,
               "GetBBoxOfString must fit the measuring callback type");
+static_assert(std::is_same<decltype(&LacksGlyphsOfString), nsWidthScale::LacksGlyphsFunc>::value,
+              "LacksGlyphsOfString must fit the glyph check type");
 
 namespace
 {
@@ -111,6 +114,14 @@ void Advances(const nsPlatform::CFontFace* face, const std::u16string& units, co
         if (substitute[0] != 0)
             advances[i] = cjk->Advance(substitute[0], size);
     }
+}
+
+// A character that no font draws a glyph for: a blank, a control, a
+// joiner or mark of direction, a soft hyphen.
+bool DrawsNothing(uint32_t c)
+{
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || (c >= 0x2000 && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF;
 }
 
 } // namespace
@@ -224,6 +235,54 @@ bool GetBBoxOfString(const std::wstring& text, const std::wstring& fontName, flo
     {
         width = 0;
         height = 0;
+        return false;
+    }
+}
+
+bool LacksGlyphsOfString(const std::wstring& text, const std::wstring& fontName)
+{
+    try
+    {
+        // The face GetWidthOfString measures in: the plain one.
+        static const std::wstring kNoName;
+        const nsPlatform::CFontFace* face =
+            nsPlatform::CFontService::Instance().Open(IsValidName(fontName) ? fontName : kNoName, false, false);
+        if (!face)
+            return false;
+        thread_local std::u16string units;
+        thread_local std::vector<uint32_t> glyphs;
+        ToUtf16(text, units);
+        glyphs.resize(units.size());
+        face->GlyphsForCharacters(units.data(), units.size(), glyphs.data());
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+        {
+            if (glyphs[i] != 0)
+                continue;
+            uint32_t c = units[i];
+            std::size_t count = 1;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            {
+                c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                count = 2;
+            }
+            if (DrawsNothing(c))
+                continue;
+            // Measured in the CJK face, as Advances does.
+            const nsPlatform::CFontFace* cjk = nsScript::IsEastAsian(c) ? CjkFace() : nullptr;
+            if (cjk && cjk != face)
+            {
+                uint32_t substitute[2] = {0, 0};
+                cjk->GlyphsForCharacters(&units[i], count, substitute);
+                if (substitute[0] != 0)
+                    continue;
+            }
+            return true;
+        }
+        return false;
+    }
+    catch (...)
+    {
+        // Out of memory while opening a font: nothing known to be missing.
         return false;
     }
 }

@@ -63,3 +63,9 @@ bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, fl
 
 bool GetBBoxOfString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool bold,
                      bool italic, float& width, float& height);
+
+// Whether the face GetWidthOfString measures text set in fontName in has no
+// glyph for one of its characters: blanks, controls and format characters do
+// not count, nor CJK characters the CJK face measures. Fits
+// nsWidthScale::LacksGlyphsFunc.
+bool LacksGlyphsOfString(const std::wstring& text, const std::wstring& fontName);

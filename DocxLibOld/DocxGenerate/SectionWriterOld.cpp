@@ -4,6 +4,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
+#include "Common/WidthScale.h"
 #include "DocxLib/DocxGenerate/DocxTable.h"
 #include "DocxLibOld/DocxGenerate/BlockWriterOld.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
@@ -209,6 +210,7 @@ float CSectionWriter::getLineEndPosWithModeValue(const CTextLine* line, float ne
 
 bool CSectionWriter::calcLineCompress(float right, const CTextLine& line, int& scale) {
     float total = 0;
+    bool unmeasured = false;
     const bool less = CDocxWriter::useLessWhitespace();
     const std::vector<CTextWord*> words = Words(line);
     for (size_t i = 0; i < words.size(); ++i) {
@@ -223,18 +225,20 @@ bool CSectionWriter::calcLineCompress(float right, const CTextLine& line, int& s
         }
         if (!Measure(w.m_text, w, true, width, height) && !(width > 0)) return false;
         total += width;
+        // Measured in a face without its glyphs, the line has no measure.
+        if (nsWidthScale::MeasuredWithoutGlyphs(w.m_text, w.m_font.m_faceName)) unmeasured = true;
     }
     const CLayout& box = line.m_layout;
     const float avail = box.siz.sx + (right - (box.pos.x + box.siz.sx)) * 0.8f;
     // Nothing measured gives no ratio: the line stays unscaled.
-    if (!(total > 0)) {
+    if (!(total > 0) || unmeasured) {
         scale = 100;
         return true;
     }
     const float ratio = avail / total;
     int value = TruncToInt(ratio * 100);
     if (static_cast<double>(ratio) > 0.995 || value > 100) value = 100;
-    scale = value;
+    scale = nsWidthScale::FloorScale(value);
     return true;
 }
 

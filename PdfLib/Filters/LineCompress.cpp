@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Common/JobStop.h"
+#include "Common/WidthScale.h"
 #include "Common/WordGap.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/LeaderTab.h"
@@ -19,7 +20,12 @@ bool g_bUseCompress = true;
 
 namespace {
 
+// A word measured in a face that lacks its glyphs: its measured width is no
+// measure, so it counts at its width on the page and keeps its own scale.
+bool Unmeasured(const CTextWord* w) { return nsWidthScale::MeasuredWithoutGlyphs(w->m_text, w->m_font.m_faceName); }
+
 float MeasuredWidth(CTextWord* w, GetStringWidthFunc measure) {
+    if (Unmeasured(w)) return w->m_layout.siz.sx;
     float width = 0, height = 0;
     CalculateWordSize(w, width, height, measure);
     return width;
@@ -51,8 +57,15 @@ int TruncScale(float v) {
     return static_cast<int>(std::trunc(std::max(-100000.0f, std::min(100000.0f, v))));
 }
 
-// Horizontal scales a writer can express: percent, at least 1.
-int ClampScale(int scale) { return std::max(1, std::min(1000, scale)); }
+// Horizontal scales a line is written at: percent, from the floor up.
+int ClampScale(int scale) { return nsWidthScale::FloorScale(std::min(1000, scale)); }
+
+// The word's letters and its blanks at the line's scale; a word measured
+// without its glyphs keeps its letters' width.
+void SetScale(CTextWord* w, int scale) {
+    w->m_scale = Unmeasured(w) ? 100 : scale;
+    w->m_spaceScale = scale;
+}
 
 std::vector<CTextWord*> Words(const CTextLine& line) {
     std::vector<CTextWord*> words;
@@ -423,7 +436,7 @@ float WriteLetters(const std::vector<CTextWord*>& words, const Adjust& adj, GetS
     float carry = 0;
     for (size_t i = 0; i < words.size(); ++i) {
         CTextWord* w = words[i];
-        w->m_scale = w->m_spaceScale = adj.scale;
+        SetScale(w, adj.scale);
         if (adj.ac == 0) continue;
         float n = static_cast<float>(w->m_text.size());
         carry += MeasuredWidth(w, measure) * adj.ac;
@@ -538,7 +551,12 @@ bool calcLineCompress(float lineRight, const CTextLine& line, bool isLast, Compr
             adj.scale = std::min(100, TruncScale(100 * (avail - t) / need) + 1);
             rem = x + (100 - adj.scale) / 100.0f * need;
         }
-        adj.scale = ClampScale(adj.scale);
+        if (ClampScale(adj.scale) != adj.scale) {
+            // Held at the floor, the line runs long rather than squeezing
+            // its letters into one another by spacing.
+            if (adj.scale < nsWidthScale::kMinWidthScale) rem = 0;
+            adj.scale = ClampScale(adj.scale);
+        }
         if (n > 0) {
             adj.as = Div(rem, spaces);
         } else {
@@ -572,7 +590,7 @@ bool calcLineCompress(float lineRight, const CTextLine& line, bool isLast, Compr
         int k = lastSpaced->m_spaceCount;
         if (std::fabs(total) <= 0.3f * k * SpaceWidth(lastSpaced, measure)) {
             // The whole difference fits into one gap: only that gap changes.
-            for (CTextWord* w : words) w->m_scale = w->m_spaceScale = adj.scale;
+            for (CTextWord* w : words) SetScale(w, adj.scale);
             lastSpaced->m_spaceSpacing = RoundDown20(total / k) - (adj.as < 0 ? 0.1f : 0.0f);
             return true;
         }
@@ -629,7 +647,7 @@ bool calcWordsCompressBetweenTab(std::vector<CTextWord*>& run, int scale, bool i
         float total = adj.as * s;
         if (k != nullptr && lastSpaced != nullptr &&
             std::fabs(total) <= 0.3f * k->m_spaceCount * SpaceWidth(k, measure)) {
-            for (CTextWord* w : run) w->m_scale = w->m_spaceScale = adj.scale;
+            for (CTextWord* w : run) SetScale(w, adj.scale);
             lastSpaced->m_spaceSpacing =
                 RoundDown20(total / lastSpaced->m_spaceCount) - (adj.as < 0 ? 0.05f : 0.0f);
             return true;
@@ -654,7 +672,7 @@ void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc meas
     float wp = 0, wm = 0;
     for (CTextWord* w : words) {
         wp += extent(w);
-        wm += MeasuredWidth(w, measure);
+        wm += vertical && Unmeasured(w) ? extent(w) : MeasuredWidth(w, measure);
     }
     float r = wm > 0 ? wp / wm : 1;
     float g = 0, s = 0;
@@ -714,7 +732,10 @@ void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc meas
             adj.scale = std::min(100, TruncScale(100 * (avail - 0.55f) / need) + 1);
             rem = x + (100 - adj.scale) / 100.0f * need;
         }
-        adj.scale = ClampScale(adj.scale);
+        if (ClampScale(adj.scale) != adj.scale) {
+            if (adj.scale < nsWidthScale::kMinWidthScale) rem = 0;
+            adj.scale = ClampScale(adj.scale);
+        }
         if (n > 0) {
             adj.as = Div(rem, s);
         } else {
@@ -746,10 +767,11 @@ void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc meas
 
 namespace {
 
-// A scale writers can write (1-600 %), or -1 when v is no number.
+// A scale writers can write (from the floor to 600 %), or -1 when v is no
+// number.
 int WritableScale(float v) {
     if (!std::isfinite(v)) return -1;
-    return static_cast<int>(std::max(1.0f, std::min(600.0f, v)));
+    return static_cast<int>(std::max(static_cast<float>(nsWidthScale::kMinWidthScale), std::min(600.0f, v)));
 }
 
 }  // namespace
@@ -763,7 +785,8 @@ void calcBlankScales(const CTextLine& line, GetStringWidthFunc measure) {
         w->m_blankScale = 0;
         const float n = static_cast<float>(w->m_text.size());
         const float width = MeasuredWidth(w, measure);
-        if (w->m_charSpacing != 0 && std::isfinite(w->m_charSpacing) && n > 0 && width > 0) {
+        // A word measured without its glyphs keeps its width by spacing.
+        if (w->m_charSpacing != 0 && std::isfinite(w->m_charSpacing) && n > 0 && width > 0 && !Unmeasured(w)) {
             // n letters of width W at scale s with spacing v each are
             // W s / 100 + n v wide, which a scale of 100 / W times that
             // gives. What rounding took stays with the blanks: a percent of

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Common/WidthScale.h"
 #include "DocxLibOld/DocxGenerate/DocxWriterOld.h"
 #include "DocxLibOld/DocxGenerate/SectionWriterOld.h"
 #include "DocxLibOld/DocxGenerate/WordWriterOld.h"
@@ -28,8 +29,18 @@ protected:
         ConvertData::GetInstance()->m_pGetStringWidth = filtertest::FakeMeasure;
         CDocxWriter::setUseLessWhitespace(false);
     }
-    void TearDown() override { CDocxWriter::setUseLessWhitespace(false); }
+    void TearDown() override {
+        CDocxWriter::setUseLessWhitespace(false);
+        nsWidthScale::SetLacksGlyphsFunc(nullptr);
+    }
 };
+
+// The installed face has no Lepcha.
+bool LacksLepcha(const std::wstring& text, const std::wstring&) {
+    for (wchar_t c : text)
+        if (c >= 0x1C00 && c <= 0x1C4F) return true;
+    return false;
+}
 
 // A block at x of width w: one line of one word.
 CTextLine* Block(float x, float w) {
@@ -199,6 +210,17 @@ TEST_F(SectionWriterOldTest, ALineTooWideForItsRoomIsScaledOnEveryRun) {
     nsDocxWriter::RelationVector relations;
     const std::wstring text = CSectionWriter::writeWords(0, 190, false, 1, *line, tabs, relations);
     EXPECT_EQ(Count(text, L"<w:w w:val=\"87\" />"), 3u) << text;
+    // Squeezed to under half its width (30 of 102.5 points), it is written
+    // at half: narrower, its letters would stand on one another.
+    line->m_layout.siz.sx = 30;
+    ASSERT_TRUE(CSectionWriter::calcLineCompress(130, *line, scale));
+    EXPECT_EQ(scale, 50);
+    // A word measured in a face without its glyphs gives the line no measure.
+    nsWidthScale::SetLacksGlyphsFunc(LacksLepcha);
+    std::unique_ptr<CTextLine> lepcha(
+        Line({Word(L"\x1C00\x1C01\x1C02", 100, 100, 6, 12), Word(L"klmnopqrst", 108.5f, 100, 20, 12)}));
+    ASSERT_TRUE(CSectionWriter::calcLineCompress(128.5f, *lepcha, scale));
+    EXPECT_EQ(scale, 100);
     // Nothing measured: no ratio, the line stays unscaled.
     std::unique_ptr<CTextLine> empty(Line({Word(L"", 100, 100, 0, 12)}));
     empty->m_layout.siz.sx = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/Support/PageBuilders.h"
+#include "Common/WidthScale.h"
 #include "PdfLib/Filters/LineCompress.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 
@@ -23,9 +24,18 @@ CTextLine* ThreeWords(float gap) {
                  MeasuredWord(L"aa", 92 + 2 * gap, 100)});
 }
 
+// The installed face has no Lepcha: a word with a Lepcha letter is measured
+// in the missing-glyph box.
+bool LacksLepcha(const std::wstring& text, const std::wstring&) {
+    for (wchar_t c : text)
+        if (c >= 0x1C00 && c <= 0x1C4F) return true;
+    return false;
+}
+
 class LineCompressTest : public testing::Test {
 protected:
     void SetUp() override { g_bUseCompress = true; }
+    void TearDown() override { nsWidthScale::SetLacksGlyphsFunc(nullptr); }
     CompressedFontList fonts;
 };
 
@@ -372,8 +382,8 @@ TEST_F(LineCompressTest, RightFlushListingsKeepTheirTabs) {
 // The blanks' spacing is carried by a scale as well, for readers that give
 // a run's last character no spacing (a run of one blank none at all): the
 // scale gives the blanks the width their scale and spacing give, never more,
-// within the 1-600 % a reader takes; a word with no spacing on its blanks
-// gets none.
+// from half their width (below it the words run together) to the 600 % a
+// reader takes; a word with no spacing on its blanks gets none.
 TEST_F(LineCompressTest, BlanksCarryTheirSpacingAsAScale) {
     struct {
         int scale;      // of the blanks
@@ -385,7 +395,8 @@ TEST_F(LineCompressTest, BlanksCarryTheirSpacingAsAScale) {
         {100, 0.45f, 1, 118},
         {90, -0.25f, 2, 80},  // 2.25 - 0.25 = 2.0 of 2.5 at 100 %
         {100, -0.01f, 1, 99},  // rounded down, never wider
-        {100, -3.0f, 1, 1},    // narrower than nothing: the least a reader takes
+        {100, -3.0f, 1, 50},   // narrower than nothing: half, no narrower
+        {100, -1.5f, 1, 50},   // 1.0 of 2.5 would glue the words
         {100, 20.0f, 1, 600},
         {100, 0.0f, 1, 0},
         {100, -0.65f, 0, 0},  // no blank after the word
@@ -425,7 +436,8 @@ TEST_F(LineCompressTest, LettersCarryTheirSpacingAsAScale) {
         // takes both words' rounding: 2.6 of 2.5.
         {"touching", 100, -0.23f, 0, -0.22f, 95, 0, 95, 104},
         {"tab", 100, -0.23f, -1, 0, 95, 0, 0, 0},
-        {"narrower than nothing", 100, -6.0f, 1, 0, 1, 0, 0, 0},
+        {"narrower than nothing", 100, -6.0f, 1, 0, 50, 0, 0, 0},
+        {"under half", 100, -3.0f, 1, 0, 50, 0, 0, 0},
         {"no spacing", 100, 0, 1, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -444,4 +456,70 @@ TEST_F(LineCompressTest, LettersCarryTheirSpacingAsAScale) {
         EXPECT_EQ(second->m_blankScale, c.blanks1) << c.name;
         EXPECT_EQ(WordAt(line.get(), 2)->m_letterScale, 0) << c.name;
     }
+}
+
+// No line is written narrower than half its width, however much wider it
+// measures than the PDF (a row a spreadsheet shrank to fit its cell): the
+// letters keep half their width, take no spacing that would set them on top
+// of one another, and the line runs long.
+TEST_F(LineCompressTest, NoLineIsScaledBelowHalf) {
+    struct {
+        const char* name;
+        float pdfWidth;  // of each word, measured 20
+        int scale;
+    } cases[] = {{"a fifth", 4, 50}, {"just over half", 12, 57}, {"just under half", 9.5f, 50}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> line(Line({Word(L"aaaa", 72, 100, c.pdfWidth, 12),
+                                              Word(L"aaaa", 72 + c.pdfWidth + 0.6f, 100, c.pdfWidth, 12)}));
+        bool tab = false;
+        preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+        ASSERT_TRUE(line->m_bCompressLine) << c.name;
+        calcLineCompress(Right(line->m_layout), *line, true, fonts, 72, FakeMeasure);
+        calcBlankScales(*line, FakeMeasure);
+        for (int i = 0; i < 2; ++i) {
+            CTextWord* w = WordAt(line.get(), i);
+            EXPECT_GE(w->m_scale, c.scale) << c.name << " " << i;
+            EXPECT_LE(w->m_scale, c.scale + 1) << c.name << " " << i;
+            if (c.scale == 50) {
+                EXPECT_EQ(w->m_scale, 50) << c.name;
+                EXPECT_EQ(w->m_charSpacing, 0) << c.name;
+                EXPECT_EQ(w->m_spaceSpacing, 0) << c.name;
+            }
+            EXPECT_TRUE(w->m_letterScale == 0 || w->m_letterScale >= 50) << c.name;
+            EXPECT_TRUE(w->m_blankScale == 0 || w->m_blankScale >= 50) << c.name;
+        }
+    }
+}
+
+// A word measured in a face that lacks its glyphs measures the missing-glyph
+// box, not the word: it keeps its letters' width (no scale, no letter scale)
+// and does not squeeze the words beside it, while a word the face has is
+// still fitted.
+TEST_F(LineCompressTest, WordMeasuredWithoutItsGlyphsKeepsItsWidth) {
+    nsWidthScale::SetLacksGlyphsFunc(LacksLepcha);
+    // Lepcha measured 20, 6 on the page; the Latin word measured 20, 14.
+    std::unique_ptr<CTextLine> line(
+        Line({Word(L"\x1C00\x1C01\x1C02\x1C03", 72, 100, 6, 12), Word(L"aaaa", 78.6f, 100, 14, 12)}));
+    bool tab = false;
+    preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+    line->m_bCompressLine = true;
+    calcLineCompress(Right(line->m_layout), *line, true, fonts, 72, FakeMeasure);
+    calcBlankScales(*line, FakeMeasure);
+    CTextWord* lepcha = WordAt(line.get(), 0);
+    CTextWord* latin = WordAt(line.get(), 1);
+    EXPECT_EQ(lepcha->m_scale, 100);
+    EXPECT_EQ(lepcha->m_letterScale, 0);
+    // Measured at its PDF width, the Lepcha word leaves the Latin word's
+    // share: 14 of 20 and the blank, about 70 %, not the 45 % the box gives.
+    EXPECT_GE(latin->m_scale, 65);
+    EXPECT_LE(latin->m_scale, 75);
+
+    // A line of Lepcha alone is written at its own width.
+    std::unique_ptr<CTextLine> alone(Line({Word(L"\x1C04\x1C05\x1C06\x1C07", 72, 100, 6, 12)}));
+    preCalculateLineCompress(*alone, tab, 0, fonts, FakeMeasure);
+    alone->m_bCompressLine = true;
+    calcLineCompress(Right(alone->m_layout), *alone, true, fonts, 72, FakeMeasure);
+    calcBlankScales(*alone, FakeMeasure);
+    EXPECT_EQ(WordAt(alone.get(), 0)->m_scale, 100);
+    EXPECT_EQ(WordAt(alone.get(), 0)->m_letterScale, 0);
 }

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +197,58 @@ TEST_F(CFontsEndToEndTest, SpreadsheetsKeepFamilyWeightSlantAndColour) {
         const auto coloured = RunsOf(folder + "colours." + sheet[1]);
         for (const auto& c : colours) EXPECT_EQ(RunOf(coloured, c.first).colour, c.second) << sheet[0] << " " << c.first;
     }
+}
+
+// widthscale.pdf as Word and RTF: no run is written narrower than half its
+// width (the squeezed Times row at the floor, its blanks too), and the
+// Lepcha words, measured in a face that has no Lepcha, carry no scale.
+TEST_F(CFontsEndToEndTest, WidthScalesStopAtHalfAndSkipMissingGlyphs) {
+    const std::string out = s_dir + "/widthscale";
+    for (const char* type : {"docx", "rtf"})
+        ASSERT_EQ(Shell("mkdir -p " + Quote(out) + " && " + Quote(kTool) + " --type " + type + " --out " + Quote(out) +
+                        " " + Quote(kFixtures + "/widthscale.pdf") + " >/dev/null 2>&1"),
+                  0)
+            << type;
+    // Lepcha U+1C00-U+1C3F in UTF-8 starts E1 B0.
+    const std::string lepcha = "\xE1\xB0";
+    std::string xml;
+    Shell("unzip -p " + Quote(out + "/widthscale.docx") + " word/document.xml", &xml);
+    const std::regex run("<w:r>([\\s\\S]*?)</w:r>"), scale("<w:w w:val=\"([0-9]+)\""),
+        text("<w:t[^>]*>([^<]*)</w:t>");
+    int lepchaRuns = 0, rowRuns = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1];
+        std::smatch w, t;
+        const bool scaled = std::regex_search(body, w, scale);
+        std::regex_search(body, t, text);
+        const std::string words = t.size() > 1 ? t[1].str() : std::string();
+        if (scaled) EXPECT_GE(std::stoi(w[1]), 50) << words;
+        if (words.find(lepcha) != std::string::npos) {
+            ++lepchaRuns;
+            EXPECT_FALSE(scaled) << body;
+        }
+        if (words == "Quarterly" || words == "northern") {
+            ++rowRuns;
+            EXPECT_TRUE(scaled && w[1] == "50") << body;
+        }
+    }
+    EXPECT_EQ(lepchaRuns, 5);
+    EXPECT_EQ(rowRuns, 2);
+
+    // RTF: every \charscalex from the floor up; the run of each Lepcha word
+    // (\u7168 ... \u7187) at 100.
+    const std::string rtf = testsupport::ReadAll(out + "/widthscale.rtf");
+    const std::regex rtfRun("\\\\charscalex([0-9]+)\\\\expnd-?[0-9]+\\\\expndtw-?[0-9]+ ?([^\\\\]*(\\\\u[0-9]+\\?)*)");
+    int lepchaWords = 0;
+    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), rtfRun); it != std::sregex_iterator(); ++it) {
+        const int value = std::stoi((*it)[1]);
+        EXPECT_GE(value, 50) << (*it)[0];
+        if ((*it)[2].str().find("\\u71") != std::string::npos) {
+            ++lepchaWords;
+            EXPECT_EQ(value, 100) << (*it)[0];
+        }
+    }
+    EXPECT_EQ(lepchaWords, 5);
 }
 
 TEST_F(CFontsEndToEndTest, TightLinksKeepTheirWords) {

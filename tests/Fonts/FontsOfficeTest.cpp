@@ -8,9 +8,12 @@
 #include <stdlib.h>
 
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/Support/TestSupport.h"
 
@@ -148,5 +151,46 @@ TEST(CFontsOfficeTest, UnknownFontsPrintInTheSubstituteOfNearestWidths) {
         EXPECT_EQ(printed.count(line), 1u) << line << "\n" << printedText;
     }
     EXPECT_EQ(printed.count("boxing matches, and a sphinx of black quartz hears my solemn vow."), 1u) << printedText;
+    Shell("rm -rf " + Quote(dir));
+}
+
+namespace {
+
+// Each word of a PDF with its width in points, as pdftotext -bbox reads it.
+std::vector<std::pair<std::string, double>> WordWidths(const std::string& pdf) {
+    std::string xml;
+    Shell("pdftotext -bbox " + Quote(pdf) + " - 2>/dev/null", &xml);
+    std::vector<std::pair<std::string, double>> words;
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[3], std::stod((*it)[2]) - std::stod((*it)[1])});
+    return words;
+}
+
+}  // namespace
+
+// widthscale.pdf as Word, printed by LibreOffice: every word prints, in the
+// PDF's order, and the Times row the PDF squeezed to 30 % prints at no less
+// than half its width (past 1.5 times the PDF's; the PDF's own 30 % would
+// leave its words standing in each other's way).
+TEST(CFontsOfficeTest, SqueezedRowPrintsAtHalfItsWidth) {
+    char pattern[] = "/tmp/folvane-widthscale-office-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    ASSERT_EQ(Shell(Quote(kTool) + " --type docx --out " + Quote(dir) + " " + Quote(kFixtures + "/widthscale.pdf") +
+                    " >/dev/null 2>&1"),
+              0);
+    testsupport::ConvertInOffice({dir + "/widthscale.docx"}, "MS Word 2007 XML", "pdf", dir, dir + "/out");
+    const std::string printout = dir + "/out/widthscale.pdf";
+    ASSERT_TRUE(testsupport::Exists(printout));
+    EXPECT_EQ(testsupport::Words(testsupport::PdfText(kFixtures + "/widthscale.pdf")),
+              testsupport::Words(testsupport::PdfText(printout)));
+    std::map<std::string, double> source, printed;
+    for (const auto& w : WordWidths(kFixtures + "/widthscale.pdf")) source.insert(w);
+    for (const auto& w : WordWidths(printout)) printed.insert(w);
+    for (const char* word : {"Quarterly", "totals", "northern", "region", "stores"}) {
+        ASSERT_TRUE(source.count(word) && printed.count(word)) << word;
+        EXPECT_GE(printed[word], 1.5 * source[word]) << word;
+    }
     Shell("rm -rf " + Quote(dir));
 }

@@ -314,3 +314,27 @@ TEST(PDFCreatorTest, CjkCharactersMeasureInTheCjkFont)
     EXPECT_EQ(Width(std::wstring(1, wchar_t(0xE000)), L"Liberation Sans", 12).width,
               Width(std::wstring(1, wchar_t(0xE001)), L"Liberation Sans", 12).width);
 }
+
+// Text the face it is measured in has no glyph for (Lepcha, which no
+// installed font has, a private-use code) is reported, so that its measured
+// width, the missing-glyph box's, is not taken for the text's; blanks,
+// controls and CJK characters, which the CJK font measures, are not.
+TEST(PDFCreatorTest, TellsTextMeasuredWithoutItsGlyphs)
+{
+    struct
+    {
+        std::wstring text;
+        std::wstring font;
+        bool lacks;
+    } cases[] = {
+        {L"Quarterly totals", L"Times New Roman", false},
+        {L"\u1c00\u1c01\u1c02", L"Arial", true},
+        {L"ab\u1c00", L"Times New Roman", true},
+        {std::wstring(1, wchar_t(0xE000)), L"Liberation Sans", true},
+        {L" \t\u00a0\u200b\u00ad", L"Arial", false},
+        {L"ab\u6587\u5b57", L"Times New Roman", false},
+        {L"", L"Arial", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LacksGlyphsOfString(c.text, c.font), c.lacks) << c.text.size() << " " << c.text[0];
+}

@@ -18,6 +18,7 @@
 // and image records. --png writes the capture raster.
 #include "Common/CommonFunction.h"
 #include "Common/PasswordFile.h"
+#include "Common/WidthScale.h"
 #include "Convert/PDFCreator.h"
 #include "PdfLib/Capture/CaptureDump.h"
 #include "PdfLib/Capture/PageCapture.h"
@@ -183,6 +184,7 @@ int RunModelMode(const CArgs& args)
     engine.setType(args.type, nsPDFData::woFlow);
     engine.setLayoutOptions(LayoutOptionsOf(args.type, nsPDFData::woFlow, false));
     engine.SetGetStringWidthFunc(GetWidthOfString);
+    nsWidthScale::SetLacksGlyphsFunc(LacksGlyphsOfString);
     engine.setRunLayoutStages(!args.beforeLayout);
     const std::wstring path = Utf8ToWide(args.file);
     const long count = engine.Open(path, password, "");
