@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -280,10 +279,6 @@ private:
     };
     std::vector<CMeasuredFont> m_measured;
     CMeasuredFont* Measured(fz_context* ctx, fz_font* font, bool create);
-    // The page's blocks by their bottom edge, for InsertLine, which joins a
-    // line to the first block that ends just above it: a look through every
-    // block made a page of many blocks take their number squared. A block
-    // whose bottom is no number joins no line and is not held.
     // The sheet's styles by font, size and writing mode, each list oldest
     // first, for LookupStyle: a look down the whole sheet for every span
     // made a page of many sizes (turned text, whose sizes differ in their
@@ -304,9 +299,6 @@ private:
     std::unordered_map<CStyleKey, std::vector<fz_text_style_s*>, CStyleKeyHash> m_stylesByKey;
     const fz_text_style_s* m_stylesIndexed = nullptr;  // the sheet's first style when they were indexed
     static CStyleKey StyleKey(const fz_font* font, float size, int wmode);
-    std::multimap<float, size_t> m_blocksByBottom;
-    std::vector<std::multimap<float, size_t>::iterator> m_blockEntries;  // by block, end() when not held
-    void IndexBlock(size_t block);
 };
 
 // The style trm: the device transform taken first, then the text matrix.
@@ -720,17 +712,6 @@ void CTextCapture::AppendSpan(fz_text_line_s& line, fz_text_span_s& span)
     span = fz_text_span_s();
 }
 
-void CTextCapture::IndexBlock(size_t block)
-{
-    if (block < m_blockEntries.size() && m_blockEntries[block] != m_blocksByBottom.end())
-        m_blocksByBottom.erase(m_blockEntries[block]);
-    if (block >= m_blockEntries.size())
-        m_blockEntries.resize(block + 1, m_blocksByBottom.end());
-    const float bottom = m_page->blocks[block].bbox.y1;
-    m_blockEntries[block] =
-        std::isnan(bottom) ? m_blocksByBottom.end() : m_blocksByBottom.emplace(bottom, block);
-}
-
 void CTextCapture::InsertLine(fz_text_line_s& line)
 {
     nsTextDetail::JoinTrackedLetters(line);
@@ -738,39 +719,23 @@ void CTextCapture::InsertLine(fz_text_line_s& line)
         return;
     const fz_text_span_s& first = line.spans.front();
     float size = (!first.text.empty() && first.style) ? first.style->size : 1;
-    std::vector<fz_text_block>& blocks = m_page->blocks;
-    // Blocks another capture of the page added: held from the start again.
-    if (m_blockEntries.size() != blocks.size()) {
-        m_blocksByBottom.clear();
-        m_blockEntries.assign(blocks.size(), m_blocksByBottom.end());
-        for (size_t i = 0; i < blocks.size(); ++i)
-            IndexBlock(i);
-    }
-    // The blocks whose bottom is within the reach of the rule below, a little
-    // widened for the rounding of its difference; the rule itself decides.
-    size_t found = blocks.size();
-    const float low = line.bbox.y0 - 0.5f * size, high = line.bbox.y0 + 1.5f * size;
-    if (low <= high) {
-        const float slack = 1e-5f * (std::fabs(line.bbox.y0) + 2 * std::fabs(size)) + 1e-30f;
-        for (auto at = m_blocksByBottom.lower_bound(low - slack), end = m_blocksByBottom.upper_bound(high + slack);
-             at != end; ++at) {
-            if (at->second >= found)
-                continue;
-            const fz_text_block& block = blocks[at->second];
-            float dy = line.bbox.y0 - block.bbox.y1;
-            if (dy > -1.5f * size && dy < 0.5f * size && line.bbox.x0 <= block.bbox.x1 &&
-                line.bbox.x1 >= block.bbox.x0 &&
-                std::fabs(line.bbox.x0 - block.bbox.x0) < (block.bbox.x1 - block.bbox.x0) / 2)
-                found = at->second;
+    fz_text_block* target = nullptr;
+    for (fz_text_block& block : m_page->blocks) {
+        float dy = line.bbox.y0 - block.bbox.y1;
+        if (dy > -1.5f * size && dy < 0.5f * size && line.bbox.x0 <= block.bbox.x1 &&
+            line.bbox.x1 >= block.bbox.x0 &&
+            std::fabs(line.bbox.x0 - block.bbox.x0) < (block.bbox.x1 - block.bbox.x0) / 2) {
+            target = &block;
+            break;
         }
     }
-    if (found == blocks.size())
-        blocks.emplace_back();
-    fz_text_block* target = &blocks[found];
+    if (!target) {
+        m_page->blocks.emplace_back();
+        target = &m_page->blocks.back();
+    }
     target->bbox = UnionBox(target->bbox, line.bbox);
     target->lines.push_back(std::move(line));
     line = fz_text_line_s();
-    IndexBlock(found);
 }
 
 bool CTextCapture::FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3]) noexcept
