@@ -430,6 +430,90 @@ bool FindItalicString(const char* name) {
            upper.find("OBLIQU") != std::string::npos;
 }
 
+namespace {
+
+// The words of font names that state a face, in capitals; a stated weight
+// has its word here, and so has every slant. "MEDI" is left out: URW's
+// "-Medi" faces (NimbusRomNo9L-Medi) are the bold of their families.
+const char* const kBoldNameWords[] = {
+    "BOLD",      "BD",       "BLD",        "DEMI",      "DEMIBOLD",  "DEMIBD",     "SEMIBOLD",   "SEMIBD",
+    "SEMIBLD",   "SMBD",     "HEAVY",      "HV",        "HVY",       "BLACK",      "BLK",        "EXTRABOLD",
+    "EXTRABD",   "XBOLD",    "XBD",        "ULTRABOLD", "ULTRABLACK", "EXTRABLACK"};
+const char* const kRegularNameWords[] = {
+    "ROMAN", "ROMA",     "REGULAR",    "REG",        "REGU",      "RG",        "BOOK",  "BK",   "LIGHT",
+    "LIGH",  "MEDIUM",   "MED",        "NORMAL",     "NORM",      "PLAIN",     "THIN",  "HAIRLINE",
+    "EXTRALIGHT", "ULTRALIGHT", "SEMILIGHT", "DEMILIGHT", "XLIGHT"};
+const char* const kItalicNameWords[] = {"ITALIC", "ITAL", "ITA",     "IT",       "OBLIQUE", "OBLIQ",
+                                        "OBL",    "SLANTED", "SLANT", "KURSIV", "INCLINED"};
+// A first half that joins the next word ("Semi" "Bold", "Extra" "Light").
+const char* const kNameWordPrefixes[] = {"SEMI", "DEMI", "EXTRA", "ULTRA", "X"};
+
+template <size_t N>
+bool IsNameWord(const std::string& word, const char* const (&words)[N]) {
+    for (const char* w : words)
+        if (word == w) return true;
+    return false;
+}
+
+bool IsUpperAscii(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLowerAscii(char c) { return c >= 'a' && c <= 'z'; }
+
+// The name's words in capitals: letters split where a small letter is
+// followed by a capital, before the last of a run of capitals followed by a
+// small letter ("LMRoman": "LM", "ROMAN"), and at anything else.
+std::vector<std::string> NameWords(const char* name) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = name; *p; ++p) {
+        const char c = *p;
+        if (!IsUpperAscii(c) && !IsLowerAscii(c)) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            continue;
+        }
+        if (!word.empty() && IsUpperAscii(c) &&
+            (IsLowerAscii(p[-1]) || (IsUpperAscii(p[-1]) && IsLowerAscii(p[1])))) {
+            words.push_back(word);
+            word.clear();
+        }
+        word.push_back(IsLowerAscii(c) ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+const char* WithoutSubsetTag(const char* name) {
+    if (!name) return name;
+    for (int i = 0; i < 6; ++i)
+        if (!IsUpperAscii(name[i])) return name;
+    return name[6] == '+' ? name + 7 : name;
+}
+
+CFontNameStyle FontNameStyle(const char* name) {
+    CFontNameStyle style;
+    if (!name) return style;
+    const std::vector<std::string> words = NameWords(WithoutSubsetTag(name));
+    bool bold = false, regular = false;
+    // The first word is the family's own ("Book" of BookAntiqua).
+    for (size_t i = 1; i < words.size(); ++i) {
+        std::string word = words[i];
+        if (i + 1 < words.size() && IsNameWord(word, kNameWordPrefixes)) {
+            const std::string joined = word + words[i + 1];
+            if (IsNameWord(joined, kBoldNameWords) || IsNameWord(joined, kRegularNameWords)) {
+                word = joined;
+                ++i;
+            }
+        }
+        bold = bold || IsNameWord(word, kBoldNameWords);
+        regular = regular || IsNameWord(word, kRegularNameWords);
+        style.italic = style.italic || IsNameWord(word, kItalicNameWords);
+    }
+    style.weight = bold ? ENameWeight::Bold : regular ? ENameWeight::Regular : ENameWeight::Unstated;
+    return style;
+}
+
 bool NumberKeepsEveryDigit(const std::wstring& number) {
     // A double holds any decimal of 15 significant digits exactly enough to
     // show it again; the point may stand far left of them only as far as

@@ -103,6 +103,21 @@ void AppendSpecialCharForAttribute(const std::wstring& text, std::wstring& out);
 // Font-name tests on captured names (ASCII case-insensitive).
 bool FindBoldString(const char* name);
 bool FindItalicString(const char* name);
+// What a font's name states about its face, read from its words after the
+// family's first word ("Times-Roman", "Arial,BoldItalic",
+// "MinionPro-SemiboldIt", "HelveticaBd"), a subset tag ("ABCDEF+") left out.
+// A stated bold weight (Bold, Demi, Semibold, Heavy, Black, ...) outranks a
+// stated regular one (Roman, Regular, Book, Light, Medium, ...), since a
+// family name may hold either. Names in no such words (TeX's CMBX10, plain
+// Helvetica) state nothing, and the font's flags and program decide.
+enum class ENameWeight { Unstated, Bold, Regular };
+struct CFontNameStyle {
+    ENameWeight weight = ENameWeight::Unstated;
+    bool italic = false;  // a slant word: Italic, Oblique, Slanted, Kursiv and their short forms
+};
+CFontNameStyle FontNameStyle(const char* name);
+// The name without its subset tag (six capitals and "+"), or name itself.
+const char* WithoutSubsetTag(const char* name);
 // Whether a number text that a writer's number grammar accepted, in its
 // normal form (an optional sign, digits, optionally "." and digits), becomes
 // a number cell without losing a digit the page shows: no leading zero

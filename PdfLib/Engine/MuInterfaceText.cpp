@@ -328,14 +328,74 @@ float CMuInterface::getFontSize(const CTextWord* word) const {
 
 namespace {
 
-// Whether a style's font is bold and italic, by the font itself or by its
-// names.
+// The descriptor flag that asks for bold strokes at small sizes (bit 19):
+// set on bold faces whose names say nothing.
+constexpr int kForceBoldFlag = 1 << 18;
+
+// Whether a style's font is bold and italic. A weight or slant the font's
+// name states decides, since the descriptor's stem width is what a subset
+// measured and its italic flag what the maker guessed; then the ForceBold
+// flag; then the font program and the library's reading of the descriptor.
+// A stand-in's program and library name answer only the flags, so a stand-in
+// is italic only by its PDF name.
 void FontStyleOf(fz_context* ctx, const nsCapture::fz_text_style_s& style, bool& bold, bool& italic) {
     const char* libraryName = fz_font_name(ctx, style.font);
-    bold = fz_font_is_bold(ctx, style.font) || FindBoldString(libraryName) ||
-           FindBoldString(style.font_info.base_font_name);
-    italic = fz_font_is_italic(ctx, style.font) || FindItalicString(libraryName) ||
-             FindItalicString(style.font_info.base_font_name);
+    const char* baseName = style.font_info.base_font_name;
+    const bool standIn = style.font_info.stand_in != 0;
+    CFontNameStyle named = FontNameStyle(baseName);
+    if (named.weight == ENameWeight::Unstated && !standIn) named.weight = FontNameStyle(libraryName).weight;
+    named.italic = named.italic || (!standIn && FontNameStyle(libraryName).italic);
+    const int flags = style.font_info.descriptor_flags;
+    if (named.weight != ENameWeight::Unstated)
+        bold = named.weight == ENameWeight::Bold;
+    else if (flags >= 0 && (flags & kForceBoldFlag))
+        bold = true;
+    else
+        bold = fz_font_is_bold(ctx, style.font) || FindBoldString(WithoutSubsetTag(libraryName)) ||
+               FindBoldString(WithoutSubsetTag(baseName));
+    italic = named.italic || FindItalicString(WithoutSubsetTag(baseName)) ||
+             (!standIn && (fz_font_is_italic(ctx, style.font) || FindItalicString(WithoutSubsetTag(libraryName))));
+}
+
+// Office suites fake italic for a face without one by shearing the text
+// matrix (about 15 degrees: 11 0 2.947 11); a shear of this sine or more
+// between the glyphs' upright and the normal to their baseline is a slant.
+constexpr float kLeastItalicShear = 0.1f;
+
+// Takes the shear out of a text matrix whose glyphs lean away from the
+// normal to their baseline, keeping the baseline's turn. Returns the lean:
+// how far the glyphs' upright moves along the baseline per unit of height,
+// positive forward (as italic leans); 0, the matrix left as it is, when the
+// glyphs stand (near) upright on their baseline.
+float Unshear(CMatrix& matrix) {
+    const float along = matrix.a * matrix.a + matrix.b * matrix.b;
+    const float up = matrix.c * matrix.c + matrix.d * matrix.d;
+    if (!(along > 0) || !(up > 0)) return 0;
+    const float dot = matrix.a * matrix.c + matrix.b * matrix.d;
+    const float sine = dot / std::sqrt(along * up);
+    if (!std::isfinite(sine) || std::fabs(sine) < kLeastItalicShear) return 0;
+    matrix.c -= dot / along * matrix.a;
+    matrix.d -= dot / along * matrix.b;
+    const float height = std::hypot(matrix.c, matrix.d);
+    return height > 0 ? dot / std::sqrt(along) / height : 0;
+}
+
+// The box of a word set leaning on a level baseline, brought back to the
+// upright glyphs' own: the lean widens the box by its slant over the height
+// above the baseline on one side and below it on the other, which would
+// eat the word gaps beside it.
+void UprightBox(float lean, CTextWord& word) {
+    CLayout& box = word.m_layout;
+    const float height = box.siz.sy;
+    const bool hasBaseline = word.m_baseline > box.pos.y && word.m_baseline < box.pos.y + height;
+    const float above = hasBaseline ? word.m_baseline - box.pos.y : height;
+    const float below = height - above;
+    const float left = std::fabs(lean) * (lean > 0 ? below : above);
+    const float right = std::fabs(lean) * (lean > 0 ? above : below);
+    if (!(box.siz.sx - left - right > 0)) return;
+    box.pos.x += left;
+    box.siz.sx -= left + right;
+    for (CSize& size : word.m_vecCharSizes) size.sx = std::max(0.0f, size.sx - std::fabs(lean) * height);
 }
 
 // Gives the font matcher the advances of the page's characters in each font
@@ -435,8 +495,12 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 matrix.d = span.device_trm.d;
                 matrix.e = span.trm.e;
                 matrix.f = span.trm.f;
+                // Only a turned baseline is turned text: sheared glyphs on a
+                // level one are a slanted face in their line.
+                const float lean = Unshear(matrix);
                 int angle = 0;
                 getMatrixRotateValue(matrix, angle);
+                if (lean != 0 && angle == 0) UprightBox(lean, *word);
                 const bool vertical = std::abs(angle - 90) < 10 || std::abs(angle - 270) < 10;
                 // Text set aslant (a watermark across the columns) is set in
                 // a turned text box where the page is laid out as a document
@@ -456,6 +520,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 word->m_font.m_size = SnapSize(size);
 
                 if (font) FontStyleOf(ctx, *style, word->m_font.m_bBold, word->m_font.m_bItalic);
+                if (lean > 0) word->m_font.m_bItalic = true;
                 if (m_pFontMatcher) {
                     CFont& f = word->m_font;
                     const bool fixedPitch = style && style->font_info.fixed_pitch != 0;

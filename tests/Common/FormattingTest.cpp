@@ -115,6 +115,60 @@ TEST(FormattingTest, BoldAndItalicNameTests) {
     }
 }
 
+// The weight and slant a font's name states, read past its subset tag and
+// its family's first word; names of no style words (TeX's, plain families)
+// state nothing.
+TEST(FormattingTest, FontNameStyleReadsTheStatedWeightAndSlant) {
+    using W = ENameWeight;
+    const struct {
+        const char* name;
+        W weight;
+        bool italic;
+    } cases[] = {
+        {"Times-Roman", W::Regular, false},
+        {"BDMNBO+Times-Roman", W::Regular, false},  // the tag's BD is no weight
+        {"ABCDEF+LucidaBright-Demi", W::Bold, false},
+        {"Helvetica-BoldOblique", W::Bold, true},
+        {"Arial,BoldItalic", W::Bold, true},
+        {"MinionPro-Semibold", W::Bold, false},
+        {"MinionPro-SemiboldIt", W::Bold, true},
+        {"Roboto-Thin", W::Regular, false},
+        {"Roboto-ExtraLight", W::Regular, false},
+        {"OpenSans-ExtraBold", W::Bold, false},
+        {"SourceSans-SemiBold", W::Bold, false},
+        {"HelveticaBd", W::Bold, false},
+        {"Arial-BlackItalic", W::Bold, true},
+        {"TimesNewRomanPS-BoldItalicMT", W::Bold, true},
+        {"TimesNewRomanPSMT", W::Regular, false},
+        {"LMRoman10-Regular", W::Regular, false},
+        {"NimbusSanL-ReguItal", W::Regular, true},
+        {"URWPalladioL-Roma", W::Regular, false},
+        {"FranklinGothic-Book", W::Regular, false},
+        {"Futura-Medium", W::Regular, false},
+        {"GillSans-Light", W::Regular, false},
+        {"DejaVuSans-Oblique", W::Unstated, true},
+        {"Garamond-Kursiv", W::Unstated, true},
+        {"Cantarell-Slanted", W::Unstated, true},
+        {"BookAntiqua", W::Unstated, false},  // the family's own word
+        {"Helvetica", W::Unstated, false},
+        {"CMBX10", W::Unstated, false},
+        {"ABCDEF+CMTI10", W::Unstated, false},
+        {"NimbusRomNo9L-Medi", W::Unstated, false},  // URW's bold: flags and program decide
+        {"HelveticaNeueLTStd", W::Unstated, false},
+        {"", W::Unstated, false},
+        {nullptr, W::Unstated, false},
+    };
+    for (const auto& c : cases) {
+        const CFontNameStyle style = FontNameStyle(c.name);
+        EXPECT_EQ(static_cast<int>(style.weight), static_cast<int>(c.weight)) << (c.name ? c.name : "null");
+        EXPECT_EQ(style.italic, c.italic) << (c.name ? c.name : "null");
+    }
+    EXPECT_STREQ(WithoutSubsetTag("ABCDEF+Calibri"), "Calibri");
+    EXPECT_STREQ(WithoutSubsetTag("ABCDE+Calibri"), "ABCDE+Calibri");
+    EXPECT_STREQ(WithoutSubsetTag("AbCDEF+Calibri"), "AbCDEF+Calibri");
+    EXPECT_STREQ(WithoutSubsetTag("ABCDEF"), "ABCDEF");
+}
+
 TEST(FormattingTest, NumberKeepsEveryDigitOnlyWithoutLeadingZerosAndPastFifteenDigits) {
     const struct {
         const wchar_t* text;

@@ -89,8 +89,8 @@ protected:
             // All three fixtures in one run per output type.
             ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
                             Quote(kFixtures + "/fonts.pdf") + " " + Quote(kFixtures + "/colours.pdf") + " " +
-                            Quote(kFixtures + "/links.pdf") + " " + Quote(kFixtures + "/nearest.pdf") +
-                            " >/dev/null 2>&1"),
+                            Quote(kFixtures + "/links.pdf") + " " + Quote(kFixtures + "/nearest.pdf") + " " +
+                            Quote(kFixtures + "/styles.pdf") + " >/dev/null 2>&1"),
                       0)
                 << type;
         }
@@ -159,6 +159,51 @@ TEST_F(CFontsEndToEndTest, UnknownFontsTakeTheSubstituteOfNearestWidths) {
                               {"N4", "Arial", false, false},
                               {"N5", "Times New Roman", false, true}};
     for (const char* type : kTypes) ExpectFaces(Document("nearest", type), cases, type);
+}
+
+// The paragraphs (w:p, a:p) of a package part holding word, as their XML.
+std::vector<std::string> ParagraphsWith(const std::string& xml, const std::string& tag, const std::string& word) {
+    std::vector<std::string> found;
+    const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const size_t end = xml.find(close, at);
+        if (end == std::string::npos) break;
+        const std::string paragraph = xml.substr(at, end - at);
+        if (paragraph.find(word) != std::string::npos) found.push_back(paragraph);
+    }
+    return found;
+}
+
+// A weight the font's name states decides over the stem width a subset
+// measured (and a subset tag that spells BD); ForceBold makes bold where the
+// name says nothing or says Demi; a plain Helvetica flagged italic stays
+// upright; a word set in a sheared matrix is italic in its line.
+TEST_F(CFontsEndToEndTest, NamedWeightsForceBoldAndShearedWordsKeepTheirFace) {
+    const FontCase cases[] = {
+        {"T1", "Times New Roman", false, false},   {"stems", "Times New Roman", false, false},
+        {"T2", "Times New Roman", true, false},    {"Demi", "Times New Roman", true, false},
+        {"T3", "Times New Roman", true, false},    {"Nameless", "Times New Roman", true, false},
+        {"T4", "Arial", false, false},             {"flagged", "Arial", false, false},
+        {"time", "Arial", false, false},           {"compression", "Arial", false, true},
+        {"factor", "Arial", false, false},
+    };
+    for (const char* type : kTypes) ExpectFaces(Document("styles", type), cases, type);
+
+    // The sheared word stands in its own line's paragraph, not in a turned
+    // text box of its own.
+    std::string xml;
+    Shell("unzip -p " + Quote(Document("styles", "docx")) + " word/document.xml", &xml);
+    EXPECT_EQ(xml.find("rotation"), std::string::npos);
+    EXPECT_EQ(xml.find("w:txbxContent"), std::string::npos);
+    const auto paragraphs = ParagraphsWith(xml, "w:p", ">compression<");
+    ASSERT_EQ(paragraphs.size(), 1u);
+    EXPECT_NE(paragraphs[0].find(">time<"), std::string::npos);
+    EXPECT_NE(paragraphs[0].find(">factor<"), std::string::npos);
+    Shell("unzip -p " + Quote(Document("styles", "pptx")) + " ppt/slides/slide1.xml", &xml);
+    EXPECT_EQ(xml.find(" rot="), std::string::npos);
+    const auto slideParagraphs = ParagraphsWith(xml, "a:p", ">compression<");
+    ASSERT_EQ(slideParagraphs.size(), 1u);
+    EXPECT_NE(slideParagraphs[0].find(">factor<"), std::string::npos);
 }
 
 TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {
