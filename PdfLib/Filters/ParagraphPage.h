@@ -12,4 +12,16 @@ struct CParagraphPage {
     // apart as text boxes: the lines beside one start, for their paragraph,
     // where the initial starts.
     std::vector<nsPDFData::CLayout> initials;
+
+    // The left edge of the block last asked for (BlockLeftBesideInitials),
+    // known by its lines: every line of a block asks for it, and a block of
+    // many one-line paragraphs walked all its lines at each of them.
+    struct CBlockLeft {
+        const void* lines = nullptr;
+        size_t count = 0;
+        const void* front = nullptr;
+        const void* back = nullptr;
+        float left = 0;
+    };
+    mutable CBlockLeft blockLeft;
 };

@@ -127,6 +127,10 @@ float LeftBesideInitial(const CTextLine& line, const CParagraphPage& page) {
 }
 
 float BlockLeftBesideInitials(const std::vector<CTextLine*>& lines, const CParagraphPage& page) {
+    CParagraphPage::CBlockLeft& known = page.blockLeft;
+    if (!lines.empty() && known.lines == lines.data() && known.count == lines.size() &&
+        known.front == lines.front() && known.back == lines.back())
+        return known.left;
     float left = 0;
     bool any = false;
     for (const CTextLine* l : lines) {
@@ -134,5 +138,6 @@ float BlockLeftBesideInitials(const std::vector<CTextLine*>& lines, const CParag
         left = any ? std::min(left, LeftBesideInitial(*l, page)) : LeftBesideInitial(*l, page);
         any = true;
     }
+    if (!lines.empty()) known = {lines.data(), lines.size(), lines.front(), lines.back(), left};
     return left;
 }
