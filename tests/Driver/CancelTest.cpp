@@ -229,7 +229,10 @@ TEST(CCancelTest, ReleaseConverterEndsWithinThreeSecondsOfTheSignalInHeavyDrawin
         {"heavy-glyph.pdf", {"docx", SIGINT, 0.5, false}, true},
         {"heavy-glyph-stroke.pdf", {"png", SIGTERM, 0.5, false}, false},
         {"heavy-glyph-clip.pdf", {"docx", SIGTERM, 0.5, false}, true},
-        {"faint-huge-page.pdf", {"gif", SIGTERM, 1.5, false}, false},
+        // The page takes the release converter about 1.5 s on a quiet
+        // machine, its encoding the last of it; a signal at 1.5 s came after
+        // the page was done once reading grew faster.
+        {"faint-huge-page.pdf", {"gif", SIGTERM, 1.0, false}, false},
     };
     for (const auto& c : cases) {
         TempDir dir;
