@@ -12,6 +12,8 @@ namespace nsWidthScale {
 // 1 % vanishes, blanks at 8 % glue the words); what the floor leaves over
 // runs long, which is better than text nobody can read.
 constexpr int kMinWidthScale = 50;
+// The widest: Word's character scale (w:w) takes no more.
+constexpr int kMaxWidthScale = 600;
 
 // True when the installed face that text set in fontName is measured in has
 // no glyph for one of its characters (not counting blanks and controls).

@@ -771,7 +771,8 @@ namespace {
 // number.
 int WritableScale(float v) {
     if (!std::isfinite(v)) return -1;
-    return static_cast<int>(std::max(static_cast<float>(nsWidthScale::kMinWidthScale), std::min(600.0f, v)));
+    return static_cast<int>(std::max(static_cast<float>(nsWidthScale::kMinWidthScale),
+                                     std::min(static_cast<float>(nsWidthScale::kMaxWidthScale), v)));
 }
 
 }  // namespace
