@@ -7,10 +7,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <stringprep.h>
 
 namespace nsPlatform {
 
@@ -1251,44 +1254,26 @@ bool PagesInTheClear(fz_context* ctx, pdf_document* doc) {
 // The longest password prepared, in bytes; the mapping only shortens one.
 constexpr size_t kMaxPreparedPassword = 4096;
 
-// A password as the AES-256 revisions prepare it (SASLprep's mappings):
-// the spaces other than the ASCII one become it, the characters "commonly
-// mapped to nothing" are dropped. FIXME: the compatibility normalisation
-// that follows (a ligature becomes its letters) is not made; a password
-// that needs it opens only as the file's producer prepared it. Writes the
-// prepared password into out (kMaxPreparedPassword bytes); false when the
-// password is no UTF-8, too long, or the mapping changes nothing.
+// A password as the AES-256 revisions prepare it: SASLprep, as a query
+// (a character unassigned in the library's Unicode tables passes), so the
+// spaces other than the ASCII one become it, the characters that mean
+// nothing are dropped and the rest is normalised by compatibility (a
+// ligature becomes its letters). Writes the prepared password into out
+// (kMaxPreparedPassword bytes); false when it cannot be prepared (no UTF-8,
+// a prohibited character, mixed directions), is too long, or the
+// preparation changes nothing.
 bool PreparePassword(const char* password, char* out) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(password);
-    size_t written = 0;
-    bool changed = false;
-    while (*p) {
-        const unsigned char* start = p;
-        unsigned c = *p++;
-        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (more < 0) return false;
-        if (more) c &= 0x3Fu >> more;
-        for (; more > 0; --more, ++p) {
-            if ((*p & 0xC0) != 0x80) return false;
-            c = c << 6 | (*p & 0x3F);
-        }
-        const bool space = c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
-                           c == 0x205F || c == 0x3000;
-        const bool nothing = c == 0xAD || c == 0x34F || c == 0x1806 || (c >= 0x180B && c <= 0x180D) ||
-                             c == 0x200C || c == 0x200D || c == 0x2060 || (c >= 0xFE00 && c <= 0xFE0F) ||
-                             c == 0xFEFF;
-        changed = changed || space || nothing;
-        const size_t length = static_cast<size_t>(p - start);
-        if (written + length + 1 >= kMaxPreparedPassword) return false;
-        if (space) {
-            out[written++] = ' ';
-        } else if (!nothing) {
-            std::memcpy(out + written, start, length);
-            written += length;
-        }
+    char* prepared = nullptr;
+    if (stringprep_profile(password, &prepared, "SASLprep", static_cast<Stringprep_profile_flags>(0)) !=
+        STRINGPREP_OK) {
+        std::free(prepared);
+        return false;
     }
-    out[written] = '\0';
-    return changed;
+    const size_t length = std::strlen(prepared);
+    const bool usable = length + 1 < kMaxPreparedPassword && std::strcmp(prepared, password) != 0;
+    if (usable) std::memcpy(out, prepared, length + 1);
+    std::free(prepared);
+    return usable;
 }
 
 // A file of up to this size is read into memory once and parsed from

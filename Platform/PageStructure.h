@@ -67,7 +67,8 @@ constexpr char kLockedUnreadable[] = "locked with an encryption the PDF library 
 // strings in the clear (only its attachments are encrypted). Else password
 // is tried, when there is one; an AES-256 password is tried as the format
 // prepares it (SASLprep: spaces other than the ASCII one become it, the
-// characters that mean nothing are dropped) and as typed. Returns whether
+// characters that mean nothing are dropped, the rest is normalised by
+// compatibility) and as typed. Returns whether
 // the document can be read. Call inside the library's error scope; throws
 // as the library does. The password is never printed.
 bool UnlockPdfDocument(fz_context* ctx, pdf_document* doc, const char* password);

@@ -5,6 +5,8 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+# SASLprep, which prepares the passwords of AES-256 files (libidn's stringprep).
+pkg_check_modules(LIBIDN REQUIRED IMPORTED_TARGET libidn)
 find_package(JPEG REQUIRED)
 
 # Debian's libmupdf-dev ships static archives and a stale pkg-config file, so

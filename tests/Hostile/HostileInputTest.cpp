@@ -1201,7 +1201,8 @@ std::string DocumentWords(const OutputType& type, const std::string& output) {
 // attachments (its pages in the clear), one whose user password is empty
 // (its permissions written unsigned), an AES-256 file whose password is
 // typed as written, not as the format prepares it (a no-break space, a
-// soft hyphen and an em space), and page trees that list a font among
+// soft hyphen and an em space; a ligature, a roman numeral and a full-width
+// letter, which only its normalisation prepares), and page trees that list a font among
 // their pages, or as their kids, rebuilt from the file's page objects.
 // Each converts with its words, and no password is shown.
 TEST(HostileOpenTest, FilesReadersOpenConvert) {
@@ -1214,6 +1215,7 @@ TEST(HostileOpenTest, FilesReadersOpenConvert) {
         {"encrypted-attachments.pdf", false, {"Pages", "clear."}, 1},
         {"empty-password.pdf", false, {"Opened", "password."}, 1},
         {"aes256-saslprep.pdf", true, {"Unlocked", "typed."}, 1},
+        {"aes256-nfkc.pdf", true, {"Unlocked", "typed."}, 1},
         {"tree-wrong-kid.pdf", false, {"First", "Second"}, 2},
         {"tree-wrong-kids.pdf", false, {"First", "Second"}, 2},
     };
@@ -1230,7 +1232,7 @@ TEST(HostileOpenTest, FilesReadersOpenConvert) {
                                              dir, output, kReleaseSecondsLimit);
             ASSERT_FALSE(output.empty()) << context << run.err;
             if (c.password) {
-                for (const char* secret : {"pass", "word", "six"})
+                for (const char* secret : {"pass", "word", "six", "five", "IXc", "\u2168"})
                     EXPECT_EQ((run.out + run.err).find(secret), std::string::npos) << context;
             }
             if (IsImageType(type)) {
