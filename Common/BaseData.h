@@ -326,6 +326,11 @@ struct CTextBox {
 // The last paragraph of block runs on at the top of next, the block after
 // it in their flow: one paragraph with a column break in it.
 bool RunsOnInto(const CTextLine& block, const CTextLine& next);
+// The empty lines that stand for the room above head, a paragraph carried
+// on at the top of a page (m_bContinuesPage), where the writers set it
+// after the page's break: the page's top down to its first line, in lines
+// of its pitch (its first line's height when it has one line).
+int RoomLinesAbove(const CTextLine& head);
 // The section that carries child's paragraph on below its initial (next,
 // the node after it), when child holds the lines beside one; null else.
 const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next);
