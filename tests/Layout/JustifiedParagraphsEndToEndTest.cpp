@@ -10,8 +10,9 @@
 // ragged line that ends before a word that would have overshot the widest
 // line ends no paragraph, while the rows of a listing and a form keep their
 // tabs. A paragraph that runs from the foot of one page into the next stays
-// one in Word, past the pages' running head and footer, which it keeps
-// apart in boxes, and LibreOffice's print of it keeps the PDF's pages. The
+// one in Word and RTF, past the pages' running head and footer, which they
+// keep apart in boxes, and LibreOffice's print of them keeps the PDF's
+// pages. The
 // documents' paragraphs are in NAME.paragraphs.txt, written with the
 // fixtures, and the lines of the pages' furniture, where they have some, in
 // NAME.furniture.txt.
@@ -59,7 +60,7 @@ const Case kCases[] = {
     {"listing", "docx", "", 13}, {"listing", "rtf", "", 13}, {"listing", "pages", "--flowing-text", 13},
     {"runon2-10", "docx", "", 8}, {"runon2-10", "rtf", "", 8}, {"runon2-10", "pages", "--flowing-text", 8},
     {"indented-10", "docx", "", 22}, {"indented-10", "doc", "", 22}, {"indented-10", "pages", "--flowing-text", 22},
-    {"runpage-10", "docx", "", 19},
+    {"runpage-10", "docx", "", 19}, {"runpage-10", "rtf", "", 19}, {"runpage-10", "doc", "", 19},
 };
 // clang-format on
 
@@ -157,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CJustifiedParagraphsEndToEndTest, testing::Va
                              return name + info.param.type;
                          });
 
-// LibreOffice prints the Word document of two pages whose paragraph runs
-// across them on two pages.
+// LibreOffice prints the Word and RTF documents of two pages whose
+// paragraph runs across them on two pages.
 TEST(CRunOnPagePrintTest, KeepsThePdfsPages) {
     char pattern[] = "/tmp/folvane-runpage-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -166,7 +167,7 @@ TEST(CRunOnPagePrintTest, KeepsThePdfsPages) {
     const struct {
         const char* type;
         const char* filter;
-    } kPrints[] = {{"docx", "MS Word 2007 XML"}};
+    } kPrints[] = {{"docx", "MS Word 2007 XML"}, {"rtf", "Rich Text Format"}};
     for (const auto& print : kPrints) {
         const std::string document = dir + "/runpage-10." + print.type;
         ASSERT_EQ(Shell(Quote(kTool) + " --type " + print.type + " --out " + Quote(dir) + " " +
