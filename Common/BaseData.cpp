@@ -86,6 +86,16 @@ bool RunsOnInto(const CTextLine& block, const CTextLine& next) {
     return p && q && p->m_bRunsOn && q->m_bContinues;
 }
 
+int RoomLinesAbove(const CTextLine& head) {
+    if (head.m_lstChildren.empty()) return 0;
+    const CLayout& first = head.m_lstChildren.front()->m_layout;
+    float pitch = first.siz.sy;
+    if (head.m_lstChildren.size() >= 2) pitch = (*std::next(head.m_lstChildren.begin()))->m_layout.pos.y - first.pos.y;
+    if (!(pitch > 0) || !(first.pos.y > 0)) return 0;
+    // A page of room is bound by what the page holds.
+    return static_cast<int>(std::min(first.pos.y / pitch + 0.5f, 200.0f));
+}
+
 const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next) {
     const auto* below = dynamic_cast<const CTextLine*>(next);
     if (!child || !below || child->m_bBlank || below->m_bBlank || !child->m_pInitialBox || !child->m_pInitialWord ||

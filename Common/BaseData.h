@@ -238,6 +238,14 @@ public:
     // of the next. The writers set one paragraph with a column break in it.
     bool m_bRunsOn = false;
     bool m_bContinues = false;
+    // A paragraph that a page's foot cuts: m_bRunsOnPage on the paragraph at
+    // the foot of a page's body whose last line is full (it may go on at the
+    // top of the next page), m_bContinuesPage on the first paragraph of the
+    // next page's body when it carries that one on. The text sections after
+    // the one and before the other in their block are the pages' furniture
+    // (running head, footer, page number).
+    bool m_bRunsOnPage = false;
+    bool m_bContinuesPage = false;
     // A paragraph whose first lines stand beside an initial (a drop capital
     // that capture set apart as a text box): on the section of those lines,
     // the box and its letter (not owned); m_bBelowInitial on the next
@@ -318,6 +326,11 @@ struct CTextBox {
 // The last paragraph of block runs on at the top of next, the block after
 // it in their flow: one paragraph with a column break in it.
 bool RunsOnInto(const CTextLine& block, const CTextLine& next);
+// The empty lines that stand for the room above head, a paragraph carried
+// on at the top of a page (m_bContinuesPage), where the writers set it
+// after the page's break: the page's top down to its first line, in lines
+// of its pitch (its first line's height when it has one line).
+int RoomLinesAbove(const CTextLine& head);
 // The section that carries child's paragraph on below its initial (next,
 // the node after it), when child holds the lines beside one; null else.
 const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next);
@@ -549,6 +562,19 @@ struct sLineObjects {
     CLayout m_layout;
 };
 
+// The paragraph at the foot of a page's body that may run on into the next
+// page (m_bRunsOnPage), as the next page's first line is judged against it.
+struct CPageFoot {
+    bool m_bAny = false;  // the page has one
+    CSize m_pageSize;
+    float m_bodyLeft = 0;   // the body's left text edge
+    float m_bodyRight = 0;  // the right edge its justified lines share
+    float m_indent = 0;     // its last line's left from the body's left
+    float m_pitch = 0;      // from one of its lines to the next
+    CFont m_firstFont;      // its last line's first word's
+    CFont m_lastFont;       // its last line's last word's
+};
+
 // One page. Owns its text nodes, shapes, images and text boxes; the grids and
 // ruling lines it lists belong to others.
 class CTextPage : public CTextBase {
@@ -573,6 +599,10 @@ public:
     std::list<CLineObject*> m_lstVertLines;    // not owned
     bool m_bLinesExtracted = false;
     GetStringWidthFunc m_pGetStringWidth = nullptr;
+    // The paragraph building's: the foot of this page, and that of the page
+    // before it in the document when the engine read that one just before.
+    CPageFoot m_runOnFoot;
+    CPageFoot m_footBefore;
 };
 
 // Process-wide settings of the running job that per-word code reads.

@@ -12,6 +12,36 @@ namespace {
 
 const CTextLine* AsNode(const CTextBase* base) { return dynamic_cast<const CTextLine*>(base); }
 
+// Follows the end of the paragraph that may run on into the next page and
+// that of the piece that carries one on, while the page is written; RTF
+// text is ASCII, so the mark is no character of it.
+const wchar_t kPageRunOnMark[] = L"\x01";
+
+// The section flagged so in the sole block of flow, else null.
+const CTextLine* FlaggedSection(const CTextLine* flow, bool CTextLine::*flag) {
+    if (flow == nullptr || flow->m_bBlank || flow->m_lstChildren.size() != 1) return nullptr;
+    const CTextLine* block = AsNode(flow->m_lstChildren.front());
+    if (block == nullptr) return nullptr;
+    for (const CTextBase* node : block->m_lstChildren) {
+        const CTextLine* section = AsNode(node);
+        if (section != nullptr && section->*flag) return section;
+    }
+    return nullptr;
+}
+
+// The page's first and last flows that are not blank room; the last only
+// when no other flow follows it.
+const CTextLine* FirstTextFlow(const CTextPage& page) {
+    for (const CTextBase* base : page.m_lstTexts) {
+        const CTextLine* flow = AsNode(base);
+        if (flow != nullptr && !flow->m_bBlank) return flow;
+    }
+    return nullptr;
+}
+const CTextLine* LastTextFlow(const CTextPage& page) {
+    return page.m_lstTexts.empty() ? nullptr : AsNode(page.m_lstTexts.back());
+}
+
 // The left margin for a page whose drop capital's paragraph can be set
 // whole: the indent of the lines below the initial. LibreOffice adds a
 // paragraph's left indent again beside a frame its text wraps round, and
@@ -73,16 +103,45 @@ void CRTFWriter::initConvert(int, EWordOption, const std::wstring& outputPath, c
     m_pageWidth = 0;
     m_pageIndex = 0;
     m_bMultiColumns = false;
+    m_bFootHeld = false;
+    m_heldOpen.clear();
+    m_heldClose.clear();
+    m_heldFrame.clear();
 }
 
 bool CRTFWriter::writeRTFFile(const std::wstring&) {
     bool ok = false;
+    if (m_pRTFConvert && m_bFootHeld) m_pRTFConvert->SetContentStr(m_heldOpen + m_heldClose);
+    m_bFootHeld = false;
     if (m_pRTFConvert) {
         ok = m_pRTFConvert->WriteInFile();
         m_strDocument = m_pRTFConvert->CombineRTFStr();
     }
     ReleaseHelpers();
     return ok;
+}
+
+std::wstring CRTFWriter::FurnitureFrame(const CTextLine& flow, const CTextLine& at, bool after, float pageWidth,
+                                        int z) {
+    std::vector<const CTextLine*> furniture;
+    bool past = false;
+    for (const CTextBase* node : AsNode(flow.m_lstChildren.front())->m_lstChildren) {
+        const CTextLine* section = AsNode(node);
+        if (section == &at) {
+            if (!after) break;
+            past = true;
+        } else if (section != nullptr && !section->m_bBlank && !section->m_lstChildren.empty() && past == after) {
+            furniture.push_back(section);
+        }
+    }
+    if (furniture.empty()) return std::wstring();
+    std::wstring content;
+    for (const CTextLine* section : furniture) content += GetPdfTextLinesStr(*section, false, true, true);
+    const float top = furniture.front()->m_layout.pos.y;
+    const float bottom = furniture.back()->m_layout.pos.y + furniture.back()->m_layout.siz.sy;
+    if (!m_pRTFGraphics) m_pRTFGraphics.reset(new RTFGraphics());
+    // The room a frame gives its text, as the Word writer's boxes give it.
+    return m_pRTFGraphics->GetImageFrameStr(0, top, pageWidth, top + (bottom - top) * 1.1f, content, false, 0, z);
 }
 
 bool CRTFWriter::HasSamePageInfo(const CTextPage& page, int pageNo) {
@@ -218,9 +277,18 @@ std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& node, bool inTab
                                                bool continuesBefore, bool runsOnAfter) {
     std::wstring s;
     const auto& children = node.m_lstChildren;
-    for (auto it = children.begin(); it != children.end(); ++it) {
+    // The sections before the one that carries a paragraph on from the page
+    // before are the page's furniture, written apart.
+    auto start = m_pHead != nullptr ? std::find(children.begin(), children.end(), m_pHead) : children.end();
+    if (start == children.end()) start = children.begin();
+    for (auto it = start; it != children.end(); ++it) {
         const CTextLine* child = AsNode(*it);
         if (!child) continue;
+        if (child == m_pHead) {
+            s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables, false, true);
+            s += kPageRunOnMark;
+            continue;
+        }
         const bool opens = !(continuesBefore && it == children.begin());
         const bool closes = !(runsOnAfter && std::next(it) == children.end());
         const CTextLine* below =
@@ -243,6 +311,7 @@ std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& node, bool inTab
                                              child->m_firstIndent, child->m_lineSpacing, child->m_lineMode, inTable);
         } else {
             s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables);
+            if (child == m_pFoot) s += kPageRunOnMark;
         }
     }
     return s;
@@ -303,9 +372,19 @@ std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
 std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, bool, int pageNo) {
     std::wstring s;
     bool firstFlow = true;
+    // A page that carries a paragraph on starts inside it, in its section:
+    // the blank room above its body and the body's section break go.
+    bool before = m_pHead != nullptr;
     for (const CTextBase* base : page.m_lstTexts) {
         const CTextLine* flow = AsNode(base);
         if (!flow) continue;
+        if (before) {
+            if (flow->m_bBlank) continue;
+            before = false;
+            firstFlow = false;
+            s += GetPdfTextBlocksStr(*flow);
+            continue;
+        }
         std::wstring head = firstFlow
                                 ? Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy)
                                 : std::wstring(L"\\sect\\sectd\\sbknone");
@@ -386,13 +465,49 @@ void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
 
     // Page jumps land on this bookmark, at the top of the page.
     const std::wstring bookmark = RTFCreate::CreatePageBookmarkStr(pageNo);
+    const int furnitureZ = n + static_cast<int>(page.m_vecTextBoxes.size());
+    // The paragraph held open at the foot of the page before goes on here,
+    // after the page's break, or that page closes as it would have.
+    m_pHead = nullptr;
+    if (m_bFootHeld) {
+        m_pHead = m_margin == 0 && margin == 0 ? FlaggedSection(FirstTextFlow(page), &CTextLine::m_bContinuesPage)
+                                               : nullptr;
+        if (m_pHead != nullptr) {
+            m_heldOpen.insert(m_heldFrameAt, m_heldFrame);
+            // The lines carried on start at the page's top, below empty
+            // lines for the room the page has above them.
+            std::wstring room;
+            for (int k = RoomLinesAbove(*m_pHead); k > 0; --k) room += L"\\line";
+            m_pRTFConvert->SetContentStr(m_heldOpen + L"\\page" + room + L" ");
+        } else {
+            m_pRTFConvert->SetContentStr(m_heldOpen + m_heldClose);
+        }
+        m_bFootHeld = false;
+    }
+    m_pFoot = margin == 0 ? FlaggedSection(LastTextFlow(page), &CTextLine::m_bRunsOnPage) : nullptr;
+    if (m_pFoot == m_pHead) m_pFoot = nullptr;
+    size_t frameAt = std::wstring::npos;
     if (!page.m_lstTexts.empty()) {
         m_margin = margin;
         body = GetPdfTextFlowsStr(page, known, pageNo);
         m_margin = 0;
         const std::wstring mark = pageNo == 1 ? L"\\sbknone" : L"\\sbkpage";
-        const size_t at = body.find(mark);
-        if (at != std::wstring::npos) body.insert(at + mark.size(), shapes + pictures + boxes + bookmark);
+        const size_t headEnd = m_pHead != nullptr ? body.find(kPageRunOnMark) : std::wstring::npos;
+        if (headEnd != std::wstring::npos) {
+            // The page's shapes, its furniture above the paragraph carried on
+            // and its bookmark stand after that paragraph, on this page.
+            body.erase(headEnd, 1);
+            const std::wstring furniture =
+                FurnitureFrame(*FirstTextFlow(page), *m_pHead, false, page.m_layout.siz.sx, furnitureZ);
+            body.insert(headEnd, shapes + pictures + boxes + furniture + bookmark);
+            frameAt = headEnd + shapes.size() + pictures.size() + boxes.size() + furniture.size() + bookmark.size();
+        } else {
+            const size_t at = body.find(mark);
+            if (at != std::wstring::npos) {
+                body.insert(at + mark.size(), shapes + pictures + boxes + bookmark);
+                frameAt = at + mark.size() + shapes.size() + pictures.size() + boxes.size() + bookmark.size();
+            }
+        }
     } else {
         body = Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy);
         if (page.m_vecGraphics.empty() && page.m_lstImages.empty() && page.m_vecTextBoxes.empty())
@@ -400,6 +515,20 @@ void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
         else
             body += shapes + pictures + boxes + bookmark;
     }
-    m_pRTFConvert->SetContentStr(body);
+    const size_t footEnd = m_pFoot != nullptr ? body.find(kPageRunOnMark) : std::wstring::npos;
+    const size_t parLength = 4;  // "\par", which ends the foot
+    if (footEnd != std::wstring::npos && frameAt != std::wstring::npos && frameAt + parLength <= footEnd) {
+        body.erase(footEnd, 1);
+        m_heldOpen.assign(body, 0, footEnd - parLength);
+        m_heldClose.assign(body, footEnd - parLength, std::wstring::npos);
+        m_heldFrame = FurnitureFrame(*LastTextFlow(page), *m_pFoot, true, page.m_layout.siz.sx, furnitureZ);
+        m_heldFrameAt = frameAt;
+        m_bFootHeld = true;
+    } else {
+        if (footEnd != std::wstring::npos) body.erase(footEnd, 1);
+        m_pRTFConvert->SetContentStr(body);
+    }
+    m_pHead = nullptr;
+    m_pFoot = nullptr;
     m_pRTFCreate.reset();
 }

@@ -63,6 +63,10 @@ public:
 
 private:
     void ReleaseHelpers();
+    // The page's furniture beside the paragraph at (after it, or before it)
+    // in the sole block of flow, as one page-wide frame at its place.
+    std::wstring FurnitureFrame(const nsPDFData::CTextLine& flow, const nsPDFData::CTextLine& at, bool after,
+                                float pageWidth, int z);
     RTFCreate& Create();
 
     float m_pageWidth = 0;
@@ -80,4 +84,18 @@ private:
     std::unique_ptr<RTFTextHelper> m_pRTFTextHelper;
     std::unique_ptr<RTFTable> m_pRTFTable;
     std::string m_strDocument;
+    // While a page is written: the paragraph at the foot of its body that
+    // may run on into the next page (m_bRunsOnPage), and the section that
+    // carries on the one held open before (m_bContinuesPage), written as its
+    // piece after the page's break. A mark follows the end of each.
+    const nsPDFData::CTextLine* m_pFoot = nullptr;
+    const nsPDFData::CTextLine* m_pHead = nullptr;
+    // The page written last while its foot may run on: its text up to the
+    // foot's runs, the rest, and its furniture below the foot as a frame,
+    // with where the frame goes in the first part.
+    bool m_bFootHeld = false;
+    std::wstring m_heldOpen;
+    std::wstring m_heldClose;
+    std::wstring m_heldFrame;
+    size_t m_heldFrameAt = 0;
 };

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Common/PartSpill.h"
 #include "DocxLib/DocxGenerate/SectionWriter.h"
 
 using namespace nsPDFData;
@@ -19,15 +20,35 @@ std::wstring CFlowWriter::writeFlow(const CTextLine& flow, bool continuous, bool
 
 namespace {
 
+const wchar_t kParagraphEnd[] = L"\n\t</w:p>";
+
 // A block as a column: continuesBefore, its first paragraph carries on the
 // previous column's open one; runsOnAfter, its last stays open for the next.
+// carriesOn: the child that carries on the paragraph left open at the foot
+// of the page before, where the column starts (the children before it are
+// the page's furniture, written apart). footEnd, when given, gets where the
+// runs of the paragraph that may run on into the next page end in the part.
 void WriteColumn(std::wstring& out, const CTextLine& block, bool severalBlocks, bool firstBlock, bool continuesBefore,
-                 bool runsOnAfter, int pageNumber, bool inTextBox, RelationVector& relations) {
+                 bool runsOnAfter, int pageNumber, bool inTextBox, RelationVector& relations,
+                 const CTextLine* carriesOn = nullptr, size_t* footEnd = nullptr) {
     // A block without children writes nothing, as a flow without blocks does.
     bool firstChild = true;
-    for (auto it = block.m_lstChildren.begin(); it != block.m_lstChildren.end(); ++it) {
+    auto start = block.m_lstChildren.begin();
+    if (carriesOn != nullptr) {
+        while (start != block.m_lstChildren.end() && *start != carriesOn) ++start;
+        if (start == block.m_lstChildren.end()) start = block.m_lstChildren.begin();
+    }
+    for (auto it = start; it != block.m_lstChildren.end(); ++it) {
         const auto* child = dynamic_cast<const CTextLine*>(*it);
         const bool lastChild = std::next(it) == block.m_lstChildren.end();
+        if (child != nullptr && child == carriesOn) {
+            // The open paragraph goes on after its page break.
+            CSectionWriter::writeParagraphPiece(out, child, false, true, relations, false);
+            if (footEnd != nullptr && child->m_bRunsOnPage)
+                *footEnd = CPartSpill::Position(out) - (sizeof(kParagraphEnd) / sizeof(wchar_t) - 1);
+            firstChild = false;
+            continue;
+        }
         const bool opens = !(firstChild && continuesBefore);
         const bool closes = !(lastChild && runsOnAfter);
         const CTextLine* below = lastChild ? nullptr : BelowInitial(child, *std::next(it));
@@ -47,6 +68,8 @@ void WriteColumn(std::wstring& out, const CTextLine& block, bool severalBlocks, 
         } else if (child) {
             CSectionWriter::writeParagraphLines(out, child, firstChild && severalBlocks, firstBlock, false, false,
                                                 pageNumber, inTextBox, relations);
+            if (footEnd != nullptr && child->m_bRunsOnPage)
+                *footEnd = CPartSpill::Position(out) - (sizeof(kParagraphEnd) / sizeof(wchar_t) - 1);
         }
         firstChild = false;
     }
@@ -56,6 +79,12 @@ void WriteColumn(std::wstring& out, const CTextLine& block, bool severalBlocks, 
 
 void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool continuous, bool inParagraph,
                             int pageNumber, CSize pageSize, RelationVector& relations) {
+    writeFlow(out, flow, continuous, inParagraph, pageNumber, pageSize, relations, nullptr, nullptr);
+}
+
+void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool continuous, bool inParagraph,
+                            int pageNumber, CSize pageSize, RelationVector& relations, const CTextLine* carriesOn,
+                            size_t* footEnd) {
     if (flow.m_lstChildren.empty()) return;
     const bool severalBlocks = flow.m_lstChildren.size() > 1;
     std::vector<const CTextLine*> blocks;
@@ -65,7 +94,7 @@ void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool conti
         const bool continuesBefore = k > 0 && blocks[k - 1] && RunsOnInto(*blocks[k - 1], *blocks[k]);
         const bool runsOnAfter = k + 1 < blocks.size() && blocks[k + 1] && RunsOnInto(*blocks[k], *blocks[k + 1]);
         WriteColumn(out, *blocks[k], severalBlocks, k == 0, continuesBefore, runsOnAfter, pageNumber, false,
-                    relations);
+                    relations, k == 0 ? carriesOn : nullptr, severalBlocks ? nullptr : footEnd);
     }
     CSectionWriter::writeSection(out, pageSize, flow, continuous, inParagraph);
 }

@@ -20,6 +20,16 @@ public:
     // The same appended to out.
     static void writeFlow(std::wstring& out, const nsPDFData::CTextLine& flow, bool continuous, bool inParagraph,
                           int pageNumber, nsPDFData::CSize pageSize, RelationVector& relations);
+    // The same for the body of a page that a paragraph running across pages
+    // touches. carriesOn: the section of the flow's first block that carries
+    // on the paragraph left open at the foot of the page before; the block's
+    // sections before it (the page's furniture) are left to the caller.
+    // footEnd, when given (a flow of one block), gets where the runs of the
+    // paragraph that may run on into the next page (m_bRunsOnPage) end, as a
+    // position in the part (CPartSpill::Position).
+    static void writeFlow(std::wstring& out, const nsPDFData::CTextLine& flow, bool continuous, bool inParagraph,
+                          int pageNumber, nsPDFData::CSize pageSize, RelationVector& relations,
+                          const nsPDFData::CTextLine* carriesOn, size_t* footEnd);
 };
 
 class CBlockWriter {

@@ -85,10 +85,12 @@ std::wstring CDocxWriter::writeRelationships(const RelationVector& relations) {
 
 CDocxWriter::~CDocxWriter() { CloseDocument(); }
 
-void CDocxWriter::AppendDocument(const std::wstring& text) {
+void CDocxWriter::AppendDocument(const std::wstring& text) { AppendDocument(text.data(), text.size()); }
+
+void CDocxWriter::AppendDocument(const wchar_t* text, size_t size) {
     if (!m_document) return;
     m_utf8.clear();
-    AppendAsUtf8(text.data(), text.size(), m_utf8);
+    AppendAsUtf8(text, size, m_utf8);
     if (!m_utf8.empty() && std::fwrite(m_utf8.data(), 1, m_utf8.size(), m_document) != m_utf8.size())
         m_bDocumentOk = false;
 }
@@ -135,6 +137,9 @@ void CDocxWriter::initConvert(int pageCount, EFileType type, EWordOption option,
     m_bWritePageNumber = writePageNumbers;
     m_vecRelations.clear();
     m_bThumbnail = false;
+    m_bFootHeld = false;
+    m_heldFoot = CPageRunOn();
+    m_footClose.clear();
 
     ConvertData* settings = ConvertData::GetInstance();
     settings->m_wordOption = option;
@@ -195,18 +200,44 @@ bool CDocxWriter::createThumbnail(const CTextPage& page) {
 
 void CDocxWriter::writePage(const CTextPage& page, int position) {
     switch (m_fileType) {
-        case ftDocx:
+        case ftDocx: {
             if (position == 1) createThumbnail(page);
+            CPageRunOn runOn;
+            if (m_bFootHeld) {
+                // The paragraph held open goes on in this page, or the page
+                // before closes as it would have.
+                if (CPageWriter::carriedOn(page, m_heldFoot) != nullptr) {
+                    AppendDocument(m_heldFoot.join);
+                    m_vecRelations.insert(m_vecRelations.end(), m_heldFoot.joinRelations.begin(),
+                                          m_heldFoot.joinRelations.end());
+                    runOn.carriesOn = true;
+                    runOn.continuous = m_heldFoot.continuous;
+                } else {
+                    AppendDocument(m_footClose);
+                }
+                m_bFootHeld = false;
+            }
             ReservePageRoom(m_page, m_utf8);
             m_page.clear();
+            size_t handed = 0;
             {
                 // A page of one endless line goes on to the part as it is written.
                 const CPartSpill spill(m_page, [this](const std::wstring& text) { AppendDocument(text); });
                 CPageWriter::getPageString(m_page, page, m_vecRelations, m_strPackageDir, m_imageIndex,
-                                           position == m_pageCount, position, m_wordOption);
+                                           position == m_pageCount, position, m_wordOption, runOn);
+                handed = CPartSpill::Position(m_page) - m_page.size();
             }
-            AppendDocument(m_page);
+            if (position != m_pageCount && runOn.footEnd != std::wstring::npos && runOn.footEnd >= handed) {
+                const size_t cut = runOn.footEnd - handed;
+                AppendDocument(m_page.data(), cut);
+                m_footClose.assign(m_page, cut, std::wstring::npos);
+                m_heldFoot = std::move(runOn);
+                m_bFootHeld = true;
+            } else {
+                AppendDocument(m_page);
+            }
             break;
+        }
         case ftTxt: m_strBody += CPageWriter::getPageTextString(page, position); break;
         case ftImage: CPageWriter::getPageImages(page, m_strOutputPath, position); break;
         default: assert(false); break;
@@ -218,6 +249,8 @@ void CDocxWriter::writeHeader() { m_strBody = documentHead() + m_strBody + docum
 bool CDocxWriter::writeDocxFile(const std::wstring& destinationFolder) {
     bool ok = true;
     if (m_fileType == ftDocx) {
+        if (m_bFootHeld) AppendDocument(m_footClose);
+        m_bFootHeld = false;
         AppendDocument(documentTail());
         ok = CloseDocument() && m_bPackageOk;
         if (ok && m_bThumbnail) ok = AddThumbnailRelationship(m_strPackageDir);
@@ -233,6 +266,7 @@ bool CDocxWriter::writeDocxFile(const std::wstring& destinationFolder) {
     // The page buffers are as big as the job's biggest page: given back here.
     std::wstring().swap(m_page);
     std::string().swap(m_utf8);
+    std::wstring().swap(m_footClose);
     // No job leaves its working folder behind, whatever its type or result.
     if (!m_strPackageDir.empty()) deletePathDir(m_strPackageDir);
     return ok;

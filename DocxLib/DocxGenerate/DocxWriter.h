@@ -11,6 +11,7 @@
 
 #include "Common/BaseData.h"
 #include "DocxLib/DocxGenerate/DocxCommon.h"
+#include "DocxLib/DocxGenerate/PageWriter.h"
 
 namespace nsDocxWriter {
 
@@ -74,6 +75,7 @@ private:
     // Appends text to the document part as UTF-8; characters that have no
     // UTF-8 form are left out, as for every other part.
     void AppendDocument(const std::wstring& text);
+    void AppendDocument(const wchar_t* text, size_t size);
     // Closes the document part; false when any write to it failed.
     bool CloseDocument();
 
@@ -82,6 +84,12 @@ private:
     bool m_bDocumentOk = false;       // every write to m_document succeeded
     std::wstring m_page;              // the page being written, its room reused page after page
     std::string m_utf8;               // the encoding buffer, reused page after page
+    // The paragraph at the foot of the page written last, which may run on
+    // into the next: that page went to the part up to its runs; m_footClose
+    // is the rest of it, written when the next page does not carry it on.
+    bool m_bFootHeld = false;
+    CPageRunOn m_heldFoot;
+    std::wstring m_footClose;
     std::wstring m_strPackageDir;
     std::wstring m_strResourceDir;
     std::wstring m_strOutputPath;

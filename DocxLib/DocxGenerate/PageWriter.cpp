@@ -67,6 +67,102 @@ void AppendAnchorParagraph(const std::vector<std::wstring>& floating, bool bookm
     out += L"\n\t</w:p>";
 }
 
+// The section flagged so in the sole block of flow, else null.
+const CTextLine* FlaggedSection(const CTextLine* flow, bool CTextLine::*flag) {
+    if (flow == nullptr || flow->m_bBlank || flow->m_lstChildren.size() != 1) return nullptr;
+    const auto* block = dynamic_cast<const CTextLine*>(flow->m_lstChildren.front());
+    if (block == nullptr) return nullptr;
+    for (const CTextBase* node : block->m_lstChildren) {
+        const auto* section = dynamic_cast<const CTextLine*>(node);
+        if (section != nullptr && section->*flag) return section;
+    }
+    return nullptr;
+}
+
+// The page's body flows: the first and the last that are not blank room.
+const CTextLine* FirstTextFlow(const std::vector<const CTextLine*>& flows) {
+    for (const CTextLine* flow : flows)
+        if (!flow->m_bBlank) return flow;
+    return nullptr;
+}
+const CTextLine* LastTextFlow(const std::vector<const CTextLine*>& flows) {
+    for (auto it = flows.rbegin(); it != flows.rend(); ++it)
+        if (!(*it)->m_bBlank) return *it;
+    return nullptr;
+}
+
+// The text sections of the sole block of flow before the section at (or
+// after it): the page's furniture beside a paragraph that runs across pages.
+std::vector<const CTextLine*> FurnitureBeside(const CTextLine& flow, const CTextLine* at, bool after) {
+    std::vector<const CTextLine*> furniture;
+    const auto* block = dynamic_cast<const CTextLine*>(flow.m_lstChildren.front());
+    bool past = false;
+    for (const CTextBase* node : block->m_lstChildren) {
+        const auto* section = dynamic_cast<const CTextLine*>(node);
+        if (section == at) {
+            if (!after) break;
+            past = true;
+            continue;
+        }
+        if (section != nullptr && !section->m_bBlank && !section->m_lstChildren.empty() && past == after)
+            furniture.push_back(section);
+    }
+    return furniture;
+}
+
+const wchar_t kPageBreakRun[] = L"\n\t\t<w:r><w:br w:type=\"page\"/></w:r>";
+
+// The page's start inside the paragraph it carries on: its page break, its
+// bookmark, its floating content, its furniture above head in a box, and
+// the room above head's first line.
+void AppendCarriedOnStart(const std::vector<std::wstring>& floating, const CTextLine& flow, const CTextLine& head,
+                          float pageWidth, int pageNumber, RelationVector& relations, std::wstring& out) {
+    out += kPageBreakRun;
+    out += L"\n\t\t<w:bookmarkStart w:id=\"";
+    AppendLongToWstring(pageNumber - 1, 10, out);
+    out += L"\" w:name=\"PageMark";
+    AppendLongToWstring(pageNumber, 10, out);
+    out += L"\"/>\n\t\t<w:bookmarkEnd w:id=\"";
+    AppendLongToWstring(pageNumber - 1, 10, out);
+    out += L"\"/>";
+    for (const std::wstring& fragment : floating) {
+        out += L"\n\t\t<w:r>";
+        out += fragment;
+        out += L"\n\t\t</w:r>";
+    }
+    const std::wstring box =
+        CTextboxWriter::writeFurnitureTextbox(relations, FurnitureBeside(flow, &head, false), pageWidth, pageNumber);
+    if (!box.empty()) {
+        out += L"\n\t\t<w:r>";
+        out += box;
+        out += L"\n\t\t</w:r>";
+    }
+    // The lines carried on start at the page's top, below empty lines for
+    // the room the page has above them.
+    const int room = RoomLinesAbove(head);
+    if (room > 0) {
+        out += L"\n\t\t<w:r>";
+        for (int k = 0; k < room; ++k) out += L"<w:br/>";
+        out += L"</w:r>";
+    }
+}
+
+// What the foot of the page leaves for the paragraph it may run on with:
+// its furniture below the foot, as run content, and its section.
+void HoldFoot(const CTextLine& flow, const CTextLine& foot, bool continuous, CSize pageSize, int pageNumber,
+              const RelationVector& relations, CPageRunOn& runOn) {
+    runOn.continuous = continuous;
+    runOn.section = CSectionWriter::writeSection(pageSize, flow, continuous, true);
+    const std::vector<const CTextLine*> furniture = FurnitureBeside(flow, &foot, true);
+    if (furniture.empty()) return;
+    // Its relationships are numbered as if they came next; they are added
+    // only if the paragraph runs on.
+    RelationVector scratch = relations;
+    runOn.join = L"\n\t\t<w:r>" + CTextboxWriter::writeFurnitureTextbox(scratch, furniture, pageSize.sx, pageNumber) +
+                 L"\n\t\t</w:r>";
+    runOn.joinRelations.assign(scratch.begin() + static_cast<long>(relations.size()), scratch.end());
+}
+
 // The line's words, a blank between two of them only where the page leaves
 // a word gap: a letter set apart in size (a raised initial) or punctuation
 // hung into the margin belongs to its word.
@@ -223,9 +319,31 @@ std::wstring CPageWriter::getPageString(const CTextPage& page, RelationVector& r
     return text;
 }
 
+const CTextLine* CPageWriter::carriedOn(const CTextPage& page, const CPageRunOn& held) {
+    const std::vector<const CTextLine*> flows = Flows(page);
+    const CTextLine* flow = FirstTextFlow(flows);
+    const CTextLine* head = FlaggedSection(flow, &CTextLine::m_bContinuesPage);
+    if (head == nullptr || head->m_lstChildren.empty()) return nullptr;
+    // One section holds the paragraph on both pages: set alike on both.
+    if (CSectionWriter::writeSection(page.m_layout.siz, *flow, held.continuous, true) != held.section) return nullptr;
+    return head;
+}
+
 void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, RelationVector& relations,
                                 const std::wstring& workingFolder, int& imageNumber, bool lastPage, int pageNumber,
                                 EWordOption option) {
+    WritePage(out, page, relations, workingFolder, imageNumber, lastPage, pageNumber, option, nullptr);
+}
+
+void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, RelationVector& relations,
+                                const std::wstring& workingFolder, int& imageNumber, bool lastPage, int pageNumber,
+                                EWordOption option, CPageRunOn& runOn) {
+    WritePage(out, page, relations, workingFolder, imageNumber, lastPage, pageNumber, option, &runOn);
+}
+
+void CPageWriter::WritePage(std::wstring& out, const CTextPage& page, RelationVector& relations,
+                            const std::wstring& workingFolder, int& imageNumber, bool lastPage, int pageNumber,
+                            EWordOption option, CPageRunOn* runOn) {
     if (option == woBlack) return;
 
     const CLayout& box = page.m_contentBox;
@@ -281,18 +399,42 @@ void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, Relati
 
     // The closing section of writeGraphSect carries the bookmark itself.
     const bool closingSection = option == woTextBox || (option == woFlow && flows.empty());
-    AppendAnchorParagraph(floating, !closingSection && option == woFlow, pageNumber, out);
+    // A page that carries on the paragraph left open before starts inside
+    // it; one whose body's last paragraph may run on tells where that ends.
+    const bool flowing = option == woFlow && runOn != nullptr;
+    const CTextLine* bodyFlow = flowing && runOn->carriesOn ? FirstTextFlow(flows) : nullptr;
+    const CTextLine* head = FlaggedSection(bodyFlow, &CTextLine::m_bContinuesPage);
+    if (head == nullptr) bodyFlow = nullptr;
+    const CTextLine* footFlow = flowing ? LastTextFlow(flows) : nullptr;
+    const CTextLine* foot = FlaggedSection(footFlow, &CTextLine::m_bRunsOnPage);
+    if (head != nullptr)
+        AppendCarriedOnStart(floating, *bodyFlow, *head, pageSize.sx, pageNumber, relations, out);
+    else
+        AppendAnchorParagraph(floating, !closingSection && option == woFlow, pageNumber, out);
 
     if (option == woFlow) {
         bool notFirst = false;
+        // The blank room above the body is not written: the page goes on in
+        // the paragraph it carries on, below empty lines for that room.
+        bool before = bodyFlow != nullptr;
         for (size_t k = 0; k < flows.size(); ++k) {
             const CTextLine& flow = *flows[k];
             const bool notLastOfDocument = !lastPage || k + 1 != flows.size();
+            if (&flow == bodyFlow) before = false;
+            if (before) continue;
             if (flow.m_bBlank) {
                 out += CSectionWriter::writeWhiteParagraph(flow.m_lineSpacing, flow.m_leftIndent, notFirst, false,
                                                            pageSize, pageNumber);
             } else {
-                CFlowWriter::writeFlow(out, flow, notFirst, notLastOfDocument, pageNumber, pageSize, relations);
+                const bool continuous = &flow == bodyFlow ? runOn->continuous : notFirst;
+                size_t footEnd = std::wstring::npos;
+                CFlowWriter::writeFlow(out, flow, continuous, notLastOfDocument, pageNumber, pageSize, relations,
+                                       &flow == bodyFlow ? head : nullptr,
+                                       foot != nullptr && &flow == footFlow ? &footEnd : nullptr);
+                if (footEnd != std::wstring::npos && k + 1 == flows.size()) {
+                    runOn->footEnd = footEnd;
+                    HoldFoot(flow, *foot, continuous, pageSize, pageNumber, relations, *runOn);
+                }
             }
             notFirst = true;
         }

@@ -19,6 +19,29 @@ struct GraphicsImageObject {
     nsPDFData::CGraphicsLine* m_pGraphic = nullptr;  // not owned
 };
 
+// A paragraph that runs from the foot of one page's body into the next
+// page's, as the page writer hands it on from page to page: the page goes
+// to the part up to the runs of the paragraph at its foot, and what closes
+// the page waits there until the next page says whether it carries the
+// paragraph on.
+struct CPageRunOn {
+    // In: the page carries on the paragraph left open (carriedOn said so);
+    // it goes on inside it, after its page break.
+    bool carriesOn = false;
+    // The section of the open paragraph is continuous: in, of the paragraph
+    // carried on; out, of the one at the page's foot.
+    bool continuous = false;
+    // Out, for a page whose body's last paragraph may run on: where its runs
+    // end in the part (CPartSpill::Position); npos when none.
+    size_t footEnd = std::wstring::npos;
+    // Out: the furniture below the foot as run content for the open
+    // paragraph, before its page break, and the relationships it adds.
+    std::wstring join;
+    RelationVector joinRelations;
+    // Out: the section properties of the foot's flow, in a paragraph.
+    std::wstring section;
+};
+
 class CPageWriter {
 public:
     static std::wstring getPageString(const nsPDFData::CTextPage& page, RelationVector& relations,
@@ -29,6 +52,17 @@ public:
     static void getPageString(std::wstring& out, const nsPDFData::CTextPage& page, RelationVector& relations,
                               const std::wstring& workingFolder, int& imageNumber, bool lastPage, int pageNumber,
                               nsPDFData::EWordOption option);
+    // The same for a page that a paragraph running across pages touches:
+    // runOn says whether the page carries one on and gets what its foot
+    // leaves open.
+    static void getPageString(std::wstring& out, const nsPDFData::CTextPage& page, RelationVector& relations,
+                              const std::wstring& workingFolder, int& imageNumber, bool lastPage, int pageNumber,
+                              nsPDFData::EWordOption option, CPageRunOn& runOn);
+    // The section of the page's body that carries on the paragraph held
+    // open at the foot of the page before (held, as getPageString left it):
+    // the first of the body marked so, in a body set in a section like the
+    // held one; null when the page starts no such way.
+    static const nsPDFData::CTextLine* carriedOn(const nsPDFData::CTextPage& page, const CPageRunOn& held);
     // Moves the page's rendering to folder + "/" + position + ".jpeg".
     static void getPageImages(const nsPDFData::CTextPage& page, const std::wstring& folder, int position);
     // The page as plain text: every block one line, every flow closed by an
@@ -47,6 +81,11 @@ public:
     static std::vector<int> getStackingValues(const std::vector<GraphicsImageObject>& drawables,
                                            nsPDFData::EWordOption option,
                                            const std::vector<nsPDFData::CLayout>& textRects);
+
+private:
+    static void WritePage(std::wstring& out, const nsPDFData::CTextPage& page, RelationVector& relations,
+                          const std::wstring& workingFolder, int& imageNumber, bool lastPage, int pageNumber,
+                          nsPDFData::EWordOption option, CPageRunOn* runOn);
 };
 
 // Strict overlap: rectangles that only touch do not cross.

@@ -318,8 +318,8 @@ void CSectionWriter::writeParagraphLines(std::wstring& out, const CTextLine* sec
 }
 
 void CSectionWriter::writeParagraphPiece(std::wstring& out, const CTextLine* section, bool opens, bool closes,
-                                         RelationVector& relations) {
-    AssembleParagraph(*section, false, false, relations, out, opens, closes);
+                                         RelationVector& relations, bool columnBreak) {
+    AssembleParagraph(*section, false, false, relations, out, opens, closes, columnBreak);
 }
 
 void CSectionWriter::writeBesideInitial(std::wstring& out, const CTextLine& beside, const CTextLine& below,

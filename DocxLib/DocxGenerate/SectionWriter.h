@@ -60,10 +60,11 @@ public:
                                            bool firstBlock, bool unused1, bool unused2, int pageNumber,
                                            bool inTextBox, RelationVector& relations);
     // A piece of a paragraph that a column's foot cuts: opens false, it
-    // continues the open paragraph after a column break; closes false, it
-    // leaves the paragraph open for the next column's piece.
+    // continues the open paragraph after a column break (columnBreak false:
+    // after what the caller wrote, a page's break); closes false, it leaves
+    // the paragraph open for the next column's piece.
     static void writeParagraphPiece(std::wstring& out, const nsPDFData::CTextLine* section, bool opens, bool closes,
-                                    RelationVector& relations);
+                                    RelationVector& relations, bool columnBreak = true);
     // A paragraph whose lines beside stand beside an initial and go on in
     // below: the initial as its drop capital, then one paragraph of both,
     // left open when closes is false.

@@ -212,4 +212,21 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
                            box.m_layout.siz.sy * 1.1f + rubyLength, textboxLine, content);
 }
 
+std::wstring CTextboxWriter::writeFurnitureTextbox(RelationVector& relations,
+                                                   const std::vector<const CTextLine*>& sections, float pageWidth,
+                                                   int pageNumber) {
+    if (sections.empty()) return std::wstring();
+    const float top = sections.front()->m_layout.pos.y;
+    std::wstring content;
+    float y = top;
+    for (const CTextLine* section : sections) {
+        const float room = section->m_layout.pos.y - y;
+        if (room > 0) CSectionWriter::writeBlackSection(content, room, 0, false, false, pageNumber);
+        CSectionWriter::writeParagraphLines(content, section, false, true, false, false, pageNumber, true, relations);
+        y = std::max(y, section->m_layout.pos.y + section->m_layout.siz.sy);
+    }
+    // The room a box gives its text, as writeTextbox gives it.
+    return AssembleTextbox(0, top, pageWidth, std::max(y - top, 1.0f) * 1.1f, kPlainTextbox, content);
+}
+
 }  // namespace nsDocxWriter

@@ -4,6 +4,7 @@
 // The fragments are run content: the caller puts them inside a run.
 
 #include <string>
+#include <vector>
 
 #include "Common/BaseData.h"
 #include "DocxLib/DocxGenerate/DocxCommon.h"
@@ -29,6 +30,14 @@ public:
                                             int pageNumber);
     static std::wstring writeRotatedTextbox(RelationVector& relations, const nsPDFData::CTextBox& box,
                                             int pageNumber, bool behindText);
+    // The furniture of a page (running head, footer, page number: sections
+    // of its body's block) that a paragraph running from one page into the
+    // next stands across: one box as wide as the page, from the first
+    // section's top, holding the sections at their places; nothing when
+    // there are none.
+    static std::wstring writeFurnitureTextbox(RelationVector& relations,
+                                              const std::vector<const nsPDFData::CTextLine*>& sections,
+                                              float pageWidth, int pageNumber);
 };
 
 }  // namespace nsDocxWriter

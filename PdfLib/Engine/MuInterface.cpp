@@ -464,6 +464,7 @@ void CMuInterface::Close() {
     WipeString(m_strPassword);
     DeletePage(m_pTextPage);
     m_pTextPage = nullptr;
+    m_footPage = 0;
     m_pPageImage = nullptr;
     m_pImageOutputDev.reset();
     for (CTextPage* page : m_lstKeptPages) DeletePage(page);
@@ -491,6 +492,9 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     m_pTextPage = new CTextPage();
     m_pTextPage->m_pGetStringWidth = m_pGetStringWidth;
     m_pTextPage->m_vecImageGrids = m_vecImageGrids;
+    // A paragraph runs on only from the page just before in the document.
+    if (m_footPage >= 1 && m_footPage == page - 1) m_pTextPage->m_footBefore = m_lastFoot;
+    m_footPage = 0;
 
     m_pPageImage = nullptr;
     if (!m_bUseOCR && m_fileType == ftImage && page >= 1) {
@@ -559,6 +563,8 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         RunLayoutStages(current, m_layoutOptions, false, m_pContext, libraryPage, tables,
                         m_vecPageSelection.empty() ? nullptr : &m_vecPageSelection);
         fz_drop_page(m_pContext, libraryPage);
+        m_lastFoot = current->m_runOnFoot;
+        m_footPage = page;
     }
 
     // The spreadsheet and plain-text writers take no pictures.

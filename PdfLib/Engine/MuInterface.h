@@ -319,6 +319,11 @@ private:
     std::string m_strPassword;  // until the renderer is made or the document closed
     std::string m_strLockedWith;
     nsPDFData::CTextPage* m_pTextPage = nullptr;  // owns
+    // The paragraph at the foot of the page read last (m_footPage, 0: none
+    // read since the document opened), handed to the next page's layout
+    // when that page follows it in the document.
+    nsPDFData::CPageFoot m_lastFoot;
+    int m_footPage = 0;
     std::unique_ptr<CXpdfImageOutputDev> m_pImageOutputDev;  // the page renderer; owns
     std::unique_ptr<CFontMatcher> m_pFontMatcher;  // owns
     std::unique_ptr<nsCapture::CDocumentCapture> m_pCapture;  // the open document's capture

@@ -14,7 +14,10 @@
 
 using nsPDFData::CTextBase;
 using nsPDFData::CTextBox;
+using nsPDFData::CPageFoot;
+using nsPDFData::CSize;
 using nsPDFData::CTextLine;
+using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
 using namespace nsTextTree;
 using namespace nsLineFit;
@@ -38,6 +41,9 @@ constexpr FitRule kCjkFullRule{LeadWidth::UnitOfBox, BlankBefore::None, kPositio
 // A ragged column's last line reaches the edge when the next word would
 // have overshot the widest line by more than the producer's rounding.
 constexpr FitRule kRaggedFullRule{LeadWidth::UnitOfBox, BlankBefore::NoneAfterCjk, -kPositionRounding};
+// A page's furniture takes a line or two at its head and at its foot: a
+// running head with its chapter, a footer over its page number.
+constexpr size_t kFurnitureLines = 2;
 
 // A section of lines: not blank, no table among them.
 CTextLine* TextSection(CTextBase* node) {
@@ -255,7 +261,161 @@ void FitColumnsToText(std::vector<CTextLine*>& blocks) {
     }
 }
 
+// The page's text flows (blank flows stand for room between them).
+std::vector<CTextLine*> TextFlows(CTextPage* page) {
+    std::vector<CTextLine*> flows;
+    for (CTextBase* node : page->m_lstTexts) {
+        CTextLine* flow = AsLine(node);
+        if (flow != nullptr && flow->m_type == CTextBase::emFlow && !flow->m_lstChildren.empty())
+            flows.push_back(flow);
+    }
+    return flows;
+}
+
+// The one block of a flow of one column without tables, else null.
+CTextLine* SoleBlock(CTextLine* flow) {
+    if (flow == nullptr || flow->m_lstChildren.size() != 1) return nullptr;
+    CTextLine* block = AsLine(flow->m_lstChildren.front());
+    return block != nullptr && !HoldsTable(block) ? block : nullptr;
+}
+
+// The text sections of a block in order; empty when it holds anything else
+// than those and blank room.
+std::vector<CTextLine*> TextSections(const CTextLine* block) {
+    std::vector<CTextLine*> sections;
+    for (CTextBase* node : block->m_lstChildren) {
+        const CTextLine* s = AsLine(node);
+        if (s != nullptr && s->m_bBlank) continue;
+        CTextLine* section = TextSection(node);
+        if (section == nullptr) return {};
+        sections.push_back(section);
+    }
+    return sections;
+}
+
+// Furniture: a section of one line that ends short of the body's right edge.
+bool FurnitureLine(const CTextLine* section, float bodyRight) {
+    return section->m_lstChildren.size() == 1 && Right(LastWord(AsLine(section->m_lstChildren.front()))) <
+                                                     bodyRight - kSameEdge;
+}
+
+// How many sections at the end of sections (fromEnd) or at its start are
+// the page's furniture: at most kFurnitureLines one-line sections short of
+// bodyRight, set apart from the paragraph next to them by more room than a
+// line of pitch takes.
+size_t FurnitureCount(const std::vector<CTextLine*>& sections, bool fromEnd, float bodyRight, float pitch) {
+    const size_t n = sections.size();
+    for (size_t k = std::min(kFurnitureLines, n > 0 ? n - 1 : 0); k > 0; --k) {
+        bool all = true;
+        for (size_t i = 0; i < k && all; ++i) all = FurnitureLine(sections[fromEnd ? n - 1 - i : i], bodyRight);
+        if (!all) continue;
+        const CTextLine* inner = sections[fromEnd ? n - 1 - k : k];
+        const CTextLine* outer = sections[fromEnd ? n - k : k - 1];
+        const float room = fromEnd ? Top(outer->m_lstChildren.front()) - Bottom(inner->m_lstChildren.back())
+                                   : Top(inner->m_lstChildren.front()) - Bottom(outer->m_lstChildren.back());
+        if (room > pitch) return k;
+    }
+    return 0;
+}
+
+// The right edge the justified lines of sections share (their last lines
+// left out); false when they share none.
+bool JustifiedEdge(const std::vector<CTextLine*>& sections, float& edge) {
+    std::vector<float> rights;
+    for (const CTextLine* section : sections) {
+        for (CTextBase* c : section->m_lstChildren) {
+            const CTextLine* line = AsLine(c);
+            if (c != section->m_lstChildren.back() && line->m_lstTextWords.size() >= 2)
+                rights.push_back(Right(LastWord(line)));
+        }
+    }
+    return !rights.empty() && SharedEdge(rights, kSameEdge, edge);
+}
+
+// The page's body foot: its last paragraph, whose last line of two words or
+// more reaches the edge its justified lines share; the paragraph holds two
+// lines or more (a lone line at the foot shows no more than where a page
+// breaks). Describes it in foot.
+CTextLine* FootThatRunsOn(CTextPage* page, CPageFoot& foot) {
+    const std::vector<CTextLine*> flows = TextFlows(page);
+    CTextLine* block = flows.empty() ? nullptr : SoleBlock(flows.back());
+    if (block == nullptr) return nullptr;
+    std::vector<CTextLine*> sections = TextSections(block);
+    float edge = 0;
+    if (sections.empty() || !JustifiedEdge(sections, edge)) return nullptr;
+    // The furniture's room is judged against the pitch of the paragraph
+    // above it, which is the foot.
+    size_t furniture = 0;
+    for (size_t k = std::min(kFurnitureLines, sections.size() - 1); k > 0 && furniture == 0; --k) {
+        const CTextLine* p = sections[sections.size() - 1 - k];
+        if (p->m_lstChildren.size() < 2) continue;
+        const float pitch = Top(p->m_lstChildren.back()) - Top(*std::next(p->m_lstChildren.rbegin()));
+        if (FurnitureCount(sections, true, edge, pitch) == k) furniture = k;
+    }
+    sections.resize(sections.size() - furniture);
+    CTextLine* p = sections.back();
+    if (p->m_lstChildren.size() < 2 || HasTab(p)) return nullptr;
+    CTextLine* last = AsLine(p->m_lstChildren.back());
+    CTextWord* end = LastWord(last);
+    if (last->m_lstTextWords.size() < 2 || HasLeaders(last) || EndsCjkText(*end) || Right(end) < edge - kSameEdge)
+        return nullptr;
+    const std::vector<CTextLine*> lines = LinesOf(block);
+    foot.m_bAny = true;
+    foot.m_pageSize = page->m_layout.siz;
+    foot.m_bodyLeft = BodyLeftOf(block, lines);
+    foot.m_bodyRight = edge;
+    foot.m_indent = Left(last) - foot.m_bodyLeft;
+    foot.m_pitch = Top(last) - Top(*std::next(p->m_lstChildren.rbegin()));
+    foot.m_firstFont = FirstWord(last)->m_font;
+    foot.m_lastFont = end->m_font;
+    return p;
+}
+
+// The page's body head, when it carries on the paragraph that foot, the
+// foot of the page before, describes: past the furniture, its first line
+// starts no paragraph of its own and stands at foot's indent from the body's
+// left, which is foot's too, on a page of the same size.
+CTextLine* HeadThatContinues(CTextPage* page, const CPageFoot& foot) {
+    const CSize size = page->m_layout.siz;
+    if (!AtSameEdge(size.sx, foot.m_pageSize.sx) || !AtSameEdge(size.sy, foot.m_pageSize.sy)) return nullptr;
+    const std::vector<CTextLine*> flows = TextFlows(page);
+    CTextLine* block = flows.empty() ? nullptr : SoleBlock(flows.front());
+    if (block == nullptr) return nullptr;
+    const std::vector<CTextLine*> sections = TextSections(block);
+    if (sections.empty()) return nullptr;
+    CTextLine* q = sections[FurnitureCount(sections, false, foot.m_bodyRight, foot.m_pitch)];
+    if (HasTab(q)) return nullptr;
+    CTextLine* first = AsLine(q->m_lstChildren.front());
+    if (HasLeaders(first)) return nullptr;
+    CTextWord* lead = FirstWord(first);
+    if (lead == nullptr || lead->m_text.empty() || IsParagraphSign(lead->m_text[0]) || StartsWithListMarker(*first))
+        return nullptr;
+    CTextWord before;
+    before.m_font = foot.m_lastFont;
+    CTextWord opening;
+    opening.m_font = foot.m_firstFont;
+    if (!SameFaceAndSize(lead, &before) && !SameFaceAndSize(lead, &opening)) return nullptr;
+    const float left = BodyLeftOf(block, LinesOf(block));
+    if (!AtSameEdge(left, foot.m_bodyLeft) || !AtSameEdge(Left(first) - left, foot.m_indent, kSameIndent))
+        return nullptr;
+    // A first-line indent against the paragraph's next line starts one.
+    if (q->m_lstChildren.size() >= 2 && !AtSameEdge(Left(first), Left(*std::next(q->m_lstChildren.begin())), kSameIndent))
+        return nullptr;
+    return q;
+}
+
 }  // namespace
+
+void MarkPageRunOns(CTextPage* page) {
+    if (page->m_footBefore.m_bAny) {
+        if (CTextLine* head = HeadThatContinues(page, page->m_footBefore)) head->m_bContinuesPage = true;
+    }
+    CPageFoot foot;
+    if (CTextLine* p = FootThatRunsOn(page, foot)) {
+        p->m_bRunsOnPage = true;
+        page->m_runOnFoot = foot;
+    }
+}
 
 void MarkColumnRunOns(CTextLine* flow, GetStringWidthFunc measure) {
     std::vector<CTextLine*> blocks;

@@ -454,3 +454,45 @@ TEST(ParagraphFilterTest, FlushFirstLineAtAColumnsFootRunsOnBelowTheRoomBeforeIt
         EXPECT_EQ(top1.front()->m_bContinues, c.runsOn) << c.name;
     }
 }
+
+// A justified paragraph at the foot of a page's body, its last line full,
+// runs on into the next page's first paragraph past the footer and the
+// running head when that starts flush, in the same face; not when its last
+// line ends short, when the next page's first line is indented, or when
+// what stands below it is no footer set apart but a line at its pitch.
+TEST(ParagraphFilterTest, FullLineAtAPagesFootRunsOnPastTheFurniture) {
+    struct {
+        const char* name;
+        float lastRight;  // of the first page's last body line
+        float nextLeft;   // of the second page's first body line
+        float footerTop;
+        bool foot;
+        bool head;
+    } cases[] = {
+        {"runs on", 290, 72, 760, true, true},
+        {"ends short", 200, 72, 760, false, false},
+        {"indented next", 290, 90, 760, true, false},
+        {"line at the pitch below", 290, 72, 728, false, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> first(PageWith({OneBlockFlow(
+            {TextLine(72, 290, 630, 9), TextLine(72, 290, 644, 9), TextLine(72, 180, 658, 5),
+             TextLine(72, 290, 700, 9), TextLine(72, c.lastRight, 714, c.lastRight > 250 ? 9 : 6),
+             TextLine(170, 190, c.footerTop, 1)})}));
+        ParagraphFilter(first.get(), true);
+        const std::vector<CTextLine*> foot = Sections(*first, 0);
+        ASSERT_GE(foot.size(), 2u) << c.name;
+        EXPECT_EQ(foot[foot.size() - 2]->m_bRunsOnPage, c.foot) << c.name;
+        EXPECT_EQ(first->m_runOnFoot.m_bAny, c.foot) << c.name;
+
+        std::unique_ptr<CTextPage> second(PageWith({OneBlockFlow(
+            {TextLine(150, 210, 40, 2), TextLine(c.nextLeft, 290, 80, 9), TextLine(72, 290, 94, 9),
+             TextLine(72, 180, 108, 5), TextLine(72, 290, 122, 9), TextLine(72, 160, 136, 4)})}));
+        second->m_footBefore = first->m_runOnFoot;
+        ParagraphFilter(second.get(), true);
+        const std::vector<CTextLine*> head = Sections(*second, 0);
+        ASSERT_GE(head.size(), 2u) << c.name;
+        EXPECT_FALSE(head[0]->m_bContinuesPage) << c.name;
+        EXPECT_EQ(head[1]->m_bContinuesPage, c.head) << c.name;
+    }
+}

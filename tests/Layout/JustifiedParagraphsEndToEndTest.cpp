@@ -9,13 +9,19 @@
 // stays apart from the paragraph before and after it, a
 // ragged line that ends before a word that would have overshot the widest
 // line ends no paragraph, while the rows of a listing and a form keep their
-// tabs. The documents' paragraphs are in
-// NAME.paragraphs.txt, written with the fixtures.
+// tabs. A paragraph that runs from the foot of one page into the next stays
+// one in Word and RTF, past the pages' running head and footer, which they
+// keep apart in boxes, and LibreOffice's print of them keeps the PDF's
+// pages. The
+// documents' paragraphs are in NAME.paragraphs.txt, written with the
+// fixtures, and the lines of the pages' furniture, where they have some, in
+// NAME.furniture.txt.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +60,7 @@ const Case kCases[] = {
     {"listing", "docx", "", 13}, {"listing", "rtf", "", 13}, {"listing", "pages", "--flowing-text", 13},
     {"runon2-10", "docx", "", 8}, {"runon2-10", "rtf", "", 8}, {"runon2-10", "pages", "--flowing-text", 8},
     {"indented-10", "docx", "", 22}, {"indented-10", "doc", "", 22}, {"indented-10", "pages", "--flowing-text", 22},
+    {"runpage-10", "docx", "", 19}, {"runpage-10", "rtf", "", 19}, {"runpage-10", "doc", "", 19},
 };
 // clang-format on
 
@@ -125,8 +132,17 @@ TEST_P(CJustifiedParagraphsEndToEndTest, HoldsTheDocumentsParagraphs) {
                         Quote(m_dir + "/" + c.fixture + "." + c.type),
                     &listing),
               0);
+    // The pages' furniture is no paragraph of the text: it may stand
+    // anywhere, as paragraphs of its own.
+    std::vector<std::string> furniture;
+    const std::string furnitureFile = kFixtures + "/" + c.fixture + ".furniture.txt";
+    if (::access(furnitureFile.c_str(), R_OK) == 0)
+        for (const std::string& line : Lines(ReadAll(furnitureFile))) furniture.push_back(Tidy(line));
     std::vector<std::string> got;
-    for (const std::string& p : Lines(listing)) got.push_back(Tidy(p));
+    for (const std::string& p : Lines(listing)) {
+        const std::string paragraph = Tidy(p);
+        if (std::find(furniture.begin(), furniture.end(), paragraph) == furniture.end()) got.push_back(paragraph);
+    }
     const std::vector<std::string> expected = ExpectedParagraphs(c.fixture);
     ASSERT_EQ(Lines(ReadAll(kFixtures + "/" + c.fixture + ".paragraphs.txt")).size(), c.paragraphs);
     EXPECT_EQ(got.size(), expected.size()) << c.fixture << " " << c.type;
@@ -141,5 +157,29 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CJustifiedParagraphsEndToEndTest, testing::Va
                                  if (isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name + info.param.type;
                          });
+
+// LibreOffice prints the Word and RTF documents of two pages whose
+// paragraph runs across them on two pages.
+TEST(CRunOnPagePrintTest, KeepsThePdfsPages) {
+    char pattern[] = "/tmp/folvane-runpage-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const struct {
+        const char* type;
+        const char* filter;
+    } kPrints[] = {{"docx", "MS Word 2007 XML"}, {"rtf", "Rich Text Format"}};
+    for (const auto& print : kPrints) {
+        const std::string document = dir + "/runpage-10." + print.type;
+        ASSERT_EQ(Shell(Quote(kTool) + " --type " + print.type + " --out " + Quote(dir) + " " +
+                        Quote(kFixtures + "/runpage-10.pdf") + " >/dev/null 2>&1"),
+                  0);
+        const std::string folder = dir + "/print-" + print.type;
+        EXPECT_EQ(testsupport::ConvertInOffice({document}, print.filter, "pdf", dir + "/work", folder), 0);
+        std::string info;
+        EXPECT_EQ(Shell("pdfinfo " + Quote(folder + "/runpage-10.pdf") + " 2>/dev/null", &info), 0) << print.type;
+        EXPECT_NE(testsupport::Collapse(info).find("Pages: 2 "), std::string::npos) << print.type << "\n" << info;
+    }
+    Shell("rm -rf " + Quote(dir));
+}
 
 }  // namespace

@@ -56,14 +56,19 @@ def docx_paragraphs(path):
     with zipfile.ZipFile(path) as z:
         data = z.read("word/document.xml")
     root = ET.fromstring(data)
-    # A paragraph inside a text box is visited on its own; skip the outer
-    # paragraph's share of it by reading only paragraphs without nested ones.
+    # A paragraph inside a text box is visited on its own, after the
+    # paragraph that holds the box, whose text is its own without the box's.
+    def own(p):
+        for e in p:
+            if e.tag == W + "p":
+                continue
+            yield e
+            yield from own(e)
+
     out = []
     for p in root.iter(W + "p"):
-        if any(q is not p for q in p.iter(W + "p")):
-            continue
         out.append("".join(e.text or "" if e.tag == W + "t" else "\t" if e.tag == W + "tab" else " "
-                           for e in p.iter() if e.tag in (W + "t", W + "tab", W + "br")))
+                           for e in own(p) if e.tag in (W + "t", W + "tab", W + "br")))
     text = data.decode("utf-8")
     boxes = text.count("<w:txbxContent") + text.count("<v:textbox")
     return out, boxes
