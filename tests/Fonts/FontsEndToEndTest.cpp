@@ -90,7 +90,8 @@ protected:
             ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
                             Quote(kFixtures + "/fonts.pdf") + " " + Quote(kFixtures + "/colours.pdf") + " " +
                             Quote(kFixtures + "/links.pdf") + " " + Quote(kFixtures + "/nearest.pdf") + " " +
-                            Quote(kFixtures + "/styles.pdf") + " >/dev/null 2>&1"),
+                            Quote(kFixtures + "/styles.pdf") + " " + Quote(kFixtures + "/faces.pdf") +
+                            " >/dev/null 2>&1"),
                       0)
                 << type;
         }
@@ -125,8 +126,10 @@ const struct FontCase {
     {"S11", "Courier New", false, true},      {"S12", "Courier New", true, true},
     // Symbol reads as the Greek letters its codes stand for.
     {"\u03b1\u03b2\u03b3\u03b4", "Symbol", false, false},
-    // ZapfDingbats' glyphs give no characters, so no Wingdings either.
-    {"4", "Times New Roman", false, false},
+    // ZapfDingbats reads as the pictures its codes stand for ("4 8 H": a
+    // heavy check mark, a heavy ballot X and a star), set in a face that
+    // has them.
+    {"\u2714", "Segoe UI Symbol", false, false},
     // The embedded Liberation Sans subset, and the unknown fonts told
     // apart by their descriptors' Serif flags.
     {"S15", "Arial", false, false},           {"S16", "Arial", false, false},
@@ -204,6 +207,67 @@ TEST_F(CFontsEndToEndTest, NamedWeightsForceBoldAndShearedWordsKeepTheirFace) {
     const auto slideParagraphs = ParagraphsWith(xml, "a:p", ">compression<");
     ASSERT_EQ(slideParagraphs.size(), 1u);
     EXPECT_NE(slideParagraphs[0].find(">factor<"), std::string::npos);
+}
+
+// The text of a package's parts (XML and, for RTF, the file itself).
+std::string PackageText(const std::string& document, const std::string& type) {
+    std::string text;
+    if (type == "rtf")
+        text = testsupport::ReadAll(document);
+    else
+        Shell("unzip -p " + Quote(document), &text);
+    return text;
+}
+
+// faces.pdf: symbol fonts' codes arrive as the characters they stand for,
+// never as private-use codes in a face that lacks them; a placeholder name
+// gives way to the class its program states; a monospaced face flagged
+// Symbolic stays monospaced; glyphs named .sc are small capitals.
+TEST_F(CFontsEndToEndTest, SymbolsProgramClassesAndSmallCapsKeepTheirFace) {
+    const FontCase cases[] = {
+        {"K1", "Arial", false, false},           {"\u2713", "Segoe UI Symbol", false, false},
+        {"\u261E", "Segoe UI Symbol", false, false}, {"tick", "Arial", false, false},
+        {"K3", "Times New Roman", false, false},  {"Quillon", "Times New Roman", false, false},
+        {"K4", "Arial", true, false},             {"bold", "Arial", true, false},
+        {"K5", "Courier New", false, false},      {"listing", "Courier New", false, false},
+    };
+    for (const char* type : kTypes) {
+        ExpectFaces(Document("faces", type), cases, type);
+        // Both lines hold a check mark and a pointing hand, one pair from
+        // Wingdings and one from ZapfDingbats.
+        int ticks = 0, hands = 0;
+        for (const auto& run : RunsOf(Document("faces", type))) {
+            ticks += run.first == "\u2713";
+            hands += run.first == "\u261E";
+        }
+        EXPECT_EQ(ticks, 2) << type;
+        EXPECT_EQ(hands, 2) << type;
+        // No private-use character (U+E000..U+F8FF is EE 80 80 .. EF A3 BF
+        // in UTF-8; RTF writes \u-4096 .. \u-1793) anywhere.
+        const std::string text = PackageText(Document("faces", type), type);
+        EXPECT_FALSE(std::regex_search(text, std::regex("\xEE[\x80-\xBF]|\xEF[\x80-\xA3]"))) << type;
+        EXPECT_FALSE(std::regex_search(text, std::regex("\\\\u-(4[0-9]{3}|3[0-9]{3}|2[0-9]{3}|179[3-9]|18[0-9]{2}|19[0-9]{2})"))) << type;
+    }
+    // Small capitals in each format's own form, on the words whole.
+    std::string xml;
+    Shell("unzip -p " + Quote(Document("faces", "docx")) + " word/document.xml", &xml);
+    const std::regex run("<w:r>((?:(?!</w:r>)[\\s\\S])*)</w:r>");
+    int smallCaps = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1];
+        const bool caps = body.find("<w:smallCaps />") != std::string::npos;
+        if (body.find(">Imprenta<") != std::string::npos || body.find(">Real<") != std::string::npos) {
+            EXPECT_TRUE(caps) << body;
+            ++smallCaps;
+        } else if (body.find(">K6<") != std::string::npos || body.find(">Quillon<") != std::string::npos) {
+            EXPECT_FALSE(caps) << body;
+        }
+    }
+    EXPECT_EQ(smallCaps, 2);
+    EXPECT_TRUE(std::regex_search(testsupport::ReadAll(Document("faces", "rtf")),
+                                  std::regex("\\\\scaps[^a-z0-9][^}]*Imprenta")));
+    Shell("unzip -p " + Quote(Document("faces", "pptx")) + " ppt/slides/slide1.xml", &xml);
+    EXPECT_TRUE(std::regex_search(xml, std::regex("cap=\"small\"[^>]*>[\\s\\S]*?<a:t>Imprenta</a:t>")));
 }
 
 TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {
