@@ -543,11 +543,12 @@ void ReadProgramFacts(fz_context* ctx, pdf_font_desc* desc, CCaptureFontInfo& in
     }
     const bool fixedPitch = (post && post->isFixedPitch != 0) || FT_IS_FIXED_WIDTH(face);
     info.program_class = FontClassOf(info.panose, familyClass, fixedPitch);
-    if (IsPlaceholderFontName(info.base_font_name)) {
+    if (IsPlaceholderFontName(info.base_font_name))
         ProgramFontName(face, info.base_font_name);
-        if (face->family_name && !IsPlaceholderFontName(face->family_name))
-            CopyName(info.program_family, sizeof info.program_family, face->family_name);
-    }
+    // The family a name table gives; other programs' families are their
+    // PostScript names again.
+    if (FT_IS_SFNT(face) && face->family_name && !IsPlaceholderFontName(face->family_name))
+        CopyName(info.program_family, sizeof info.program_family, face->family_name);
     fz_unlock(ctx, FZ_LOCK_FREETYPE);
 }
 

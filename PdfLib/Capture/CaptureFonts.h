@@ -29,7 +29,7 @@ struct CCaptureFontInfo {
     // What the embedded font program says of itself (0 where it says nothing).
     int program_weight = 0;         // the OS/2 table's weight class, 1..1000
     int program_class = 0;          // an EFontClass: serif, sans or mono by PANOSE, family class, pitch
-    char program_family[64] = {0};  // the family its name table gives, where the PDF's name is a placeholder
+    char program_family[64] = {0};  // the family its name table gives (TrueType and OpenType programs)
     unsigned char panose[10] = {0}; // the OS/2 table's PANOSE numbers; all 0 when it has none
     int small_caps = 0;             // 1 when its glyph names say small capitals (a.sc, a.smcp)
 };

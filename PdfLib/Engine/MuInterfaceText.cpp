@@ -565,10 +565,11 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                     const int flags = style ? style->font_info.descriptor_flags : CFontMatcher::kNoDescriptorFlags;
                     const EFontClass fontClass =
                         style ? static_cast<EFontClass>(style->font_info.program_class) : EFontClass::Unknown;
-                    m_pFontMatcher->GetMatchedFont(fontMatches, f.m_faceName, f.m_faceName, f.m_familyName,
-                                                   f.m_psName, f.m_bBold, f.m_bItalic, word->m_text, fixedPitch,
-                                                   flags, fontClass);
-                    if (style) NameRealFamily(*style, f);
+                    const bool matched = m_pFontMatcher->GetMatchedFont(
+                        fontMatches, f.m_faceName, f.m_faceName, f.m_familyName, f.m_psName, f.m_bBold,
+                        f.m_bItalic, word->m_text, fixedPitch, flags, fontClass);
+                    // A table row's family is the font or its metric twin.
+                    if (style && !matched) NameRealFamily(*style, f);
                 }
                 if (style)
                     word->m_color = CColor(ClampComponent(style->rgb[0]), ClampComponent(style->rgb[1]),

@@ -270,6 +270,34 @@ TEST_F(CFontsEndToEndTest, SymbolsProgramClassesAndSmallCapsKeepTheirFace) {
     EXPECT_TRUE(std::regex_search(xml, std::regex("cap=\"small\"[^>]*>[\\s\\S]*?<a:t>Imprenta</a:t>")));
 }
 
+// The Word font table names each family a font program named beside the
+// stand-in the document sets it in, with the program's PANOSE numbers, kind
+// and pitch; the stand-ins' own entries stay as they were.
+TEST_F(CFontsEndToEndTest, FontTableNamesTheRealFamiliesBesideTheirStandIns) {
+    std::string xml;
+    Shell("unzip -p " + Quote(Document("faces", "docx")) + " word/fontTable.xml", &xml);
+    const struct {
+        const char* entry;
+    } cases[] = {
+        {"<w:font w:name=\"Quillon Serif\">\n\t\t<w:altName w:val=\"Times New Roman\"/>\n\t\t<w:panose1 "
+         "w:val=\"02020603050405020304\"/>\n\t\t<w:charset w:val=\"00\"/>\n\t\t<w:family "
+         "w:val=\"roman\"/>\n\t\t<w:pitch w:val=\"variable\"/>\n\t</w:font>"},
+        {"<w:font w:name=\"Quillon Sans\">\n\t\t<w:altName w:val=\"Arial\"/>\n\t\t<w:panose1 "
+         "w:val=\"020B0604020202020204\"/>\n\t\t<w:charset w:val=\"00\"/>\n\t\t<w:family "
+         "w:val=\"swiss\"/>\n\t\t<w:pitch w:val=\"variable\"/>\n\t</w:font>"},
+        // The Symbolic mono face's program is a Liberation Mono subset.
+        {"<w:font w:name=\"Liberation Mono\">\n\t\t<w:altName w:val=\"Courier New\"/>\n\t\t<w:panose1 "
+         "w:val=\"02070409020205020404\"/>\n\t\t<w:charset w:val=\"00\"/>\n\t\t<w:family "
+         "w:val=\"modern\"/>\n\t\t<w:pitch w:val=\"fixed\"/>\n\t</w:font>"},
+        {"<w:font w:name=\"Times New Roman\">\n\t\t<w:panose1 w:val=\"02020603050405020304\"/>"},
+    };
+    for (const auto& c : cases) EXPECT_NE(xml.find(c.entry), std::string::npos) << c.entry << "\n" << xml;
+    // A document whose fonts all have rows keeps the fixed table.
+    std::string fixed;
+    Shell("unzip -p " + Quote(Document("fonts", "docx")) + " word/fontTable.xml", &fixed);
+    EXPECT_EQ(fixed, testsupport::ReadAll(kRoot + "/Resource/DocxRes/word/fontTable.xml"));
+}
+
 TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {
     const std::map<std::string, std::string> expected = {
         {"Red", "ff0000"}, {"Green", "00ff00"}, {"Blue", "0000ff"}, {"Grey", "808080"},
