@@ -50,10 +50,17 @@ TEST(CSymbolFontsTest, CodesReadAsTheCharactersTheyStandFor) {
         {ESymbolFont::Wingdings, 0x2714, 0x2714},
         {ESymbolFont::ZapfDingbats, ' ', ' '},
         {ESymbolFont::None, 0xF0FC, 0xF0FC},
-        // A code without a character keeps the private-use form its font shows.
-        {ESymbolFont::Wingdings, 0x27, 0xF027},
-        {ESymbolFont::Wingdings2, 'y', 0xF079},
-        {ESymbolFont::Wingdings2, 0xF079, 0xF079},
+        // Wingdings 2 and 3 and Webdings: the characters Unicode 7 gave
+        // their glyphs (InDesign's bullets read "y" and "\xC9").
+        {ESymbolFont::Wingdings2, 0xF050, 0x1F5F8},    // light check mark
+        {ESymbolFont::Wingdings2, 'R', 0x2611},       // ballot box with check
+        {ESymbolFont::Wingdings3, 0xC9, 0x2BA8},
+        {ESymbolFont::Webdings, 0xF021, 0x1F577},     // spider
+        // A code without a character keeps the private-use form its font
+        // shows: Wingdings' Windows logo, MT Extra and Marlett (no table).
+        {ESymbolFont::Wingdings, 0xFF, 0xF0FF},
+        {ESymbolFont::Marlett, 'r', 0xF072},
+        {ESymbolFont::MTExtra, 0xF06C, 0xF06C},
     };
     for (const auto& c : cases)
         EXPECT_EQ(nsSymbolFonts::SymbolText(c.font, c.read), c.text)
