@@ -547,8 +547,9 @@ void ReadProgramFacts(fz_context* ctx, pdf_font_desc* desc, CCaptureFontInfo& in
         ProgramFontName(face, info.base_font_name);
     // The family a name table gives; other programs' families are their
     // PostScript names again.
+    // A subset's name table may keep the subset tag.
     if (FT_IS_SFNT(face) && face->family_name && !IsPlaceholderFontName(face->family_name))
-        CopyName(info.program_family, sizeof info.program_family, face->family_name);
+        CopyName(info.program_family, sizeof info.program_family, WithoutSubsetTag(face->family_name));
     fz_unlock(ctx, FZ_LOCK_FREETYPE);
 }
 

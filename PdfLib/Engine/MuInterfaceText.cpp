@@ -392,6 +392,52 @@ void NameRealFamily(const nsCapture::fz_text_style_s& style, CFont& font) {
     }
 }
 
+// Small capitals set as capitals of a smaller size right after a full-size
+// capital of the same face (Scribus, and office suites for a face without
+// small capitals): from 60 to 90 % of its size, touching it (within a tenth
+// of its em), on its baseline (within a tenth too).
+constexpr float kLeastReducedCapitals = 0.6f;
+constexpr float kMostReducedCapitals = 0.9f;
+constexpr float kReducedCapitalsTouch = 0.1f;
+
+// Capitals of Basic Latin and Latin-1, and their small letters.
+bool IsCapitalLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7); }
+wchar_t SmallLetterOf(wchar_t c) { return static_cast<wchar_t>(c + 0x20); }
+
+bool SetsReducedCapitals(const CTextWord& capital, const CTextWord& word) {
+    const CFont& a = capital.m_font;
+    const CFont& b = word.m_font;
+    if (capital.m_text.empty() || word.m_text.empty() || !IsCapitalLetter(capital.m_text.back())) return false;
+    for (wchar_t c : word.m_text)
+        if (!IsCapitalLetter(c)) return false;
+    if (a.m_faceName != b.m_faceName || a.m_bBold != b.m_bBold || a.m_bItalic != b.m_bItalic ||
+        capital.m_angle != word.m_angle || !(a.m_size > 0))
+        return false;
+    const float ratio = b.m_size / a.m_size;
+    if (!(ratio >= kLeastReducedCapitals && ratio <= kMostReducedCapitals)) return false;
+    const float gap = word.m_layout.pos.x - (capital.m_layout.pos.x + capital.m_layout.siz.sx);
+    if (!(std::fabs(gap) <= kReducedCapitalsTouch * a.m_size)) return false;
+    // Without both baselines the boxes' bottoms stand for them, which the
+    // smaller size's shorter descent moves by less than the tolerance.
+    const bool baselines = std::isfinite(word.m_baseline) && std::isfinite(capital.m_baseline);
+    const float shift = baselines ? word.m_baseline - capital.m_baseline
+                                  : (word.m_layout.pos.y + word.m_layout.siz.sy) -
+                                        (capital.m_layout.pos.y + capital.m_layout.siz.sy);
+    return std::fabs(shift) <= kReducedCapitalsTouch * a.m_size;
+}
+
+// The reduced capitals become the capital's word's small letters, set in
+// small capitals of the capital's size: one word, as the reader reads it.
+void JoinReducedCapitals(CTextWord& capital, const CTextWord& word) {
+    for (wchar_t c : word.m_text) capital.m_text.push_back(SmallLetterOf(c));
+    capital.m_vecCharSizes.insert(capital.m_vecCharSizes.end(), word.m_vecCharSizes.begin(),
+                                  word.m_vecCharSizes.end());
+    const float right = std::max(capital.m_layout.pos.x + capital.m_layout.siz.sx,
+                                 word.m_layout.pos.x + word.m_layout.siz.sx);
+    capital.m_layout.siz.sx = right - capital.m_layout.pos.x;
+    capital.m_font.m_bSmallCaps = true;
+}
+
 // Office suites fake italic for a face without one by shearing the text
 // matrix (about 15 degrees: 11 0 2.947 11); a shear of this sine or more
 // between the glyphs' upright and the normal to their baseline is a slant.
@@ -603,6 +649,11 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                         boxAngle = word->m_angle;
                     }
                     boxLine->m_lstTextWords.push_back(word.release());
+                    continue;
+                }
+                if (previous && !line->m_lstTextWords.empty() && line->m_lstTextWords.back() == previous &&
+                    SetsReducedCapitals(*previous, *word)) {
+                    JoinReducedCapitals(*previous, *word);
                     continue;
                 }
                 if (line->m_lstTextWords.empty()) {

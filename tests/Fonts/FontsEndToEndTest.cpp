@@ -222,7 +222,8 @@ std::string PackageText(const std::string& document, const std::string& type) {
 // faces.pdf: symbol fonts' codes arrive as the characters they stand for,
 // never as private-use codes in a face that lacks them; a placeholder name
 // gives way to the class its program states; a monospaced face flagged
-// Symbolic stays monospaced; glyphs named .sc are small capitals.
+// Symbolic stays monospaced; glyphs named .sc, and capitals set smaller
+// after a full-size one, are small capitals, their words whole.
 TEST_F(CFontsEndToEndTest, SymbolsProgramClassesAndSmallCapsKeepTheirFace) {
     const FontCase cases[] = {
         {"K1", "Arial", false, false},           {"\u2713", "Segoe UI Symbol", false, false},
@@ -230,6 +231,8 @@ TEST_F(CFontsEndToEndTest, SymbolsProgramClassesAndSmallCapsKeepTheirFace) {
         {"K3", "Times New Roman", false, false},  {"Quillon", "Times New Roman", false, false},
         {"K4", "Arial", true, false},             {"bold", "Arial", true, false},
         {"K5", "Courier New", false, false},      {"listing", "Courier New", false, false},
+        // Reduced capitals join their word's first capital.
+        {"Info", "Arial", false, false},          {"Place", "Arial", false, false},
     };
     for (const char* type : kTypes) {
         ExpectFaces(Document("faces", type), cases, type);
@@ -256,14 +259,17 @@ TEST_F(CFontsEndToEndTest, SymbolsProgramClassesAndSmallCapsKeepTheirFace) {
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
         const std::string body = (*it)[1];
         const bool caps = body.find("<w:smallCaps />") != std::string::npos;
-        if (body.find(">Imprenta<") != std::string::npos || body.find(">Real<") != std::string::npos) {
+        bool small = false;
+        for (const char* word : {">Imprenta<", ">Real<", ">Info<", ">About<", ">The<", ">Place<"})
+            small = small || body.find(word) != std::string::npos;
+        if (small) {
             EXPECT_TRUE(caps) << body;
             ++smallCaps;
         } else if (body.find(">K6<") != std::string::npos || body.find(">Quillon<") != std::string::npos) {
             EXPECT_FALSE(caps) << body;
         }
     }
-    EXPECT_EQ(smallCaps, 2);
+    EXPECT_EQ(smallCaps, 6);
     EXPECT_TRUE(std::regex_search(testsupport::ReadAll(Document("faces", "rtf")),
                                   std::regex("\\\\scaps[^a-z0-9][^}]*Imprenta")));
     Shell("unzip -p " + Quote(Document("faces", "pptx")) + " ppt/slides/slide1.xml", &xml);

@@ -219,7 +219,8 @@ TEST(CFontsOfficeTest, SymbolsClassesAndSmallCapsPrint) {
     std::istringstream lines(testsupport::PdfText(printout, 1, 0, true));
     for (std::string line; std::getline(lines, line);) printed.insert(testsupport::Collapse(line));
     for (const char* line : {"K1 done \u2713 \u261E", "K2 tick \u2713 \u261E", "K3 Quillon serif words",
-                             "K4 Quillon bold words", "K5 code listing", "K6 IMPRENTA REAL"})
+                             "K4 Quillon bold words", "K5 code listing", "K6 IMPRENTA REAL",
+                             "K7 INFO ABOUT THE PLACE"})
         EXPECT_EQ(printed.count(line), 1u) << line;
     std::string xml;
     Shell("mutool draw -q -F stext -o - " + Quote(printout) + " 2>/dev/null", &xml);
