@@ -483,6 +483,7 @@ struct CharacterInfo {
     int m_script = 0;  // as the word's m_script, m_scriptSize and m_baselineShift
     float m_scriptSize = 0;
     float m_baselineShift = 0;
+    bool m_bSmallCaps = false;
 };
 
 // A table: a node of type 3 with its grid positions and merged cells.

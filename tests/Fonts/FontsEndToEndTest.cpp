@@ -274,6 +274,25 @@ TEST_F(CFontsEndToEndTest, SymbolsProgramClassesAndSmallCapsKeepTheirFace) {
                                   std::regex("\\\\scaps[^a-z0-9][^}]*Imprenta")));
     Shell("unzip -p " + Quote(Document("faces", "pptx")) + " ppt/slides/slide1.xml", &xml);
     EXPECT_TRUE(std::regex_search(xml, std::regex("cap=\"small\"[^>]*>[\\s\\S]*?<a:t>Imprenta</a:t>")));
+    // Pages and Keynote: the character style of the word's span sets
+    // capitalization 2 (small capitals); the plain K6 beside it does not.
+    for (const char* type : {"pages", "key"}) {
+        Shell("unzip -p " + Quote(Document("faces", type)) + " " + (std::string(type) == "key" ? "index.apxl" : "index.xml"),
+              &xml);
+        for (const auto& word : {std::make_pair("Imprenta", true), std::make_pair("K6", false)}) {
+            std::smatch span;
+            ASSERT_TRUE(std::regex_search(xml, span, std::regex(std::string("<sf:span sf:style=\"([^\"]+)\">\\s*") +
+                                                               word.first + "\\s*</sf:span>")))
+                << type << " " << word.first;
+            const size_t start = xml.find("sfa:ID=\"" + span[1].str() + "\"");
+            ASSERT_NE(start, std::string::npos) << type << " " << span[1];
+            const std::string style = xml.substr(start, xml.find("</sf:characterstyle>", start) - start);
+            EXPECT_EQ(style.find("<sf:capitalization><sf:number sfa:number=\"2\" sfa:type=\"i\"/></sf:capitalization>") !=
+                          std::string::npos,
+                      word.second)
+                << type << " " << style;
+        }
+    }
 }
 
 // The Word font table names each family a font program named beside the
