@@ -16,6 +16,10 @@
 
 #include "Common/StringWidthFunc.h"
 
+// The kind of face a font program is, as its own tables say: what the font
+// matcher takes before a descriptor's flags.
+enum class EFontClass { Unknown, Serif, Sans, Mono };
+
 namespace nsPDFData {
 
 struct CPoint {
@@ -73,6 +77,14 @@ struct CFont {
     CColor m_underlineColor;  // 0..255, copied from the drawn line
     bool m_bStrike = false;
     int m_strikeType = 0;  // 1 single, 2 double
+    bool m_bSmallCaps = false;  // small capitals: small letters set as capitals of their height
+    // The family the PDF's font program names itself where the matched
+    // family stands in for it, with its PANOSE numbers (20 hexadecimal
+    // digits, empty when it has none) and kind; empty when the match is the
+    // font itself.
+    std::wstring m_realFamily;
+    std::wstring m_realPanose;
+    EFontClass m_realClass = EFontClass::Unknown;
 };
 
 enum EFileType {
@@ -484,6 +496,7 @@ struct CharacterInfo {
     int m_script = 0;  // as the word's m_script, m_scriptSize and m_baselineShift
     float m_scriptSize = 0;
     float m_baselineShift = 0;
+    bool m_bSmallCaps = false;
 };
 
 // A table: a node of type 3 with its grid positions and merged cells.

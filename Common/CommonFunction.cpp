@@ -445,6 +445,7 @@ const char* const kRegularNameWords[] = {
     "EXTRALIGHT", "ULTRALIGHT", "SEMILIGHT", "DEMILIGHT", "XLIGHT"};
 const char* const kItalicNameWords[] = {"ITALIC", "ITAL", "ITA",     "IT",       "OBLIQUE", "OBLIQ",
                                         "OBL",    "SLANTED", "SLANT", "KURSIV", "INCLINED"};
+const char* const kSmallCapsNameWords[] = {"SC", "CAPS", "SMALLCAPS", "SMCP", "SMALLCAP"};
 // A first half that joins the next word ("Semi" "Bold", "Extra" "Light").
 const char* const kNameWordPrefixes[] = {"SEMI", "DEMI", "EXTRA", "ULTRA", "X"};
 
@@ -509,7 +510,11 @@ CFontNameStyle FontNameStyle(const char* name) {
         bold = bold || IsNameWord(word, kBoldNameWords);
         regular = regular || IsNameWord(word, kRegularNameWords);
         style.italic = style.italic || IsNameWord(word, kItalicNameWords);
+        style.smallCaps = style.smallCaps || IsNameWord(word, kSmallCapsNameWords) ||
+                          (word == "SMALL" && i + 1 < words.size() && words[i + 1] == "CAPS");
     }
+    // TeX's caps and small caps carry the code in the family's own word.
+    style.smallCaps = style.smallCaps || (!words.empty() && words[0] == "CMCSC");
     style.weight = bold ? ENameWeight::Bold : regular ? ENameWeight::Regular : ENameWeight::Unstated;
     return style;
 }

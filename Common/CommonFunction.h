@@ -114,6 +114,7 @@ enum class ENameWeight { Unstated, Bold, Regular };
 struct CFontNameStyle {
     ENameWeight weight = ENameWeight::Unstated;
     bool italic = false;  // a slant word: Italic, Oblique, Slanted, Kursiv and their short forms
+    bool smallCaps = false;  // a word SC, Caps, SmallCaps or Smcp, or TeX's CMCSC
 };
 CFontNameStyle FontNameStyle(const char* name);
 // The name without its subset tag (six capitals and "+"), or name itself.

@@ -29,6 +29,7 @@ void CWordWriter::AppendRunProperties(std::wstring& out, const CTextWord& word, 
     AppendLongToWstring(FontSizeHundredths(script ? word.m_scriptSize : word.m_font.m_size), 10, out);
     if (word.m_font.m_bBold) out += L"\" b=\"1";
     if (word.m_font.m_bItalic) out += L"\" i=\"1";
+    if (word.m_font.m_bSmallCaps) out += L"\" cap=\"small";
     if (script) out += word.m_script == 1 ? L"\" baseline=\"30000" : L"\" baseline=\"-25000";
     out += L"\" dirty=\"0\" smtClean=\"0\">\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";
     out += ConvertColorToWstring(RoundColorComponent(word.m_color.r * 255.0), RoundColorComponent(word.m_color.g * 255.0),

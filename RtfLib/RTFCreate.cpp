@@ -44,6 +44,7 @@ TextAttri AttributesOf(const RTFRunInput& run) {
     a.colorNo = run.colorPos;
     a.bold = run.bold;
     a.italic = run.italic;
+    a.smallCaps = run.smallCaps;
     a.strike = run.strike;
     a.link = run.link;
     a.underline = run.underline;
@@ -229,6 +230,12 @@ std::wstring RTFCreate::CreateTextStr(const RTFRunInput& run) {
         body += L"\\i0";
     else if (first || !prev.italic)
         body += L"\\i1";
+    // Small capitals are named only where they start and end, so a run
+    // without them reads as it always has.
+    if (cur.smallCaps && (first || !prev.smallCaps))
+        body += L"\\scaps";
+    else if (!cur.smallCaps && !first && prev.smallCaps)
+        body += L"\\scaps0";
 
     // 3. The openings.
     for (int g = 0; g < kGroups; ++g) {

@@ -17,6 +17,7 @@ struct TextAttri {
     int colorNo = 0;
     bool bold = false;
     bool italic = false;
+    bool smallCaps = false;
     bool strike = false;
     bool link = false;
     bool underline = false;
@@ -34,6 +35,7 @@ struct RTFRunInput {
     float fontSize = 0;
     int colorPos = 0;  // position in the colour table (the run writes it + 1)
     bool bold = false, italic = false, underline = false, strike = false;
+    bool smallCaps = false;
     bool link = false;
     int linkType = -1;
     std::wstring linkTarget;

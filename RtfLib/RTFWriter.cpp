@@ -180,6 +180,7 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     run.fontSize = font.m_size;
     run.bold = font.m_bBold;
     run.italic = font.m_bItalic;
+    run.smallCaps = font.m_bSmallCaps;
     run.underline = font.m_bUnderline;
     run.strike = font.m_bStrike;
     run.linkType = word.m_hyperLink.m_linkType;

@@ -50,6 +50,19 @@ bool AddThumbnailRelationship(const std::wstring& packageDir) {
     return fileFromString(path, text);
 }
 
+// Rewrites the fixed font table copied from the resources with the real
+// families the document's stand-ins set.
+bool AddRealFamilies(const std::wstring& packageDir, const CFontTableWriter& fonts) {
+    if (fonts.Empty()) return true;
+    const std::wstring path = packageDir + L"/word/fontTable.xml";
+    std::ifstream in(WideToUtf8(path), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::wstring fixed = Utf8ToWide(bytes.str());
+    if (fixed.find(L"</w:fonts>") == std::wstring::npos) return false;
+    return fileFromString(path, fonts.AssembleFontTable(fixed));
+}
+
 std::wstring MailTarget(const std::wstring& target) {
     if (target.size() >= 8 && target.compare(0, 7, L"mailto:") == 0) return target;
     return L"mailto:" + target;
@@ -140,6 +153,7 @@ void CDocxWriter::initConvert(int pageCount, EFileType type, EWordOption option,
     m_bFootHeld = false;
     m_heldFoot = CPageRunOn();
     m_footClose.clear();
+    m_fontTable.Clear();
 
     ConvertData* settings = ConvertData::GetInstance();
     settings->m_wordOption = option;
@@ -236,6 +250,7 @@ void CDocxWriter::writePage(const CTextPage& page, int position) {
             } else {
                 AppendDocument(m_page);
             }
+            m_fontTable.NotePage(page);
             break;
         }
         case ftTxt: m_strBody += CPageWriter::getPageTextString(page, position); break;
@@ -254,6 +269,7 @@ bool CDocxWriter::writeDocxFile(const std::wstring& destinationFolder) {
         AppendDocument(documentTail());
         ok = CloseDocument() && m_bPackageOk;
         if (ok && m_bThumbnail) ok = AddThumbnailRelationship(m_strPackageDir);
+        if (ok) ok = AddRealFamilies(m_strPackageDir, m_fontTable);
         if (ok) ok = fileFromString(m_strPackageDir + L"/word/_rels/document.xml.rels",
                                     writeRelationships(m_vecRelations));
         if (ok) {

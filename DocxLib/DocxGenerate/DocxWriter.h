@@ -6,6 +6,7 @@
 // document part is written to that folder as the pages come (UTF-8, through
 // a buffered stream), so memory stays flat in the page count.
 
+#include "DocxLib/DocxGenerate/FontTableWriter.h"
 #include <cstdio>
 #include <string>
 
@@ -100,6 +101,7 @@ private:
     RelationVector m_vecRelations;
     bool m_bPackageOk = false;  // every folder and fixed part of the package was made
     bool m_bThumbnail = false;  // "docProps/thumbnail.jpeg" was written
+    CFontTableWriter m_fontTable;  // the real families the pages' stand-ins set
 
     static bool m_bWritePageNumber;
     static bool m_bUseLessWhitespace;

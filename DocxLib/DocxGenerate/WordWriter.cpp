@@ -135,6 +135,7 @@ void AppendWordRun(const CTextWord& word, const std::wstring& fontName, int scal
     AppendRFonts(fontName, out);
     AppendFlag(font.m_bBold, L"<w:b />", out);
     AppendFlag(font.m_bItalic, L"<w:i />", out);
+    AppendFlag(font.m_bSmallCaps, L"<w:smallCaps />", out);
     AppendFlag(font.m_bStrike, L"<w:strike />", out);
     AppendColor(word.m_color, out);
     AppendW(scale, out);

@@ -303,6 +303,15 @@ void CStyleProperties::AppendRaisedProperties(std::wstring& out, const nsPDFData
     }
 }
 
+void CStyleProperties::AppendSmallCapsKey(std::wstring& key, const nsPDFData::CTextWord& word) {
+    if (word.m_font.m_bSmallCaps) key += L"|sc";
+}
+
+void CStyleProperties::AppendSmallCapsProperty(std::wstring& out, const nsPDFData::CTextWord& word) {
+    if (word.m_font.m_bSmallCaps)
+        out += L"<sf:capitalization><sf:number sfa:number=\"2\" sfa:type=\"i\"/></sf:capitalization>";
+}
+
 void CStyleProperties::StartCharacterStyleKey(const std::wstring& fontName, std::initializer_list<bool> flags,
                                               const nsPDFData::CTextWord& word, bool highlight) const {
     std::wstring& key = m_styleKey;

@@ -114,6 +114,10 @@ public:
     static float RunSize(const nsPDFData::CTextWord& word, bool raised);
     static void AppendRaisedKey(std::wstring& key, const nsPDFData::CTextWord& word, bool raised);
     static void AppendRaisedProperties(std::wstring& out, const nsPDFData::CTextWord& word, bool raised);
+    // A word in small capitals: its small letters set as capitals of their
+    // height (capitalization 2; 1 is all capitals, 3 title case).
+    static void AppendSmallCapsKey(std::wstring& key, const nsPDFData::CTextWord& word);
+    static void AppendSmallCapsProperty(std::wstring& out, const nsPDFData::CTextWord& word);
 
 protected:
     // The part of a character style after its name, kept by a key of the

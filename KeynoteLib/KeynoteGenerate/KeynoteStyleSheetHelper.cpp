@@ -368,6 +368,7 @@ std::wstring CKeynoteStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring&
     AppendExactKey(raw, f.m_underlineType);
     AppendExactKey(raw, f.m_strikeType);
     AppendRaisedKey(raw, word, true);
+    AppendSmallCapsKey(raw, word);
     int number;
     const auto known = m_rawCharacterKeys.find(raw);
     if (known != m_rawCharacterKeys.end()) {
@@ -412,6 +413,7 @@ int CKeynoteStyleSheetHelepr::CharacterKeyNumber(const nsPDFData::CTextWord& wor
     else
         key += L'|';
     nsIWork::CStyleProperties::AppendRaisedKey(key, word, true);
+    nsIWork::CStyleProperties::AppendSmallCapsKey(key, word);
     const auto found = m_characterKeys.emplace(std::move(key), static_cast<int>(m_characterKeys.size()));
     if (found.second) {
         const std::wstring name = L"character-new-style-" + N(found.first->second + 33) + L"-page-" + N(slide);
@@ -437,6 +439,7 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
     const bool highlight = !plain && word.m_bHighlight && !highlightDiffers;
     StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, plain, strike, underline}, word, highlight);
     AppendRaisedKey(m_styleKey, word, raised);
+    AppendSmallCapsKey(m_styleKey, word);
     const nsPDFData::CColor& c = word.m_color;
     const nsPDFData::CColor& h = word.m_highlightColor;
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
@@ -447,6 +450,7 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
                                   ConvertSpecialCharForAttribute(RunFontName(font)), N(TruncToInt(RunSize(word, raised))),
                                   static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f);
         AppendRaisedProperties(body, word, raised);
+        AppendSmallCapsProperty(body, word);
         if (highlight) AppendTextBackground(body, h, true);
         body += L"</sf:property-map></sf:characterstyle>";
     });

@@ -25,7 +25,8 @@ bool SameFormat(const nsPDFData::CharacterInfo& info, const nsPDFData::CTextWord
            info.m_underlineColor == w.m_font.m_underlineColor && info.m_color == w.m_color &&
            info.m_underlineType == w.m_font.m_underlineType && info.m_strikeType == w.m_font.m_strikeType &&
            info.m_highlightColor == w.m_highlightColor && info.m_script == w.m_script &&
-           info.m_scriptSize == w.m_scriptSize && info.m_baselineShift == w.m_baselineShift;
+           info.m_scriptSize == w.m_scriptSize && info.m_baselineShift == w.m_baselineShift &&
+           info.m_bSmallCaps == w.m_font.m_bSmallCaps;
 }
 
 // The run formatting of a character style, and of a number cell's paragraph
@@ -46,6 +47,7 @@ void AppendRunProperties(std::wstring& body, const nsPDFData::CTextWord& word, b
                                                     static_cast<float>(c.r), static_cast<float>(c.g),
                                                     static_cast<float>(c.b), static_cast<float>(c.a));
     nsIWork::CStyleProperties::AppendRaisedProperties(body, word, raised);
+    nsIWork::CStyleProperties::AppendSmallCapsProperty(body, word);
     if (highlight) nsIWork::CStyleProperties::AppendTextBackground(body, word.m_highlightColor, true);
 }
 
@@ -91,6 +93,7 @@ std::wstring CNumbersStyleSheetHelepr::AppendCurWordCharacterStyle(std::wstring&
     info->m_script = word.m_script;
     info->m_scriptSize = word.m_scriptSize;
     info->m_baselineShift = word.m_baselineShift;
+    info->m_bSmallCaps = word.m_font.m_bSmallCaps;
     m_vecCharacterInfo.push_back(std::move(info));
     const std::wstring name =
         L"character-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecCharacterInfo.size()) + 32, 10);
@@ -114,6 +117,7 @@ void CNumbersStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& xml, const 
     const bool highlight = !first && word.m_bHighlight && !noHighlight;
     StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, first, strike, underline}, word, highlight);
     AppendRaisedKey(m_styleKey, word, raised);
+    AppendSmallCapsKey(m_styleKey, word);
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
         body += L"\"><sf:property-map>";
         AppendRunProperties(body, word, first, strike, underline, highlight, raised);

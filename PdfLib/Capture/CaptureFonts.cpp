@@ -2,12 +2,16 @@
 
 #include "PdfLib/Capture/CaptureRecords.h"
 
+#include "Common/CommonFunction.h"
+#include "Common/SymbolFonts.h"
+
 #include <cstring>
 #include <memory>
 #include <unordered_set>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 namespace nsCapture {
 
@@ -114,6 +118,51 @@ void CopyBaseFontName(char (&dest)[32], const char* name)
     std::memset(dest, 0, sizeof dest);
     if (name)
         std::strncpy(dest, name, sizeof dest - 1);
+}
+
+bool IsPlaceholderFontName(const char* name)
+{
+    if (!name)
+        return true;
+    const char* plus = std::strchr(name, '+');
+    if (plus && plus - name == 6)
+        name = plus + 1;
+    if (std::strncmp(name, "CIDFont+", 8) == 0)
+        name += 8;
+    if (!*name)
+        return true;
+    size_t letters = 0;
+    for (const char* prefix : {"Font", "TT", "F", "T"})
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) {
+            letters = std::strlen(prefix);
+            break;
+        }
+    if (letters == 0 || !IsDigit(static_cast<unsigned char>(name[letters])))
+        return false;
+    for (const char* p = name + letters; *p; ++p)
+        if (!IsDigit(static_cast<unsigned char>(*p)))
+            return false;
+    return true;
+}
+
+int FontClassOf(const unsigned char panose[10], int familyClass, bool fixedPitch)
+{
+    // PANOSE's Latin text kind (2): proportion 9 is monospaced; serif styles
+    // 2..10 have serifs, 11..15 (normal, obtuse, perpendicular sans, flared,
+    // rounded) have none; 0 and 1 say nothing.
+    const bool latinText = panose[0] == 2;
+    if (fixedPitch || (latinText && panose[3] == 9))
+        return static_cast<int>(EFontClass::Mono);
+    if (latinText && panose[1] >= 2 && panose[1] <= 10)
+        return static_cast<int>(EFontClass::Serif);
+    if (latinText && panose[1] >= 11 && panose[1] <= 15)
+        return static_cast<int>(EFontClass::Sans);
+    // The IBM family classes: 1-5 and 7 are serif designs, 8 sans serif.
+    if ((familyClass >= 1 && familyClass <= 5) || familyClass == 7)
+        return static_cast<int>(EFontClass::Serif);
+    if (familyClass == 8)
+        return static_cast<int>(EFontClass::Sans);
+    return static_cast<int>(EFontClass::Unknown);
 }
 
 int RewriteCodeTable(unsigned short* table, size_t len, const char* const names[256], bool namesComplete)
@@ -295,7 +344,24 @@ struct FontFacts {
     int type3;   // every name comes from the Encoding, so the list of names is complete
     const char* names[256];
     char faceNames[256][48];
+    int sc_names;     // the Differences or the font file name a glyph a.sc or a.smcp
+    int small_names;  // ... or a small letter a to z
 };
+
+// A face of small capitals names its glyphs so (a.sc, a.smcp) and has no
+// small letters of its own; a face that has both sets small capitals only
+// where its text asks, which its names alone do not tell. Only the names
+// the PDF or the font gives count, not those of a base encoding.
+void CountSmallCapsName(const char* name, FontFacts* facts)
+{
+    if (!name)
+        return;
+    if (name[0] >= 'a' && name[0] <= 'z' && name[1] == 0)
+        facts->small_names = 1;
+    const char* dot = std::strchr(name, '.');
+    if (dot && (std::strcmp(dot, ".sc") == 0 || std::strcmp(dot, ".smcp") == 0))
+        facts->sc_names = 1;
+}
 
 bool IsGb1Substitute(fz_context* ctx, pdf_obj* dict)
 {
@@ -309,15 +375,16 @@ bool IsGb1Substitute(fz_context* ctx, pdf_obj* dict)
            pdf_to_int(ctx, pdf_dict_get(ctx, descriptor, PDF_NAME(Flags))) == 4;
 }
 
-// The standard Symbol font, named without a descriptor, has an encoding of
-// its own: its codes are Greek letters and signs, which its glyph names say,
-// not the Latin letters of the standard encoding. (ZapfDingbats has one too,
-// but its glyph names, a1 to a191, give no characters, so its codes stay.)
+// The standard Symbol and ZapfDingbats fonts, named without a descriptor,
+// have encodings of their own: their codes are Greek letters and signs, or
+// pictures, which their glyph names say, not the Latin letters of the
+// standard encoding.
 bool IsStandardSymbolFont(fz_context* ctx, pdf_obj* dict)
 {
     if (pdf_dict_get(ctx, dict, PDF_NAME(FontDescriptor)))
         return false;
-    return std::strcmp(pdf_to_name(ctx, pdf_dict_get(ctx, dict, PDF_NAME(BaseFont))), "Symbol") == 0;
+    const char* name = pdf_to_name(ctx, pdf_dict_get(ctx, dict, PDF_NAME(BaseFont)));
+    return std::strcmp(name, "Symbol") == 0 || std::strcmp(name, "ZapfDingbats") == 0;
 }
 
 void ReadGlyphNames(fz_context* ctx, pdf_font_desc* desc, pdf_obj* dict, int type3, FontFacts* facts)
@@ -341,8 +408,10 @@ void ReadGlyphNames(fz_context* ctx, pdf_font_desc* desc, pdf_obj* dict, int typ
             if (pdf_is_int(ctx, item)) {
                 k = pdf_to_int(ctx, item);
             } else if (pdf_is_name(ctx, item)) {
-                if (k >= 0 && k < 256)
+                if (k >= 0 && k < 256) {
                     facts->names[k] = pdf_to_name(ctx, item);
+                    CountSmallCapsName(facts->names[k], facts);
+                }
                 ++k;
             }
         }
@@ -364,8 +433,10 @@ void ReadGlyphNames(fz_context* ctx, pdf_font_desc* desc, pdf_obj* dict, int typ
         if (gid == 0)
             continue;
         if (FT_Get_Glyph_Name(face, gid, facts->faceNames[code], sizeof facts->faceNames[code]) == 0 &&
-            facts->faceNames[code][0])
+            facts->faceNames[code][0]) {
             facts->names[code] = facts->faceNames[code];
+            CountSmallCapsName(facts->names[code], facts);
+        }
     }
     fz_unlock(ctx, FZ_LOCK_FREETYPE);
 }
@@ -406,6 +477,80 @@ int ReadFontFacts(fz_context* ctx, pdf_font_desc* desc, pdf_obj* dict, FontFacts
         rc = -1;
     }
     return rc;
+}
+
+// ZapfDingbats' codes read as the pictures they are: by a glyph name of
+// the font (a1 to a191) where the code has one, else by the font's own
+// encoding.
+void RewriteDingbatCodes(unsigned short* table, size_t len, const char* const names[256])
+{
+    size_t n = len < 256 ? len : 256;
+    for (size_t code = 0x20; code < n; ++code) {
+        uint32_t c = nsSymbolFonts::DingbatOfGlyphName(names[code]);
+        if (c == 0 && !names[code])
+            c = nsSymbolFonts::SymbolCharacter(nsSymbolFonts::ESymbolFont::ZapfDingbats, static_cast<uint32_t>(code));
+        if (c != 0 && c <= 0xFFFF)
+            table[code] = static_cast<unsigned short>(c);
+    }
+}
+
+void CopyName(char* dest, size_t size, const char* name)
+{
+    std::memset(dest, 0, size);
+    if (name)
+        std::strncpy(dest, name, size - 1);
+}
+
+// The name of a font program as a PDF would give it: its PostScript name,
+// else its family and style in one word each ("Mingzat-Regular").
+void ProgramFontName(FT_Face face, char (&dest)[32])
+{
+    const char* ps = FT_Get_Postscript_Name(face);
+    if (ps && *ps && !IsPlaceholderFontName(ps)) {
+        CopyBaseFontName(dest, ps);
+        return;
+    }
+    std::string name;
+    for (const char* part : {static_cast<const char*>(face->family_name), "-",
+                             static_cast<const char*>(face->style_name)}) {
+        if (!part)
+            break;
+        for (const char* p = part; *p; ++p)
+            if (*p != ' ')
+                name += *p;
+    }
+    if (!face->family_name || IsPlaceholderFontName(face->family_name))
+        return;
+    CopyBaseFontName(dest, name.c_str());
+}
+
+// What an embedded font program says of itself: its weight, its class, its
+// PANOSE numbers and, where the PDF names it by a placeholder, its name.
+void ReadProgramFacts(fz_context* ctx, pdf_font_desc* desc, CCaptureFontInfo& info)
+{
+    FT_Face face = desc->font ? static_cast<FT_Face>(desc->font->ft_face) : nullptr;
+    if (!face || !desc->is_embedded)
+        return;
+    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const TT_Postscript* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    int familyClass = 0;
+    if (os2 && os2->version != 0xFFFF) {
+        if (os2->usWeightClass >= 1 && os2->usWeightClass <= 1000)
+            info.program_weight = os2->usWeightClass;
+        familyClass = (os2->sFamilyClass >> 8) & 0xFF;
+        std::memcpy(info.panose, os2->panose, sizeof info.panose);
+    }
+    const bool fixedPitch = (post && post->isFixedPitch != 0) || FT_IS_FIXED_WIDTH(face);
+    info.program_class = FontClassOf(info.panose, familyClass, fixedPitch);
+    if (IsPlaceholderFontName(info.base_font_name))
+        ProgramFontName(face, info.base_font_name);
+    // The family a name table gives; other programs' families are their
+    // PostScript names again.
+    // A subset's name table may keep the subset tag.
+    if (FT_IS_SFNT(face) && face->family_name && !IsPlaceholderFontName(face->family_name))
+        CopyName(info.program_family, sizeof info.program_family, WithoutSubsetTag(face->family_name));
+    fz_unlock(ctx, FZ_LOCK_FREETYPE);
 }
 
 }  // namespace
@@ -521,6 +666,14 @@ void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
     // Negative values are no flags a maker meant; they also keep the "none" marker apart.
     info.descriptor_flags = raw->has_flags && raw->flags >= 0 ? raw->flags : -1;
     info.stand_in = (!desc->is_embedded && !raw->type3) ? 1 : 0;
+    ReadProgramFacts(m_ctx, desc, info);
+    if (info.program_class == static_cast<int>(EFontClass::Mono))
+        info.fixed_pitch = 1;
+    info.symbol_font = static_cast<int>(nsSymbolFonts::SymbolFontOf(info.base_font_name));
+    if (raw->simple && info.symbol_font == static_cast<int>(nsSymbolFonts::ESymbolFont::ZapfDingbats) &&
+        desc->cid_to_ucs && desc->cid_to_ucs_len > 0)
+        RewriteDingbatCodes(desc->cid_to_ucs, desc->cid_to_ucs_len, raw->names);
+    info.small_caps = raw->sc_names && !raw->small_names ? 1 : 0;
     m_fonts.emplace(desc->font, HeldFont{desc, m_page, info});
     if (num > 0)
         m_numbers[num] = desc->font;

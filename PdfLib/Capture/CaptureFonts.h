@@ -25,7 +25,24 @@ struct CCaptureFontInfo {
     int fixed_pitch = 0;            // 1 when the descriptor says fixed pitch or every glyph width is the same
     int descriptor_flags = -1;      // the descriptor's Flags, -1 when it has none (or no descriptor)
     int stand_in = 0;               // 1 when the PDF does not carry the font's glyphs: a stand-in font draws them
+    int symbol_font = 0;            // the nsSymbolFonts::ESymbolFont its name names, 0 for none
+    // What the embedded font program says of itself (0 where it says nothing).
+    int program_weight = 0;         // the OS/2 table's weight class, 1..1000
+    int program_class = 0;          // an EFontClass: serif, sans or mono by PANOSE, family class, pitch
+    char program_family[64] = {0};  // the family its name table gives (TrueType and OpenType programs)
+    unsigned char panose[10] = {0}; // the OS/2 table's PANOSE numbers; all 0 when it has none
+    int small_caps = 0;             // 1 when its glyph names say small capitals (a.sc, a.smcp)
 };
+
+// Whether a BaseFont names no font but a place in the file: "CIDFont+F1",
+// "F1", "TT2", "Font3", with or without a subset tag, or no name at all.
+bool IsPlaceholderFontName(const char* name);
+
+// The EFontClass of a font program's PANOSE numbers, OS/2 family class (its
+// high byte) and fixed pitch: a fixed pitch is mono, then PANOSE's serif
+// style decides, then the family class.
+int FontClassOf(const unsigned char panose[10], int familyClass, bool fixedPitch);
+
 
 // True when the font says it is fixed pitch (descriptor flag bit 1), or when
 // it gives at least three glyphs other than digits and the space a width and

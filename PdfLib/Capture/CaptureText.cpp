@@ -1,6 +1,7 @@
 #include "PdfLib/Capture/CaptureText.h"
 
 #include "Common/JobStop.h"
+#include "Common/SymbolFonts.h"
 #include "Common/WordGap.h"
 #include "PdfLib/Capture/CaptureRecords.h"
 #include "PdfLib/Capture/DeviceAlloc.h"
@@ -646,6 +647,11 @@ void CTextCapture::AddChar(fz_text_style_s* style, int ucs, fz_rect box)
 {
     if (ucs == -1)
         return;
+    // A symbol font's codes are pictures: the text is the character each
+    // stands for, not the code's private-use form or a letter.
+    if (ucs > 0)
+        ucs = static_cast<int>(nsSymbolFonts::SymbolText(
+            static_cast<nsSymbolFonts::ESymbolFont>(style->font_info.symbol_font), static_cast<uint32_t>(ucs)));
     int letters[3];
     int n = LigatureLetters(ucs, letters);
     if (n == 0) {

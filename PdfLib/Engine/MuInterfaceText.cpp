@@ -332,10 +332,16 @@ namespace {
 // set on bold faces whose names say nothing.
 constexpr int kForceBoldFlag = 1 << 18;
 
+// The OS/2 weight class from which a face is bold: Semibold (600) and up;
+// Medium (500) and below, Thin and Light among them, are not.
+constexpr int kLeastBoldWeightClass = 600;
+
 // Whether a style's font is bold and italic. A weight or slant the font's
 // name states decides, since the descriptor's stem width is what a subset
 // measured and its italic flag what the maker guessed; then the ForceBold
-// flag; then the font program and the library's reading of the descriptor.
+// flag; then the weight class of an embedded font program (so Thin and Light
+// stay light whatever the stems); then the font program's other marks and
+// the library's reading of the descriptor.
 // A stand-in's program and library name answer only the flags, so a stand-in
 // is italic only by its PDF name.
 void FontStyleOf(fz_context* ctx, const nsCapture::fz_text_style_s& style, bool& bold, bool& italic) {
@@ -346,15 +352,90 @@ void FontStyleOf(fz_context* ctx, const nsCapture::fz_text_style_s& style, bool&
     if (named.weight == ENameWeight::Unstated && !standIn) named.weight = FontNameStyle(libraryName).weight;
     named.italic = named.italic || (!standIn && FontNameStyle(libraryName).italic);
     const int flags = style.font_info.descriptor_flags;
+    const int programWeight = style.font_info.program_weight;
     if (named.weight != ENameWeight::Unstated)
         bold = named.weight == ENameWeight::Bold;
     else if (flags >= 0 && (flags & kForceBoldFlag))
         bold = true;
+    else if (programWeight > 0)
+        bold = programWeight >= kLeastBoldWeightClass;
     else
         bold = fz_font_is_bold(ctx, style.font) || FindBoldString(WithoutSubsetTag(libraryName)) ||
                FindBoldString(WithoutSubsetTag(baseName));
     italic = named.italic || FindItalicString(WithoutSubsetTag(baseName)) ||
              (!standIn && (fz_font_is_italic(ctx, style.font) || FindItalicString(WithoutSubsetTag(libraryName))));
+}
+
+// A style's words are small capitals when its font's name says so or its
+// glyph names do.
+bool IsSmallCapsStyle(const nsCapture::fz_text_style_s& style) {
+    return style.font_info.small_caps != 0 || FontNameStyle(style.font_info.base_font_name).smallCaps;
+}
+
+// Where the font program named a family of its own that the match stands
+// in for, the word keeps that family, its PANOSE numbers and its kind, so
+// that a writer can name the real font beside the stand-in.
+void NameRealFamily(const nsCapture::fz_text_style_s& style, CFont& font) {
+    std::wstring real;
+    utf8string_to_wstring(style.font_info.program_family, real);
+    if (real.empty() || real == font.m_familyName) return;
+    font.m_realFamily = real;
+    font.m_realClass = static_cast<EFontClass>(style.font_info.program_class);
+    font.m_realPanose.clear();
+    bool any = false;
+    for (unsigned char value : style.font_info.panose) any = any || value != 0;
+    if (!any) return;
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    for (unsigned char value : style.font_info.panose) {
+        font.m_realPanose += kHex[value >> 4];
+        font.m_realPanose += kHex[value & 15];
+    }
+}
+
+// Small capitals set as capitals of a smaller size right after a full-size
+// capital of the same face (Scribus, and office suites for a face without
+// small capitals): from 60 to 90 % of its size, touching it (within a tenth
+// of its em), on its baseline (within a tenth too).
+constexpr float kLeastReducedCapitals = 0.6f;
+constexpr float kMostReducedCapitals = 0.9f;
+constexpr float kReducedCapitalsTouch = 0.1f;
+
+// Capitals of Basic Latin and Latin-1, and their small letters.
+bool IsCapitalLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7); }
+wchar_t SmallLetterOf(wchar_t c) { return static_cast<wchar_t>(c + 0x20); }
+
+bool SetsReducedCapitals(const CTextWord& capital, const CTextWord& word) {
+    const CFont& a = capital.m_font;
+    const CFont& b = word.m_font;
+    if (capital.m_text.empty() || word.m_text.empty() || !IsCapitalLetter(capital.m_text.back())) return false;
+    for (wchar_t c : word.m_text)
+        if (!IsCapitalLetter(c)) return false;
+    if (a.m_faceName != b.m_faceName || a.m_bBold != b.m_bBold || a.m_bItalic != b.m_bItalic ||
+        capital.m_angle != word.m_angle || !(a.m_size > 0))
+        return false;
+    const float ratio = b.m_size / a.m_size;
+    if (!(ratio >= kLeastReducedCapitals && ratio <= kMostReducedCapitals)) return false;
+    const float gap = word.m_layout.pos.x - (capital.m_layout.pos.x + capital.m_layout.siz.sx);
+    if (!(std::fabs(gap) <= kReducedCapitalsTouch * a.m_size)) return false;
+    // Without both baselines the boxes' bottoms stand for them, which the
+    // smaller size's shorter descent moves by less than the tolerance.
+    const bool baselines = std::isfinite(word.m_baseline) && std::isfinite(capital.m_baseline);
+    const float shift = baselines ? word.m_baseline - capital.m_baseline
+                                  : (word.m_layout.pos.y + word.m_layout.siz.sy) -
+                                        (capital.m_layout.pos.y + capital.m_layout.siz.sy);
+    return std::fabs(shift) <= kReducedCapitalsTouch * a.m_size;
+}
+
+// The reduced capitals become the capital's word's small letters, set in
+// small capitals of the capital's size: one word, as the reader reads it.
+void JoinReducedCapitals(CTextWord& capital, const CTextWord& word) {
+    for (wchar_t c : word.m_text) capital.m_text.push_back(SmallLetterOf(c));
+    capital.m_vecCharSizes.insert(capital.m_vecCharSizes.end(), word.m_vecCharSizes.begin(),
+                                  word.m_vecCharSizes.end());
+    const float right = std::max(capital.m_layout.pos.x + capital.m_layout.siz.sx,
+                                 word.m_layout.pos.x + word.m_layout.siz.sx);
+    capital.m_layout.siz.sx = right - capital.m_layout.pos.x;
+    capital.m_font.m_bSmallCaps = true;
 }
 
 // Office suites fake italic for a face without one by shearing the text
@@ -416,7 +497,9 @@ void SampleFontWidths(fz_context* ctx, const nsCapture::fz_text_page_s* textPage
                 if (it == samples.end()) {
                     std::wstring name;
                     utf8string_to_wstring(style->font_info.base_font_name, name);
-                    CStyleSample entry{matcher.WidthSampleFor(name, style->font_info.fixed_pitch != 0), false, false};
+                    CStyleSample entry{matcher.WidthSampleFor(name, style->font_info.fixed_pitch != 0,
+                                                              static_cast<EFontClass>(style->font_info.program_class)),
+                                       false, false};
                     if (entry.sample) FontStyleOf(ctx, *style, entry.bold, entry.italic);
                     it = samples.emplace(style, entry).first;
                 }
@@ -521,13 +604,18 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
 
                 if (font) FontStyleOf(ctx, *style, word->m_font.m_bBold, word->m_font.m_bItalic);
                 if (lean > 0) word->m_font.m_bItalic = true;
+                if (style) word->m_font.m_bSmallCaps = IsSmallCapsStyle(*style);
                 if (m_pFontMatcher) {
                     CFont& f = word->m_font;
                     const bool fixedPitch = style && style->font_info.fixed_pitch != 0;
                     const int flags = style ? style->font_info.descriptor_flags : CFontMatcher::kNoDescriptorFlags;
-                    m_pFontMatcher->GetMatchedFont(fontMatches, f.m_faceName, f.m_faceName, f.m_familyName,
-                                                   f.m_psName, f.m_bBold, f.m_bItalic, word->m_text, fixedPitch,
-                                                   flags);
+                    const EFontClass fontClass =
+                        style ? static_cast<EFontClass>(style->font_info.program_class) : EFontClass::Unknown;
+                    const bool matched = m_pFontMatcher->GetMatchedFont(
+                        fontMatches, f.m_faceName, f.m_faceName, f.m_familyName, f.m_psName, f.m_bBold,
+                        f.m_bItalic, word->m_text, fixedPitch, flags, fontClass);
+                    // A table row's family is the font or its metric twin.
+                    if (style && !matched) NameRealFamily(*style, f);
                 }
                 if (style)
                     word->m_color = CColor(ClampComponent(style->rgb[0]), ClampComponent(style->rgb[1]),
@@ -561,6 +649,11 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                         boxAngle = word->m_angle;
                     }
                     boxLine->m_lstTextWords.push_back(word.release());
+                    continue;
+                }
+                if (previous && !line->m_lstTextWords.empty() && line->m_lstTextWords.back() == previous &&
+                    SetsReducedCapitals(*previous, *word)) {
+                    JoinReducedCapitals(*previous, *word);
                     continue;
                 }
                 if (line->m_lstTextWords.empty()) {

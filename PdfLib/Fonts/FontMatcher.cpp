@@ -1,6 +1,7 @@
 #include "PdfLib/Fonts/FontMatcher.h"
 
 #include "Common/Script.h"
+#include "Common/SymbolFonts.h"
 #include "Platform/FontService.h"
 
 #include <algorithm>
@@ -27,6 +28,40 @@ void CopyRows(const wchar_t* const (&rows)[N][8], std::vector<CFontMatcher::CFon
 bool HoldsCjk(const std::wstring& text)
 {
     return std::any_of(text.begin(), text.end(), nsScript::TakesCjkFace);
+}
+
+bool HoldsPrivateUse(const std::wstring& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](wchar_t c) { return nsSymbolFonts::IsPrivateUse(static_cast<uint32_t>(c)); });
+}
+
+// The PostScript names of the symbol fonts, which the iWork writers name
+// them by and take their gap rule from.
+const wchar_t* SymbolPsName(nsSymbolFonts::ESymbolFont font)
+{
+    switch (font)
+    {
+    case nsSymbolFonts::ESymbolFont::Wingdings:
+        return L"Wingdings-Regular";
+    case nsSymbolFonts::ESymbolFont::Wingdings2:
+        return L"Wingdings2";
+    case nsSymbolFonts::ESymbolFont::Wingdings3:
+        return L"Wingdings3";
+    case nsSymbolFonts::ESymbolFont::Webdings:
+        return L"Webdings";
+    case nsSymbolFonts::ESymbolFont::Symbol:
+        return L"Symbol";
+    case nsSymbolFonts::ESymbolFont::ZapfDingbats:
+        return L"ZapfDingbatsITC";
+    case nsSymbolFonts::ESymbolFont::MTExtra:
+        return L"MT-Extra";
+    case nsSymbolFonts::ESymbolFont::Marlett:
+        return L"Marlett";
+    case nsSymbolFonts::ESymbolFont::None:
+        break;
+    }
+    return L"";
 }
 
 } // namespace
@@ -218,20 +253,24 @@ bool CFontMatcher::IsSansSerif(const std::wstring& name, int descriptorFlags)
 
 bool CFontMatcher::GetMatchedFont(const std::wstring& pdfName, std::wstring& face, std::wstring& family,
                                   std::wstring& psName, bool& bold, bool& italic, const std::wstring& text,
-                                  bool fixedPitch, int descriptorFlags) const
+                                  bool fixedPitch, int descriptorFlags, EFontClass fontClass) const
 {
-    return Match(pdfName, face, family, psName, bold, italic, HoldsCjk(text), fixedPitch, descriptorFlags);
+    return Match(pdfName, face, family, psName, bold, italic, HoldsCjk(text), HoldsPrivateUse(text), fixedPitch,
+                 descriptorFlags, fontClass);
 }
 
 bool CFontMatcher::GetMatchedFont(CMatchMemo& memo, const std::wstring& pdfName, std::wstring& face,
                                   std::wstring& family, std::wstring& psName, bool& bold, bool& italic,
-                                  const std::wstring& text, bool fixedPitch, int descriptorFlags) const
+                                  const std::wstring& text, bool fixedPitch, int descriptorFlags,
+                                  EFontClass fontClass) const
 {
     const bool cjk = HoldsCjk(text);
+    const bool privateUse = HoldsPrivateUse(text);
     for (const CMatchMemo::CEntry& entry : memo.m_entries)
     {
-        if (entry.boldIn == bold && entry.italicIn == italic && entry.cjk == cjk && entry.fixedPitch == fixedPitch &&
-            entry.descriptorFlags == descriptorFlags && entry.pdfName == pdfName)
+        if (entry.boldIn == bold && entry.italicIn == italic && entry.cjk == cjk && entry.privateUse == privateUse &&
+            entry.fixedPitch == fixedPitch && entry.descriptorFlags == descriptorFlags &&
+            entry.fontClass == fontClass && entry.pdfName == pdfName)
         {
             face = entry.face;
             family = entry.family;
@@ -241,8 +280,10 @@ bool CFontMatcher::GetMatchedFont(CMatchMemo& memo, const std::wstring& pdfName,
             return entry.matched;
         }
     }
-    CMatchMemo::CEntry entry{pdfName, bold, italic, cjk, fixedPitch, descriptorFlags, {}, {}, {}, bold, italic, false};
-    entry.matched = Match(pdfName, face, family, psName, bold, italic, cjk, fixedPitch, descriptorFlags);
+    CMatchMemo::CEntry entry{pdfName, bold,           italic, cjk, privateUse, fixedPitch, descriptorFlags,
+                             fontClass, {},          {},     {},  bold,       italic,     false};
+    entry.matched =
+        Match(pdfName, face, family, psName, bold, italic, cjk, privateUse, fixedPitch, descriptorFlags, fontClass);
     entry.face = face;
     entry.family = family;
     entry.psName = psName;
@@ -261,8 +302,14 @@ std::wstring FamilyPart(const std::wstring& name) { return name.substr(0, name.f
 } // namespace
 
 CFontMatcher::EFaceStep CFontMatcher::FirstStep(const std::wstring& name, bool cjk, bool fixedPitch,
-                                                const CFontTableItem*& row, std::wstring& installed) const
+                                                EFontClass fontClass, const CFontTableItem*& row,
+                                                std::wstring& installed) const
 {
+    // Symbol keeps its row: its characters are Greek letters and signs of
+    // mathematics, which readers set from the font's own family.
+    const nsSymbolFonts::ESymbolFont symbol = nsSymbolFonts::SymbolFontOf(name);
+    if (symbol != nsSymbolFonts::ESymbolFont::None && symbol != nsSymbolFonts::ESymbolFont::Symbol)
+        return EFaceStep::Symbol;
     row = FindRow(m_fontTable, name);
     if (!row)
         row = FindRow(m_aliasTable, name);
@@ -276,8 +323,10 @@ CFontMatcher::EFaceStep CFontMatcher::FirstStep(const std::wstring& name, bool c
     if (!installed.empty())
         return EFaceStep::InstalledFamily;
     const ETexFamily tex = TexFamilyOf(name);
-    if (fixedPitch || tex == ETexFamily::Mono)
+    if (fixedPitch || tex == ETexFamily::Mono || fontClass == EFontClass::Mono)
         return EFaceStep::Monospace;
+    if (fontClass == EFontClass::Serif || fontClass == EFontClass::Sans)
+        return EFaceStep::ProgramClass;
     // Calibri and Cambria, which measurement sets in metric twins, are known
     // faces whose makers flag them rightly: they keep the substitute their
     // flags give rather than one of another kind.
@@ -316,14 +365,15 @@ void CFontMatcher::CWidthSample::Add(wchar_t ch, float advanceEm, bool bold, boo
     ++m_count;
 }
 
-CFontMatcher::CWidthSample* CFontMatcher::WidthSampleFor(const std::wstring& pdfName, bool fixedPitch)
+CFontMatcher::CWidthSample* CFontMatcher::WidthSampleFor(const std::wstring& pdfName, bool fixedPitch,
+                                                         EFontClass fontClass)
 {
     // The steps of Match that come before the widths, by name alone (the
     // CJK step is the text's, not the font's: see EFaceStep::Cjk).
     const std::wstring name = GetRealFontName(pdfName);
     const CFontTableItem* row = nullptr;
     std::wstring installed;
-    if (FirstStep(name, false, fixedPitch, row, installed) != EFaceStep::Widths)
+    if (FirstStep(name, false, fixedPitch, fontClass, row, installed) != EFaceStep::Widths)
         return nullptr;
     CWidthChoice& choice = m_widthChoices[FamilyPart(name)];
     return choice.decided ? nullptr : &choice.sample;
@@ -423,8 +473,8 @@ const CFontMatcher::CFontTableItem* CFontMatcher::ChoiceByWidths(const std::wstr
 }
 
 bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family,
-                         std::wstring& psName, bool& bold, bool& italic, bool cjk, bool fixedPitch,
-                         int descriptorFlags) const
+                         std::wstring& psName, bool& bold, bool& italic, bool cjk, bool privateUse,
+                         bool fixedPitch, int descriptorFlags, EFontClass fontClass) const
 {
     // A copy first: the caller passes the same string as pdfName and face.
     const std::wstring name = GetRealFontName(pdfName);
@@ -438,8 +488,29 @@ bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::w
     // neither (TeX's Type 1 fonts are only Symbolic) would otherwise be set
     // in Arial, far wider, and its lines and pages would run long.
     const CFontTableItem* fallback = nullptr;
-    switch (FirstStep(name, cjk, fixedPitch, row, installed))
+    switch (FirstStep(name, cjk, fixedPitch, fontClass, row, installed))
     {
+    case EFaceStep::Symbol:
+    {
+        // Codes without a character of their own show only in their font;
+        // characters show in any face that has them, and the symbol fonts
+        // have them at other codes, if at all.
+        const nsSymbolFonts::ESymbolFont symbol = nsSymbolFonts::SymbolFontOf(name);
+        family = privateUse ? nsSymbolFonts::SymbolFamily(symbol) : nsSymbolFonts::kSymbolTextFamily;
+        face = family;
+        psName = privateUse ? SymbolPsName(symbol) : L"SegoeUISymbol";
+        if (privateUse)
+            face = psName;
+        bold = false;
+        italic = false;
+        return true;
+    }
+    case EFaceStep::ProgramClass:
+        if (fontClass == EFontClass::Serif)
+            descriptorFlags = descriptorFlags == kNoDescriptorFlags ? kSerifFlag : (descriptorFlags | kSerifFlag);
+        else
+            descriptorFlags = descriptorFlags == kNoDescriptorFlags ? 0 : (descriptorFlags & ~kSerifFlag);
+        break;
     case EFaceStep::TableRow:
         ApplyRow(*row, face, family, psName, bold, italic);
         return true;

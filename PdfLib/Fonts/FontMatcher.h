@@ -11,6 +11,8 @@
 // font's own, to Arial for a sans-serif one and to Times New Roman for the rest.
 // EFaceStep is that order, in one list that matching and width sampling share.
 
+#include "Common/BaseData.h"
+
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -55,11 +57,15 @@ public:
     // and clears bold or italic when the family has no such face. True when a
     // row of the table or of the aliases matched, false when a fallback font
     // was given. pdfName and face may be the same string. fixedPitch says the
-    // PDF font is fixed pitch and descriptorFlags gives its descriptor's
-    // Flags; they only choose the fallback.
+    // PDF font is fixed pitch, descriptorFlags gives its descriptor's Flags
+    // and fontClass what its font program says it is; they only choose the
+    // fallback, and the program's class comes before the widths and flags.
+    // A symbol font's text (Symbol's aside, which keeps its row) that keeps
+    // its codes (private use) stays in the font, which word processors have;
+    // its text of Unicode characters sets in the face that has them.
     bool GetMatchedFont(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName,
                         bool& bold, bool& italic, const std::wstring& text, bool fixedPitch = false,
-                        int descriptorFlags = kNoDescriptorFlags) const;
+                        int descriptorFlags = kNoDescriptorFlags, EFontClass fontClass = EFontClass::Unknown) const;
 
     // Answers of GetMatchedFont remembered for one caller. The words of a
     // page ask the same few questions over and over, and every answer costs
@@ -71,8 +77,9 @@ public:
         struct CEntry
         {
             std::wstring pdfName;
-            bool boldIn, italicIn, cjk, fixedPitch;
+            bool boldIn, italicIn, cjk, privateUse, fixedPitch;
             int descriptorFlags;
+            EFontClass fontClass;
             std::wstring face, family, psName;
             bool bold, italic, matched;
         };
@@ -83,7 +90,7 @@ public:
     // same name, flags and kind of text, else answered and remembered.
     bool GetMatchedFont(CMatchMemo& memo, const std::wstring& pdfName, std::wstring& face, std::wstring& family,
                         std::wstring& psName, bool& bold, bool& italic, const std::wstring& text, bool fixedPitch,
-                        int descriptorFlags) const;
+                        int descriptorFlags, EFontClass fontClass = EFontClass::Unknown) const;
 
     // The kind of face a TeX font's name states (Computer Modern, Latin
     // Modern and their companions), Unknown for any other name.
@@ -134,7 +141,8 @@ public:
     // share one sample and one decision, so that a family's italic and
     // roman are never set in different substitutes. The sample is the
     // matcher's and lasts as long as it does.
-    CWidthSample* WidthSampleFor(const std::wstring& pdfName, bool fixedPitch);
+    CWidthSample* WidthSampleFor(const std::wstring& pdfName, bool fixedPitch,
+                                 EFontClass fontClass = EFontClass::Unknown);
 
     // How many characters a sample needs before its widths decide a face:
     // fewer (a title page's few words) say more about the words than about
@@ -148,15 +156,20 @@ public:
     const CFontTableItem* NearestByWidths(const CWidthSample& sample) const;
 
 private:
-    // GetMatchedFont with the text reduced to whether it holds CJK characters.
+    // GetMatchedFont with the text reduced to whether it holds CJK and
+    // private-use characters.
     bool Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName, bool& bold,
-               bool& italic, bool cjk, bool fixedPitch, int descriptorFlags) const;
+               bool& italic, bool cjk, bool privateUse, bool fixedPitch, int descriptorFlags,
+               EFontClass fontClass) const;
     // The order in which a PDF font's face is chosen, the one list that
     // Match and WidthSampleFor both follow: the first step that applies
     // settles it, and a font's widths are sampled only where the steps before
     // Widths leave its face open.
     enum class EFaceStep
     {
+        // A symbol font other than Symbol: its own family, or the face of
+        // the characters it stands for.
+        Symbol,
         // The font table or the alias table names the font.
         TableRow,
         // CJK text sets in the CJK substitute. The one step WidthSampleFor
@@ -168,6 +181,8 @@ private:
         InstalledFamily,
         // A fixed pitch, or a TeX typewriter face.
         Monospace,
+        // The font program says whether it is serif or sans serif.
+        ProgramClass,
         // The substitute nearest the font's widths, once they are clear.
         Widths,
         // TeX's serif and sans faces, the families with metric twins and a
@@ -176,8 +191,8 @@ private:
     };
     // The step that settles the face of name (a real name, without its
     // subset tag), with its table row or installed family.
-    EFaceStep FirstStep(const std::wstring& name, bool cjk, bool fixedPitch, const CFontTableItem*& row,
-                        std::wstring& installed) const;
+    EFaceStep FirstStep(const std::wstring& name, bool cjk, bool fixedPitch, EFontClass fontClass,
+                        const CFontTableItem*& row, std::wstring& installed) const;
     // The face of the family installed under the name's own family part, for
     // the asked style.
     static void UseInstalledFamily(const std::wstring& name, const std::wstring& installed, std::wstring& face,

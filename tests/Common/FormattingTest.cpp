@@ -169,6 +169,17 @@ TEST(FormattingTest, FontNameStyleReadsTheStatedWeightAndSlant) {
     EXPECT_STREQ(WithoutSubsetTag("ABCDEF"), "ABCDEF");
 }
 
+// Small capitals as faces name them: a word of their own after the family's,
+// or TeX's caps-and-small-caps code.
+TEST(FormattingTest, FontNameStyleReadsSmallCaps) {
+    for (const char* name : {"CharisSIL-SC", "ABCDEF+CharisSIL-BoldItalicSC", "LMRomanCaps10-Regular",
+                             "Ibarra-SmallCaps", "Bodoni72Smallcaps-Book", "Garamond Small Caps", "ABCDEF+CMCSC10",
+                             "Quillon-Smcp"})
+        EXPECT_TRUE(FontNameStyle(name).smallCaps) << name;
+    for (const char* name : {"Times-Roman", "Scala-Regular", "ABCDEF+SCALA", "CMR10", "Capsule-Bold", ""})
+        EXPECT_FALSE(FontNameStyle(name).smallCaps) << name;
+}
+
 TEST(FormattingTest, NumberKeepsEveryDigitOnlyWithoutLeadingZerosAndPastFifteenDigits) {
     const struct {
         const wchar_t* text;

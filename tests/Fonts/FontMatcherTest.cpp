@@ -25,6 +25,7 @@ struct MatchCase
     bool italicAfter;
     bool fixedPitch = false;
     int flags = CFontMatcher::kNoDescriptorFlags;
+    EFontClass fontClass = EFontClass::Unknown;
 };
 
 void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
@@ -43,7 +44,7 @@ TEST_P(CFontMatcherTest, MatchesFamilyFaceAndFlags)
     bool bold = c.bold;
     bool italic = c.italic;
     EXPECT_EQ(c.matched, matcher.GetMatchedFont(c.pdfName, face, family, psName, bold, italic, c.text,
-                                                   c.fixedPitch, c.flags));
+                                                   c.fixedPitch, c.flags, c.fontClass));
     EXPECT_EQ(c.face, face);
     EXPECT_EQ(c.family, family);
     EXPECT_EQ(c.psName, psName);
@@ -113,9 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
                   L"Helvetica Neue Light", L"Helvetica Neue Light", L"HelveticaNeue-Light", false, false},
         MatchCase{"TimesNewRomanKeepsItsRow", L"TimesNewRomanPS-ItalicMT", false, true, L"x", true,
                   L"Times New Roman Italic", L"Times New Roman", L"TimesNewRomanPSMT", false, true},
-        // ZapfDingbats' glyphs are not mapped to characters: no Wingdings.
-        MatchCase{"ZapfDingbatsHasNoRow", L"ZapfDingbats", false, false, L"4", false, L"Times New Roman",
-                  L"Times New Roman", L"TimesNewRomanPSMT", false, false},
+        // The symbol fonts other than Symbol: the characters their codes
+        // stand for set in the face that has them; codes without a
+        // character of their own stay in the font, named as word processors
+        // name it (its PostScript name as the face).
+        MatchCase{"ZapfDingbatsCharactersInTheSymbolFace", L"ZapfDingbats", true, false, L"\x2714", true,
+                  L"Segoe UI Symbol", L"Segoe UI Symbol", L"SegoeUISymbol", false, false},
+        MatchCase{"WingdingsCharactersInTheSymbolFace", L"ABCDEE+Wingdings-Regular", false, false, L"\x2713\x261E",
+                  true, L"Segoe UI Symbol", L"Segoe UI Symbol", L"SegoeUISymbol", false, false},
+        MatchCase{"WingdingsCodeWithoutCharacterKeepsTheFont", L"Wingdings", false, false, L"\xF027", true,
+                  L"Wingdings-Regular", L"Wingdings", L"Wingdings-Regular", false, false},
+        MatchCase{"WingdingsTwoKeepsTheFont", L"ABCDEF+Wingdings2", false, false, L"\xF079", true, L"Wingdings2",
+                  L"Wingdings 2", L"Wingdings2", false, false},
+        // What a font program says of itself decides before its flags and
+        // widths: a serif without the Serif flag, a sans with it, a mono
+        // face flagged Symbolic only.
+        MatchCase{"ProgramSerifBeatsFlags", L"QuillonSerif-Regular", false, false, L"x", false, L"Times New Roman",
+                  L"Times New Roman", L"TimesNewRomanPSMT", false, false, false, 32, EFontClass::Serif},
+        MatchCase{"ProgramSansBeatsFlags", L"Quillon-Book", true, false, L"x", false, L"Arial Bold", L"Arial",
+                  L"ArialMT", true, false, false, 34, EFontClass::Sans},
+        MatchCase{"ProgramMonoBeatsFlags", L"MPlus1mn-Regular", false, false, L"x", false, L"Courier New",
+                  L"Courier New", L"CourierNewPSMT", false, false, false, 4, EFontClass::Mono},
         // Fonts without a row: a sans-serif one falls back to Arial, by the
         // descriptor's Serif flag when it has flags, else by the name.
         MatchCase{"SerifFlagClear", L"Quenda-Book", false, false, L"x", false, L"Arial", L"Arial", L"ArialMT", false,

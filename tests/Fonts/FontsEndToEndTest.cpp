@@ -90,7 +90,8 @@ protected:
             ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
                             Quote(kFixtures + "/fonts.pdf") + " " + Quote(kFixtures + "/colours.pdf") + " " +
                             Quote(kFixtures + "/links.pdf") + " " + Quote(kFixtures + "/nearest.pdf") + " " +
-                            Quote(kFixtures + "/styles.pdf") + " >/dev/null 2>&1"),
+                            Quote(kFixtures + "/styles.pdf") + " " + Quote(kFixtures + "/faces.pdf") +
+                            " >/dev/null 2>&1"),
                       0)
                 << type;
         }
@@ -125,8 +126,10 @@ const struct FontCase {
     {"S11", "Courier New", false, true},      {"S12", "Courier New", true, true},
     // Symbol reads as the Greek letters its codes stand for.
     {"\u03b1\u03b2\u03b3\u03b4", "Symbol", false, false},
-    // ZapfDingbats' glyphs give no characters, so no Wingdings either.
-    {"4", "Times New Roman", false, false},
+    // ZapfDingbats reads as the pictures its codes stand for ("4 8 H": a
+    // heavy check mark, a heavy ballot X and a star), set in a face that
+    // has them.
+    {"\u2714", "Segoe UI Symbol", false, false},
     // The embedded Liberation Sans subset, and the unknown fonts told
     // apart by their descriptors' Serif flags.
     {"S15", "Arial", false, false},           {"S16", "Arial", false, false},
@@ -204,6 +207,120 @@ TEST_F(CFontsEndToEndTest, NamedWeightsForceBoldAndShearedWordsKeepTheirFace) {
     const auto slideParagraphs = ParagraphsWith(xml, "a:p", ">compression<");
     ASSERT_EQ(slideParagraphs.size(), 1u);
     EXPECT_NE(slideParagraphs[0].find(">factor<"), std::string::npos);
+}
+
+// The text of a package's parts (XML and, for RTF, the file itself).
+std::string PackageText(const std::string& document, const std::string& type) {
+    std::string text;
+    if (type == "rtf")
+        text = testsupport::ReadAll(document);
+    else
+        Shell("unzip -p " + Quote(document), &text);
+    return text;
+}
+
+// faces.pdf: symbol fonts' codes arrive as the characters they stand for,
+// never as private-use codes in a face that lacks them; a placeholder name
+// gives way to the class its program states; a monospaced face flagged
+// Symbolic stays monospaced; glyphs named .sc, and capitals set smaller
+// after a full-size one, are small capitals, their words whole.
+TEST_F(CFontsEndToEndTest, SymbolsProgramClassesAndSmallCapsKeepTheirFace) {
+    const FontCase cases[] = {
+        {"K1", "Arial", false, false},           {"\u2713", "Segoe UI Symbol", false, false},
+        {"\u261E", "Segoe UI Symbol", false, false}, {"tick", "Arial", false, false},
+        {"K3", "Times New Roman", false, false},  {"Quillon", "Times New Roman", false, false},
+        {"K4", "Arial", true, false},             {"bold", "Arial", true, false},
+        {"K5", "Courier New", false, false},      {"listing", "Courier New", false, false},
+        // Reduced capitals join their word's first capital.
+        {"Info", "Arial", false, false},          {"Place", "Arial", false, false},
+    };
+    for (const char* type : kTypes) {
+        ExpectFaces(Document("faces", type), cases, type);
+        // Both lines hold a check mark and a pointing hand, one pair from
+        // Wingdings and one from ZapfDingbats.
+        int ticks = 0, hands = 0;
+        for (const auto& run : RunsOf(Document("faces", type))) {
+            ticks += run.first == "\u2713";
+            hands += run.first == "\u261E";
+        }
+        EXPECT_EQ(ticks, 2) << type;
+        EXPECT_EQ(hands, 2) << type;
+        // No private-use character (U+E000..U+F8FF is EE 80 80 .. EF A3 BF
+        // in UTF-8; RTF writes \u-4096 .. \u-1793) anywhere.
+        const std::string text = PackageText(Document("faces", type), type);
+        EXPECT_FALSE(std::regex_search(text, std::regex("\xEE[\x80-\xBF]|\xEF[\x80-\xA3]"))) << type;
+        EXPECT_FALSE(std::regex_search(text, std::regex("\\\\u-(4[0-9]{3}|3[0-9]{3}|2[0-9]{3}|179[3-9]|18[0-9]{2}|19[0-9]{2})"))) << type;
+    }
+    // Small capitals in each format's own form, on the words whole.
+    std::string xml;
+    Shell("unzip -p " + Quote(Document("faces", "docx")) + " word/document.xml", &xml);
+    const std::regex run("<w:r>((?:(?!</w:r>)[\\s\\S])*)</w:r>");
+    int smallCaps = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1];
+        const bool caps = body.find("<w:smallCaps />") != std::string::npos;
+        bool small = false;
+        for (const char* word : {">Imprenta<", ">Real<", ">Info<", ">About<", ">The<", ">Place<"})
+            small = small || body.find(word) != std::string::npos;
+        if (small) {
+            EXPECT_TRUE(caps) << body;
+            ++smallCaps;
+        } else if (body.find(">K6<") != std::string::npos || body.find(">Quillon<") != std::string::npos) {
+            EXPECT_FALSE(caps) << body;
+        }
+    }
+    EXPECT_EQ(smallCaps, 6);
+    EXPECT_TRUE(std::regex_search(testsupport::ReadAll(Document("faces", "rtf")),
+                                  std::regex("\\\\scaps[^a-z0-9][^}]*Imprenta")));
+    Shell("unzip -p " + Quote(Document("faces", "pptx")) + " ppt/slides/slide1.xml", &xml);
+    EXPECT_TRUE(std::regex_search(xml, std::regex("cap=\"small\"[^>]*>[\\s\\S]*?<a:t>Imprenta</a:t>")));
+    // Pages and Keynote: the character style of the word's span sets
+    // capitalization 2 (small capitals); the plain K6 beside it does not.
+    for (const char* type : {"pages", "key"}) {
+        Shell("unzip -p " + Quote(Document("faces", type)) + " " + (std::string(type) == "key" ? "index.apxl" : "index.xml"),
+              &xml);
+        for (const auto& word : {std::make_pair("Imprenta", true), std::make_pair("K6", false)}) {
+            std::smatch span;
+            ASSERT_TRUE(std::regex_search(xml, span, std::regex(std::string("<sf:span sf:style=\"([^\"]+)\">\\s*") +
+                                                               word.first + "\\s*</sf:span>")))
+                << type << " " << word.first;
+            const size_t start = xml.find("sfa:ID=\"" + span[1].str() + "\"");
+            ASSERT_NE(start, std::string::npos) << type << " " << span[1];
+            const std::string style = xml.substr(start, xml.find("</sf:characterstyle>", start) - start);
+            EXPECT_EQ(style.find("<sf:capitalization><sf:number sfa:number=\"2\" sfa:type=\"i\"/></sf:capitalization>") !=
+                          std::string::npos,
+                      word.second)
+                << type << " " << style;
+        }
+    }
+}
+
+// The Word font table names each family a font program named beside the
+// stand-in the document sets it in, with the program's PANOSE numbers, kind
+// and pitch; the stand-ins' own entries stay as they were.
+TEST_F(CFontsEndToEndTest, FontTableNamesTheRealFamiliesBesideTheirStandIns) {
+    std::string xml;
+    Shell("unzip -p " + Quote(Document("faces", "docx")) + " word/fontTable.xml", &xml);
+    const struct {
+        const char* entry;
+    } cases[] = {
+        {"<w:font w:name=\"Quillon Serif\">\n\t\t<w:altName w:val=\"Times New Roman\"/>\n\t\t<w:panose1 "
+         "w:val=\"02020603050405020304\"/>\n\t\t<w:charset w:val=\"00\"/>\n\t\t<w:family "
+         "w:val=\"roman\"/>\n\t\t<w:pitch w:val=\"variable\"/>\n\t</w:font>"},
+        {"<w:font w:name=\"Quillon Sans\">\n\t\t<w:altName w:val=\"Arial\"/>\n\t\t<w:panose1 "
+         "w:val=\"020B0604020202020204\"/>\n\t\t<w:charset w:val=\"00\"/>\n\t\t<w:family "
+         "w:val=\"swiss\"/>\n\t\t<w:pitch w:val=\"variable\"/>\n\t</w:font>"},
+        // The Symbolic mono face's program is a Liberation Mono subset.
+        {"<w:font w:name=\"Liberation Mono\">\n\t\t<w:altName w:val=\"Courier New\"/>\n\t\t<w:panose1 "
+         "w:val=\"02070409020205020404\"/>\n\t\t<w:charset w:val=\"00\"/>\n\t\t<w:family "
+         "w:val=\"modern\"/>\n\t\t<w:pitch w:val=\"fixed\"/>\n\t</w:font>"},
+        {"<w:font w:name=\"Times New Roman\">\n\t\t<w:panose1 w:val=\"02020603050405020304\"/>"},
+    };
+    for (const auto& c : cases) EXPECT_NE(xml.find(c.entry), std::string::npos) << c.entry << "\n" << xml;
+    // A document whose fonts all have rows keeps the fixed table.
+    std::string fixed;
+    Shell("unzip -p " + Quote(Document("fonts", "docx")) + " word/fontTable.xml", &fixed);
+    EXPECT_EQ(fixed, testsupport::ReadAll(kRoot + "/Resource/DocxRes/word/fontTable.xml"));
 }
 
 TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {

@@ -1,8 +1,10 @@
 // fonts.pdf converted to Word, RTF, PowerPoint, Pages and Keynote and printed
 // by LibreOffice: every printout sets the words in the faces the files name,
 // as pdffonts lists them (LibreOffice's metric-compatible faces for Arial,
-// Times New Roman and Courier New, OpenSymbol for Symbol), and no word falls
-// back to LibreOffice's default face for an unknown font name.
+// Times New Roman and Courier New, OpenSymbol for Symbol, and for the
+// pictures ZapfDingbats' codes stand for the face LibreOffice finds them in,
+// DejaVu Sans), and no word of letters falls back to LibreOffice's default
+// face for an unknown font name.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -73,7 +75,7 @@ TEST(CFontsOfficeTest, PrintoutsUseTheMatchedFaces) {
         "LiberationSans",  "LiberationSans-Bold",  "LiberationSans-Italic",  "LiberationSans-BoldItalic",
         "LiberationSerif", "LiberationSerif-Bold", "LiberationSerif-Italic", "LiberationSerif-BoldItalic",
         "LiberationMono",  "LiberationMono-Bold",  "LiberationMono-Italic",  "LiberationMono-BoldItalic",
-        "OpenSymbol"};
+        "OpenSymbol",      "DejaVuSans"};
     for (const char* type : kTypes) {
         const std::string printout = dir + "/out/fonts-" + type + ".pdf";
         ASSERT_TRUE(testsupport::Exists(printout)) << type;
@@ -81,7 +83,10 @@ TEST(CFontsOfficeTest, PrintoutsUseTheMatchedFaces) {
         const std::string text = testsupport::Collapse(testsupport::PdfText(printout));
         for (const char* words : {"S02 Helvetica Bold sample", "S08 Times BoldItalic sample",
                                   "S12 Courier BoldOblique sample", "S15 Embedded subset words",
-                                  "S16 Unknown sans words", "S17 Unknown serif words"})
+                                  "S16 Unknown sans words", "S17 Unknown serif words",
+                                  // ZapfDingbats' 4 8 H: a check mark, a ballot X and a star
+                                  // (which pdftotext reads without the narrow spaces between).
+                                  "\u2714", "\u2718", "\u2605"})
             EXPECT_NE(text.find(words), std::string::npos) << type << ": " << words << "\n" << text;
     }
     Shell("rm -rf " + Quote(dir));
@@ -192,5 +197,40 @@ TEST(CFontsOfficeTest, SqueezedRowPrintsAtHalfItsWidth) {
         ASSERT_TRUE(source.count(word) && printed.count(word)) << word;
         EXPECT_GE(printed[word], 1.5 * source[word]) << word;
     }
+    Shell("rm -rf " + Quote(dir));
+}
+
+// faces.pdf as Word, printed by LibreOffice: the Wingdings and ZapfDingbats
+// lines print their check marks and pointing hands (no box, nothing lost);
+// the placeholder-named serif, the program-bold sans and the Symbolic mono
+// face print in Liberation Serif, Liberation Sans Bold and Liberation Mono;
+// the small capitals print as capitals, their words whole.
+TEST(CFontsOfficeTest, SymbolsClassesAndSmallCapsPrint) {
+    char pattern[] = "/tmp/folvane-faces-office-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    ASSERT_EQ(Shell(Quote(kTool) + " --type docx --out " + Quote(dir) + " " + Quote(kFixtures + "/faces.pdf") +
+                    " >/dev/null 2>&1"),
+              0);
+    testsupport::ConvertInOffice({dir + "/faces.docx"}, "MS Word 2007 XML", "pdf", dir, dir + "/out");
+    const std::string printout = dir + "/out/faces.pdf";
+    ASSERT_TRUE(testsupport::Exists(printout));
+    std::set<std::string> printed;
+    std::istringstream lines(testsupport::PdfText(printout, 1, 0, true));
+    for (std::string line; std::getline(lines, line);) printed.insert(testsupport::Collapse(line));
+    for (const char* line : {"K1 done \u2713 \u261E", "K2 tick \u2713 \u261E", "K3 Quillon serif words",
+                             "K4 Quillon bold words", "K5 code listing", "K6 IMPRENTA REAL",
+                             "K7 INFO ABOUT THE PLACE"})
+        EXPECT_EQ(printed.count(line), 1u) << line;
+    std::string xml;
+    Shell("mutool draw -q -F stext -o - " + Quote(printout) + " 2>/dev/null", &xml);
+    // The face of each tagged line's first letter.
+    std::map<std::string, std::string> faces;
+    const std::regex tagged("<font name=\"([^\"]+)\"[^>]*>\\s*<char [^>]*c=\"K\"[^>]*>\\s*<char [^>]*c=\"([0-9])\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tagged); it != std::sregex_iterator(); ++it)
+        faces["K" + (*it)[2].str()] = (*it)[1];
+    EXPECT_EQ(faces["K3"], "LiberationSerif");
+    EXPECT_EQ(faces["K4"], "LiberationSans-Bold");
+    EXPECT_EQ(faces["K5"], "LiberationMono");
     Shell("rm -rf " + Quote(dir));
 }

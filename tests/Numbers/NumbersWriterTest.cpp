@@ -305,6 +305,21 @@ TEST(CNumbersStyleSheetTest, StrokesPatternsAndLineSpacingsAreNumberedOverTheJob
     EXPECT_TRUE(Has(styles.GetTextBoxStyleStr(), L"sf:alpha-threshold=\"0\" sf:inline-wrap-enabled=\"false\"/>"));
 }
 
+// A word in small capitals has a style of its own, capitalization 2.
+TEST(CNumbersStyleSheetTest, SmallCapitalsHaveTheirOwnStyle) {
+    CNumbersStyleSheetHelepr styles;
+    std::unique_ptr<CTextWord> plain(filtertest::Word(L"Real", 0, 0, 5, 10, 10));
+    std::unique_ptr<CTextWord> caps(filtertest::Word(L"Real", 0, 0, 5, 10, 10));
+    caps->m_font.m_bSmallCaps = true;
+    std::wstring xp, xc;
+    const std::wstring np = styles.GetCurWordCharacterInfoName(*plain, xp);
+    EXPECT_NE(styles.GetCurWordCharacterInfoName(*caps, xc), np);
+    const wchar_t* const capitalization =
+        L"<sf:capitalization><sf:number sfa:number=\"2\" sfa:type=\"i\"/></sf:capitalization>";
+    EXPECT_FALSE(Has(xp, capitalization));
+    EXPECT_TRUE(Has(xc, capitalization)) << WideToUtf8(xc);
+}
+
 TEST(CNumbersStyleSheetTest, EqualFormatsShareOneStyleEqualHeightsOneLineStyle) {
     CNumbersStyleSheetHelepr styles;
     std::unique_ptr<CTextWord> a(filtertest::Word(L"a", 0, 0, 5, 10, 10.2f));
