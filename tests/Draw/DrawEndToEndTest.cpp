@@ -1,13 +1,14 @@
 // The drawing fixtures of tests/fixtures/draw go through the whole road
 // with the command-line converter: cell fills painted as a browser paints
-// them (clip to the cell, fill the page), five dash patterns, and text
-// decorations. The parts are checked where they say what a reader sees,
+// them (clip to the cell, fill the page), five dash patterns, text
+// decorations and labels at a slant. The parts are checked where they say what a reader sees,
 // and LibreOffice's print of the Word package is looked at beside the PDF.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -22,7 +23,7 @@ using testsupport::Shell;
 namespace {
 
 const std::string kFixtures = FOLVANE_DRAW_FIXTURES;
-const char* const kNames[] = {"cellfill", "dashes", "decorations"};
+const char* const kNames[] = {"cellfill", "dashes", "decorations", "slanted"};
 const char* const kTypes[] = {"docx", "pptx", "rtf", "pages", "key", "numbers"};
 
 // An RGB page raster (binary PPM as pdftoppm writes it).
@@ -70,6 +71,28 @@ int DarkRuns(const CColourPage& page, int y, int x0, int x1) {
         dark = now;
     }
     return runs;
+}
+
+// The slant in degrees (anticlockwise, as the page reads) of the dark
+// pixels within a box: the main axis of their spread; NaN when the box
+// holds too few to tell.
+double Slant(const CColourPage& page, int x0, int y0, int x1, int y1) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (page.Dark(x, y) < 128) {
+                n += 1;
+                sx += x;
+                sy += y;
+                sxx += static_cast<double>(x) * x;
+                syy += static_cast<double>(y) * y;
+                sxy += static_cast<double>(x) * y;
+            }
+    if (n < 30) return std::nan("");
+    const double mx = sx / n, my = sy / n;
+    const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
+    // Down the raster is up the page's angle: the sign turns.
+    return -0.5 * std::atan2(2 * cxy, cxx - cyy) * 180 / M_PI;
 }
 
 }  // namespace
@@ -219,5 +242,44 @@ TEST_F(CDrawEndToEndTest, OverlineIsDrawnNotStruck) {
             rule = rule || across;
         }
         EXPECT_TRUE(rule) << (p == &page ? "print" : "source");
+    }
+}
+
+// Labels at +45, 30 and -45 degrees print at their angle: Word's text path
+// (LibreOffice prints a turned text box level); the upward label keeps its
+// vertical text box; slides and iWork turn their boxes.
+TEST_F(CDrawEndToEndTest, SlantedLabelsPrintAtTheirAngle) {
+    const std::string document = Part("slanted", "docx", "word/document.xml");
+    EXPECT_EQ(All(document, "<v:shape type=\"#_x0000_t136\" style=\"[^\"]*;rotation:(-?[0-9]+);"),
+              (std::vector<std::string>{"-45", "-30", "45"}));
+    EXPECT_EQ(All(document, "<v:textpath style=\"[^\"]*\" string=\"([^\"]*)\""),
+              (std::vector<std::string>{"rotate by +45", "rotate by 30", "rotate by -45"}));
+    const size_t upward = document.find("<w:t>Turned</w:t>");
+    ASSERT_NE(upward, std::string::npos);
+    EXPECT_NE(document.rfind("layout-flow:vertical;mso-layout-flow-alt:bottom-to-top", upward), std::string::npos);
+
+    const std::string slide = Part("slanted", "pptx", "ppt/slides/slide1.xml");
+    EXPECT_EQ(All(slide, "<a:xfrm rot=\"([0-9]+)\""),
+              (std::vector<std::string>{"16200000", "18900000", "19800000", "2700000"}));
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = Part("slanted", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
+        EXPECT_EQ(All(xml, "<sf:geometry[^>]* sf:angle=\"([0-9]+)\""),
+                  (std::vector<std::string>{"45", "30", "315", "90"}))
+            << type;
+    }
+
+    // Printed: each label's ink runs at the PDF's angle, within 5 degrees.
+    const std::string printed = Printed("slanted");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load slanted.docx";
+    const CColourPage page = Raster(printed, s_folder + "/slanted");
+    const CColourPage source = Raster(Source("slanted"), s_folder + "/slanted-source");
+    ASSERT_GT(page.width, 0);
+    const struct {
+        double degrees;
+        int x0, y0, x1, y1;
+    } labels[] = {{45, 85, 220, 185, 315}, {30, 285, 235, 395, 315}, {-45, 85, 395, 185, 495}};
+    for (const auto& label : labels) {
+        EXPECT_NEAR(Slant(source, label.x0, label.y0, label.x1, label.y1), label.degrees, 5);
+        EXPECT_NEAR(Slant(page, label.x0, label.y0, label.x1, label.y1), label.degrees, 5) << label.degrees;
     }
 }
