@@ -6,6 +6,7 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(JPEG REQUIRED)
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 
 # Debian's libmupdf-dev ships static archives and a stale pkg-config file, so
 # MuPDF and the libraries it was built with are linked explicitly.

@@ -1,7 +1,8 @@
 // The drawing fixtures of tests/fixtures/draw go through the whole road
 // with the command-line converter: cell fills painted as a browser paints
 // them (clip to the cell, fill the page), five dash patterns, text
-// decorations and labels at a slant. The parts are checked where they say what a reader sees,
+// decorations, labels at a slant and fills in CMYK, Lab and spot colours.
+// The parts are checked where they say what a reader sees,
 // and LibreOffice's print of the Word package is looked at beside the PDF.
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ using testsupport::Shell;
 namespace {
 
 const std::string kFixtures = FOLVANE_DRAW_FIXTURES;
-const char* const kNames[] = {"cellfill", "dashes", "decorations", "slanted"};
+const char* const kNames[] = {"cellfill", "dashes", "decorations", "slanted", "inks"};
 const char* const kTypes[] = {"docx", "pptx", "rtf", "pages", "key", "numbers"};
 
 // An RGB page raster (binary PPM as pdftoppm writes it).
@@ -281,5 +282,48 @@ TEST_F(CDrawEndToEndTest, SlantedLabelsPrintAtTheirAngle) {
     for (const auto& label : labels) {
         EXPECT_NEAR(Slant(source, label.x0, label.y0, label.x1, label.y1), label.degrees, 5);
         EXPECT_NEAR(Slant(page, label.x0, label.y0, label.x1, label.y1), label.degrees, 5) << label.degrees;
+    }
+}
+
+// Fills in device CMYK, ICC-based CMYK, a spot colour over CMYK and Lab come
+// out as readers show them (the inks mixed through the standard CMYK
+// profile, not 1 - C - K), the same in every writer; the RGB fill as it is.
+TEST_F(CDrawEndToEndTest, InksShowAsReadersShowThem) {
+    const std::vector<std::string> expected = {"b4e2ea", "ddebb7", "231f20", "00aeef",
+                                               "b4e2ea", "b4e2ea", "a085c6", "4d80cc"};
+    const std::string document = Part("inks", "docx", "word/document.xml");
+    EXPECT_EQ(All(document, "fillcolor=\"#([0-9a-f]{6})\""), expected);
+    const std::string slide = Part("inks", "pptx", "ppt/slides/slide1.xml");
+    std::vector<std::string> fills;
+    for (const std::string& fill : All(slide, "<a:solidFill>\\s*<a:srgbClr val=\"([0-9a-fA-F]{6})\""))
+        if (fill != "000000") fills.push_back(fill);
+    EXPECT_EQ(fills, expected);
+    // RTF gives a shape's colour as one number, blue in the high byte.
+    const std::string rtf = testsupport::ReadAll(Package("inks", "rtf"));
+    EXPECT_EQ(All(rtf, "\\{\\\\sn fillColor\\}\\{\\\\sv ([0-9]+)\\}"),
+              (std::vector<std::string>{"15393460", "12053469", "2105123", "15707648", "15393460", "15393460",
+                                        "13010336", "13402189"}));
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = Part("inks", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
+        EXPECT_EQ(All(xml, "(sfa:r=\"0.7053[0-9]*\" sfa:g=\"0.8849[0-9]*\" sfa:b=\"0.9181[0-9]*\")").size(), 3u)
+            << type;
+    }
+
+    // Printed: each box beside the reader's raster of the PDF, within 16 of
+    // 255 on every component (the reader's own ink mixing differs a little).
+    const std::string printed = Printed("inks");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load inks.docx";
+    const CColourPage page = Raster(printed, s_folder + "/inks");
+    const CColourPage source = Raster(Source("inks"), s_folder + "/inks-source");
+    ASSERT_GT(page.width, 0);
+    ASSERT_GT(source.width, 0);
+    for (int i = 0; i < 8; ++i) {
+        const int x = 130, y = 100 + 60 * i;
+        for (int k = 0; k < 3; ++k) {
+            const size_t at = (static_cast<size_t>(y) * page.width + x) * 3 + k;
+            const int printedValue = static_cast<unsigned char>(page.pixels[at]);
+            const int readerValue = static_cast<unsigned char>(source.pixels[at]);
+            EXPECT_NEAR(printedValue, readerValue, 16) << "box " << i << " component " << k;
+        }
     }
 }
