@@ -1,7 +1,8 @@
 // The drawing fixtures of tests/fixtures/draw go through the whole road
 // with the command-line converter: cell fills painted as a browser paints
 // them (clip to the cell, fill the page), five dash patterns, text
-// decorations, labels at a slant and fills in CMYK, Lab and spot colours.
+// decorations, labels at a slant, fills in CMYK, Lab and spot colours, and
+// words over light fills.
 // The parts are checked where they say what a reader sees,
 // and LibreOffice's print of the Word package is looked at beside the PDF.
 
@@ -24,7 +25,7 @@ using testsupport::Shell;
 namespace {
 
 const std::string kFixtures = FOLVANE_DRAW_FIXTURES;
-const char* const kNames[] = {"cellfill", "dashes", "decorations", "slanted", "inks"};
+const char* const kNames[] = {"cellfill", "dashes", "decorations", "slanted", "inks", "shaded"};
 const char* const kTypes[] = {"docx", "pptx", "rtf", "pages", "key", "numbers"};
 
 // An RGB page raster (binary PPM as pdftoppm writes it).
@@ -325,5 +326,34 @@ TEST_F(CDrawEndToEndTest, InksShowAsReadersShowThem) {
             const int readerValue = static_cast<unsigned char>(source.pixels[at]);
             EXPECT_NEAR(printedValue, readerValue, 16) << "box " << i << " component " << k;
         }
+    }
+}
+
+// Words on a fill of their line's height are shaded in the fill's own
+// colour, never a highlight colour the page lacks (Word's lightGray is far
+// darker than a 0.9 grey); the code box behind three lines stays one box
+// of its size, and the pale yellow fill stays a shape behind its line.
+TEST_F(CDrawEndToEndTest, WordsOnAFillTakeItsColour) {
+    const std::string document = Part("shaded", "docx", "word/document.xml");
+    EXPECT_EQ(document.find("<w:highlight"), std::string::npos);
+    const size_t word = document.find("<w:t>light</w:t>");
+    ASSERT_NE(word, std::string::npos);
+    const size_t run = document.rfind("<w:r>", word);
+    EXPECT_NE(document.substr(run, word - run).find("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"e6e6e6\" />"),
+              std::string::npos);
+    EXPECT_EQ(All(document, "(<v:shape style=\"[^\"]*width:6020;height:1220\")").size(), 1u);
+    EXPECT_EQ(All(document, "fillcolor=\"#([0-9a-f]{6})\""), (std::vector<std::string>{"ededed", "fff299"}));
+
+    // Printed: along the top of the grey line's letters, the fill's grey
+    // (0.9), as in the PDF.
+    const std::string printed = Printed("shaded");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load shaded.docx";
+    const CColourPage page = Raster(printed, s_folder + "/shaded");
+    const CColourPage source = Raster(Source("shaded"), s_folder + "/shaded-source");
+    ASSERT_GT(page.width, 0);
+    for (const CColourPage* p : {&source, &page}) {
+        int grey = 0;
+        for (int x = 72; x < 190; ++x) grey += std::abs(p->Dark(x, 240) - 230) <= 8;
+        EXPECT_GT(grey, 80) << (p == &page ? "print" : "source");
     }
 }
