@@ -122,4 +122,13 @@ void PrintedRgb(fz_context* ctx, fz_colorspace* cs, const float* color, fz_color
     LibraryRgb(ctx, space, values, params, rgb);
 }
 
+fz_colorspace* PaintedColour(fz_context* ctx, fz_colorspace* cs, const float* color, fz_color_params params,
+                             float rgb[3]) {
+    if (!ctx || !cs || !color) return cs;
+    const enum fz_colorspace_type type = fz_colorspace_type(ctx, cs);
+    if (type != FZ_COLORSPACE_CMYK && type != FZ_COLORSPACE_LAB && type != FZ_COLORSPACE_SEPARATION) return cs;
+    PrintedRgb(ctx, cs, color, params, rgb);
+    return fz_device_rgb(ctx);
+}
+
 }  // namespace nsPlatform

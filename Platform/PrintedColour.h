@@ -53,4 +53,12 @@ const CInkProfile& StandardInks();
 // convert. Catches the library's errors.
 void PrintedRgb(fz_context* ctx, fz_colorspace* cs, const float* color, fz_color_params params, float rgb[3]);
 
+// For a drawing device, so that pictures of the page show what the
+// documents' shapes and words show: a colour of a space the library would
+// mix as 1 - C - K (CMYK, Lab, a spot colour or DeviceN) is set in rgb by
+// PrintedRgb and device RGB is returned; any other colour is left as it is
+// and cs is returned.
+fz_colorspace* PaintedColour(fz_context* ctx, fz_colorspace* cs, const float* color, fz_color_params params,
+                             float rgb[3]);
+
 }  // namespace nsPlatform

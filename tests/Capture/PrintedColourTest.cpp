@@ -93,3 +93,17 @@ TEST_F(CPrintedColourTest, EachSpaceAsReadersShowIt) {
     PrintedRgb(m_ctx, fz_device_rgb(m_ctx), nullptr, params, out);
     EXPECT_EQ(Hex(out), "#000000");
 }
+
+// A drawing device paints CMYK, Lab and spot colours in the RGB readers
+// show; grey and RGB colours pass as they are.
+TEST_F(CPrintedColourTest, PaintedColourTurnsOnlyWhatTheLibraryMixesWrongly) {
+    const fz_color_params params = fz_default_color_params;
+    const float blueGrey[4] = {0.278f, 0, 0.071f, 0}, grey[1] = {0.5f};
+    float rgb[3] = {-1, -1, -1};
+    EXPECT_EQ(nsPlatform::PaintedColour(m_ctx, fz_device_cmyk(m_ctx), blueGrey, params, rgb), fz_device_rgb(m_ctx));
+    EXPECT_EQ(Hex(rgb), "#b4e2ea");
+    float untouched[3] = {-1, -1, -1};
+    EXPECT_EQ(nsPlatform::PaintedColour(m_ctx, fz_device_gray(m_ctx), grey, params, untouched), fz_device_gray(m_ctx));
+    EXPECT_EQ(untouched[0], -1);
+    EXPECT_EQ(nsPlatform::PaintedColour(m_ctx, nullptr, grey, params, untouched), nullptr);
+}

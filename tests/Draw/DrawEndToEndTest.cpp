@@ -55,6 +55,31 @@ CColourPage Raster(const std::string& pdf, const std::string& stem) {
     return page;
 }
 
+// A 24-bit bottom-up BMP as the converter writes its page images, as an
+// RGB raster; empty when it is not one.
+CColourPage ReadBmp(const std::string& path) {
+    CColourPage page;
+    const std::string data = testsupport::ReadAll(path);
+    auto number = [&](size_t at, int bytes) {
+        long v = 0;
+        for (int k = bytes - 1; k >= 0; --k) v = v * 256 + static_cast<unsigned char>(data[at + k]);
+        return v;
+    };
+    if (data.size() < 54 || data.compare(0, 2, "BM") != 0 || number(28, 2) != 24) return page;
+    const long offset = number(10, 4), width = number(18, 4), height = number(22, 4);
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    if (width <= 0 || height <= 0 || data.size() < offset + stride * height) return page;
+    page.width = static_cast<int>(width);
+    page.height = static_cast<int>(height);
+    page.pixels.resize(static_cast<size_t>(width) * height * 3);
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x)
+            for (int k = 0; k < 3; ++k)
+                page.pixels[(static_cast<size_t>(y) * width + x) * 3 + k] =
+                    data[offset + (height - 1 - y) * stride + x * 3 + (2 - k)];
+    return page;
+}
+
 // Every match of the first group of pattern in text.
 std::vector<std::string> All(const std::string& text, const std::string& pattern) {
     std::vector<std::string> out;
@@ -288,7 +313,8 @@ TEST_F(CDrawEndToEndTest, SlantedLabelsPrintAtTheirAngle) {
 
 // Fills in device CMYK, ICC-based CMYK, a spot colour over CMYK and Lab come
 // out as readers show them (the inks mixed through the standard CMYK
-// profile, not 1 - C - K), the same in every writer; the RGB fill as it is.
+// profile, not 1 - C - K), the same in every writer and in the page image;
+// the RGB fill as it is.
 TEST_F(CDrawEndToEndTest, InksShowAsReadersShowThem) {
     const std::vector<std::string> expected = {"b4e2ea", "ddebb7", "231f20", "00aeef",
                                                "b4e2ea", "b4e2ea", "a085c6", "4d80cc"};
@@ -308,6 +334,25 @@ TEST_F(CDrawEndToEndTest, InksShowAsReadersShowThem) {
         const std::string xml = Part("inks", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
         EXPECT_EQ(All(xml, "(sfa:r=\"0.7053[0-9]*\" sfa:g=\"0.8849[0-9]*\" sfa:b=\"0.9181[0-9]*\")").size(), 3u)
             << type;
+    }
+
+    // The page image shows each box in the documents' colour, within 2 of
+    // 255 (the drawing rounds).
+    int status = 0;
+    const std::string images = s_folder + "/inks-image";
+    Shell("mkdir -p " + Quote(images));
+    testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type bmp --dpi 72 --out " + Quote(images) + " " +
+                         Quote(Source("inks")),
+                     status);
+    ASSERT_EQ(status, 0);
+    const CColourPage image = ReadBmp(images + "/inks/1.bmp");
+    ASSERT_EQ(image.width, 612);
+    for (int i = 0; i < 8; ++i) {
+        const size_t at = (static_cast<size_t>(100 + 60 * i) * image.width + 130) * 3;
+        for (int k = 0; k < 3; ++k) {
+            const int written = std::stoi(expected[i].substr(2 * k, 2), nullptr, 16);
+            EXPECT_NEAR(static_cast<unsigned char>(image.pixels[at + k]), written, 2) << "box " << i << " component " << k;
+        }
     }
 
     // Printed: each box beside the reader's raster of the PDF, within 16 of
