@@ -320,7 +320,7 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
         // Behind the text, above the shapes and pictures painted before it.
         const int zIndex = behindText ? -9 : 0;
         const CTextLine* only = OnlyLine(*node);
-        if (only && FirstWord(*only))
+        if (only && FirstWord(*only) && !LineString(*only).empty())
             return AssembleTextPath(node->m_layout, ClockwiseTurnDegrees(box.m_matrix), zIndex, *only);
         const std::wstring content = EnsureParagraph(
             CBlockWriter::writeBlock(*node, false, true, pageNumber, true, relations), *node, relations);

@@ -169,6 +169,18 @@ TEST_F(CTextboxWriterTest, TextPathCarriesTheLinesWordsAndFace) {
         << text;
 }
 
+// A slanted line with no letters to write keeps the text box, which must
+// hold a paragraph: an empty text path would draw nothing.
+TEST_F(CTextboxWriterTest, EmptySlantedLineKeepsItsTextBox) {
+    CTextBox box;
+    box.m_pText = WrappedLine(Rect(100, 200, 40, 12), L"");
+    box.m_layout = Rect(100, 200, 40, 12);
+    box.m_matrix = Turned(45);
+    const std::wstring text = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
+    EXPECT_EQ(text.find(L"_x0000_t136"), std::wstring::npos);
+    EXPECT_NE(text.find(L"type=\"#_x0000_t202\""), std::wstring::npos);
+}
+
 // Aslant text of several lines keeps its turned text box: its upright
 // frame, widened about its centre, turned back.
 TEST_F(CTextboxWriterTest, AslantBlockIsABoxTurnedAboutItsCentre) {
