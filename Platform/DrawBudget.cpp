@@ -2,6 +2,7 @@
 
 #include "Common/JobStop.h"
 #include "Platform/CoarseFill.h"
+#include "Platform/PrintedColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -769,14 +770,21 @@ void Paint(fz_context* ctx, fz_device* dev, EPaint kind, const fz_path* path, co
     if (clip) ClipToBox(ctx, dev, b, path, stroke, ctm, scissor);
 }
 
+// Paints take their colours as readers show them (PrintedColour.h).
 void BoundedFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
                      fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    Paint(ctx, dev, EPaint::Fill, path, nullptr, evenOdd, ctm, cs, color, alpha, cp, fz_infinite_rect);
+    float rgb[3];
+    fz_colorspace* painted = PaintedColour(ctx, cs, color, cp, rgb);
+    Paint(ctx, dev, EPaint::Fill, path, nullptr, evenOdd, ctm, painted, painted == cs ? color : rgb, alpha, cp,
+          fz_infinite_rect);
 }
 
 void BoundedStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                        fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    Paint(ctx, dev, EPaint::Stroke, path, stroke, 0, ctm, cs, color, alpha, cp, fz_infinite_rect);
+    float rgb[3];
+    fz_colorspace* painted = PaintedColour(ctx, cs, color, cp, rgb);
+    Paint(ctx, dev, EPaint::Stroke, path, stroke, 0, ctm, painted, painted == cs ? color : rgb, alpha, cp,
+          fz_infinite_rect);
 }
 
 void BoundedClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
@@ -1283,12 +1291,18 @@ void BoundedText(fz_context* ctx, fz_device* dev, EPaint kind, const fz_text* te
 
 void BoundedFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                      const float* color, float alpha, fz_color_params cp) {
-    BoundedText(ctx, dev, EPaint::Fill, text, nullptr, ctm, cs, color, alpha, cp, fz_infinite_rect);
+    float rgb[3];
+    fz_colorspace* painted = PaintedColour(ctx, cs, color, cp, rgb);
+    BoundedText(ctx, dev, EPaint::Fill, text, nullptr, ctm, painted, painted == cs ? color : rgb, alpha, cp,
+                fz_infinite_rect);
 }
 
 void BoundedStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                        fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    BoundedText(ctx, dev, EPaint::Stroke, text, stroke, ctm, cs, color, alpha, cp, fz_infinite_rect);
+    float rgb[3];
+    fz_colorspace* painted = PaintedColour(ctx, cs, color, cp, rgb);
+    BoundedText(ctx, dev, EPaint::Stroke, text, stroke, ctm, painted, painted == cs ? color : rgb, alpha, cp,
+                fz_infinite_rect);
 }
 
 void BoundedClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {

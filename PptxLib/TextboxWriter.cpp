@@ -138,7 +138,10 @@ void CTextboxWriter::appendTextbox(std::wstring& out, CLayout box, const CTextLi
 int CTextboxWriter::RotationDegrees(const CMatrix& matrix) {
     float radians = 0;
     getMatrixRotateValue(matrix, radians);
-    const int degrees = TruncToInt(radians / -6.2831855f * 360.0f + 360.0f);
+    // The nearest whole degree: a matrix of floats gives a 30-degree label
+    // as 29.99 degrees.
+    const double turn = radians / -6.2831855 * 360.0 + 360.0;
+    const int degrees = std::isfinite(turn) ? static_cast<int>(std::lround(turn)) : 0;
     if (std::abs(degrees - 90) < 2) return 90;
     if (std::abs(degrees - 180) < 2) return 180;
     if (std::abs(degrees - 270) < 2) return 270;

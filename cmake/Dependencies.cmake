@@ -8,6 +8,7 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 # SASLprep, which prepares the passwords of AES-256 files (libidn's stringprep).
 pkg_check_modules(LIBIDN REQUIRED IMPORTED_TARGET libidn)
 find_package(JPEG REQUIRED)
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 
 # Debian's libmupdf-dev ships static archives and a stale pkg-config file, so
 # MuPDF and the libraries it was built with are linked explicitly.

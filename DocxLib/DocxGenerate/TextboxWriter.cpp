@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 #include "Common/CommonFunction.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
@@ -108,6 +109,129 @@ std::wstring AssembleTurnedTextbox(const CLayout& frame, int degrees, int zIndex
     return text + kPlainTextbox + L"\n\t\t\t\t<w:txbxContent>" + content + kPictTail;
 }
 
+// Aslant text of one line is a text path (shape type 136, Word's own form
+// of a watermark): LibreOffice prints a turned text box level, VML or
+// DrawingML alike, but draws a text path at its turn, and so does Word.
+// Both readers stretch the letters' ink over the box, so the box is the
+// line's advance long and as high as its letters reach: from the
+// descenders' depth (if any) to the capitals' height (or the x-height),
+// in the size, as the common Latin faces draw them. FIXME: LibreOffice 7.4
+// draws a text path in the regular weight of its face, bold or not.
+constexpr float kCapHeight = 0.72f;
+constexpr float kXHeight = 0.52f;
+constexpr float kDescent = 0.21f;
+
+// How far a line's letters reach above and below its baseline, in its size
+// (down negative). Letters outside Latin reach both ways.
+void InkReach(const std::wstring& text, float& top, float& bottom) {
+    top = 0;
+    bottom = 0;
+    for (wchar_t c : text) {
+        if (c > 0x7f) {
+            top = kCapHeight;
+            bottom = -kDescent;
+        } else if (std::wcschr(L"gjpqy", c) && c != 0) {
+            top = std::max(top, kXHeight);
+            bottom = -kDescent;
+        } else if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || (c != 0 && std::wcschr(L"bdfhiklt", c))) {
+            top = kCapHeight;
+        } else if (c >= L'a' && c <= L'z') {
+            top = std::max(top, kXHeight);
+        }
+    }
+    if (top == 0 && bottom == 0) top = kCapHeight;
+}
+
+const wchar_t kTextPathHead[] =
+    L"\n\t<w:pict>"
+    L"\n\t\t<w10:wrap type=\"none\"/>"
+    L"\n\t\t<v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" o:spt=\"136\" adj=\"10800\" "
+    L"path=\"m@7,l@8,m@5,21600l@6,21600e\">"
+    L"\n\t\t\t<v:formulas><v:f eqn=\"sum #0 0 10800\"/><v:f eqn=\"prod #0 2 1\"/><v:f eqn=\"sum 21600 0 @1\"/>"
+    L"<v:f eqn=\"sum 0 0 @2\"/><v:f eqn=\"sum 21600 0 @3\"/><v:f eqn=\"if @0 @3 0\"/><v:f eqn=\"if @0 21600 @1\"/>"
+    L"<v:f eqn=\"if @0 0 @2\"/><v:f eqn=\"if @0 @4 21600\"/><v:f eqn=\"mid @5 @6\"/><v:f eqn=\"mid @8 @5\"/>"
+    L"<v:f eqn=\"mid @7 @8\"/><v:f eqn=\"mid @6 @7\"/><v:f eqn=\"sum @6 0 @5\"/></v:formulas>"
+    L"\n\t\t\t<v:path textpathok=\"t\" o:connecttype=\"custom\" o:connectlocs=\"@9,0;@10,10800;@11,21600;@12,10800\" "
+    L"o:connectangles=\"270,180,90,0\"/>"
+    L"\n\t\t\t<v:textpath on=\"t\" fitshape=\"t\"/>"
+    L"\n\t\t\t<o:lock v:ext=\"edit\" text=\"t\" shapetype=\"t\"/>"
+    L"\n\t\t</v:shapetype>"
+    L"\n\t\t<v:shape type=\"#_x0000_t136\" style=\"position:absolute;margin-left:";
+
+// The one line of words a node holds, or null when it holds none or several.
+const CTextLine* OnlyLine(const CTextLine& node) {
+    if (!node.m_lstTextWords.empty()) return node.m_lstChildren.empty() ? &node : nullptr;
+    const CTextLine* found = nullptr;
+    for (const CTextBase* child : node.m_lstChildren) {
+        const auto* line = dynamic_cast<const CTextLine*>(child);
+        if (!line) return nullptr;
+        const CTextLine* inner = OnlyLine(*line);
+        if (!inner || found) return nullptr;
+        found = inner;
+    }
+    return found;
+}
+
+// A line's words as one string, each gap the blanks the writers give it (a
+// tab one blank).
+std::wstring LineString(const CTextLine& line) {
+    std::wstring text;
+    const CTextWord* before = nullptr;
+    for (const CTextBase* base : line.m_lstTextWords) {
+        const auto* word = dynamic_cast<const CTextWord*>(base);
+        if (!word) continue;
+        if (before) text.append(before->m_spaceCount < 0 ? 1 : static_cast<size_t>(before->m_spaceCount), L' ');
+        text += word->m_text;
+        before = word;
+    }
+    return text;
+}
+
+// The first word of a line, whose font and colour the text path takes.
+const CTextWord* FirstWord(const CTextLine& line) {
+    for (const CTextBase* base : line.m_lstTextWords)
+        if (const auto* word = dynamic_cast<const CTextWord*>(base)) return word;
+    return nullptr;
+}
+
+// The text path of a line turned about its centre by degrees (clockwise),
+// standing at zIndex; frame is the line's upright box.
+std::wstring AssembleTextPath(const CLayout& frame, int degrees, int zIndex, const CTextLine& line) {
+    const CTextWord& first = *FirstWord(line);
+    const std::wstring string = LineString(line);
+    const float size = first.m_font.m_size > 0 ? first.m_font.m_size : frame.siz.sy;
+    float top = 0, bottom = 0;
+    InkReach(string, top, bottom);
+    // About the frame's centre, where the other writers turn their boxes.
+    const CLayout box = CentredOn(frame, frame.siz.sx, (top - bottom) * size);
+    const int rotation = degrees > 180 ? degrees - 360 : degrees;
+    const bool black = ConvertData::GetInstance()->m_wordOption == woBlack;
+    // The family stands in a quoted style value: no quote or semicolon of
+    // its own may end it.
+    std::wstring family;
+    for (wchar_t c : RunFontName(first.m_font))
+        if (c != L'"' && c != L';' && c != L'\'') family += c;
+    std::wstring text = kTextPathHead + ConvertFloatToWstring(box.pos.x) + L"pt;margin-top:" +
+                        ConvertFloatToWstring(box.pos.y) + L"pt;width:" + ConvertFloatToWstring(box.siz.sx) +
+                        L"pt;height:" + ConvertFloatToWstring(box.siz.sy) + L"pt;rotation:" +
+                        ConvertIntToWstring(rotation, 10) +
+                        L";mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" +
+                        ConvertIntToWstring(zIndex, 10) + L"\" fillcolor=\"#" +
+                        (black ? std::wstring(L"000000")
+                               : ConvertColorToWstring(RoundColorComponent(first.m_color.r * 255),
+                                                       RoundColorComponent(first.m_color.g * 255),
+                                                       RoundColorComponent(first.m_color.b * 255))) +
+                        L"\" stroked=\"f\">\n\t\t\t<v:textpath style=\"font-family:&quot;";
+    AppendSpecialCharForAttribute(family, text);
+    text += L"&quot;;font-size:" + ConvertFloatToWstring(size) + L"pt";
+    if (first.m_font.m_bBold) text += L";font-weight:bold";
+    if (first.m_font.m_bItalic) text += L";font-style:italic";
+    text += L"\" string=\"";
+    AppendSpecialCharForAttribute(string, text);
+    text += L"\"/>\n\t\t</v:shape>\n\t</w:pict>";
+    return text;
+}
+
 // The height of a line of ruby, in its size, as Word and LibreOffice set it
 // beside its base.
 constexpr float kRubyLine = 1.3f;
@@ -194,10 +318,13 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
         textboxLine = kDownwardTextbox;
     } else if (IsSlantedMatrix(box.m_matrix)) {
         // Behind the text, above the shapes and pictures painted before it.
+        const int zIndex = behindText ? -9 : 0;
+        const CTextLine* only = OnlyLine(*node);
+        if (only && FirstWord(*only) && !LineString(*only).empty())
+            return AssembleTextPath(node->m_layout, ClockwiseTurnDegrees(box.m_matrix), zIndex, *only);
         const std::wstring content = EnsureParagraph(
             CBlockWriter::writeBlock(*node, false, true, pageNumber, true, relations), *node, relations);
-        return AssembleTurnedTextbox(node->m_layout, ClockwiseTurnDegrees(box.m_matrix), behindText ? -9 : 0,
-                                     content);
+        return AssembleTurnedTextbox(node->m_layout, ClockwiseTurnDegrees(box.m_matrix), zIndex, content);
     } else {
         return writeTextbox(relations, node->m_layout, pageNumber, *node, false);
     }

@@ -13,9 +13,6 @@ namespace nsDocxWriter {
 
 namespace runparts {
 
-// The one highlight namer of the process; it has no state.
-CColorHelper colorHelper;
-
 int ColorComponent(double value) { return RoundColorComponent(value); }
 
 // The pieces below append to the run being written: a page holds tens of
@@ -113,9 +110,33 @@ void AppendUnderline(const CTextWord& word, std::wstring& out) {
     out += L"\" />";
 }
 
+// Word's highlight colours. A fill of exactly one of them is that
+// highlight; any other is the run's shading in the fill's own colour: the
+// nearest highlight is a colour the page may not have (a light grey fill
+// came out as Word's much darker lightGray).
+const struct {
+    const wchar_t* name;
+    int r, g, b;
+} kHighlightColours[] = {{L"black", 0, 0, 0},          {L"blue", 0, 0, 255},         {L"cyan", 0, 255, 255},
+                         {L"green", 0, 255, 0},        {L"magenta", 255, 0, 255},    {L"red", 255, 0, 0},
+                         {L"yellow", 255, 255, 0},     {L"white", 255, 255, 255},    {L"darkBlue", 0, 0, 128},
+                         {L"darkCyan", 0, 128, 128},   {L"darkGreen", 0, 128, 0},    {L"darkMagenta", 128, 0, 128},
+                         {L"darkRed", 128, 0, 0},      {L"darkYellow", 128, 128, 0}, {L"darkGray", 128, 128, 128},
+                         {L"lightGray", 192, 192, 192}};
+
+// color on the 0..255 scale.
 void AppendHighlight(const CColor& color, std::wstring& out) {
-    out += L"<w:highlight w:val=\"";
-    out += colorHelper.GetColor(color.r, color.g, color.b);
+    const int r = RoundColorComponent(color.r), g = RoundColorComponent(color.g), b = RoundColorComponent(color.b);
+    for (const auto& named : kHighlightColours) {
+        if (named.r == r && named.g == g && named.b == b) {
+            out += L"<w:highlight w:val=\"";
+            out += named.name;
+            out += L"\" />";
+            return;
+        }
+    }
+    out += L"<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"";
+    out += ConvertColorToWstring(r, g, b);
     out += L"\" />";
 }
 

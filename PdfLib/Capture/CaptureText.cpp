@@ -5,6 +5,7 @@
 #include "Common/WordGap.h"
 #include "PdfLib/Capture/CaptureRecords.h"
 #include "PdfLib/Capture/DeviceAlloc.h"
+#include "Platform/PrintedColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -804,16 +805,11 @@ struct TextDevice {
 
 CTextCapture* CaptureOf(fz_device* dev) { return reinterpret_cast<TextDevice*>(dev)->capture; }
 
-// Colour conversion to device RGB; black when the library cannot convert.
+// Colour conversion to device RGB as readers show the colour; black when
+// the library cannot convert.
 void ConvertToRgb(fz_context* ctx, fz_colorspace* cs, const float* color, fz_color_params params, float rgb[3])
 {
-    rgb[0] = rgb[1] = rgb[2] = 0;
-    if (!cs || !color)
-        return;
-    fz_try(ctx)
-        fz_convert_color(ctx, cs, color, fz_device_rgb(ctx), rgb, nullptr, params);
-    fz_catch(ctx)
-        rgb[0] = rgb[1] = rgb[2] = 0;
+    nsPlatform::PrintedRgb(ctx, cs, color, params, rgb);
 }
 
 void ThrowOutOfMemory(fz_context* ctx) { fz_throw(ctx, FZ_ERROR_MEMORY, "text capture: out of memory"); }

@@ -1,6 +1,7 @@
 #include "PdfLib/Capture/DrawCapture.h"
 
 #include "PdfLib/Capture/DeferredPaint.h"
+#include "Platform/PrintedColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -866,17 +867,13 @@ bool CaptureMode() { return g_drawText <= 0; }
 
 void ThrowOutOfMemory(fz_context* ctx) { fz_throw(ctx, FZ_ERROR_MEMORY, "draw capture: out of memory"); }
 
-// Device RGB of a colour blended with white by the alpha, on the 0..255 scale.
+// Device RGB of a colour as readers show it, blended with white by the
+// alpha, on the 0..255 scale.
 void BlendedRgb(fz_context* ctx, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp,
                 float out[3])
 {
     float rgb[3] = {0, 0, 0};
-    if (cs && color) {
-        fz_try(ctx)
-            fz_convert_color(ctx, cs, color, fz_device_rgb(ctx), rgb, nullptr, cp);
-        fz_catch(ctx)
-            rgb[0] = rgb[1] = rgb[2] = 0;
-    }
+    nsPlatform::PrintedRgb(ctx, cs, color, cp, rgb);
     for (int k = 0; k < 3; ++k)
         out[k] = static_cast<float>(BlendWithWhite(rgb[k], alpha) * 255);
 }

@@ -117,12 +117,78 @@ TEST_F(CTextboxWriterTest, PicksFlowByAngle) {
     }
 }
 
-// A watermark rising at 45 degrees: its upright frame, widened about its
-// centre, turned back (counter-clockwise: a negative VML rotation), behind
-// the text when it was painted before it.
-TEST_F(CTextboxWriterTest, AslantTextIsABoxTurnedAboutItsCentre) {
+// A watermark rising at 45 degrees: a text path (which LibreOffice draws at
+// its turn, where it prints a turned text box level) of the line's length
+// and its letters' height (capitals, no descender: 0.72 of 12 points, the
+// top at 250 - 4.32 in floats) about the line's centre, turned back
+// (counter-clockwise: a negative VML rotation), behind the text when it was
+// painted before it.
+TEST_F(CTextboxWriterTest, AslantLineIsATextPathTurnedAboutItsCentre) {
     CTextBox box;
     box.m_pText = WrappedLine(Rect(100, 200, 400, 100), L"draft");
+    box.m_layout = Rect(100, 200, 400, 100);
+    box.m_matrix = Turned(315);
+    const std::wstring behind = CTextboxWriter::writeRotatedTextbox(relations, box, 1, true);
+    EXPECT_NE(behind.find(L"<v:shape type=\"#_x0000_t136\" style=\"position:absolute;margin-left:100.000pt;"
+                          L"margin-top:245.679pt;width:400.000pt;height:8.640pt;rotation:-45;"
+                          L"mso-position-horizontal-relative:page;mso-position-vertical-relative:page;"
+                          L"z-index:-9\" fillcolor=\"#000000\" stroked=\"f\">"
+                          L"\n\t\t\t<v:textpath style=\"font-family:&quot;Arial&quot;;font-size:12.000pt\" "
+                          L"string=\"draft\"/>"),
+              std::wstring::npos)
+        << behind;
+    EXPECT_NE(behind.find(L"<v:shapetype id=\"_x0000_t136\""), std::wstring::npos);
+    EXPECT_EQ(behind.find(L"rotation:-45;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;"
+                          L"z-index:-9\" type=\"#_x0000_t202\""),
+              std::wstring::npos);
+    const std::wstring front = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
+    EXPECT_NE(front.find(L"rotation:-45;"), std::wstring::npos);
+    EXPECT_NE(front.find(L"z-index:0\""), std::wstring::npos);
+    box.m_matrix = Turned(30);
+    EXPECT_NE(CTextboxWriter::writeRotatedTextbox(relations, box, 1).find(L"rotation:30;"), std::wstring::npos);
+}
+
+// A text path takes the words of its line with their gaps, its first
+// word's face and colour, and escapes what it writes; a name cannot end the
+// style value it stands in.
+TEST_F(CTextboxWriterTest, TextPathCarriesTheLinesWordsAndFace) {
+    CTextWord* first = docxtest::Word(L"Q&A", L"My\"Font;", 10, 2);
+    first->m_font.m_bBold = true;
+    first->m_font.m_bItalic = true;
+    first->m_color = CColor{1, 0, 0, 1};
+    CTextBox box;
+    box.m_pText = docxtest::Line({first, docxtest::Word(L"<two>", L"Arial", 10, 0)});
+    box.m_pText->m_layout = Rect(10, 10, 60, 12);
+    box.m_layout = Rect(10, 10, 60, 12);
+    box.m_matrix = Turned(30);
+    const std::wstring text = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
+    EXPECT_NE(text.find(L"fillcolor=\"#ff0000\""), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"style=\"font-family:&quot;MyFont&quot;;font-size:10.000pt;font-weight:bold;"
+                        L"font-style:italic\" string=\"Q&amp;A  &lt;two&gt;\"/>"),
+              std::wstring::npos)
+        << text;
+}
+
+// A slanted line with no letters to write keeps the text box, which must
+// hold a paragraph: an empty text path would draw nothing.
+TEST_F(CTextboxWriterTest, EmptySlantedLineKeepsItsTextBox) {
+    CTextBox box;
+    box.m_pText = WrappedLine(Rect(100, 200, 40, 12), L"");
+    box.m_layout = Rect(100, 200, 40, 12);
+    box.m_matrix = Turned(45);
+    const std::wstring text = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
+    EXPECT_EQ(text.find(L"_x0000_t136"), std::wstring::npos);
+    EXPECT_NE(text.find(L"type=\"#_x0000_t202\""), std::wstring::npos);
+}
+
+// Aslant text of several lines keeps its turned text box: its upright
+// frame, widened about its centre, turned back.
+TEST_F(CTextboxWriterTest, AslantBlockIsABoxTurnedAboutItsCentre) {
+    CTextBox box;
+    box.m_pText = docxtest::Block(
+        Rect(100, 200, 400, 100),
+        {docxtest::Section({docxtest::Line({docxtest::Word(L"draft", L"Arial", 12, 0)}),
+                            docxtest::Line({docxtest::Word(L"copy", L"Arial", 12, 0)})})});
     box.m_layout = Rect(100, 200, 400, 100);
     box.m_matrix = Turned(315);
     const std::wstring behind = CTextboxWriter::writeRotatedTextbox(relations, box, 1, true);
@@ -134,11 +200,10 @@ TEST_F(CTextboxWriterTest, AslantTextIsABoxTurnedAboutItsCentre) {
         << behind;
     EXPECT_NE(behind.find(L"margin-left:59.99"), std::wstring::npos);
     EXPECT_NE(behind.find(L"<w:t>draft</w:t>"), std::wstring::npos);
+    EXPECT_NE(behind.find(L"<w:t>copy</w:t>"), std::wstring::npos);
     const std::wstring front = CTextboxWriter::writeRotatedTextbox(relations, box, 1);
     EXPECT_NE(front.find(L"rotation:-45;"), std::wstring::npos);
     EXPECT_NE(front.find(L"z-index:0\""), std::wstring::npos);
-    box.m_matrix = Turned(30);
-    EXPECT_NE(CTextboxWriter::writeRotatedTextbox(relations, box, 1).find(L"rotation:30;"), std::wstring::npos);
 }
 
 TEST_F(CTextboxWriterTest, RotatedBoxUsesItsOwnRectangle) {

@@ -62,6 +62,28 @@ TEST_F(CWordWriterTest, WritesPropertiesInRunOrder) {
     }
 }
 
+// A run over a fill takes the fill's own colour as its shading; only a
+// fill of exactly one of Word's highlight colours is that highlight (a light
+// grey fill was written as Word's much darker lightGray).
+TEST_F(CWordWriterTest, FilledRunIsShadedInTheFillsColour) {
+    const struct {
+        CColor fill;
+        const wchar_t* expected;
+    } cases[] = {{CColor(229.5f, 229.5f, 229.5f, 255), L"<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"e6e6e6\" />"},
+                 {CColor(204, 204, 51, 255), L"<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"cccc33\" />"},
+                 {CColor(192, 192, 192, 255), L"<w:highlight w:val=\"lightGray\" />"},
+                 {CColor(0, 128, 128, 255), L"<w:highlight w:val=\"darkCyan\" />"}};
+    for (const auto& c : cases) {
+        auto word = MakeWord(L"x");
+        word->m_bHighlight = true;
+        word->m_highlightColor = c.fill;
+        const std::wstring run = CWordWriter::writeWordCharacters(word.get(), relations);
+        EXPECT_NE(run.find(c.expected), std::wstring::npos) << run;
+        EXPECT_EQ(run.find(L"<w:highlight"), std::wstring(c.expected).find(L"<w:shd") == 0 ? std::wstring::npos
+                                                                                            : run.find(c.expected));
+    }
+}
+
 TEST_F(CWordWriterTest, WritesSizesScalesAndSpacings) {
     struct Case {
         float size;

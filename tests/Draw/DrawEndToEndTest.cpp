@@ -1,13 +1,16 @@
 // The drawing fixtures of tests/fixtures/draw go through the whole road
 // with the command-line converter: cell fills painted as a browser paints
-// them (clip to the cell, fill the page), five dash patterns, and text
-// decorations. The parts are checked where they say what a reader sees,
+// them (clip to the cell, fill the page), five dash patterns, text
+// decorations, labels at a slant, fills in CMYK, Lab and spot colours, and
+// words over light fills.
+// The parts are checked where they say what a reader sees,
 // and LibreOffice's print of the Word package is looked at beside the PDF.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -22,7 +25,7 @@ using testsupport::Shell;
 namespace {
 
 const std::string kFixtures = FOLVANE_DRAW_FIXTURES;
-const char* const kNames[] = {"cellfill", "dashes", "decorations"};
+const char* const kNames[] = {"cellfill", "dashes", "decorations", "slanted", "inks", "shaded"};
 const char* const kTypes[] = {"docx", "pptx", "rtf", "pages", "key", "numbers"};
 
 // An RGB page raster (binary PPM as pdftoppm writes it).
@@ -52,6 +55,31 @@ CColourPage Raster(const std::string& pdf, const std::string& stem) {
     return page;
 }
 
+// A 24-bit bottom-up BMP as the converter writes its page images, as an
+// RGB raster; empty when it is not one.
+CColourPage ReadBmp(const std::string& path) {
+    CColourPage page;
+    const std::string data = testsupport::ReadAll(path);
+    auto number = [&](size_t at, int bytes) {
+        long v = 0;
+        for (int k = bytes - 1; k >= 0; --k) v = v * 256 + static_cast<unsigned char>(data[at + k]);
+        return v;
+    };
+    if (data.size() < 54 || data.compare(0, 2, "BM") != 0 || number(28, 2) != 24) return page;
+    const long offset = number(10, 4), width = number(18, 4), height = number(22, 4);
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    if (width <= 0 || height <= 0 || data.size() < offset + stride * height) return page;
+    page.width = static_cast<int>(width);
+    page.height = static_cast<int>(height);
+    page.pixels.resize(static_cast<size_t>(width) * height * 3);
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x)
+            for (int k = 0; k < 3; ++k)
+                page.pixels[(static_cast<size_t>(y) * width + x) * 3 + k] =
+                    data[offset + (height - 1 - y) * stride + x * 3 + (2 - k)];
+    return page;
+}
+
 // Every match of the first group of pattern in text.
 std::vector<std::string> All(const std::string& text, const std::string& pattern) {
     std::vector<std::string> out;
@@ -70,6 +98,28 @@ int DarkRuns(const CColourPage& page, int y, int x0, int x1) {
         dark = now;
     }
     return runs;
+}
+
+// The slant in degrees (anticlockwise, as the page reads) of the dark
+// pixels within a box: the main axis of their spread; NaN when the box
+// holds too few to tell.
+double Slant(const CColourPage& page, int x0, int y0, int x1, int y1) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (page.Dark(x, y) < 128) {
+                n += 1;
+                sx += x;
+                sy += y;
+                sxx += static_cast<double>(x) * x;
+                syy += static_cast<double>(y) * y;
+                sxy += static_cast<double>(x) * y;
+            }
+    if (n < 30) return std::nan("");
+    const double mx = sx / n, my = sy / n;
+    const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
+    // Down the raster is up the page's angle: the sign turns.
+    return -0.5 * std::atan2(2 * cxy, cxx - cyy) * 180 / M_PI;
 }
 
 }  // namespace
@@ -219,5 +269,136 @@ TEST_F(CDrawEndToEndTest, OverlineIsDrawnNotStruck) {
             rule = rule || across;
         }
         EXPECT_TRUE(rule) << (p == &page ? "print" : "source");
+    }
+}
+
+// Labels at +45, 30 and -45 degrees print at their angle: Word's text path
+// (LibreOffice prints a turned text box level); the upward label keeps its
+// vertical text box; slides and iWork turn their boxes.
+TEST_F(CDrawEndToEndTest, SlantedLabelsPrintAtTheirAngle) {
+    const std::string document = Part("slanted", "docx", "word/document.xml");
+    EXPECT_EQ(All(document, "<v:shape type=\"#_x0000_t136\" style=\"[^\"]*;rotation:(-?[0-9]+);"),
+              (std::vector<std::string>{"-45", "-30", "45"}));
+    EXPECT_EQ(All(document, "<v:textpath style=\"[^\"]*\" string=\"([^\"]*)\""),
+              (std::vector<std::string>{"rotate by +45", "rotate by 30", "rotate by -45"}));
+    const size_t upward = document.find("<w:t>Turned</w:t>");
+    ASSERT_NE(upward, std::string::npos);
+    EXPECT_NE(document.rfind("layout-flow:vertical;mso-layout-flow-alt:bottom-to-top", upward), std::string::npos);
+
+    const std::string slide = Part("slanted", "pptx", "ppt/slides/slide1.xml");
+    EXPECT_EQ(All(slide, "<a:xfrm rot=\"([0-9]+)\""),
+              (std::vector<std::string>{"16200000", "18900000", "19800000", "2700000"}));
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = Part("slanted", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
+        EXPECT_EQ(All(xml, "<sf:geometry[^>]* sf:angle=\"([0-9]+)\""),
+                  (std::vector<std::string>{"45", "30", "315", "90"}))
+            << type;
+    }
+
+    // Printed: each label's ink runs at the PDF's angle, within 5 degrees.
+    const std::string printed = Printed("slanted");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load slanted.docx";
+    const CColourPage page = Raster(printed, s_folder + "/slanted");
+    const CColourPage source = Raster(Source("slanted"), s_folder + "/slanted-source");
+    ASSERT_GT(page.width, 0);
+    const struct {
+        double degrees;
+        int x0, y0, x1, y1;
+    } labels[] = {{45, 85, 220, 185, 315}, {30, 285, 235, 395, 315}, {-45, 85, 395, 185, 495}};
+    for (const auto& label : labels) {
+        EXPECT_NEAR(Slant(source, label.x0, label.y0, label.x1, label.y1), label.degrees, 5);
+        EXPECT_NEAR(Slant(page, label.x0, label.y0, label.x1, label.y1), label.degrees, 5) << label.degrees;
+    }
+}
+
+// Fills in device CMYK, ICC-based CMYK, a spot colour over CMYK and Lab come
+// out as readers show them (the inks mixed through the standard CMYK
+// profile, not 1 - C - K), the same in every writer and in the page image;
+// the RGB fill as it is.
+TEST_F(CDrawEndToEndTest, InksShowAsReadersShowThem) {
+    const std::vector<std::string> expected = {"b4e2ea", "ddebb7", "231f20", "00aeef",
+                                               "b4e2ea", "b4e2ea", "a085c6", "4d80cc"};
+    const std::string document = Part("inks", "docx", "word/document.xml");
+    EXPECT_EQ(All(document, "fillcolor=\"#([0-9a-f]{6})\""), expected);
+    const std::string slide = Part("inks", "pptx", "ppt/slides/slide1.xml");
+    std::vector<std::string> fills;
+    for (const std::string& fill : All(slide, "<a:solidFill>\\s*<a:srgbClr val=\"([0-9a-fA-F]{6})\""))
+        if (fill != "000000") fills.push_back(fill);
+    EXPECT_EQ(fills, expected);
+    // RTF gives a shape's colour as one number, blue in the high byte.
+    const std::string rtf = testsupport::ReadAll(Package("inks", "rtf"));
+    EXPECT_EQ(All(rtf, "\\{\\\\sn fillColor\\}\\{\\\\sv ([0-9]+)\\}"),
+              (std::vector<std::string>{"15393460", "12053469", "2105123", "15707648", "15393460", "15393460",
+                                        "13010336", "13402189"}));
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = Part("inks", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
+        EXPECT_EQ(All(xml, "(sfa:r=\"0.7053[0-9]*\" sfa:g=\"0.8849[0-9]*\" sfa:b=\"0.9181[0-9]*\")").size(), 3u)
+            << type;
+    }
+
+    // The page image shows each box in the documents' colour, within 2 of
+    // 255 (the drawing rounds).
+    int status = 0;
+    const std::string images = s_folder + "/inks-image";
+    Shell("mkdir -p " + Quote(images));
+    testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type bmp --dpi 72 --out " + Quote(images) + " " +
+                         Quote(Source("inks")),
+                     status);
+    ASSERT_EQ(status, 0);
+    const CColourPage image = ReadBmp(images + "/inks/1.bmp");
+    ASSERT_EQ(image.width, 612);
+    for (int i = 0; i < 8; ++i) {
+        const size_t at = (static_cast<size_t>(100 + 60 * i) * image.width + 130) * 3;
+        for (int k = 0; k < 3; ++k) {
+            const int written = std::stoi(expected[i].substr(2 * k, 2), nullptr, 16);
+            EXPECT_NEAR(static_cast<unsigned char>(image.pixels[at + k]), written, 2) << "box " << i << " component " << k;
+        }
+    }
+
+    // Printed: each box beside the reader's raster of the PDF, within 16 of
+    // 255 on every component (the reader's own ink mixing differs a little).
+    const std::string printed = Printed("inks");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load inks.docx";
+    const CColourPage page = Raster(printed, s_folder + "/inks");
+    const CColourPage source = Raster(Source("inks"), s_folder + "/inks-source");
+    ASSERT_GT(page.width, 0);
+    ASSERT_GT(source.width, 0);
+    for (int i = 0; i < 8; ++i) {
+        const int x = 130, y = 100 + 60 * i;
+        for (int k = 0; k < 3; ++k) {
+            const size_t at = (static_cast<size_t>(y) * page.width + x) * 3 + k;
+            const int printedValue = static_cast<unsigned char>(page.pixels[at]);
+            const int readerValue = static_cast<unsigned char>(source.pixels[at]);
+            EXPECT_NEAR(printedValue, readerValue, 16) << "box " << i << " component " << k;
+        }
+    }
+}
+
+// Words on a fill of their line's height are shaded in the fill's own
+// colour, never a highlight colour the page lacks (Word's lightGray is far
+// darker than a 0.9 grey); the code box behind three lines stays one box
+// of its size, and the pale yellow fill stays a shape behind its line.
+TEST_F(CDrawEndToEndTest, WordsOnAFillTakeItsColour) {
+    const std::string document = Part("shaded", "docx", "word/document.xml");
+    EXPECT_EQ(document.find("<w:highlight"), std::string::npos);
+    const size_t word = document.find("<w:t>light</w:t>");
+    ASSERT_NE(word, std::string::npos);
+    const size_t run = document.rfind("<w:r>", word);
+    EXPECT_NE(document.substr(run, word - run).find("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"e6e6e6\" />"),
+              std::string::npos);
+    EXPECT_EQ(All(document, "(<v:shape style=\"[^\"]*width:6020;height:1220\")").size(), 1u);
+    EXPECT_EQ(All(document, "fillcolor=\"#([0-9a-f]{6})\""), (std::vector<std::string>{"ededed", "fff299"}));
+
+    // Printed: along the top of the grey line's letters, the fill's grey
+    // (0.9), as in the PDF.
+    const std::string printed = Printed("shaded");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load shaded.docx";
+    const CColourPage page = Raster(printed, s_folder + "/shaded");
+    const CColourPage source = Raster(Source("shaded"), s_folder + "/shaded-source");
+    ASSERT_GT(page.width, 0);
+    for (const CColourPage* p : {&source, &page}) {
+        int grey = 0;
+        for (int x = 72; x < 190; ++x) grey += std::abs(p->Dark(x, 240) - 230) <= 8;
+        EXPECT_GT(grey, 80) << (p == &page ? "print" : "source");
     }
 }

@@ -12,10 +12,6 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <mupdf/fitz.h>
-}
-
 #include "tests/Support/TestSupport.h"
 
 using testsupport::Quote;
@@ -66,18 +62,9 @@ WordFormat RunOf(const std::vector<std::pair<std::string, WordFormat>>& runs, co
     return WordFormat();
 }
 
-// The colour MuPDF gives a DeviceCMYK fill, in bytes rounded half up.
-std::string CmykAsRgb(float c, float m, float y, float k) {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    const float cmyk[4] = {c, m, y, k};
-    float rgb[3] = {0, 0, 0};
-    fz_convert_color(ctx, fz_device_cmyk(ctx), cmyk, fz_device_rgb(ctx), rgb, nullptr, fz_default_color_params);
-    fz_drop_context(ctx);
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%02x%02x%02x", static_cast<int>(rgb[0] * 255 + 0.5f),
-                  static_cast<int>(rgb[1] * 255 + 0.5f), static_cast<int>(rgb[2] * 255 + 0.5f));
-    return hex;
-}
+// A DeviceCMYK fill of magenta and yellow ink as readers show it: the
+// print red of the standard CMYK profile (1 - C - K made it ff0000).
+const char* const kCyanlessRgb = "ed1c24";
 
 class CFontsEndToEndTest : public ::testing::Test {
 protected:
@@ -326,7 +313,7 @@ TEST_F(CFontsEndToEndTest, FontTableNamesTheRealFamiliesBesideTheirStandIns) {
 TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {
     const std::map<std::string, std::string> expected = {
         {"Red", "ff0000"}, {"Green", "00ff00"}, {"Blue", "0000ff"}, {"Grey", "808080"},
-        {"Cyanless", CmykAsRgb(0, 1, 1, 0)}};
+        {"Cyanless", kCyanlessRgb}};
     for (const char* type : kTypes) {
         const auto runs = RunsOf(Document("colours", type));
         for (const auto& c : expected) EXPECT_EQ(RunOf(runs, c.first).colour, c.second) << type << " " << c.first;
@@ -346,7 +333,7 @@ TEST_F(CFontsEndToEndTest, ColoursArriveExactly) {
 TEST_F(CFontsEndToEndTest, SpreadsheetsKeepFamilyWeightSlantAndColour) {
     const std::map<std::string, std::string> colours = {
         {"Red", "ff0000"}, {"Green", "00ff00"}, {"Blue", "0000ff"}, {"Grey", "808080"},
-        {"Cyanless", CmykAsRgb(0, 1, 1, 0)}};
+        {"Cyanless", kCyanlessRgb}};
     for (const auto& sheet : kSheets) {
         const std::string folder = s_dir + "/" + sheet[0] + "/";
         const auto runs = RunsOf(folder + "fonts." + sheet[1]);

@@ -124,10 +124,16 @@ TEST_F(CDocxRoundTripTest, UnderlineStrikeAndHighlightAreOnTheirRuns) {
     ASSERT_FALSE(plain.empty());
     EXPECT_NE(std::string::npos, under.find("<w:u w:val=\"single\""));
     EXPECT_NE(std::string::npos, struck.find("<w:strike"));
-    EXPECT_NE(std::string::npos, bright.find("<w:highlight"));
+    // The fill's own colour (0.8 0.8 0.2) as the run's shading: no
+    // highlight colour of Word's is that colour.
+    EXPECT_NE(std::string::npos, bright.find("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"cccc33\" />"));
+    EXPECT_EQ(std::string::npos, bright.find("<w:highlight"));
     for (const std::string* run : {&plain, &under, &bright}) EXPECT_EQ(std::string::npos, run->find("<w:strike"));
     for (const std::string* run : {&plain, &struck, &bright}) EXPECT_EQ(std::string::npos, run->find("<w:u "));
-    for (const std::string* run : {&plain, &under, &struck}) EXPECT_EQ(std::string::npos, run->find("<w:highlight"));
+    for (const std::string* run : {&plain, &under, &struck}) {
+        EXPECT_EQ(std::string::npos, run->find("<w:highlight"));
+        EXPECT_EQ(std::string::npos, run->find("<w:shd"));
+    }
     ExpectMediaMatchesRelationships("textattrs", 0);
 }
 

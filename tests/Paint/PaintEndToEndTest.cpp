@@ -156,7 +156,9 @@ CTurnedBox IWorkBox(const std::string& xml, const std::string& tag, const std::s
 
 // The centre of the Word text box holding word.
 std::pair<double, double> WordBoxCentre(const std::string& document, const std::string& word) {
-    const size_t at = document.find("<w:t>" + word + "</w:t>");
+    // A text box's run, or the string of a text path.
+    size_t at = document.find("<w:t>" + word + "</w:t>");
+    if (at == std::string::npos) at = document.find("string=\"" + word + "\"");
     const size_t shape = at == std::string::npos ? at : document.rfind("<v:shape ", at);
     std::smatch m;
     const std::string style = shape == std::string::npos ? std::string() : document.substr(shape, at - shape);
@@ -165,6 +167,28 @@ std::pair<double, double> WordBoxCentre(const std::string& document, const std::
                                       "height:([0-9.]+)pt")))
         return {-1, -1};
     return {Captured(m, 1) + Captured(m, 3) / 2, Captured(m, 2) + Captured(m, 4) / 2};
+}
+
+// The slant in degrees (anticlockwise, as the page reads) of the
+// watermark's 0.8 grey below the columns, at 72 dpi (the lower half of its
+// DRAFT, from (90, 292) to (260, 420)): the main axis of its spread; NaN
+// when too little of it is there.
+double DraftSlant(const CGreyPage& page) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int y = 292; y <= 420; ++y)
+        for (int x = 90; x <= 260; ++x)
+            if (std::abs(page.At(x, y) - 204) <= 25) {
+                n += 1;
+                sx += x;
+                sy += y;
+                sxx += static_cast<double>(x) * x;
+                syy += static_cast<double>(y) * y;
+                sxy += static_cast<double>(x) * y;
+            }
+    if (n < 500) return std::nan("");
+    const double mx = sx / n, my = sy / n;
+    const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
+    return -0.5 * std::atan2(2 * cxy, cxx - cyy) * 180 / M_PI;
 }
 
 // The z-index written last before position at (0 when there is none).
@@ -289,18 +313,20 @@ TEST_F(CPaintEndToEndTest, PictureStandsAboveTheBackgroundPaintedBeforeIt) {
     }
 }
 
-// A grey DRAFT turned by 45 degrees, painted before the two columns.
+// A grey DRAFT turned by 45 degrees, painted before the two columns: in
+// Word a text path (which LibreOffice prints at its turn) behind the text.
 TEST_F(CPaintEndToEndTest, AslantWatermarkIsATurnedBoxBehindTheText) {
     const std::string document = Part("watermark", "docx", "word/document.xml");
-    const size_t word = document.find("<w:t>DRAFT</w:t>");
+    const size_t word = document.find("string=\"DRAFT\"");
     ASSERT_NE(word, std::string::npos);
-    EXPECT_EQ(document.find("<w:t>DRAFT</w:t>", word + 1), std::string::npos);
+    EXPECT_EQ(document.find("string=\"DRAFT\"", word + 1), std::string::npos);
+    EXPECT_EQ(document.find("<w:t>DRAFT</w:t>"), std::string::npos);
     const size_t shape = document.rfind("<v:shape ", word);
     ASSERT_NE(shape, std::string::npos);
     const std::string style = document.substr(shape, document.find('>', shape) - shape);
     EXPECT_NE(style.find("rotation:-45;"), std::string::npos) << style;
     EXPECT_LT(StackingBefore(document, document.find('>', shape)), 0) << style;
-    EXPECT_LT(document.find("</w:txbxContent>", word), document.find("<w:t>The</w:t>"));
+    EXPECT_LT(word, document.find("<w:t>The</w:t>"));
 
     const std::string slide = Part("watermark", "pptx", "ppt/slides/slide1.xml");
     const size_t text = slide.find("<a:t>DRAFT</a:t>");
@@ -329,10 +355,17 @@ TEST_F(CPaintEndToEndTest, AslantWatermarkIsATurnedBoxBehindTheText) {
         return out;
     };
     const std::vector<std::string> source = words(Source("watermark"));
+    EXPECT_NEAR(DraftSlant(Raster(Source("watermark"), 72, s_folder)), 45, 8);
     for (const std::string& type : {std::string("docx"), std::string("pptx")}) {
         const std::string printed = Printed("watermark", type);
         ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load watermark." << type;
-        EXPECT_NE(testsupport::PdfText(printed).find('D'), std::string::npos) << type;
+        if (type == "docx") {
+            // LibreOffice draws Word's text path as a shape, with no
+            // letters to read back: its grey runs along the PDF's diagonal.
+            EXPECT_NEAR(DraftSlant(Raster(printed, 72, s_folder)), 45, 8);
+        } else {
+            EXPECT_NE(testsupport::PdfText(printed).find('D'), std::string::npos) << type;
+        }
         EXPECT_EQ(words(printed), source) << type;
         std::string info;
         ASSERT_EQ(Shell("pdfinfo " + Quote(printed), &info), 0);

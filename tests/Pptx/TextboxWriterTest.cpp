@@ -100,9 +100,10 @@ TEST_F(CTextboxWriterTest, BoxAnglesSnapToQuarterTurns) {
                  {270, 270, L"5400000"}, {330, 330, L"1800000"},  {2, 2, L"21480000"},   {358, 358, L"120000"},
                  {1, 0, L""},            {359, 0, L""},           {45, 45, L"18900000"}};
     for (const auto& c : cases) {
-        // The matrix turns the other way: 360 - d, half a degree in so that
-        // the truncation lands on d.
-        const int degrees = CTextboxWriter::RotationDegrees(Turned(360 - c.degrees - 0.5));
+        // The matrix turns the other way: 360 - d, and a matrix of floats
+        // lands a little short of d (a 30-degree label came out at 29.99,
+        // written as 29 while it was truncated): the nearest degree is d.
+        const int degrees = CTextboxWriter::RotationDegrees(Turned(360 - c.degrees + 0.4));
         EXPECT_EQ(degrees, c.snapped) << c.degrees;
         std::unique_ptr<CTextLine> line(Line({Word(L"up", 10, 10, 20, 12)}));
         SlideRelations relations;

@@ -7,7 +7,8 @@ document stores them.
 TYPE is the converter's output type (docx, doc, rtf, txt, pptx, xlsx, csv,
 pages, numbers, key); PATH the document, or for csv the folder of its files.
 Word prints a last line "textboxes N" with the number of text boxes it holds
-(w:txbxContent, or v:textbox for a legacy one). Templates' sample text
+(w:txbxContent, or v:textbox for a legacy one); the string of a text path
+(aslant text) counts as the document's words. Templates' sample text
 (iWork ghost text) is not the document's and is left out. Exit status 2 when
 the document cannot be read.
 
@@ -29,6 +30,7 @@ W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
 S = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 SF = "{http://developer.apple.com/namespaces/sf}"
+V = "{urn:schemas-microsoft-com:vml}"
 
 
 def numbered(names, prefix):
@@ -56,6 +58,17 @@ def docx_paragraphs(path):
     with zipfile.ZipFile(path) as z:
         data = z.read("word/document.xml")
     root = ET.fromstring(data)
+    # The words of aslant text stand in a text path's string, a paragraph
+    # of their own after the paragraph whose run holds the shape.
+    parent = {child: node for node in root.iter() for child in node}
+    paths = {}
+    for path in root.iter(V + "textpath"):
+        owner = parent.get(path)
+        while owner is not None and owner.tag != W + "p":
+            owner = parent.get(owner)
+        if path.get("string"):
+            paths.setdefault(owner, []).append(path.get("string"))
+
     # A paragraph inside a text box is visited on its own, after the
     # paragraph that holds the box, whose text is its own without the box's.
     def own(p):
@@ -69,6 +82,7 @@ def docx_paragraphs(path):
     for p in root.iter(W + "p"):
         out.append("".join(e.text or "" if e.tag == W + "t" else "\t" if e.tag == W + "tab" else " "
                            for e in own(p) if e.tag in (W + "t", W + "tab", W + "br")))
+        out.extend(paths.get(p, []))
     text = data.decode("utf-8")
     boxes = text.count("<w:txbxContent") + text.count("<v:textbox")
     return out, boxes

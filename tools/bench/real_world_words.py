@@ -117,8 +117,10 @@ def document_text(docx):
     xml = zipfile.ZipFile(docx).read("word/document.xml").decode("utf-8")
     lines = []
     for para in re.findall(r"<w:p[ >].*?</w:p>", xml, re.S):
-        parts = re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>|(<w:tab/>|<w:br/>)", para)
-        lines.append("".join(t if t else " " for t, _ in parts))
+        # Aslant text is a text path whose string holds its words.
+        parts = re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>|(<w:tab/>|<w:br/>)|<v:textpath [^>]*string=\"([^\"]*)\"",
+                           para)
+        lines.append("".join(t if t else " %s " % s if s else " " for t, _, s in parts))
     return joined_lines(html.unescape("\n".join(lines)))
 
 
