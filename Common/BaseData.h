@@ -572,6 +572,9 @@ public:
     std::list<CLineObject*> m_lstHoriLines;    // ruling lines; not owned
     std::list<CLineObject*> m_lstVertLines;    // not owned
     bool m_bLinesExtracted = false;
+    // The cells of the page's ruled tables, recorded for the sheets whose
+    // cells are rebuilt from text positions (no table is built for them).
+    std::vector<CLayout> m_vecRuledCells;
     GetStringWidthFunc m_pGetStringWidth = nullptr;
 };
 
