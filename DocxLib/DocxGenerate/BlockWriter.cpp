@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "DocxLib/DocxGenerate/SectionWriter.h"
@@ -57,6 +58,14 @@ void WriteColumn(std::wstring& out, const CTextLine& block, bool severalBlocks, 
 void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool continuous, bool inParagraph,
                             int pageNumber, CSize pageSize, RelationVector& relations) {
     if (flow.m_lstChildren.empty()) return;
+    // A flow measured from the page's edges, on a page with margins, is set
+    // from the margins.
+    struct IndentShiftScope {
+        explicit IndentShiftScope(std::pair<float, float> shift) { CSectionWriter::setIndentShift(shift); }
+        ~IndentShiftScope() { CSectionWriter::setIndentShift({0, 0}); }
+    };
+    std::unique_ptr<IndentShiftScope> shift(new IndentShiftScope(
+        flow.m_bColumnsAtText ? std::pair<float, float>(0, 0) : CSectionWriter::pageMargins()));
     const bool severalBlocks = flow.m_lstChildren.size() > 1;
     std::vector<const CTextLine*> blocks;
     for (const CTextBase* child : flow.m_lstChildren) blocks.push_back(dynamic_cast<const CTextLine*>(child));
@@ -67,6 +76,7 @@ void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool conti
         WriteColumn(out, *blocks[k], severalBlocks, k == 0, continuesBefore, runsOnAfter, pageNumber, false,
                     relations);
     }
+    shift.reset();
     CSectionWriter::writeSection(out, pageSize, flow, continuous, inParagraph);
 }
 

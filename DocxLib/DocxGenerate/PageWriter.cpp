@@ -319,6 +319,11 @@ void CPageWriter::getPageString(std::wstring& out, const CTextPage& page, Relati
     AppendAnchorParagraph(floating, !closingSection && option == woFlow, pageNumber, out);
 
     if (option == woFlow) {
+        // Set for this page only, however its writing ends.
+        struct PageMarginsScope {
+            explicit PageMarginsScope(std::pair<float, float> margins) { CSectionWriter::setPageMargins(margins); }
+            ~PageMarginsScope() { CSectionWriter::setPageMargins({0, 0}); }
+        } marginsScope(PageSectionMargins(flows, pageSize.sx));
         bool notFirst = false;
         for (size_t k = 0; k < flows.size(); ++k) {
             const CTextLine& flow = *flows[k];

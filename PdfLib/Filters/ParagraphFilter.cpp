@@ -591,6 +591,7 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
         flow->m_layout.siz.sx = flowRight - Left(flow);
         flow->m_layout.siz.sy = prevBottom - Top(flow);
     }
+    if (!g_bLinePerSection) FitPageColumnsToText(flows);
     for (CTextBase* f : flows) {
         CTextLine* flow = AsLine(f);
         if (flow == nullptr || flow->m_type != CTextBase::emFlow) continue;
