@@ -124,17 +124,50 @@ std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page) {
 }
 
 std::pair<float, float> FlowColumnMargins(const CTextLine& flow, float pageWidth) {
-    bool runsOn = false;
-    for (const CTextBase* block : flow.m_lstChildren) {
-        const auto* node = dynamic_cast<const CTextLine*>(block);
-        if (!node || node->m_lstChildren.empty()) continue;
-        const auto* section = dynamic_cast<const CTextLine*>(node->m_lstChildren.front());
-        runsOn = runsOn || (section && section->m_bContinues);
-    }
-    if (flow.m_lstChildren.size() < 2 || !runsOn) return {0, 0};
+    if (flow.m_lstChildren.size() < 2 || !flow.m_bColumnsAtText) return {0, 0};
     const CLayout& first = flow.m_lstChildren.front()->m_layout;
     const CLayout& last = flow.m_lstChildren.back()->m_layout;
     return {std::max(0.0f, first.pos.x), std::max(0.0f, pageWidth - (last.pos.x + last.siz.sx))};
+}
+
+namespace {
+
+// Whether a block holds a table, alone in a section or as a section.
+bool BlockHoldsTable(const CTextLine& block) {
+    for (const CTextBase* node : block.m_lstChildren) {
+        if (node->m_type == CTextBase::emTable) return true;
+        const auto* section = dynamic_cast<const CTextLine*>(node);
+        if (section && !section->m_lstChildren.empty() && section->m_lstChildren.front()->m_type == CTextBase::emTable)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::pair<float, float> PageSectionMargins(const std::vector<const CTextLine*>& flows, float pageWidth) {
+    // Margins this close are one pair.
+    constexpr float kSameMargin = 1.0f;
+    std::pair<float, float> margins(0, 0);
+    bool found = false;
+    for (const CTextLine* flow : flows) {
+        if (flow == nullptr || flow->m_bBlank) continue;
+        if (flow->m_bColumnsAtText) {
+            const std::pair<float, float> own = FlowColumnMargins(*flow, pageWidth);
+            if (found && (std::fabs(own.first - margins.first) > kSameMargin ||
+                          std::fabs(own.second - margins.second) > kSameMargin))
+                return {0, 0};
+            if (!found) margins = own;
+            found = true;
+            continue;
+        }
+        if (flow->m_lstChildren.size() > 1) return {0, 0};
+        for (const CTextBase* node : flow->m_lstChildren) {
+            const auto* block = dynamic_cast<const CTextLine*>(node);
+            if (node->m_type == CTextBase::emTable || (block && BlockHoldsTable(*block))) return {0, 0};
+        }
+    }
+    return found ? margins : std::pair<float, float>(0, 0);
 }
 
 void OrderVerticalLines(std::vector<const CTextBox*>& boxes) {

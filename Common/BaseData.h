@@ -258,6 +258,10 @@ public:
     // (running head, footer, page number).
     bool m_bRunsOnPage = false;
     bool m_bContinuesPage = false;
+    // A flow of columns whose first column starts at its text and whose last
+    // ends at its text, every column's sections indented from its own edges:
+    // the writers set the columns inside the page's margins.
+    bool m_bColumnsAtText = false;
     // A paragraph whose first lines stand beside an initial (a drop capital
     // that capture set apart as a text box): on the section of those lines,
     // the box and its letter (not owned); m_bBelowInitial on the next
@@ -354,9 +358,16 @@ class CTextPage;
 std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page);
 // The margins (left, right) of a flow of columns on a page pageWidth wide:
 // where its first column starts and where its last ends, when the layout set
-// the columns around their text because a paragraph runs on from one column
-// into the next; {0, 0} otherwise (the columns span the page).
+// the columns around their text (m_bColumnsAtText); {0, 0} otherwise (the
+// columns span the page).
 std::pair<float, float> FlowColumnMargins(const CTextLine& flow, float pageWidth);
+// The margins (left, right) every section of a page takes, given its flows
+// in order: those of its flows of columns set at their text, where they agree
+// and every other flow is one column without a table (measured from the
+// page's edges, so that its indents can be taken from the margins); {0, 0}
+// otherwise. Word and LibreOffice keep one pair of margins down a page:
+// sections of other margins on it set their text elsewhere than the PDF.
+std::pair<float, float> PageSectionMargins(const std::vector<const CTextLine*>& flows, float pageWidth);
 
 // Puts lines of vertical writing in the order they are read: the lines
 // whose heights overlap form a column, columns top to bottom, and the lines
@@ -611,6 +622,9 @@ public:
     std::list<CLineObject*> m_lstHoriLines;    // ruling lines; not owned
     std::list<CLineObject*> m_lstVertLines;    // not owned
     bool m_bLinesExtracted = false;
+    // The cells of the page's ruled tables, recorded for the sheets whose
+    // cells are rebuilt from text positions (no table is built for them).
+    std::vector<CLayout> m_vecRuledCells;
     GetStringWidthFunc m_pGetStringWidth = nullptr;
     // The paragraph building's: the foot of this page, and that of the page
     // before it in the document when the engine read that one just before.

@@ -249,7 +249,7 @@ std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inT
     if (opens) {
         const CTextLine& p = properties ? *properties : paragraph;
         s = Create().CreateParagraphInfoStrWithoutEndParFlag(p.m_spaceBefore, p.m_spaceAfter, p.m_leftIndent - m_margin,
-                                                             p.m_rightIndent, p.m_firstIndent, p.m_lineSpacing,
+                                                             p.m_rightIndent - m_marginRight, p.m_firstIndent, p.m_lineSpacing,
                                                              p.m_lineMode, inTable);
         s += GetRightTabStopsStr(paragraph, m_margin);
     }
@@ -308,7 +308,8 @@ std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& node, bool inTab
             s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables, opens, closes);
         } else if (child->m_bBlank) {
             s += Create().CreateEmptyLineStr(child->m_spaceBefore, child->m_spaceAfter,
-                                             std::max(0.0f, child->m_leftIndent - m_margin), child->m_rightIndent,
+                                             std::max(0.0f, child->m_leftIndent - m_margin),
+                                             child->m_rightIndent - m_marginRight,
                                              child->m_firstIndent, child->m_lineSpacing, child->m_lineMode, inTable);
         } else {
             s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables);
@@ -351,10 +352,11 @@ std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
     std::wstring cols;
     m_bMultiColumns = RTFTextHelper::HasMultiColumns(count, cols);
     std::wstring text;
-    // Columns set around their text (a paragraph runs on from one into the
-    // next) stand inside section margins.
+    // Columns set around their text stand inside section margins: the
+    // page's, which its section has taken, or their own.
     const std::pair<float, float> margins = FlowColumnMargins(flow, m_pageWidth);
-    if (m_bMultiColumns && (margins.first > 0 || margins.second > 0))
+    const bool pageMargins = m_pageMargins.first > 0 || m_pageMargins.second > 0;
+    if (m_bMultiColumns && !pageMargins && (margins.first > 0 || margins.second > 0))
         cols += L"\\marglsxn" + ConvertIntToWstring(POUNDS_TO_T(margins.first), 10) + L"\\margrsxn" +
                 ConvertIntToWstring(POUNDS_TO_T(margins.second), 10);
     float prevRight = 0;
@@ -390,14 +392,25 @@ std::wstring CRTFWriter::GetPdfTextFlowsStr(const CTextPage& page, bool, int pag
                                 ? Create().CreateSectStr(false, pageNo, page.m_layout.siz.sx, page.m_layout.siz.sy)
                                 : std::wstring(L"\\sect\\sectd\\sbknone");
         // The margin goes with the section's own properties, before the
-        // page's shapes, which follow its break.
-        if (m_margin > 0)
+        // page's shapes, which follow its break. On a page whose columns
+        // stand at their text every section takes the page's margins, and
+        // a flow of one column, measured from the page's edges, has its
+        // indents taken from them.
+        if (m_pageMargins.first > 0 || m_pageMargins.second > 0) {
+            head.insert(head.find(L"\\sectd") + 6,
+                        L"\\marglsxn" + ConvertIntToWstring(POUNDS_TO_T(m_pageMargins.first), 10) + L"\\margrsxn" +
+                            ConvertIntToWstring(POUNDS_TO_T(m_pageMargins.second), 10));
+            m_margin = flow->m_bColumnsAtText ? 0 : m_pageMargins.first;
+            m_marginRight = flow->m_bColumnsAtText ? 0 : m_pageMargins.second;
+        } else if (m_margin > 0) {
             head.insert(head.find(L"\\sectd") + 6, L"\\marglsxn" + ConvertIntToWstring(POUNDS_TO_T(m_margin), 10));
+        }
         s += head;
         firstFlow = false;
         if (flow->m_bBlank)
             s += Create().CreateEmptyLineStr(flow->m_spaceBefore, flow->m_spaceAfter,
-                                             std::max(0.0f, flow->m_leftIndent - m_margin), flow->m_rightIndent,
+                                             std::max(0.0f, flow->m_leftIndent - m_margin),
+                                             flow->m_rightIndent - m_marginRight,
                                              flow->m_firstIndent, flow->m_lineSpacing, flow->m_lineMode, false);
         else
             s += GetPdfTextBlocksStr(*flow);
@@ -489,9 +502,15 @@ void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
     if (m_pFoot == m_pHead) m_pFoot = nullptr;
     size_t frameAt = std::wstring::npos;
     if (!page.m_lstTexts.empty()) {
-        m_margin = margin;
+        std::vector<const CTextLine*> flows;
+        for (const CTextBase* base : page.m_lstTexts)
+            if (const CTextLine* flow = AsNode(base)) flows.push_back(flow);
+        m_pageMargins = PageSectionMargins(flows, m_pageWidth);
+        m_margin = m_pageMargins.first > 0 || m_pageMargins.second > 0 ? 0 : margin;
         body = GetPdfTextFlowsStr(page, known, pageNo);
         m_margin = 0;
+        m_marginRight = 0;
+        m_pageMargins = {0, 0};
         const std::wstring mark = pageNo == 1 ? L"\\sbknone" : L"\\sbkpage";
         const size_t headEnd = m_pHead != nullptr ? body.find(kPageRunOnMark) : std::wstring::npos;
         if (headEnd != std::wstring::npos) {

@@ -75,6 +75,14 @@ private:
     // indents and tab stops stand that much in. 0 but on a page whose drop
     // capital's paragraph is set whole (see DropCapMargin).
     float m_margin = 0;
+    // The right margin of the page's sections while its body is written,
+    // right indents measured from it: 0 but on a page whose flows of columns
+    // stand at their text (PageSectionMargins), while a flow of one column
+    // is written.
+    float m_marginRight = 0;
+    // The margins of every section of the page being written
+    // (PageSectionMargins).
+    std::pair<float, float> m_pageMargins{0, 0};
     int m_pageIndex = 0;
     GetStringWidthFunc m_pGetStringWidth = nullptr;
     std::unique_ptr<RTFConvert> m_pRTFConvert;

@@ -684,6 +684,8 @@ void MergeCoarser(std::vector<CSortCell>& pieces, long& rows, long& columns, CTa
                 text->m_layout = UnionBox(text->m_layout, piece.m_layout);
             }
             cell.m_pText = text.get();
+            cell.m_bCellLines = false;
+            cell.m_iAlign = -1;
             table.m_vecMergedTexts.push_back(std::move(text));
         }
         cell.m_lRow = at.first + 1;
@@ -892,6 +894,176 @@ void letsSortTextBaseRectLayout(const CTextPage& page, const std::vector<TableGe
         if (box) sortTextLineBaseRectLayout(dynamic_cast<const CTextLine*>(box->m_pText), areas, lists, store);
 }
 
+namespace {
+
+// The ruled cells by the square tiles of the page they cover, so that a
+// piece finds the cell it stands in among a few.
+class CCellTiles {
+public:
+    explicit CCellTiles(const std::vector<CLayout>& cells) : m_cells(cells) {
+        for (size_t k = 0; k < cells.size(); ++k) {
+            const CLayout& c = cells[k];
+            if (!Finite(c) || !(c.siz.sx > 0) || !(c.siz.sy > 0)) continue;
+            const long x0 = Tile(c.pos.x), x1 = Tile(Right(c)), y0 = Tile(c.pos.y), y1 = Tile(Bottom(c));
+            // A cell over more tiles than a page has is not a cell of a page.
+            if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostTiles) continue;
+            for (long y = y0; y <= y1; ++y)
+                for (long x = x0; x <= x1; ++x) m_tiles[Key(x, y)].push_back(k);
+        }
+    }
+    // The first cell (in their order) that holds the point, or cells.size().
+    size_t At(float x, float y) const {
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kFar || std::fabs(y) > kFar) return m_cells.size();
+        auto found = m_tiles.find(Key(Tile(x), Tile(y)));
+        if (found == m_tiles.end()) return m_cells.size();
+        for (size_t k : found->second) {
+            const CLayout& c = m_cells[k];
+            if (x > c.pos.x && x < Right(c) && y > c.pos.y && y < Bottom(c)) return k;
+        }
+        return m_cells.size();
+    }
+
+private:
+    static constexpr float kTile = 32.0f;
+    static constexpr float kFar = 1e7f;
+    static constexpr long kMostTiles = 1L << 20;
+    static bool Finite(const CLayout& c) {
+        return std::fabs(c.pos.x) < kFar && std::fabs(c.pos.y) < kFar && std::fabs(Right(c)) < kFar &&
+               std::fabs(Bottom(c)) < kFar;
+    }
+    static long Tile(float v) { return static_cast<long>(std::floor(v / kTile)); }
+    static long long Key(long x, long y) { return (static_cast<long long>(x) << 32) ^ (y & 0xffffffffLL); }
+    const std::vector<CLayout>& m_cells;
+    std::map<long long, std::vector<size_t>> m_tiles;
+};
+
+// A line of a piece: its child lines, or the piece itself.
+void LinesOfPiece(const CTextLine& piece, std::vector<const CTextLine*>& lines) {
+    if (piece.m_lstChildren.empty()) {
+        if (!piece.m_lstTextWords.empty()) lines.push_back(&piece);
+        return;
+    }
+    for (const CTextBase* child : piece.m_lstChildren)
+        if (const CTextLine* line = dynamic_cast<const CTextLine*>(child))
+            if (!line->m_lstTextWords.empty()) lines.push_back(line);
+}
+
+// Two pieces of lines stand on one line of the cell when they overlap by
+// more than half the lower one's height.
+bool OnOneLine(const CLayout& a, const CLayout& b) {
+    const float overlap = std::min(Bottom(a), Bottom(b)) - std::max(a.pos.y, b.pos.y);
+    return overlap > 0.5f * std::min(a.siz.sy, b.siz.sy);
+}
+
+// The text of one ruled cell from the words in it, in lines
+// by where the words stand (a line of the page may hold words set one over
+// another in the cell): words on one line left to right, the lines top to
+// bottom. Caller owns it.
+std::unique_ptr<CTextLineCopy> CellText(std::vector<CTextBase*> words, const CLayout& cell) {
+    std::stable_sort(words.begin(), words.end(), [](const CTextBase* a, const CTextBase* b) {
+        return a->m_layout.pos.y + a->m_layout.siz.sy / 2 < b->m_layout.pos.y + b->m_layout.siz.sy / 2;
+    });
+    std::vector<std::vector<CTextBase*>> rows;
+    std::vector<CLayout> boxes;
+    for (CTextBase* word : words) {
+        if (rows.empty() || !OnOneLine(boxes.back(), word->m_layout)) {
+            rows.emplace_back();
+            boxes.push_back(word->m_layout);
+        }
+        rows.back().push_back(word);
+        boxes.back() = UnionBox(boxes.back(), word->m_layout);
+    }
+    std::unique_ptr<CTextLineCopy> text(new CTextLineCopy(CTextBase::emLine));
+    text->m_layout = cell;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::stable_sort(rows[r].begin(), rows[r].end(),
+                         [](const CTextBase* a, const CTextBase* b) { return a->m_layout.pos.x < b->m_layout.pos.x; });
+        CTextLineCopy* line = text.get();
+        if (rows.size() > 1) {
+            line = new CTextLineCopy(CTextBase::emLine);
+            line->m_layout = boxes[r];
+            text->m_lstChildren.push_back(line);
+        }
+        for (CTextBase* word : rows[r]) line->m_lstTextWords.push_back(word);
+    }
+    return text;
+}
+
+// Where the words stand in their ruled cell.
+int AlignInCell(const std::vector<CTextBase*>& words, const CLayout& cell) {
+    float left = Right(cell), right = cell.pos.x;
+    for (const CTextBase* word : words) {
+        left = std::min(left, word->m_layout.pos.x);
+        right = std::max(right, Right(word->m_layout));
+    }
+    return CXlsxTextHelper::AlignmentIn(left, right, cell.pos.x, Right(cell));
+}
+
+}  // namespace
+
+void JoinRuledCells(std::vector<CSortCell>& pieces, const std::vector<CLayout>& cells, TableStore& store) {
+    if (cells.empty() || pieces.empty()) return;
+    const CCellTiles tiles(cells);
+    // Each word goes to the cell its middle stands in: a figure set right in
+    // its cell and the text set left in the next can stand closer than a
+    // word gap, one piece of the page's line across the rule.
+    std::vector<std::vector<CTextBase*>> wordsIn(cells.size());
+    std::vector<size_t> firstIn(cells.size(), pieces.size());  // the first piece with words in the cell
+    std::vector<std::vector<std::vector<CTextBase*>>> restOf(pieces.size());  // words of no cell, by line
+    std::vector<char> touched(pieces.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<const CTextLine*> lines;
+        LinesOfPiece(*pieces[i].m_pText, lines);
+        for (const CTextLine* line : lines) {
+            restOf[i].emplace_back();
+            for (CTextBase* word : line->m_lstTextWords) {
+                if (!dynamic_cast<const CTextWord*>(word)) continue;
+                const CLayout& box = word->m_layout;
+                const size_t k = tiles.At(box.pos.x + box.siz.sx / 2, box.pos.y + box.siz.sy / 2);
+                if (k == cells.size()) {
+                    restOf[i].back().push_back(word);
+                    continue;
+                }
+                wordsIn[k].push_back(word);
+                if (firstIn[k] == pieces.size()) firstIn[k] = i;
+                touched[i] = 1;
+                any = true;
+            }
+        }
+    }
+    if (!any) return;
+    std::vector<std::vector<size_t>> cellsAt(pieces.size());
+    for (size_t k = 0; k < cells.size(); ++k)
+        if (firstIn[k] < pieces.size()) cellsAt[firstIn[k]].push_back(k);
+    std::vector<CSortCell> result;
+    result.reserve(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!touched[i]) {
+            result.push_back(pieces[i]);
+            continue;
+        }
+        // What of the piece lies in no cell stays a piece of its own, line
+        // by line; a cell's one piece stands where its first word stood.
+        for (size_t l = 0; l < restOf[i].size(); ++l) {
+            if (restOf[i][l].empty()) continue;
+            CLayout line = restOf[i][l].front()->m_layout;
+            for (const CTextBase* word : restOf[i][l]) line = UnionBox(line, word->m_layout);
+            CSortCell rest(MakePiece(restOf[i][l], line, store));
+            result.push_back(rest);
+        }
+        for (size_t k : cellsAt[i]) {
+            std::unique_ptr<CTextLineCopy> text = CellText(wordsIn[k], cells[k]);
+            CSortCell cell(text.get());
+            cell.m_bCellLines = true;
+            cell.m_iAlign = AlignInCell(wordsIn[k], cells[k]);
+            result.push_back(cell);
+            store.m_vecTextLines.push_back(std::move(text));
+        }
+    }
+    pieces.swap(result);
+}
+
 void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table, TableStore* store,
                               const GridBounds& bounds) {
     if (pieces.empty()) return;
@@ -986,6 +1158,8 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table, Tab
     for (const CSortCell& piece : pieces) {
         std::unique_ptr<CShowCell> cell(new CShowCell);
         cell->m_pText = piece.m_pText;
+        cell->m_bCellLines = piece.m_bCellLines;
+        cell->m_iAlign = piece.m_iAlign;
         cell->m_startNum.m_lRow = cell->m_endNum.m_lRow = piece.m_lRow;
         cell->m_startNum.m_lCol = cell->m_endNum.m_lCol = piece.m_lCol;
         table.m_vecShowCells.push_back(std::move(cell));
@@ -1002,6 +1176,7 @@ void letsGetTablesFromTableBaseTextLayout(const CTextPage& page, const std::vect
     std::vector<std::vector<CSortCell>> lists(areas.size());
     letsSortTextBaseRectLayout(page, areas, lists, store);
     for (std::vector<CSortCell>& list : lists) {
+        JoinRuledCells(list, page.m_vecRuledCells, store);
         std::unique_ptr<CTable> table(new CTable);
         letsGetTableFormTextSort(list, *table, &store, bounds);
         tables.push_back(table.get());

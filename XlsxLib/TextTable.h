@@ -23,6 +23,12 @@ struct CSortCell {
     long m_lCol = 0;
     int m_iSortKey = 0;        // 0 orders by bottom edge, else by right edge
     int m_iSingleInRow = 1;    // 1 while alone in its row
+    // The text of one ruled cell: each of its lines starts a line of the
+    // cell's value.
+    bool m_bCellLines = false;
+    // How its text stands in the ruled cell: 0 left, 1 centred, 2 right;
+    // -1 where no rule tells.
+    int m_iAlign = -1;
 };
 
 struct CCellNum {
@@ -41,6 +47,8 @@ struct CShowCell {
     const CTextLine* m_pText = nullptr;  // not owned
     CCellNum m_startNum;
     CCellNum m_endNum;
+    bool m_bCellLines = false;  // as in CSortCell
+    int m_iAlign = -1;
 };
 
 // One row of a grid, kept sparse: a page of scattered labels makes
@@ -146,6 +154,13 @@ void sortTextLineBaseRectLayout(const nsPDFData::CTextLine* node, const std::vec
                                 std::vector<std::vector<nsPDFData::CSortCell>>& lists, TableStore& store);
 void letsSortTextBaseRectLayout(const nsPDFData::CTextPage& page, const std::vector<nsPDFData::TableGetAttr>& areas,
                                 std::vector<std::vector<nsPDFData::CSortCell>>& lists, TableStore& store);
+// The pieces that stand in one of the ruled cells (their middle inside it)
+// become one piece: the cell's lines, each of the words on one line of the
+// cell in order, as high and wide as the cell, so that the cells of one
+// grid row make one row and those of one ruled column one column. The
+// store keeps the joined pieces.
+void JoinRuledCells(std::vector<nsPDFData::CSortCell>& pieces, const std::vector<nsPDFData::CLayout>& cells,
+                    TableStore& store);
 // Rows, then columns, then the grid and its shown cells. Given a store,
 // pieces are first cut where a column's numbers meet the next column's text
 // closer than a word gap; the store keeps the cut pieces.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/GroupedNumber.h"
 #include "Common/JobStop.h"
 #include "XlsxLib/CellTextLimit.h"
 #include "XlsxLib/XlsxHelper.h"
@@ -111,6 +112,20 @@ std::wstring letsGetNullPaString(float size, int lineFeeds, const CTextLine& lin
            std::wstring(static_cast<size_t>(std::max(0, lineFeeds)), L'\n') + L"</t>\n\t\t</r>";
 }
 
+std::wstring letsGetCellLinesRuns(const XlsxSetting& setting, const CTextLine& text) {
+    std::wstring runs;
+    bool later = false;
+    ForEachCellLine(text, 0, [&](const CTextLine& line, bool, int) {
+        if (later) {
+            const CTextWord* first = FirstWord(line);
+            runs += letsGetNullPaString(first ? first->m_font.m_size : 10, 1, line);
+        }
+        runs += letsGetNormalPaString(setting, line, false);
+        later = true;
+    });
+    return runs;
+}
+
 std::wstring letsGetSiRuns(const XlsxSetting& setting, float top, const CTextLine& text) {
     std::wstring runs;
     ForEachCellLine(text, top, [&](const CTextLine& line, bool later, int lineFeeds) {
@@ -150,7 +165,12 @@ std::wstring letsGetCsvNormalPaString(const CTextLine& line, bool continues) {
 
 std::wstring letsGetCellCsvText(float top, const CShowCell& cell) {
     std::wstring text;
-    if (cell.m_pText)
+    if (cell.m_pText && cell.m_bCellLines)
+        ForEachCellLine(*cell.m_pText, top, [&](const CTextLine& line, bool later, int) {
+            if (later) text += L'\n';
+            text += letsGetCsvNormalPaString(line, false);
+        });
+    else if (cell.m_pText)
         ForEachCellLine(*cell.m_pText, top, [&](const CTextLine& line, bool later, int lineFeeds) {
             if (lineFeeds >= 1) text += L'\n';
             text += letsGetCsvNormalPaString(line, later && lineFeeds < 1);
@@ -178,6 +198,7 @@ void XlsxGenerator::letsInitialConvert(int pageCount, EFileType fileType, ExcelC
     m_wstrOutputPath = outPath;
     m_lStringCount = 0;
     m_bDefaultFormatUsed = false;
+    m_formats.clear();
     m_vecSheets.clear();
     m_wstrResourceDir = resourceRoot;
     m_bOk = true;
@@ -233,6 +254,12 @@ void XlsxGenerator::writePage(const CTextPage& page, int pageNo) {
     m_bAllInOneWritten = true;
 }
 
+int XlsxGenerator::FormatIndex(const CellFormat& format) {
+    auto found = std::find(m_formats.begin(), m_formats.end(), format);
+    if (found == m_formats.end()) found = m_formats.insert(m_formats.end(), format);
+    return 3 + static_cast<int>(found - m_formats.begin());
+}
+
 bool XlsxGenerator::WriteSheet(const ResolvedTable& table, int sheetNo) {
     if (m_wstrPackageDir.empty()) return false;
     CTextSpool part;
@@ -250,6 +277,25 @@ bool XlsxGenerator::WriteSheet(const ResolvedTable& table, int sheetNo) {
     return ok;
 }
 
+namespace {
+
+// The decimal mark of the table's one-word cells.
+wchar_t DecimalMark(const CTable& table) {
+    std::vector<std::wstring> numbers;
+    for (const std::unique_ptr<CShowCell>& cell : table.m_vecShowCells) {
+        if (!cell->m_pText || cell->m_pText->m_lstTextWords.size() != 1) continue;
+        if (const CTextWord* word = dynamic_cast<const CTextWord*>(cell->m_pText->m_lstTextWords.front()))
+            numbers.push_back(word->m_text);
+    }
+    return nsGroupedNumber::DecimalMarkOf(numbers);
+}
+
+// The number format of a grouped number: the built-in "#,##0" and
+// "#,##0.00", else one of the job's own, numbered by its decimals.
+int NumFmtId(int decimals) { return decimals == 0 ? 3 : decimals == 2 ? 4 : 164 + decimals; }
+
+}  // namespace
+
 ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool sheet) {
     ResolvedTable resolved;
     resolved.m_columns = table.m_vecColPos.size() >= 1 ? table.m_vecColPos.size() - 1 : 0;
@@ -257,6 +303,7 @@ ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool shee
     // A sheet without text writes no cell: its shared strings are not made.
     if (!resolved.m_bAnyText || resolved.m_columns < 1) return resolved;
     resolved.m_rows.reserve(table.m_vecGrid.size());
+    const wchar_t decimalMark = sheet ? DecimalMark(table) : L'.';
     for (size_t r = 0; r < table.m_vecGrid.size(); ++r) {
         const CGridRow& row = table.m_vecGrid[r];
         resolved.m_rows.emplace_back();
@@ -284,19 +331,36 @@ ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool shee
             }
             if (grid.m_bCovered) continue;
             m_bDefaultFormatUsed = true;
-            // Only a text node of exactly one word can be a number.
+            // Only a text node of exactly one word can be a number. One
+            // written with grouping separators keeps them as its format.
+            int decimals = -1;
             if (shown.m_pText->m_lstTextWords.size() == 1) {
                 if (CTextWord* word = dynamic_cast<CTextWord*>(shown.m_pText->m_lstTextWords.front())) {
                     if (CXlsxTextHelper::isFloathString(word->m_text)) {
                         cell.m_bNumber = true;
                         cell.m_value = word->m_text;
+                    } else if (nsGroupedNumber::IsGroupedNumber(word->m_text, decimalMark, cell.m_value, decimals)) {
+                        cell.m_bNumber = true;
                     }
                 }
             }
             const float top = ownPositions ? shown.m_pText->m_layout.pos.y
                                            : (table.m_vecRowPos.size() > r ? table.m_vecRowPos[r] : 0);
-            const std::vector<std::wstring> pieces =
-                nsXlsxCellText::SplitRuns(SharedTextGenerator::letsGetSiRuns(m_setting, top, *shown.m_pText));
+            // The lines of a ruled cell each start a line of its value, which
+            // wraps as the cell did.
+            const bool lines = shown.m_bCellLines && !shown.m_pText->m_lstChildren.empty();
+            if (lines || decimals >= 0) {
+                CellFormat format;
+                format.m_bWrap = lines;
+                format.m_iDecimals = decimals;
+                // A figure stands right where no rule tells otherwise.
+                if (decimals >= 0) format.m_iHorizontal = shown.m_iAlign >= 0 ? shown.m_iAlign : 2;
+                cell.m_iStyle = FormatIndex(format);
+                cell.m_bWrap = lines;
+            }
+            const std::vector<std::wstring> pieces = nsXlsxCellText::SplitRuns(
+                shown.m_bCellLines ? SharedTextGenerator::letsGetCellLinesRuns(m_setting, *shown.m_pText)
+                                   : SharedTextGenerator::letsGetSiRuns(m_setting, top, *shown.m_pText));
             m_sharedStrings.Append(SharedTextGenerator::letsGetSiItem(m_lStringCount, pieces.front()));
             if (pieces.size() > 1) cell.m_bNumber = false;
             if (!cell.m_bNumber) cell.m_value = Int(m_lStringCount - 1);
@@ -308,6 +372,7 @@ ResolvedTable XlsxGenerator::Resolve(CTable& table, bool ownPositions, bool shee
                 rest.m_lShowIndex = cell.m_lShowIndex;
                 rest.m_fWidth = cell.m_fWidth;
                 rest.m_fHeight = cell.m_fHeight;
+                rest.m_iStyle = cell.m_iStyle;
                 m_sharedStrings.Append(SharedTextGenerator::letsGetSiItem(m_lStringCount, pieces[k]));
                 rest.m_value = Int(m_lStringCount - 1);
             }
@@ -413,12 +478,16 @@ void XlsxGenerator::AppendSheetXml(const ResolvedTable& table, std::wstring& tex
         text += L"\n\t</cols>\n\t<sheetData>";
         for (int r = 0; r < rows; ++r) {
             const ResolvedRow& row = table.m_rows[static_cast<size_t>(r)];
-            float tallest = 0;
+            float tallest = 0, wrapped = 0;
             for (const auto& place : row.m_cells) {
                 const ResolvedCell& cell = place.second;
                 if (!cell.m_bCovered && cell.m_lShowIndex >= 1) tallest = std::max(tallest, cell.m_fHeight);
+                if (!cell.m_bCovered && cell.m_lShowIndex >= 1 && cell.m_bWrap)
+                    wrapped = std::max(wrapped, cell.m_fHeight);
             }
-            const float height = std::min(27.0f, std::max(13.5f, tallest));
+            // A row of wrapped lines is as tall as they stood, up to the
+            // tallest row a sheet takes.
+            const float height = std::max(std::min(27.0f, std::max(13.5f, tallest)), std::min(409.0f, wrapped));
             text += L"\n\t\t<row r=\"";
             AppendLongToWstring(r + 1, 10, text);
             text += L"\" spans=\"1:";
@@ -436,7 +505,9 @@ void XlsxGenerator::AppendSheetXml(const ResolvedTable& table, std::wstring& tex
                 } else if (cell.m_lShowIndex < 1) {
                     text += L"\" s=\"0\"/>";
                 } else {
-                    text += cell.m_bNumber ? L"\" s=\"2\">\n\t\t\t\t<v>" : L"\" s=\"2\" t=\"s\">\n\t\t\t\t<v>";
+                    text += L"\" s=\"";
+                    AppendLongToWstring(cell.m_iStyle, 10, text);
+                    text += cell.m_bNumber ? L"\">\n\t\t\t\t<v>" : L"\" t=\"s\">\n\t\t\t\t<v>";
                     text += cell.m_value;
                     text += L"</v>\n\t\t\t</c>";
                 }
@@ -569,12 +640,28 @@ std::wstring XlsxGenerator::WorkBookXml() const {
     return text + L"\n\t</sheets>\n\t<calcPr calcId=\"125725\"/>\n</workbook>";
 }
 
+std::wstring XlsxGenerator::NumFmtsXml() const {
+    // The job's own number formats, by their numbers.
+    std::vector<int> own;
+    if (m_bDefaultFormatUsed)
+        for (const CellFormat& format : m_formats)
+            if (format.m_iDecimals >= 0 && NumFmtId(format.m_iDecimals) >= 164) own.push_back(format.m_iDecimals);
+    std::sort(own.begin(), own.end());
+    own.erase(std::unique(own.begin(), own.end()), own.end());
+    if (own.empty()) return std::wstring();
+    std::wstring text = L"\n\t<numFmts count=\"" + Int(static_cast<long>(own.size())) + L"\">";
+    for (int decimals : own)
+        text += L"\n\t\t<numFmt numFmtId=\"" + Int(NumFmtId(decimals)) + L"\" formatCode=\"" +
+                nsGroupedNumber::GroupedFormatCode(decimals) + L"\"/>";
+    return text + L"\n\t</numFmts>";
+}
+
 std::wstring XlsxGenerator::StylesXml() const {
     // Every rebuilt cell has the default format: no fill, four thin black
     // sides, left and top aligned; it is cell style 2 once a text cell uses it.
     std::wstring text = std::wstring(kDeclaration) +
-                        L"\n<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                        L"\n\t<fonts count=\"1\">\n\t\t<font>\n\t\t\t<sz val=\"10\"/>\n\t\t\t<name val=\"Verdana\"/>"
+                        L"\n<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+                        NumFmtsXml() + L"\n\t<fonts count=\"1\">\n\t\t<font>\n\t\t\t<sz val=\"10\"/>\n\t\t\t<name val=\"Verdana\"/>"
                         L"\n\t\t</font>\n\t</fonts>\n\t<fills count=\"2\">"
                         L"\n\t\t<fill><patternFill patternType=\"none\"/></fill>"
                         L"\n\t\t<fill><patternFill patternType=\"gray125\"/></fill>\n\t</fills>\n\t<borders count=\"2\">"
@@ -588,13 +675,25 @@ std::wstring XlsxGenerator::StylesXml() const {
                         L"\n\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"0\" "
                         L"applyFill=\"0\" applyBorder=\"0\" applyAlignment=\"0\" applyProtection=\"0\"><alignment "
                         L"vertical=\"top\"/><protection locked=\"0\"/></xf>\n\t</cellStyleXfs>\n\t<cellXfs count=\"" +
-                        Int(m_bDefaultFormatUsed ? 3 : 2) +
+                        Int(m_bDefaultFormatUsed ? 3 + static_cast<long>(m_formats.size()) : 2) +
                         L"\">\n\t\t<xf fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\">\n\t\t\t<alignment "
                         L"vertical=\"center\" />\n\t\t</xf>\n\t\t<xf fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\">"
                         L"\n\t\t\t<alignment vertical=\"center\" />\n\t\t</xf>";
     if (m_bDefaultFormatUsed)
         text += L"\n\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"1\" "
                 L"applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\"/></xf>";
+    if (m_bDefaultFormatUsed)
+        for (const CellFormat& format : m_formats) {
+            text += L"\n\t\t<xf numFmtId=\"";
+            text += Int(format.m_iDecimals >= 0 ? NumFmtId(format.m_iDecimals) : 0);
+            text += format.m_iDecimals >= 0 ? L"\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyNumberFormat=\"1\" "
+                                            : L"\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" ";
+            text += L"applyBorder=\"1\" applyAlignment=\"1\"><alignment horizontal=\"";
+            text += format.m_iHorizontal == 2 ? L"right" : format.m_iHorizontal == 1 ? L"center" : L"left";
+            text += L"\" vertical=\"top\"";
+            if (format.m_bWrap) text += L" wrapText=\"1\"";
+            text += L"/></xf>";
+        }
     // The named style "Normal" over cell style format 0: readers that build
     // cells from named styles (openpyxl) otherwise warn and make their own.
     return text + L"\n\t</cellXfs>\n\t<cellStyles count=\"1\">\n\t\t<cellStyle name=\"Normal\" xfId=\"0\" "

@@ -2,8 +2,10 @@
 // Excel and CSV output whose cells are rebuilt from where the text stands on
 // each page (the default method). Each page becomes a sheet ("Page1"...) or
 // a CSV file ("Page1.csv"...), or all pages are stacked into one ("Sheet1",
-// "sheet.csv"). The parts are indented; every text cell has the one default
-// format and no cell spans rows or columns.
+// "sheet.csv"). The parts are indented and no cell spans rows or columns;
+// a text cell has the one default format, but for the lines of a ruled
+// cell, which wrap, and numbers written with grouping separators, which
+// keep them as their number format.
 
 #include <string>
 #include <utility>
@@ -40,6 +42,9 @@ std::wstring letsGetSiItem(long& count, const std::wstring& runs);
 std::wstring letsGetNormalPaString(const XlsxSetting& setting, const nsPDFData::CTextLine& line, bool continues);
 std::wstring letsGetWordString(const XlsxSetting& setting, const nsPDFData::CTextWord& word, int blanks);
 std::wstring letsGetNullPaString(float size, int lineFeeds, const nsPDFData::CTextLine& line);
+// The runs of the lines of one ruled cell: each line after the first starts
+// with a line break.
+std::wstring letsGetCellLinesRuns(const XlsxSetting& setting, const nsPDFData::CTextLine& text);
 std::wstring letsGetCsvNormalPaString(const nsPDFData::CTextLine& line, bool continues);
 std::wstring letsGetCsvWordString(const nsPDFData::CTextWord& word);
 // One quoted CSV field, quotes doubled; its lines joined as in the item.
@@ -55,6 +60,8 @@ struct ResolvedCell {
     float m_fHeight = 0;
     std::wstring m_value;    // the number or shared-string index; the CSV field
     bool m_bNumber = false;
+    int m_iStyle = 2;        // the cell format of a cell with text
+    bool m_bWrap = false;    // its lines wrap: the row is as tall as its text
 };
 // A row keeps only its cells that hold something, as the grid does: of the
 // positions not kept, those before m_plain hold no text, later ones (up to
@@ -127,11 +134,27 @@ public:
     std::wstring WorkBookXmlRel() const;
     std::wstring WorkBookXml() const;
     std::wstring StylesXml() const;
+    std::wstring NumFmtsXml() const;
     // The whole part; the job itself writes it from its spool.
     std::wstring SharedStringsXml();
     const XlsxSetting& Setting() const { return m_setting; }
     XlsxSetting& Setting() { return m_setting; }
     long StringCount() const { return m_lStringCount; }
+
+    // The cell formats past the default one, each as its cellXfs index
+    // (from 3 on), in the order first used.
+    // A text cell is set left; a grouped number has its number format
+    // (its decimals, -1 for none) and stands as it stood in the PDF (0 left,
+    // 1 centred, 2 right).
+    struct CellFormat {
+        bool m_bWrap = false;
+        int m_iDecimals = -1;
+        int m_iHorizontal = 0;
+        bool operator==(const CellFormat& other) const {
+            return m_bWrap == other.m_bWrap && m_iDecimals == other.m_iDecimals && m_iHorizontal == other.m_iHorizontal;
+        }
+    };
+    int FormatIndex(const CellFormat& format);
 
 private:
     bool WriteSheet(const ResolvedTable& table, int sheetNo);
@@ -148,6 +171,7 @@ private:
     int m_iPageCount = 0;
     long m_lStringCount = 0;
     bool m_bDefaultFormatUsed = false;  // some text cell uses cell style 2
+    std::vector<CellFormat> m_formats;  // cell styles 3 on
     ResolvedTable m_stacked;  // all pages in one sheet: the pages so far, stacked
     std::vector<std::pair<int, int>> m_vecSheets;
     bool m_bOk = true;

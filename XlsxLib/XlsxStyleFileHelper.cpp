@@ -1,6 +1,9 @@
 #include "XlsxLib/XlsxStyleFileHelper.h"
 
+#include <algorithm>
+
 #include "Common/CommonFunction.h"
+#include "Common/GroupedNumber.h"
 
 using namespace nsPDFData;
 
@@ -91,11 +94,12 @@ void CXlsxStyleFileHelper::SetBorderInfoWStr(CUnitCellBorderAttributes border, i
 }
 
 void CXlsxStyleFileHelper::SetCellXfsNodeInfoWStr(int& index, int borderId, int fillId, const std::wstring& vertical,
-                                                  const std::wstring& horizontal, bool wrap, int fontId) {
+                                                  const std::wstring& horizontal, bool wrap, int fontId, int numFmtId) {
     for (size_t i = 0; i < m_vecCellXfsInfo.size(); ++i) {
         const CellXfsInfo& info = m_vecCellXfsInfo[i];
         if (info.m_iBorderId == borderId && info.m_iFillId == fillId && info.m_wstrVertical == vertical &&
-            info.m_wstrHorizontal == horizontal && info.m_bWrapText == wrap && info.m_iFontId == fontId) {
+            info.m_wstrHorizontal == horizontal && info.m_bWrapText == wrap && info.m_iFontId == fontId &&
+            info.m_iNumFmtId == numFmtId) {
             index = static_cast<int>(i);
             return;
         }
@@ -107,9 +111,18 @@ void CXlsxStyleFileHelper::SetCellXfsNodeInfoWStr(int& index, int borderId, int 
     info.m_wstrHorizontal = horizontal;
     info.m_bWrapText = wrap;
     info.m_iFontId = fontId;
+    info.m_iNumFmtId = numFmtId;
     m_vecCellXfsInfo.push_back(info);
     m_wstrCellXfs += CreateCellXfsNodeWstr(info);
     index = static_cast<int>(m_vecCellXfsInfo.size() - 1);
+}
+
+int CXlsxStyleFileHelper::GroupedNumFmtId(int decimals) {
+    if (decimals == 0) return 3;
+    if (decimals == 2) return 4;
+    auto at = std::find(m_vecOwnFormats.begin(), m_vecOwnFormats.end(), decimals);
+    if (at == m_vecOwnFormats.end()) at = m_vecOwnFormats.insert(m_vecOwnFormats.end(), decimals);
+    return 164 + static_cast<int>(at - m_vecOwnFormats.begin());
 }
 
 std::wstring CXlsxStyleFileHelper::GetStyleFillDataWStr() const {
@@ -118,7 +131,11 @@ std::wstring CXlsxStyleFileHelper::GetStyleFillDataWStr() const {
         m_xml.CombineWStr(node, items, L"</");
         return node;
     };
-    return list(L"fonts", m_vecFonts.size(), m_wstrFonts) + list(L"fills", m_vecFillColors.size(), m_wstrFills) +
+    std::wstring own;
+    for (size_t k = 0; k < m_vecOwnFormats.size(); ++k)
+        own += L"<numFmt numFmtId=\"" + Int(164 + static_cast<long>(k)) + L"\" formatCode=\"" +
+               nsGroupedNumber::GroupedFormatCode(m_vecOwnFormats[k]) + L"\"/>";
+    return (own.empty() ? std::wstring() : list(L"numFmts", m_vecOwnFormats.size(), own)) + list(L"fonts", m_vecFonts.size(), m_wstrFonts) + list(L"fills", m_vecFillColors.size(), m_wstrFills) +
            list(L"borders", m_vecBorderAttributes.size(), m_wstrBorders) + GetCellStyleXfsDefaultNodeWStr() +
            list(L"cellXfs", m_vecCellXfsInfo.size(), m_wstrCellXfs);
 }
@@ -178,10 +195,12 @@ std::wstring CXlsxStyleFileHelper::CreateBorderNodeWStr(const CUnitCellBorderAtt
 }
 
 std::wstring CXlsxStyleFileHelper::CreateCellXfsNodeWstr(const CellXfsInfo& info) const {
-    std::wstring attributes = m_xml.CreateAttriWStr(L"fontId", Int(info.m_iFontId)) +
+    std::wstring attributes = info.m_iNumFmtId != 0 ? m_xml.CreateAttriWStr(L"numFmtId", Int(info.m_iNumFmtId)) : L"";
+    attributes += m_xml.CreateAttriWStr(L"fontId", Int(info.m_iFontId)) +
                               m_xml.CreateAttriWStr(L"fillId", Int(info.m_iFillId)) +
                               m_xml.CreateAttriWStr(L"borderId", Int(info.m_iBorderId)) +
                               m_xml.CreateAttriWStr(L"xfId", L"0");
+    if (info.m_iNumFmtId != 0) attributes += m_xml.CreateAttriWStr(L"applyNumberFormat", L"1");
     if (info.m_iBorderId != 0) attributes += m_xml.CreateAttriWStr(L"applyBorder", L"1");
     if (static_cast<unsigned>(info.m_iFillId) >= 2) attributes += m_xml.CreateAttriWStr(L"applyFill", L"1");
     attributes += m_xml.CreateAttriWStr(L"applyAlignment", L"1");

@@ -18,6 +18,7 @@ struct CellXfsInfo {
     std::wstring m_wstrHorizontal;
     bool m_bWrapText = false;
     int m_iFontId = 0;
+    int m_iNumFmtId = 0;  // general; 3 "#,##0", 4 "#,##0.00", 164 on the job's own
 };
 
 class CXlsxStyleFileHelper {
@@ -33,8 +34,12 @@ public:
     void SetFillElementsWStr(nsPDFData::CUnitCellFillAttributes fill, int& index);
     void SetBorderInfoWStr(nsPDFData::CUnitCellBorderAttributes border, int& index);
     void SetCellXfsNodeInfoWStr(int& index, int borderId, int fillId, const std::wstring& vertical,
-                                const std::wstring& horizontal, bool wrap, int fontId);
-    // fonts, fills, borders, cellStyleXfs, cellXfs.
+                                const std::wstring& horizontal, bool wrap, int fontId, int numFmtId = 0);
+    // The number format of a number written with grouping separators and so
+    // many decimals: a built-in one, or one of the workbook's own.
+    int GroupedNumFmtId(int decimals);
+    // numFmts (when the workbook has its own), fonts, fills, borders,
+    // cellStyleXfs, cellXfs.
     std::wstring GetStyleFillDataWStr() const;
     int GetCellXfsCount() const { return static_cast<int>(m_vecCellXfsInfo.size()); }
 
@@ -60,4 +65,5 @@ private:
     // Name and size, then "b", "i", "bi" or nothing.
     std::vector<std::pair<std::wstring, std::wstring>> m_vecFonts;
     std::wstring m_wstrFonts;
+    std::vector<int> m_vecOwnFormats;  // the decimals of the workbook's own number formats, by number
 };

@@ -135,3 +135,14 @@ bool CXlsxTextHelper::isFloathString(std::wstring& text) {
     text = std::move(normal);
     return true;
 }
+
+int CXlsxTextHelper::AlignmentIn(float left, float right, float cellLeft, float cellRight) {
+    // The most a sheet pads a cell's text on either side (2 to 3 points).
+    constexpr float kCellPadding = 3.0f;
+    if (!(right > left)) return -1;
+    const float before = left - cellLeft, after = cellRight - right;
+    if (!(before + after > kCellPadding * 2)) return -1;
+    // Centred when the two gaps differ by less than a fifth of them.
+    if (std::fabs(before - after) < 0.2f * (before + after)) return 1;
+    return before < after ? 0 : 2;
+}

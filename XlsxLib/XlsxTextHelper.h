@@ -59,6 +59,10 @@ public:
     // normal form ("+7" 7, ".5" 0.5, "-.25" -0.25).
     static bool isFloathString(std::wstring& text);
 
+    // How a text from left to right stands in a cell from cellLeft to
+    // cellRight: 0 left, 1 centred, 2 right; -1 when it fills the cell but
+    // for the padding a sheet gives it, which tells nothing.
+    static int AlignmentIn(float left, float right, float cellLeft, float cellRight);
     // A run's size: the word's size truncated, kept to what Office accepts.
     static int RunSize(float size);
 

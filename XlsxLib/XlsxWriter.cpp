@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Common/CommonFunction.h"
+#include "Common/GroupedNumber.h"
 #include "Common/JobStop.h"
 #include "XlsxLib/CellTextLimit.h"
 #include "XlsxLib/SheetText.h"
@@ -51,9 +52,9 @@ void CXlsxTableHelper::SetRowInfoInVec(const std::vector<float>& rowPos) {
 
 void CXlsxTableHelper::SetLogicCellInVec(const CLogicUnitCell* cell, int columns, int sharedIndex, bool merged,
                                          bool wrap, int fontIndex, const std::wstring& alignment, bool retainAttr,
-                                         bool number, const std::wstring& numberText) {
+                                         bool number, const std::wstring& numberText, int numFmtId) {
     if (cell->m_lastRow < cell->m_firstRow) return;
-    const int style = GetLogicCellStyleIndex(cell, wrap, fontIndex, alignment, retainAttr);
+    const int style = GetLogicCellStyleIndex(cell, wrap, fontIndex, alignment, retainAttr, numFmtId);
     for (int r = cell->m_firstRow; r <= cell->m_lastRow; ++r) {
         for (int col = cell->m_firstCol; col <= cell->m_lastCol; ++col) {
             const bool topLeft = r == cell->m_firstRow && col == cell->m_firstCol;
@@ -66,14 +67,14 @@ void CXlsxTableHelper::SetLogicCellInVec(const CLogicUnitCell* cell, int columns
 }
 
 int CXlsxTableHelper::GetLogicCellStyleIndex(const CLogicUnitCell* cell, bool wrap, int fontIndex,
-                                             const std::wstring& alignment, bool retainAttr) {
+                                             const std::wstring& alignment, bool retainAttr, int numFmtId) {
     int border = 1, fill = 0;
     if (retainAttr) {
         m_pStyleFileHelper->SetBorderInfoWStr(cell->m_border, border);
         m_pStyleFileHelper->SetFillElementsWStr(cell->m_fill, fill);
     }
     int index = 0;
-    m_pStyleFileHelper->SetCellXfsNodeInfoWStr(index, border, fill, L"center", alignment, wrap, fontIndex);
+    m_pStyleFileHelper->SetCellXfsNodeInfoWStr(index, border, fill, L"center", alignment, wrap, fontIndex, numFmtId);
     return index;
 }
 
@@ -118,6 +119,24 @@ float CXlsxTableHelper::GetColumnWid(bool merged, int first, int last, const std
     return sum;
 }
 
+namespace {
+
+// The decimal mark of the table's cells that hold one word.
+wchar_t DecimalMarkOfTable(const CLogicTable& table, const CSheetText* sheetText) {
+    std::vector<std::wstring> numbers;
+    for (const CLogicUnitCell* cell : table.m_vecCells) {
+        const CTextLine* content = sheetText ? sheetText->CellContent(cell) : dynamic_cast<const CTextLine*>(cell->m_pContent);
+        if (!content || content->m_lstChildren.size() != 1) continue;
+        const CTextLine* line = dynamic_cast<const CTextLine*>(content->m_lstChildren.front());
+        if (!line || line->m_lstTextWords.size() != 1) continue;
+        if (const CTextWord* word = dynamic_cast<const CTextWord*>(line->m_lstTextWords.front()))
+            numbers.push_back(word->m_text);
+    }
+    return nsGroupedNumber::DecimalMarkOf(numbers);
+}
+
+}  // namespace
+
 // --- Worksheet builder ----------------------------------------------------------------
 
 CXlsxWriter::CXlsxWriter(int pageCount, const std::wstring& tempDir, const std::wstring& resourceDir,
@@ -151,6 +170,7 @@ void CXlsxWriter::WritePage(const CTextPage& page, int pageNo) {
         if (const CTextLine* flowLine = dynamic_cast<const CTextLine*>(flow)) GetPdfBlocks(flowLine);
         m_vecNumberIndexes.clear();
         m_vecNumberWords.clear();
+        m_vecNumberDecimals.clear();
     }
     m_pSheetText = nullptr;
     if (m_bOneSheetPerPage) {
@@ -219,8 +239,15 @@ std::wstring CXlsxWriter::GetPdfLines(const CTextLine* block, bool inCell, int& 
                 ++m_nSharedStringCount;
                 const std::wstring row = m_sheetCreate.CreateRowInfoWStr(m_nRowCount + 1, 1, m_fRowHeight);
                 std::wstring numberText;
-                const bool number = pieces.size() == 1 && IsCurWordIsNumber(m_nSharedStringCount - 1, numberText);
-                const std::wstring cell = m_sheetCreate.CreateColInfoWStr(m_nRowCount + 1, 1, style,
+                int decimals = -1;
+                const bool number =
+                    pieces.size() == 1 && IsCurWordIsNumber(m_nSharedStringCount - 1, numberText, &decimals);
+                // A figure with grouping separators keeps them as its format.
+                int cellStyle = style;
+                if (number && decimals >= 0)
+                    m_pStyleFileHelper->SetCellXfsNodeInfoWStr(cellStyle, 0, 0, L"center", L"right", false, fontIndex,
+                                                               m_pStyleFileHelper->GroupedNumFmtId(decimals));
+                const std::wstring cell = m_sheetCreate.CreateColInfoWStr(m_nRowCount + 1, 1, cellStyle,
                                                                           m_nSharedStringCount - 1, number, numberText);
                 m_strSheetData += m_sheetCreate.GetRowAndColInfoWStr(row, cell);
                 ++m_nRowCount;
@@ -256,8 +283,13 @@ std::wstring CXlsxWriter::GetPdfWords(const CTextLine* line, std::list<CTextBase
         const bool last = std::next(wit) == line->m_lstTextWords.end();
         const bool spaceFlag = first && inCell && continuation && !m_bCellLineBreak;
         // The number test may put the word's own text into its normal form.
+        std::wstring grouped;
+        int decimals = -1;
         if (numberAllowed && IsCanSetNumberWord(line) && CXlsxTextHelper::isFloathString(word->m_text))
             SetNumberWordsToVector(m_nSharedStringCount, word->m_text);
+        else if (numberAllowed && IsCanSetNumberWord(line) &&
+                 nsGroupedNumber::IsGroupedNumber(word->m_text, m_cDecimalMark, grouped, decimals))
+            SetNumberWordsToVector(m_nSharedStringCount, grouped, decimals);
         float gap = 0;
         result += m_pTextHelper->GetTextWordsStr(word, previous, x, spaceFlag, gap, m_bRetainAttr, first, breakAfter,
                                                  last);
@@ -297,6 +329,7 @@ void CXlsxWriter::GetLogicTable(const CLogicTable* table) {
     CXlsxTableHelper::SetColMaxWidthInVec(m_vecColWidths, table->m_vecColPos);
     m_pTableHelper->SetRowInfoInVec(table->m_vecRowPos);
     const std::wstring alignment = m_nCellAlignment == 2 ? L"center" : m_nCellAlignment == 1 ? L"left" : L"right";
+    m_cDecimalMark = DecimalMarkOfTable(*table, m_pSheetText);
     // The text of cells longer than a cell holds, past their first piece:
     // it goes on below the table, in the cell's column, so that the grid
     // keeps its rows. (column, style, piece)
@@ -344,11 +377,24 @@ void CXlsxWriter::GetLogicTable(const CLogicTable* table) {
             }
         }
         std::wstring numberText;
-        const bool number = !cut && IsCurWordIsNumber(sharedIndex, numberText);
-        m_pTableHelper->SetLogicCellInVec(cell, columns, sharedIndex, merged, wrap, fontIndex, alignment, m_bRetainAttr,
-                                          number, numberText);
+        int decimals = -1;
+        const bool number = !cut && IsCurWordIsNumber(sharedIndex, numberText, &decimals);
+        // A figure with grouping separators keeps them as its number format
+        // and stands in its cell as it stood on the page.
+        int numFmtId = 0;
+        std::wstring cellAlignment = alignment;
+        if (number && decimals >= 0 && content) {
+            numFmtId = m_pStyleFileHelper->GroupedNumFmtId(decimals);
+            const int side = CXlsxTextHelper::AlignmentIn(content->m_layout.pos.x, Right(content->m_layout),
+                                                          table->m_vecColPos[cell->m_firstCol - 1],
+                                                          table->m_vecColPos[cell->m_lastCol]);
+            cellAlignment = side == 0 ? L"left" : side == 1 ? L"center" : L"right";
+        }
+        m_pTableHelper->SetLogicCellInVec(cell, columns, sharedIndex, merged, wrap, fontIndex, cellAlignment,
+                                          m_bRetainAttr, number, numberText, numFmtId);
         m_fCellTextWidth = 0;
     }
+    m_cDecimalMark = L'.';
     m_nRowCount += rows;
     m_strSheetData += m_pTableHelper->GetTableInfoWStr(columns);
     m_pTableHelper.reset();
@@ -387,16 +433,18 @@ std::wstring CXlsxWriter::GetCurrentWorkSheetXmlStr() const { return m_sheetCrea
 
 bool CXlsxWriter::IsCanSetNumberWord(const CTextLine* line) { return line->m_lstTextWords.size() == 1; }
 
-void CXlsxWriter::SetNumberWordsToVector(int index, const std::wstring& text) {
+void CXlsxWriter::SetNumberWordsToVector(int index, const std::wstring& text, int decimals) {
     m_vecNumberIndexes.push_back(index);
     m_vecNumberWords.push_back(text);
+    m_vecNumberDecimals.push_back(decimals);
 }
 
-bool CXlsxWriter::IsCurWordIsNumber(int index, std::wstring& text) const {
+bool CXlsxWriter::IsCurWordIsNumber(int index, std::wstring& text, int* decimals) const {
     if (m_vecNumberIndexes.empty() || index == -1) return false;
     for (size_t i = 0; i < m_vecNumberIndexes.size(); ++i) {
         if (m_vecNumberIndexes[i] == index) {
             text = m_vecNumberWords[i];
+            if (decimals) *decimals = m_vecNumberDecimals[i];
             return true;
         }
     }

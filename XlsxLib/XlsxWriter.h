@@ -28,9 +28,9 @@ public:
     void SetRowInfoInVec(const std::vector<float>& rowPos);
     void SetLogicCellInVec(const nsPDFData::CLogicUnitCell* cell, int columns, int sharedIndex, bool merged, bool wrap,
                            int fontIndex, const std::wstring& alignment, bool retainAttr, bool number,
-                           const std::wstring& numberText);
+                           const std::wstring& numberText, int numFmtId = 0);
     int GetLogicCellStyleIndex(const nsPDFData::CLogicUnitCell* cell, bool wrap, int fontIndex,
-                               const std::wstring& alignment, bool retainAttr);
+                               const std::wstring& alignment, bool retainAttr, int numFmtId = 0);
     std::wstring GetMergeInfoWStr(bool merged, int firstCol, int lastCol, int firstRow, int lastRow) const;
     std::wstring GetTableInfoWStr(int columns) const;
     // The sheet's widths become, column by column, the widest so far.
@@ -84,8 +84,10 @@ private:
                              const nsPDFData::CTextLine* block, bool inCell, bool continuation, int& fontIndex,
                              float startX, bool breakAfter);
     static bool IsCanSetNumberWord(const nsPDFData::CTextLine* line);
-    void SetNumberWordsToVector(int index, const std::wstring& text);
-    bool IsCurWordIsNumber(int index, std::wstring& text) const;
+    // decimals: of a number written with grouping separators; -1 for any
+    // other number.
+    void SetNumberWordsToVector(int index, const std::wstring& text, int decimals = -1);
+    bool IsCurWordIsNumber(int index, std::wstring& text, int* decimals = nullptr) const;
     std::wstring SpacerRow() const;
     void WriteSheet(int sheetNo);
     void ResetSheet();
@@ -118,6 +120,8 @@ private:
     std::vector<XlsxHyperLink> m_vecHyperLinks;
     std::vector<int> m_vecNumberIndexes;
     std::vector<std::wstring> m_vecNumberWords;
+    std::vector<int> m_vecNumberDecimals;
+    wchar_t m_cDecimalMark = L'.';  // of the table being written
     // Failure bookkeeping: the finish reports any failed step.
     bool m_bOk = true;
     int m_nLongCells = 0;

@@ -31,6 +31,14 @@ bool Finish(ConvertModule::TargetObj& job, ConvertModule* module) {
 
 void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_xlsxGenerator.abandon(); }
 
+// The sheets' layout, with the page's ruled cells recorded: the lines inside
+// one ruled cell are one cell's value.
+CLayoutOptions Layout(const ConvertModule::TargetObj& job) {
+    CLayoutOptions road = SheetLayout(job);
+    road.ruledCells = true;
+    return road;
+}
+
 }  // namespace
 
-const WriterRoad kXlsxTextRoad = {"xlsx/csv from text positions", Takes, Init, WritePage, Finish, Abandon, SheetLayout};
+const WriterRoad kXlsxTextRoad = {"xlsx/csv from text positions", Takes, Init, WritePage, Finish, Abandon, Layout};

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "Common/PartSpill.h"
@@ -86,6 +87,14 @@ void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool conti
                             int pageNumber, CSize pageSize, RelationVector& relations, const CTextLine* carriesOn,
                             size_t* footEnd) {
     if (flow.m_lstChildren.empty()) return;
+    // A flow measured from the page's edges, on a page with margins, is set
+    // from the margins.
+    struct IndentShiftScope {
+        explicit IndentShiftScope(std::pair<float, float> shift) { CSectionWriter::setIndentShift(shift); }
+        ~IndentShiftScope() { CSectionWriter::setIndentShift({0, 0}); }
+    };
+    std::unique_ptr<IndentShiftScope> shift(new IndentShiftScope(
+        flow.m_bColumnsAtText ? std::pair<float, float>(0, 0) : CSectionWriter::pageMargins()));
     const bool severalBlocks = flow.m_lstChildren.size() > 1;
     std::vector<const CTextLine*> blocks;
     for (const CTextBase* child : flow.m_lstChildren) blocks.push_back(dynamic_cast<const CTextLine*>(child));
@@ -96,6 +105,7 @@ void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool conti
         WriteColumn(out, *blocks[k], severalBlocks, k == 0, continuesBefore, runsOnAfter, pageNumber, false,
                     relations, k == 0 ? carriesOn : nullptr, severalBlocks ? nullptr : footEnd);
     }
+    shift.reset();
     CSectionWriter::writeSection(out, pageSize, flow, continuous, inParagraph);
 }
 

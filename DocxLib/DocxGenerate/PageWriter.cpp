@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Common/CommonFunction.h"
+#include "Common/FixedPitch.h"
 #include "Common/Initials.h"
 #include "Common/WordGap.h"
 #include "DocxLib/DocxGenerate/BlockWriter.h"
@@ -167,14 +169,47 @@ void HoldFoot(const CTextLine& flow, const CTextLine& foot, bool continuous, CSi
 // a word gap: a letter set apart in size (a raised initial) or punctuation
 // hung into the margin belongs to its word.
 void AppendWords(const CTextLine& line, std::wstring& text) {
+    // A fixed-pitch line's gaps are its runs of blanks, a character's
+    // advance each.
+    const bool fixedPitch = nsFixedPitch::IsFixedPitchLine(line);
     const CTextWord* previous = nullptr;
     for (const CTextBase* node : line.m_lstTextWords) {
         const auto* word = dynamic_cast<const CTextWord*>(node);
         if (!word) continue;
-        if (previous && IsWordGap(*previous, *word)) text += L' ';
+        if (previous && IsWordGap(*previous, *word))
+            text.append(fixedPitch ? static_cast<size_t>(nsFixedPitch::Blanks(
+                                         word->m_layout.pos.x - Right(previous->m_layout), nsFixedPitch::Advance(*word)))
+                                   : 1,
+                        L' ');
         text += word->m_text;
         previous = word;
     }
+}
+
+// The lines of a block's listings, each with the left edge of the run of
+// listing lines it stands in: its indent there is blanks.
+std::map<const CTextBase*, float> ListingLefts(const CTextLine& block) {
+    std::vector<const CTextLine*> lines;
+    for (const CTextBase* node : block.m_lstChildren)
+        if (const auto* line = dynamic_cast<const CTextLine*>(node)) lines.push_back(line);
+    const std::vector<bool> listing = nsFixedPitch::ListingLines(lines);
+    std::map<const CTextBase*, float> lefts;
+    for (size_t first = 0; first < lines.size();) {
+        size_t end = first;
+        float left = 0;
+        for (; end < lines.size() && listing[end]; ++end)
+            left = end == first ? lines[end]->m_layout.pos.x : std::min(left, lines[end]->m_layout.pos.x);
+        for (size_t k = first; k < end; ++k) lefts[lines[k]] = left;
+        first = end > first ? end : first + 1;
+    }
+    return lefts;
+}
+
+// The advance of a line's first word.
+float FirstAdvance(const CTextLine& line) {
+    for (const CTextBase* node : line.m_lstTextWords)
+        if (const auto* word = dynamic_cast<const CTextWord*>(node)) return nsFixedPitch::Advance(*word);
+    return 0;
 }
 
 // The initials of the page that start a line of its flows (the first line
@@ -413,6 +448,11 @@ void CPageWriter::WritePage(std::wstring& out, const CTextPage& page, RelationVe
         AppendAnchorParagraph(floating, !closingSection && option == woFlow, pageNumber, out);
 
     if (option == woFlow) {
+        // Set for this page only, however its writing ends.
+        struct PageMarginsScope {
+            explicit PageMarginsScope(std::pair<float, float> margins) { CSectionWriter::setPageMargins(margins); }
+            ~PageMarginsScope() { CSectionWriter::setPageMargins({0, 0}); }
+        } marginsScope(PageSectionMargins(flows, pageSize.sx));
         bool notFirst = false;
         // The blank room above the body is not written: the page goes on in
         // the paragraph it carries on, below empty lines for that room.
@@ -461,8 +501,16 @@ std::wstring CPageWriter::getPageTextString(const CTextPage& page, int position)
         for (const CTextBase* blockNode : flow->m_lstChildren) {
             const auto* block = dynamic_cast<const CTextLine*>(blockNode);
             if (!block) continue;
+            // The lines of a listing keep their breaks and their indents.
+            const std::map<const CTextBase*, float> listing = ListingLefts(*block);
             for (auto it = block->m_lstChildren.begin(); it != block->m_lstChildren.end(); ++it) {
-                if (const auto* child = dynamic_cast<const CTextLine*>(*it)) {
+                const auto* child = dynamic_cast<const CTextLine*>(*it);
+                const auto inListing = listing.find(*it);
+                if (child && inListing != listing.end()) {
+                    const float indent = child->m_layout.pos.x - inListing->second;
+                    if (indent > 0) text.append(static_cast<size_t>(nsFixedPitch::Blanks(indent, FirstAdvance(*child))), L' ');
+                }
+                if (child) {
                     auto initial = initials.find(child);
                     if (initial != initials.end()) {
                         text += InitialOf(*initial->second)->m_text;
@@ -470,7 +518,11 @@ std::wstring CPageWriter::getPageTextString(const CTextPage& page, int position)
                     }
                     AppendWords(*child, text);
                 }
-                if (std::next(it) != block->m_lstChildren.end()) text += L' ';
+                if (std::next(it) == block->m_lstChildren.end()) continue;
+                if (inListing != listing.end() || listing.count(*std::next(it)))
+                    text += L"\r\n";
+                else
+                    text += L' ';
             }
             text += L"\r\n";
         }

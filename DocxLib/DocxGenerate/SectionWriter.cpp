@@ -21,6 +21,11 @@ std::pair<float, float> CSectionWriter::m_textMarginEnd(0, 0);
 
 namespace {
 
+// The page's margins and the shift of the flow being written (see the
+// header), one pair for each thread.
+thread_local std::pair<float, float> tl_pageMargins(0, 0);
+thread_local std::pair<float, float> tl_indentShift(0, 0);
+
 std::wstring Twips(float points) { return ConvertIntToWstring(POUNDS_TO_T(points), 10); }
 
 // --- Section properties -------------------------------------------------------
@@ -53,8 +58,13 @@ std::wstring WriteCols(const CTextLine& flow) {
            L"\" w:equalWidth=\"0\">" + cols + L"\n\t\t\t\t</w:cols>";
 }
 
+// A section with no margins of its own takes the page's.
 std::wstring AssembleSectPr(const CSize& pageSize, bool continuous, float left, const std::wstring& cols,
                            float right = 0) {
+    if (tl_pageMargins.first > 0 || tl_pageMargins.second > 0) {
+        left = tl_pageMargins.first;
+        right = tl_pageMargins.second;
+    }
     return L"\n\t\t\t<w:sectPr>" + WriteType(continuous) + WritePgSz(pageSize) + WritePgMar(left, right) + cols +
            L"\n\t\t\t</w:sectPr>";
 }
@@ -114,7 +124,7 @@ void AppendTabs(const std::vector<TabStop>& tabStops, std::wstring& out) {
         out += stop.kind == tkLeft ? L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\""
                                    : stop.kind == tkRight ? L"\n\t\t\t\t<w:tab w:val=\"right\" w:pos=\""
                                                           : L"\n\t\t\t\t<w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"";
-        AppendLongToWstring(stop.position, 10, out);
+        AppendLongToWstring(stop.position - POUNDS_TO_T(tl_indentShift.first), 10, out);
         out += L"\"/>";
     }
     out += L"\n\t\t\t</w:tabs>";
@@ -144,9 +154,9 @@ void AppendSpacing(const CTextLine& section, std::wstring& out) {
 // The indentation element closes the paragraph properties in one piece.
 void AppendIndAndEndPPr(const CTextLine& section, std::wstring& out) {
     out += L"\n\t\t\t<w:ind w:left=\"";
-    AppendTwips(section.m_leftIndent, out);
+    AppendTwips(section.m_leftIndent - tl_indentShift.first, out);
     out += L"\" w:right=\"";
-    AppendTwips(section.m_rightIndent, out);
+    AppendTwips(section.m_rightIndent - tl_indentShift.second, out);
     out += L"\" w:firstLine=\"";
     AppendTwips(section.m_firstIndent, out);
     out += L"\"/> \n\t\t</w:pPr>";
@@ -216,6 +226,12 @@ void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlo
 
 }  // namespace
 
+void CSectionWriter::setPageMargins(std::pair<float, float> margins) { tl_pageMargins = margins; }
+
+std::pair<float, float> CSectionWriter::pageMargins() { return tl_pageMargins; }
+
+void CSectionWriter::setIndentShift(std::pair<float, float> shift) { tl_indentShift = shift; }
+
 std::wstring CSectionWriter::writeSection(CSize pageSize, const CTextLine& flow, bool continuous, bool inParagraph) {
     const std::pair<float, float> margins = FlowColumnMargins(flow, pageSize.sx);
     const std::wstring sectPr = AssembleSectPr(pageSize, continuous, margins.first, WriteCols(flow), margins.second);
@@ -257,7 +273,7 @@ void CSectionWriter::writeBlackSection(std::wstring& out, float height, float le
     out += L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
     AppendTwips(height, out);
     out += L"\" w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"";
-    AppendTwips(leftIndent, out);
+    AppendTwips(leftIndent - tl_indentShift.first, out);
     out += L"\" w:right=\"0\"/>\n\t\t</w:pPr>";
     if (columnBreak) out += kColumnBreakRun;
     out += L"\n\t</w:p>";

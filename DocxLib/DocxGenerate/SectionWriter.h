@@ -23,8 +23,20 @@ public:
     static std::pair<float, float> m_textMarginStart;
     static std::pair<float, float> m_textMarginEnd;
 
-    // Section properties of a flow: page size, zero margins, continuous when
-    // asked, one column per block when there are two or more.
+    // The margins (left, right, points) every section of the page being
+    // written takes where the page sets columns at their text (page margins,
+    // PageMargins below): the page writer sets them for each page, and
+    // {0, 0} after it. Each thread writes its own pages.
+    static void setPageMargins(std::pair<float, float> margins);
+    static std::pair<float, float> pageMargins();
+    // While a flow measured from the page's edges (one column) is written on
+    // a page with margins, its indents and tab stops are taken from the
+    // margins: the flow writer sets the shift (the page's margins) for it.
+    static void setIndentShift(std::pair<float, float> shift);
+
+    // Section properties of a flow: page size, the page's margins (the flow's
+    // own where its columns stand at their text), continuous when asked, one
+    // column per block when there are two or more.
     static std::wstring writeSection(nsPDFData::CSize pageSize, const nsPDFData::CTextLine& flow, bool continuous,
                                      bool inParagraph);
     static void writeSection(std::wstring& out, nsPDFData::CSize pageSize, const nsPDFData::CTextLine& flow,

@@ -1,6 +1,7 @@
 #include "NumbersLib/NumbersGenerate/NumbersStyleSheetHelper.h"
 
 #include "Common/CommonFunction.h"
+#include "Common/GroupedNumber.h"
 
 namespace nsNumbersWriter {
 
@@ -227,7 +228,7 @@ std::wstring CNumbersStyleSheetHelepr::GetGraphicsStyle(float strokeWidth, float
 
 std::wstring CNumbersStyleSheetHelepr::GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b,
                                                          float a, bool number, int table, int cell,
-                                                         const std::wstring& numberStyle) const {
+                                                         const std::wstring& numberStyle, int groupedDecimals) const {
     // A near-white fill (every component above 250) is no fill.
     const bool shown = fill && !(r > 250 && g > 250 && b > 250);
     std::wstring map = m_xml.GetNodeWithContentWStr(
@@ -245,7 +246,10 @@ std::wstring CNumbersStyleSheetHelepr::GetTableCellStyle(const std::wstring& nam
                                       L"sf:format-use-accounting-style",
                                       L"sf:last-digit-index",
                                       L"sfa:ID"};
-        const std::wstring values[] = {L"true", L"USD", L"0", L"-3", L"Custom Format", L"0", L"true", L"#,###.##", L"0",
+        const bool grouped = groupedDecimals >= 0;
+        const std::wstring values[] = {L"true", L"USD", grouped ? ConvertIntToWstring(groupedDecimals, 10) : L"0", L"-3",
+                                       L"Custom Format", L"0", L"true",
+                                       grouped ? nsGroupedNumber::GroupedFormatCode(groupedDecimals) : L"#,###.##", L"0",
                                        L"false", L"3",
                                        L"sf:number-format-" + ConvertIntToWstring(table, 10) + L"-" +
                                            ConvertIntToWstring(cell, 10)};

@@ -52,8 +52,10 @@ public:
     std::wstring GetGraphicsStyle(float strokeWidth, float strokeR, float strokeG, float strokeB, float fillR,
                                   float fillG, float fillB, int dashType, std::wstring& id, int shapeNumber,
                                   bool filled, bool stroked) const;
+    // groupedDecimals: a number written with grouping separators keeps them,
+    // with so many decimals; -1 for the job's one number format.
     std::wstring GetTableCellStyle(const std::wstring& name, bool fill, float r, float g, float b, float a,
-                                   bool number, int table, int cell, const std::wstring& numberStyle) const;
+                                   bool number, int table, int cell, const std::wstring& numberStyle, int groupedDecimals = -1) const;
     std::wstring GetTableBorderStyle(float r, float g, float b, float a, float width, int dashType,
                                      const std::wstring& name) const;
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Common/CommonFunction.h"
+#include "Common/GroupedNumber.h"
 #include "IWorkLib/IWorkGenerate/TableXml.h"
 #include "NumbersLib/NumbersGenerate/NumbersWriter.h"
 
@@ -54,12 +55,34 @@ bool CNumbersWriter::IsFloatNumberString(std::wstring& text) {
     return valid && NumberKeepsEveryDigit(normal);
 }
 
-bool CNumbersWriter::IsTxtCanNumberFormat(CTextLine* content, std::wstring& text) {
-    if (!content || content->m_lstChildren.size() != 1) return false;
+namespace {
+
+// The one word of a cell's text, or null.
+const CTextWord* OneWord(CTextLine* content) {
+    if (!content || content->m_lstChildren.size() != 1) return nullptr;
     CTextLine* line = dynamic_cast<CTextLine*>(content->m_lstChildren.front());
-    if (!line || line->m_lstTextWords.size() != 1) return false;
-    const CTextWord* word = dynamic_cast<const CTextWord*>(line->m_lstTextWords.front());
+    if (!line || line->m_lstTextWords.size() != 1) return nullptr;
+    return dynamic_cast<const CTextWord*>(line->m_lstTextWords.front());
+}
+
+}  // namespace
+
+bool CNumbersWriter::IsTxtCanNumberFormat(CTextLine* content, std::wstring& text) {
+    const CTextWord* word = OneWord(content);
     if (!word) return false;
+    text = word->m_text;
+    return IsFloatNumberString(text);
+}
+
+bool CNumbersWriter::IsTxtCanNumberFormat(CTextLine* content, std::wstring& text, wchar_t decimalMark, int& decimals) {
+    decimals = -1;
+    const CTextWord* word = OneWord(content);
+    if (!word) return false;
+    // Grouped first, for its format; in a table of decimal commas a comma
+    // is never a grouping one.
+    if (nsGroupedNumber::IsGroupedNumber(word->m_text, decimalMark, text, decimals)) return true;
+    decimals = -1;
+    if (decimalMark == L',' && word->m_text.find(L',') != std::wstring::npos) return false;
     text = word->m_text;
     return IsFloatNumberString(text);
 }
@@ -104,6 +127,13 @@ void CNumbersWriter::GetLogicTable(CLogicTable* table) {
     auto helper = std::make_unique<CNumbersTableHelper>(rows, cols);
     const int t = m_nTableIndex;
 
+    // A figure written with grouping separators is a number in the decimal
+    // mark of the table's figures.
+    std::vector<std::wstring> figures;
+    for (CLogicUnitCell* cell : table->m_vecCells)
+        if (const CTextWord* word = cell ? OneWord(dynamic_cast<CTextLine*>(cell->m_pContent)) : nullptr)
+            figures.push_back(word->m_text);
+    const wchar_t decimalMark = nsGroupedNumber::DecimalMarkOf(figures);
     std::wstring styles;
     if (!m_bTableStyleWritten) {
         m_bTableStyleWritten = true;
@@ -119,11 +149,12 @@ void CNumbersWriter::GetLogicTable(CLogicTable* table) {
         });
         std::wstring text, numberStyle;
         bool number = false;
+        int decimals = -1;
         float width = 0, height = 0;
         CTextLine* content = dynamic_cast<CTextLine*>(cell->m_pContent);
         if (content) {
             helper->AddRowCocCount(cell->m_firstRow - 1);
-            if (m_option.bCellToNumber && IsTxtCanNumberFormat(content, text)) {
+            if (m_option.bCellToNumber && IsTxtCanNumberFormat(content, text, decimalMark, decimals)) {
                 numberStyle = L"sf:paragraphstyle-for-txt-to-number-" + suffix;
                 CTextLine* line = dynamic_cast<CTextLine*>(content->m_lstChildren.front());
                 const CTextWord* word = dynamic_cast<const CTextWord*>(line->m_lstTextWords.front());
@@ -142,7 +173,7 @@ void CNumbersWriter::GetLogicTable(CLogicTable* table) {
         styles += m_pStyleSheetHelper->GetTableCellStyle(cellStyle, fill.r != 0 || fill.g != 0 || fill.b != 0,
                                                          static_cast<float>(fill.r), static_cast<float>(fill.g),
                                                          static_cast<float>(fill.b), static_cast<float>(fill.a), number,
-                                                         t, static_cast<int>(k), numberStyle);
+                                                         t, static_cast<int>(k), numberStyle, decimals);
         helper->AnalysizeUnitCell(*cell, cellStyle, content != nullptr, text, width, height, number);
     }
     // Tables only, on one sheet: a page's stack starts at the page's offset,

@@ -72,6 +72,10 @@ public:
     void GetLogicTable(nsPDFData::CLogicTable* table);
     std::wstring GetPdfBlockInTableCell(nsPDFData::CTextLine* content, float x, float y);
     static bool IsTxtCanNumberFormat(nsPDFData::CTextLine* content, std::wstring& text);
+    // The same, and a figure written with grouping separators in the given
+    // decimal mark, whose decimals it gives (-1 for any other number).
+    static bool IsTxtCanNumberFormat(nsPDFData::CTextLine* content, std::wstring& text, wchar_t decimalMark,
+                                     int& decimals);
     static bool IsFloatNumberString(std::wstring& text);
     static bool IsIntNumberString(const std::wstring& text);
 

@@ -436,7 +436,10 @@ void MarkColumnRunOns(CTextLine* flow, GetStringWidthFunc measure) {
         ShareSpacing(p, q);
         any = true;
     }
-    if (any) FitColumnsToText(blocks);
+    if (any) {
+        FitColumnsToText(blocks);
+        flow->m_bColumnsAtText = true;
+    }
 }
 
 void MarkInitialRunOns(CTextLine* block, const std::vector<const CTextBox*>& initials, bool columnStart,
@@ -468,5 +471,30 @@ void MarkInitialRunOns(CTextLine* block, const std::vector<const CTextBox*>& ini
             b->m_bBelowInitial = true;
             break;
         }
+    }
+}
+
+void FitPageColumnsToText(std::list<nsPDFData::CTextBase*>& flows) {
+    std::vector<std::vector<CTextLine*>> columns;
+    for (CTextBase* f : flows) {
+        CTextLine* flow = AsLine(f);
+        if (flow == nullptr || flow->m_bBlank) continue;
+        std::vector<CTextLine*> blocks;
+        for (CTextBase* b : flow->m_lstChildren) {
+            CTextLine* block = AsLine(b);
+            // A table stands at its own place, measured from the page's edge.
+            if (block == nullptr || HoldsTable(block)) return;
+            blocks.push_back(block);
+        }
+        if (blocks.size() >= 2 && !flow->m_bColumnsAtText) {
+            columns.push_back(blocks);
+            columns.back().insert(columns.back().begin(), flow);
+        }
+    }
+    for (std::vector<CTextLine*>& flowAndBlocks : columns) {
+        CTextLine* flow = flowAndBlocks.front();
+        std::vector<CTextLine*> blocks(flowAndBlocks.begin() + 1, flowAndBlocks.end());
+        FitColumnsToText(blocks);
+        flow->m_bColumnsAtText = true;
     }
 }

@@ -10,14 +10,23 @@
 #include "Common/BaseData.h"
 #include "Common/StringWidthFunc.h"
 
+#include <list>
 #include <vector>
 
 // Marks the pieces of every paragraph of flow that runs on from one column
 // into the next (m_bRunsOn, m_bContinues), gives both pieces one line
 // spacing, and sets the flow's columns around their text (the first column
-// starts where its text starts, the last ends where its text ends) so that
-// one indent serves the paragraph in both columns.
+// starts where its text starts, the last ends where its text ends;
+// m_bColumnsAtText) where one does, so that one indent serves the paragraph
+// in both columns.
 void MarkColumnRunOns(nsPDFData::CTextLine* flow, GetStringWidthFunc measure);
+
+// Sets the columns of every flow of columns among a page's flows around their
+// text (m_bColumnsAtText), as MarkColumnRunOns does where a paragraph runs
+// on, where every section of the page can take the margins this gives: no
+// flow holds a table. The writers then set every section of the page inside
+// those margins, and the columns stand where the PDF's do.
+void FitPageColumnsToText(std::list<nsPDFData::CTextBase*>& flows);
 
 // Marks the paragraphs of block whose lines beside an initial (one of
 // initials, the page's boxes that hold one) run on below it: the section of

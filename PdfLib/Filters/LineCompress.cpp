@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "Common/FixedPitch.h"
 #include "Common/JobStop.h"
 #include "Common/WidthScale.h"
 #include "Common/WordGap.h"
@@ -362,6 +363,7 @@ void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc 
         line->m_justifiedGap = 0;
         gaps.push_back(GapsOf(*line, measure));
     }
+    const std::vector<bool> listing = nsFixedPitch::ListingLines({lines.begin(), lines.end()});
     std::vector<float> rights;
     for (const LineGaps& a : gaps) {
         if (a.words) rights.push_back(a.right);
@@ -403,6 +405,8 @@ void markJustifiedGaps(const std::vector<CTextLine*>& lines, GetStringWidthFunc 
     for (size_t i = 0; i < lines.size(); ++i) {
         const LineGaps& g = gaps[i];
         if (g.wide.empty() || !g.alike || !reaches(g) || !inText(i)) continue;
+        // A listing's runs of blanks are its text, never a justified gap.
+        if (listing[i]) continue;
         if (g.gaps < 2 && !amongJustified(i)) continue;
         const LineGaps* above = nearest(i, -1);
         const LineGaps* below = nearest(i, 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/CommonFunction.h"
+#include "Common/FixedPitch.h"
 #include "Common/Initials.h"
 #include "Common/JobStop.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
@@ -87,16 +88,18 @@ void RepairFlatLine(std::vector<CTextLine*>& lines, size_t index, float followTo
 // The end (inclusive) of the paragraph that starts at line i, from gaps,
 // heights, indents, fonts and leading characters.
 size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, const HangingIndent& hang,
-                     GetStringWidthFunc measure, const CParagraphPage& page) {
+                     const std::vector<bool>& listing, GetStringWidthFunc measure, const CParagraphPage& page) {
     CTextLine* first = lines[i];
     size_t end = i;
     if (IsTable(first)) return end;
+    // A line of a listing is a paragraph of its own: copied, it is the code.
+    if (listing[i]) return end;
     double ratio0 = Ratio(Height(first), getLineHeight(*first, measure));
     CTextLine* prev = first;
     float refGap = 0;
     for (size_t j = i + 1; j < lines.size(); ++j) {
         CTextLine* q = lines[j];
-        if (IsTable(q)) break;
+        if (IsTable(q) || listing[j]) break;
         RepairFlatLine(lines, j, followTop, measure);
         float gap = Top(q) - Bottom(prev);
         float hq = Height(q), hp = Height(prev);
@@ -285,6 +288,7 @@ void linesToSection(CTextLine* block, float rightLimit, float followTop, Compres
     block->m_lstChildren.clear();
     markJustifiedGaps(lines, measure);
     const HangingIndent hang = FindHangingIndent(lines, measure, page);
+    const std::vector<bool> listing = nsFixedPitch::ListingLines({lines.begin(), lines.end()});
     size_t i = 0;
     while (i < lines.size()) {
         size_t end = i;
@@ -297,7 +301,7 @@ void linesToSection(CTextLine* block, float rightLimit, float followTop, Compres
         }
         if (!g_bLinePerSection) {
             RepairFlatLine(lines, i, followTop, measure);
-            end = ScanParagraph(lines, i, followTop, hang, measure, page);
+            end = ScanParagraph(lines, i, followTop, hang, listing, measure, page);
         }
         // Also for a line alone: it gives the line's spaces and tabs.
         end = RefineParagraph(lines, i, end, rightLimit, hang, fonts, measure);
@@ -588,6 +592,7 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
         flow->m_layout.siz.sy = prevBottom - Top(flow);
     }
     if (!g_bLinePerSection) MarkPageRunOns(page);
+    if (!g_bLinePerSection) FitPageColumnsToText(flows);
     for (CTextBase* f : flows) {
         CTextLine* flow = AsLine(f);
         if (flow == nullptr || flow->m_type != CTextBase::emFlow) continue;

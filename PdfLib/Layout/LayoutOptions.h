@@ -27,6 +27,10 @@ struct CLayoutOptions {
     // stage that would move a table into the text: a table built there
     // would take its words away from the page and never be written.
     bool buildsTables = false;
+    // Without a table stage: the cells of the page's ruled tables are
+    // recorded on the page, for the sheets whose cells are rebuilt from
+    // where the text stands.
+    bool ruledCells = false;
     ELayoutGrouping grouping = ELayoutGrouping::kNone;
     // With kParagraphs: whether the line compression may scale a line's
     // letters to keep it on one line.

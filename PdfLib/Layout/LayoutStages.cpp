@@ -11,6 +11,7 @@
 #include "PdfLib/Graphics/GraphicsFilter.h"
 #include "PdfLib/Graphics/TextLineFilter.h"
 #include "PdfLib/Images/LinkFilter.h"
+#include "PdfLib/Tables/RuledCells.h"
 #include "PdfLib/Tables/TableFilter.h"
 #include "PdfLib/Tables/TableLines.h"
 
@@ -102,6 +103,8 @@ void RunLayoutStages(CTextPage* page, const CLayoutOptions& road, bool ocr, fz_c
             } else {
                 TableFilter(page, filledRects);
             }
+        } else if (road.ruledCells) {
+            page->m_vecRuledCells = FindRuledCells(page);
         }
         // Absorbed decoration and fills leave the graphics even without tables.
         ClearGraphicsLinesForTable(page->m_vecGraphics);

@@ -59,6 +59,7 @@ TEST_F(CFlowWriterTest, WritesParagraphThatRunsOnAsOneWithColumnBreak) {
     static_cast<CTextLine*>(first->m_lstChildren.back())->m_bRunsOn = true;
     static_cast<CTextLine*>(second->m_lstChildren.front())->m_bContinues = true;
     std::unique_ptr<CTextLine> flow(docxtest::Flow({first, second}));
+    flow->m_bColumnsAtText = true;
     const std::wstring text = CFlowWriter::writeFlow(*flow, false, true, 1, kFlowLetter, relations);
     const size_t a = text.find(L"<w:t>A</w:t>");
     const size_t b = text.find(L"<w:t>B</w:t>");

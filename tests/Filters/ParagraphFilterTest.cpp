@@ -260,8 +260,11 @@ TEST(ParagraphFilterTest, ColumnsMeasureRightIndentFromTheirWidestSection) {
     // The widest section ends the column; the other ends 10 points short.
     EXPECT_NEAR(sections[0]->m_rightIndent, 0, 1e-4);
     EXPECT_NEAR(sections[1]->m_rightIndent, 252.5f - 242.5f, 1e-4);
-    EXPECT_FLOAT_EQ(block->m_layout.pos.x, 0);
-    EXPECT_FLOAT_EQ(block->m_layout.siz.sx, 252.5f);
+    // The columns stand at their text: the first starts where its lines do,
+    // inside the page's margin.
+    EXPECT_FLOAT_EQ(block->m_layout.pos.x, 72);
+    EXPECT_FLOAT_EQ(block->m_layout.siz.sx, 252.5f - 72);
+    EXPECT_TRUE(NthFlow(*page, 0)->m_bColumnsAtText);
 }
 
 TEST(ParagraphFilterTest, TableFormsItsOwnExactSection) {

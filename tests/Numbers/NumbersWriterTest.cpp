@@ -214,6 +214,12 @@ TEST(CNumbersStyleSheetTest, BorderAndFillColours) {
     const std::wstring number = styles.GetTableCellStyle(L"table-cell-style-2-7", false, 0, 0, 0, 0, true, 2, 7, L"p");
     EXPECT_TRUE(Has(number, L"sfa:ID=\"sf:number-format-2-7\""));
     EXPECT_TRUE(Has(number, L"<sf:paragraphstyle-ref sfa:IDREF=\"p\"/>"));
+    EXPECT_TRUE(Has(number, L"sf:format-string=\"#,###.##\""));
+    // A figure printed with grouping separators keeps them, and its decimals.
+    const std::wstring grouped = styles.GetTableCellStyle(L"c", false, 0, 0, 0, 0, true, 2, 8, L"p", 2);
+    EXPECT_TRUE(Has(grouped, L"sf:format-decimal-places=\"2\""));
+    EXPECT_TRUE(Has(grouped, L"sf:format-show-thousands-separator=\"true\" sf:format-string=\"#,##0.00\""));
+    EXPECT_TRUE(Has(styles.GetTableCellStyle(L"c", false, 0, 0, 0, 0, true, 2, 9, L"p", 0), L"sf:format-string=\"#,##0\""));
 }
 
 // The Numbers forms of the styles it shares with Pages: its text boxes and

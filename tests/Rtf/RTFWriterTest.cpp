@@ -185,10 +185,12 @@ TEST(CRTFWriterTest, PagesSectionsAndColumns) {
             ->m_bRunsOn = true;
         static_cast<CTextLine*>(static_cast<CTextLine*>(flow->m_lstChildren.back())->m_lstChildren.front())
             ->m_bContinues = true;
+        flow->m_bColumnsAtText = true;
         page->m_lstTexts.push_back(flow);
+        // Every section of the page takes those margins.
         cases.push_back({"a paragraph that runs on into the next column",
-                         "\\sectd\\sbknone" + Mark(1) +
-                             "\\cols2\\marglsxn1000\\margrsxn2240\\colno1\\colw4000\\colsr1000\\colno2\\colw4000\\pard" +
+                         "\\sectd\\marglsxn1000\\margrsxn2240\\sbknone" + Mark(1) +
+                             "\\cols2\\colno1\\colw4000\\colsr1000\\colno2\\colw4000\\pard" +
                              run + "L\\column" + run + "R\\par",
                          Content(Job({page}))});
     }

@@ -2,11 +2,12 @@
 // command-line converter to .docx, LibreOffice prints the package to PDF, and
 // pdftotext reads the words back. Bullets must stay U+2022, gaps made only by
 // glyph moves must stay word gaps, a fixed-pitch font the font table lacks
-// must come out in Courier New without letter-spacing, and CJK lines must keep
-// their width.
+// must come out in Courier New without letter-spacing, a listing's lines must
+// stay lines with their blanks, and CJK lines must keep their width.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -153,9 +154,54 @@ TEST_F(CTextRoadOfficeTest, FixedPitchListingComesOutInCourierNewWithoutLetterSp
     EXPECT_GT(courier, 0);
     const std::vector<std::string> source = Words(testsupport::PdfText(Source("fixed-pitch")));
     EXPECT_EQ(Words(DocumentText(xml)), source);
-    // The listing's lines become flowing paragraphs, which LibreOffice may
-    // wrap at an operator: compare the characters, not the blanks.
+    // Courier New is wider than the PDF's face: LibreOffice may wrap a
+    // listing line at an operator, so compare the characters, not the blanks.
     EXPECT_EQ(WithoutBlanks(PrintedWords("fixed-pitch")), WithoutBlanks(source));
+}
+
+// A listing of consecutive Courier lines under a paragraph of prose, as the
+// fixture script writes them: each line is one paragraph of the package, its
+// inner blanks kept and none justified; the text conversion keeps each line
+// with its blanks and its indent as they are printed.
+TEST_F(CTextRoadOfficeTest, ListingLinesKeepTheirBreaksAndBlanks) {
+    const std::vector<std::string> listing = {
+        "## Global options such as the border colour and the",
+        "## number format can be set once for the whole workbook",
+        "options(\"openxlsx.borderColour\" = \"#4F80BD\")",
+        "wb <- createWorkbook()",
+        "for (i in 1:3) {",
+        "    addWorksheet(wb, paste(\"Sheet\", i))   # one per run",
+        "}",
+    };
+    ASSERT_NO_FATAL_FAILURE(Prepare("listing"));
+    const std::string xml = DocumentXml("listing");
+    EXPECT_EQ(Count(xml, "w:val=\"both\""), 0);
+    std::vector<std::string> paragraphs;
+    const std::string text = DocumentText(xml);
+    for (size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        paragraphs.push_back(text.substr(from, end - from));
+    for (const std::string& line : listing) {
+        const std::string shown = line.substr(line.find_first_not_of(' '));
+        EXPECT_EQ(std::count(paragraphs.begin(), paragraphs.end(), shown), 1) << shown << "\n" << text;
+    }
+    int status = 0;
+    const std::string log = testsupport::Run(
+        Quote(FOLVANE_CONVERT_TOOL) + " --type txt --out " + Quote(s_folder) + " " + Quote(Source("listing")), status);
+    ASSERT_EQ(status, 0) << log;
+    std::string plain;
+    Shell("cat " + Quote(s_folder + "/listing.txt"), &plain);
+    std::vector<std::string> lines;
+    for (size_t from = 0, end; from < plain.size(); from = end + 1) {
+        end = plain.find('\n', from);
+        if (end == std::string::npos) end = plain.size();
+        std::string line = plain.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    for (const std::string& line : listing)
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << plain;
+    // LibreOffice keeps the lines apart: the printout's words are the source's.
+    EXPECT_EQ(PrintedWords("listing"), Words(testsupport::PdfText(Source("listing"))));
 }
 
 // pdftotext reads CJK fonts only with poppler-data, which the tests do not

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -487,4 +489,64 @@ TEST(TextTableTest, AGridRowReadsItsUnsetPositionsByItsPlainWidth) {
     ASSERT_EQ(row.Cells().size(), 3u);
     EXPECT_EQ(row.Cells()[0].first, 1u);
     EXPECT_EQ(row.Cells()[2].first, 5u);
+}
+
+namespace {
+
+CLayout CellBox(float x, float y, float w, float h) { return Rect(x, y, w, h); }
+
+}  // namespace
+
+TEST(TextTableTest, TheLinesOfOneRuledCellAreOneCellAndAGridRowOneRow) {
+    // Two ruled rows: a header of three lines in its first cell, one line in
+    // the second (set at the cell's foot, as a sheet sets it); then a row of
+    // a figure set right against the rule and a word set left after it,
+    // closer than a word gap, and a word outside every cell below.
+    auto page = Page({OneWord(L"Area", 12, 12, 20), OneWord(L"in", 12, 24, 10), OneWord(L"metres", 12, 36, 30),
+                      filtertest::Line({Word(L"Budget", 112, 36, 30, 10)}),
+                      filtertest::Line({Word(L"83,859", 66, 62, 32, 10), Word(L"Ports", 101, 62, 24, 10)}),
+                      OneWord(L"footnote", 12, 120, 40)});
+    page->m_vecRuledCells = {CellBox(10, 10, 90, 40), CellBox(100, 10, 90, 40), CellBox(10, 50, 90, 20),
+                             CellBox(100, 50, 90, 20)};
+    TableStore store;
+    CTable* table = Rebuild(*page, store);
+    ASSERT_EQ(table->m_vecGrid.size(), 3u);
+    ASSERT_EQ(table->m_vecShowCells.size(), 5u);
+    std::vector<std::wstring> texts;
+    for (const std::unique_ptr<CShowCell>& cell : table->m_vecShowCells) {
+        std::wstring text;
+        const std::list<CTextBase*>& children = cell->m_pText->m_lstChildren;
+        auto words = [&text](const CTextLine& line) {
+            for (const CTextBase* word : line.m_lstTextWords) text += static_cast<const CTextWord*>(word)->m_text + L" ";
+        };
+        if (children.empty()) words(*cell->m_pText);
+        for (const CTextBase* child : children) {
+            words(*static_cast<const CTextLine*>(child));
+            text += L"| ";
+        }
+        texts.push_back(std::to_wstring(cell->m_startNum.m_lRow) + L":" + std::to_wstring(cell->m_startNum.m_lCol) +
+                        L" " + text + (cell->m_bCellLines ? L"ruled" : L"free"));
+    }
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"1:1 Area | in | metres | ruled", L"1:2 Budget ruled",
+                                                L"2:1 83,859 ruled", L"2:2 Ports ruled", L"3:1 footnote free"}));
+    // The figure stands right in its cell.
+    for (const std::unique_ptr<CShowCell>& cell : table->m_vecShowCells)
+        if (cell->m_startNum.m_lRow == 2 && cell->m_startNum.m_lCol == 1) EXPECT_EQ(cell->m_iAlign, 2);
+}
+
+TEST(TextTableTest, WithoutRuledCellsThePiecesStayAsTheyWere) {
+    auto page = Page({OneWord(L"Area", 12, 12, 20), OneWord(L"in", 12, 24, 10)});
+    std::vector<CSortCell> pieces;
+    for (const CTextBase* flow : page->m_lstTexts)
+        for (const CTextBase* block : static_cast<const CTextLine*>(flow)->m_lstChildren)
+            for (const CTextBase* line : static_cast<const CTextLine*>(block)->m_lstChildren)
+                pieces.emplace_back(static_cast<const CTextLine*>(line));
+    TableStore store;
+    std::vector<CSortCell> before = pieces;
+    JoinRuledCells(pieces, {}, store);
+    JoinRuledCells(pieces, {CellBox(300, 300, 50, 50)}, store);
+    ASSERT_EQ(pieces.size(), before.size());
+    for (size_t k = 0; k < pieces.size(); ++k) EXPECT_EQ(pieces[k].m_pText, before[k].m_pText);
+    EXPECT_TRUE(store.m_vecTextLines.empty());
 }

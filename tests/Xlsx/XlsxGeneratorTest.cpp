@@ -373,3 +373,36 @@ TEST(XlsxGeneratorTest, StackedSheetPastTheBoundWritesNoFillers) {
         }
     }
 }
+
+TEST(XlsxGeneratorTest, ARuledCellsLinesWrapAndGroupedFiguresKeepTheirFormat) {
+    auto generator = Generator();
+    auto page = GeneratorPage({GeneratorWord(L"Area", 12, 12, 20), GeneratorWord(L"in", 12, 24, 10),
+                               GeneratorWord(L"83,859", 66, 62, 32), GeneratorWord(L"1,234.50", 112, 62, 40),
+                               GeneratorWord(L"1,234.5", 112, 82, 40)});
+    page->m_vecRuledCells = {Rect(10, 10, 90, 40), Rect(10, 50, 90, 20), Rect(100, 50, 90, 20), Rect(100, 70, 90, 20)};
+    TableStore store;
+    CTable* table = GeneratorRebuild(*page, store);
+    const std::wstring sheet = generator->letsGetSingleTableStr(*table, false);
+    // The two lines: one cell, set to wrap, its row as tall as the cell.
+    EXPECT_TRUE(Has(sheet, L"<row r=\"1\" spans=\"1:2\" ht=\"40.000\" customHeight=\"1\">\n\t\t\t<c r=\"A1\" s=\"3\" t=\"s\">"))
+        << sheet;
+    EXPECT_TRUE(Has(sheet, L"<c r=\"A2\" s=\"4\">\n\t\t\t\t<v>83859</v>")) << sheet;
+    EXPECT_TRUE(Has(sheet, L"<c r=\"B2\" s=\"5\">\n\t\t\t\t<v>1234.50</v>")) << sheet;
+    EXPECT_TRUE(Has(sheet, L"<c r=\"B3\" s=\"6\">\n\t\t\t\t<v>1234.5</v>")) << sheet;
+    const std::wstring styles = generator->StylesXml();
+    EXPECT_TRUE(Has(styles, L"<numFmts count=\"1\">\n\t\t<numFmt numFmtId=\"165\" formatCode=\"#,##0.0\"/>\n\t</numFmts>"))
+        << styles;
+    EXPECT_TRUE(Has(styles, L"<cellXfs count=\"7\">"));
+    EXPECT_TRUE(Has(styles, L"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"1\" "
+                            L"applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>"));
+    EXPECT_TRUE(Has(styles, L"<xf numFmtId=\"3\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" "
+                            L"applyNumberFormat=\"1\" applyBorder=\"1\" applyAlignment=\"1\"><alignment "
+                            L"horizontal=\"right\" vertical=\"top\"/></xf>"));
+    EXPECT_TRUE(Has(styles, L"<xf numFmtId=\"4\" fontId=\"0\""));
+    // The shared string of the lines has a line break between them; the CSV
+    // keeps the figures as printed.
+    EXPECT_TRUE(Has(generator->SharedStringsXml(), L"<t xml:space=\"preserve\">\n</t>"));
+    const std::wstring csv = generator->letsGetSingleTableCsvStr(*table);
+    EXPECT_TRUE(Has(csv, L"\"Area\nin\"")) << csv;
+    EXPECT_TRUE(Has(csv, L"\"83,859\"")) << csv;
+}

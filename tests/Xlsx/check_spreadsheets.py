@@ -22,7 +22,9 @@ An EXPECTED file named *.positions.json checks the default method instead
 "sheets") and --pages 2-N; its CSV files must read to the very same grids.
 
 EXPECTED.json: {"sheets": [grid per page], "tables_only": [grid per page]};
-a grid is a list of rows, a cell a string (text) or a number. Without
+a grid is a list of rows, a cell a string (text) or a number, or a figure
+printed with grouping separators, {"value": number, "shown": "83,859"}: a
+number in the sheets, and in the project's CSV files the text as printed. Without
 "tables_only", TABLES.json (the table fixtures' own tables) gives the stacked
 tables-only sheet: the tables one under another, an empty row after each.
 Cell texts compare exactly: the words of a cell are joined by one blank
@@ -77,7 +79,9 @@ def trim(grid):
     return rows
 
 
-def same_cell(expected, actual):
+def same_cell(expected, actual, shown=False):
+    if isinstance(expected, dict):
+        return same_cell(expected["shown"] if shown else expected["value"], actual)
     if isinstance(expected, (int, float)) and not isinstance(expected, bool):
         try:
             return abs(float(actual) - expected) < 1e-9
@@ -86,13 +90,14 @@ def same_cell(expected, actual):
     return norm_text(str(expected)) == norm_text(str(actual))
 
 
-def compare(label, expected, actual):
+def compare(label, expected, actual, shown=False):
+    """shown: the cells as printed (the project's CSV files)."""
     expected, actual = trim(expected), trim(actual)
     if len(expected) != len(actual):
         fail("%s: %d rows, expected %d: %r" % (label, len(actual), len(expected), actual))
         return
     for r, (erow, arow) in enumerate(zip(expected, actual), 1):
-        if len(erow) != len(arow) or not all(same_cell(e, a) for e, a in zip(erow, arow)):
+        if len(erow) != len(arow) or not all(same_cell(e, a, shown) for e, a in zip(erow, arow)):
             fail("%s: row %d is %r, expected %r" % (label, r, arow, erow))
 
 
@@ -200,6 +205,8 @@ def check_types(label, expected, grid):
     """Numbers must be value cells and text must be shared strings."""
     for r, (erow, arow) in enumerate(zip(trim(expected), trim(grid)), 1):
         for c, (e, a) in enumerate(zip(erow, arow), 1):
+            if isinstance(e, dict):
+                e = e["value"]
             if isinstance(e, (int, float)) != (isinstance(a, (int, float)) and not isinstance(a, bool)) and e != "":
                 fail("%s: cell (%d, %d) is %r, expected %r" % (label, r, c, a, e))
 
@@ -300,7 +307,7 @@ def check_positions(tool, pdf, expected):
             for name, wanted in want:
                 path = os.path.join(result, name)
                 if os.path.exists(path):
-                    compare("%s %s" % (mode, name), wanted, read_csv(mode, path))
+                    compare("%s %s" % (mode, name), wanted, read_csv(mode, path), shown=True)
     finally:
         shutil.rmtree(out, ignore_errors=True)
     return 1 if failures else 0
@@ -401,7 +408,7 @@ def main():
                 path = os.path.join(result, name)
                 if os.path.exists(path):
                     compare("%s %s" % (mode, name), without_empty_rows(wanted),
-                            without_empty_rows(read_csv(mode, path)))
+                            without_empty_rows(read_csv(mode, path)), shown=True)
     finally:
         shutil.rmtree(out, ignore_errors=True)
     return 1 if failures else 0
