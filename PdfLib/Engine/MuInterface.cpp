@@ -546,7 +546,7 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     // the page's rotation.
     current->m_layout.pos = CPoint{0, 0};
     current->m_layout.siz = CSize{capture.bounds.x1 - capture.bounds.x0, capture.bounds.y1 - capture.bounds.y0};
-    if (capture.text_page) fz_set_text_page_for_table(m_pContext, capture.text_page.get(), current);
+    if (capture.text_page) fz_set_text_page_for_table(m_pContext, std::move(capture.text_page), current);
     fz_set_page_graphic(capture.TakeGraphics(), current);
     fz_set_page_image(capture.TakeImages(), current);
 
