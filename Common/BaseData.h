@@ -572,6 +572,9 @@ public:
     std::list<CLineObject*> m_lstHoriLines;    // ruling lines; not owned
     std::list<CLineObject*> m_lstVertLines;    // not owned
     bool m_bLinesExtracted = false;
+    // Set when the text-line filter's budget ran out on the page: some of
+    // its drawn lines and fills stay drawn instead of marking their words.
+    bool m_bShapesLeftDrawn = false;
     GetStringWidthFunc m_pGetStringWidth = nullptr;
 };
 

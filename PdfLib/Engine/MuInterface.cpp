@@ -559,6 +559,11 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         RunLayoutStages(current, m_layoutOptions, false, m_pContext, libraryPage, tables,
                         m_vecPageSelection.empty() ? nullptr : &m_vecPageSelection);
         fz_drop_page(m_pContext, libraryPage);
+        if (current->m_bShapesLeftDrawn)
+            std::fprintf(stderr,
+                         "folvane: %s: page %d: its text stands beside more drawn lines and fills than are matched "
+                         "with words; those past them stay drawn, not made underlines, strikes or highlights\n",
+                         WideToUtf8(m_strFilePath).c_str(), page);
     }
 
     // The spreadsheet and plain-text writers take no pictures.
