@@ -53,9 +53,11 @@ void InsertByTop(CTextLine* block, CTextLine* line) {
     lines.insert(it, line);
 }
 
-// Places one line R of a source block into the target block. True when R
-// itself moved into the target; false when only its words did.
-bool PlaceLine(CTextLine* target, CTextLine* r) {
+// Places one line R of a source block into the target block, looking down
+// its lines from `from` (a line before which the look would pass over every
+// line). True when R itself moved into the target; false when only its
+// words did.
+bool PlaceLine(CTextLine* target, CTextLine* r, NodeList::iterator from) {
     auto& lines = target->m_lstChildren;
     // Words never move into or out of a table: the table, or the line that
     // meets it, keeps its own place by its top.
@@ -68,7 +70,7 @@ bool PlaceLine(CTextLine* target, CTextLine* r) {
         if (grow) receiver->m_layout = UnionRect(receiver->m_layout, r->m_layout);
         return false;
     };
-    for (auto s = lines.begin(); s != lines.end();) {
+    for (auto s = from; s != lines.end();) {
         CTextLine* sl = AsLine(*s);
         auto p = std::next(s);
         if (p == lines.end()) {
@@ -104,6 +106,58 @@ bool PlaceLine(CTextLine* target, CTextLine* r) {
     lines.push_back(r);
     return true;
 }
+
+// A line whose top and height are numbers and whose height is not negative:
+// one that ends at or above a line's top overlaps it by nothing.
+bool SoundLine(const CTextBase* line) {
+    return std::isfinite(Top(line)) && std::isfinite(Height(line)) && Height(line) >= 0;
+}
+
+// Where PlaceLine's look down the lines begins for a sound line whose top is
+// at top: past each pair of sound lines that both end at or above it, which
+// the look passes over without a change (they overlap the line by nothing
+// and neither ends below its top). It only moves on, as the lines of a
+// source come in top order; each line placed moves it back before the line's
+// place.
+class CPlaceCursor {
+public:
+    explicit CPlaceCursor(NodeList& lines) : m_lines(lines), m_at(lines.begin()) {}
+    // Where to look from for a line at top (begin when the line is not sound,
+    // is a table, or comes above the last).
+    NodeList::iterator From(const CTextLine* line) {
+        const float top = Top(line);
+        if (!SoundLine(line) || IsTable(line) || !(top >= m_top)) {
+            m_at = m_lines.begin();
+            m_top = -HUGE_VALF;
+            m_sound = false;
+            return m_at;
+        }
+        m_top = top;
+        m_sound = true;
+        for (auto next = m_at == m_lines.end() ? m_at : std::next(m_at); next != m_lines.end(); ++next) {
+            const CTextBase* at = *m_at;
+            const CTextBase* after = *next;
+            if (!SoundLine(at) || !SoundLine(after) || !(Bottom(at) <= top) || !(Bottom(after) <= top)) break;
+            m_at = next;
+        }
+        return m_at;
+    }
+    // After the line was placed looking from `from`: the line's place may be
+    // just before it, so the look begins again before that.
+    void Placed(NodeList::iterator from) {
+        if (!m_sound || from == m_lines.begin()) {
+            m_at = m_lines.begin();
+        } else {
+            m_at = std::prev(from);
+        }
+    }
+
+private:
+    NodeList& m_lines;
+    NodeList::iterator m_at;
+    float m_top = -HUGE_VALF;
+    bool m_sound = false;
+};
 
 // The column of the gutter list whose span overlaps the block most; for a
 // block that lies in no column, so that its lines are never dropped.
@@ -636,6 +690,7 @@ void MergeBlock(CTextLine* target, CTextLine* source, CMergeTarget& merged) {
         target->m_lstChildren.sort(SortByYPos);
     }
     source->m_lstChildren.sort(SortByYPos);
+    CPlaceCursor cursor(target->m_lstChildren);
     for (auto it = source->m_lstChildren.begin(); it != source->m_lstChildren.end();) {
         // A cancelled job's page is thrown away; each line placed takes a
         // look down the target's lines, so a large block takes long.
@@ -648,7 +703,10 @@ void MergeBlock(CTextLine* target, CTextLine* source, CMergeTarget& merged) {
             continue;
         }
         atEnd = false;
-        if (PlaceLine(target, r)) {
+        const auto from = cursor.From(r);
+        const bool moved = PlaceLine(target, r, from);
+        cursor.Placed(from);
+        if (moved) {
             it = source->m_lstChildren.erase(it);
         } else {
             ++it;
