@@ -209,11 +209,15 @@ struct CInk {
     float bottom = 0;
 };
 
-// The ink of every word below node; false when a word's is not known or the
-// node is (or holds) a table: then the boxes alone decide, as for recognised
-// text.
-bool InkOf(const CTextLine* node, CInk& ink) {
-    if (IsTable(node)) return false;
+// What is known of the ink below a node: nothing there (no words), all of
+// it, or not all of it.
+enum class EInk { kNone, kKnown, kUnknown };
+
+// The ink of every word below node; kUnknown when a word's is not known or
+// the node is (or holds) a table: then the boxes alone decide, as for
+// recognised text.
+EInk InkOf(const CTextLine* node, CInk& ink) {
+    if (IsTable(node)) return EInk::kUnknown;
     bool any = false;
     auto take = [&](const CInk& part) {
         ink.top = any ? std::min(ink.top, part.top) : part.top;
@@ -222,47 +226,65 @@ bool InkOf(const CTextLine* node, CInk& ink) {
     };
     for (const CTextBase* w : node->m_lstTextWords) {
         const auto* word = dynamic_cast<const CTextWord*>(w);
-        if (word == nullptr || !(word->m_inkTop < word->m_inkBottom)) return false;
+        if (word == nullptr || !(word->m_inkTop < word->m_inkBottom)) return EInk::kUnknown;
         take(CInk{word->m_inkTop, word->m_inkBottom});
     }
     for (CTextBase* c : node->m_lstChildren) {
         CInk part;
         const CTextLine* child = AsLine(c);
-        if (child == nullptr || !InkOf(child, part)) return false;
+        if (child == nullptr) return EInk::kUnknown;
+        // A child without words leaves its parent's ink unknown too.
+        if (InkOf(child, part) != EInk::kKnown) return EInk::kUnknown;
         take(part);
     }
-    return any;
+    return any ? EInk::kKnown : EInk::kNone;
 }
 
 // The ink of the nodes a sweep compares, each measured once: a flow or line
-// that takes in another gets the union of both, as its words are.
+// that takes in another gets the union of both, as its words are. The one
+// taken in is measured then if it was not yet, never the growing row again:
+// a row that takes in thousands one by one was measured whole at each.
 class CInkCache {
 public:
     const CInk* Get(const CTextLine* node) {
         auto it = m_inks.find(node);
         if (it == m_inks.end()) {
             CInk ink;
-            const bool known = InkOf(node, ink);
+            const EInk known = InkOf(node, ink);
             it = m_inks.emplace(node, std::make_pair(known, ink)).first;
         }
-        return it->second.first ? &it->second.second : nullptr;
+        return it->second.first == EInk::kKnown ? &it->second.second : nullptr;
     }
-    // Call before from is deleted, once its words belong to into.
+    // Call before from's blocks move to the end of into's (from is deleted
+    // then).
     void Merged(const CTextLine* into, const CTextLine* from) {
         auto a = m_inks.find(into);
         auto b = m_inks.find(from);
-        if (a != m_inks.end() && b != m_inks.end() && a->second.first && b->second.first) {
-            a->second.second.top = std::min(a->second.second.top, b->second.second.top);
-            a->second.second.bottom = std::max(a->second.second.bottom, b->second.second.bottom);
-        } else if (a != m_inks.end()) {
+        if (a != m_inks.end() && !from->m_lstTextWords.empty()) {
+            // Words of from's own stay behind: into is measured again.
             m_inks.erase(a);
+        } else if (a != m_inks.end()) {
+            std::pair<EInk, CInk> taken;
+            if (b != m_inks.end())
+                taken = b->second;
+            else
+                taken.first = InkOf(from, taken.second);
+            std::pair<EInk, CInk>& ink = a->second;
+            if (ink.first == EInk::kUnknown || taken.first == EInk::kUnknown) {
+                ink.first = EInk::kUnknown;
+            } else if (ink.first == EInk::kNone) {
+                ink = taken;
+            } else if (taken.first == EInk::kKnown) {
+                ink.second.top = std::min(ink.second.top, taken.second.top);
+                ink.second.bottom = std::max(ink.second.bottom, taken.second.bottom);
+            }
         }
         if (b != m_inks.end()) m_inks.erase(b);
     }
     void Forget(const CTextLine* node) { m_inks.erase(node); }
 
 private:
-    std::unordered_map<const CTextLine*, std::pair<bool, CInk>> m_inks;
+    std::unordered_map<const CTextLine*, std::pair<EInk, CInk>> m_inks;
 };
 
 // Where two rows or lines whose boxes overlap part: between A's lowest and

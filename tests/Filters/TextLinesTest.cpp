@@ -66,6 +66,26 @@ TEST(TextLinesTest, SubLineByYPosKeepsCloseSetRowsApartByTheirGlyphs) {
     }
 }
 
+// A row whose glyphs were measured (against the row above) and that then
+// took in another knows the glyphs of both: the second word of the row
+// reaches down into the next row's glyphs, or stays clear of them.
+TEST(TextLinesTest, SubLineByYPosKnowsTheGlyphsOfARowItTookIn) {
+    struct {
+        float inkBottom;  // of the middle row's second word
+        size_t rows;
+    } cases[] = {{110.5f, 3}, {113, 2}};
+    for (const auto& c : cases) {
+        CTextPage page;
+        page.m_pGetStringWidth = FakeMeasure;
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"zz", 72, 90, 10, 14, 91, 99)}));
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"aa", 72, 100, 10, 14, 101, 110.5f)}));
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"cc", 200, 100, 10, 14, 101, c.inkBottom)}));
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"bb", 72, 110, 10, 14, 111, 120.5f)}));
+        SubLineByYPos(&page);
+        EXPECT_EQ(page.m_lstTexts.size(), c.rows) << c.inkBottom;
+    }
+}
+
 TEST(TextLinesTest, SubColumnKeepsCloseSetLinesAndSetsApartOverprintedOnes) {
     struct {
         float inkTop, inkBottom;  // of the second line
