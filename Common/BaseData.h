@@ -625,6 +625,9 @@ public:
     // The cells of the page's ruled tables, recorded for the sheets whose
     // cells are rebuilt from text positions (no table is built for them).
     std::vector<CLayout> m_vecRuledCells;
+    // Set when the text-line filter's budget ran out on the page: some of
+    // its drawn lines and fills stay drawn instead of marking their words.
+    bool m_bShapesLeftDrawn = false;
     GetStringWidthFunc m_pGetStringWidth = nullptr;
     // The paragraph building's: the foot of this page, and that of the page
     // before it in the document when the engine read that one just before.

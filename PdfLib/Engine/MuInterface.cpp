@@ -550,7 +550,7 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     // the page's rotation.
     current->m_layout.pos = CPoint{0, 0};
     current->m_layout.siz = CSize{capture.bounds.x1 - capture.bounds.x0, capture.bounds.y1 - capture.bounds.y0};
-    if (capture.text_page) fz_set_text_page_for_table(m_pContext, capture.text_page.get(), current);
+    if (capture.text_page) fz_set_text_page_for_table(m_pContext, std::move(capture.text_page), current);
     fz_set_page_graphic(capture.TakeGraphics(), current);
     fz_set_page_image(capture.TakeImages(), current);
 
@@ -565,6 +565,11 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
         fz_drop_page(m_pContext, libraryPage);
         m_lastFoot = current->m_runOnFoot;
         m_footPage = page;
+        if (current->m_bShapesLeftDrawn)
+            std::fprintf(stderr,
+                         "folvane: %s: page %d: its text stands beside more drawn lines and fills than are matched "
+                         "with words; those past them stay drawn, not made underlines, strikes or highlights\n",
+                         WideToUtf8(m_strFilePath).c_str(), page);
     }
 
     // The spreadsheet and plain-text writers take no pictures.

@@ -249,8 +249,10 @@ public:
     // --- Captured records into the page model ---
     // Turns a text page into words grouped into lines, each wrapped in a block
     // and a flow of its own, and text boxes for rotated text and drop
-    // capitals. The page's rectangle and image areas must be set.
-    void fz_set_text_page_for_table(fz_context* ctx, const nsCapture::fz_text_page_s* textPage,
+    // capitals. The page's rectangle and image areas must be set. Takes the
+    // text page and frees each of its blocks once that block's words are
+    // made, so that a page of many lines never holds both whole.
+    void fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<nsCapture::fz_text_page_s> textPage,
                                     nsPDFData::CTextPage* page);
     // Converts a chain of shape records into the page's graphics, and frees
     // the chain.

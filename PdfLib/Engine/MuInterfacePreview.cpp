@@ -23,7 +23,7 @@ CTextPage* CMuInterface::RecognizePage(int page) {
     result->m_pGetStringWidth = m_pGetStringWidth;
     result->m_layout.pos = CPoint{0, 0};
     result->m_layout.siz = CSize{capture.bounds.x1 - capture.bounds.x0, capture.bounds.y1 - capture.bounds.y0};
-    if (capture.text_page) fz_set_text_page_for_table(m_pContext, capture.text_page.get(), result.get());
+    if (capture.text_page) fz_set_text_page_for_table(m_pContext, std::move(capture.text_page), result.get());
     // The preview shows each reading apart from its base text.
     CLayoutOptions readings;
     readings.rubyApart = true;

@@ -521,14 +521,18 @@ void SampleFontWidths(fz_context* ctx, const nsCapture::fz_text_page_s* textPage
 
 }  // namespace
 
-void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::fz_text_page_s* textPage,
+void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<nsCapture::fz_text_page_s> textPage,
                                               CTextPage* page) {
+    if (!textPage) return;
     const float pageWidth = page->m_layout.siz.sx;
     const float pageHeight = page->m_layout.siz.sy;
     CFontMatcher::CMatchMemo fontMatches;
-    if (m_pFontMatcher) SampleFontWidths(ctx, textPage, *m_pFontMatcher);
-    for (const nsCapture::fz_text_block& block : textPage->blocks) {
-        for (const nsCapture::fz_text_line_s& textLine : block.lines) {
+    if (m_pFontMatcher) SampleFontWidths(ctx, textPage.get(), *m_pFontMatcher);
+    for (nsCapture::fz_text_block& block : textPage->blocks) {
+        // Each line's records are freed as soon as its words stand, as the
+        // words copy what they take from them.
+        std::vector<nsCapture::fz_text_line_s> lines = std::move(block.lines);
+        for (nsCapture::fz_text_line_s& textLine : lines) {
             CTextLine* line = new CTextLine(CTextBase::emLine);
             line->m_seqNum = -1;
             CTextLine* boxLine = nullptr;  // rotated text of this line; owned by its box
@@ -698,6 +702,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, const nsCapture::
                 box->m_layout = boxLine->m_layout;
             }
             FinishLine(line, page);
+            std::vector<nsCapture::fz_text_span_s>().swap(textLine.spans);
         }
     }
 }

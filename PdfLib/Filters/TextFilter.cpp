@@ -384,6 +384,62 @@ void CombineWordLines(CTextPage* page) {
     }
 }
 
+namespace {
+
+// The rectangles of blocks as CombineSubRect last gave them, each with the
+// line count and last line the block had then. While only lines are
+// appended to a block, its rectangle grows from the remembered one by the
+// new lines alone, in the order a whole recomputation would take them: a
+// row that swallows the rows after it one by one, each adding a line to
+// each of its columns, used to combine every line of its columns again at
+// each join. Whoever changes a block in any other way forgets it first.
+class CBlockRects {
+public:
+    // The block's rectangle, combined again only when it is not known.
+    CLayout RectOf(CTextLine* block) {
+        if (!block || block->m_lstChildren.empty()) return CombineSubRect(block);
+        const auto found = m_known.find(block);
+        if (found != m_known.end() && Holds(block, found->second)) {
+            block->m_layout = found->second.rect;
+            return found->second.rect;
+        }
+        const CLayout rect = CombineSubRect(block);
+        m_known[block] = CEntry{block->m_lstChildren.size(), block->m_lstChildren.back(), rect};
+        return rect;
+    }
+    // Appends source's lines to the end of block, growing its rectangle
+    // when it is known.
+    void Append(CTextLine* block, CTextLine* source) {
+        const auto found = m_known.find(block);
+        if (found == m_known.end() || !Holds(block, found->second)) {
+            block->m_lstChildren.splice(block->m_lstChildren.end(), source->m_lstChildren);
+            return;
+        }
+        const auto last = std::prev(block->m_lstChildren.end());
+        block->m_lstChildren.splice(block->m_lstChildren.end(), source->m_lstChildren);
+        CEntry& entry = found->second;
+        entry.rect = CombineSubRectAfter(block, last, entry.rect);
+        entry.count = block->m_lstChildren.size();
+        entry.last = block->m_lstChildren.back();
+    }
+    void Forget(const CTextLine* block) { m_known.erase(block); }
+    void Clear() { m_known.clear(); }
+
+private:
+    struct CEntry {
+        size_t count;
+        const CTextBase* last;
+        CLayout rect;
+    };
+    static bool Holds(const CTextLine* block, const CEntry& entry) {
+        return !block->m_lstChildren.empty() && entry.count == block->m_lstChildren.size() &&
+               entry.last == block->m_lstChildren.back();
+    }
+    std::map<const CTextLine*, CEntry> m_known;
+};
+
+}  // namespace
+
 void CombinePptLines(CTextPage* page) {
     NodeList& flows = page->m_lstTexts;
     const float pageWidth = PageWidth(page);
@@ -393,6 +449,7 @@ void CombinePptLines(CTextPage* page) {
     // The block the last join merged into: a row that swallows the rows
     // after it one by one then measures only what each brings.
     CMergeTarget merged;
+    CBlockRects rects;
     auto a = flows.begin();
     auto b = std::next(a);
     while (b != flows.end()) {
@@ -432,7 +489,8 @@ void CombinePptLines(CTextPage* page) {
             }
             CTextLine* into = AsLine(*target);
             if (merged.Is(into) || merged.Is(block)) merged.Forget();
-            into->m_lstChildren.splice(into->m_lstChildren.end(), block->m_lstChildren);
+            rects.Forget(block);
+            rects.Append(into, block);
             delete block;
         }
         delete l;
@@ -443,8 +501,13 @@ void CombinePptLines(CTextPage* page) {
             a = b;
             ++b;
         }
-        CombineSubRectKnowing(k, merged.Holds(merged.Block()) ? merged.Block() : nullptr, merged.Rect());
+        // The block the last join of blocks merged into is known there.
+        const CTextLine* known = merged.Holds(merged.Block()) ? merged.Block() : nullptr;
+        CombineSubRectBy(k, [&](CTextLine* child) { return child == known ? merged.Rect() : rects.RectOf(child); });
+        const size_t blocks = k->m_lstChildren.size();
         CountWhiteWidth(k, pageWidth, merged);
+        // Blocks joined there were changed and deleted.
+        if (k->m_lstChildren.size() != blocks) rects.Clear();
     }
 }
 

@@ -53,9 +53,11 @@ void InsertByTop(CTextLine* block, CTextLine* line) {
     lines.insert(it, line);
 }
 
-// Places one line R of a source block into the target block. True when R
-// itself moved into the target; false when only its words did.
-bool PlaceLine(CTextLine* target, CTextLine* r) {
+// Places one line R of a source block into the target block, looking down
+// its lines from `from` (a line before which the look would pass over every
+// line). True when R itself moved into the target; false when only its
+// words did.
+bool PlaceLine(CTextLine* target, CTextLine* r, NodeList::iterator from) {
     auto& lines = target->m_lstChildren;
     // Words never move into or out of a table: the table, or the line that
     // meets it, keeps its own place by its top.
@@ -68,7 +70,7 @@ bool PlaceLine(CTextLine* target, CTextLine* r) {
         if (grow) receiver->m_layout = UnionRect(receiver->m_layout, r->m_layout);
         return false;
     };
-    for (auto s = lines.begin(); s != lines.end();) {
+    for (auto s = from; s != lines.end();) {
         CTextLine* sl = AsLine(*s);
         auto p = std::next(s);
         if (p == lines.end()) {
@@ -104,6 +106,58 @@ bool PlaceLine(CTextLine* target, CTextLine* r) {
     lines.push_back(r);
     return true;
 }
+
+// A line whose top and height are numbers and whose height is not negative:
+// one that ends at or above a line's top overlaps it by nothing.
+bool SoundLine(const CTextBase* line) {
+    return std::isfinite(Top(line)) && std::isfinite(Height(line)) && Height(line) >= 0;
+}
+
+// Where PlaceLine's look down the lines begins for a sound line whose top is
+// at top: past each pair of sound lines that both end at or above it, which
+// the look passes over without a change (they overlap the line by nothing
+// and neither ends below its top). It only moves on, as the lines of a
+// source come in top order; each line placed moves it back before the line's
+// place.
+class CPlaceCursor {
+public:
+    explicit CPlaceCursor(NodeList& lines) : m_lines(lines), m_at(lines.begin()) {}
+    // Where to look from for a line at top (begin when the line is not sound,
+    // is a table, or comes above the last).
+    NodeList::iterator From(const CTextLine* line) {
+        const float top = Top(line);
+        if (!SoundLine(line) || IsTable(line) || !(top >= m_top)) {
+            m_at = m_lines.begin();
+            m_top = -HUGE_VALF;
+            m_sound = false;
+            return m_at;
+        }
+        m_top = top;
+        m_sound = true;
+        for (auto next = m_at == m_lines.end() ? m_at : std::next(m_at); next != m_lines.end(); ++next) {
+            const CTextBase* at = *m_at;
+            const CTextBase* after = *next;
+            if (!SoundLine(at) || !SoundLine(after) || !(Bottom(at) <= top) || !(Bottom(after) <= top)) break;
+            m_at = next;
+        }
+        return m_at;
+    }
+    // After the line was placed looking from `from`: the line's place may be
+    // just before it, so the look begins again before that.
+    void Placed(NodeList::iterator from) {
+        if (!m_sound || from == m_lines.begin()) {
+            m_at = m_lines.begin();
+        } else {
+            m_at = std::prev(from);
+        }
+    }
+
+private:
+    NodeList& m_lines;
+    NodeList::iterator m_at;
+    float m_top = -HUGE_VALF;
+    bool m_sound = false;
+};
 
 // The column of the gutter list whose span overlaps the block most; for a
 // block that lies in no column, so that its lines are never dropped.
@@ -155,11 +209,15 @@ struct CInk {
     float bottom = 0;
 };
 
-// The ink of every word below node; false when a word's is not known or the
-// node is (or holds) a table: then the boxes alone decide, as for recognised
-// text.
-bool InkOf(const CTextLine* node, CInk& ink) {
-    if (IsTable(node)) return false;
+// What is known of the ink below a node: nothing there (no words), all of
+// it, or not all of it.
+enum class EInk { kNone, kKnown, kUnknown };
+
+// The ink of every word below node; kUnknown when a word's is not known or
+// the node is (or holds) a table: then the boxes alone decide, as for
+// recognised text.
+EInk InkOf(const CTextLine* node, CInk& ink) {
+    if (IsTable(node)) return EInk::kUnknown;
     bool any = false;
     auto take = [&](const CInk& part) {
         ink.top = any ? std::min(ink.top, part.top) : part.top;
@@ -168,47 +226,65 @@ bool InkOf(const CTextLine* node, CInk& ink) {
     };
     for (const CTextBase* w : node->m_lstTextWords) {
         const auto* word = dynamic_cast<const CTextWord*>(w);
-        if (word == nullptr || !(word->m_inkTop < word->m_inkBottom)) return false;
+        if (word == nullptr || !(word->m_inkTop < word->m_inkBottom)) return EInk::kUnknown;
         take(CInk{word->m_inkTop, word->m_inkBottom});
     }
     for (CTextBase* c : node->m_lstChildren) {
         CInk part;
         const CTextLine* child = AsLine(c);
-        if (child == nullptr || !InkOf(child, part)) return false;
+        if (child == nullptr) return EInk::kUnknown;
+        // A child without words leaves its parent's ink unknown too.
+        if (InkOf(child, part) != EInk::kKnown) return EInk::kUnknown;
         take(part);
     }
-    return any;
+    return any ? EInk::kKnown : EInk::kNone;
 }
 
 // The ink of the nodes a sweep compares, each measured once: a flow or line
-// that takes in another gets the union of both, as its words are.
+// that takes in another gets the union of both, as its words are. The one
+// taken in is measured then if it was not yet, never the growing row again:
+// a row that takes in thousands one by one was measured whole at each.
 class CInkCache {
 public:
     const CInk* Get(const CTextLine* node) {
         auto it = m_inks.find(node);
         if (it == m_inks.end()) {
             CInk ink;
-            const bool known = InkOf(node, ink);
+            const EInk known = InkOf(node, ink);
             it = m_inks.emplace(node, std::make_pair(known, ink)).first;
         }
-        return it->second.first ? &it->second.second : nullptr;
+        return it->second.first == EInk::kKnown ? &it->second.second : nullptr;
     }
-    // Call before from is deleted, once its words belong to into.
+    // Call before from's blocks move to the end of into's (from is deleted
+    // then).
     void Merged(const CTextLine* into, const CTextLine* from) {
         auto a = m_inks.find(into);
         auto b = m_inks.find(from);
-        if (a != m_inks.end() && b != m_inks.end() && a->second.first && b->second.first) {
-            a->second.second.top = std::min(a->second.second.top, b->second.second.top);
-            a->second.second.bottom = std::max(a->second.second.bottom, b->second.second.bottom);
-        } else if (a != m_inks.end()) {
+        if (a != m_inks.end() && !from->m_lstTextWords.empty()) {
+            // Words of from's own stay behind: into is measured again.
             m_inks.erase(a);
+        } else if (a != m_inks.end()) {
+            std::pair<EInk, CInk> taken;
+            if (b != m_inks.end())
+                taken = b->second;
+            else
+                taken.first = InkOf(from, taken.second);
+            std::pair<EInk, CInk>& ink = a->second;
+            if (ink.first == EInk::kUnknown || taken.first == EInk::kUnknown) {
+                ink.first = EInk::kUnknown;
+            } else if (ink.first == EInk::kNone) {
+                ink = taken;
+            } else if (taken.first == EInk::kKnown) {
+                ink.second.top = std::min(ink.second.top, taken.second.top);
+                ink.second.bottom = std::max(ink.second.bottom, taken.second.bottom);
+            }
         }
         if (b != m_inks.end()) m_inks.erase(b);
     }
     void Forget(const CTextLine* node) { m_inks.erase(node); }
 
 private:
-    std::unordered_map<const CTextLine*, std::pair<bool, CInk>> m_inks;
+    std::unordered_map<const CTextLine*, std::pair<EInk, CInk>> m_inks;
 };
 
 // Where two rows or lines whose boxes overlap part: between A's lowest and
@@ -636,6 +712,7 @@ void MergeBlock(CTextLine* target, CTextLine* source, CMergeTarget& merged) {
         target->m_lstChildren.sort(SortByYPos);
     }
     source->m_lstChildren.sort(SortByYPos);
+    CPlaceCursor cursor(target->m_lstChildren);
     for (auto it = source->m_lstChildren.begin(); it != source->m_lstChildren.end();) {
         // A cancelled job's page is thrown away; each line placed takes a
         // look down the target's lines, so a large block takes long.
@@ -648,7 +725,10 @@ void MergeBlock(CTextLine* target, CTextLine* source, CMergeTarget& merged) {
             continue;
         }
         atEnd = false;
-        if (PlaceLine(target, r)) {
+        const auto from = cursor.From(r);
+        const bool moved = PlaceLine(target, r, from);
+        cursor.Placed(from);
+        if (moved) {
             it = source->m_lstChildren.erase(it);
         } else {
             ++it;

@@ -226,10 +226,11 @@ CLayout NoSubRect() {
 namespace {
 
 // Combines node's children from `from` on into running, the value the
-// children before them gave (none when first). A child equal to known is
-// taken as knownRect without being combined again.
-CLayout CombineChildren(CTextLine* node, std::list<CTextBase*>::iterator from, bool first, CLayout running,
-                        const CTextBase* known, const CLayout& knownRect) {
+// children before them gave (none when first). A child that is not empty
+// gives rectOf(child, its line).
+template <class RectOf>
+CLayout CombineChildrenBy(CTextLine* node, std::list<CTextBase*>::iterator from, bool first, CLayout running,
+                          RectOf rectOf) {
     for (auto it = from; it != node->m_lstChildren.end(); ++it) {
         CTextBase* child = *it;
         CTextLine* line = AsLine(child);
@@ -239,10 +240,10 @@ CLayout CombineChildren(CTextLine* node, std::list<CTextBase*>::iterator from, b
             if (empty) {
                 running = IsTable(child) ? child->m_layout : NoSubRect();
             } else {
-                running = child == known ? knownRect : CombineSubRect(line);
+                running = rectOf(child, line);
             }
         } else if (!empty) {
-            running = UnionRect(running, child == known ? knownRect : CombineSubRect(line));
+            running = UnionRect(running, rectOf(child, line));
         } else if (IsTable(child)) {
             // A table after a no-rectangle seed replaces it rather than being
             // pulled to the origin by it.
@@ -253,9 +254,24 @@ CLayout CombineChildren(CTextLine* node, std::list<CTextBase*>::iterator from, b
     return running;
 }
 
+// The same, a child equal to known taken as knownRect without being
+// combined again.
+CLayout CombineChildren(CTextLine* node, std::list<CTextBase*>::iterator from, bool first, CLayout running,
+                        const CTextBase* known, const CLayout& knownRect) {
+    return CombineChildrenBy(node, from, first, running, [&](CTextBase* child, CTextLine* line) {
+        return child == known ? knownRect : CombineSubRect(line);
+    });
+}
+
 }  // namespace
 
 CLayout CombineSubRect(CTextLine* node) { return CombineSubRectKnowing(node, nullptr, CLayout()); }
+
+CLayout CombineSubRectBy(CTextLine* node, const std::function<CLayout(CTextLine*)>& childRect) {
+    if (node->m_lstChildren.empty()) return CombineSubRect(node);
+    return CombineChildrenBy(node, node->m_lstChildren.begin(), true, NoSubRect(),
+                             [&](CTextBase*, CTextLine* line) { return childRect(line); });
+}
 
 CLayout CombineSubRectKnowing(CTextLine* node, const CTextBase* known, const CLayout& knownRect) {
     if (node->m_lstChildren.empty()) {

@@ -7,6 +7,7 @@
 // All arithmetic is single precision. Rectangles are top-left corner plus
 // size, y growing downwards.
 
+#include <functional>
 #include <list>
 
 #include "Common/BaseData.h"
@@ -89,6 +90,11 @@ nsPDFData::CLayout CombineSubRect(nsPDFData::CTextLine* node);
 // unchanged subtree stores and gives the same rectangles.
 nsPDFData::CLayout CombineSubRectKnowing(nsPDFData::CTextLine* node, const nsPDFData::CTextBase* known,
                                          const nsPDFData::CLayout& knownRect);
+// The same, each child that is not empty giving childRect(child) in place
+// of CombineSubRect(child), which it must equal: a caller that knows the
+// rectangles of unchanged children spares combining them again.
+nsPDFData::CLayout CombineSubRectBy(nsPDFData::CTextLine* node,
+                                    const std::function<nsPDFData::CLayout(nsPDFData::CTextLine*)>& childRect);
 // The same for a node (with children) whose children up to lastCombined
 // were combined last, giving combined, and have not changed since: only the
 // children after lastCombined are combined and joined to it, in the order

@@ -162,8 +162,137 @@ private:
     std::vector<std::vector<CReachIndex>> m_lines;
 };
 
+// The bounds of runs of a page's flows in their order (tops, the index's
+// vertical edges, and the left and right edges of their blocks), so that a
+// shape's scan of the flows passes over whole runs that can neither end it
+// nor hold a block beside the shape. The reach index alone starts the scan
+// at the first flow that reaches the shape; but where the page's text stands
+// in one band (a form fanned out along a line), every flow of the band
+// reaches every shape in it, and each shape scanned them all. The scan
+// visits the same flows in the same order as a plain one, and stops where it
+// stops.
+class CFlowRuns {
+public:
+    template <class Vertical>
+    CFlowRuns(const CTextIndex& index, Vertical vertical) {
+        const CReachIndex& flows = index.Flows();
+        m_count = flows.Size();
+        m_leaves = 1;
+        while (m_leaves * kRun < m_count) m_leaves *= 2;
+        m_runs.assign(2 * m_leaves, CRun{});
+        for (size_t i = 0; i < m_count; ++i) {
+            const CLayout& f = flows[i]->m_layout;
+            CRun& run = m_runs[m_leaves + i / kRun];
+            // A missing number never ends a scan and never passes a flow over.
+            if (!std::isnan(Top(f))) run.top = std::max(run.top, Top(f));
+            const float edge = vertical(f);
+            run.edge = std::isnan(edge) ? HUGE_VALF : std::max(run.edge, edge);
+            const CReachIndex& blocks = index.Blocks(i);
+            for (size_t j = 0; j < blocks.Size(); ++j) {
+                const CLayout& k = blocks[j]->m_layout;
+                run.left = std::isnan(Left(k)) ? -HUGE_VALF : std::min(run.left, Left(k));
+                run.right = std::isnan(Right(k)) ? HUGE_VALF : std::max(run.right, Right(k));
+            }
+        }
+        for (size_t n = m_leaves - 1; n >= 1; --n) {
+            const CRun& a = m_runs[2 * n];
+            const CRun& b = m_runs[2 * n + 1];
+            m_runs[n] = CRun{std::max(a.top, b.top), std::max(a.edge, b.edge), std::min(a.left, b.left),
+                             std::max(a.right, b.right)};
+        }
+    }
+
+    // Calls visit(i) for the flows from first on, in order, that a plain scan
+    // would look into: those whose vertical edge reaches mark and whose
+    // blocks may stand between left and right, up to the first flow (not
+    // passed over for its edge) whose top is below end. Flows passed over
+    // here are flows whose blocks a plain scan would pass over too. The
+    // marks must be numbers.
+    template <class Vertical, class Visit>
+    void Scan(const CReachIndex& flows, Vertical vertical, size_t first, float mark, float end, float left,
+              float right, Visit visit) const {
+        if (first >= m_count) return;
+        Walk(1, 0, m_leaves * kRun, flows, vertical, first, mark, end, left, right, visit);
+    }
+
+private:
+    static constexpr size_t kRun = 8;  // flows a leaf run holds
+    struct CRun {
+        float top = -HUGE_VALF;   // the lowest top
+        float edge = -HUGE_VALF;  // the lowest vertical edge
+        float left = HUGE_VALF;   // the leftmost block edge
+        float right = -HUGE_VALF; // the rightmost block edge
+    };
+
+    // Returns false once the scan has ended.
+    template <class Vertical, class Visit>
+    bool Walk(size_t node, size_t from, size_t to, const CReachIndex& flows, Vertical vertical, size_t first,
+              float mark, float end, float left, float right, Visit& visit) const {
+        if (to <= first || from >= m_count) return true;
+        const CRun& run = m_runs[node];
+        const bool mayEnd = run.top > end;
+        const bool mayHold = !(mark > run.edge) && run.left <= right && run.right >= left;
+        if (!mayEnd && !mayHold) return true;
+        if (node >= m_leaves) {
+            for (size_t i = std::max(from, first); i < std::min(to, m_count); ++i) {
+                const CLayout& f = flows[i]->m_layout;
+                if (mark > vertical(f)) continue;
+                if (Top(f) > end) return false;
+                visit(i);
+            }
+            return true;
+        }
+        const size_t middle = from + (to - from) / 2;
+        return Walk(2 * node, from, middle, flows, vertical, first, mark, end, left, right, visit) &&
+               Walk(2 * node + 1, middle, to, flows, vertical, first, mark, end, left, right, visit);
+    }
+
+    size_t m_count = 0;
+    size_t m_leaves = 1;
+    std::vector<CRun> m_runs;  // a heap: node n has children 2n and 2n + 1; leaves from m_leaves
+};
+
+// Calls visit(i) for the flows of index from the first that reaches mark on,
+// as a plain scan does: passing over those whose vertical edge falls short of
+// mark, ending at the first whose top is below end. Through runs where the
+// marks are numbers, with every flow otherwise.
+template <class Vertical, class Visit>
+void ScanFlows(const CTextIndex& index, const CFlowRuns& runs, Vertical vertical, float mark, float end, float left,
+               float right, Visit visit) {
+    const CReachIndex& flows = index.Flows();
+    const size_t first = flows.First(mark);
+    if (!std::isnan(mark) && !std::isnan(end) && !std::isnan(left) && !std::isnan(right)) {
+        runs.Scan(flows, vertical, first, mark, end, left, right, visit);
+        return;
+    }
+    for (size_t i = first; i < flows.Size(); ++i) {
+        const CLayout& f = flows[i]->m_layout;
+        if (mark > vertical(f)) continue;
+        if (Top(f) > end) break;
+        visit(i);
+    }
+}
+
 // How many drawn lines or fills are matched between two looks at the cancel.
 const size_t kShapesBetweenStopChecks = 64;
+
+// The looks a page's shapes have left; shared by the lines and the fills.
+struct CLooks {
+    explicit CLooks(size_t most) : left(most) {}
+    size_t left;
+    void Take() {
+        if (left > 0) --left;
+    }
+    // Whether the next shape may look, marking the page when it may not.
+    bool Allow(CTextPage* page) {
+        if (left > 0) return true;
+        page->m_bShapesLeftDrawn = true;
+        return false;
+    }
+};
+
+void MatchLines(std::list<CGraphicsLine*>& lines, CTextPage* page, CLooks& looks);
+void MatchRectangles(std::vector<CGraphicsLine*>& rectangles, CTextPage* page, CLooks& looks);
 
 }  // namespace
 
@@ -178,23 +307,39 @@ void GetTextAttrGraphics(CTextPage* page, std::list<CGraphicsLine*>& lines, std:
     }
 }
 
+// A shape on an ordinary page looks into a few flows and lines; on a page
+// whose text and shapes crowd one band (a form fanned out along a line) each
+// looks into thousands, and all of them into their product: about a second.
+const size_t kMostShapeLooksPerPage = 5000000;
+
 void SetLinesForTexts(std::list<CGraphicsLine*>& lines, CTextPage* page) {
+    CLooks looks(kMostShapeLooksPerPage);
+    MatchLines(lines, page, looks);
+}
+
+void SetRectanglesForTexts(std::vector<CGraphicsLine*>& rectangles, CTextPage* page) {
+    CLooks looks(kMostShapeLooksPerPage);
+    MatchRectangles(rectangles, page, looks);
+}
+
+namespace {
+
+void MatchLines(std::list<CGraphicsLine*>& lines, CTextPage* page, CLooks& looks) {
     if (lines.empty()) return;
     const CTextIndex index(page, Bottom);
+    const CFlowRuns runs(index, Bottom);
     size_t matched = 0;
     for (CGraphicsLine* shape : lines) {
         if (++matched % kShapesBetweenStopChecks == 0 && StopRequested()) return;
+        if (!looks.Allow(page)) return;
         const CLineObject* segment = shape->m_vecLines[0];
         const CLayout& b = segment->m_bbox;
         bool used = false;
         const CReachIndex& flows = index.Flows();
-        for (size_t i = flows.First(Top(b)); i < flows.Size(); ++i) {
-            CTextBase* flowNode = flows[i];
-            const CLayout& f = flowNode->m_layout;
-            if (Top(b) > Bottom(f)) continue;
-            if (Top(f) > Top(b)) break;
-            CTextLine* flow = AsLine(flowNode);
-            if (!flow) continue;
+        ScanFlows(index, runs, Bottom, Top(b), Top(b), Left(b), Right(b), [&](size_t i) {
+            looks.Take();
+            CTextLine* flow = AsLine(flows[i]);
+            if (!flow) return;
             const CReachIndex& blocks = index.Blocks(i);
             for (size_t j = blocks.First(Left(b)); j < blocks.Size(); ++j) {
                 CTextBase* blockNode = blocks[j];
@@ -205,6 +350,7 @@ void SetLinesForTexts(std::list<CGraphicsLine*>& lines, CTextPage* page) {
                 if (!block) continue;
                 const CReachIndex& blockLines = index.Lines(i, j);
                 for (size_t m = blockLines.First(Top(b)); m < blockLines.Size(); ++m) {
+                    looks.Take();
                     CTextBase* lineNode = blockLines[m];
                     const CLayout& l = lineNode->m_layout;
                     if (Top(b) > Bottom(l)) continue;
@@ -220,27 +366,27 @@ void SetLinesForTexts(std::list<CGraphicsLine*>& lines, CTextPage* page) {
                     if (ApplyLineToWords(line, segment)) used = true;
                 }
             }
-        }
+        });
         if (used) shape->m_bAbsorbed = true;
     }
 }
 
-void SetRectanglesForTexts(std::vector<CGraphicsLine*>& rectangles, CTextPage* page) {
+void MatchRectangles(std::vector<CGraphicsLine*>& rectangles, CTextPage* page, CLooks& looks) {
     if (rectangles.empty()) return;
-    const CTextIndex index(page, [](const CLayout& t) { return Top(t) + 0.5f * Height(t); });
+    const auto middle = [](const CLayout& t) { return Top(t) + 0.5f * Height(t); };
+    const CTextIndex index(page, middle);
+    const CFlowRuns runs(index, middle);
     size_t matched = 0;
     for (CGraphicsLine* shape : rectangles) {
         if (++matched % kShapesBetweenStopChecks == 0 && StopRequested()) return;
+        if (!looks.Allow(page)) return;
         const CLayout& r = shape->m_layout;
         bool used = false;
         const CReachIndex& flows = index.Flows();
-        for (size_t i = flows.First(Top(r)); i < flows.Size(); ++i) {
-            CTextBase* flowNode = flows[i];
-            const CLayout& f = flowNode->m_layout;
-            if (Top(r) > Top(f) + 0.5f * Height(f)) continue;
-            if (Top(f) > Bottom(r)) break;
-            CTextLine* flow = AsLine(flowNode);
-            if (!flow) continue;
+        ScanFlows(index, runs, middle, Top(r), Bottom(r), Left(r), Right(r), [&](size_t i) {
+            looks.Take();
+            CTextLine* flow = AsLine(flows[i]);
+            if (!flow) return;
             const CReachIndex& blocks = index.Blocks(i);
             for (size_t j = blocks.First(Left(r)); j < blocks.Size(); ++j) {
                 CTextBase* blockNode = blocks[j];
@@ -251,6 +397,7 @@ void SetRectanglesForTexts(std::vector<CGraphicsLine*>& rectangles, CTextPage* p
                 if (!block) continue;
                 const CReachIndex& blockLines = index.Lines(i, j);
                 for (size_t m = blockLines.First(Top(r)); m < blockLines.Size(); ++m) {
+                    looks.Take();
                     CTextBase* lineNode = blockLines[m];
                     const CLayout& l = lineNode->m_layout;
                     if (Top(r) > Top(l) + 0.5f * Height(l)) continue;
@@ -265,12 +412,18 @@ void SetRectanglesForTexts(std::vector<CGraphicsLine*>& rectangles, CTextPage* p
                     if (ApplyRectangleToWords(line, shape)) used = true;
                 }
             }
-        }
+        });
         if (used) shape->m_bAbsorbed = true;
     }
 }
 
+}  // namespace
+
 void TextLineFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool linesOnly) {
+    TextLineFilter(page, rectangles, linesOnly, kMostShapeLooksPerPage);
+}
+
+void TextLineFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bool linesOnly, size_t mostLooks) {
     if (!page) return;
     page->m_lstTexts.sort([](const CTextBase* a, const CTextBase* b) { return SortByYPos(a, b); });
     std::list<CGraphicsLine*> lines;
@@ -278,6 +431,7 @@ void TextLineFilter(CTextPage* page, std::vector<CGraphicsLine*>& rectangles, bo
     if (!linesOnly && !rectangles.empty())
         std::sort(rectangles.begin(), rectangles.end(),
                   [](const CGraphicsLine* a, const CGraphicsLine* b) { return SortGraphByYPos(a, b); });
-    SetLinesForTexts(lines, page);
-    if (!linesOnly) SetRectanglesForTexts(rectangles, page);
+    CLooks looks(mostLooks);
+    MatchLines(lines, page, looks);
+    if (!linesOnly) MatchRectangles(rectangles, page, looks);
 }

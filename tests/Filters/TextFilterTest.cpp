@@ -297,6 +297,14 @@ std::vector<void (*)(CTextPage&)> SlidePages() {
                 AddFlow(page, {OneLineBlock(L"left", 72, 100 + 14 * i, 40, 10), OneLineBlock(L"right", 320, 100 + 14 * i, 40, 10)});
         },
         [](CTextPage& page) {
+            // Three columns whose lines grow and shrink, taken in one by one:
+            // each column's rectangle grows by the lines it takes.
+            for (int i = 0; i < 30; ++i)
+                AddFlow(page, {OneLineBlock(L"a", 72 - (i % 4), 100 + 14 * i, 20 + (i * 7) % 50, 10),
+                               OneLineBlock(L"b", 250, 100 + 14 * i, 20 + (i * 11) % 60, 10 + i % 2),
+                               OneLineBlock(L"c", 420 + (i % 3), 100 + 14 * i, 30, 10)});
+        },
+        [](CTextPage& page) {
             AddFlow(page, {OneLineBlock(L"one", 72, 100, 300, 10)});
             AddFlow(page, {OneLineBlock(L"l", 72, 114, 40, 10), OneLineBlock(L"r", 320, 114, 40, 10)});
             AddFlow(page, {OneLineBlock(L"l2", 72, 128, 40, 10), OneLineBlock(L"r2", 320, 128, 40, 10)});

@@ -66,6 +66,26 @@ TEST(TextLinesTest, SubLineByYPosKeepsCloseSetRowsApartByTheirGlyphs) {
     }
 }
 
+// A row whose glyphs were measured (against the row above) and that then
+// took in another knows the glyphs of both: the second word of the row
+// reaches down into the next row's glyphs, or stays clear of them.
+TEST(TextLinesTest, SubLineByYPosKnowsTheGlyphsOfARowItTookIn) {
+    struct {
+        float inkBottom;  // of the middle row's second word
+        size_t rows;
+    } cases[] = {{110.5f, 3}, {113, 2}};
+    for (const auto& c : cases) {
+        CTextPage page;
+        page.m_pGetStringWidth = FakeMeasure;
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"zz", 72, 90, 10, 14, 91, 99)}));
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"aa", 72, 100, 10, 14, 101, 110.5f)}));
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"cc", 200, 100, 10, 14, 101, c.inkBottom)}));
+        page.m_lstTexts.push_back(CapturedFlow({InkedWord(L"bb", 72, 110, 10, 14, 111, 120.5f)}));
+        SubLineByYPos(&page);
+        EXPECT_EQ(page.m_lstTexts.size(), c.rows) << c.inkBottom;
+    }
+}
+
 TEST(TextLinesTest, SubColumnKeepsCloseSetLinesAndSetsApartOverprintedOnes) {
     struct {
         float inkTop, inkBottom;  // of the second line
@@ -537,6 +557,145 @@ TEST(TextLinesTest, CountWhiteWidthGivesWhatMergingAfreshGives) {
             CountWhiteWidth(counted.get(), 612);
             EXPECT_EQ(TreeDump(counted.get()), TreeDump(afresh.get())) << "sequence " << index << " spread " << spread;
         }
+        ++index;
+    }
+}
+
+namespace {
+
+// MergeBlock as it was before its look down the target began past the lines
+// that end above the line being placed: each line looks from the target's
+// top.
+void MergeBlockFromTheTop(CTextLine* target, CTextLine* source) {
+    auto& lines = target->m_lstChildren;
+    auto top = [](const CTextBase* n) { return n->m_layout.pos.y; };
+    auto bottom = [](const CTextBase* n) { return n->m_layout.pos.y + n->m_layout.siz.sy; };
+    auto smaller = [](const CTextBase* a, const CTextBase* b) { return std::min(a->m_layout.siz.sy, b->m_layout.siz.sy); };
+    auto isTable = [](const CTextBase* n) { return n->m_type == CTextBase::emTable; };
+    auto place = [&](CTextLine* r) {
+        auto takeWords = [&](CTextLine* receiver, bool grow) {
+            if (isTable(receiver) || isTable(r)) {
+                auto it = std::find_if(lines.begin(), lines.end(), [&](CTextBase* c) { return top(c) > top(r); });
+                lines.insert(it, r);
+                return true;
+            }
+            receiver->m_lstTextWords.splice(receiver->m_lstTextWords.end(), r->m_lstTextWords);
+            if (grow) receiver->m_layout = UnionRect(receiver->m_layout, r->m_layout);
+            return false;
+        };
+        for (auto s = lines.begin(); s != lines.end();) {
+            auto* sl = static_cast<CTextLine*>(*s);
+            auto p = std::next(s);
+            if (p == lines.end()) {
+                if (CommonRect(sl->m_layout, r->m_layout).siz.sy > 0.6 * static_cast<double>(smaller(r, sl)))
+                    return takeWords(sl, false);
+                if (top(sl) > bottom(r)) {
+                    lines.insert(s, r);
+                } else {
+                    lines.push_back(r);
+                }
+                return true;
+            }
+            auto* pl = static_cast<CTextLine*>(*p);
+            float a = CommonRect(sl->m_layout, r->m_layout).siz.sy;
+            float b = CommonRect(pl->m_layout, r->m_layout).siz.sy;
+            if (a > 0.3f * smaller(r, sl)) return takeWords(a < b ? pl : sl, true);
+            double m = smaller(r, pl);
+            if (b > 0.6 * m) return takeWords(pl, true);
+            if (b > 0.3 * m) {
+                s = p;
+                continue;
+            }
+            if (bottom(sl) > top(r)) {
+                lines.insert(s, r);
+                return true;
+            }
+            if (bottom(pl) > top(r)) {
+                lines.insert(p, r);
+                return true;
+            }
+            s = p;
+        }
+        lines.push_back(r);
+        return true;
+    };
+    if (source->m_lstChildren.empty()) return;
+    if (lines.empty()) {
+        lines.splice(lines.end(), source->m_lstChildren);
+        CombineSubRect(target);
+        return;
+    }
+    lines.sort(SortByYPos);
+    source->m_lstChildren.sort(SortByYPos);
+    for (auto it = source->m_lstChildren.begin(); it != source->m_lstChildren.end();) {
+        if (place(static_cast<CTextLine*>(*it))) {
+            it = source->m_lstChildren.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    CombineSubRect(target);
+}
+
+// Two columns' lines poured into one block at once, as a page of many lines
+// in one block is joined: lines of the source between, over, at the tops
+// of and below the target's; tall lines reaching past the next ones; lines
+// of no height and of a negative one; and the sequences above merged at
+// once.
+std::vector<std::pair<CTextLine* (*)(), CTextLine* (*)()>> LargeMerges() {
+    return {
+        {[] {
+             auto* block = new CTextLine(CTextBase::emBlock);
+             for (int i = 0; i < 200; ++i) block->m_lstChildren.push_back(WordLine(L"t", 72, 100 + 12.0f * i, 20, 10));
+             return block;
+         },
+         [] {
+             auto* block = new CTextLine(CTextBase::emBlock);
+             for (int i = 0; i < 200; ++i)
+                 block->m_lstChildren.push_back(WordLine(L"s", 90, 96 + 12.0f * i + (i % 7), 20, (i % 5) * 3.0f));
+             return block;
+         }},
+        {[] {
+             auto* block = new CTextLine(CTextBase::emBlock);
+             for (int i = 0; i < 120; ++i)
+                 block->m_lstChildren.push_back(WordLine(L"t", 72, 100 + 6.0f * i, 20, i % 9 == 0 ? 40.0f : 5.0f));
+             return block;
+         },
+         [] {
+             auto* block = new CTextLine(CTextBase::emBlock);
+             for (int i = 0; i < 120; ++i)
+                 block->m_lstChildren.push_back(
+                     WordLine(L"s", 90, 99 + 6.0f * i, 20, i % 11 == 0 ? -3.0f : (i % 13 == 0 ? 0.0f : 4.0f)));
+             return block;
+         }},
+    };
+}
+
+}  // namespace
+
+TEST(TextLinesTest, MergingManyLinesAtOnceGivesWhatLookingFromTheTopGives) {
+    int index = 0;
+    for (const auto& merge : LargeMerges()) {
+        std::unique_ptr<CTextLine> top(merge.first()), merged(merge.first());
+        std::unique_ptr<CTextLine> a(merge.second()), b(merge.second());
+        MergeBlockFromTheTop(top.get(), a.get());
+        MergeBlock(merged.get(), b.get());
+        EXPECT_EQ(TreeDump(merged.get()), TreeDump(top.get())) << "merge " << index;
+        EXPECT_EQ(TreeDump(b.get()), TreeDump(a.get())) << "merge " << index;
+        ++index;
+    }
+    index = 0;
+    for (const auto& sequence : MergeSequences()) {
+        std::unique_ptr<CTextLine> top(sequence[0]()), merged(sequence[0]());
+        std::unique_ptr<CTextLine> a(new CTextLine(CTextBase::emBlock)), b(new CTextLine(CTextBase::emBlock));
+        for (size_t k = 1; k < sequence.size(); ++k) {
+            std::unique_ptr<CTextLine> one(sequence[k]()), two(sequence[k]());
+            a->m_lstChildren.splice(a->m_lstChildren.end(), one->m_lstChildren);
+            b->m_lstChildren.splice(b->m_lstChildren.end(), two->m_lstChildren);
+        }
+        MergeBlockFromTheTop(top.get(), a.get());
+        MergeBlock(merged.get(), b.get());
+        EXPECT_EQ(TreeDump(merged.get()), TreeDump(top.get())) << "sequence " << index;
         ++index;
     }
 }

@@ -177,3 +177,61 @@ TEST(CTextLineFilterTest, PageWithoutShapesOrFlowsIsLeftAlone) {
     TextLineFilter(shapesOnly.get(), rectangles, false);
     EXPECT_FALSE(shapesOnly->m_vecGraphics[0]->m_bAbsorbed);
 }
+
+namespace {
+
+// A page whose words stand in one band, as a form fanned out along a line
+// leaves them: words 12 points apart along one baseline, each its own flow
+// (as capture makes them) and put in an order of their own, with a rule
+// under every third word and a fill behind every fifth, and one more row of
+// words below. Every flow of the band reaches every shape in it.
+struct Band {
+    static constexpr int kWords = 1500;
+    std::unique_ptr<CTextPage> page{Page()};
+    std::vector<CTextWord*> words;  // left to right
+    std::vector<CTextWord*> below;
+    Band() {
+        for (int i = 0; i < kWords; ++i) words.push_back(Word(10 + 12.0f * i, 100, 10, 10));
+        for (int i = 0; i < 20; ++i) below.push_back(Word(10 + 12.0f * i, 300, 10, 10));
+        for (int i = 0; i < kWords; ++i) {
+            // A fixed permutation of the band's words (7919 is prime).
+            page->m_lstTexts.push_back(Flow({words[(static_cast<size_t>(i) * 7919) % kWords]}));
+            if (i % 75 == 0) page->m_lstTexts.push_back(Flow({below[i / 75]}));
+        }
+        for (int i = 0; i < kWords; i += 3) page->m_vecGraphics.push_back(HLine(10 + 12.0f * i, 108, 20 + 12.0f * i));
+        for (int i = 0; i < kWords; i += 5)
+            page->m_vecGraphics.push_back(FilledRect(Rect(9 + 12.0f * i, 99, 12, 12), CColor(128, 128, 128, 255)));
+    }
+};
+
+}  // namespace
+
+TEST(CTextLineFilterTest, OneBandOfWordsTakesEachShapeOnItsOwnWords) {
+    Band band;
+    std::vector<CGraphicsLine*> rectangles;
+    TextLineFilter(band.page.get(), rectangles, false);
+    for (int i = 0; i < Band::kWords; ++i) {
+        EXPECT_EQ(i % 3 == 0, band.words[i]->m_font.m_bUnderline) << i;
+        EXPECT_EQ(i % 5 == 0, band.words[i]->m_bHighlight) << i;
+    }
+    for (const CTextWord* word : band.below) EXPECT_FALSE(word->m_font.m_bUnderline || word->m_bHighlight);
+    for (const CGraphicsLine* shape : band.page->m_vecGraphics) EXPECT_TRUE(shape->m_bAbsorbed);
+    EXPECT_FALSE(band.page->m_bShapesLeftDrawn);
+}
+
+// Past the bound of looks the remaining shapes stay drawn and the page says
+// so; the same page within the bound takes every shape (above).
+TEST(CTextLineFilterTest, ShapesPastTheBoundOfLooksStayDrawn) {
+    Band band;
+    std::vector<CGraphicsLine*> rectangles;
+    TextLineFilter(band.page.get(), rectangles, false, 20000);
+    EXPECT_TRUE(band.page->m_bShapesLeftDrawn);
+    size_t absorbed = 0, drawn = 0;
+    for (const CGraphicsLine* shape : band.page->m_vecGraphics) ++(shape->m_bAbsorbed ? absorbed : drawn);
+    EXPECT_GT(absorbed, 0u);
+    EXPECT_GT(drawn, 0u);
+    // The first rule is matched before the looks run out; the last is not.
+    EXPECT_TRUE(band.words.front()->m_font.m_bUnderline);
+    EXPECT_FALSE(band.words[Band::kWords - 3]->m_font.m_bUnderline);
+    EXPECT_GT(kMostShapeLooksPerPage, 1000000u);
+}

@@ -5,7 +5,7 @@ what it left behind. Run by hand (`tools/bench/bench.py hostile_sweep ...`),
 never as a test: its figures depend on the machine.
 
   hostile_sweep.py --build DIR [--cores 0,1,2] [--only NAME,...] [--variants V,...]
-                   [--sigterm] [--csv FILE]
+                   [--sigterm] [--csv FILE] [--scaling | --lines-memory]
 
 For each run it checks: the process ends by itself within --limit seconds
 (20; processor seconds when the machine is busy, as each run is measured
@@ -31,6 +31,12 @@ processor seconds of the smaller (runs under half a second are not judged);
 with --sigterm it then signals each larger run, SIGTERM and SIGINT, at a
 third and two thirds of its time, and expects exit 3 within --cancel seconds
 (1) and nothing left. A table of the figures follows.
+
+--lines-memory runs instead one page of 25,000, 50,000 and 100,000 short
+lines in two columns (make_fixtures.two_column_lines) as txt, docx and
+xlsx, and gives each run's peak memory and what a line costs above the
+smallest page; the page of 100,000 lines is judged against --lines-memory-mb
+(500).
 """
 import argparse
 import csv
@@ -559,6 +565,52 @@ def scaling(a, tool, cores):
     return 1 if failures else 0
 
 
+LINES_MEMORY_SIZES = (25000, 50000, 100000)
+LINES_MEMORY_TYPES = ("txt", "docx", "xlsx1")
+
+
+def lines_memory(a, tool, cores):
+    """Peak memory of one page of many short lines, by its line count.
+    Returns the exit status."""
+    work = tempfile.mkdtemp(prefix="folvane-lines-memory-")
+    sys.path.insert(0, HOSTILE)
+    import make_fixtures  # noqa: E402
+    make_fixtures.HERE = work
+    for n in LINES_MEMORY_SIZES:
+        make_fixtures.two_column_lines("lines-%d.pdf" % n, n)
+    variants = [v for v in VARIANTS if v[0] in LINES_MEMORY_TYPES]
+    jobs = [(n, v) for v in variants for n in LINES_MEMORY_SIZES]
+
+    def one(job, core):
+        n, variant = job
+        # A page of 100,000 lines is slow where a stage is not linear yet:
+        # the limit here is on memory, not on time.
+        run = convert(tool, variant, os.path.join(work, "lines-%d.pdf" % n), core, max(a.limit, 600), work)
+        shutil.rmtree(run.base, ignore_errors=True)
+        return (n, variant[0], run)
+
+    runs = {(n, label): run for n, label, run in filter(None, parallel(jobs, cores, one))}
+    failures = []
+    print("%-6s %s   KB a line" % ("type", "  ".join("%7d lines" % n for n in LINES_MEMORY_SIZES)))
+    for v in variants:
+        row = [runs.get((n, v[0])) for n in LINES_MEMORY_SIZES]
+        cells = ["%8.0f MB%s" % (r.mb, "!" if r.rc != 0 else " ") if r else "%11s" % "-" for r in row]
+        first, last = row[0], row[-1]
+        per_line = ""
+        if first and last and first.rc == 0 and last.rc == 0:
+            per_line = "%.1f" % ((last.mb - first.mb) * 1024 / (LINES_MEMORY_SIZES[-1] - LINES_MEMORY_SIZES[0]))
+        problems = []
+        if last is None or last.rc != 0:
+            problems.append("the largest page did not convert")
+        elif last.mb > a.lines_memory_mb:
+            problems.append("%.0f MB > %.0f MB" % (last.mb, a.lines_memory_mb))
+        print("%-6s %s   %s%s" % (v[0], "  ".join(cells), per_line, ("  !! " + "; ".join(problems)) if problems else ""))
+        if problems:
+            failures.append((v[0], problems))
+    shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
 def main():
     p = argparse.ArgumentParser(prog="hostile_sweep.py")
     p.add_argument("--build", required=True)
@@ -574,9 +626,13 @@ def main():
     p.add_argument("--scaling", action="store_true", help="the layout families at two sizes instead")
     p.add_argument("--doubling", type=float, default=2.2)
     p.add_argument("--cancel", type=float, default=1.0)
+    p.add_argument("--lines-memory", action="store_true", help="the peak memory of pages of many lines instead")
+    p.add_argument("--lines-memory-mb", type=float, default=500)
     a = p.parse_args()
     tool = os.path.join(os.path.abspath(a.build), "bin", "folvane-convert")
     cores = [int(c) for c in a.cores.split(",")]
+    if a.lines_memory:
+        return lines_memory(a, tool, cores)
     if a.scaling:
         return scaling(a, tool, cores)
     variants = [v for v in VARIANTS if not a.variants or v[0] in a.variants.split(",")]
