@@ -317,9 +317,9 @@ bool ClipFillToBox(fz_graphic* g, const float box[4])
 
 namespace {
 
-// How many outlines back a hole looks for the one holding it: a letter's
-// counters follow its outline, and a fill of thousands of subpaths (a map)
-// is not searched through for each.
+// How far along the path a hole looks for the outline holding it: a letter's
+// counters come next to its outline (before or after it), and a fill of
+// thousands of subpaths (a map) is not searched through for each.
 const size_t kHolderReach = 16;
 
 struct Extent {
@@ -360,48 +360,69 @@ double Winding(const fz_graphic* g)
 
 fz_graphic* JoinFillHoles(fz_graphic* first, bool evenOdd)
 {
-    // Holders: the shapes not joined to another, in path order, with their
-    // extents and the way round they run.
-    std::vector<fz_graphic*> holders;
-    std::vector<Extent> extents;
-    std::vector<bool> clockwise;
-    fz_graphic** link = &first;
-    while (fz_graphic* g = *link) {
-        if (!g->lines || !g->filled) {
-            link = &g->next;
+    std::vector<fz_graphic*> shapes;
+    for (fz_graphic* g = first; g; g = g->next)
+        shapes.push_back(g);
+    if (shapes.size() < 2)
+        return first;
+    const size_t n = shapes.size();
+    std::vector<Extent> extents(n);
+    std::vector<bool> clockwise(n), fillable(n);
+    std::vector<double> area(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        fillable[i] = shapes[i]->lines && shapes[i]->filled;
+        if (!fillable[i])
             continue;
-        }
-        const Extent e = ExtentOf(g);
-        const bool turn = Winding(g) < 0;
-        fz_graphic* holder = nullptr;
-        const size_t reach = std::min(holders.size(), kHolderReach);
-        for (size_t k = 1; k <= reach && !holder; ++k) {
-            const size_t i = holders.size() - k;
-            if (Inside(e, extents[i]) && (evenOdd || turn != clockwise[i]))
-                holder = holders[i];
-        }
-        if (!holder) {
-            holders.push_back(g);
-            extents.push_back(e);
-            clockwise.push_back(turn);
-            link = &g->next;
+        extents[i] = ExtentOf(shapes[i]);
+        clockwise[i] = Winding(shapes[i]) < 0;
+        area[i] = static_cast<double>(extents[i].x1 - extents[i].x0) * (extents[i].y1 - extents[i].y0);
+    }
+    // The larger outlines are settled first, so that a counter drawn before
+    // its letter finds the letter all the same: each subpath is a hole of a
+    // settled outline near it in the path that holds it, or an outline.
+    std::vector<size_t> bySize;
+    for (size_t i = 0; i < n; ++i)
+        if (fillable[i])
+            bySize.push_back(i);
+    std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) { return area[a] > area[b]; });
+    const size_t kNone = n;
+    std::vector<size_t> holderOf(n, kNone);
+    std::vector<bool> outline(n, false);
+    for (size_t i : bySize) {
+        const size_t from = i > kHolderReach ? i - kHolderReach : 0, to = std::min(n, i + kHolderReach + 1);
+        for (size_t j = from; j < to && holderOf[i] == kNone; ++j)
+            if (outline[j] && Inside(extents[i], extents[j]) && (evenOdd || clockwise[i] != clockwise[j]))
+                holderOf[i] = j;
+        outline[i] = holderOf[i] == kNone;
+    }
+    // The chain again, each outline followed by the segments of its holes.
+    fz_graphic* head = nullptr;
+    fz_graphic** tail = &head;
+    for (size_t i = 0; i < n; ++i) {
+        shapes[i]->next = nullptr;
+        if (holderOf[i] != kNone)
             continue;
-        }
-        fz_line* tail = holder->last_line ? holder->last_line : holder->lines;
-        while (tail->next)
-            tail = tail->next;
-        tail->next = g->lines;
-        while (tail->next)
-            tail = tail->next;
-        holder->last_line = tail;
-        g->lines = nullptr;
-        g->last_line = nullptr;
-        *link = g->next;
-        g->next = nullptr;
-        fz_free_graphic(g);
+        *tail = shapes[i];
+        tail = &shapes[i]->next;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (holderOf[i] == kNone)
+            continue;
+        fz_graphic* holder = shapes[holderOf[i]];
+        fz_graphic* hole = shapes[i];
+        fz_line* end = holder->last_line ? holder->last_line : holder->lines;
+        while (end->next)
+            end = end->next;
+        end->next = hole->lines;
+        while (end->next)
+            end = end->next;
+        holder->last_line = end;
+        hole->lines = nullptr;
+        hole->last_line = nullptr;
+        fz_free_graphic(hole);
         CalculateGraphicBox(holder);
     }
-    return first;
+    return head;
 }
 
 }  // namespace nsDrawDetail
@@ -741,7 +762,12 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, bool evenOdd
             return true;
     }
     // A letter's counter stays open: the hole goes with the outline round it.
-    w.first = JoinFillHoles(w.first, evenOdd);
+    try {
+        w.first = JoinFillHoles(w.first, evenOdd);
+    } catch (...) {
+        fz_free_graphic_list(w.first);
+        return false;
+    }
     for (fz_graphic* g = w.first; g; g = g->next)
         SetPaintFacts(&g->paint_order, &g->opaque, g->clip, area, m_scale);
     try {

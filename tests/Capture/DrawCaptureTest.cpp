@@ -282,13 +282,14 @@ TEST(CDrawCaptureTest, FillOfOneCurveIsClosedAndFilled)
 // A subpath inside another of the same fill is a hole by the even-odd
 // rule, and by the nonzero rule when it runs the other way round: it joins
 // the outline round it, its segments after the outline's, so that the
-// writers draw both as one path. Otherwise it stays a shape of its own.
+// writers draw both as one path, also when the hole came first (page 18).
+// Otherwise it stays a shape of its own.
 TEST(CDrawCaptureTest, HoleJoinsTheOutlineRoundIt)
 {
     struct Case {
         int page;
         size_t shapes;
-    } cases[] = {{15, 1}, {16, 2}, {17, 1}};
+    } cases[] = {{15, 1}, {16, 2}, {17, 1}, {18, 1}};
     for (const Case& c : cases) {
         CPageRecords p("paths.pdf", c.page);
         ASSERT_EQ(p.graphics.size(), c.shapes) << c.page;
@@ -296,9 +297,11 @@ TEST(CDrawCaptureTest, HoleJoinsTheOutlineRoundIt)
         ASSERT_EQ(lines.size(), c.shapes == 1 ? 8u : 4u) << c.page;
         EXPECT_EQ(p.graphics[0]->filled, 1);
         if (c.shapes == 1) {
-            // The hole starts where the outline did not end.
+            // The outline first, then the hole, which starts where the
+            // outline did not end, whichever came first in the path.
+            EXPECT_FLOAT_EQ(lines[0]->p0[0], 10) << c.page;
             EXPECT_FALSE(lines[3]->p1[0] == lines[4]->p0[0] && lines[3]->p1[1] == lines[4]->p0[1]);
-            EXPECT_FLOAT_EQ(lines[4]->p0[0], 30);
+            EXPECT_FLOAT_EQ(lines[4]->p0[0], 30) << c.page;
             ExpectBox(p.graphics[0]->bbox, 9, 139, 110, 240);
         }
     }
