@@ -376,6 +376,9 @@ fz_graphic* JoinFillHoles(fz_graphic* first, bool evenOdd)
         extents[i] = ExtentOf(shapes[i]);
         clockwise[i] = Winding(shapes[i]) < 0;
         area[i] = static_cast<double>(extents[i].x1 - extents[i].x0) * (extents[i].y1 - extents[i].y0);
+        // A damaged path's coordinate that is not a number sorts as nothing.
+        if (!(area[i] >= 0))
+            area[i] = 0;
     }
     // The larger outlines are settled first, so that a counter drawn before
     // its letter finds the letter all the same: each subpath is a hole of a
