@@ -5,6 +5,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/DashPattern.h"
+#include "Common/Subpaths.h"
 
 using namespace nsPDFData;
 
@@ -75,7 +76,6 @@ std::wstring CGraphWriter::writeGraph(const CGraphicsLine& graphic, long shapeId
     const float X = graphic.m_layout.pos.x, Y = graphic.m_layout.pos.y;
     const float W = graphic.m_layout.siz.sx, H = graphic.m_layout.siz.sy;
     const std::wstring width = POUNDS_TO_UNIT(W), height = POUNDS_TO_UNIT(H);
-    const bool closed = n >= 3 && SamePoint(segments.front()->m_ptStart, segments.back()->m_ptEnd);
 
     std::vector<CPoint> guides;
     guides.push_back(segments.front()->m_ptStart);
@@ -97,7 +97,17 @@ std::wstring CGraphWriter::writeGraph(const CGraphicsLine& graphic, long shapeId
     sites += Row(6, L"</a:cxnLst>");
 
     std::wstring commands = Row(8, L"<a:moveTo>") + PointRow(segments.front()->m_ptStart, X, Y) + Row(8, L"</a:moveTo>");
-    for (const CLineObject* s : segments) {
+    // Each subpath (an outline, then the holes inside it) moves to its own
+    // start, the one before closed where it came back to its start: one
+    // path, so that the fill leaves the holes open.
+    const CPoint* subpathStart = &segments.front()->m_ptStart;
+    for (size_t k = 0; k < n; ++k) {
+        const CLineObject* s = segments[k];
+        if (k > 0 && StartsSubpath(*segments[k - 1], *s)) {
+            if (SamePoint(*subpathStart, segments[k - 1]->m_ptEnd)) commands += Row(8, L"<a:close />");
+            commands += Row(8, L"<a:moveTo>") + PointRow(s->m_ptStart, X, Y) + Row(8, L"</a:moveTo>");
+            subpathStart = &s->m_ptStart;
+        }
         if (SamePoint(s->m_ptCtrl1, s->m_ptStart) && SamePoint(s->m_ptCtrl2, s->m_ptStart)) {
             commands += Row(8, L"<a:lnTo>") + PointRow(s->m_ptEnd, X, Y) + Row(8, L"</a:lnTo>");
         } else {
@@ -105,6 +115,7 @@ std::wstring CGraphWriter::writeGraph(const CGraphicsLine& graphic, long shapeId
                         PointRow(s->m_ptEnd, X, Y) + Row(8, L"</a:cubicBezTo>");
         }
     }
+    const bool closed = n >= 3 && SamePoint(*subpathStart, segments.back()->m_ptEnd);
     const std::wstring paths = Row(7, L"<a:pathLst>") + Row(7, L"<a:path w=\"" + width + L"\" h=\"" + height + L"\">") +
                                commands + (closed ? Row(8, L"<a:close />") : std::wstring()) + Row(7, L"</a:path>") +
                                Row(6, L"</a:pathLst>");

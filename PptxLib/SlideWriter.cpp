@@ -34,11 +34,7 @@ std::wstring Relationship(const std::wstring& id, const wchar_t* type, const std
 }  // namespace
 
 int CSlideWriter::ShapeOrder(const CGraphicsLine& graphic) {
-    // A shape without segments has no outline to ask about.
-    if (graphic.m_vecLines.empty() || !graphic.m_vecLines.front()) return graphic.m_seqNum;
-    const CColor& fill = graphic.m_fillColor;
-    const bool white = TruncToInt(fill.r) == 255 && TruncToInt(fill.g) == 255 && TruncToInt(fill.b) == 255;
-    if (graphic.m_bFilled && !graphic.m_vecLines.front()->m_bStroked && white) return 1;
+    // White fills too: one painted over a frame stays above it.
     return graphic.m_seqNum;
 }
 

@@ -34,7 +34,7 @@ public:
     static void AppendSlideEnd(std::wstring& out);
     // The slide's relationship part.
     static std::wstring RelationshipsText(const RelationVector& entries);
-    // Paint-order key of a vector shape: 1 for a white fill without outline.
+    // Paint-order key of a vector shape: its sequence number, white fills too.
     static int ShapeOrder(const nsPDFData::CGraphicsLine& graphic);
 };
 

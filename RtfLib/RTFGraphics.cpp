@@ -2,6 +2,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/DashPattern.h"
+#include "Common/Subpaths.h"
 #include "RtfLib/RTFNumber.h"
 
 using namespace nsPDFData;
@@ -10,7 +11,7 @@ namespace {
 
 std::wstring Twips(float points) { return RtfNumber(POUNDS_TO_T(points)); }
 
-// Samples per segment. The list of a path starts at its first point and each
+// Samples per curve. The list of a path starts at its first point and each
 // segment adds the points up to and including its end, so that straight
 // sides keep their corners.
 const int kSamples = 19;
@@ -104,6 +105,31 @@ std::wstring RTFGraphics::GetSegmentInfoStr(int n, bool closed) {
     return s;
 }
 
+std::wstring RTFGraphics::GetSegmentInfoStr(int n, bool closed, const std::vector<int>& starts,
+                                            const std::vector<bool>& closedBefore) {
+    if (starts.empty()) return GetSegmentInfoStr(n, closed);
+    std::wstring items = L"16384;";
+    int count = 1;
+    size_t next = 0;
+    for (int i = 1; i < n; ++i) {
+        if (next < starts.size() && starts[next] == i) {
+            if (closedBefore[next]) {
+                items += L"24577;";
+                ++count;
+            }
+            items += L"16384;";
+            ++count;
+            ++next;
+            continue;
+        }
+        items += L"45824;1;";
+        count += 2;
+    }
+    items += closed ? L"45824;24577;32768" : L"45824;32768";
+    count += closed ? 3 : 2;
+    return L"\n{\\sp{\\sn pSegmentInfo}{\\sv 2;" + RtfNumber(count) + L";" + items + L"}}";
+}
+
 std::wstring RTFGraphics::GetVerticiesInfoStr(const std::vector<CPoint>& points) {
     std::wstring s = L"8;" + RtfNumber(points.size()) + L";";
     s.reserve(s.size() + points.size() * 14);
@@ -137,7 +163,25 @@ std::wstring RTFGraphics::GetGraphicalStr(const CGraphicsLine* graphic, bool con
     std::vector<CPoint> points;
     points.reserve(segments.size() * kSamples + 1);
     points.push_back(Relative(segments.front()->m_ptStart, graphic));
-    for (const CLineObject* seg : segments) GetCurveLinePoints(graphic, *seg, points);
+    // A straight segment is its end point; only curves are sampled. Each
+    // subpath (an outline, then the holes inside it) moves to its own start.
+    std::vector<int> starts;
+    std::vector<bool> closedBefore;
+    const CPoint* subpathStart = &segments.front()->m_ptStart;
+    for (size_t k = 0; k < segments.size(); ++k) {
+        const CLineObject* seg = segments[k];
+        if (k > 0 && StartsSubpath(*segments[k - 1], *seg)) {
+            const CPoint& end = segments[k - 1]->m_ptEnd;
+            closedBefore.push_back(subpathStart->x == end.x && subpathStart->y == end.y);
+            starts.push_back(static_cast<int>(points.size()));
+            points.push_back(Relative(seg->m_ptStart, graphic));
+            subpathStart = &seg->m_ptStart;
+        }
+        if (seg->m_bCurve)
+            GetCurveLinePoints(graphic, *seg, points);
+        else
+            points.push_back(Relative(seg->m_ptEnd, graphic));
+    }
     const CLayout& box = graphic->m_layout;
     const std::wstring header = CreateGraphicsTitileStr(box.pos.x, box.pos.y, box.pos.x + box.siz.sx,
                                                         box.pos.y + box.siz.sy, NextShapeId(), z);
@@ -146,7 +190,8 @@ std::wstring RTFGraphics::GetGraphicalStr(const CGraphicsLine* graphic, bool con
     const int lineColor = last.m_bStroked ? ColorValue(last.m_color) : 0;
     std::wstring properties = GetLineCommonElementsStr(box.siz.sx, box.siz.sy, last.m_width, Dashing(last), fill,
                                                        lineColor, last.m_bStroked);
-    properties += GetSegmentInfoStr(static_cast<int>(points.size()), connected || graphic->m_bClosed);
+    properties += GetSegmentInfoStr(static_cast<int>(points.size()), connected || graphic->m_bClosed, starts,
+                                    closedBefore);
     properties += GetVerticiesInfoStr(points);
     return Wrap(header, properties);
 }
@@ -190,8 +235,10 @@ std::wstring RTFGraphics::GetPageGraphicsElements(const std::vector<CGraphicsLin
         if (!graphic || graphic->m_vecLines.empty()) continue;
         const bool connected = IsGraphicalLinesConnect(graphic->m_vecLines);
         // A freeform's stacking number is its graphic's place on the page,
-        // so later shapes paint over earlier ones as in the source.
-        if (connected || graphic->m_bFilled || graphic->m_bClosed)
+        // so later shapes paint over earlier ones as in the source. A path
+        // of several segments is one freeform, as a plotted curve is one
+        // stroke.
+        if (connected || graphic->m_bFilled || graphic->m_bClosed || graphic->m_vecLines.size() > 1)
             out += GetGraphicalStr(graphic, connected, static_cast<int>(k));
         else
             out += GetCLineObject(graphic, static_cast<int>(k));

@@ -32,6 +32,11 @@ public:
     std::wstring GetLineCommonElementsStr(float width, float height, float lineWidth, int dash, int fillValue,
                                           int lineColorValue, bool stroked);
     std::wstring GetSegmentInfoStr(int vertexCount, bool closed);
+    // The same for a path of several subpaths: each vertex index in starts
+    // (ascending, past 0) moves to a new subpath, the one before closed
+    // when its entry in closedBefore is set.
+    std::wstring GetSegmentInfoStr(int vertexCount, bool closed, const std::vector<int>& starts,
+                                   const std::vector<bool>& closedBefore);
     std::wstring GetVerticiesInfoStr(const std::vector<nsPDFData::CPoint>& points);
     // Appends the samples of one segment (t = i/19, i = 1..19) relative to the
     // graphic's corner.

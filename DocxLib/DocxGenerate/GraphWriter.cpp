@@ -4,16 +4,16 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/DashPattern.h"
+#include "Common/Subpaths.h"
 
 using nsPDFData::CColor;
 using nsPDFData::CGraphicsLine;
 using nsPDFData::CLineObject;
+using nsPDFData::CPoint;
 
 namespace nsDocxWriter {
 
 namespace {
-
-const int kPointsPerSegment = 120;
 
 std::wstring T(float points) { return ConvertLongToWstring(POUNDS_TO_T(points), 10); }
 std::wstring F(float points) { return ConvertFloatToWstring(points); }
@@ -28,6 +28,16 @@ std::wstring Colour(const CColor& c) {
 const wchar_t* DashStyle(const CLineObject& segment) {
     return nsPDFData::VmlDashStyle(
         nsPDFData::NearestDashPreset(segment.m_dashArray, segment.m_width, segment.m_dashType));
+}
+
+void AppendPoint(std::wstring& out, const CPoint& p) {
+    AppendLongToWstring(POUNDS_TO_T(p.x), 10, out);
+    out += L',';
+    AppendLongToWstring(POUNDS_TO_T(p.y), 10, out);
+}
+
+bool SameTwips(const CPoint& a, const CPoint& b) {
+    return POUNDS_TO_T(a.x) == POUNDS_TO_T(b.x) && POUNDS_TO_T(a.y) == POUNDS_TO_T(b.y);
 }
 
 }  // namespace
@@ -45,26 +55,26 @@ std::wstring CGraphWriter::writeLine(const CLineObject& segment, std::pair<float
 }
 
 void CGraphWriter::appendLine(std::wstring& out, const CLineObject& segment, std::pair<float, float>, bool first) {
-    // Each segment is 120 points of numbers: they go straight into the path,
-    // not through a temporary text per number.
+    // The path's own vertices: a straight segment is its end point, a curve
+    // its two control points and its end. Whole twips are the path's
+    // resolution, so a straight segment shorter than a twentieth of a point
+    // adds nothing after the first.
     if (first) {
         out += L" path=\"m";
-        AppendLongToWstring(POUNDS_TO_T(segment.m_ptStart.x), 10, out);
-        out += L',';
-        AppendLongToWstring(POUNDS_TO_T(segment.m_ptStart.y), 10, out);
-        out += L'l';
+        AppendPoint(out, segment.m_ptStart);
     }
-    for (int i = 0; i < kPointsPerSegment; ++i) {
-        const float t = static_cast<float>(i) / (kPointsPerSegment - 1);
-        const float x = writeBezierPoints(t, {segment.m_ptStart.x, segment.m_ptEnd.x},
-                                          {segment.m_ptCtrl1.x, segment.m_ptCtrl2.x});
-        const float y = writeBezierPoints(t, {segment.m_ptStart.y, segment.m_ptEnd.y},
-                                          {segment.m_ptCtrl1.y, segment.m_ptCtrl2.y});
-        if (!(first && i == 0)) out += L',';
-        AppendLongToWstring(POUNDS_TO_T(x), 10, out);
+    if (segment.m_bCurve) {
+        out += L'c';
+        AppendPoint(out, segment.m_ptCtrl1);
         out += L',';
-        AppendLongToWstring(POUNDS_TO_T(y), 10, out);
+        AppendPoint(out, segment.m_ptCtrl2);
+        out += L',';
+        AppendPoint(out, segment.m_ptEnd);
+        return;
     }
+    if (!first && SameTwips(segment.m_ptStart, segment.m_ptEnd)) return;
+    out += L'l';
+    AppendPoint(out, segment.m_ptEnd);
 }
 
 std::wstring CGraphWriter::writeGraph(const CGraphicsLine& shape, RelationVector& relations, bool behindText) {
@@ -76,20 +86,35 @@ std::wstring CGraphWriter::writeGraph(const CGraphicsLine& shape, RelationVector
     if (segments.empty()) return std::wstring();
     const CLineObject& firstSegment = *segments.front();
     const CLineObject& lastSegment = *segments.back();
-    const bool closed = segments.size() >= 3 && IsFloatEqual(firstSegment.m_ptStart.x, lastSegment.m_ptEnd.x) &&
-                        IsFloatEqual(firstSegment.m_ptStart.y, lastSegment.m_ptEnd.y);
+    // Three straight sides enclose an area, and so does a single curve that
+    // its fill closes with a straight side (TCPDF's bow tie).
+    bool curve = false;
+    for (const CLineObject* segment : segments) curve = curve || segment->m_bCurve;
+    const bool encloses = segments.size() >= 3 || curve;
 
+    // Each subpath (an outline, then the holes inside it) moves to its own
+    // start, and the one before it is closed where it came back to its
+    // start; one path, so that the fill leaves the holes open.
     std::wstring path;
-    bool first = true;
-    for (const CLineObject* segment : segments) {
-        appendLine(path, *segment, {0.0f, 0.0f}, first);
-        first = false;
+    const CPoint* subpathStart = &firstSegment.m_ptStart;
+    for (size_t k = 0; k < segments.size(); ++k) {
+        const CLineObject& segment = *segments[k];
+        if (k > 0 && nsPDFData::StartsSubpath(*segments[k - 1], segment)) {
+            if (SameTwips(*subpathStart, segments[k - 1]->m_ptEnd)) path += L'x';
+            path += L'm';
+            AppendPoint(path, segment.m_ptStart);
+            subpathStart = &segment.m_ptStart;
+        }
+        appendLine(path, segment, {0.0f, 0.0f}, k == 0);
     }
+    const bool closed = encloses && IsFloatEqual(subpathStart->x, lastSegment.m_ptEnd.x) &&
+                        IsFloatEqual(subpathStart->y, lastSegment.m_ptEnd.y);
     path += closed ? L"e x\"" : L"e\"";
 
-    // An open path is never filled.
+    // A fill closes its outline as PDF does; a path that encloses nothing
+    // is never filled.
     const std::wstring fill =
-        closed && shape.m_bFilled ? L" fillcolor=\"#" + Colour(shape.m_fillColor) + L"\"" : L" filled=\"f\"";
+        encloses && shape.m_bFilled ? L" fillcolor=\"#" + Colour(shape.m_fillColor) + L"\"" : L" filled=\"f\"";
     const std::wstring stroke = firstSegment.m_bStroked ? L" stroked=\"t\" strokeweight=\"" + F(firstSegment.m_width) +
                                                               L"pt\" strokecolor=\"#" + Colour(firstSegment.m_color) +
                                                               L"\""

@@ -23,9 +23,10 @@ public:
     // The same with the stacking value written after "z-index:" (negative:
     // behind the text).
     static std::wstring writeGraph(const nsPDFData::CGraphicsLine& shape, RelationVector& relations, int zIndex);
-    // The path text of one segment: 120 points along its cubic curve (a
-    // straight segment is a curve with its ends as control points), preceded
-    // by the move command when first. offset is not read.
+    // The path text of one segment, preceded by the move to its start when
+    // first: a straight segment is a line to its end (nothing when it ends
+    // in the twip it starts in, unless first), a curve a VML curve to its
+    // end through its two control points. offset is not read.
     static std::wstring writeLine(const nsPDFData::CLineObject& segment, std::pair<float, float> offset, bool first);
     // The same path text appended to out.
     static void appendLine(std::wstring& out, const nsPDFData::CLineObject& segment, std::pair<float, float> offset,

@@ -304,12 +304,10 @@ std::vector<GraphicsImageObject> CPageWriter::getDrawables(const CTextPage& page
         GraphicsImageObject object;
         object.m_bGraphic = true;
         object.m_pGraphic = shape;
-        const bool whiteBackground = shape->m_bFilled && !shape->m_vecLines.empty() &&
-                                     !shape->m_vecLines.front()->m_bStroked &&
-                                     TruncToInt(shape->m_fillColor.r) == 255 &&
-                                     TruncToInt(shape->m_fillColor.g) == 255 &&
-                                     TruncToInt(shape->m_fillColor.b) == 255;
-        object.m_order = whiteBackground ? 1 : shape->m_seqNum;
+        object.m_bWhiteFill = shape->m_bFilled && !shape->m_vecLines.empty() &&
+                              !shape->m_vecLines.front()->m_bStroked && TruncToInt(shape->m_fillColor.r) == 255 &&
+                              TruncToInt(shape->m_fillColor.g) == 255 && TruncToInt(shape->m_fillColor.b) == 255;
+        object.m_order = shape->m_seqNum;
         objects.push_back(object);
     }
     for (CImage* image : page.m_lstImages) {
@@ -318,15 +316,15 @@ std::vector<GraphicsImageObject> CPageWriter::getDrawables(const CTextPage& page
         object.m_order = image->m_seqNum;
         objects.push_back(object);
     }
-    std::sort(objects.begin(), objects.end(),
-              [](const GraphicsImageObject& a, const GraphicsImageObject& b) { return a.m_order < b.m_order; });
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const GraphicsImageObject& a, const GraphicsImageObject& b) { return a.m_order < b.m_order; });
     return objects;
 }
 
 bool CPageWriter::isBehindText(const GraphicsImageObject& object, EWordOption option,
                                const std::vector<CLayout>& textRects) {
     if (object.m_bGraphic) {
-        if (option == woTextBox && object.m_order == 1) return true;
+        if (option == woTextBox && object.m_bWhiteFill) return true;
         return isCrossText(object.m_pGraphic->m_layout, textRects);
     }
     if (option == woTextBox) return true;
@@ -339,9 +337,15 @@ std::vector<int> CPageWriter::getStackingValues(const std::vector<GraphicsImageO
     // painted gets -10 and each earlier one a step further back, so a
     // page-size background never covers the picture painted on it.
     std::vector<int> values(drawables.size(), 0);
+    std::vector<CLayout> laterBehind;
     int behind = 0;
     for (size_t k = drawables.size(); k-- > 0;) {
-        if (isBehindText(drawables[k], option, textRects)) values[k] = -10 - behind++;
+        const GraphicsImageObject& object = drawables[k];
+        const CLayout& box = object.m_bGraphic ? object.m_pGraphic->m_layout : object.m_pImage->m_layout;
+        if (isBehindText(object, option, textRects) || isCrossText(box, laterBehind)) {
+            values[k] = -10 - behind++;
+            laterBehind.push_back(box);
+        }
     }
     return values;
 }

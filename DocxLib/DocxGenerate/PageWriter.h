@@ -13,8 +13,11 @@ namespace nsDocxWriter {
 
 // One drawable of the page while its string is built.
 struct GraphicsImageObject {
-    int m_order = 0;  // sequence number, or 1 for a white background shape
+    int m_order = 0;  // sequence number: the order the page paints them in
     bool m_bGraphic = false;
+    // A white fill without a stroke: as text boxes, it stands behind them
+    // as the page's background does.
+    bool m_bWhiteFill = false;
     nsPDFData::CImage* m_pImage = nullptr;          // not owned
     nsPDFData::CGraphicsLine* m_pGraphic = nullptr;  // not owned
 };
@@ -69,15 +72,17 @@ public:
     // empty line, then one line per rotated text box.
     static std::wstring getPageTextString(const nsPDFData::CTextPage& page, int position);
 
-    // The page's shapes and images, white background shapes first, then by
-    // sequence number.
+    // The page's shapes and images in the order the page paints them (by
+    // sequence number): a white fill painted over a frame stays above it.
     static std::vector<GraphicsImageObject> getDrawables(const nsPDFData::CTextPage& page);
     // Whether a drawable goes behind the text.
     static bool isBehindText(const GraphicsImageObject& object, nsPDFData::EWordOption option,
                              const std::vector<nsPDFData::CLayout>& textRects);
     // The z-index of each drawable, in the order given (painting order):
     // 0 in front of the text; behind it, rising with the painting order up
-    // to -10 for the last one painted.
+    // to -10 for the last one painted. A drawable that crosses no text but
+    // lies under one painted after it that goes behind the text goes behind
+    // too, so that the later one still covers it.
     static std::vector<int> getStackingValues(const std::vector<GraphicsImageObject>& drawables,
                                            nsPDFData::EWordOption option,
                                            const std::vector<nsPDFData::CLayout>& textRects);

@@ -1,5 +1,6 @@
 #include "IWorkLib/IWorkGenerate/ShapePath.h"
 
+#include "Common/Subpaths.h"
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
 
 namespace nsIWork {
@@ -49,8 +50,19 @@ std::wstring CShapePath::GetGraphicsPath(const nsPDFData::CGraphicsLine& shape) 
         return L"M " + Point(s.m_ptStart, o) + L" L " + Point(s.m_ptEnd, o);
     }
     std::wstring path = L"M " + Point(lines.front()->m_ptStart, o);
+    // An open stroke stays open: a plotted curve has no side back to its
+    // start.
+    const bool closed = shape.m_bFilled || Same(lines.front()->m_ptStart, lines.back()->m_ptEnd);
     bool anyCurve = false;
-    for (const nsPDFData::CLineObject* s : lines) {
+    // Each subpath (an outline, then the holes inside it) moves to its own
+    // start: one path, so that the fill leaves the holes open.
+    const nsPDFData::CPoint* subpathStart = &lines.front()->m_ptStart;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const nsPDFData::CLineObject* s = lines[k];
+        if (k > 0 && nsPDFData::StartsSubpath(*lines[k - 1], *s)) {
+            path += (Same(*subpathStart, lines[k - 1]->m_ptEnd) ? L"Z M " : L"M ") + Point(s->m_ptStart, o) + L" ";
+            subpathStart = &s->m_ptStart;
+        }
         if (s->m_bCurve) {
             anyCurve = true;
             path += L"C " + CurveNumbers(*s, o);
@@ -58,7 +70,7 @@ std::wstring CShapePath::GetGraphicsPath(const nsPDFData::CGraphicsLine& shape) 
             path += L" L " + Point(s->m_ptEnd, o) + L" ";
         }
     }
-    if (!anyCurve) path += L"Z M " + Point(lines.back()->m_ptStart, o);
+    if (!anyCurve && closed) path += L"Z M " + Point(lines.back()->m_ptStart, o);
     return path;
 }
 

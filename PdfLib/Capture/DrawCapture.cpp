@@ -316,6 +316,119 @@ bool ClipFillToBox(fz_graphic* g, const float box[4])
     return true;
 }
 
+namespace {
+
+// How far along the path a hole looks for the outline holding it: a letter's
+// counters come next to its outline (before or after it), and a fill of
+// thousands of subpaths (a map) is not searched through for each.
+const size_t kHolderReach = 16;
+
+struct Extent {
+    float x0, y0, x1, y1;
+};
+
+// The extent of a shape's segments, control points included.
+Extent ExtentOf(const fz_graphic* g)
+{
+    Extent e{g->lines->p0[0], g->lines->p0[1], g->lines->p0[0], g->lines->p0[1]};
+    for (const fz_line* l = g->lines; l; l = l->next)
+        for (const float* p : {l->p0, l->c1, l->c2, l->p1}) {
+            e.x0 = std::min(e.x0, p[0]);
+            e.y0 = std::min(e.y0, p[1]);
+            e.x1 = std::max(e.x1, p[0]);
+            e.y1 = std::max(e.y1, p[1]);
+        }
+    return e;
+}
+
+bool Inside(const Extent& in, const Extent& out)
+{
+    return in.x0 >= out.x0 && in.y0 >= out.y0 && in.x1 <= out.x1 && in.y1 <= out.y1 &&
+           (in.x0 > out.x0 || in.y0 > out.y0 || in.x1 < out.x1 || in.y1 < out.y1);
+}
+
+// Twice the signed area of the shape's outline through its end points:
+// its sign is the way round the subpath runs.
+double Winding(const fz_graphic* g)
+{
+    double area = 0;
+    for (const fz_line* l = g->lines; l; l = l->next)
+        area += static_cast<double>(l->p0[0]) * l->p1[1] - static_cast<double>(l->p1[0]) * l->p0[1];
+    return area;
+}
+
+}  // namespace
+
+fz_graphic* JoinFillHoles(fz_graphic* first, bool evenOdd)
+{
+    std::vector<fz_graphic*> shapes;
+    for (fz_graphic* g = first; g; g = g->next)
+        shapes.push_back(g);
+    if (shapes.size() < 2)
+        return first;
+    const size_t n = shapes.size();
+    std::vector<Extent> extents(n);
+    std::vector<bool> clockwise(n), fillable(n);
+    std::vector<double> area(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        fillable[i] = shapes[i]->lines && shapes[i]->filled;
+        if (!fillable[i])
+            continue;
+        extents[i] = ExtentOf(shapes[i]);
+        clockwise[i] = Winding(shapes[i]) < 0;
+        area[i] = static_cast<double>(extents[i].x1 - extents[i].x0) * (extents[i].y1 - extents[i].y0);
+        // A damaged path's coordinate that is not a number sorts as nothing.
+        if (!(area[i] >= 0))
+            area[i] = 0;
+    }
+    // The larger outlines are settled first, so that a counter drawn before
+    // its letter finds the letter all the same: each subpath is a hole of a
+    // settled outline near it in the path that holds it, or an outline.
+    std::vector<size_t> bySize;
+    for (size_t i = 0; i < n; ++i)
+        if (fillable[i])
+            bySize.push_back(i);
+    std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) { return area[a] > area[b]; });
+    const size_t kNone = n;
+    std::vector<size_t> holderOf(n, kNone);
+    std::vector<bool> outline(n, false);
+    for (size_t i : bySize) {
+        const size_t from = i > kHolderReach ? i - kHolderReach : 0, to = std::min(n, i + kHolderReach + 1);
+        for (size_t j = from; j < to && holderOf[i] == kNone; ++j)
+            if (outline[j] && Inside(extents[i], extents[j]) && (evenOdd || clockwise[i] != clockwise[j]))
+                holderOf[i] = j;
+        outline[i] = holderOf[i] == kNone;
+    }
+    // The chain again, each outline followed by the segments of its holes.
+    fz_graphic* head = nullptr;
+    fz_graphic** tail = &head;
+    for (size_t i = 0; i < n; ++i) {
+        shapes[i]->next = nullptr;
+        if (holderOf[i] != kNone)
+            continue;
+        *tail = shapes[i];
+        tail = &shapes[i]->next;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (holderOf[i] == kNone)
+            continue;
+        fz_graphic* holder = shapes[holderOf[i]];
+        fz_graphic* hole = shapes[i];
+        fz_line* end = holder->last_line ? holder->last_line : holder->lines;
+        while (end->next)
+            end = end->next;
+        end->next = hole->lines;
+        while (end->next)
+            end = end->next;
+        holder->last_line = end;
+        hole->lines = nullptr;
+        hole->last_line = nullptr;
+        fz_free_graphic(hole);
+        CalculateGraphicBox(holder);
+    }
+    return head;
+}
+
 }  // namespace nsDrawDetail
 
 using namespace nsDrawDetail;
@@ -355,8 +468,8 @@ public:
     // transform `ctm` is used and scaled back.
     // clipBox: the box of the clip in force, raster pixels (empty when the
     // page is not clipped).
-    bool RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm, fz_irect area,
-                    fz_rect clipBox, const float rgb[3]) noexcept;
+    bool RecordFill(fz_context* ctx, const fz_path* path, bool evenOdd, fz_matrix ctm, const fz_matrix* pointCtm,
+                    fz_irect area, fz_rect clipBox, const float rgb[3]) noexcept;
     bool RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
                       fz_irect area, const float rgb[3], float width, const DashPattern& dash) noexcept;
     // clip: the raster area the image may paint, inside the clip in force.
@@ -413,6 +526,7 @@ struct PathWalk {
     fz_graphic* g;
     fz_point s, p;
     int count;
+    bool curveInSubpath;  // the current subpath has a curve: one curve encloses an area
     bool seenMove;
     bool anyItem;
     bool failed;
@@ -445,6 +559,20 @@ void PushSegment(PathWalk* w, fz_point p0, fz_point c1, fz_point c2, fz_point p1
     fz_push_line(w->g, l);
 }
 
+// Ends the current subpath of a fill as the fill paints it: an open
+// subpath is closed by a straight side back to its start, and one that
+// encloses nothing (a single straight segment, or none) is not filled.
+void EndFillSubpath(PathWalk* w)
+{
+    const bool encloses = w->count >= 2 || (w->count == 1 && w->curveInSubpath);
+    if (!encloses) {
+        w->g->filled = 0;
+        return;
+    }
+    if (w->p.x != w->s.x || w->p.y != w->s.y)
+        PushSegment(w, w->p, w->p, w->p, w->s, 0);
+}
+
 fz_graphic* NewShape(const PathWalk* w)
 {
     fz_graphic* g = fz_new_graphic();
@@ -464,10 +592,11 @@ void walk_moveto(fz_context*, void* arg, float x, float y)
     try {
         w->anyItem = true;
         if (w->seenMove) {
-            if (!w->stroke && w->count <= 1)
-                w->g->filled = 0;
+            if (!w->stroke)
+                EndFillSubpath(w);
             CalculateGraphicBox(w->g);
             w->count = 0;
+            w->curveInSubpath = false;
             fz_graphic* next = NewShape(w);
             w->g->next = next;
             w->g = next;
@@ -506,6 +635,7 @@ void walk_curveto(fz_context*, void* arg, float x1, float y1, float x2, float y2
         PushSegment(w, w->p, fz_point{x1, y1}, fz_point{x2, y2}, end, 1);
         w->p = end;
         ++w->count;
+        w->curveInSubpath = true;
     } catch (...) {
         w->failed = true;
     }
@@ -572,8 +702,8 @@ fz_graphic* CDrawCapture::FirstOfSeq(int seq) const
     return it == m_firstOfSeq.end() ? nullptr : it->second;
 }
 
-bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                              fz_irect area, fz_rect clipBox, const float rgb[3]) noexcept
+bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, bool evenOdd, fz_matrix ctm,
+                              const fz_matrix* pointCtm, fz_irect area, fz_rect clipBox, const float rgb[3]) noexcept
 {
     PathWalk w{};
     w.ctm = pointCtm ? *pointCtm : ctm;
@@ -592,17 +722,13 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ct
     w.first->bbox[3] = area.y1;
     w.g = w.first;
     fz_walk_path(ctx, path, &kPathWalker, &w);
+    // Every subpath is filled closed, as PDF fills it; the earlier ones
+    // were closed at the move that ended them.
     if (!w.failed && w.anyItem && (w.p.x != w.s.x || w.p.y != w.s.y)) {
-        // Only the last subpath is closed for the fill; an open earlier
-        // subpath ends at the next move without a closing segment.
-        if (w.count >= 2) {
-            try {
-                PushSegment(&w, w.p, w.p, w.p, w.s, 0);
-            } catch (...) {
-                w.failed = true;
-            }
-        } else {
-            w.g->filled = 0;
+        try {
+            EndFillSubpath(&w);
+        } catch (...) {
+            w.failed = true;
         }
     }
     if (w.failed) {
@@ -638,6 +764,13 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ct
         w.first = kept;
         if (!w.first)
             return true;
+    }
+    // A letter's counter stays open: the hole goes with the outline round it.
+    try {
+        w.first = JoinFillHoles(w.first, evenOdd);
+    } catch (...) {
+        fz_free_graphic_list(w.first);
+        return false;
     }
     for (fz_graphic* g = w.first; g; g = g->next)
         SetPaintFacts(&g->paint_order, &g->opaque, g->clip, area, m_scale);
@@ -963,7 +1096,7 @@ void cap_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
         return;
     float rgb[3];
     BlendedRgb(ctx, cs, color, alpha, cp, rgb);
-    if (!d->capture->RecordFill(ctx, path, ctm, pointCtm, area, ClipBox(ctx, d), rgb))
+    if (!d->capture->RecordFill(ctx, path, even_odd != 0, ctm, pointCtm, area, ClipBox(ctx, d), rgb))
         ThrowOutOfMemory(ctx);
 }
 

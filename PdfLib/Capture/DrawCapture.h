@@ -73,6 +73,15 @@ void CalculateGraphicBox(fz_graphic* g);
 bool ClipFillToBox(fz_graphic* g, const float box[4]);
 // Turns thin rectangles into single lines and puts single-line boxes in order.
 void ValidateGraphic(fz_graphic* g);
+// The holes of one fill's chain of shapes (one shape a subpath) joined to
+// the shape that holds them: a filled subpath inside another one near it
+// in the path (before or after it) is a hole by the even-odd rule, and by
+// the nonzero rule when it runs the other way round. The hole's segments
+// follow the holder's, so that a writer gives both to one path and the
+// reader's fill leaves the hole open; the hole's shape is freed. Returns
+// the chain's new first shape. Throws std::bad_alloc, leaving the chain as
+// it was.
+fz_graphic* JoinFillHoles(fz_graphic* first, bool evenOdd);
 }  // namespace nsDrawDetail
 
 }  // namespace nsCapture

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "Common/Subpaths.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 
 using namespace nsPDFData;
@@ -148,9 +149,11 @@ CLayout HiddenBox(const CGraphicsLine& shape) {
 std::vector<Cover> Covers(const CTextPage& page) {
     // The subpaths of one path share its number; one inside another may be
     // a hole, through which the page below shows.
+    // A shape that holds its holes itself is holed too.
     std::map<int, std::vector<const CGraphicsLine*>> byPath;
     for (const CGraphicsLine* shape : page.m_vecGraphics)
-        if (shape && shape->m_bFilled && shape->m_paintOrder >= 0 && !Empty(shape->m_opaqueBox))
+        if (shape && shape->m_bFilled && shape->m_paintOrder >= 0 && !Empty(shape->m_opaqueBox) &&
+            !nsPDFData::HasHoles(*shape))
             byPath[shape->m_seqNum].push_back(shape);
     std::vector<Cover> covers;
     for (const auto& entry : byPath) {

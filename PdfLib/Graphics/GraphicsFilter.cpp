@@ -10,6 +10,7 @@
 using nsPDFData::CGraphicsLine;
 using nsPDFData::CImage;
 using nsPDFData::CLayout;
+using nsPDFData::CLineObject;
 using nsPDFData::CTextPage;
 using nsPDFData::sGraphics;
 
@@ -31,12 +32,6 @@ const float kFilledTolerance = 2;
 bool SortByXPos(const CImage* a, const CImage* b) { return a->m_layout.pos.x < b->m_layout.pos.x; }
 bool SortByYPos(const CImage* a, const CImage* b) { return a->m_layout.pos.y < b->m_layout.pos.y; }
 bool SortImageBySeqNum(const CImage* a, const CImage* b) { return a->m_seqNum < b->m_seqNum; }
-
-size_t SegmentCount(const std::list<CGraphicsLine*>& shapes) {
-    size_t n = 0;
-    for (const CGraphicsLine* shape : shapes) n += shape->m_vecLines.size();
-    return n;
-}
 
 // Joins groups of list that overlap the growing current group along one
 // axis: vertical overlap for rows, horizontal for clusters.
@@ -60,8 +55,19 @@ void MergeRuns(std::list<sGraphics*>& groups, Overlaps overlaps, Absorb absorb) 
     }
 }
 
+// What a shape weighs in a cluster's density: its segments, but a path
+// that is only stroked counts once, as the one line it is: a plotted curve
+// of a hundred short segments is one shape, not a hundred.
+size_t DensityWeight(const CGraphicsLine* shape) {
+    if (shape->m_bFilled || shape->m_vecLines.size() <= 1) return shape->m_vecLines.size();
+    for (const CLineObject* segment : shape->m_vecLines)
+        if (!segment->m_bStroked) return shape->m_vecLines.size();
+    return 1;
+}
+
 bool IsDense(const sGraphics* cluster) {
-    const size_t n = SegmentCount(cluster->m_lstGraphics);
+    size_t n = 0;
+    for (const CGraphicsLine* shape : cluster->m_lstGraphics) n += DensityWeight(shape);
     const float w = cluster->m_layout.siz.sx;
     const float h = cluster->m_layout.siz.sy;
     if (n < kMinClusterSegments || w < kMinClusterSide || h < kMinClusterSide) return false;

@@ -57,6 +57,25 @@ void AddFilledBar(CGraphicsLine* graphic, std::list<CLineObject*>& hori, std::li
     (horizontal ? hori : vert).push_back(line);
 }
 
+// A segment that is neither horizontal nor vertical by more than this runs
+// aslant: the same bound that decides which segments can be ruling lines.
+constexpr float kAxisSlack = 3.0f;
+
+// A path of more than two segments that runs aslant somewhere (a plotted
+// curve, a polygon) is a drawing: none of its segments is a ruling line, so
+// the flat stretches of a curve stay in it, and lines around it draw no
+// table.
+bool IsDrawnPath(const CGraphicsLine* graphic) {
+    if (graphic->m_vecLines.size() <= 2) return false;
+    for (const CLineObject* line : graphic->m_vecLines) {
+        if (line->m_bCurve) return true;
+        const float dx = std::fabs(line->m_ptStart.x - line->m_ptEnd.x);
+        const float dy = std::fabs(line->m_ptStart.y - line->m_ptEnd.y);
+        if (dx > kAxisSlack && dy > kAxisSlack) return true;
+    }
+    return false;
+}
+
 bool SegmentsOfSmallRectangle(CGraphicsLine* graphic) {
     return IsRectangle(graphic) && graphic->m_layout.siz.sx < 20 && graphic->m_layout.siz.sy < 20;
 }
@@ -138,15 +157,15 @@ bool PreProcessLines(std::vector<CGraphicsLine*>& graphics, std::list<CLineObjec
             if (IsFilledBar(graphic)) AddFilledBar(graphic, hori, vert);
             continue;
         }
-        if (SegmentsOfSmallRectangle(graphic)) continue;
+        if (SegmentsOfSmallRectangle(graphic) || IsDrawnPath(graphic)) continue;
         for (CLineObject* line : graphic->m_vecLines) {
             if (line->m_bCurve) continue;
             float dx = std::fabs(line->m_ptStart.x - line->m_ptEnd.x);
             float dy = std::fabs(line->m_ptStart.y - line->m_ptEnd.y);
             bool horizontal;
-            if (dy <= 3 && dx > dy)
+            if (dy <= kAxisSlack && dx > dy)
                 horizontal = true;
-            else if (dx <= 3)
+            else if (dx <= kAxisSlack)
                 horizontal = false;
             else
                 continue;
@@ -282,8 +301,11 @@ CGrid* FitTableRule(sLineObjects* area, std::vector<CGraphicsLine*>& graphics, c
 
 bool FindCurve(const CLayout& area, std::vector<CGraphicsLine*>& graphics) {
     for (CGraphicsLine* graphic : graphics) {
+        // A stroked polyline that runs aslant is drawn as a curve is: a
+        // plot's data line, not a cell's content.
         bool curve = std::any_of(graphic->m_vecLines.begin(), graphic->m_vecLines.end(),
-                                 [](const CLineObject* line) { return line->m_bCurve; });
+                                 [](const CLineObject* line) { return line->m_bCurve; }) ||
+                     (!graphic->m_bFilled && IsDrawnPath(graphic));
         if (curve && ContainRectOffset(area, graphic->m_layout, 6)) return true;
     }
     return false;

@@ -249,14 +249,62 @@ TEST(CDrawCaptureTest, FilledSingleLineIsNotFilled)
     EXPECT_EQ(CPageRecords::Lines(p.graphics[0]).size(), 1u);
 }
 
-TEST(CDrawCaptureTest, OnlyLastSubpathIsClosedForFill)
+// A fill closes every open subpath, not only the last: the first one's
+// three segments get a fourth back to its start.
+TEST(CDrawCaptureTest, EverySubpathIsClosedForFill)
 {
     CPageRecords p("paths.pdf", 6);
     ASSERT_EQ(p.graphics.size(), 2u);
-    EXPECT_EQ(CPageRecords::Lines(p.graphics[0]).size(), 3u);
+    auto first = CPageRecords::Lines(p.graphics[0]);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_FLOAT_EQ(first[3]->p1[0], 10);
+    EXPECT_FLOAT_EQ(first[3]->p1[1], 240);
     EXPECT_EQ(p.graphics[0]->filled, 1);
     EXPECT_EQ(CPageRecords::Lines(p.graphics[1]).size(), 3u);
     EXPECT_EQ(p.graphics[0]->seq_num, p.graphics[1]->seq_num);
+}
+
+// A move and one curve enclose an area: the fill closes it with a straight
+// side and the shape stays filled.
+TEST(CDrawCaptureTest, FillOfOneCurveIsClosedAndFilled)
+{
+    CPageRecords p("paths.pdf", 14);
+    ASSERT_EQ(p.graphics.size(), 1u);
+    EXPECT_EQ(p.graphics[0]->filled, 1);
+    auto lines = CPageRecords::Lines(p.graphics[0]);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->is_curve, 1);
+    EXPECT_EQ(lines[1]->is_curve, 0);
+    EXPECT_FLOAT_EQ(lines[1]->p1[0], 10);
+    EXPECT_FLOAT_EQ(lines[1]->p1[1], 240);
+}
+
+// A subpath inside another of the same fill is a hole by the even-odd
+// rule, and by the nonzero rule when it runs the other way round: it joins
+// the outline round it, its segments after the outline's, so that the
+// writers draw both as one path, also when the hole came first (page 18).
+// Otherwise it stays a shape of its own.
+TEST(CDrawCaptureTest, HoleJoinsTheOutlineRoundIt)
+{
+    struct Case {
+        int page;
+        size_t shapes;
+    } cases[] = {{15, 1}, {16, 2}, {17, 1}, {18, 1}};
+    for (const Case& c : cases) {
+        CPageRecords p("paths.pdf", c.page);
+        ASSERT_EQ(p.graphics.size(), c.shapes) << c.page;
+        auto lines = CPageRecords::Lines(p.graphics[0]);
+        ASSERT_EQ(lines.size(), c.shapes == 1 ? 8u : 4u) << c.page;
+        EXPECT_EQ(p.graphics[0]->filled, 1);
+        if (c.shapes == 1) {
+            // The outline first, then the hole, which starts where the
+            // outline did not end, whichever came first in the path.
+            EXPECT_FLOAT_EQ(lines[0]->p0[0], 10) << c.page;
+            EXPECT_FALSE(lines[3]->p1[0] == lines[4]->p0[0] && lines[3]->p1[1] == lines[4]->p0[1]);
+            EXPECT_FLOAT_EQ(lines[4]->p0[0], 30) << c.page;
+            ExpectBox(p.graphics[0]->bbox, 9, 139, 110, 240);
+        }
+    }
 }
 
 TEST(CDrawCaptureTest, StrokeCompletesOnlyFirstShapeOfFilledPath)

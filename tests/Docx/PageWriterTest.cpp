@@ -57,7 +57,10 @@ TEST_F(CPageWriterTest, CrossesOnlyOnPositiveOverlap) {
     EXPECT_TRUE(isCrossText(Rect(0, 0, 10, 10), {Rect(50, 50, 1, 1), Rect(5, 5, 1, 1)}));
 }
 
-TEST_F(CPageWriterTest, OrdersWhiteBackgroundFirst) {
+// Drawables stand in the order the page paints them: a white fill painted
+// over a black frame (a tcolorbox title) stays above it. White fills
+// without a stroke are marked, for the text-box layout.
+TEST_F(CPageWriterTest, OrdersDrawablesAsPaintedWhiteFillsToo) {
     auto page = docxtest::Page({});
     page->m_vecGraphics.push_back(Shape(40, CColor(255, 255, 255, 255), false, Rect(0, 0, 10, 10)));
     page->m_vecGraphics.push_back(Shape(30, CColor(254.9, 255, 255, 255), false, Rect(0, 0, 10, 10)));
@@ -71,13 +74,17 @@ TEST_F(CPageWriterTest, OrdersWhiteBackgroundFirst) {
     page->m_lstImages.push_back(image);
     const std::vector<GraphicsImageObject> objects = CPageWriter::getDrawables(*page);
     ASSERT_EQ(objects.size(), 5u);
-    EXPECT_EQ(objects[0].m_order, 1);
-    EXPECT_EQ(objects[0].m_pGraphic, page->m_vecGraphics[0]);
-    EXPECT_FALSE(objects[1].m_bGraphic);
-    EXPECT_EQ(objects[1].m_order, 2);
-    EXPECT_EQ(objects[2].m_order, 20);  // stroked: not a background
-    EXPECT_EQ(objects[3].m_order, 30);  // 254.9 truncates to 254
-    EXPECT_EQ(objects[4].m_order, 50);  // no segment
+    EXPECT_FALSE(objects[0].m_bGraphic);
+    EXPECT_EQ(objects[0].m_order, 2);
+    EXPECT_EQ(objects[1].m_order, 20);
+    EXPECT_FALSE(objects[1].m_bWhiteFill);  // stroked
+    EXPECT_EQ(objects[2].m_order, 30);
+    EXPECT_FALSE(objects[2].m_bWhiteFill);  // 254.9 truncates to 254
+    EXPECT_EQ(objects[3].m_order, 40);
+    EXPECT_EQ(objects[3].m_pGraphic, page->m_vecGraphics[0]);
+    EXPECT_TRUE(objects[3].m_bWhiteFill);
+    EXPECT_EQ(objects[4].m_order, 50);
+    EXPECT_FALSE(objects[4].m_bWhiteFill);  // no segment
 }
 
 TEST_F(CPageWriterTest, DecidesWhatGoesBehindText) {
@@ -90,6 +97,7 @@ TEST_F(CPageWriterTest, DecidesWhatGoesBehindText) {
     background.m_bGraphic = true;
     background.m_pGraphic = &shape;
     background.m_order = 1;
+    background.m_bWhiteFill = true;
     GraphicsImageObject picture;
     picture.m_pImage = &image;
     picture.m_order = 5;
@@ -116,6 +124,7 @@ TEST_F(CPageWriterTest, StacksBehindTheTextInPaintingOrder) {
     drawables[0].m_bGraphic = true;
     drawables[0].m_pGraphic = &background;
     drawables[0].m_order = 1;
+    drawables[0].m_bWhiteFill = true;
     drawables[1].m_pImage = &banner;
     drawables[1].m_order = 3;
     drawables[2].m_bGraphic = true;
@@ -127,6 +136,26 @@ TEST_F(CPageWriterTest, StacksBehindTheTextInPaintingOrder) {
     // As text boxes every picture is behind the text, and the page-size shape too.
     EXPECT_EQ(CPageWriter::getStackingValues(drawables, woTextBox, text), (std::vector<int>{-12, -11, 0, -10}));
     EXPECT_TRUE(CPageWriter::getStackingValues({}, woFlow, text).empty());
+}
+
+// A marker beside the text, then a white fill over it that crosses the
+// text: the fill goes behind the text, and the marker under it goes behind
+// too, so that the fill still hides it as on the page. A mark elsewhere
+// stays in front.
+TEST_F(CPageWriterTest, WhatLiesUnderAShapeBehindTheTextGoesBehindToo) {
+    CGraphicsLine marker, fill, mark;
+    marker.m_layout = Rect(100, 100, 10, 10);
+    fill.m_layout = Rect(0, 90, 200, 40);
+    mark.m_layout = Rect(300, 300, 10, 10);
+    const std::vector<CLayout> text = {Rect(10, 95, 50, 10)};
+    std::vector<GraphicsImageObject> drawables(3);
+    const CGraphicsLine* shapes[3] = {&mark, &marker, &fill};
+    for (int k = 0; k < 3; ++k) {
+        drawables[k].m_bGraphic = true;
+        drawables[k].m_pGraphic = const_cast<CGraphicsLine*>(shapes[k]);
+        drawables[k].m_order = k + 1;
+    }
+    EXPECT_EQ(CPageWriter::getStackingValues(drawables, woFlow, text), (std::vector<int>{0, -11, -10}));
 }
 
 TEST_F(CPageWriterTest, OptionTwoWritesNothingAndKeepsMargins) {

@@ -49,15 +49,12 @@ TEST(CGraphWriterTest, WritesOneStraightSegmentAsAGroupOfOneShape) {
         L"width:20.000pt;height:1.500pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;"
         L"z-index:0\" coordorigin=\"200,385\" coordsize=\"400,30\">"
         L"\n\t\t\t<v:shape style=\"position:absolute;left:200;top:385;width:400;height:30\" coordorigin=\"200,385\" "
-        L"coordsize=\"400,30\" path=\"m200,400l200,400,";
-    EXPECT_EQ(head, text.substr(0, head.size()));
-    const std::wstring tail =
-        L",600,400e\" filled=\"f\" stroked=\"t\" strokeweight=\"1.500pt\" strokecolor=\"#ff0010\">"
+        L"coordsize=\"400,30\" path=\"m200,400l600,400e\" filled=\"f\" stroked=\"t\" strokeweight=\"1.500pt\" "
+        L"strokecolor=\"#ff0010\">"
         L"\n\t\t\t\t<v:path arrowok=\"t\" />\n\t\t\t</v:shape>\n\t\t</v:group>\n\t</w:pict>";
-    EXPECT_EQ(tail, text.substr(text.size() - tail.size()));
-    // The move point, then 120 points on the line.
-    const std::wstring path = CGraphWriter::writeLine(*shape.m_vecLines[0], {0, 0}, true);
-    EXPECT_EQ(240u, Count(path, L","));
+    EXPECT_EQ(head, text);
+    // The move to its start, then the line to its end.
+    EXPECT_EQ(L" path=\"m200,400l600,400", CGraphWriter::writeLine(*shape.m_vecLines[0], {0, 0}, true));
     EXPECT_TRUE(relations.empty());
 }
 
@@ -73,8 +70,9 @@ TEST(CGraphWriterTest, ClosedFilledTriangleGetsItsFillAndClosingPath) {
     EXPECT_NE(std::wstring::npos, text.find(L"e x\" fillcolor=\"#0081ff\" stroked=\"t\"")) << text;
     EXPECT_NE(std::wstring::npos, text.find(L"z-index:-10\""));
     EXPECT_NE(std::wstring::npos, CGraphWriter::writeGraph(shape, relations, -14).find(L"z-index:-14\""));
-    // 360 points of two numbers each, the move point, and the separators.
-    EXPECT_EQ(2u * 3u * 120u, Count(text, L",") - 4 /* coordorigin and coordsize, twice */);
+    // Its own three corners after the move, no more.
+    EXPECT_NE(std::wstring::npos, text.find(L" path=\"m0,0l200,0l100,160l0,0e x\""));
+    EXPECT_EQ(4u, Count(text, L",") - 4 /* coordorigin and coordsize, twice */);
 }
 
 TEST(CGraphWriterTest, TwoSegmentLoopIsOpenAndUnfilled) {
@@ -83,7 +81,45 @@ TEST(CGraphWriterTest, TwoSegmentLoopIsOpenAndUnfilled) {
     shape.m_bFilled = true;
     RelationVector relations;
     const std::wstring text = CGraphWriter::writeGraph(shape, relations, false);
-    EXPECT_NE(std::wstring::npos, text.find(L",0,0e\" filled=\"f\""));
+    EXPECT_NE(std::wstring::npos, text.find(L"l0,0e\" filled=\"f\""));
+}
+
+// A plotted curve of a hundred straight segments is one path of its own
+// hundred and one vertices, ends included; a segment shorter than a twip
+// adds none.
+TEST(CGraphWriterTest, PolylineKeepsItsOwnVertices) {
+    CGraphicsLine shape;
+    auto height = [](int i) { return i <= 50 ? 50.0f : 80.0f; };
+    for (int i = 0; i < 100; ++i) shape.m_vecLines.push_back(Straight(10 + i, height(i), 11 + i, height(i + 1)));
+    shape.m_vecLines.push_back(Straight(110, 80, 110.01f, 80));
+    shape.m_layout.pos = {10, 50};
+    shape.m_layout.siz = {100, 30};
+    shape.m_bFilled = false;
+    RelationVector relations;
+    const std::wstring text = CGraphWriter::writeGraph(shape, relations, false);
+    const size_t from = text.find(L" path=\""), to = text.find(L'"', from + 7);
+    ASSERT_NE(std::wstring::npos, to);
+    const std::wstring path = text.substr(from, to - from);
+    EXPECT_EQ(100u, Count(path, L"l"));
+    EXPECT_EQ(0u, path.find(L" path=\"m200,1000l220,1000l"));
+    EXPECT_NE(std::wstring::npos, text.find(L"l2180,1600l2200,1600e\" filled=\"f\""));
+}
+
+// A move and one curve, closed by the fill's straight side, is filled.
+TEST(CGraphWriterTest, FillOfOneCurveIsFilled) {
+    CGraphicsLine shape;
+    CLineObject* curve = Straight(0, 0, 10, 0);
+    curve->m_ptCtrl1 = {10, 10};
+    curve->m_ptCtrl2 = {0, 10};
+    curve->m_bCurve = true;
+    shape.m_vecLines = {curve, Straight(10, 0, 0, 0)};
+    shape.m_bFilled = true;
+    shape.m_fillColor = CColor(245, 222, 179, 255);
+    shape.m_layout.siz = {10, 10};
+    RelationVector relations;
+    const std::wstring text = CGraphWriter::writeGraph(shape, relations, false);
+    EXPECT_NE(std::wstring::npos, text.find(L" path=\"m0,0c200,200,0,200,200,0l0,0e x\" fillcolor=\"#f5deb3\""))
+        << text;
 }
 
 TEST(CGraphWriterTest, UnstrokedShapeKeepsItsDash) {
@@ -118,7 +154,7 @@ TEST(CGraphWriterTest, CurvePointsFollowTheBezier) {
     curve.m_ptCtrl1 = {0, 10};
     curve.m_ptCtrl2 = {10, 10};
     curve.m_ptEnd = {10, 0};
-    const std::wstring path = CGraphWriter::writeLine(curve, {0, 0}, false);
-    EXPECT_EQ(L",0,0,", path.substr(0, 5));
-    EXPECT_EQ(L",200,0", path.substr(path.size() - 6));
+    curve.m_bCurve = true;
+    // A curve is written as one: its two control points and its end.
+    EXPECT_EQ(L"c0,200,200,200,200,0", CGraphWriter::writeLine(curve, {0, 0}, false));
 }

@@ -1,20 +1,23 @@
 // The drawing fixtures of tests/fixtures/draw go through the whole road
 // with the command-line converter: cell fills painted as a browser paints
 // them (clip to the cell, fill the page), five dash patterns, text
-// decorations, labels at a slant, fills in CMYK, Lab and spot colours, and
-// words over light fills.
-// The parts are checked where they say what a reader sees,
-// and LibreOffice's print of the Word package is looked at beside the PDF.
+// decorations, labels at a slant, fills in CMYK, Lab and spot colours,
+// words over light fills, a framed title, a plotted curve with its key,
+// fills of one curve and with holes, and lettering in clipped groups. The
+// parts are checked where they say what a reader sees, and LibreOffice's
+// print of the Word package is looked at beside the PDF.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/Support/TestSupport.h"
@@ -25,8 +28,13 @@ using testsupport::Shell;
 namespace {
 
 const std::string kFixtures = FOLVANE_DRAW_FIXTURES;
-const char* const kNames[] = {"cellfill", "dashes", "decorations", "slanted", "inks", "shaded"};
+const char* const kNames[] = {"cellfill", "dashes", "decorations", "slanted", "inks",   "shaded",
+                              "frame",    "curve",  "curvefill",   "clipgroup"};
 const char* const kTypes[] = {"docx", "pptx", "rtf", "pages", "key", "numbers"};
+// The shape fixtures are not read as spreadsheets.
+bool Converted(const std::string& name, const std::string& type) {
+    return type != "numbers" || name == "cellfill" || name == "dashes" || name == "decorations";
+}
 
 // An RGB page raster (binary PPM as pdftoppm writes it).
 struct CColourPage {
@@ -133,6 +141,7 @@ protected:
         std::vector<std::string> words;
         for (const char* type : kTypes)
             for (const char* name : kNames) {
+                if (!Converted(name, type)) continue;
                 int status = 0;
                 s_log += testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type " + type + " --out " +
                                               Quote(s_folder) + " " + Quote(Source(name)),
@@ -401,4 +410,168 @@ TEST_F(CDrawEndToEndTest, WordsOnAFillTakeItsColour) {
         for (int x = 72; x < 190; ++x) grey += std::abs(p->Dark(x, 240) - 230) <= 8;
         EXPECT_GT(grey, 80) << (p == &page ? "print" : "source");
     }
+}
+namespace {
+
+// The fill colours of the Word shapes in document order, with their
+// stacking values.
+std::vector<std::pair<std::string, int>> WordFills(const std::string& document) {
+    std::vector<std::pair<std::string, int>> out;
+    const std::regex re("z-index:(-?[0-9]+)\"[^>]*>\\s*<v:shape [^>]*fillcolor=\"#([0-9a-f]{6})\"");
+    for (std::sregex_iterator it(document.begin(), document.end(), re), end; it != end; ++it)
+        out.emplace_back((*it)[2], std::stoi((*it)[1]));
+    return out;
+}
+
+// Whether sub appears in all, in its order.
+bool InOrder(const std::vector<std::string>& all, const std::vector<std::string>& sub) {
+    size_t k = 0;
+    for (const std::string& item : all)
+        if (k < sub.size() && item == sub[k]) ++k;
+    return k == sub.size();
+}
+
+// The paths of a Word document's shapes.
+std::vector<std::string> WordPaths(const std::string& document) { return All(document, " path=\"([^\"]*)\""); }
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A tcolorbox title: a soft shadow, the black frame, the white inside
+// painted over it, then the words. Every writer stacks them as painted, in
+// document order and in stacking values, and the print reads black on
+// white inside a black line.
+TEST_F(CDrawEndToEndTest, ShapesStackInPaintOrder) {
+    const std::vector<std::pair<std::string, int>> fills = WordFills(Part("frame", "docx", "word/document.xml"));
+    std::vector<std::string> colours;
+    for (const auto& fill : fills) colours.push_back(fill.first);
+    EXPECT_EQ(colours, (std::vector<std::string>{"999999", "bfbfbf", "000000", "ffffff"}));
+    ASSERT_EQ(fills.size(), 4u);
+    EXPECT_LT(fills[1].second, fills[2].second);
+    EXPECT_LT(fills[2].second, fills[3].second);
+
+    const std::vector<std::string> slide =
+        All(Part("frame", "pptx", "ppt/slides/slide1.xml"), "</a:custGeom>\\s*<a:solidFill>\\s*<a:srgbClr val=\"([0-9a-f]{6})\"");
+    EXPECT_EQ(slide, (std::vector<std::string>{"999999", "bfbfbf", "000000", "ffffff"}));
+
+    // RTF: white (16777215) after black (0), each above the one before.
+    const std::string rtf = testsupport::ReadAll(Package("frame", "rtf"));
+    const std::vector<std::string> rtfFills = All(rtf, "\\{\\\\sn fillColor\\}\\{\\\\sv ([0-9]+)\\}");
+    EXPECT_TRUE(InOrder(rtfFills, {"12566463", "0", "16777215"})) << rtf.size();
+
+    const std::string printed = Printed("frame");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load frame.docx";
+    const CColourPage page = Raster(printed, s_folder + "/frame");
+    const CColourPage source = Raster(Source("frame"), s_folder + "/frame-source");
+    ASSERT_GT(page.width, 0);
+    for (const CColourPage* p : {&source, &page}) {
+        const char* which = p == &page ? "print" : "source";
+        EXPECT_GT(p->Dark(330, 120), 240) << which;  // the white inside, right of the title
+        EXPECT_LT(p->Dark(72, 120), 100) << which;   // the frame's left side
+        EXPECT_GE(DarkRuns(*p, 118, 90, 260), 5) << which;  // the title's letters
+    }
+}
+
+// gnuplot's atan(x): one stroke of 100 segments with flat ends inside a
+// framed plot, and the key's sample line beside its label. The curve is
+// one shape of its own 101 vertices in every writer, the frame draws no
+// table, and the print shows both flat ends at their heights and the key.
+TEST_F(CDrawEndToEndTest, CurveKeepsItsEndsAndItsKey) {
+    const std::string document = Part("curve", "docx", "word/document.xml");
+    EXPECT_EQ(document.find("<w:tbl>"), std::string::npos);
+    size_t curves = 0;
+    for (const std::string& path : WordPaths(document))
+        if (Count(path, "l") == 100) {
+            ++curves;
+            EXPECT_EQ(path.rfind("m1440,5040l", 0), 0u) << path.substr(0, 40);
+            EXPECT_NE(path.find("l9440,2160e"), std::string::npos);
+        }
+    EXPECT_EQ(curves, 1u);
+    EXPECT_NE(document.find("path=\"m8440,1840l9200,1840e\""), std::string::npos);  // the key
+
+    const std::string slide = Part("curve", "pptx", "ppt/slides/slide1.xml");
+    EXPECT_EQ(Count(slide, "<a:lnTo>"), 100u + 1u + 8u + 4u);  // curve, key, ticks, frame
+    const std::string rtf = testsupport::ReadAll(Package("curve", "rtf"));
+    EXPECT_NE(rtf.find("{\\sn pVerticies}{\\sv 8;101;"), std::string::npos);
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = Part("curve", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
+        size_t longest = 0;
+        for (const std::string& path : All(xml, "sfa:path=\"([^\"]*)\"")) longest = std::max(longest, Count(path, " L "));
+        EXPECT_EQ(longest, 100u) << type;
+    }
+
+    const std::string printed = Printed("curve");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load curve.docx";
+    const CColourPage page = Raster(printed, s_folder + "/curve");
+    ASSERT_GT(page.width, 0);
+    auto inkNear = [&](int x, int y) {
+        int darkest = 255;
+        for (int dy = -2; dy <= 2; ++dy) darkest = std::min(darkest, page.Dark(x, y + dy));
+        return darkest < 160;
+    };
+    EXPECT_TRUE(inkNear(80, 252));   // the left end, flat at -1.2
+    EXPECT_TRUE(inkNear(200, 252));
+    EXPECT_TRUE(inkNear(350, 108));  // the right end, flat at 1.2
+    EXPECT_TRUE(inkNear(465, 108));
+    EXPECT_FALSE(inkNear(200, 108));
+    EXPECT_TRUE(inkNear(440, 92));   // the key's sample line
+}
+
+// TCPDF's fills of a move and one curve, a triangle left open, a square
+// with a hole (even-odd) and white lettering in clipped groups on a dark
+// page (a ring with a hole by the nonzero rule): each is filled as the PDF
+// fills it, the hole in the same path as its outline, and what a clip
+// holds stays.
+TEST_F(CDrawEndToEndTest, FillsAsThePdfFillsThem) {
+    const std::vector<std::string> paths = WordPaths(Part("curvefill", "docx", "word/document.xml"));
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0], "m1440,2000c5440,4400,1440,4400,5440,2000l1440,2000e x");
+    EXPECT_EQ(paths[3], "m6400,8000l8800,8000l8800,5600l6400,5600l6400,8000xm7000,7400l8200,7400l8200,6200l7000,6200l7000,7400e x");
+    const std::vector<std::pair<std::string, int>> fills = WordFills(Part("curvefill", "docx", "word/document.xml"));
+    ASSERT_EQ(fills.size(), 4u);
+    EXPECT_EQ(fills[0].first, "f5deb3");
+    EXPECT_EQ(fills[1].first, "009933");
+
+    const std::string slide = Part("curvefill", "pptx", "ppt/slides/slide1.xml");
+    EXPECT_EQ(Count(slide, "<a:moveTo>"), 5u);
+    EXPECT_EQ(Count(slide, "<a:cubicBezTo>"), 2u);
+    const std::string rtf = testsupport::ReadAll(Package("curvefill", "rtf"));
+    EXPECT_NE(rtf.find("24577;16384;"), std::string::npos);
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = Part("curvefill", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
+        EXPECT_NE(xml.find("Z M 31 91 "), std::string::npos) << type;  // the hole, from the box's corner
+    }
+
+    // Lettering: four white or cyan outlines over the dark page, in paint
+    // order after it.
+    const std::vector<std::pair<std::string, int>> letters = WordFills(Part("clipgroup", "docx", "word/document.xml"));
+    std::vector<std::string> colours;
+    for (const auto& fill : letters) colours.push_back(fill.first);
+    EXPECT_EQ(colours, (std::vector<std::string>{"243645", "ffffff", "ffffff", "0099cc", "ffffff", "1a801a"}));
+
+    const std::string printed = Printed("curvefill");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load curvefill.docx";
+    const CColourPage fillPage = Raster(printed, s_folder + "/curvefill");
+    ASSERT_GT(fillPage.width, 0);
+    EXPECT_LT(fillPage.Dark(172, 110), 200);  // the bow tie's beige
+    EXPECT_LT(fillPage.Dark(410, 180), 120);  // the curve fill's green
+    EXPECT_LT(fillPage.Dark(122, 360), 120);  // the triangle closed by its fill
+    EXPECT_LT(fillPage.Dark(330, 340), 120);  // the square's ring
+    EXPECT_GT(fillPage.Dark(380, 340), 240);  // its hole
+
+    const std::string printedLetters = Printed("clipgroup");
+    ASSERT_TRUE(testsupport::Exists(printedLetters)) << "LibreOffice could not load clipgroup.docx";
+    const CColourPage lettersPage = Raster(printedLetters, s_folder + "/clipgroup");
+    ASSERT_GT(lettersPage.width, 0);
+    EXPECT_GT(lettersPage.Dark(142, 195), 240);  // the first white letter's right foot
+    EXPECT_GT(lettersPage.Dark(252, 195), 240);  // the second's
+    EXPECT_GT(lettersPage.Dark(412, 150), 240);  // the ring
+    EXPECT_LT(lettersPage.Dark(442, 150), 80);   // its hole shows the dark page
+    EXPECT_LT(lettersPage.Dark(100, 260), 160);  // the stripe inside its clip
+    EXPECT_LT(lettersPage.Dark(300, 260), 80);   // and none past it: the page
 }

@@ -78,9 +78,9 @@ TEST(CGraphicsFilterTest, DenseClusterBecomesAnImageAtItsEarliestShape) {
     } cases[] = {{20, false}, {21, true}};
     for (const Case& c : cases) {
         std::unique_ptr<CTextPage> page(Page());
-        // Two overlapping shapes make one 20 × 20 cluster.
-        page->m_vecGraphics.push_back(Polyline(Rect(100, 100, 20, 10), c.segments - 10, 70001));
-        page->m_vecGraphics.push_back(Polyline(Rect(105, 105, 15, 15), 10, 70000));
+        // Two overlapping filled shapes make one 20 × 20 cluster.
+        page->m_vecGraphics.push_back(Polyline(Rect(100, 100, 20, 10), c.segments - 10, 70001, true));
+        page->m_vecGraphics.push_back(Polyline(Rect(105, 105, 15, 15), 10, 70000, true));
         GraphicsFilter(page.get());
         ASSERT_EQ(c.image ? 1u : 0u, page->m_lstImages.size()) << c.segments;
         EXPECT_EQ(c.image ? 0u : 2u, page->m_vecGraphics.size());
@@ -95,6 +95,20 @@ TEST(CGraphicsFilterTest, DenseClusterBecomesAnImageAtItsEarliestShape) {
     four->m_vecGraphics.push_back(Polyline(Rect(100, 100, 3, 3), 4));
     GraphicsFilter(four.get());
     EXPECT_TRUE(four->m_lstImages.empty());
+}
+
+// A plotted curve is one stroke of many short segments: it weighs as one
+// shape, so the plot's curves and frame stay shapes. A filled outline of
+// as many segments is still dense.
+TEST(CGraphicsFilterTest, StrokedPathWeighsAsOneShape) {
+    for (bool filled : {false, true}) {
+        std::unique_ptr<CTextPage> page(Page());
+        page->m_vecGraphics.push_back(Polyline(Rect(100, 100, 20, 20), 100, 5, filled));
+        page->m_vecGraphics.push_back(Polyline(Rect(100, 110, 20, 1), 1, 6));
+        GraphicsFilter(page.get());
+        EXPECT_EQ(filled ? 1u : 0u, page->m_lstImages.size()) << filled;
+        EXPECT_EQ(filled ? 0u : 2u, page->m_vecGraphics.size()) << filled;
+    }
 }
 
 TEST(CGraphicsFilterTest, OverlappingImagesMergeTouchingOnesDoNot) {

@@ -54,6 +54,20 @@ TEST(CShapePathTest, WritesTheFourPathForms) {
     }
 }
 
+// A plotted curve is an open stroke: no side back to its start. Filled,
+// the same outline is closed, as the fill closes it.
+TEST(CShapePathTest, OpenStrokeStaysOpen) {
+    const std::vector<Seg> zigzag = {{{100, 200}, {}, {}, {150, 250}, false},
+                                     {{150, 250}, {}, {}, {200, 200}, false},
+                                     {{200, 200}, {}, {}, {250, 250}, false}};
+    CGraphicsLine stroke, fill;
+    Fill(stroke, zigzag);
+    stroke.m_bFilled = false;
+    EXPECT_EQ(CShapePath().GetGraphicsPath(stroke), L"M 0 0 L 50 50  L 100 0  L 150 50 ");
+    Fill(fill, zigzag);
+    EXPECT_EQ(CShapePath().GetGraphicsPath(fill), L"M 0 0 L 50 50  L 100 0  L 150 50 Z M 100 0");
+}
+
 TEST(CShapePathTest, WritesVisibleShapesOnly) {
     struct Case {
         CColor fill;

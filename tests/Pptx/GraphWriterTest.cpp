@@ -158,7 +158,7 @@ TEST(CGraphWriterTest, CurvesAreToldFromLinesByTheirControlPoints) {
     curve->m_ptCtrl2 = {5, 5};  // one control point away from the start
     CLineObject* flagged = Segment(10, 0, 20, 0);
     flagged->m_bCurve = true;  // control points at the start: a line
-    CLineObject* apart = Segment(30, 0, 40, 0);  // starts away from the last end
+    CLineObject* apart = Segment(30, 0, 40, 0);  // starts away from the last end: a subpath of its own
     g.m_vecLines = {curve, flagged, apart};
     g.m_layout.siz = {40, 5};
     SlideRelations relations;
@@ -166,7 +166,7 @@ TEST(CGraphWriterTest, CurvesAreToldFromLinesByTheirControlPoints) {
     const std::wregex command(L"<a:(moveTo|lnTo|cubicBezTo)>");
     std::vector<std::wstring> commands;
     for (std::wsregex_iterator it(shape.begin(), shape.end(), command), end; it != end; ++it) commands.push_back((*it)[1]);
-    EXPECT_EQ(commands, (std::vector<std::wstring>{L"moveTo", L"cubicBezTo", L"lnTo", L"lnTo"}));
+    EXPECT_EQ(commands, (std::vector<std::wstring>{L"moveTo", L"cubicBezTo", L"lnTo", L"moveTo", L"lnTo"}));
     EXPECT_NE(shape.find(L"<a:pt x=\"63500\" y=\"63500\" />\n\t\t\t\t\t\t\t\t\t<a:pt x=\"127000\" y=\"0\" />"),
               std::wstring::npos);
 }

@@ -87,12 +87,13 @@ TEST_F(CSlideWriterTest, EmptyPageGivesTheGroupAloneAndTheLayoutRelationship) {
     EXPECT_EQ(shapes, 2);
 }
 
-// White backgrounds go to the back; everything else keeps paint order;
-// every shape takes the next id of the job's counter, frames included.
+// Every drawable keeps paint order, a white fill too (one painted over a
+// frame stays above it); every shape takes the next id of the job's
+// counter, frames included.
 TEST_F(CSlideWriterTest, StacksByPaintOrderAndNumbersEveryShapeOnce) {
     CTextPage page;
     page.m_vecGraphics.push_back(Shape(5, CColor(0, 0, 0, 255), true));
-    page.m_vecGraphics.push_back(Shape(9, CColor(255, 255, 255, 255), false));   // white, no outline: to the back
+    page.m_vecGraphics.push_back(Shape(9, CColor(255, 255, 255, 255), false));   // white, no outline: painted last
     page.m_vecGraphics.push_back(Shape(7, CColor(255, 255, 254.9, 255), false));  // not white
     page.m_vecGraphics.push_back(Shape(8, CColor(255.7, 255, 255, 255), true));   // outlined
     page.m_lstImages.push_back(Picture(6, true));
@@ -107,7 +108,7 @@ TEST_F(CSlideWriterTest, StacksByPaintOrderAndNumbersEveryShapeOnce) {
 
     long pictures = 0, shapes = 2;
     ASSERT_TRUE(CSlideWriter::getPageString(page, Utf8ToWide(folder), pictures, shapes, 1, 1));
-    EXPECT_EQ(Shapes(Slide(1)), (std::vector<std::string>{"Freeform 2", "Freeform 3", "Picture 4", "Freeform 5",
+    EXPECT_EQ(Shapes(Slide(1)), (std::vector<std::string>{"Freeform 2", "Picture 3", "Freeform 4", "Freeform 5",
                                                            "Freeform 6", "TextBox 7", "object 8"}));
     EXPECT_EQ(shapes, 9);
     EXPECT_EQ(pictures, 1);

@@ -111,7 +111,7 @@ TEST(RTFGraphicsTest, PathsKeepTheirCornersAndCounts) {
     page.graphics[1]->m_fillColor = CColor(255, 0, 0, 255);
     page.graphics[3]->m_vecLines[0]->m_bStroked = false;
     const auto shapes = page.Write();
-    ASSERT_EQ(shapes.size(), 6u);
+    ASSERT_EQ(shapes.size(), 4u);
 
     struct Case {
         size_t shape;
@@ -120,10 +120,13 @@ TEST(RTFGraphicsTest, PathsKeepTheirCornersAndCounts) {
         const wchar_t* z;
         const wchar_t* fill;
     };
+    // A straight side is its end point; each curve is 19 samples; a path
+    // of several segments is one freeform.
     const Case cases[] = {
-        {0, 77, 156, true, L"0", L"16711680"}, {1, 39, 79, false, L"1", L"255"},
-        {2, 39, 79, false, L"2", L"(none)"},   {3, 2, 5, false, L"2", L"(none)"},
-        {4, 20, 41, false, L"2", L"(none)"},   {5, 2, 5, false, L"3", L"(none)"},
+        {0, 5, 12, true, L"0", L"16711680"},
+        {1, 3, 7, false, L"1", L"255"},
+        {2, 59, 119, false, L"2", L"(none)"},
+        {3, 2, 5, false, L"3", L"(none)"},
     };
     for (const Case& c : cases) {
         const std::wstring& s = shapes[c.shape];
@@ -137,21 +140,18 @@ TEST(RTFGraphicsTest, PathsKeepTheirCornersAndCounts) {
         EXPECT_NE(s.find(std::wstring(L"\\shpz") + c.z + L"\n"), std::wstring::npos) << c.shape;
         EXPECT_EQ(Property(s, L"fillColor"), c.fill) << c.shape;
     }
-    // The square's samples run along its sides and reach every corner.
-    const auto square = Items(Property(shapes[0], L"pVerticies"));
-    for (const wchar_t* corner : {L"(0,0)", L"(2000,0)", L"(2000,2000)", L"(0,2000)"})
-        EXPECT_NE(std::find(square.begin(), square.end(), corner), square.end()) << corner;
-    for (const std::wstring& v : square) {
-        const int x = std::stoi(v.substr(1)), y = std::stoi(v.substr(v.find(L',') + 1));
-        EXPECT_TRUE(x == 0 || x == 2000 || y == 0 || y == 2000) << v;
-    }
-    // The curve run starts at the path's first point and ends at the end
-    // of its second curve.
+    // The square is its own corners.
+    EXPECT_EQ(Items(Property(shapes[0], L"pVerticies")),
+              (std::vector<std::wstring>{L"(0,0)", L"(2000,0)", L"(2000,2000)", L"(0,2000)", L"(0,0)"}));
+    // The open path runs from its first point to the end of its last curve,
+    // the line's end on the way.
     const auto run = Items(Property(shapes[2], L"pVerticies"));
     EXPECT_EQ(run.front(), L"(0,0)");
-    EXPECT_EQ(run.back(), L"(800,800)");
-    EXPECT_EQ(Property(shapes[5], L"fLine"), L"0");
-    EXPECT_EQ(Property(shapes[5], L"lineColor"), L"0");
+    EXPECT_EQ(run[38], L"(800,800)");
+    EXPECT_EQ(run[39], L"(1200,800)");
+    EXPECT_EQ(run.back(), L"(1600,1200)");
+    EXPECT_EQ(Property(shapes[3], L"fLine"), L"0");
+    EXPECT_EQ(Property(shapes[3], L"lineColor"), L"0");
 }
 
 TEST(RTFGraphicsTest, FramesAndTheirTextFlow) {

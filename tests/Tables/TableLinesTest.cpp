@@ -58,6 +58,27 @@ TEST(TableLinesTest, ClassifiesSegmentsByDirection) {
     }
 }
 
+// A plotted curve whose ends run flat gives no ruling lines: a path of
+// more than two segments that runs aslant is a drawing. A path of two
+// segments, or of straight sides only, still gives its lines.
+TEST(TableLinesTest, FlatStretchesOfACurveAreNoRulingLines) {
+    Graphics curve, corner, stairs;
+    CGraphicsLine* plotted = Path({Segment(90, 100, 100, 100)});
+    for (int i = 0; i < 20; ++i) plotted->m_vecLines.push_back(Segment(100 + 10 * i, 100, 110 + 10 * i, 100));
+    plotted->m_vecLines.push_back(Segment(300, 100, 320, 150));
+    for (int i = 0; i < 20; ++i) plotted->m_vecLines.push_back(Segment(320 + 10 * i, 150, 330 + 10 * i, 150));
+    curve.items.push_back(plotted);
+    Lines a = Extract(curve.items);
+    EXPECT_TRUE(a.hori.empty());
+    EXPECT_TRUE(a.vert.empty());
+    corner.items.push_back(Path({Segment(100, 100, 200, 100), Segment(200, 100, 250, 150)}));
+    EXPECT_EQ(Extract(corner.items).hori.size(), 1u);
+    stairs.items.push_back(Path({Segment(100, 100, 200, 100), Segment(200, 100, 200, 150), Segment(200, 150, 300, 150)}));
+    Lines c = Extract(stairs.items);
+    EXPECT_EQ(c.hori.size(), 2u);
+    EXPECT_EQ(c.vert.size(), 1u);
+}
+
 TEST(TableLinesTest, MergesCollinearPiecesWithinReach) {
     for (float gap : {3.5f, 3.6f}) {
         Graphics g;
@@ -146,6 +167,13 @@ TEST(TableLinesTest, CurveOrImageInsideTheAreaRejectsTheGrid) {
     g.items.push_back(Path({curve}));
     std::list<CGrid*> grids = GridsOf(g.items);
     EXPECT_TRUE(grids.empty());
+
+    // A stroked polyline that runs aslant stands for a curve: a plot's
+    // frame and ticks around its data line draw no table.
+    Graphics plot;
+    plot.items.push_back(StrokedRect(100, 100, 200, 100));
+    plot.items.push_back(Path({Segment(110, 190, 150, 190), Segment(150, 190, 200, 110), Segment(200, 110, 290, 110)}));
+    EXPECT_TRUE(GridsOf(plot.items).empty());
 
     Graphics plain;
     plain.items.push_back(StrokedRect(100, 100, 200, 100));
