@@ -73,6 +73,11 @@ struct CFont {
     CColor m_underlineColor;  // 0..255, copied from the drawn line
     bool m_bStrike = false;
     int m_strikeType = 0;  // 1 single, 2 double
+    // Outline text: 1 stroked only (an outline with no fill), 2 filled and
+    // outlined in another colour; 0 none.
+    int m_outline = 0;
+    CColor m_outlineColor;     // 0..1, as a word's colour
+    float m_outlineWidth = 0;  // the stroke's width in points
 };
 
 enum EFileType {

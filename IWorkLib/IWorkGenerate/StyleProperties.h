@@ -114,6 +114,10 @@ public:
     static float RunSize(const nsPDFData::CTextWord& word, bool raised);
     static void AppendRaisedKey(std::wstring& key, const nsPDFData::CTextWord& word, bool raised);
     static void AppendRaisedProperties(std::wstring& out, const nsPDFData::CTextWord& word, bool raised);
+    // Outline text (CFont::m_outline): the outline flag and the stroke's
+    // colour, and their part of a style's lookup key; nothing for other text.
+    static void AppendOutlineKey(std::wstring& key, const nsPDFData::CFont& font);
+    static void AppendOutlineProperties(std::wstring& out, const nsPDFData::CFont& font);
 
 protected:
     // The part of a character style after its name, kept by a key of the

@@ -437,6 +437,7 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
     const bool highlight = !plain && word.m_bHighlight && !highlightDiffers;
     StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, plain, strike, underline}, word, highlight);
     AppendRaisedKey(m_styleKey, word, raised);
+    if (!plain) AppendOutlineKey(m_styleKey, font);
     const nsPDFData::CColor& c = word.m_color;
     const nsPDFData::CColor& h = word.m_highlightColor;
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
@@ -447,6 +448,7 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
                                   ConvertSpecialCharForAttribute(RunFontName(font)), N(TruncToInt(RunSize(word, raised))),
                                   static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f);
         AppendRaisedProperties(body, word, raised);
+        if (!plain) AppendOutlineProperties(body, font);
         if (highlight) AppendTextBackground(body, h, true);
         body += L"</sf:property-map></sf:characterstyle>";
     });

@@ -66,6 +66,7 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
                            word, highlight);
     if (tracking) AppendExactKey(m_styleKey, *tracking);
     AppendRaisedKey(m_styleKey, word, raised);
+    if (!plain) AppendOutlineKey(m_styleKey, font);
     const nsPDFData::CColor& c = word.m_color;
     const nsPDFData::CColor& h = word.m_highlightColor;
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
@@ -75,6 +76,7 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
                                   ConvertIntToWstring(TruncToInt(RunSize(word, raised)), 10), static_cast<float>(c.r),
                                   static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a));
         AppendRaisedProperties(body, word, raised);
+        if (!plain) AppendOutlineProperties(body, font);
         if (tracking) {
             body += L"<sf:tracking><sf:number sfa:number=\"";
             nsIWork::CXmlHelper::AppendValue(body, *tracking);
