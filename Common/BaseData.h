@@ -338,6 +338,17 @@ std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page);
 // into the next; {0, 0} otherwise (the columns span the page).
 std::pair<float, float> FlowColumnMargins(const CTextLine& flow, float pageWidth);
 
+// The middle baseline of a line's upright words of its text size (the size
+// most of its characters have; their m_baseline); false where none of them
+// has one.
+bool LineBaseline(const CTextLine& line, float* baseline);
+// How far the baseline of next stands below that of line, when the two are
+// set tighter than next's box is tall (display type whose leading is less
+// than its font's line: the layout cuts such boxes where they meet, each
+// by its own amount): the distance a reader must set them at. 0 otherwise,
+// and where either has no baseline.
+float TightLinePitch(const CTextLine& line, const CTextLine& next);
+
 // Puts lines of vertical writing in the order they are read: the lines
 // whose heights overlap form a column, columns top to bottom, and the lines
 // of one column right to left.

@@ -441,5 +441,44 @@ TEST_F(CFontsEndToEndTest, OutlineTextKeepsItsStroke) {
     }
 }
 
+// leading.pdf: 50-point lines whose baselines stand 33 points apart keep
+// that distance exactly in every type, never a multiple of a stand-in's
+// line height.
+TEST_F(CFontsEndToEndTest, TightDisplayLinesKeepThePdfsDistance) {
+    const std::string docx = TextPart(Document("leading", "docx"), "docx");
+    const auto paragraphs = ParagraphsWith(docx, "w:p", ">Eszett<");
+    ASSERT_EQ(paragraphs.size(), 1u);
+    EXPECT_NE(paragraphs[0].find(">tight<"), std::string::npos);
+    EXPECT_NE(paragraphs[0].find("w:line=\"660\" w:lineRule=\"exact\""), std::string::npos) << paragraphs[0];
+    EXPECT_EQ(docx.find("w:lineRule=\"auto\""), std::string::npos);
+
+    const std::string rtf = TextPart(Document("leading", "rtf"), "rtf");
+    EXPECT_NE(rtf.find("\\sl-660\\slmult0"), std::string::npos);
+    EXPECT_EQ(rtf.find("\\slmult1"), std::string::npos);
+
+    // A slide sets each line as a paragraph of its own, 33 points below the
+    // one before.
+    const std::string slide = TextPart(Document("leading", "pptx"), "pptx");
+    for (const char* word : {">Eszett<", ">tight<"}) {
+        const auto lines = ParagraphsWith(slide, "a:p", word);
+        ASSERT_EQ(lines.size(), 1u) << word;
+        EXPECT_NE(lines[0].find("<a:spcPts val=\"3300\"/>"), std::string::npos) << lines[0];
+    }
+    // Pages and Keynote: absolute spacing of 33 points, and none between it
+    // and the first line's.
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = TextPart(Document("leading", type), type);
+        const std::regex spacing("<sf:linespacing [^>]*sf:amt=\"([0-9.]+)\" sf:mode=\"([a-z]+)\"");
+        bool exact = false;
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), spacing); it != std::sregex_iterator(); ++it) {
+            const double amount = std::stod((*it)[1]);
+            EXPECT_EQ((*it)[2], "absolute") << type;
+            exact = exact || amount == 33;
+            EXPECT_FALSE(amount > 33.5 && amount < 52) << type << " " << amount;
+        }
+        EXPECT_TRUE(exact) << type;
+    }
+}
+
 }  // namespace
 
