@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Common/CommonFunction.h"
 
@@ -121,6 +122,41 @@ std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page) {
         }
     }
     return out;
+}
+
+bool LineBaseline(const CTextLine& line, float* baseline) {
+    // The words of the size most of the line's characters have: an initial
+    // or a note mark in the line stands on a baseline of its own.
+    std::vector<const CTextWord*> words;
+    std::map<float, size_t> characters;
+    for (const CTextBase* node : line.m_lstTextWords) {
+        if (node == nullptr || node->m_type != CTextBase::emWord) continue;
+        const auto* word = static_cast<const CTextWord*>(node);
+        if (!std::isfinite(word->m_baseline) || word->m_angle != 0) continue;
+        words.push_back(word);
+        characters[word->m_font.m_size] += std::max<size_t>(1, word->m_text.size());
+    }
+    if (words.empty()) return false;
+    float size = 0;
+    size_t most = 0;
+    for (const auto& entry : characters)
+        if (entry.second >= most) {
+            size = entry.first;
+            most = entry.second;
+        }
+    std::vector<float> baselines;
+    for (const CTextWord* word : words)
+        if (word->m_font.m_size == size) baselines.push_back(word->m_baseline);
+    std::nth_element(baselines.begin(), baselines.begin() + static_cast<long>(baselines.size() / 2), baselines.end());
+    *baseline = baselines[baselines.size() / 2];
+    return true;
+}
+
+float TightLinePitch(const CTextLine& line, const CTextLine& next) {
+    float above = 0, below = 0;
+    if (!LineBaseline(line, &above) || !LineBaseline(next, &below)) return 0;
+    const float pitch = below - above;
+    return pitch > 0 && pitch < next.m_layout.siz.sy ? pitch : 0;
 }
 
 std::pair<float, float> FlowColumnMargins(const CTextLine& flow, float pageWidth) {

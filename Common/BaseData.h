@@ -85,6 +85,11 @@ struct CFont {
     std::wstring m_realFamily;
     std::wstring m_realPanose;
     EFontClass m_realClass = EFontClass::Unknown;
+    // Outline text: 1 stroked only (an outline with no fill), 2 filled and
+    // outlined in another colour; 0 none.
+    int m_outline = 0;
+    CColor m_outlineColor;     // 0..1, as a word's colour
+    float m_outlineWidth = 0;  // the stroke's width in points
 };
 
 enum EFileType {
@@ -368,6 +373,17 @@ std::pair<float, float> FlowColumnMargins(const CTextLine& flow, float pageWidth
 // otherwise. Word and LibreOffice keep one pair of margins down a page:
 // sections of other margins on it set their text elsewhere than the PDF.
 std::pair<float, float> PageSectionMargins(const std::vector<const CTextLine*>& flows, float pageWidth);
+
+// The middle baseline of a line's upright words of its text size (the size
+// most of its characters have; their m_baseline); false where none of them
+// has one.
+bool LineBaseline(const CTextLine& line, float* baseline);
+// How far the baseline of next stands below that of line, when the two are
+// set tighter than next's box is tall (display type whose leading is less
+// than its font's line: the layout cuts such boxes where they meet, each
+// by its own amount): the distance a reader must set them at. 0 otherwise,
+// and where either has no baseline.
+float TightLinePitch(const CTextLine& line, const CTextLine& next);
 
 // Puts lines of vertical writing in the order they are read: the lines
 // whose heights overlap form a column, columns top to bottom, and the lines

@@ -28,6 +28,7 @@ std::wstring CBlockWriter::writeBlock(const CTextLine& block, float top, float l
 void CBlockWriter::appendBlock(std::wstring& out, const CTextLine& block, float top, float left,
                                SlideRelations& relations) {
     const CTextLine* previous = nullptr;
+    float carried = 0;  // room the tight lines above took off their boxes
     size_t i = 0;
     for (const CTextBase* node : block.m_lstChildren) {
         const size_t index = i++;
@@ -53,6 +54,18 @@ void CBlockWriter::appendBlock(std::wstring& out, const CTextLine& block, float 
             spacing = (gap - 10.0f * blanks) + child->m_layout.siz.sy;
         } else {
             spacing = child->m_layout.pos.y + child->m_layout.siz.sy - reference;
+        }
+        // Lines set tighter than their boxes are tall stand the PDF's
+        // distance apart, whatever share of the overlap each box kept; what
+        // that takes off the box goes to the line after, which stays where
+        // the PDF has it.
+        const float pitch = previous && index > 0 ? TightLinePitch(*previous, *child) : 0;
+        if (pitch > 0) {
+            carried += spacing - pitch;
+            spacing = pitch;
+        } else {
+            spacing += carried;
+            carried = 0;
         }
         CSectionWriter::appendSection(out, left, *child, spacing, relations);
         previous = child;

@@ -1,6 +1,7 @@
 #include "PptxLib/WordWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Common/CommonFunction.h"
 
@@ -13,6 +14,23 @@ namespace {
 // DrawingML accepts font sizes from 1 to 4000 points; the size is the
 // slide's, as the boxes are.
 int FontSizeHundredths(float size) { return std::min(400000, std::max(100, TruncToInt(SlidePoints(size) * 100.0f))); }
+
+void AppendRgb(std::wstring& out, const CColor& c) {
+    out += ConvertColorToWstring(RoundColorComponent(c.r * 255.0), RoundColorComponent(c.g * 255.0),
+                                 RoundColorComponent(c.b * 255.0));
+}
+
+// Outline text: the stroke as the run's line, in its colour and width (EMU,
+// at least the thinnest a reader draws), before the run's fill.
+void AppendOutline(std::wstring& out, const CFont& font) {
+    if (font.m_outline == 0) return;
+    const float points = std::isfinite(font.m_outlineWidth) ? SlidePoints(font.m_outlineWidth) : 0;
+    out += L"\n\t\t\t\t\t\t\t\t<a:ln w=\"";
+    AppendLongToWstring(std::max(1L, std::min(20116800L, std::lround(points * 12700))), 10, out);
+    out += L"\">\n\t\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";
+    AppendRgb(out, font.m_outlineColor);
+    out += L"\"/>\n\t\t\t\t\t\t\t\t\t</a:solidFill>\n\t\t\t\t\t\t\t\t</a:ln>";
+}
 
 }  // namespace
 
@@ -31,14 +49,20 @@ void CWordWriter::AppendRunProperties(std::wstring& out, const CTextWord& word, 
     if (word.m_font.m_bItalic) out += L"\" i=\"1";
     if (word.m_font.m_bSmallCaps) out += L"\" cap=\"small";
     if (script) out += word.m_script == 1 ? L"\" baseline=\"30000" : L"\" baseline=\"-25000";
-    out += L"\" dirty=\"0\" smtClean=\"0\">\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";
-    out += ConvertColorToWstring(RoundColorComponent(word.m_color.r * 255.0), RoundColorComponent(word.m_color.g * 255.0),
-                                 RoundColorComponent(word.m_color.b * 255.0));
+    out += L"\" dirty=\"0\" smtClean=\"0\">";
+    AppendOutline(out, word.m_font);
+    if (word.m_font.m_outline == 1) {
+        out += L"\n\t\t\t\t\t\t\t\t<a:noFill/>";
+    } else {
+        out += L"\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";
+        AppendRgb(out, word.m_color);
+        out += L"\"/>\n\t\t\t\t\t\t\t\t</a:solidFill>";
+    }
     // The family, with the weight and slant as the run's own b and i: no
     // reader has a family named after a face ("Arial Bold"), and one that
     // substitutes a plain face for it loses the weight. The name comes from
     // the PDF and sits in a quoted attribute.
-    out += L"\"/>\n\t\t\t\t\t\t\t\t</a:solidFill>\n\t\t\t\t\t\t\t\t<a:latin typeface=\"";
+    out += L"\n\t\t\t\t\t\t\t\t<a:latin typeface=\"";
     // Escaped once, copied for the second typeface.
     const size_t from = out.size();
     AppendSpecialCharForAttribute(RunFontName(word.m_font), out);

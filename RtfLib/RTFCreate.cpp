@@ -9,8 +9,8 @@ namespace {
 std::wstring Twips(float points) { return RtfNumber(POUNDS_TO_T(points)); }
 std::wstring Num(long value) { return RtfNumber(value); }
 
-// The four nested groups of a run, outermost first.
-enum { kLink, kUnderline, kStrike, kHighlight, kGroups };
+// The nested groups of a run, outermost first.
+enum { kLink, kUnderline, kStrike, kHighlight, kOutline, kGroups };
 
 // A group is written only when it opens something, so that its closing
 // brace always has an opening one.
@@ -19,6 +19,7 @@ bool HasGroup(const TextAttri& a, int g) {
         case kLink: return a.link;
         case kUnderline: return a.underline && a.underlineType >= 1 && a.underlineType <= 3;
         case kStrike: return a.strike && (a.strikeType == 1 || a.strikeType == 2);
+        case kOutline: return a.outline;
         default: return a.highlight;
     }
 }
@@ -29,6 +30,7 @@ bool SameGroup(const TextAttri& a, const TextAttri& b, int g) {
         case kLink: return a.linkTarget == b.linkTarget && a.linkType == b.linkType;
         case kUnderline: return a.underlineType == b.underlineType && a.underlineColorNo == b.underlineColorNo;
         case kStrike: return a.strikeType == b.strikeType;
+        case kOutline: return true;
         default: return a.highlightColorNo == b.highlightColorNo;
     }
 }
@@ -53,6 +55,7 @@ TextAttri AttributesOf(const RTFRunInput& run) {
     a.underlineColorNo = run.underlineColorNo;
     a.highlight = run.highlight;
     a.highlightColorNo = run.highlightColorNo;
+    a.outline = run.outline;
     return a;
 }
 
@@ -246,6 +249,7 @@ std::wstring RTFCreate::CreateTextStr(const RTFRunInput& run) {
             case kLink: body += CreateHyperLinkStr(cur.linkTarget, cur.linkType); break;
             case kUnderline: body += CreateUnderLineStr(cur.underlineType, cur.underlineColorNo); break;
             case kStrike: body += CreateStrickOutStr(cur.strikeType); break;
+            case kOutline: body += L"{\\outl "; break;
             default: body += CreateHighLightStr(cur.highlightColorNo); break;
         }
     }

@@ -2,8 +2,8 @@
 // The control words of the RTF writer: section breaks and paper sizes, table
 // entries, columns, paragraph properties and character runs. A run writes
 // only what changed since the previous run of its line, and opens and closes
-// the link, underline, strike and highlight groups as the words go by; every
-// group opened in a line is closed within it.
+// the link, underline, strike, highlight and outline groups as the words go
+// by; every group opened in a line is closed within it.
 
 #include <memory>
 #include <string>
@@ -26,6 +26,7 @@ struct TextAttri {
     int underlineColorNo = 0;
     bool highlight = false;
     int highlightColorNo = 0;
+    bool outline = false;
 };
 
 // The inputs of one run, as the page writer passes them.
@@ -45,6 +46,8 @@ struct RTFRunInput {
     int strikeType = 0;
     bool highlight = false;
     int highlightColorNo = 0;
+    // Text only stroked: drawn as an outline (\outl), in its colour.
+    bool outline = false;
     int spaceCount = 0;
     float tabPos = 0;
     int tabKind = 0;  // ETabKind of the stop at tabPos

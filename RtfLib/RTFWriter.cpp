@@ -183,6 +183,10 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     run.smallCaps = font.m_bSmallCaps;
     run.underline = font.m_bUnderline;
     run.strike = font.m_bStrike;
+    // RTF's outline has no colour of its own: text only stroked is an
+    // outline in its stroke colour (the word's), and text filled and outlined
+    // in another colour keeps its fill.
+    run.outline = font.m_outline == 1;
     run.linkType = word.m_hyperLink.m_linkType;
     run.link = run.linkType == 1 || run.linkType == 2 || run.linkType == 3;
     run.linkTarget = word.m_hyperLink.m_target;

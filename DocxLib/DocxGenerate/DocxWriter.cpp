@@ -128,6 +128,8 @@ const std::wstring& CDocxWriter::documentHead() {
         L" xmlns:w10=\"urn:schemas-microsoft-com:office:word\""
         L" xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
         L" xmlns:wne=\"http://schemas.microsoft.com/office/word/2006/wordml\""
+        L" xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\""
+        L" ve:Ignorable=\"w14\""
         L" xml:space=\"preserve\">"
         L"\n<w:body>";
     return head;

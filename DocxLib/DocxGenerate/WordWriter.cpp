@@ -1,5 +1,6 @@
 #include "DocxLib/DocxGenerate/WordWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Common/CommonFunction.h"
@@ -149,6 +150,24 @@ void AppendSharedGapAttributes(const CTextWord* before, const CTextWord* after, 
     if (before->m_bHighlight && after->m_bHighlight) AppendHighlight(before->m_highlightColor, out);
 }
 
+// Outline text: the stroke in its colour and width (EMU; a stroke of no
+// width is the thinnest a reader draws), and for text only stroked no fill.
+// Word's 2010 text effects come after every other run property.
+void AppendTextOutline(const CFont& font, std::wstring& out) {
+    if (font.m_outline == 0) return;
+    const float points = std::isfinite(font.m_outlineWidth) ? font.m_outlineWidth : 0;
+    out += L"<w14:textOutline w14:w=\"";
+    AppendLongToWstring(std::max(1L, std::min(20116800L, std::lround(points * 12700))), 10, out);
+    out += L"\" w14:cap=\"flat\" w14:cmpd=\"sng\" w14:algn=\"ctr\"><w14:solidFill><w14:srgbClr w14:val=\"";
+    const CColor& c = font.m_outlineColor;
+    if (ConvertData::GetInstance()->m_wordOption != woBlack)
+        out += ConvertColorToWstring(ColorComponent(c.r * 255), ColorComponent(c.g * 255), ColorComponent(c.b * 255));
+    else
+        out += L"000000";
+    out += L"\"/></w14:solidFill><w14:prstDash w14:val=\"solid\"/><w14:round/></w14:textOutline>";
+    if (font.m_outline == 1) out += L"<w14:textFill><w14:noFill/></w14:textFill>";
+}
+
 // The run of a word: spacing in points (0 or NaN writes none).
 void AppendWordRun(const CTextWord& word, const std::wstring& fontName, int scale, float spacing, std::wstring& out) {
     const CFont& font = word.m_font;
@@ -166,6 +185,7 @@ void AppendWordRun(const CTextWord& word, const std::wstring& fontName, int scal
     if (font.m_bUnderline) AppendUnderline(word, out);
     if (word.m_bHighlight) AppendHighlight(word.m_highlightColor, out);
     AppendVertAlign(word, out);
+    AppendTextOutline(font, out);
     OpenRunText(out);
     AppendSpecialChar(word.m_text, out);
     CloseRun(out);

@@ -312,6 +312,25 @@ void CStyleProperties::AppendSmallCapsProperty(std::wstring& out, const nsPDFDat
         out += L"<sf:capitalization><sf:number sfa:number=\"2\" sfa:type=\"i\"/></sf:capitalization>";
 }
 
+void CStyleProperties::AppendOutlineKey(std::wstring& key, const nsPDFData::CFont& font) {
+    if (font.m_outline == 0) return;
+    key += L"|o";
+    AppendExactKey(key, font.m_outline);
+    const nsPDFData::CColor& c = font.m_outlineColor;
+    for (double component : {c.r, c.g, c.b}) AppendExactKey(key, static_cast<float>(component));
+}
+
+void CStyleProperties::AppendOutlineProperties(std::wstring& out, const nsPDFData::CFont& font) {
+    if (font.m_outline == 0) return;
+    AppendFlagProperty(out, L"sf:outline", true);
+    const nsPDFData::CColor& c = font.m_outlineColor;
+    out += L"<sf:outlineColor>";
+    AppendColor(out, L"sfa:calibrated-rgb-color-type", CXmlHelper::ConvertValueToWStrByWStream(static_cast<float>(c.r)),
+                CXmlHelper::ConvertValueToWStrByWStream(static_cast<float>(c.g)),
+                CXmlHelper::ConvertValueToWStrByWStream(static_cast<float>(c.b)), L"1");
+    out += L"</sf:outlineColor>";
+}
+
 void CStyleProperties::StartCharacterStyleKey(const std::wstring& fontName, std::initializer_list<bool> flags,
                                               const nsPDFData::CTextWord& word, bool highlight) const {
     std::wstring& key = m_styleKey;

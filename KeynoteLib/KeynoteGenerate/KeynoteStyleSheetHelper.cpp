@@ -440,6 +440,7 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
     StartCharacterStyleKey(RunFontName(font), {font.m_bBold, font.m_bItalic, plain, strike, underline}, word, highlight);
     AppendRaisedKey(m_styleKey, word, raised);
     AppendSmallCapsKey(m_styleKey, word);
+    if (!plain) AppendOutlineKey(m_styleKey, font);
     const nsPDFData::CColor& c = word.m_color;
     const nsPDFData::CColor& h = word.m_highlightColor;
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
@@ -451,6 +452,7 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
                                   static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f);
         AppendRaisedProperties(body, word, raised);
         AppendSmallCapsProperty(body, word);
+        if (!plain) AppendOutlineProperties(body, font);
         if (highlight) AppendTextBackground(body, h, true);
         body += L"</sf:property-map></sf:characterstyle>";
     });

@@ -263,6 +263,12 @@ std::wstring CKeynoteWriter::GetPdfLines(CTextLine* block, float top, float left
         float minHeight = line->m_layout.siz.sy, lineWidth = 0, lastHeight = 0;
         std::vector<float> tabs;
         std::wstring spans = GetPdfWords(line, minHeight, lineWidth, left, tabs, lastHeight);
+        // Lines set tighter than their boxes are tall stand the PDF's
+        // distance apart, whatever share of the overlap each box kept.
+        if (i > 0 && children[i - 1]->m_type != CTextBase::emTable) {
+            const float pitch = TightLinePitch(*children[i - 1], *line);
+            if (pitch > 0) minHeight = pitch;
+        }
         if (i + 1 != children.size()) spans += m_pTextHelper->GetBrElements();
         height += gap + lastHeight;
         std::wstring xml;

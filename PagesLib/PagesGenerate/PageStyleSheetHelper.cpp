@@ -67,6 +67,7 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
     if (tracking) AppendExactKey(m_styleKey, *tracking);
     AppendRaisedKey(m_styleKey, word, raised);
     AppendSmallCapsKey(m_styleKey, word);
+    if (!plain) AppendOutlineKey(m_styleKey, font);
     const nsPDFData::CColor& c = word.m_color;
     const nsPDFData::CColor& h = word.m_highlightColor;
     const std::wstring& kept = KeptStyleBody([&](std::wstring& body) {
@@ -77,6 +78,7 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
                                   static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a));
         AppendRaisedProperties(body, word, raised);
         AppendSmallCapsProperty(body, word);
+        if (!plain) AppendOutlineProperties(body, font);
         if (tracking) {
             body += L"<sf:tracking><sf:number sfa:number=\"";
             nsIWork::CXmlHelper::AppendValue(body, *tracking);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -216,6 +217,59 @@ int LigatureLetters(int ucs, int out[3])
     }
 }
 
+// Glyphs whose origins lie this close (points, either way, and at most this
+// share of an em) stand at one place: producers write a copy with the same
+// numbers, or rounded in their last digit, while a glyph's advance, even a
+// thin letter's (a fifth of an em), is well above it.
+constexpr float kSamePlace = 0.1f;
+constexpr float kSamePlaceEm = 0.05f;
+// How many of the glyphs drawn last are looked at for copies: a producer
+// strokes a label right after filling it (in the same text object, or the
+// next one).
+constexpr size_t kRecentGlyphs = 8192;
+
+// Marks and signs that combine with the character before them and may stand
+// at its origin: a stacked glyph is kept when either one is such a mark.
+bool CombinesWithPrevious(int ucs)
+{
+    return (ucs >= 0x0300 && ucs <= 0x036F) || (ucs >= 0x0483 && ucs <= 0x0489) || (ucs >= 0x0591 && ucs <= 0x05C7) ||
+           (ucs >= 0x0610 && ucs <= 0x061A) || (ucs >= 0x064B && ucs <= 0x065F) || ucs == 0x0670 ||
+           (ucs >= 0x06D6 && ucs <= 0x06ED) || (ucs >= 0x0900 && ucs <= 0x0DFF) || (ucs >= 0x0E31 && ucs <= 0x0E4E) ||
+           (ucs >= 0x0EB1 && ucs <= 0x0ECD) || (ucs >= 0x0F18 && ucs <= 0x0FBC) || (ucs >= 0x1AB0 && ucs <= 0x1AFF) ||
+           (ucs >= 0x1DC0 && ucs <= 0x1DFF) || (ucs >= 0x20D0 && ucs <= 0x20FF) || (ucs >= 0x3099 && ucs <= 0x309A) ||
+           (ucs >= 0xFE00 && ucs <= 0xFE0F) || (ucs >= 0xFE20 && ucs <= 0xFE2F);
+}
+
+// How close two origins of glyphs of this size stand at one place.
+float SamePlaceTolerance(float size) { return std::fmin(kSamePlace, kSamePlaceEm * size); }
+
+// Whether two glyph origins stand at one place.
+bool SamePlace(fz_point a, fz_point b, float tolerance)
+{
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+// The key of a glyph of a font in one cell of the kSamePlace grid.
+uint64_t GlyphCell(const fz_font* font, int gid, long long qx, long long qy)
+{
+    const uint64_t mix = 0x9E3779B97F4A7C15ull;
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(font));
+    h = (h ^ static_cast<uint32_t>(gid)) * mix;
+    h = (h ^ static_cast<uint64_t>(qx)) * mix;
+    h = (h ^ static_cast<uint64_t>(qy)) * mix;
+    return h ^ (h >> 29);
+}
+
+// The grid row or column of a coordinate; false where it is too far out to
+// be numbered (such a glyph is never taken for a copy).
+bool CellOf(float v, long long* q)
+{
+    if (!std::isfinite(v) || std::fabs(v) > 1e9f)
+        return false;
+    *q = static_cast<long long>(std::floor(v / kSamePlace));
+    return true;
+}
+
 void WarnCharSize(fz_context* ctx, FT_Error err)
 {
     const char* msg = FT_Error_String(err);
@@ -234,6 +288,8 @@ public:
 
     // Each returns false only when memory ran out.
     bool FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3]) noexcept;
+    // Stroked text in its stroke colour (0..1) and line width on the page.
+    bool StrokeText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3], float width) noexcept;
     bool OtherText(fz_context* ctx, const fz_text* text, fz_matrix ctm) noexcept;
     bool Finish() noexcept;
     // Lets go of the fonts whose advances were kept.
@@ -252,6 +308,10 @@ private:
     void StartSpan(fz_text_style_s* style);
     void AppendSpan(fz_text_line_s& line, fz_text_span_s& span);
     void InsertLine(fz_text_line_s& line);
+    int FindCopy(const fz_font* font, int gid, fz_point origin, float size) const;
+    void Remember(const fz_font* font, int gid, fz_point origin, float size, int span);
+    bool MarkStrokedCopies(const fz_text_span* span, fz_matrix ctm);
+    void ApplyStrokeMarks();
 
     fz_text_sheet* m_sheet;
     fz_text_page_s* m_page;
@@ -268,6 +328,32 @@ private:
     // left to right unturned: a word's baseline, for raised note marks.
     bool m_glyphUpright = false;
     float m_glyphBaseline = 0;
+    // The text being extracted is stroked (StrokeText), in this colour and
+    // width; otherwise it is filled, clips or is invisible.
+    bool m_stroking = false;
+    double m_strokeRgb[3] = {0, 0, 0};
+    float m_strokeWidth = 0;
+    int m_nextSpanId = 0;
+    // The glyphs drawn last, by where they stand, to tell text drawn again
+    // over itself (a stroke pass over a fill, the same glyphs filled twice)
+    // from new text: a ring of the last kRecentGlyphs, so that memory stays
+    // flat however much text a page has.
+    struct CPlacedGlyph {
+        const fz_font* font;
+        int gid;
+        float x, y, size;
+        int span;  // capture_id of the word that holds it
+        uint64_t cell;
+    };
+    std::vector<CPlacedGlyph> m_recent;
+    size_t m_recentNext = 0;
+    std::unordered_multimap<uint64_t, size_t> m_recentByCell;
+    // The words a stroke pass went over: capture_id to the stroke.
+    struct CStrokeMark {
+        double rgb[3];
+        float width;
+    };
+    std::unordered_map<int, CStrokeMark> m_strokeMarks;
     // Advances measured on this page, by font: measuring a glyph costs as
     // much as loading its outline, and a page asks for the same few glyphs
     // thousands of times. Each font is held while it is here, so that no
@@ -578,16 +664,43 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
     fz_point ndir = dirLen > 0 ? fz_point{dir.x / dirLen, dir.y / dirLen} : fz_point{0, 0};
     float lineThreshold = 0.9f * size;
     float spaceThreshold = nsTextDetail::WordGapThreshold(style->space_advance) * size;
+    bool firstKept = true;
+    // The origin and character of the last glyph with an advance, for
+    // glyphs stacked on it.
+    bool stacking = false;
+    fz_point stackAt{0, 0};
+    int stackUcs = 0;
 
     for (int i = 0; i < span->len; ++i) {
         if ((i & 1023) == 1023 && StopRequested()) break;  // the job was cancelled
         const fz_text_item& item = span->items[i];
-        style->is_new_object = (i == 0) ? 1 : 0;
         fz_matrix tm = m0;
         tm.e = item.x;
         tm.f = item.y;
         fz_matrix t = fz_concat(tm, ctm);
         fz_point origin{t.e, t.f};
+        int n = 1;
+        while (i + n < span->len && span->items[i + n].gid < 0)
+            ++n;
+        // Glyphs stacked at one origin (a hyphen, a soft hyphen and U+2010
+        // drawn at one spot) are one character: the first stays.
+        const float samePlace = SamePlaceTolerance(size);
+        if (stacking && SamePlace(origin, stackAt, samePlace) && !CombinesWithPrevious(item.ucs) &&
+            !CombinesWithPrevious(stackUcs)) {
+            i += n - 1;
+            continue;
+        }
+        // Text drawn again over itself (the same glyph at the same place) is
+        // one text; a stroke over filled glyphs marks their word.
+        const int copyOf = FindCopy(span->font, item.gid, origin, size);
+        if (copyOf >= 0) {
+            if (m_stroking)
+                m_strokeMarks[copyOf] = CStrokeMark{{m_strokeRgb[0], m_strokeRgb[1], m_strokeRgb[2]}, m_strokeWidth};
+            i += n - 1;
+            continue;
+        }
+        style->is_new_object = firstKept ? 1 : 0;
+        firstKept = false;
 
         fz_point delta{0, 0};
         if (!(m_point.x == -1 && m_point.y == -1))
@@ -620,10 +733,16 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         m_point = fz_point{origin.x + dir.x * step, origin.y + dir.y * step};
         m_glyphUpright = ndir.x > 0.999f && std::isfinite(origin.y);
         m_glyphBaseline = origin.y;
+        // Only a glyph that moves the pen on the page can have another
+        // stacked on it or be copied: the glyphs of text set with a
+        // degenerate matrix all stand at one point and are all text.
+        const bool moves = dirLen * std::fabs(step) > samePlace;
+        if (moves) {
+            stacking = true;
+            stackAt = origin;
+            stackUcs = item.ucs;
+        }
 
-        int n = 1;
-        while (i + n < span->len && span->items[i + n].gid < 0)
-            ++n;
         int last = 0x20;
         if (n == 1) {
             last = item.ucs == 0xFFFD ? 0x20 : item.ucs;
@@ -638,10 +757,95 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             }
             i += n - 1;
         }
+        if (moves && m_curSpan.capture_id >= 0)
+            Remember(span->font, item.gid, origin, size, m_curSpan.capture_id);
         m_glyphHasInk = false;
         m_glyphUpright = false;
         m_lastchar = last;
     }
+}
+
+int CTextCapture::FindCopy(const fz_font* font, int gid, fz_point origin, float size) const
+{
+    long long qx = 0, qy = 0;
+    if (gid < 0 || m_recentByCell.empty() || !CellOf(origin.x, &qx) || !CellOf(origin.y, &qy))
+        return -1;
+    const float tolerance = SamePlaceTolerance(size);
+    for (long long dx = -1; dx <= 1; ++dx)
+        for (long long dy = -1; dy <= 1; ++dy) {
+            const auto range = m_recentByCell.equal_range(GlyphCell(font, gid, qx + dx, qy + dy));
+            for (auto it = range.first; it != range.second; ++it) {
+                const CPlacedGlyph& g = m_recent[it->second];
+                if (g.font == font && g.gid == gid && SamePlace(fz_point{g.x, g.y}, origin, tolerance) &&
+                    std::fabs(g.size - size) <= 0.01f * size)
+                    return g.span;
+            }
+        }
+    return -1;
+}
+
+void CTextCapture::Remember(const fz_font* font, int gid, fz_point origin, float size, int span)
+{
+    long long qx = 0, qy = 0;
+    if (gid < 0 || !CellOf(origin.x, &qx) || !CellOf(origin.y, &qy))
+        return;
+    const CPlacedGlyph glyph{font, gid, origin.x, origin.y, size, span, GlyphCell(font, gid, qx, qy)};
+    size_t slot = m_recentNext;
+    if (m_recent.size() < kRecentGlyphs) {
+        slot = m_recent.size();
+        m_recent.push_back(glyph);
+    } else {
+        const auto range = m_recentByCell.equal_range(m_recent[slot].cell);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second == slot) {
+                m_recentByCell.erase(it);
+                break;
+            }
+        m_recent[slot] = glyph;
+    }
+    m_recentByCell.emplace(glyph.cell, slot);
+    m_recentNext = (slot + 1) % kRecentGlyphs;
+}
+
+// Whether every glyph of a stroked span goes over glyphs drawn at the same
+// place: then the stroke only marks their words, and the span makes no
+// style of its own.
+bool CTextCapture::MarkStrokedCopies(const fz_text_span* span, fz_matrix ctm)
+{
+    const float size = fz_matrix_expansion(fz_concat(WithoutTranslation(span->trm), ctm));
+    std::vector<int> words;
+    for (int i = 0; i < span->len; ++i) {
+        const fz_text_item& item = span->items[i];
+        if (item.gid < 0)
+            continue;
+        const int copyOf = FindCopy(span->font, item.gid, fz_transform_point_xy(item.x, item.y, ctm), size);
+        if (copyOf < 0)
+            return false;
+        words.push_back(copyOf);
+    }
+    for (int word : words)
+        m_strokeMarks[word] = CStrokeMark{{m_strokeRgb[0], m_strokeRgb[1], m_strokeRgb[2]}, m_strokeWidth};
+    return true;
+}
+
+// Filled words that a stroke went over are filled and stroked; text that
+// did not fill (it clips or is invisible) is left as it is.
+void CTextCapture::ApplyStrokeMarks()
+{
+    if (m_strokeMarks.empty())
+        return;
+    for (fz_text_block& block : m_page->blocks)
+        for (fz_text_line_s& line : block.lines)
+            for (fz_text_span_s& span : line.spans) {
+                const auto found = m_strokeMarks.find(span.capture_id);
+                if (found == m_strokeMarks.end() || span.paint != kTextFilled || !span.style ||
+                    span.style->rgb[0] < -1)
+                    continue;
+                span.paint = kTextFilledAndStroked;
+                for (int k = 0; k < 3; ++k)
+                    span.stroke_rgb[k] = found->second.rgb[k];
+                span.stroke_width = found->second.width;
+            }
 }
 
 void CTextCapture::AddChar(fz_text_style_s* style, int ucs, fz_rect box)
@@ -679,8 +883,18 @@ void CTextCapture::AddCharImp(fz_text_style_s* style, int ucs, fz_rect box)
         ucs = 0x20;
         StartSpan(style);
     } else if (style->is_new_object == 1 || ucs == 0x20 ||
-               (m_curSpan.text.size() == 1 && m_curSpan.text[0].ucs == 0x20)) {
+               (m_curSpan.text.size() == 1 && m_curSpan.text[0].ucs == 0x20) ||
+               (!m_curSpan.text.empty() && (m_curSpan.paint == kTextStroked) != m_stroking)) {
         StartSpan(style);
+    }
+    if (m_curSpan.text.empty()) {
+        m_curSpan.capture_id = m_nextSpanId++;
+        m_curSpan.paint = m_stroking ? kTextStroked : kTextFilled;
+        if (m_stroking) {
+            for (int k = 0; k < 3; ++k)
+                m_curSpan.stroke_rgb[k] = m_strokeRgb[k];
+            m_curSpan.stroke_width = m_strokeWidth;
+        }
     }
     m_curSpan.bbox = UnionBox(m_curSpan.bbox, box);
     m_curSpan.paint_order = std::max(m_curSpan.paint_order, g_currPaintOrder);
@@ -760,6 +974,31 @@ bool CTextCapture::FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm,
     }
 }
 
+bool CTextCapture::StrokeText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3],
+                              float width) noexcept
+{
+    m_stroking = true;
+    for (int k = 0; k < 3; ++k)
+        m_strokeRgb[k] = rgb[k];
+    m_strokeWidth = width;
+    bool ok = true;
+    try {
+        for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next) {
+            if (MarkStrokedCopies(span, ctm))
+                continue;
+            // Stroked text of its own is an outline in the stroke colour.
+            bool created = false;
+            fz_text_style_s* style = LookupStyle(ctx, span, ctm, rgb, &created);
+            SetStyleMatrices(style, ctm, span->trm);
+            Extract(ctx, span, style, ctm);
+        }
+    } catch (...) {
+        ok = false;
+    }
+    m_stroking = false;
+    return ok;
+}
+
 bool CTextCapture::OtherText(fz_context* ctx, const fz_text* text, fz_matrix ctm) noexcept
 {
     try {
@@ -790,6 +1029,7 @@ bool CTextCapture::Finish() noexcept
     try {
         AppendSpan(m_curLine, m_curSpan);
         InsertLine(m_curLine);
+        ApplyStrokeMarks();
         return true;
     } catch (...) {
         return false;
@@ -826,10 +1066,18 @@ void text_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_mat
         ThrowOutOfMemory(ctx);
 }
 
-void text_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
-                      fz_colorspace*, const float*, float, fz_color_params)
+void text_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                      fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params params)
 {
-    if (!CaptureOf(dev)->OtherText(ctx, text, ctm))
+    float rgbf[3];
+    ConvertToRgb(ctx, cs, color, params, rgbf);
+    double rgb[3];
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = BlendWithWhite(rgbf[k], alpha);
+    float width = stroke ? stroke->linewidth * fz_matrix_expansion(ctm) : 0;
+    if (!std::isfinite(width) || width < 0)
+        width = 0;
+    if (!CaptureOf(dev)->StrokeText(ctx, text, ctm, rgb, width))
         ThrowOutOfMemory(ctx);
 }
 

@@ -58,6 +58,11 @@ private:
     fz_context* m_ctx;
 };
 
+// How a word's glyphs were painted: filled (also text that only clips or is
+// invisible), only stroked (render mode 1: an outline), or filled and then
+// stroked at the same place (mode 2, or a stroke pass over filled glyphs).
+enum ETextPaint { kTextFilled = 0, kTextStroked = 1, kTextFilledAndStroked = 2 };
+
 // One word, or one space. The character arrays grow without limit: widths and
 // heights are kept for every character.
 struct fz_text_span_s {
@@ -84,6 +89,14 @@ struct fz_text_span_s {
     // A space the capture put in for a gap between glyphs (no space glyph
     // was drawn there).
     bool gap_space = false;
+    // How the glyphs were painted; with a stroke, its colour (0..1) and
+    // line width on the page.
+    ETextPaint paint = kTextFilled;
+    double stroke_rgb[3] = {0, 0, 0};
+    float stroke_width = 0;
+    // Numbers the capture's words while the page is captured, from 0; -1
+    // until the word's first glyph.
+    int capture_id = -1;
 };
 
 struct fz_text_line_s {

@@ -519,6 +519,28 @@ void SampleFontWidths(fz_context* ctx, const nsCapture::fz_text_page_s* textPage
     }
 }
 
+// Colours as the capture gives them (0..1) that a reader cannot tell apart.
+bool SameColour(const double a[3], const double b[3]) {
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(a[k] - b[k]) < 0.01)) return false;
+    return true;
+}
+
+// A word stroked over its fill in the fill's colour is bold (office suites
+// make bold so for a face without one); stroked alone, or over a fill of
+// another colour, it keeps its outline in the stroke's colour.
+void TakeStroke(const nsCapture::fz_text_span_s& span, CFont& font) {
+    if (span.paint == nsCapture::kTextFilled || !span.style) return;
+    if (span.paint == nsCapture::kTextFilledAndStroked && SameColour(span.style->rgb, span.stroke_rgb)) {
+        font.m_bBold = true;
+        return;
+    }
+    font.m_outline = span.paint == nsCapture::kTextStroked ? 1 : 2;
+    font.m_outlineColor = CColor(ClampComponent(span.stroke_rgb[0]), ClampComponent(span.stroke_rgb[1]),
+                                 ClampComponent(span.stroke_rgb[2]), 255);
+    font.m_outlineWidth = std::isfinite(span.stroke_width) ? std::min(span.stroke_width, 100.0f) : 0;
+}
+
 }  // namespace
 
 void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<nsCapture::fz_text_page_s> textPage,
@@ -609,6 +631,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
                 if (font) FontStyleOf(ctx, *style, word->m_font.m_bBold, word->m_font.m_bItalic);
                 if (lean > 0) word->m_font.m_bItalic = true;
                 if (style) word->m_font.m_bSmallCaps = IsSmallCapsStyle(*style);
+                TakeStroke(span, word->m_font);
                 if (m_pFontMatcher) {
                     CFont& f = word->m_font;
                     const bool fixedPitch = style && style->font_info.fixed_pitch != 0;

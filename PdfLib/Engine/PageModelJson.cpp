@@ -147,6 +147,11 @@ public:
             Key("strike");
             Int(w.m_font.m_strikeType);
         }
+        if (w.m_font.m_outline != 0) {
+            m_out += ',';
+            Key("outline");
+            Int(w.m_font.m_outline);
+        }
         m_out += "},";
         Key("color");
         Color(w.m_color);

@@ -214,6 +214,26 @@ void AddTabOffset(CTextLine* section, float offset) {
     }
 }
 
+// How far apart a paragraph's lines stand: from baseline to baseline where
+// every line has one (the boxes of lines set tighter than their font are cut
+// where they overlap, each by its own amount), else the room they take,
+// line by line.
+float LinePitch(const std::vector<CTextLine*>& lines, float room) {
+    const size_t n = lines.size();
+    float first = 0, last = 0;
+    if (n >= 2 && nsPDFData::LineBaseline(*lines.front(), &first) && nsPDFData::LineBaseline(*lines.back(), &last)) {
+        bool all = true;
+        float previous = first;
+        for (size_t k = 1; k < n && all; ++k) {
+            float b = 0;
+            all = nsPDFData::LineBaseline(*lines[k], &b) && b > previous;
+            previous = b;
+        }
+        if (all) return (last - first) / static_cast<float>(n - 1);
+    }
+    return room / static_cast<float>(n);
+}
+
 void CompressSectionLines(CTextLine* section, float origin, CompressedFontList& fonts, GetStringWidthFunc measure) {
     size_t count = section->m_lstChildren.size(), k = 0;
     for (CTextBase* c : section->m_lstChildren) {
@@ -412,11 +432,22 @@ float calculateSectionFormat(CTextLine* section, NodeList& list, NodeList::itera
         // Without measured heights the lines keep single spacing.
         float factor = sum > 0 ? std::trunc(240 * room / sum) / 240 : 1;
         if (!std::isfinite(factor)) factor = 1;
-        section->m_lineMode = nsPDFData::lmMultiple;
-        section->m_lineSpacing = 12 * factor;
-        float bottom = 0;
-        for (float h : heights) bottom += h * factor;
-        outBottom = Top(first) + bottom;
+        const float pitch = RoundDown20(LinePitch(lines, room));
+        if (factor < 1 && pitch > 0 && pitch < sum / static_cast<float>(n)) {
+            // Baselines closer than the font's own line (display type set
+            // tight): a multiple of the line height is one of the stand-in's
+            // height, whose lines would print over each other; the PDF's own
+            // distance, exactly, keeps them where it has them.
+            section->m_lineMode = nsPDFData::lmExact;
+            section->m_lineSpacing = pitch;
+            outBottom = Top(first) + pitch * static_cast<float>(n);
+        } else {
+            section->m_lineMode = nsPDFData::lmMultiple;
+            section->m_lineSpacing = 12 * factor;
+            float bottom = 0;
+            for (float h : heights) bottom += h * factor;
+            outBottom = Top(first) + bottom;
+        }
     }
     section->m_leftIndent = leftmost - origin;
     for (size_t k = 0; k < n; ++k) {

@@ -419,3 +419,59 @@ TEST(CWordGapThresholdTest, HalfASpaceBetweenTheKerningStepAndANarrowGap) {
         EXPECT_FLOAT_EQ(nsTextDetail::WordGapThreshold(c.spaceAdvance), c.threshold) << c.spaceAdvance;
     EXPECT_FLOAT_EQ(static_cast<float>(nsWordGap::kKerningStep), 0.11f);
 }
+
+// Text painted twice at one place, as office suites fake bold: a stroke
+// over filled glyphs (in one text object or in a second pass) marks their
+// words filled and stroked, with the stroke's colour, and adds no text;
+// text only stroked is a word in its stroke colour; of glyphs stacked at
+// one spot the first stays, but a combining accent drawn at its letter's
+// origin stays too.
+TEST(CTextCapturePaintTest, StrokesOverFillsMarkTheirWordsAndStackedGlyphsAreOne)
+{
+    CFixtureDoc doc("../fonts/strokes.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    CCaptureOptions options;
+    options.renderRaster = false;
+    ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+    ASSERT_TRUE(result.text_page);
+    std::map<std::u32string, std::vector<const fz_text_span_s*>> words;
+    for (const fz_text_span_s* span : AllSpans(*result.text_page))
+        if (span->seq_num >= 0)
+            words[SpanText(*span)].push_back(span);
+    const struct {
+        const char32_t* word;
+        ETextPaint paint;
+        double fill[3], stroke[3];
+    } cases[] = {
+        {U"Labels", kTextFilledAndStroked, {0, 0, 0}, {0, 0, 0}},
+        {U"twice", kTextFilledAndStroked, {0, 0, 0}, {0, 0, 0}},
+        {U"then", kTextFilledAndStroked, {0.6, 0, 0}, {0.6, 0, 0}},
+        {U"Stroked", kTextStroked, {0, 0, 1}, {0, 0, 1}},
+        {U"outlined", kTextFilledAndStroked, {0, 1, 0}, {0, 0, 1}},
+        {U"Plain", kTextFilled, {0, 0, 0}, {0, 0, 0}},
+        {U"royalty-free", kTextFilled, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const std::string name(c.word, c.word + std::char_traits<char32_t>::length(c.word));
+        ASSERT_EQ(words[c.word].size(), 1u) << name;
+        const fz_text_span_s& span = *words[c.word][0];
+        EXPECT_EQ(span.paint, c.paint) << name;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(span.style->rgb[k], c.fill[k], 0.002) << name;
+            if (c.paint != kTextFilled)
+                EXPECT_NEAR(span.stroke_rgb[k], c.stroke[k], 0.002) << name;
+        }
+    }
+    EXPECT_NEAR(words[U"Stroked"][0]->stroke_width, 1, 1e-4);
+    EXPECT_NEAR(words[U"twice"][0]->stroke_width, 0.3, 1e-4);
+    // K2's and K5's.
+    EXPECT_EQ(words[U"Filled"].size(), 2u);
+    // The accent moved back onto its e.
+    size_t accents = 0;
+    for (const auto& entry : words)
+        accents += static_cast<size_t>(std::count(entry.first.begin(), entry.first.end(), U'\u0301')) *
+                   entry.second.size();
+    EXPECT_EQ(accents, 1u);
+}

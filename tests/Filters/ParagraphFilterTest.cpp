@@ -135,6 +135,20 @@ TEST(ParagraphFilterTest, JustifiedLinesFormOneParagraph) {
     EXPECT_FLOAT_EQ(s->m_firstIndent, 0);
 }
 
+// Lines set closer than their font's own line (12 high, 10 apart) keep the
+// PDF's distance exactly: a multiple below one of the measured height would
+// print them over each other in a stand-in of another height.
+TEST(ParagraphFilterTest, TightLinesTakeTheirDistanceExactly) {
+    std::unique_ptr<CTextPage> page(
+        PageWith({OneBlockFlow({TextLine(72, 300, 100, 10), TextLine(72, 300, 110, 10), TextLine(72, 250, 120, 8)})}));
+    ParagraphFilter(page.get(), true);
+    std::vector<CTextLine*> sections = Sections(*page, 0);
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0]->m_lstChildren.size(), 3u);
+    EXPECT_EQ(sections[0]->m_lineMode, lmExact);
+    EXPECT_FLOAT_EQ(sections[0]->m_lineSpacing, 10);
+}
+
 // A list marker ("12." then a gap) starts an item as a bullet does.
 TEST(ParagraphFilterTest, LeadingCharactersStartParagraphs) {
     struct {

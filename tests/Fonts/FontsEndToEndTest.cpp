@@ -73,11 +73,12 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         s_dir = pattern;
         for (const char* type : kTypes) {
-            // All three fixtures in one run per output type.
+            // All the fixtures in one run per output type.
             ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
                             Quote(kFixtures + "/fonts.pdf") + " " + Quote(kFixtures + "/colours.pdf") + " " +
                             Quote(kFixtures + "/links.pdf") + " " + Quote(kFixtures + "/nearest.pdf") + " " +
-                            Quote(kFixtures + "/styles.pdf") + " " + Quote(kFixtures + "/faces.pdf") +
+                            Quote(kFixtures + "/styles.pdf") + " " + Quote(kFixtures + "/faces.pdf") + " " +
+                            Quote(kFixtures + "/strokes.pdf") + " " + Quote(kFixtures + "/leading.pdf") +
                             " >/dev/null 2>&1"),
                       0)
                 << type;
@@ -422,4 +423,166 @@ TEST_F(CFontsEndToEndTest, TightLinksKeepTheirWords) {
     }
 }
 
+// strokes.pdf: text filled and stroked at one place in one colour (in one
+// text object, or a fill and then a stroke pass) is one text, bold, in every
+// type; glyphs stacked at one spot are one character; stroked text in its
+// stroke colour.
+TEST_F(CFontsEndToEndTest, TextPaintedTwiceIsOneBoldText) {
+    for (const char* type : kTypes) {
+        const auto runs = RunsOf(Document("strokes", type));
+        std::map<std::string, int> count;
+        for (const auto& run : runs) ++count[run.first];
+        for (const char* word : {"K1", "Labels", "drawn", "twice", "K2", "then"}) {
+            EXPECT_EQ(count[word], 1) << type << " " << word;
+            EXPECT_TRUE(RunOf(runs, word).bold) << type << " " << word;
+        }
+        // K2 and K5 both say Filled.
+        EXPECT_EQ(count["Filled"], 2) << type;
+        for (const char* word : {"K3", "royalty-free", "K4", "Stroked", "K5", "outlined", "K6", "Plain", "after"})
+            EXPECT_FALSE(RunOf(runs, word).bold) << type << " " << word;
+        EXPECT_EQ(count["royalty-free"], 1) << type;
+        EXPECT_EQ(RunOf(runs, "twice").colour, "000000") << type;
+        EXPECT_EQ(RunOf(runs, "then").colour, "990000") << type;
+        EXPECT_EQ(RunOf(runs, "Stroked").colour, "0000ff") << type;
+        EXPECT_EQ(RunOf(runs, "outlined").colour, "00ff00") << type;
+        EXPECT_EQ(RunOf(runs, "Plain").colour, "000000") << type;
+    }
+}
+
+namespace {
+
+// The part of a package that holds its text.
+std::string TextPart(const std::string& document, const std::string& type) {
+    const std::map<std::string, std::string> parts = {{"docx", "word/document.xml"},
+                                                      {"pptx", "ppt/slides/slide1.xml"},
+                                                      {"pages", "index.xml"},
+                                                      {"key", "index.apxl"}};
+    std::string xml;
+    if (type == "rtf")
+        xml = testsupport::ReadAll(document);
+    else
+        Shell("unzip -p " + Quote(document) + " " + parts.at(type), &xml);
+    return xml;
+}
+
+// The XML of the runs (tag) whose text is word.
+std::vector<std::string> RunsWith(const std::string& xml, const std::string& tag, const std::string& text,
+                                  const std::string& word) {
+    std::vector<std::string> found;
+    const std::regex run("<" + tag + ">([\\s\\S]*?)</" + tag + ">");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1];
+        if (body.find("<" + text + ">" + word + "</" + text + ">") != std::string::npos) found.push_back(body);
+    }
+    return found;
+}
+
 }  // namespace
+
+// Stroked text keeps its outline in the stroke colour: only stroked, with
+// no fill; filled and stroked in another colour, with its fill. Word's
+// outline is a 2010 text effect, which the document declares ignorable.
+TEST_F(CFontsEndToEndTest, OutlineTextKeepsItsStroke) {
+    const std::string docx = TextPart(Document("strokes", "docx"), "docx");
+    EXPECT_NE(docx.find(" xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\""), std::string::npos);
+    EXPECT_NE(docx.find(" ve:Ignorable=\"w14\""), std::string::npos);
+    const std::string blueOutline = "<w14:textOutline w14:w=\"12700\" w14:cap=\"flat\" w14:cmpd=\"sng\" "
+                                    "w14:algn=\"ctr\"><w14:solidFill><w14:srgbClr w14:val=\"0000ff\"/>";
+    for (const char* word : {"K4", "Stroked", "blue"}) {
+        const auto runs = RunsWith(docx, "w:r", "w:t", word);
+        ASSERT_FALSE(runs.empty()) << word;
+        EXPECT_NE(runs[0].find(blueOutline), std::string::npos) << runs[0];
+        EXPECT_NE(runs[0].find("<w14:textFill><w14:noFill/></w14:textFill>"), std::string::npos) << runs[0];
+    }
+    for (const char* word : {"K5", "green", "outlined"}) {
+        const auto runs = RunsWith(docx, "w:r", "w:t", word);
+        ASSERT_EQ(runs.size(), 1u) << word;
+        EXPECT_NE(runs[0].find(blueOutline), std::string::npos) << runs[0];
+        EXPECT_EQ(runs[0].find("noFill"), std::string::npos) << runs[0];
+        EXPECT_NE(runs[0].find("<w:color w:val=\"00ff00\" />"), std::string::npos) << runs[0];
+    }
+    for (const char* word : {"K1", "twice", "K2", "K3", "K6", "after"})
+        for (const std::string& run : RunsWith(docx, "w:r", "w:t", word))
+            EXPECT_EQ(run.find("w14:"), std::string::npos) << word << " " << run;
+
+    // RTF: the stroked line in an outline group of its own, in blue.
+    const std::string rtf = TextPart(Document("strokes", "rtf"), "rtf");
+    const std::regex outlined("\\{\\\\outl ([^{}]*)\\}");
+    std::vector<std::string> groups;
+    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), outlined); it != std::sregex_iterator(); ++it)
+        groups.push_back((*it)[1]);
+    ASSERT_EQ(groups.size(), 1u) << rtf;
+    for (const char* word : {"K4", "Stroked", "in", "blue"}) EXPECT_NE(groups[0].find(word), std::string::npos) << word;
+
+    // PowerPoint: the stroke as the run's line, before its fill or no fill.
+    const std::string slide = TextPart(Document("strokes", "pptx"), "pptx");
+    const std::string line =
+        "<a:ln w=\"12700\">\n\t\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"0000ff\"/>";
+    for (const char* word : {"K4", "Stroked"}) {
+        const auto runs = RunsWith(slide, "a:r", "a:t", word);
+        ASSERT_FALSE(runs.empty()) << word;
+        EXPECT_NE(runs[0].find(line), std::string::npos) << runs[0];
+        EXPECT_NE(runs[0].find("</a:ln>\n\t\t\t\t\t\t\t\t<a:noFill/>"), std::string::npos) << runs[0];
+    }
+    for (const char* word : {"K5", "outlined"}) {
+        const auto runs = RunsWith(slide, "a:r", "a:t", word);
+        ASSERT_FALSE(runs.empty()) << word;
+        EXPECT_NE(runs[0].find(line), std::string::npos) << runs[0];
+        EXPECT_NE(runs[0].find("<a:srgbClr val=\"00ff00\"/>"), std::string::npos) << runs[0];
+        EXPECT_EQ(runs[0].find("noFill"), std::string::npos) << runs[0];
+    }
+    for (const char* word : {"K1", "K6"})
+        for (const std::string& run : RunsWith(slide, "a:r", "a:t", word))
+            EXPECT_EQ(run.find("<a:ln"), std::string::npos) << word;
+
+    // Pages and Keynote: the outline and its colour in the words' styles.
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = TextPart(Document("strokes", type), type);
+        const std::string outline = "<sf:outline><sf:number sfa:number=\"1\" sfa:type=\"c\"/></sf:outline>"
+                                    "<sf:outlineColor><sf:color xsi:type=\"sfa:calibrated-rgb-color-type\" "
+                                    "sfa:r=\"0\" sfa:g=\"0\" sfa:b=\"1\" sfa:a=\"1\"/></sf:outlineColor>";
+        EXPECT_NE(xml.find(outline), std::string::npos) << type;
+    }
+}
+
+// leading.pdf: 50-point lines whose baselines stand 33 points apart keep
+// that distance exactly in every type, never a multiple of a stand-in's
+// line height.
+TEST_F(CFontsEndToEndTest, TightDisplayLinesKeepThePdfsDistance) {
+    const std::string docx = TextPart(Document("leading", "docx"), "docx");
+    const auto paragraphs = ParagraphsWith(docx, "w:p", ">Eszett<");
+    ASSERT_EQ(paragraphs.size(), 1u);
+    EXPECT_NE(paragraphs[0].find(">tight<"), std::string::npos);
+    EXPECT_NE(paragraphs[0].find("w:line=\"660\" w:lineRule=\"exact\""), std::string::npos) << paragraphs[0];
+    EXPECT_EQ(docx.find("w:lineRule=\"auto\""), std::string::npos);
+
+    const std::string rtf = TextPart(Document("leading", "rtf"), "rtf");
+    EXPECT_NE(rtf.find("\\sl-660\\slmult0"), std::string::npos);
+    EXPECT_EQ(rtf.find("\\slmult1"), std::string::npos);
+
+    // A slide sets each line as a paragraph of its own, 33 points below the
+    // one before.
+    const std::string slide = TextPart(Document("leading", "pptx"), "pptx");
+    for (const char* word : {">Eszett<", ">tight<"}) {
+        const auto lines = ParagraphsWith(slide, "a:p", word);
+        ASSERT_EQ(lines.size(), 1u) << word;
+        EXPECT_NE(lines[0].find("<a:spcPts val=\"3300\"/>"), std::string::npos) << lines[0];
+    }
+    // Pages and Keynote: absolute spacing of 33 points, and none between it
+    // and the first line's.
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = TextPart(Document("leading", type), type);
+        const std::regex spacing("<sf:linespacing [^>]*sf:amt=\"([0-9.]+)\" sf:mode=\"([a-z]+)\"");
+        bool exact = false;
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), spacing); it != std::sregex_iterator(); ++it) {
+            const double amount = std::stod((*it)[1]);
+            EXPECT_EQ((*it)[2], "absolute") << type;
+            exact = exact || amount == 33;
+            EXPECT_FALSE(amount > 33.5 && amount < 52) << type << " " << amount;
+        }
+        EXPECT_TRUE(exact) << type;
+    }
+}
+
+}  // namespace
+

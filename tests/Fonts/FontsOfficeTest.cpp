@@ -234,3 +234,60 @@ TEST(CFontsOfficeTest, SymbolsClassesAndSmallCapsPrint) {
     EXPECT_EQ(faces["K5"], "LiberationMono");
     Shell("rm -rf " + Quote(dir));
 }
+
+namespace {
+
+// The bottom (yMax) of each word of a PDF as pdftotext -bbox reads it: the
+// word's descent below its baseline, the same for every word of one face
+// and size.
+std::map<std::string, double> WordBottoms(const std::string& pdf) {
+    std::string xml;
+    Shell("pdftotext -bbox " + Quote(pdf) + " - 2>/dev/null", &xml);
+    std::map<std::string, double> bottoms;
+    const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
+        bottoms.emplace((*it)[2], std::stod((*it)[1]));
+    return bottoms;
+}
+
+}  // namespace
+
+// strokes.pdf and leading.pdf as Word, printed by LibreOffice: text filled
+// and then stroked at one place prints once, in the bold face, and three
+// glyphs stacked at one spot print as one hyphen; 50-point lines set 33
+// points apart print that far apart, where a multiple of the stand-in's line
+// height spread them.
+TEST(CFontsOfficeTest, TextPaintedTwicePrintsOnceAndTightLinesTheirDistanceApart) {
+    char pattern[] = "/tmp/folvane-strokes-office-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    ASSERT_EQ(Shell(Quote(kTool) + " --type docx --out " + Quote(dir) + " " + Quote(kFixtures + "/strokes.pdf") + " " +
+                    Quote(kFixtures + "/leading.pdf") + " >/dev/null 2>&1"),
+              0);
+    testsupport::ConvertInOffice({dir + "/strokes.docx", dir + "/leading.docx"}, "MS Word 2007 XML", "pdf", dir,
+                                 dir + "/out");
+    const std::string strokes = dir + "/out/strokes.pdf", leading = dir + "/out/leading.pdf";
+    ASSERT_TRUE(testsupport::Exists(strokes));
+    ASSERT_TRUE(testsupport::Exists(leading));
+
+    const std::string text = testsupport::Collapse(testsupport::PdfText(strokes));
+    EXPECT_EQ(text.find("K1 Labels drawn twice K2 Filled then stroked K3 royalty-free K4 Stroked in blue K5 Filled "
+                        "green outlined blue K6 Plain words after K7 caf"),
+              0u)
+        << text;
+    EXPECT_EQ(FacesOf(strokes), (std::set<std::string>{"LiberationSans", "LiberationSans-Bold"}));
+
+    const std::map<std::string, double> source = WordBottoms(kFixtures + "/leading.pdf");
+    const std::map<std::string, double> printed = WordBottoms(leading);
+    for (const char* word : {"Das", "Eszett", "tight"})
+        ASSERT_TRUE(source.count(word) && printed.count(word)) << word;
+    // The paragraph of the lines after the first keeps the PDF's distance;
+    // the first line, a paragraph of its own, stands no closer and at most
+    // a sixth further.
+    const double pitch = source.at("tight") - source.at("Eszett");
+    EXPECT_NEAR(source.at("Eszett") - source.at("Das"), pitch, 0.5);
+    EXPECT_NEAR(printed.at("tight") - printed.at("Eszett"), pitch, 1.0);
+    EXPECT_GE(printed.at("Eszett") - printed.at("Das"), pitch - 1.0);
+    EXPECT_LE(printed.at("Eszett") - printed.at("Das"), pitch * 7 / 6);
+    Shell("rm -rf " + Quote(dir));
+}

@@ -71,7 +71,10 @@ def pptx(path):
             props = re.search(r"<a:rPr([^>]*)>", run).group(1)
             text = "".join(re.findall(r"<a:t>([^<]*)</a:t>", run))
             font = re.search(r'<a:latin typeface="([^"]*)"', run)
-            colour = re.search(r'<a:srgbClr val="([0-9a-fA-F]{6})"', run)
+            # The fill's colour; a run only outlined (no fill) shows its
+            # line's.
+            fill = re.sub(r"<a:ln\b.*?</a:ln>", "", run, flags=re.S)
+            colour = re.search(r'<a:srgbClr val="([0-9a-fA-F]{6})"', fill if "<a:noFill/>" not in fill else run)
             click = re.search(r'<a:hlinkClick r:id="([^"]+)"', run)
             out(html.unescape(text), html.unescape(font.group(1)) if font else "", ' b="1"' in props,
                 ' i="1"' in props, colour.group(1).lower() if colour else "", rels.get(click.group(1)) if click else None)

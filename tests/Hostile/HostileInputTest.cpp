@@ -1076,7 +1076,8 @@ const char* const kStackedLines[] = {"stacked-words.pdf", "stacked-advances.pdf"
 
 // The numbers n of the words "w<n>" in what a conversion wrote, in order:
 // the text of the file, of every file of a folder, or of every part of a
-// package. Names such as www.w3.org or xmlns:w10 are not words of the line.
+// package. Names such as www.w3.org or xmlns:w10, and a prefix list as an
+// attribute's value (="w14"), are not words of the line.
 std::vector<long> StackedWordNumbers(const std::string& output) {
     std::string text;
     struct stat st;
@@ -1096,6 +1097,7 @@ std::vector<long> StackedWordNumbers(const std::string& output) {
         size_t end = i + 1;
         while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
         if (end == i + 1 || (end < text.size() && isNamePart(text[end]))) continue;
+        if (i > 1 && text.compare(i - 2, 2, "=\"") == 0 && end < text.size() && text[end] == '"') continue;
         numbers.push_back(std::stol(text.substr(i + 1, end - i - 1)));
         i = end - 1;
     }
