@@ -43,15 +43,10 @@ std::vector<CLayout> TextRects(const std::vector<const CTextLine*>& flows) {
     return rects;
 }
 
-// Shapes, images and text boxes float on the page, but as run content they
-// cannot stand in the body directly: a word processor drops them there. They
-// go into the runs of one paragraph of 1 pt at the start of the page, which
-// also carries the page's bookmark when the page's sections do not.
-void AppendAnchorParagraph(const std::vector<std::wstring>& floating, bool bookmark, int pageNumber,
-                           std::wstring& out) {
-    if (floating.empty() && !bookmark) return;
-    out += L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
-           L"w:lineRule=\"exact\"/>\n\t\t</w:pPr>";
+// The page's bookmark (when asked) and its floating content's runs, inside
+// the paragraph that anchors them.
+void AppendPageMarkAndFloating(const std::vector<std::wstring>& floating, bool bookmark, int pageNumber,
+                               std::wstring& out) {
     if (bookmark) {
         out += L"\n\t\t<w:bookmarkStart w:id=\"";
         AppendLongToWstring(pageNumber - 1, 10, out);
@@ -66,6 +61,18 @@ void AppendAnchorParagraph(const std::vector<std::wstring>& floating, bool bookm
         out += fragment;
         out += L"\n\t\t</w:r>";
     }
+}
+
+// Shapes, images and text boxes float on the page, but as run content they
+// cannot stand in the body directly: a word processor drops them there. They
+// go into the runs of one paragraph of 1 pt at the start of the page, which
+// also carries the page's bookmark when the page's sections do not.
+void AppendAnchorParagraph(const std::vector<std::wstring>& floating, bool bookmark, int pageNumber,
+                           std::wstring& out) {
+    if (floating.empty() && !bookmark) return;
+    out += L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+           L"w:lineRule=\"exact\"/>\n\t\t</w:pPr>";
+    AppendPageMarkAndFloating(floating, bookmark, pageNumber, out);
     out += L"\n\t</w:p>";
 }
 
@@ -120,18 +127,7 @@ const wchar_t kPageBreakRun[] = L"\n\t\t<w:r><w:br w:type=\"page\"/></w:r>";
 void AppendCarriedOnStart(const std::vector<std::wstring>& floating, const CTextLine& flow, const CTextLine& head,
                           float pageWidth, int pageNumber, RelationVector& relations, std::wstring& out) {
     out += kPageBreakRun;
-    out += L"\n\t\t<w:bookmarkStart w:id=\"";
-    AppendLongToWstring(pageNumber - 1, 10, out);
-    out += L"\" w:name=\"PageMark";
-    AppendLongToWstring(pageNumber, 10, out);
-    out += L"\"/>\n\t\t<w:bookmarkEnd w:id=\"";
-    AppendLongToWstring(pageNumber - 1, 10, out);
-    out += L"\"/>";
-    for (const std::wstring& fragment : floating) {
-        out += L"\n\t\t<w:r>";
-        out += fragment;
-        out += L"\n\t\t</w:r>";
-    }
+    AppendPageMarkAndFloating(floating, true, pageNumber, out);
     const std::wstring box =
         CTextboxWriter::writeFurnitureTextbox(relations, FurnitureBeside(flow, &head, false), pageWidth, pageNumber);
     if (!box.empty()) {
