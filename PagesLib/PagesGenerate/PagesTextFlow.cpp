@@ -308,7 +308,89 @@ float SectionSetHeight(const CTextLine& section) {
     return section.m_spaceBefore + lines;
 }
 
+// The left margin of the body's layout that a section stands in: its left
+// indent, its first line's when that hangs.
+float SectionMargin(const CTextLine& section) {
+    return std::max(0.0f, section.m_leftIndent + std::min(0.0f, section.m_firstIndent));
+}
+
+// The lines of a section, tables left out.
+std::vector<const CTextLine*> SectionLines(const CTextLine& section) {
+    std::vector<const CTextLine*> lines;
+    for (CTextBase* child : section.m_lstChildren)
+        if (child->m_type != CTextBase::emTable)
+            if (const CTextLine* line = dynamic_cast<const CTextLine*>(child)) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
+
+const CTextLine* CPagesWriter::CarriedOn(const CTextPage& page) const {
+    if (!m_bFlowText) return nullptr;
+    for (CTextBase* node : page.m_lstTexts) {
+        const CTextLine* flow = dynamic_cast<const CTextLine*>(node);
+        if (!flow || flow->m_bBlank) continue;
+        // The page's first flow of text, written into the body as one block.
+        const CTextLine* block =
+            flow->m_lstChildren.size() == 1 ? dynamic_cast<const CTextLine*>(flow->m_lstChildren.front()) : nullptr;
+        if (!block) return nullptr;
+        for (CTextBase* child : block->m_lstChildren) {
+            const CTextLine* section = dynamic_cast<const CTextLine*>(child);
+            if (!section || !section->m_bContinuesPage) continue;
+            // It stands in the layout of the paragraph it carries on.
+            if (section->m_bBlank || section->m_pInitialBox || HoldsTable(*section) || SectionLines(*section).empty() ||
+                std::fabs(SectionMargin(*section) - m_heldFoot.margin) >= 0.01f)
+                return nullptr;
+            return section;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void CPagesWriter::MarkFoot(const std::wstring& text, const CTextLine& foot, float margin) {
+    static const std::wstring kEnds[] = {L"<sf:br/></sf:p>", L"<sf:sectbr /></sf:p>"};
+    const std::vector<const CTextLine*> lines = SectionLines(foot);
+    if (foot.m_pInitialBox || lines.size() < 2) return;
+    for (const std::wstring& end : kEnds) {
+        if (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0) continue;
+        m_nFootCut = text.size() - end.size();
+        m_fFootMargin = margin;
+        // The room below its last line down to the page's edge, in whole
+        // lines of its pitch: the lines that the reader still sets there.
+        const float top = lines.back()->m_layout.pos.y;
+        const float pitch = top - lines[lines.size() - 2]->m_layout.pos.y;
+        const float room = pitch > 0 ? (m_fPageBottom - (top + pitch)) / pitch : 0;
+        m_nFootLinesBelow = room > 0 ? static_cast<int>(std::min(room, 200.0f)) : 0;
+        return;
+    }
+}
+
+std::wstring CPagesWriter::FurnitureBox(std::wstring paragraphs, const CTextLine& section, float margin) const {
+    // A box's last paragraph ends with no break.
+    static const std::wstring kEnds[] = {L"<sf:br/></sf:p>", L"<sf:sectbr /></sf:p>"};
+    for (const std::wstring& end : kEnds) {
+        if (paragraphs.size() >= end.size() &&
+            paragraphs.compare(paragraphs.size() - end.size(), end.size(), end) == 0) {
+            paragraphs.replace(paragraphs.size() - end.size(), end.size(), L"</sf:p>");
+            break;
+        }
+    }
+    // The box reaches to the page's right edge, from which the paragraphs'
+    // right indents are measured, and holds the lines as they are set.
+    const CLayout at = SectionBox(section);
+    const float top = std::max(0.0f, at.pos.y - section.m_spaceBefore);
+    const float width = std::max(1.0f, m_fPageRight - margin);
+    const float height = std::max(at.pos.y + at.siz.sy - top, std::ceil(SectionSetHeight(section))) + 1;
+    std::wstring box;
+    nsIWork::AppendWrapped(box, paragraphs, [&](const std::wstring& body) {
+        const std::wstring content = m_pTextHelper->GetTextBoxLayoutElements(
+            m_pTextHelper->GetTextStorageElement(body, true), L"graphic-textbox-layout-style-default");
+        return m_pTextHelper->GetTextBoxElements(margin, top, width, height, width, height, content, false, L"", L"",
+                                                 m_nMaxOrder, -1);
+    });
+    return box;
+}
 
 void CPagesWriter::AppendBlockTextBoxes(CTextLine* block, float boxLeft, bool lastFlow, bool noBreaks) {
     // The block's sections become text boxes, one per run of consecutive
@@ -429,13 +511,36 @@ std::wstring CPagesWriter::GetPdfSection(CTextLine* block, bool alone, bool page
         open = margin;
     };
     const std::vector<CTextBase*> nodes(block->m_lstChildren.begin(), block->m_lstChildren.end());
-    for (size_t i = 0; i < nodes.size(); ++i) {
+    // A page that carries on the paragraph held open at the foot of the page
+    // before starts inside it, in its layout: the sections above it are the
+    // page's furniture, in boxes at their places, and the room above it is
+    // the room its lines are set below.
+    size_t first = 0;
+    const auto carried =
+        margins && m_pCarriedHead ? std::find(nodes.begin(), nodes.end(), m_pCarriedHead) : nodes.end();
+    if (carried != nodes.end()) {
+        first = static_cast<size_t>(carried - nodes.begin());
+        for (size_t i = 0; i < first; ++i) {
+            CTextLine* section = TextSection(nodes[i]);
+            if (!section) continue;
+            const float margin = SectionMargin(*section);
+            m_fIndentShift = margin;
+            std::wstring lines = GetPdfLines(section, alone, pageEnd, noBreaks, false, lastBlock,
+                                             block->m_layout.pos.x + margin, ownSpacing, spacingFactor, lastFlow,
+                                             cellIndent);
+            m_fIndentShift = 0;
+            m_strTextBoxes += FurnitureBox(std::move(lines), *section, margin);
+        }
+        open = SectionMargin(*m_pCarriedHead);
+    }
+    for (size_t i = first; i < nodes.size(); ++i) {
         CTextBase* node = nodes[i];
         const bool isLast = i + 1 == nodes.size();
         if (node->m_type == CTextBase::emTable) {
             // A table standing directly in a block is written like one among
             // a section's lines.
             GetLogicTable(dynamic_cast<CLogicTable*>(node));
+            m_nFootCut = std::wstring::npos;  // nothing but text follows a foot that runs on
             continue;
         }
         CTextLine* child = dynamic_cast<CTextLine*>(node);
@@ -462,9 +567,27 @@ std::wstring CPagesWriter::GetPdfSection(CTextLine* block, bool alone, bool page
                                       ownSpacing, spacingFactor, lastFlow, cellIndent),
                           true);
             text += lines;
+            m_nFootCut = std::wstring::npos;
         } else {
-            text += GetPdfLines(child, alone, pageEnd, noBreaks, isLast, lastBlock, left, ownSpacing, spacingFactor,
-                                lastFlow, cellIndent);
+            const size_t start = text.size();
+            std::wstring lines = GetPdfLines(child, alone, pageEnd, noBreaks, isLast, lastBlock, left, ownSpacing,
+                                             spacingFactor, lastFlow, cellIndent);
+            if (i == first && carried != nodes.end()) {
+                // The lines carried on go on in the open paragraph, in its style.
+                static const std::wstring kOpen = L"<sf:p ";
+                const size_t tag = lines.compare(0, kOpen.size(), kOpen) == 0 ? lines.find(L'>') : std::wstring::npos;
+                if (tag != std::wstring::npos)
+                    lines.erase(0, tag + 1);
+                else
+                    text += L"</sf:p>";
+            }
+            text += lines;
+            if (margins && child == m_pFootSection)
+                MarkFoot(text, *child, margin);
+            else if (m_nFootCut != std::wstring::npos && HoldsTable(*child))
+                m_nFootCut = std::wstring::npos;
+            else if (m_nFootCut != std::wstring::npos)
+                m_vecFootFurniture.push_back(SFootFurniture{start, text.size(), child, margin});
         }
         if (margins) m_fIndentShift = 0;
     }

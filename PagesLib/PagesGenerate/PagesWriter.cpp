@@ -33,6 +33,8 @@ void CPagesWriter::Close() {
     FreeHelpers();
     m_package.Discard();
     m_nCharaSpool = m_nDrawablesSpool = m_nBodySpool = m_nAnonSpool = m_nTextBoxSpool = -1;
+    m_heldFoot = SHeldFoot();
+    m_pFootSection = m_pCarriedHead = nullptr;
 }
 
 void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const std::wstring& outPath,
@@ -77,10 +79,15 @@ void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const
 
 void CPagesWriter::WritePage(const CTextPage& page, int p) {
     if (!m_pTextHelper) return;
+    // The paragraph held open at the foot of the page before goes on here,
+    // or that page closes as it would have, before this page writes a part.
+    const CTextLine* carried = m_heldFoot.held ? CarriedOn(page) : nullptr;
+    if (m_heldFoot.held) ReleaseHeldFoot(carried != nullptr, carried ? RoomLinesAbove(*carried) : 0);
     m_nCurPage = p;
     m_pInfoHelper->SetMaxPageInfo(page.m_layout.siz.sx, page.m_layout.siz.sy);
     m_fPageWidth = m_bFlowText ? page.m_layout.siz.sx : 0;
     m_fPageRight = page.m_layout.siz.sx;
+    m_fPageBottom = page.m_layout.siz.sy;
     int z = m_bFlowText ? -1 : 0;
 
     if (!page.m_lstImages.empty()) {
@@ -142,17 +149,48 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
     // m_strDrawables after them.
     std::wstring pictures;
     pictures.swap(m_strDrawables);
+    // The body of a page that carries on the paragraph held open starts in it:
+    // the room above is the room its lines are set below.
+    bool beforeCarried = carried != nullptr;
+    size_t footCut = std::wstring::npos;
+    std::vector<SFootFurniture> footFurniture;
     if (!page.m_lstTexts.empty()) {
         const CTextBase* lastFlow = page.m_lstTexts.back();
         for (CTextBase* node : page.m_lstTexts) {
             CTextLine* flow = dynamic_cast<CTextLine*>(node);
             if (!flow) continue;
             const bool last = node == lastFlow;
+            if (beforeCarried) {
+                if (flow->m_bBlank) continue;
+                m_pCarriedHead = carried;
+                beforeCarried = false;
+            }
             if (flow->m_bBlank) {
                 if (m_bFlowText)
                     pageText += GetBlankSpaceStr(last, last, m_nPageCount, m_nCurPage, flow->m_lineSpacing, true, true);
             } else {
+                // Only the page's last flow, a body of one block, ends in a
+                // paragraph that may run on; never on the job's last page.
+                m_pFootSection = nullptr;
+                if (m_bFlowText && last && p != m_nPageCount && flow->m_lstChildren.size() == 1)
+                    if (const CTextLine* block = dynamic_cast<const CTextLine*>(flow->m_lstChildren.front()))
+                        for (CTextBase* child : block->m_lstChildren)
+                            if (const CTextLine* s = dynamic_cast<const CTextLine*>(child); s && s->m_bRunsOnPage)
+                                m_pFootSection = s;
+                m_nFootCut = std::wstring::npos;
+                m_vecFootFurniture.clear();
+                const size_t base = pageText.size();
                 pageText += GetPdfBlocks(flow, last, false);
+                if (m_pFootSection && m_nFootCut != std::wstring::npos) {
+                    footCut = base + m_nFootCut;
+                    footFurniture = m_vecFootFurniture;
+                    for (SFootFurniture& f : footFurniture) {
+                        f.start += base;
+                        f.end += base;
+                    }
+                }
+                m_pFootSection = m_pCarriedHead = nullptr;
+                m_nFootCut = std::wstring::npos;
             }
             if (m_strTextBoxes.size() >= kSpoolSlice) {
                 m_package.AppendSpool(m_nTextBoxSpool, m_strTextBoxes);
@@ -170,18 +208,36 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
         GetPdfTextBox(page, false);
     }
 
+    // The page's body goes to its spool inside its section, not copied into it.
+    std::wstring head, tail;
+    const bool split = nsIWork::SplitWrapped(
+        [&](const std::wstring& body) {
+            std::wstring section;
+            m_pTextHelper->AppendTextStoragePageStartElements(section, body, p - 1);
+            return section;
+        },
+        head, tail);
+    if (!split) footCut = std::wstring::npos;
+
     if (!pictures.empty() || m_package.SpoolHasData(m_nTextBoxSpool) || !m_strDrawables.empty()) {
         // The page group goes to the spool around the drawables, which are
         // not copied into it.
-        std::wstring head, tail;
+        std::wstring groupHead, groupTail;
         if (nsIWork::SplitWrapped(
-                [&](const std::wstring& body) { return m_pTextHelper->GetPageGroupElements(p, body); }, head, tail)) {
-            m_package.AppendSpool(m_nDrawablesSpool, head);
+                [&](const std::wstring& body) { return m_pTextHelper->GetPageGroupElements(p, body); }, groupHead,
+                groupTail)) {
+            m_package.AppendSpool(m_nDrawablesSpool, groupHead);
             m_package.AppendSpool(m_nDrawablesSpool, pictures);
             m_package.MoveSpool(m_nTextBoxSpool, m_nDrawablesSpool);
             m_package.AppendSpool(m_nDrawablesSpool, m_strDrawables);
-            m_package.AppendSpool(m_nDrawablesSpool, tail);
+            // The furniture below a paragraph that may run on joins the
+            // page's group if it does.
+            if (footCut != std::wstring::npos)
+                m_heldFoot.groupTail = groupTail;
+            else
+                m_package.AppendSpool(m_nDrawablesSpool, groupTail);
         } else {
+            footCut = std::wstring::npos;
             m_package.TakeSpool(m_nTextBoxSpool, pictures);
             pictures += m_strDrawables;
             m_pTextHelper->AppendPageGroupElements(m_strPageGroup, p, pictures);
@@ -190,18 +246,24 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
         }
         m_strDrawables.clear();
     }
-    // The page's body goes to its spool inside its section, not copied into it.
-    std::wstring head, tail;
-    if (nsIWork::SplitWrapped(
-            [&](const std::wstring& body) {
-                std::wstring section;
-                m_pTextHelper->AppendTextStoragePageStartElements(section, body, p - 1);
-                return section;
-            },
-            head, tail)) {
-        m_package.AppendSpool(m_nBodySpool, head);
-        m_package.AppendSpool(m_nBodySpool, pageText);
-        m_package.AppendSpool(m_nBodySpool, tail);
+    if (split) {
+        // A page that carries a paragraph on goes on in the section of the
+        // page before; one whose paragraph may run on keeps its end back.
+        if (!carried) m_package.AppendSpool(m_nBodySpool, head);
+        if (footCut != std::wstring::npos) {
+            m_package.AppendSpool(m_nBodySpool, pageText.substr(0, footCut));
+            m_heldFoot.held = true;
+            m_heldFoot.page = p;
+            m_heldFoot.margin = m_fFootMargin;
+            m_heldFoot.close = pageText.substr(footCut) + tail;
+            m_heldFoot.furniture.clear();
+            for (const SFootFurniture& f : footFurniture)
+                m_heldFoot.furniture += FurnitureBox(pageText.substr(f.start, f.end - f.start), *f.section, f.margin);
+            m_heldFoot.linesBelow = m_nFootLinesBelow;
+        } else {
+            m_package.AppendSpool(m_nBodySpool, pageText);
+            m_package.AppendSpool(m_nBodySpool, tail);
+        }
     } else {
         m_pTextHelper->AppendTextStoragePageStartElements(m_strTextBody, pageText, p - 1);
         m_package.AppendSpool(m_nBodySpool, m_strTextBody);
@@ -211,6 +273,31 @@ void CPagesWriter::WritePage(const CTextPage& page, int p) {
     m_strCharaStyles.clear();
     m_package.AppendSpool(m_nAnonSpool, m_strAnonStyles);
     m_strAnonStyles.clear();
+}
+
+void CPagesWriter::ReleaseHeldFoot(bool joined, int linesAbove) {
+    SHeldFoot held;
+    std::swap(held, m_heldFoot);
+    if (joined) {
+        // The lines carried on follow the foot's last line once the room
+        // below it and the room above them are past: the readers set the
+        // shared section's text in one flow, a page's room at a time. A page
+        // break in the paragraph would not do: LibreOffice's import sets it
+        // after the paragraph, before the rest of the next page.
+        std::wstring breaks;
+        for (int k = 0; k < 1 + held.linesBelow + linesAbove; ++k) breaks += L"<sf:lnbr/>";
+        m_package.AppendSpool(m_nBodySpool, breaks);
+        if (!held.furniture.empty() && held.groupTail.empty()) {
+            std::wstring group;
+            m_pTextHelper->AppendPageGroupElements(group, held.page, held.furniture);
+            m_package.AppendSpool(m_nDrawablesSpool, group);
+        } else {
+            m_package.AppendSpool(m_nDrawablesSpool, held.furniture);
+        }
+    } else {
+        m_package.AppendSpool(m_nBodySpool, held.close);
+    }
+    m_package.AppendSpool(m_nDrawablesSpool, held.groupTail);
 }
 
 std::wstring CPagesWriter::GetBlankSpaceStr(bool s, bool b, int n, int p, float h, bool c1, bool c2) {
@@ -235,6 +322,7 @@ bool CPagesWriter::WritePagesFile(const std::wstring&) {
         m_package.Discard();
         return false;
     }
+    if (m_heldFoot.held) ReleaseHeldFoot(false, 0);
     m_package.OpenMain(L"index.xml", m_strOutPath);
     m_package.WriteMain(m_pInfoHelper->GetDocumentStrLeakEndFlag());
     m_package.WriteMain(m_pInfoHelper->GetPublicationInfoStr());

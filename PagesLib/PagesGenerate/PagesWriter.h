@@ -161,6 +161,55 @@ private:
     std::map<long, size_t> m_mapMarginLayouts;
     // The layout of one column with the given left margin, made at its first use.
     std::wstring MarginLayoutId(float margin);
+
+    // A paragraph that runs from the foot of one page's body into the next
+    // page's (m_bRunsOnPage, m_bContinuesPage), in flowing layout: both pages
+    // share one section, and the paragraph goes on past the page's end, its
+    // lines set below the room that the foot and the next page's head leave,
+    // while the pages' furniture beside it stands in text boxes at its
+    // places. Until the next page says whether it carries the paragraph on,
+    // the page is written up to the paragraph's words and the rest waits.
+    struct SHeldFoot {
+        bool held = false;
+        int page = 0;         // the page it stands on
+        float margin = 0;     // of the layout it stands in
+        int linesBelow = 0;   // the room below its last line, in lines
+        std::wstring close;   // the rest of the page's body, when it stops there
+        // The page's furniture below it as text boxes, when it runs on, and
+        // the end of the page's page group (empty: the page has none).
+        std::wstring furniture;
+        std::wstring groupTail;
+    };
+    SHeldFoot m_heldFoot;
+    // While the page's body is written: the section whose paragraph may run
+    // on into the next page, and the one that carries on the paragraph held
+    // open (null: none); what writing them found (see GetPdfSection).
+    const nsPDFData::CTextLine* m_pFootSection = nullptr;
+    const nsPDFData::CTextLine* m_pCarriedHead = nullptr;
+    struct SFootFurniture {
+        size_t start, end;  // its paragraphs in the block's text
+        const nsPDFData::CTextLine* section;
+        float margin;
+    };
+    size_t m_nFootCut = std::wstring::npos;  // where the foot's words end in the block's text
+    float m_fFootMargin = 0;
+    int m_nFootLinesBelow = 0;
+    std::vector<SFootFurniture> m_vecFootFurniture;
+    float m_fPageBottom = 0;
+    // The section of the page's body that carries on the paragraph held open
+    // at the foot of the page written before; null when the page starts no
+    // such way (then that page closes as it would have).
+    const nsPDFData::CTextLine* CarriedOn(const nsPDFData::CTextPage& page) const;
+    // Ends the paragraph held open: joined, it goes on in the page being
+    // written, else the page it stands on closes as it would have.
+    void ReleaseHeldFoot(bool joined, int linesAbove);
+    // Notes where the words of foot, the paragraph that may run on, end in
+    // text, the block's text that its lines end, and the room below it.
+    void MarkFoot(const std::wstring& text, const nsPDFData::CTextLine& foot, float margin);
+    // A text box at the place of a section of the page's furniture (running
+    // head, footer, page number), holding its paragraphs as the body sets
+    // them, in the layout of the given left margin.
+    std::wstring FurnitureBox(std::wstring paragraphs, const nsPDFData::CTextLine& section, float margin) const;
 };
 
 }  // namespace nsPagesWriter

@@ -10,8 +10,8 @@
 // ragged line that ends before a word that would have overshot the widest
 // line ends no paragraph, while the rows of a listing and a form keep their
 // tabs. A paragraph that runs from the foot of one page into the next stays
-// one in Word and RTF, past the pages' running head and footer, which they
-// keep apart in boxes, and LibreOffice's print of them keeps the PDF's
+// one in Word, RTF and Pages, past the pages' running head and footer, which
+// they keep apart in boxes, and LibreOffice's print of them keeps the PDF's
 // pages. The
 // documents' paragraphs are in NAME.paragraphs.txt, written with the
 // fixtures, and the lines of the pages' furniture, where they have some, in
@@ -61,6 +61,7 @@ const Case kCases[] = {
     {"runon2-10", "docx", "", 8}, {"runon2-10", "rtf", "", 8}, {"runon2-10", "pages", "--flowing-text", 8},
     {"indented-10", "docx", "", 22}, {"indented-10", "doc", "", 22}, {"indented-10", "pages", "--flowing-text", 22},
     {"runpage-10", "docx", "", 19}, {"runpage-10", "rtf", "", 19}, {"runpage-10", "doc", "", 19},
+    {"runpage-10", "pages", "--flowing-text", 19},
 };
 // clang-format on
 
@@ -158,19 +159,49 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CJustifiedParagraphsEndToEndTest, testing::Va
                              return name + info.param.type;
                          });
 
-// LibreOffice prints the Word and RTF documents of two pages whose
-// paragraph runs across them on two pages.
+// The text of each paragraph of a flat OpenDocument text, a line break and
+// a run of blanks as a blank.
+std::vector<std::string> OfficeParagraphs(const std::string& fodt) {
+    std::vector<std::string> out;
+    for (size_t at = fodt.find("<text:p"); at != std::string::npos; at = fodt.find("<text:p", at + 1)) {
+        const size_t open = fodt.find('>', at);
+        if (open == std::string::npos) break;
+        if (fodt[open - 1] == '/') continue;
+        const size_t close = fodt.find("</text:p>", open);
+        if (close == std::string::npos) break;
+        std::string text;
+        for (size_t k = open + 1; k < close; ++k) {
+            if (fodt[k] != '<') {
+                text += fodt[k];
+                continue;
+            }
+            const size_t end = fodt.find('>', k);
+            const std::string tag = fodt.substr(k, end - k);
+            if (tag.rfind("<text:s", 0) == 0 || tag.rfind("<text:line-break", 0) == 0) text += ' ';
+            if (tag.rfind("<text:tab", 0) == 0) text += '\t';
+            k = end;
+        }
+        out.push_back(Tidy(text));
+    }
+    return out;
+}
+
+// LibreOffice prints the Word, RTF and Pages documents of two pages whose
+// paragraph runs across them on two pages, and reads the Pages document's
+// paragraphs as the PDF's, the one across its pages one.
 TEST(CRunOnPagePrintTest, KeepsThePdfsPages) {
     char pattern[] = "/tmp/folvane-runpage-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
     const struct {
         const char* type;
+        const char* options;
         const char* filter;
-    } kPrints[] = {{"docx", "MS Word 2007 XML"}, {"rtf", "Rich Text Format"}};
+    } kPrints[] = {{"docx", "", "MS Word 2007 XML"}, {"rtf", "", "Rich Text Format"},
+                   {"pages", "--flowing-text", "Apple Pages"}};
     for (const auto& print : kPrints) {
         const std::string document = dir + "/runpage-10." + print.type;
-        ASSERT_EQ(Shell(Quote(kTool) + " --type " + print.type + " --out " + Quote(dir) + " " +
+        ASSERT_EQ(Shell(Quote(kTool) + " --type " + print.type + " " + print.options + " --out " + Quote(dir) + " " +
                         Quote(kFixtures + "/runpage-10.pdf") + " >/dev/null 2>&1"),
                   0);
         const std::string folder = dir + "/print-" + print.type;
@@ -179,6 +210,11 @@ TEST(CRunOnPagePrintTest, KeepsThePdfsPages) {
         EXPECT_EQ(Shell("pdfinfo " + Quote(folder + "/runpage-10.pdf") + " 2>/dev/null", &info), 0) << print.type;
         EXPECT_NE(testsupport::Collapse(info).find("Pages: 2 "), std::string::npos) << print.type << "\n" << info;
     }
+    const std::string read = dir + "/read-pages";
+    EXPECT_EQ(testsupport::ConvertInOffice({dir + "/runpage-10.pages"}, "Apple Pages", "fodt", dir + "/work", read), 0);
+    const std::vector<std::string> found = OfficeParagraphs(ReadAll(read + "/runpage-10.fodt"));
+    for (const std::string& paragraph : ExpectedParagraphs("runpage-10"))
+        EXPECT_TRUE(std::find(found.begin(), found.end(), paragraph) != found.end()) << paragraph;
     Shell("rm -rf " + Quote(dir));
 }
 

@@ -761,3 +761,74 @@ TEST_F(CPagesWriterTest, DensePagesKeepEveryStyleInOrder) {
     EXPECT_LT(cellStyle, body);
     EXPECT_NE(xml.find("w119"), std::string::npos);
 }
+
+namespace {
+
+// Two flowing pages: the first's body ends in a paragraph of two lines whose
+// last may run on (footRunsOn), over a footer; the second's opens with a
+// running head over a paragraph of two lines that carries it on when
+// headContinues says so.
+std::vector<std::unique_ptr<CTextPage>> RunOnPages(bool footRunsOn, bool headContinues) {
+    std::vector<std::unique_ptr<CTextPage>> pages;
+    auto first = Page();
+    CTextLine* foot = Section({Line({W(L"footone", 72, 700)}), Line({W(L"foottwo", 72, 712)})});
+    foot->m_bRunsOnPage = footRunsOn;
+    first->m_lstTexts.push_back(Flow({Block({foot, Section({Line({W(L"zqfooter", 290, 740)})})})}));
+    pages.push_back(std::move(first));
+    auto second = Page();
+    CTextLine* head = Section({Line({W(L"carryone", 72, 80)}), Line({W(L"carrytwo", 72, 92)})});
+    head->m_bContinuesPage = headContinues;
+    second->m_lstTexts.push_back(Flow({Block({Section({Line({W(L"zqrunning", 280, 50)})}), head})}));
+    pages.push_back(std::move(second));
+    return pages;
+}
+
+}  // namespace
+
+TEST_F(CPagesWriterTest, ParagraphRunningOnIntoTheNextPageIsOnePastItsFurniture) {
+    SetUpTemp();
+    auto pages = RunOnPages(true, true);
+    const std::string xml = Convert({pages[0].get(), pages[1].get()}, false);
+    ASSERT_FALSE(xml.empty());
+    const size_t body = xml.rfind("<sf:text-storage sf:kind=\"body\"");
+    ASSERT_NE(body, std::string::npos);
+    const std::string text = xml.substr(body);
+    // Both pages in one section, the paragraph one across them: the room
+    // below its first page's last line (5 lines of 12 to the foot of 792)
+    // and above its next (7 lines down to 80), one line break more.
+    EXPECT_EQ(Count(text, "<sf:page-start "), 1u);
+    EXPECT_EQ(Count(text, "<sf:section "), 1u);
+    const size_t from = text.find("foottwo"), to = text.find("carryone");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string join = text.substr(from, to - from);
+    EXPECT_EQ(join.find("</sf:p>"), std::string::npos) << join;
+    EXPECT_EQ(Count(join, "<sf:lnbr/>"), 13u) << join;
+    EXPECT_EQ(text.find("<sf:sectbr"), std::string::npos);
+    // The footer and the running head stand in text boxes of their pages.
+    const size_t group1 = xml.find("<sl:page-group sl:page=\"1\">"), group2 = xml.find("<sl:page-group sl:page=\"2\">");
+    ASSERT_NE(group1, std::string::npos);
+    ASSERT_NE(group2, std::string::npos);
+    const size_t footer = xml.find(">zqfooter"), running = xml.find(">zqrunning");
+    EXPECT_TRUE(group1 < footer && footer < group2) << footer;
+    EXPECT_TRUE(group2 < running && running < body) << running;
+    EXPECT_EQ(Count(xml, "zqfooter"), 1u);
+    EXPECT_EQ(Count(xml, "zqrunning"), 1u);
+}
+
+TEST_F(CPagesWriterTest, FootThatTheNextPageDoesNotCarryOnClosesItsPageAsBefore) {
+    SetUpTemp();
+    // A foot that may run on, on a page that is the job's last or before a
+    // page that carries nothing on, writes the bytes it writes unmarked.
+    auto plain = RunOnPages(false, false);
+    const std::string expected = Convert({plain[0].get(), plain[1].get()}, false);
+    ASSERT_FALSE(expected.empty());
+    auto held = RunOnPages(true, false);
+    EXPECT_EQ(Convert({held[0].get(), held[1].get()}, false), expected);
+    const std::string expectedOne = Convert({plain[0].get()}, false);
+    EXPECT_EQ(Convert({held[0].get()}, false), expectedOne);
+    // A page that says it carries on a paragraph no foot held open starts
+    // as every page does.
+    auto unheld = RunOnPages(false, true);
+    EXPECT_EQ(Convert({unheld[0].get(), unheld[1].get()}, false), expected);
+}
