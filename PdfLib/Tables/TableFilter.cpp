@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PdfLib/Tables/CellRules.h"
 #include "PdfLib/Tables/LogicCells.h"
 #include "PdfLib/Tables/TableCellAttr.h"
 #include "PdfLib/Tables/TableFrame.h"
@@ -127,6 +128,7 @@ void TableFilter(CTextPage* page, std::vector<CGraphicsLine*>& filledRects) {
     if (grids.empty()) return;
     ShadingMap shading(page, filledRects);
     for (CGrid* grid : grids) {
+        KeepCellRules(page, grid, hori, page->m_pGetStringWidth);
         std::list<CTextBase*> texts;
         GetTableAreaText(texts, page, grid->m_layout);
         if (texts.empty()) {

@@ -135,6 +135,25 @@ void SetBoxSpan(CLineObject* s, bool horizontal, float from, float to) {
 
 }  // namespace
 
+bool IsCellRule(const CLineObject* line, const std::list<CLineObject*>& across, const CLayout& area) {
+    const CLayout& r = Rect(line);
+    const bool horizontal = line->m_tableLine.m_bHorizontal;
+    const float at = horizontal ? r.pos.y + r.siz.sy / 2 : r.pos.x + r.siz.sx / 2;
+    const float areaFrom = horizontal ? area.pos.y : area.pos.x;
+    const float areaTo = areaFrom + (horizontal ? area.siz.sy : area.siz.sx);
+    if (at < areaFrom + kNear || at > areaTo - kNear) return false;
+    const float from = Start(line, horizontal), to = from + Length(line, horizontal);
+    for (const CLineObject* other : across) {
+        const CLayout& o = Rect(other);
+        const float otherAt = horizontal ? o.pos.x + o.siz.sx / 2 : o.pos.y + o.siz.sy / 2;
+        const float otherFrom = horizontal ? o.pos.y : o.pos.x;
+        const float otherTo = otherFrom + (horizontal ? o.siz.sy : o.siz.sx);
+        if (otherAt > from - kNear && otherAt < to + kNear && at > otherFrom - kNear && at < otherTo + kNear)
+            return false;
+    }
+    return true;
+}
+
 bool SortHorilize(const CLineObject* a, const CLineObject* b) { return Rect(a).pos.y < Rect(b).pos.y; }
 bool SortVertical(const CLineObject* a, const CLineObject* b) { return Rect(a).pos.x < Rect(b).pos.x; }
 bool SortGraphHorilize(const CGraphicsLine* a, const CGraphicsLine* b) { return a->m_layout.pos.y < b->m_layout.pos.y; }
@@ -263,6 +282,11 @@ CGrid* FitTableRule(sLineObjects* area, std::vector<CGraphicsLine*>& graphics, c
     std::list<CLineObject*> horis, verts;
     horis.swap(area->m_lstHoriLines);
     verts.swap(area->m_lstVertLines);
+    // A rule that meets no line across it is drawn inside a cell (the blank
+    // to sign on of a form): the cell's content, not a rule of the grid.
+    const std::list<CLineObject*> allHoris = horis, allVerts = verts;
+    horis.remove_if([&](const CLineObject* h) { return IsCellRule(h, allVerts, a); });
+    verts.remove_if([&](const CLineObject* v) { return IsCellRule(v, allHoris, a); });
     if (horis.empty() || verts.empty() || horis.size() + verts.size() < 3 || a.siz.sx < 20 || a.siz.sy < 20)
         return nullptr;
     auto* grid = new CGrid();

@@ -37,6 +37,11 @@ void MergeFlowLines(std::list<nsPDFData::CLineObject*>& group, bool horizontal);
 void DivideLinesArea(std::list<nsPDFData::CGrid*>& grids, std::list<nsPDFData::CLineObject*>& hori,
                      std::list<nsPDFData::CLineObject*>& vert, std::vector<nsPDFData::CGraphicsLine*>& graphics,
                      const std::list<nsPDFData::CImage*>& images);
+// Whether a ruling line of an area stands inside one of its cells: away
+// from the area's sides, it meets none of the lines across it (`across`:
+// the area's vertical lines for a horizontal one, and the other way round).
+bool IsCellRule(const nsPDFData::CLineObject* line, const std::list<nsPDFData::CLineObject*>& across,
+                const nsPDFData::CLayout& area);
 // A grid for one connected area, or null. Empties the area's line lists.
 // Caller owns the result.
 nsPDFData::CGrid* FitTableRule(nsPDFData::sLineObjects* area, std::vector<nsPDFData::CGraphicsLine*>& graphics,

@@ -337,9 +337,16 @@ TEST(TableFilterTest, RotatesAUserGridOntoThePage) {
 
 namespace {
 
+// The page's own words: a rule drawn in a cell comes back as an underlined
+// blank of no-break spaces, which is no word of the page's text.
 size_t CountWords(const nsPDFData::CTextBase* node) {
     if (!node) return 0;
-    if (node->m_type == nsPDFData::CTextBase::emWord) return 1;
+    if (node->m_type == nsPDFData::CTextBase::emWord) {
+        auto* word = static_cast<const CTextWord*>(node);
+        const bool blank = !word->m_text.empty() && word->m_text.find_first_not_of(L'\u00A0') == std::wstring::npos;
+        if (blank) EXPECT_TRUE(word->m_font.m_bUnderline);
+        return blank ? 0 : 1;
+    }
     auto* line = static_cast<const CTextLine*>(node);
     size_t n = 0;
     for (auto* w : line->m_lstTextWords) n += CountWords(w);
@@ -471,3 +478,75 @@ TEST(TableFilterTest, NoWordIsLostInUserGridsOnJumbledPages) {
     }
     EXPECT_GT(tablesMade, 100u);
 }
+
+// The words of the cell's content, in order, each with the line it is on.
+static std::vector<const CTextWord*> CellWords(const nsPDFData::CTextBase* node) {
+    std::vector<const CTextWord*> out;
+    if (!node) return out;
+    if (node->m_type == CTextBase::emWord) {
+        out.push_back(static_cast<const CTextWord*>(node));
+        return out;
+    }
+    auto* line = static_cast<const CTextLine*>(node);
+    for (const CTextBase* w : line->m_lstTextWords)
+        for (const CTextWord* x : CellWords(w)) out.push_back(x);
+    for (const CTextBase* c : line->m_lstChildren)
+        for (const CTextWord* x : CellWords(c)) out.push_back(x);
+    return out;
+}
+
+// A form's blank to sign on, drawn as a thin bar (filled, as Word draws it,
+// or stroked) after its label inside a cell, meets no rule of the grid: it
+// splits no row and leaves no empty graphic behind, and the cell carries it
+// as an underlined blank of its length after the label.
+TEST(TableFilterTest, BarToSignOnStaysInItsCellAsAnUnderlinedBlank) {
+    for (bool filledBar : {true, false}) {
+        Page page;
+        AddRuledGrid(page, {100, 200, 400}, {100, 130, 220});
+        AddText(page, L"Name", 110, 100, 130, 1);
+        AddText(page, L"Notes", 110, 180, 200, 2);
+        page.m_lstTexts.push_back(Flow({Word(L"Sign:", 250, 185, 40, 10, 3)}));
+        const CColor blue(0, 0, 200, 255);
+        if (filledBar)
+            page.m_vecGraphics.push_back(FilledRect(291, 195.5f, 63, 1, blue, 9));
+        else
+            page.m_vecGraphics.push_back(Path({Segment(291, 196, 354, 196, 1, blue)}, 9));
+        std::vector<CGraphicsLine*> filled;
+        TableFilter(&page, filled);
+        CLogicTable* table = OnlyTable(page);
+        ASSERT_NE(table, nullptr) << filledBar;
+        EXPECT_EQ(table->m_vecRowPos.size(), 3u) << filledBar;
+        CLogicUnitCell* cell = CellAt(table, 2, 2);
+        ASSERT_NE(cell, nullptr);
+        std::vector<const CTextWord*> words = CellWords(cell->m_pContent);
+        ASSERT_EQ(words.size(), 2u) << filledBar;
+        EXPECT_EQ(words[0]->m_text, L"Sign:");
+        const CTextWord* blank = words[1];
+        EXPECT_FALSE(blank->m_text.empty());
+        EXPECT_EQ(blank->m_text.find_first_not_of(L'\u00A0'), std::wstring::npos);
+        EXPECT_TRUE(blank->m_font.m_bUnderline);
+        EXPECT_EQ(blank->m_font.m_underlineColor.b, 200);
+        EXPECT_NEAR(blank->m_layout.pos.x, 291, 0.5);
+        EXPECT_NEAR(blank->m_layout.siz.sx, 63, 1.5);
+        EXPECT_NEAR(blank->m_layout.pos.y, 185, 0.01);
+        ClearGraphicsLinesForTable(page.m_vecGraphics);
+        for (const CGraphicsLine* g : page.m_vecGraphics) EXPECT_GT(g->m_layout.siz.sy, 2) << filledBar;
+    }
+}
+
+// A bar that runs from one rule of the grid to the next is a rule of the
+// grid, however thin: it parts the rows.
+TEST(TableFilterTest, BarBetweenTwoRulesIsARowRule) {
+    Page page;
+    AddRuledGrid(page, {100, 200, 400}, {100, 130, 220});
+    page.m_vecGraphics.push_back(FilledRect(100, 175, 300, 1, CColor(0, 0, 0, 255), 9));
+    AddText(page, L"Name", 110, 100, 130, 1);
+    AddText(page, L"Top", 110, 130, 175, 2);
+    AddText(page, L"Foot", 110, 176, 220, 3);
+    std::vector<CGraphicsLine*> filled;
+    TableFilter(&page, filled);
+    CLogicTable* table = OnlyTable(page);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->m_vecRowPos.size(), 4u);
+}
+
