@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "PdfLib/Filters/LineFit.h"
 #include "PdfLib/Tables/TableGeometry.h"
 #include "PdfLib/Tables/TableLines.h"
 
@@ -94,6 +96,72 @@ bool FindBounds(const std::list<CLineObject*>& lines, const CLineObject* self, f
         }
     }
     return before && after;
+}
+
+// The columns (between the drawn vertical lines at colPos) that a flow's
+// blocks reach into, as a range of column numbers.
+std::pair<size_t, size_t> ColumnsOf(const CTextLine* flow, const std::vector<float>& colPos) {
+    size_t first = colPos.size(), last = 0;
+    for (const CTextBase* block : flow->m_lstChildren) {
+        const CLayout& b = block->m_layout;
+        for (size_t k = 0; k + 1 < colPos.size(); ++k)
+            if (b.pos.x < colPos[k + 1] && Right(b) > colPos[k]) {
+                first = std::min(first, k);
+                last = std::max(last, k);
+            }
+    }
+    return {first, last};
+}
+
+// Text under text of another column is no row of its own: a form's label
+// column beside a tall cell of lines sets the label and the lines at other
+// heights in one row, and a row line between them would cut both cells.
+// Only text that stands in a column of the text above starts a row.
+bool ShareColumn(const CTextLine* upper, const CTextLine* lower, const std::vector<float>& colPos) {
+    const auto a = ColumnsOf(upper, colPos), b = ColumnsOf(lower, colPos);
+    if (a.first > a.second || b.first > b.second) return true;
+    return a.first <= b.second && b.first <= a.second;
+}
+
+const CTextLine* LineAt(const CTextLine* block, bool last) {
+    const CTextLine* found = nullptr;
+    for (const CTextBase* node : block->m_lstChildren) {
+        auto* line = dynamic_cast<const CTextLine*>(node);
+        if (!line || line->m_lstTextWords.empty()) continue;
+        if (!found || (last ? line->m_layout.pos.y > found->m_layout.pos.y : line->m_layout.pos.y < found->m_layout.pos.y))
+            found = line;
+    }
+    return found;
+}
+
+// The lines of a paragraph that wraps in a tall cell are that cell's lines,
+// not rows: the lower flow runs on from the upper when it follows at a
+// paragraph's leading (less than a line's height apart) and every block of
+// it carries on a block of the upper in its column whose line its first
+// word would not have fitted after, before the column's rule.
+bool RunsOnInItsColumns(const CTextLine* upper, const CTextLine* lower, const std::vector<float>& colPos) {
+    if (lower->m_layout.pos.y - Bottom(upper->m_layout) >= lower->m_layout.siz.sy || lower->m_lstChildren.empty())
+        return false;
+    for (const CTextBase* node : lower->m_lstChildren) {
+        auto* block = dynamic_cast<const CTextLine*>(node);
+        const CTextLine* first = block ? LineAt(block, false) : nullptr;
+        if (!first) return false;
+        const CTextBase* lead = first->m_lstTextWords.front();
+        const float x = lead->m_layout.pos.x;
+        auto col = std::upper_bound(colPos.begin(), colPos.end(), x);
+        if (col == colPos.begin() || col == colPos.end()) return false;
+        const float left = *std::prev(col), right = *col;
+        const CTextLine* above = nullptr;
+        for (const CTextBase* u : upper->m_lstChildren) {
+            auto* ub = dynamic_cast<const CTextLine*>(u);
+            if (ub && ub->m_layout.pos.x < right && Right(ub->m_layout) > left) above = LineAt(ub, true);
+        }
+        if (!above) return false;
+        const float size = lead->m_layout.siz.sy;
+        const float blank = size * 0.25f;  // a blank's common width, a quarter em
+        if (nsLineFit::NextWordFits(Right(above->m_layout), blank, lead->m_layout.siz.sx, right, 0)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -348,7 +416,9 @@ CLogicTable* DivideBaseCells(std::list<CTextBase*>& texts, CGrid* grid, std::vec
                 float hi = std::max(Bottom(upper), lower.pos.y);
                 bool near =
                     std::any_of(rowPos.begin(), rowPos.end(), [&](float v) { return lo - 3 < v && v < hi + 3; });
-                if (near) continue;
+                if (near || !ShareColumn(AsLine(*it), AsLine(*std::next(it)), colPos) ||
+                    RunsOnInItsColumns(AsLine(*it), AsLine(*std::next(it)), colPos))
+                    continue;
                 float middle = lo + (hi - lo) * 0.5f;
                 added.push_back(middle);
                 grid->m_lstHoriLines.push_back(CreateFakeLineObject(g.pos.x, middle, g.siz.sx, 1));

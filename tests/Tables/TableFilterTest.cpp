@@ -550,3 +550,39 @@ TEST(TableFilterTest, BarBetweenTwoRulesIsARowRule) {
     EXPECT_EQ(table->m_vecRowPos.size(), 4u);
 }
 
+// Rows found from the gaps of a table that rules only a few: a form's tall
+// row keeps its label (one column) and its lines (another) together, and
+// the lines of a paragraph that wraps in its cell stay that cell's lines;
+// text under text of its own column that is no run-on starts a row.
+TEST(TableFilterTest, TallFormRowKeepsItsLabelAndWrappedLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<float>> lines;  // x, top, width of each word
+        size_t rowPositions;
+    };
+    const std::vector<Case> cases = {
+        // Label in the label column, lines lower down in the content column.
+        {"label beside lines", {{110, 150, 40}, {210, 240, 60}}, 3},
+        // Three lines that fill the content column to its rule, at a
+        // paragraph's leading: one cell.
+        {"wrapped paragraph", {{110, 140, 40, 210, 140, 185}, {210, 152, 183}, {210, 164, 90}}, 3},
+        // Short lines in one column, far enough apart: rows of their own.
+        {"short entries", {{110, 140, 40, 210, 140, 40}, {110, 180, 40, 210, 180, 40}}, 4},
+    };
+    for (const Case& c : cases) {
+        Page page;
+        AddRuledGrid(page, {100, 200, 400}, {100, 130, 300});
+        AddText(page, L"Head", 110, 100, 130, 1);
+        int seq = 2;
+        // One object per word, as a printer driver places the words of a
+        // justified line.
+        for (const std::vector<float>& f : c.lines)
+            for (size_t i = 0; i + 2 < f.size(); i += 3)
+                page.m_lstTexts.push_back(Flow({Word(L"text", f[i], f[i + 1], f[i + 2], 10, seq++)}));
+        std::vector<CGraphicsLine*> filled;
+        TableFilter(&page, filled);
+        CLogicTable* table = OnlyTable(page);
+        ASSERT_NE(table, nullptr) << c.name;
+        EXPECT_EQ(table->m_vecRowPos.size(), c.rowPositions) << c.name;
+    }
+}
