@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/RuleBlank.h"
 
 using namespace nsPDFData;
 
@@ -48,6 +49,9 @@ void CWordWriter::AppendRunProperties(std::wstring& out, const CTextWord& word, 
     if (word.m_font.m_bBold) out += L"\" b=\"1";
     if (word.m_font.m_bItalic) out += L"\" i=\"1";
     if (word.m_font.m_bSmallCaps) out += L"\" cap=\"small";
+    // A slide run carries no underline, but a blank that stands for a rule
+    // drawn in a cell is nothing but its underline.
+    if (IsRuleBlank(word)) out += L"\" u=\"sng";
     if (script) out += word.m_script == 1 ? L"\" baseline=\"30000" : L"\" baseline=\"-25000";
     out += L"\" dirty=\"0\" smtClean=\"0\">";
     AppendOutline(out, word.m_font);

@@ -9,6 +9,7 @@
 #include "Common/FixedPitch.h"
 #include "Common/Initials.h"
 #include "Common/JobStop.h"
+#include "Common/RuleBlank.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/ColumnRunOn.h"
 #include "PdfLib/Filters/LineFit.h"
@@ -134,6 +135,8 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
             prev = q;
             continue;
         }
+        // A blank to sign on ends its entry of a form, however far it runs.
+        if (const CTextWord* tail = LastWord(prev); tail != nullptr && IsRuleBlank(*tail)) break;
         if (!SameFace(FirstWord(q), LastWord(prev))) break;
         if (std::fabs(ratio0 - Ratio(Height(q), getLineHeight(*q, measure))) > 0.3) break;
         CTextWord* lead = FirstWord(q);

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "Common/RuleBlank.h"
 #include "PdfLib/Tables/TableGeometry.h"
 #include "PdfLib/Tables/TableLines.h"
 
@@ -28,9 +29,6 @@ constexpr float kOverlap = 3.5f;
 // The widest gap between a label and its rule, in the label's line heights:
 // a form sets the blank right after the colon, a tab's width at most.
 constexpr float kLabelGapLines = 2.0f;
-// A blank is a run of no-break spaces: ordinary blanks at a line's end are
-// neither underlined nor kept by every reader.
-constexpr wchar_t kNoBreakSpace = 0x00A0;
 
 const CLayout& RuleRect(const CLineObject* line) { return line->m_tableLine.m_layout; }
 
@@ -126,12 +124,12 @@ CTextWord* BlankFor(const CLineObject* rule, const CTextWord& like, float top, f
     word->m_baseline = like.m_baseline;
     float blank = 0, blankHeight = 0;
     const float size = like.m_font.m_size > 0 ? like.m_font.m_size : height;
-    if (!measure || !measure(std::wstring(1, kNoBreakSpace), like.m_font.m_faceName, size, like.m_font.m_bBold,
+    if (!measure || !measure(std::wstring(1, kRuleBlankChar), like.m_font.m_faceName, size, like.m_font.m_bBold,
                              like.m_font.m_bItalic, blank, blankHeight) ||
         !(blank > 0))
         blank = size / 4;  // a quarter em, the common width of a blank
     const int count = std::max(1, static_cast<int>(std::lround(r.siz.sx / blank)));
-    word->m_text.assign(static_cast<size_t>(count), kNoBreakSpace);
+    word->m_text.assign(static_cast<size_t>(count), kRuleBlankChar);
     word->m_vecCharSizes.assign(static_cast<size_t>(count), nsPDFData::CSize{r.siz.sx / count, height});
     word->m_layout.pos = {r.pos.x, top};
     word->m_layout.siz = {r.siz.sx, height};
