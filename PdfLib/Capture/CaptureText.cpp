@@ -743,6 +743,12 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             stackUcs = item.ucs;
         }
 
+        // A glyph that shows ink and has no text is counted: the reader is
+        // told that the text lacks it.
+        if (item.ucs == 0xFFFD && (m_glyphHasInk || !span->font->ft_face))
+            ++m_page->untexted_glyphs;
+        else if (item.ucs > 0x20)
+            ++m_page->texted_glyphs;
         int last = 0x20;
         if (n == 1) {
             last = item.ucs == 0xFFFD ? 0x20 : item.ucs;

@@ -1,0 +1,75 @@
+// tests/fixtures/glyphs through the command-line converter to plain text and
+// Word: glyphs whose ToUnicode gives no text read by their names and their
+// font programs, a ToUnicode compressed without its filter named is read,
+// and a glyph with no text anywhere is told of on standard error, once.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/Support/TestSupport.h"
+
+using testsupport::Collapse;
+using testsupport::Quote;
+using testsupport::Shell;
+
+namespace {
+
+const std::string kTool = FOLVANE_CONVERT_TOOL;
+const std::string kFixtures = FOLVANE_GLYPH_FIXTURES;
+
+// Each tagged line's words, as the fixture script draws them.
+const char* const kLines[] = {"G1 optional find", "G2 caf\u00e9", "G3 cmap text", "G4 ink here", "G5 hidden map"};
+
+// The text of a document's main part: the w:t elements' text, paragraphs
+// apart.
+std::string DocxText(const std::string& docx) {
+    std::string xml;
+    Shell("unzip -p " + Quote(docx) + " word/document.xml", &xml);
+    std::string text;
+    const std::regex piece("<w:t(?: [^>]*)?>([^<]*)</w:t>|</w:p>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), piece); it != std::sregex_iterator(); ++it)
+        text += (*it)[1].matched ? (*it)[1].str() : std::string(" ");
+    return Collapse(text);
+}
+
+class CGlyphTextEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/folvane-glyphtext-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        s_dir = pattern;
+        for (const char* type : {"txt", "docx"})
+            ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
+                                Quote(kFixtures + "/glyphtext.pdf") + " 2>" + Quote(s_dir + "/" + type + ".err") +
+                                " >/dev/null"),
+                      0)
+                << type;
+    }
+    static void TearDownTestSuite() { Shell("rm -rf " + Quote(s_dir)); }
+    static std::string s_dir;
+};
+
+std::string CGlyphTextEndToEndTest::s_dir;
+
+TEST_F(CGlyphTextEndToEndTest, GlyphsWithoutToUnicodeTextReadByNameAndProgram) {
+    const std::string txt = Collapse(testsupport::ReadAll(s_dir + "/glyphtext.txt"));
+    const std::string docx = DocxText(s_dir + "/glyphtext.docx");
+    for (const char* line : kLines) {
+        EXPECT_NE(txt.find(line), std::string::npos) << line << " in: " << txt;
+        EXPECT_NE(docx.find(line), std::string::npos) << line << " in: " << docx;
+    }
+}
+
+TEST_F(CGlyphTextEndToEndTest, GlyphsWithNoTextAreToldOnceForTheFile) {
+    for (const char* type : {"txt", "docx"}) {
+        const std::string err = testsupport::ReadAll(s_dir + "/" + type + ".err");
+        const std::regex told("no text for 1 glyph \\(");
+        EXPECT_EQ(std::distance(std::sregex_iterator(err.begin(), err.end(), told), std::sregex_iterator()), 1)
+            << type << ": " << err;
+    }
+}
+
+}  // namespace
