@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -21,7 +22,10 @@ const std::string kTool = FOLVANE_CONVERT_TOOL;
 const std::string kFixtures = FOLVANE_GLYPH_FIXTURES;
 
 // Each tagged line's words, as the fixture script draws them.
-const char* const kLines[] = {"G1 optional find", "G2 caf\u00e9", "G3 cmap text", "G4 ink here", "G5 hidden map"};
+const char* const kLines[] = {
+    "G1 optional find", "G2 caf\u00e9", "G3 cmap text", "G4 ink here", "G5 hidden map",
+    "G6 encore une fois un essai de dessin sur des serifs, cette collection offre une lisibilite claire et une "
+    "lecture agreable"};
 
 // The text of a document's main part: the w:t elements' text, paragraphs
 // apart.
@@ -61,6 +65,18 @@ TEST_F(CGlyphTextEndToEndTest, GlyphsWithoutToUnicodeTextReadByNameAndProgram) {
         EXPECT_NE(txt.find(line), std::string::npos) << line << " in: " << txt;
         EXPECT_NE(docx.find(line), std::string::npos) << line << " in: " << docx;
     }
+}
+
+// The Type 1 subset whose program advances every glyph one em is no
+// monospaced face: its words are set in the serif its widths are nearest.
+TEST_F(CGlyphTextEndToEndTest, OneEmProgramAdvancesAreNoMonospace) {
+    std::string xml;
+    Shell("unzip -p " + Quote(s_dir + "/glyphtext.docx") + " word/document.xml", &xml);
+    EXPECT_EQ(xml.find("Courier New"), std::string::npos);
+    const std::regex run("<w:r>(?:(?!</w:r>)[\\s\\S])*w:ascii=\"([^\"]*)\"(?:(?!</w:r>)[\\s\\S])*<w:t(?: [^>]*)?>essai</w:t>");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(xml, found, run));
+    EXPECT_EQ(found[1].str(), "Times New Roman");
 }
 
 TEST_F(CGlyphTextEndToEndTest, GlyphsWithNoTextAreToldOnceForTheFile) {
