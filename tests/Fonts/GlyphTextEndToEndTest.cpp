@@ -82,7 +82,7 @@ TEST_F(CGlyphTextEndToEndTest, OneEmProgramAdvancesAreNoMonospace) {
 TEST_F(CGlyphTextEndToEndTest, GlyphsWithNoTextAreToldOnceForTheFile) {
     for (const char* type : {"txt", "docx"}) {
         const std::string err = testsupport::ReadAll(s_dir + "/" + type + ".err");
-        const std::regex told("no text for 1 glyph \\(");
+        const std::regex told("no text for 4 glyphs \\(.*; pages without any text: 2\n");
         EXPECT_EQ(std::distance(std::sregex_iterator(err.begin(), err.end(), told), std::sregex_iterator()), 1)
             << type << ": " << err;
     }
