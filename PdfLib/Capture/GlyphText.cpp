@@ -8,6 +8,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 namespace nsCapture {
 
@@ -104,6 +105,108 @@ std::unordered_map<unsigned, int> CharactersByGlyph(fz_context* ctx, FT_Face fac
     }
     fz_unlock(ctx, FZ_LOCK_FREETYPE);
     return byGlyph;
+}
+
+// Big-endian reads within a table; 0 past its end.
+unsigned Read16(const std::vector<unsigned char>& t, size_t at)
+{
+    return at + 2 <= t.size() ? (t[at] << 8) | t[at + 1] : 0;
+}
+
+unsigned long Read32(const std::vector<unsigned char>& t, size_t at)
+{
+    return at + 4 <= t.size() ? (static_cast<unsigned long>(Read16(t, at)) << 16) | Read16(t, at + 2) : 0;
+}
+
+// The glyphs a coverage table lists, by coverage index.
+std::vector<unsigned> CoveredGlyphs(const std::vector<unsigned char>& t, size_t at)
+{
+    std::vector<unsigned> glyphs;
+    const unsigned format = Read16(t, at);
+    const unsigned count = Read16(t, at + 2);
+    if (format == 1) {
+        for (unsigned i = 0; i < count && at + 6 + 2 * i <= t.size(); ++i)
+            glyphs.push_back(Read16(t, at + 4 + 2 * i));
+    } else if (format == 2) {
+        for (unsigned i = 0; i < count && at + 10 + 6 * i <= t.size(); ++i) {
+            const unsigned first = Read16(t, at + 4 + 6 * i), last = Read16(t, at + 6 + 6 * i);
+            const unsigned index = Read16(t, at + 8 + 6 * i);
+            for (unsigned g = first; g <= last; ++g) {
+                const size_t pos = index + (g - first);
+                if (pos > 0xFFFF)
+                    break;
+                if (glyphs.size() <= pos)
+                    glyphs.resize(pos + 1);
+                glyphs[pos] = g;
+            }
+        }
+    }
+    return glyphs;
+}
+
+// One ligature substitution subtable: each ligature glyph with the glyphs
+// it stands for, first found kept.
+void ReadLigatures(const std::vector<unsigned char>& t, size_t at,
+                   std::unordered_map<unsigned, std::vector<unsigned>>& ligatures)
+{
+    if (Read16(t, at) != 1)
+        return;
+    const std::vector<unsigned> first = CoveredGlyphs(t, at + Read16(t, at + 2));
+    const unsigned sets = Read16(t, at + 4);
+    for (unsigned s = 0; s < sets && s < first.size(); ++s) {
+        const size_t set = at + Read16(t, at + 6 + 2 * s);
+        const unsigned count = Read16(t, set);
+        for (unsigned l = 0; l < count; ++l) {
+            const size_t lig = set + Read16(t, set + 2 + 2 * l);
+            const unsigned glyph = Read16(t, lig);
+            const unsigned components = Read16(t, lig + 2);
+            if (components < 2 || components > PDF_MRANGE_CAP || lig + 4 + 2 * (components - 1) > t.size())
+                continue;
+            std::vector<unsigned> parts{first[s]};
+            for (unsigned c = 1; c < components; ++c)
+                parts.push_back(Read16(t, lig + 4 + 2 * (c - 1)));
+            ligatures.emplace(glyph, parts);
+        }
+    }
+}
+
+// The ligatures of the program's shaping table (GSUB lookups of type 4,
+// also behind extension lookups): ligature glyph to component glyphs.
+std::unordered_map<unsigned, std::vector<unsigned>> LigatureComponents(fz_context* ctx, FT_Face face)
+{
+    std::unordered_map<unsigned, std::vector<unsigned>> ligatures;
+    if (!face || !FT_IS_SFNT(face))
+        return ligatures;
+    const FT_ULong tag = FT_MAKE_TAG('G', 'S', 'U', 'B');
+    FT_ULong length = 0;
+    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    const bool has = FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 10;
+    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    // A shaping table is a few hundred kilobytes at most.
+    constexpr FT_ULong kMaxTable = 16u << 20;
+    if (!has || length > kMaxTable)
+        return ligatures;
+    std::vector<unsigned char> t(length);
+    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    const bool read = FT_Load_Sfnt_Table(face, tag, 0, t.data(), &length) == 0;
+    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    if (!read)
+        return ligatures;
+    const size_t list = Read16(t, 8);
+    const unsigned lookups = Read16(t, list);
+    for (unsigned i = 0; i < lookups; ++i) {
+        const size_t lookup = list + Read16(t, list + 2 + 2 * i);
+        const unsigned type = Read16(t, lookup);
+        const unsigned subtables = Read16(t, lookup + 4);
+        for (unsigned k = 0; k < subtables; ++k) {
+            const size_t sub = lookup + Read16(t, lookup + 6 + 2 * k);
+            if (type == 4)
+                ReadLigatures(t, sub, ligatures);
+            else if (type == 7 && Read16(t, sub) == 1 && Read16(t, sub + 2) == 4)
+                ReadLigatures(t, sub + Read32(t, sub + 4), ligatures);
+        }
+    }
+    return ligatures;
 }
 
 struct CAddedText {
@@ -212,6 +315,8 @@ int FillMissingGlyphText(fz_context* ctx, pdf_font_desc* desc, const char* const
     std::vector<CAddedText> added;
     std::unordered_map<unsigned, int> byGlyph;
     bool byGlyphRead = false;
+    std::unordered_map<unsigned, std::vector<unsigned>> ligatures;
+    bool ligaturesRead = false;
     for (unsigned cid = 0; cid < cids; ++cid) {
         int found[PDF_MRANGE_CAP * 4];
         const int len = desc->to_unicode ? pdf_lookup_cmap_full(desc->to_unicode, cid, found) : 0;
@@ -251,6 +356,23 @@ int FillMissingGlyphText(fz_context* ctx, pdf_font_desc* desc, const char* const
                 const auto it = byGlyph.find(static_cast<unsigned>(gid));
                 if (it != byGlyph.end())
                     text.push_back(it->second);
+            }
+            if (text.empty()) {
+                if (!ligaturesRead) {
+                    ligatures = LigatureComponents(ctx, face);
+                    ligaturesRead = true;
+                }
+                const auto lig = ligatures.find(static_cast<unsigned>(gid));
+                if (lig != ligatures.end()) {
+                    for (unsigned part : lig->second) {
+                        const auto c = byGlyph.find(part);
+                        if (c == byGlyph.end()) {
+                            text.clear();
+                            break;
+                        }
+                        text.push_back(c->second);
+                    }
+                }
             }
             if (text.empty())
                 text = KnownLigatureText(baseFontName, static_cast<unsigned>(gid));

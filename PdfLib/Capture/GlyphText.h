@@ -2,7 +2,9 @@
 // first word on what a glyph reads as; where it gives nothing (no entry, an
 // empty string, U+FFFD), the glyph's name by the Adobe Glyph List rules
 // tells, then the embedded font program's own cmap read backwards (glyph to
-// character), then what is known of a common face's ligature glyphs. The
+// character), then the program's shaping table where a glyph is a ligature
+// of glyphs that have text, then what is known of a common face's ligature
+// glyphs. The
 // font table repairs each font's maps with this once, when it loads the
 // font, so every glyph the interpreter shows already carries its text.
 #pragma once

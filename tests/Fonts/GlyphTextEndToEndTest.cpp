@@ -1,6 +1,6 @@
 // tests/fixtures/glyphs through the command-line converter to plain text and
 // Word: glyphs whose ToUnicode gives no text read by their names and their
-// font programs, a ToUnicode compressed without its filter named is read,
+// font programs (cmap and shaping table), a ToUnicode compressed without its filter named is read,
 // and a glyph with no text anywhere is told of on standard error, once.
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ const std::string kFixtures = FOLVANE_GLYPH_FIXTURES;
 const char* const kLines[] = {
     "G1 optional find", "G2 caf\u00e9", "G3 cmap text", "G4 ink here", "G5 hidden map",
     "G6 encore une fois un essai de dessin sur des serifs, cette collection offre une lisibilite claire et une "
-    "lecture agreable"};
+    "lecture agreable",
+    "G7 find"};
 
 // The text of a document's main part: the w:t elements' text, paragraphs
 // apart.
