@@ -118,8 +118,13 @@ unsigned long Read32(const std::vector<unsigned char>& t, size_t at)
     return at + 4 <= t.size() ? (static_cast<unsigned long>(Read16(t, at)) << 16) | Read16(t, at + 2) : 0;
 }
 
+// The steps a shaping table's reading may take: a table whose offsets
+// point back at itself would otherwise be read over and over, and an
+// ordinary font's ligatures take a few thousand.
+constexpr long kShapingSteps = 1L << 20;
+
 // The glyphs a coverage table lists, by coverage index.
-std::vector<unsigned> CoveredGlyphs(const std::vector<unsigned char>& t, size_t at)
+std::vector<unsigned> CoveredGlyphs(const std::vector<unsigned char>& t, size_t at, long& steps)
 {
     std::vector<unsigned> glyphs;
     const unsigned format = Read16(t, at);
@@ -131,7 +136,7 @@ std::vector<unsigned> CoveredGlyphs(const std::vector<unsigned char>& t, size_t 
         for (unsigned i = 0; i < count && at + 10 + 6 * i <= t.size(); ++i) {
             const unsigned first = Read16(t, at + 4 + 6 * i), last = Read16(t, at + 6 + 6 * i);
             const unsigned index = Read16(t, at + 8 + 6 * i);
-            for (unsigned g = first; g <= last; ++g) {
+            for (unsigned g = first; g <= last && --steps > 0; ++g) {
                 const size_t pos = index + (g - first);
                 if (pos > 0xFFFF)
                     break;
@@ -147,16 +152,16 @@ std::vector<unsigned> CoveredGlyphs(const std::vector<unsigned char>& t, size_t 
 // One ligature substitution subtable: each ligature glyph with the glyphs
 // it stands for, first found kept.
 void ReadLigatures(const std::vector<unsigned char>& t, size_t at,
-                   std::unordered_map<unsigned, std::vector<unsigned>>& ligatures)
+                   std::unordered_map<unsigned, std::vector<unsigned>>& ligatures, long& steps)
 {
     if (Read16(t, at) != 1)
         return;
-    const std::vector<unsigned> first = CoveredGlyphs(t, at + Read16(t, at + 2));
+    const std::vector<unsigned> first = CoveredGlyphs(t, at + Read16(t, at + 2), steps);
     const unsigned sets = Read16(t, at + 4);
-    for (unsigned s = 0; s < sets && s < first.size(); ++s) {
+    for (unsigned s = 0; s < sets && s < first.size() && steps > 0; ++s) {
         const size_t set = at + Read16(t, at + 6 + 2 * s);
         const unsigned count = Read16(t, set);
-        for (unsigned l = 0; l < count; ++l) {
+        for (unsigned l = 0; l < count && --steps > 0; ++l) {
             const size_t lig = set + Read16(t, set + 2 + 2 * l);
             const unsigned glyph = Read16(t, lig);
             const unsigned components = Read16(t, lig + 2);
@@ -192,18 +197,19 @@ std::unordered_map<unsigned, std::vector<unsigned>> LigatureComponents(fz_contex
     fz_unlock(ctx, FZ_LOCK_FREETYPE);
     if (!read)
         return ligatures;
+    long steps = kShapingSteps;
     const size_t list = Read16(t, 8);
     const unsigned lookups = Read16(t, list);
-    for (unsigned i = 0; i < lookups; ++i) {
+    for (unsigned i = 0; i < lookups && steps > 0; ++i) {
         const size_t lookup = list + Read16(t, list + 2 + 2 * i);
         const unsigned type = Read16(t, lookup);
         const unsigned subtables = Read16(t, lookup + 4);
-        for (unsigned k = 0; k < subtables; ++k) {
+        for (unsigned k = 0; k < subtables && --steps > 0; ++k) {
             const size_t sub = lookup + Read16(t, lookup + 6 + 2 * k);
             if (type == 4)
-                ReadLigatures(t, sub, ligatures);
+                ReadLigatures(t, sub, ligatures, steps);
             else if (type == 7 && Read16(t, sub) == 1 && Read16(t, sub + 2) == 4)
-                ReadLigatures(t, sub + Read32(t, sub + 4), ligatures);
+                ReadLigatures(t, sub + Read32(t, sub + 4), ligatures, steps);
         }
     }
     return ligatures;
