@@ -1,7 +1,9 @@
 #include "PdfLib/Capture/GlyphText.h"
 
 #include "Common/CommonFunction.h"
+#include "Common/SymbolFonts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -257,6 +259,15 @@ int ChainAdditions(fz_context* ctx, pdf_font_desc* desc, const CAddedText* added
     return 0;
 }
 
+void AddText(std::vector<CAddedText>& added, unsigned cid, const std::vector<int>& text)
+{
+    CAddedText entry{cid, 0, {0}};
+    for (int c : text)
+        if (entry.len < PDF_MRANGE_CAP)
+            entry.text[entry.len++] = c;
+    added.push_back(entry);
+}
+
 int GlyphOf(fz_context* ctx, pdf_font_desc* desc, unsigned cid, bool simple)
 {
     if (simple)
@@ -323,11 +334,26 @@ int FillMissingGlyphText(fz_context* ctx, pdf_font_desc* desc, const char* const
     bool byGlyphRead = false;
     std::unordered_map<unsigned, std::vector<unsigned>> ligatures;
     bool ligaturesRead = false;
+    // A symbol font's private-use codes are its own characters, which the
+    // symbol mapping reads; any other font's say only that the producer had
+    // no character for the glyph.
+    const bool symbol = nsSymbolFonts::SymbolFontOf(baseFontName) != nsSymbolFonts::ESymbolFont::None;
     for (unsigned cid = 0; cid < cids; ++cid) {
         int found[PDF_MRANGE_CAP * 4];
         const int len = desc->to_unicode ? pdf_lookup_cmap_full(desc->to_unicode, cid, found) : 0;
-        if (Usable(found, len))
+        if (Usable(found, len)) {
+            // A ligature the producer wrote as a private-use character
+            // (OpenOffice.org's c_t) reads as its name's letters.
+            if (symbol || !simple || !names[cid] || len != 1 || !nsSymbolFonts::IsPrivateUse(found[0]))
+                continue;
+            std::vector<int> named = TextOfGlyphName(names[cid]);
+            const bool plain = !named.empty() && std::none_of(named.begin(), named.end(), [](int c) {
+                return nsSymbolFonts::IsPrivateUse(static_cast<uint32_t>(c));
+            });
+            if (plain)
+                AddText(added, cid, named);
             continue;
+        }
         // Without a ToUnicode entry the interpreter takes the code table's
         // value, which holds one character of 16 bits: a name that reads as
         // more, or as another character, has its text added.
@@ -383,13 +409,8 @@ int FillMissingGlyphText(fz_context* ctx, pdf_font_desc* desc, const char* const
             if (text.empty())
                 text = KnownLigatureText(baseFontName, static_cast<unsigned>(gid));
         }
-        if (text.empty())
-            continue;
-        CAddedText entry{cid, 0, {0}};
-        for (int c : text)
-            if (entry.len < PDF_MRANGE_CAP)
-                entry.text[entry.len++] = c;
-        added.push_back(entry);
+        if (!text.empty())
+            AddText(added, cid, text);
     }
     if (added.empty())
         return 0;

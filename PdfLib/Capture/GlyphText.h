@@ -35,7 +35,9 @@ std::vector<int> KnownLigatureText(const char* baseFontName, unsigned gid);
 
 // Fills in the text of every glyph of the font that its ToUnicode (or code
 // table) leaves without one, from the sources above, by chaining a map of
-// the additions in front of the font's ToUnicode. `names` are a simple
+// the additions in front of the font's ToUnicode. A simple font's glyph
+// that the ToUnicode gives one private-use character reads as its name's
+// letters where they are none (c_t as "ct"), except in a symbol font. `names` are a simple
 // font's 256 glyph names by code (null entries for none), or null for a
 // composite font. Returns how many character ids got text; -1 when the
 // library raised an error (the font is then left as it was).

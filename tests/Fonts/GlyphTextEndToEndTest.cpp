@@ -23,7 +23,7 @@ const std::string kFixtures = FOLVANE_GLYPH_FIXTURES;
 
 // Each tagged line's words, as the fixture script draws them.
 const char* const kLines[] = {
-    "G1 optional find", "G2 caf\u00e9", "G3 cmap text", "G4 ink here", "G5 hidden map",
+    "G1 optional find select", "G2 caf\u00e9", "G3 cmap text", "G4 ink here", "G5 hidden map",
     "G6 encore une fois un essai de dessin sur des serifs, cette collection offre une lisibilite claire et une "
     "lecture agreable",
     "G7 find"};

@@ -33,7 +33,7 @@ TEST(CGlyphTextOfficeTest, RecoveredTextPrintsAsWords) {
     std::set<std::string> printed;
     std::istringstream lines(testsupport::PdfText(printout, 1, 0, true));
     for (std::string line; std::getline(lines, line);) printed.insert(testsupport::Collapse(line));
-    for (const char* line : {"G1 optional find", "G2 caf\u00e9", "G3 cmap text", "G4 ink here", "G5 hidden map",
+    for (const char* line : {"G1 optional find select", "G2 caf\u00e9", "G3 cmap text", "G4 ink here", "G5 hidden map",
                              "G7 find"})
         EXPECT_EQ(printed.count(line), 1u) << line;
     const std::string all = testsupport::Collapse(testsupport::PdfText(printout));
