@@ -470,8 +470,8 @@ void CMuInterface::ReportUntextedGlyphs() {
             pages += (i ? ", " : "") + std::to_string(m_vecUntextedPages[i]);
         if (m_vecUntextedPages.size() > kPagesNamed) pages += ", ...";
         std::fprintf(stderr,
-                     "folvane: %s: no text for %ld glyph%s (neither the PDF nor its fonts give it); the output leaves "
-                     "them out%s%s\n",
+                     "folvane: %s: no text for %ld glyph%s (neither the PDF nor its fonts give it); the text leaves "
+                     "them out, pictures show them where they stand%s%s\n",
                      WideToUtf8(m_strFilePath).c_str(), m_untextedGlyphs, m_untextedGlyphs == 1 ? "" : "s",
                      m_vecUntextedPages.empty() ? "" : "; pages without any text: ", pages.c_str());
     }

@@ -1,14 +1,17 @@
 // tests/fixtures/glyphs through the command-line converter to plain text and
 // Word: glyphs whose ToUnicode gives no text read by their names and their
 // font programs (cmap and shaping table), a ToUnicode compressed without its filter named is read,
-// and a glyph with no text anywhere is told of on standard error, once.
+// and a glyph with no text anywhere is told of on standard error, once, and
+// stands as a picture where it is drawn.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/Support/TestSupport.h"
 
@@ -78,6 +81,27 @@ TEST_F(CGlyphTextEndToEndTest, OneEmProgramAdvancesAreNoMonospace) {
     std::smatch found;
     ASSERT_TRUE(std::regex_search(xml, found, run));
     EXPECT_EQ(found[1].str(), "Times New Roman");
+}
+
+// The glyphs no source gives text for stand as pictures where the PDF draws
+// them: the blot between "ink" and "here" (its ink 118 to 128 pt across,
+// 154 to 162 pt down), and page 2's three blots, one picture for the run
+// (its baseline at 72 pt).
+TEST_F(CGlyphTextEndToEndTest, GlyphsWithNoTextStandAsPictures) {
+    std::string xml;
+    Shell("unzip -p " + Quote(s_dir + "/glyphtext.docx") + " word/document.xml", &xml);
+    const std::regex picture("margin-left:([0-9.]+)pt;margin-top:([0-9.]+)pt;width:([0-9.]+)pt;height:([0-9.]+)pt");
+    std::vector<std::array<float, 4>> boxes;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), picture); it != std::sregex_iterator(); ++it)
+        boxes.push_back({std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4])});
+    ASSERT_EQ(boxes.size(), 2u) << xml;
+    EXPECT_NEAR(boxes[0][0], 118, 2);
+    EXPECT_NEAR(boxes[0][1], 154, 2);
+    EXPECT_NEAR(boxes[0][0] + boxes[0][2], 128, 2);
+    EXPECT_NEAR(boxes[0][1] + boxes[0][3], 162, 2);
+    EXPECT_NEAR(boxes[1][0], 72, 2);
+    EXPECT_NEAR(boxes[1][1], 63, 2);
+    EXPECT_NEAR(boxes[1][2], 30, 3);
 }
 
 TEST_F(CGlyphTextEndToEndTest, GlyphsWithNoTextAreToldOnceForTheFile) {
