@@ -1,6 +1,7 @@
 #include "PdfLib/Capture/CaptureFonts.h"
 
 #include "PdfLib/Capture/CaptureRecords.h"
+#include "PdfLib/Capture/GlyphText.h"
 
 #include "Common/CommonFunction.h"
 #include "Common/SymbolFonts.h"
@@ -346,6 +347,7 @@ struct FontFacts {
     char faceNames[256][48];
     int sc_names;     // the Differences or the font file name a glyph a.sc or a.smcp
     int small_names;  // ... or a small letter a to z
+    pdf_obj* to_unicode;  // the ToUnicode entry (borrowed), null for none
 };
 
 // A face of small capitals names its glyphs so (a.sc, a.smcp) and has no
@@ -448,6 +450,7 @@ int ReadFontFacts(fz_context* ctx, pdf_font_desc* desc, pdf_obj* dict, FontFacts
     fz_try(ctx)
     {
         pdf_obj* subtype = pdf_dict_get(ctx, dict, PDF_NAME(Subtype));
+        facts->to_unicode = pdf_dict_get(ctx, dict, PDF_NAME(ToUnicode));
         // A composite font keeps its descriptor in its descendant.
         pdf_obj* described = dict;
         if (pdf_name_eq(ctx, subtype, PDF_NAME(Type0)))
@@ -673,6 +676,11 @@ void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
     if (raw->simple && info.symbol_font == static_cast<int>(nsSymbolFonts::ESymbolFont::ZapfDingbats) &&
         desc->cid_to_ucs && desc->cid_to_ucs_len > 0)
         RewriteDingbatCodes(desc->cid_to_ucs, desc->cid_to_ucs_len, raw->names);
+    // Glyphs the ToUnicode gives no text take it from their names and the
+    // font program; a map the producer compressed without saying so is read
+    // as readers read it.
+    InflateUnnamedToUnicode(m_ctx, doc, desc, raw->to_unicode, raw->simple != 0);
+    FillMissingGlyphText(m_ctx, desc, raw->simple ? raw->names : nullptr, info.base_font_name);
     info.small_caps = raw->sc_names && !raw->small_names ? 1 : 0;
     m_fonts.emplace(desc->font, HeldFont{desc, m_page, info});
     if (num > 0)

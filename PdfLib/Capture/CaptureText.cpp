@@ -223,6 +223,13 @@ int LigatureLetters(int ucs, int out[3])
 // thin letter's (a fifth of an em), is well above it.
 constexpr float kSamePlace = 0.1f;
 constexpr float kSamePlaceEm = 0.05f;
+// An embedded program's advance and the PDF's width of a glyph that differ
+// by more than this (in em) disagree: widths are written rounded to a
+// thousandth, and a program's own are what the producer measured with, so
+// only a real difference (a subset whose every glyph advances one em) is
+// one. The interpreter places the next glyph by the PDF's width, which then
+// decides.
+constexpr float kWidthDisagreement = 0.02f;
 // How many of the glyphs drawn last are looked at for copies: a producer
 // strokes a label right after filling it (in the same text object, or the
 // next one).
@@ -523,16 +530,22 @@ float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWid
     // The interpreter places glyphs by the widths the PDF gives; a font the
     // PDF does not carry is drawn with a stand-in whose own advances differ,
     // and they would misplace every glyph end and the gaps between words.
-    // An embedded font's own advances are kept: its width table takes the
-    // widest of all codes that share a glyph, unused codes included.
+    // An embedded font's own advances are kept where they agree with the
+    // PDF's widths: its width table takes the widest of all codes that share
+    // a glyph, unused codes included.
     if (face && pdfWidths && font->width_table)
         return (gid < font->width_count ? font->width_table[gid] : font->width_default) / 1000.0f;
+    const float pdfWidth =
+        font->width_table && gid < font->width_count ? font->width_table[gid] / 1000.0f : 0.0f;
+    const auto decided = [pdfWidth](float program) {
+        return pdfWidth > 0 && std::fabs(program - pdfWidth) > kWidthDisagreement ? pdfWidth : program;
+    };
     if (face) {
         CMeasuredFont* measured = Measured(ctx, font, false);
         if (measured) {
             auto it = measured->advances.find(gid);
             if (it != measured->advances.end())
-                return it->second;
+                return decided(it->second);
         }
         FT_Fixed adv = 0;
         fz_lock(ctx, FZ_LOCK_FREETYPE);
@@ -555,7 +568,7 @@ float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWid
                 // Measured again next time.
             }
         }
-        return value;
+        return decided(value);
     }
     if (font->t3widths && gid < 256)
         return font->t3widths[gid];
@@ -743,6 +756,12 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             stackUcs = item.ucs;
         }
 
+        // A glyph that shows ink and has no text is counted: the reader is
+        // told that the text lacks it.
+        if (item.ucs == 0xFFFD && (m_glyphHasInk || !span->font->ft_face))
+            ++m_page->untexted_glyphs;
+        else if (item.ucs > 0x20)
+            ++m_page->texted_glyphs;
         int last = 0x20;
         if (n == 1) {
             last = item.ucs == 0xFFFD ? 0x20 : item.ucs;

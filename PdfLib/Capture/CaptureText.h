@@ -112,6 +112,10 @@ struct fz_text_block {
 struct fz_text_page_s {
     fz_rect mediabox = {0, 0, 0, 0};
     std::vector<fz_text_block> blocks;  // in order of creation
+    // Glyphs drawn with ink for which neither the PDF nor their font gives
+    // any text (they read as spaces), and glyphs that have text.
+    long untexted_glyphs = 0;
+    long texted_glyphs = 0;
 };
 
 // Starts a text page: resets the page's word counter.

@@ -1164,35 +1164,112 @@ bool IsColourGlyph(const fz_font* font, int gid)
     return font->t3procs && font->t3flags && gid >= 0 && gid < 256 && (font->t3flags[gid] & FZ_DEVFLAG_COLOR);
 }
 
-// A copy of the text holding only its colour glyphs, or null when it has none.
-fz_text* ColourGlyphs(fz_context* ctx, const fz_text* text)
+// A glyph for which neither the PDF nor its font gives any text (the
+// interpreter's replacement character): the text reads it as a space, so
+// the raster keeps it where it stands, as a picture.
+bool IsUntextedGlyph(const fz_text_item& it) { return it.gid >= 0 && it.ucs == FZ_REPLACEMENT_CHARACTER; }
+
+// The raster box of one glyph's ink; empty for a glyph without ink or when
+// the library raised an error.
+fz_rect GlyphBox(fz_context* ctx, const fz_text_span* span, const fz_text_item& it, fz_matrix ctm)
 {
-    fz_text* out = nullptr;
-    fz_var(out);
+    fz_rect box = fz_empty_rect;
     fz_try(ctx)
     {
-        for (const fz_text_span* span = text->head; span; span = span->next) {
-            for (int i = 0; i < span->len; ++i) {
-                const fz_text_item& it = span->items[i];
-                if (!IsColourGlyph(span->font, it.gid))
-                    continue;
-                if (!out)
-                    out = fz_new_text(ctx);
-                fz_matrix trm = span->trm;
-                trm.e = it.x;
-                trm.f = it.y;
-                fz_show_glyph(ctx, out, span->font, trm, it.gid, it.ucs, span->wmode, span->bidi_level,
-                              static_cast<fz_bidi_direction>(span->markup_dir),
-                              static_cast<fz_text_language>(span->language));
-            }
-        }
+        fz_matrix trm = span->trm;
+        trm.e = it.x;
+        trm.f = it.y;
+        box = fz_transform_rect(fz_bound_glyph(ctx, span->font, it.gid, trm), ctm);
     }
     fz_catch(ctx)
+        box = fz_empty_rect;
+    return box;
+}
+
+// Adds one glyph of the span to `out`, made first when null. Returns false
+// when the library raised an error.
+bool CopyGlyph(fz_context* ctx, fz_text** out, const fz_text_span* span, const fz_text_item& it)
+{
+    bool done = false;
+    fz_var(done);
+    fz_try(ctx)
     {
-        fz_drop_text(ctx, out);
-        fz_rethrow(ctx);
+        if (!*out)
+            *out = fz_new_text(ctx);
+        fz_matrix trm = span->trm;
+        trm.e = it.x;
+        trm.f = it.y;
+        fz_show_glyph(ctx, *out, span->font, trm, it.gid, it.ucs, span->wmode, span->bidi_level,
+                      static_cast<fz_bidi_direction>(span->markup_dir),
+                      static_cast<fz_text_language>(span->language));
+        done = true;
     }
-    return out;
+    fz_catch(ctx)
+        done = false;
+    return done;
+}
+
+// The glyphs of a text that capture mode paints on the raster: colour
+// glyphs, and glyphs without text that show ink, each unbroken run of the
+// latter in a span giving one raster box in `areas`. Null when there are
+// none; false when the library raised an error (`*out` then holds what was
+// copied, for the caller to drop).
+bool PaintedGlyphs(fz_context* ctx, const fz_text* text, fz_matrix ctm, fz_text** out, std::vector<fz_rect>& areas)
+{
+    for (const fz_text_span* span = text->head; span; span = span->next) {
+        fz_rect run = fz_empty_rect;
+        for (int i = 0; i < span->len; ++i) {
+            const fz_text_item& it = span->items[i];
+            const bool colour = IsColourGlyph(span->font, it.gid);
+            fz_rect box = fz_empty_rect;
+            if (!colour && IsUntextedGlyph(it))
+                box = GlyphBox(ctx, span, it, ctm);
+            if (fz_is_empty_rect(box) && it.gid >= 0 && !fz_is_empty_rect(run)) {
+                areas.push_back(run);
+                run = fz_empty_rect;
+            }
+            if (!colour && fz_is_empty_rect(box))
+                continue;
+            if (!fz_is_empty_rect(box))
+                run = fz_is_empty_rect(run) ? box : fz_union_rect(run, box);
+            if (!CopyGlyph(ctx, out, span, it))
+                return false;
+        }
+        if (!fz_is_empty_rect(run))
+            areas.push_back(run);
+    }
+    return true;
+}
+
+// The glyphs of the text that capture mode paints (see PaintedGlyphs), with
+// the raster boxes of those without text recorded as areas of the page's
+// pictures. Null when there are none; *ok false when memory or the library
+// failed.
+fz_text* TakePaintedGlyphs(fz_context* ctx, DrawCaptureDevice* d, const fz_text* text, fz_matrix ctm,
+                           bool* ok) noexcept
+{
+    fz_text* painted = nullptr;
+    *ok = false;
+    try {
+        std::vector<fz_rect> areas;
+        if (PaintedGlyphs(ctx, text, ctm, &painted, areas)) {
+            const fz_irect clip = ClipArea(ctx, d);
+            *ok = true;
+            for (const fz_rect& area : areas) {
+                const fz_irect box = fz_intersect_irect(fz_round_rect(area), clip);
+                if (!fz_is_empty_irect(box) &&
+                    !d->capture->RecordArea(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0))
+                    *ok = false;
+            }
+        }
+    } catch (...) {
+        *ok = false;
+    }
+    if (!*ok) {
+        fz_drop_text(ctx, painted);
+        painted = nullptr;
+    }
+    return painted;
 }
 
 void cap_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
@@ -1203,14 +1280,18 @@ void cap_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matr
         fz_fill_text(ctx, Draw(ctx, d), text, ctm, cs, color, alpha, cp);
         return;
     }
-    // Capture mode leaves glyphs out of the raster, except colour glyphs.
-    fz_text* colour = ColourGlyphs(ctx, text);
-    if (!colour)
+    // Capture mode leaves glyphs out of the raster, except colour glyphs
+    // and glyphs without text, which the page's pictures then hold.
+    bool ok = false;
+    fz_text* painted = TakePaintedGlyphs(ctx, d, text, ctm, &ok);
+    if (!ok)
+        ThrowOutOfMemory(ctx);
+    if (!painted)
         return;
     fz_try(ctx)
-        fz_fill_text(ctx, Draw(ctx, d), colour, ctm, cs, color, alpha, cp);
+        fz_fill_text(ctx, Draw(ctx, d), painted, ctm, cs, color, alpha, cp);
     fz_always(ctx)
-        fz_drop_text(ctx, colour);
+        fz_drop_text(ctx, painted);
     fz_catch(ctx)
         fz_rethrow(ctx);
 }

@@ -266,6 +266,8 @@ long CMuInterface::Open(const std::wstring& path, const std::string& userPasswor
     if (result >= 0) {
         m_pCapture.reset(new nsCapture::CDocumentCapture(m_pContext, &m_pDocument->super));
         m_pCapture->SetSourceName(pathUtf8);
+        m_untextedGlyphs = 0;
+        m_vecUntextedPages.clear();
     }
     return result;
 }
@@ -459,7 +461,26 @@ void CMuInterface::ReleaseDocument() {
     m_pContext = nullptr;
 }
 
+void CMuInterface::ReportUntextedGlyphs() {
+    if (m_untextedGlyphs > 0) {
+        std::string pages;
+        // A few pages name the kind; the count says how many there are.
+        constexpr size_t kPagesNamed = 10;
+        for (size_t i = 0; i < m_vecUntextedPages.size() && i < kPagesNamed; ++i)
+            pages += (i ? ", " : "") + std::to_string(m_vecUntextedPages[i]);
+        if (m_vecUntextedPages.size() > kPagesNamed) pages += ", ...";
+        std::fprintf(stderr,
+                     "folvane: %s: no text for %ld glyph%s (neither the PDF nor its fonts give it); the text leaves "
+                     "them out, pictures show them where they stand%s%s\n",
+                     WideToUtf8(m_strFilePath).c_str(), m_untextedGlyphs, m_untextedGlyphs == 1 ? "" : "s",
+                     m_vecUntextedPages.empty() ? "" : "; pages without any text: ", pages.c_str());
+    }
+    m_untextedGlyphs = 0;
+    m_vecUntextedPages.clear();
+}
+
 void CMuInterface::Close() {
+    ReportUntextedGlyphs();
     // The password serves the open document only.
     WipeString(m_strPassword);
     DeletePage(m_pTextPage);
@@ -550,6 +571,11 @@ CTextPage* CMuInterface::Read(int page, bool detectTables) {
     // the page's rotation.
     current->m_layout.pos = CPoint{0, 0};
     current->m_layout.siz = CSize{capture.bounds.x1 - capture.bounds.x0, capture.bounds.y1 - capture.bounds.y0};
+    if (capture.text_page) {
+        m_untextedGlyphs += capture.text_page->untexted_glyphs;
+        if (capture.text_page->untexted_glyphs > 0 && capture.text_page->texted_glyphs == 0)
+            m_vecUntextedPages.push_back(page);
+    }
     if (capture.text_page) fz_set_text_page_for_table(m_pContext, std::move(capture.text_page), current);
     fz_set_page_graphic(capture.TakeGraphics(), current);
     fz_set_page_image(capture.TakeImages(), current);

@@ -283,6 +283,8 @@ private:
     static void DeletePage(nsPDFData::CTextPage* page);
     // Closes the document and frees the context.
     void ReleaseDocument();
+    // Tells on standard error how many glyphs read had no text, and forgets.
+    void ReportUntextedGlyphs();
     // Gives the current page's images their JPEG data, cut from the capture
     // raster, and adds the user's image areas, cut from a raster with text.
     // The raster is asked of the capture only when the page has images, so
@@ -326,6 +328,10 @@ private:
     // when that page follows it in the document.
     nsPDFData::CPageFoot m_lastFoot;
     int m_footPage = 0;
+    // Glyphs read since the document opened that have no text, and the
+    // pages whose glyphs all lack it: standard error tells once, at Close.
+    long m_untextedGlyphs = 0;
+    std::vector<int> m_vecUntextedPages;
     std::unique_ptr<CXpdfImageOutputDev> m_pImageOutputDev;  // the page renderer; owns
     std::unique_ptr<CFontMatcher> m_pFontMatcher;  // owns
     std::unique_ptr<nsCapture::CDocumentCapture> m_pCapture;  // the open document's capture
