@@ -2,7 +2,8 @@
 // by LibreOffice Impress: 960 x 540 pt, cells over two rows) through the
 // command-line converter: the table ends where the slide does in every
 // writer, and in LibreOffice's print every row stays on its slide (pptx)
-// and on its one page (docx).
+// and on its one page (docx). A deck page with a footer at its foot
+// (deckfooter.pdf) prints as one page in Word.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -35,22 +36,23 @@ protected:
         if (!folder.empty()) deletePathDir(Utf8ToWide(folder));
     }
 
-    // Converts the fixture to type and returns the named part of the package.
-    std::string Convert(const std::string& type, const std::string& part) {
+    // Converts the fixture name to type and returns the named part of the
+    // package.
+    std::string Convert(const std::string& type, const std::string& part, const std::string& name = "fulltable") {
         int status = 0;
         const std::string output = testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type " + type + " --out " +
-                                                        Quote(folder) + " " + Quote(Source()),
+                                                        Quote(folder) + " " + Quote(Source(name)),
                                                     status);
         EXPECT_EQ(status, 0) << output;
         std::string xml;
-        Shell("unzip -p " + Quote(Package(type)) + " " + Quote(part), &xml);
+        Shell("unzip -p " + Quote(Package(type, name)) + " " + Quote(part), &xml);
         return xml;
     }
 
     // Prints the package with LibreOffice through filter; the PDF, or "".
-    std::string Print(const std::string& type, const std::string& filter) {
-        testsupport::ConvertInOffice({Package(type)}, filter, "pdf", folder, folder + "/printed-" + type);
-        const std::string printed = folder + "/printed-" + type + "/fulltable.pdf";
+    std::string Print(const std::string& type, const std::string& filter, const std::string& name = "fulltable") {
+        testsupport::ConvertInOffice({Package(type, name)}, filter, "pdf", folder, folder + "/printed-" + type);
+        const std::string printed = folder + "/printed-" + type + "/" + name + ".pdf";
         return testsupport::Exists(printed) ? printed : "";
     }
 
@@ -74,8 +76,10 @@ protected:
         return lowest;
     }
 
-    std::string Source() const { return kFixtures + "/fulltable.pdf"; }
-    std::string Package(const std::string& type) const { return folder + "/fulltable." + type; }
+    static std::string Source(const std::string& name = "fulltable") { return kFixtures + "/" + name + ".pdf"; }
+    std::string Package(const std::string& type, const std::string& name = "fulltable") const {
+        return folder + "/" + name + "." + type;
+    }
 
     std::string folder;
 };
@@ -130,4 +134,20 @@ TEST_F(CSlideTableTest, FullHeightTablePrintsAsOneWordPage) {
     const std::string printed = Print("docx", "MS Word 2007 XML");
     ASSERT_FALSE(printed.empty()) << "LibreOffice could not load the package";
     EXPECT_EQ(PageCount(printed), 1);
+}
+
+// A deck page whose body reaches below the middle and whose footer stands
+// at its foot prints as one page: no word of the body is set off its line
+// (a lowered quote mark opening a word), so the flow keeps the PDF's height
+// and the footer stays on the page with the body.
+TEST_F(CSlideTableTest, DeckPageKeepsItsFooterOnItsPage) {
+    const std::string xml = Convert("docx", "word/document.xml", "deckfooter");
+    ASSERT_NE(xml.find("Spotlight"), std::string::npos);
+    EXPECT_EQ(xml.find("<w:position"), std::string::npos) << "a word was set off its line";
+    const std::string printed = Print("docx", "MS Word 2007 XML", "deckfooter");
+    ASSERT_FALSE(printed.empty()) << "LibreOffice could not load the package";
+    EXPECT_EQ(PageCount(printed), 1);
+    std::vector<std::string> words;
+    LowestWord(printed, words);
+    EXPECT_NE(std::find(words.begin(), words.end(), "Fiedler"), words.end()) << "the footer left the page";
 }
