@@ -60,18 +60,22 @@ std::wstring CPptxTable::GetFillColorStr(double r, double g, double b, double a)
 std::wstring CPptxTable::GetTcPrStr(bool topLeft, const std::wstring& content, const CColor& fill, int leftDash,
                                     int topDash, int rightDash, int bottomDash, const CColor& leftColor,
                                     const CColor& topColor, const CColor& rightColor, const CColor& bottomColor,
-                                    float leftWidth, float topWidth, float rightWidth, float bottomWidth) {
+                                    float leftWidth, float topWidth, float rightWidth, float bottomWidth,
+                                    float footInset) {
     CTableHelper& h = *m_pTableHelper;
     const std::wstring paragraphs = topLeft && !content.empty() ? content : std::wstring(kEmptyParagraph);
     const std::wstring body = h.SubNodeInsertNodeStr(
         h.CreateTableNodeStr(L"a:txBody"), h.CreateSubNodeStr(L"a:bodyPr") + h.CreateSubNodeStr(L"a:lstStyle") + paragraphs,
         L"</");
-    std::wstring properties = h.SubNodeInsertNodeStr(h.CreateTableNodeStr(L"a:tcPr "),
-                                                     h.CreateNodeAttribute(L"marL", 0) +
-                                                         h.CreateNodeAttribute(L" marR", 0) +
-                                                         h.CreateNodeAttribute(L" marT", 0) +
-                                                         h.CreateNodeAttribute(L" marB", 0),
-                                                     L">");
+    // Text on the cell's foot is anchored there, its inset above it.
+    const bool onFoot = footInset >= 0;
+    const std::wstring bottomInset = onFoot ? ConvertLongToWstring(PointsToEmu(footInset), 10) : std::wstring(L"0");
+    std::wstring properties = h.SubNodeInsertNodeStr(
+        h.CreateTableNodeStr(L"a:tcPr "),
+        h.CreateNodeAttribute(L"marL", 0) + h.CreateNodeAttribute(L" marR", 0) + h.CreateNodeAttribute(L" marT", 0) +
+            h.CreateNodeAttribute(L" marB", bottomInset) +
+            (onFoot ? h.CreateNodeAttribute(L" anchor", L"b") : std::wstring()),
+        L">");
     const std::wstring inside =
         GetColumnsBorderPropertiyStr(L"a:lnL", leftWidth, leftDash, leftColor.r, leftColor.g, leftColor.b,
                                      leftColor.a) +
@@ -86,7 +90,7 @@ std::wstring CPptxTable::GetTcPrStr(bool topLeft, const std::wstring& content, c
 }
 
 void CPptxTable::SetLogicCellStrInVec(const CLogicUnitCell* cell, std::wstring content, int columns,
-                                      std::vector<float> rowPositions) {
+                                      std::vector<float> rowPositions, float footInset) {
     if (!cell) return;
     m_vecRowPos = std::move(rowPositions);
     // Only the part of the cell inside the grid is written.
@@ -109,7 +113,7 @@ void CPptxTable::SetLogicCellStrInVec(const CLogicUnitCell* cell, std::wstring c
                 GetTcPrStr(topLeft, content, cell->m_fill.m_color, border.m_style[0], border.m_style[2],
                            border.m_style[1], border.m_style[3], border.m_color[0], border.m_color[2],
                            border.m_color[1], border.m_color[3], border.m_width[0], border.m_width[2],
-                           border.m_width[1], border.m_width[3]),
+                           border.m_width[1], border.m_width[3], footInset),
                 L"</");
             std::wstring& slot = m_vecCellInfos[static_cast<size_t>(m_columns) * (i - 1) + (j - 1)];
             if (slot.empty()) slot = element;

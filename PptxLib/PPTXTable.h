@@ -20,9 +20,10 @@ public:
 
     // Writes the cell element of every grid position the cell covers (the
     // part of it inside the grid); content goes to its top-left position.
-    // A position already written keeps its first cell.
+    // A position already written keeps its first cell. A footInset of 0 or
+    // more sets the cell's text on its foot, that many points above it.
     void SetLogicCellStrInVec(const nsPDFData::CLogicUnitCell* cell, std::wstring content, int columns,
-                              std::vector<float> rowPositions);
+                              std::vector<float> rowPositions, float footInset = -1);
     // The whole table. Every grid row is written, its height from the row
     // positions; positions no cell covers get an empty cell.
     std::wstring GetTableStr(std::vector<float> columnPositions);
@@ -35,7 +36,7 @@ public:
                             int topDash, int rightDash, int bottomDash, const nsPDFData::CColor& leftColor,
                             const nsPDFData::CColor& topColor, const nsPDFData::CColor& rightColor,
                             const nsPDFData::CColor& bottomColor, float leftWidth, float topWidth, float rightWidth,
-                            float bottomWidth);
+                            float bottomWidth, float footInset = -1);
     std::wstring GetColumnsBorderPropertiyStr(const std::wstring& name, float width, int dash, double r, double g,
                                               double b, double a);
     std::wstring GetFillColorStr(double r, double g, double b, double a);

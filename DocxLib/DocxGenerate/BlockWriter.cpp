@@ -95,6 +95,10 @@ void CFlowWriter::writeFlow(std::wstring& out, const CTextLine& flow, bool conti
     };
     std::unique_ptr<IndentShiftScope> shift(new IndentShiftScope(
         flow.m_bColumnsAtText ? std::pair<float, float>(0, 0) : CSectionWriter::pageMargins()));
+    struct PageHeightScope {
+        explicit PageHeightScope(float height) { CSectionWriter::setPageHeight(height); }
+        ~PageHeightScope() { CSectionWriter::setPageHeight(0); }
+    } pageHeight(pageSize.sy);
     const bool severalBlocks = flow.m_lstChildren.size() > 1;
     std::vector<const CTextLine*> blocks;
     for (const CTextBase* child : flow.m_lstChildren) blocks.push_back(dynamic_cast<const CTextLine*>(child));

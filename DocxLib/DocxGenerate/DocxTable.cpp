@@ -58,6 +58,10 @@ std::wstring CDocxTable::GetFillCellStr(const std::wstring& fillColour) {
            L" " + h.CreateNodeAttribute(L"w:fill", fillColour) + L"/>";
 }
 
+float CDocxTable::BorderWidthAsRead(float width) {
+    return static_cast<float>(TruncToInt(static_cast<double>(width * 10.0f))) / 8.0f;
+}
+
 std::wstring CDocxTable::GetColumnBorderAttriStr(const std::wstring& name, float width, int style, double alpha,
                                                  const std::wstring& colour) {
     CTableHelper& h = *m_pTableHelper;

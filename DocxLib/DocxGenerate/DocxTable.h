@@ -19,6 +19,9 @@ namespace nsDocxWriter {
 
 class CDocxTable {
 public:
+    // The width in points a reader draws a border of width points with: its
+    // w:sz is written in tenths of a point and read in eighths.
+    static float BorderWidthAsRead(float width);
     CDocxTable(int rows, int columns);
     ~CDocxTable();
     CDocxTable(const CDocxTable&) = delete;

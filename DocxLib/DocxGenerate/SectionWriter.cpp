@@ -25,6 +25,12 @@ namespace {
 // header), one pair for each thread.
 thread_local std::pair<float, float> tl_pageMargins(0, 0);
 thread_local std::pair<float, float> tl_indentShift(0, 0);
+thread_local float tl_pageHeight = 0;
+
+// The room the page writer's first paragraph of a page (its bookmark and
+// anchors, 1 pt high) takes above the body: Word and LibreOffice set it
+// before a table that starts the page.
+const float kPageAnchorRoom = 1.0f;
 
 std::wstring Twips(float points) { return ConvertIntToWstring(POUNDS_TO_T(points), 10); }
 
@@ -228,6 +234,21 @@ void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlo
 
 void CSectionWriter::setPageMargins(std::pair<float, float> margins) { tl_pageMargins = margins; }
 
+void CSectionWriter::setPageHeight(float height) { tl_pageHeight = height; }
+
+std::vector<float> CSectionWriter::RowsOnPage(const std::vector<float>& rows, float pageHeight, float footBorder) {
+    if (rows.size() < 2 || !(pageHeight > kPageAnchorRoom)) return rows;
+    const float top = rows.front(), bottom = rows.back();
+    // The last row's bottom border is drawn below the row's exact height.
+    const float foot = pageHeight - kPageAnchorRoom - std::max(0.0f, footBorder);
+    // A table wholly past the foot, or one not reaching it, stays as it is.
+    if (!(bottom > foot) || !(foot > top) || !(bottom > top)) return rows;
+    const float scale = (foot - top) / (bottom - top);
+    std::vector<float> kept(rows);
+    for (float& line : kept) line = top + (line - top) * scale;
+    return kept;
+}
+
 std::pair<float, float> CSectionWriter::pageMargins() { return tl_pageMargins; }
 
 void CSectionWriter::setIndentShift(std::pair<float, float> shift) { tl_indentShift = shift; }
@@ -322,7 +343,14 @@ void CSectionWriter::writeParagraphLines(std::wstring& out, const CTextLine* sec
     if (section->m_lstChildren.size() == 1 && section->m_lstChildren.front()->m_type == CTextBase::emTable) {
         const auto* table = static_cast<const CLogicTable*>(section->m_lstChildren.front());
         const std::vector<float> colPos = table->m_vecColPos;
-        const std::vector<float> rowPos = table->m_vecRowPos;
+        float footBorder = 0;
+        for (const CLogicUnitCell* cell : table->m_vecCells) {
+            if (cell && cell->m_lastRow + 1 >= static_cast<int>(table->m_vecRowPos.size()) &&
+                cell->m_border.m_color[3].a != 0)
+                footBorder = std::max(footBorder, CDocxTable::BorderWidthAsRead(cell->m_border.m_width[3]));
+        }
+        const std::vector<float> rowPos =
+            inTextBox ? table->m_vecRowPos : RowsOnPage(table->m_vecRowPos, tl_pageHeight, footBorder);
         CDocxTable writer(static_cast<int>(rowPos.size()) - 1, static_cast<int>(colPos.size()) - 1);
         for (CLogicUnitCell* cell : table->m_vecCells)
             writer.SetLogicCellStrInVec(cell, writeLogicUnitCell(cell, 0, 0, 0, 0, pageNumber, relations), colPos,

@@ -33,6 +33,16 @@ public:
     // a page with margins, its indents and tab stops are taken from the
     // margins: the flow writer sets the shift (the page's margins) for it.
     static void setIndentShift(std::pair<float, float> shift);
+    // The height of the page whose flow is being written (0 when none is):
+    // a table of that flow ends on the page, above its foot (the flow
+    // writer sets it for each flow, and 0 after it).
+    static void setPageHeight(float height);
+    // A table's row lines kept on a page of height pageHeight (0: as they
+    // are): a table reaching nearer its foot than the room the page's first
+    // paragraph above it and the table's own bottom border (footBorder, in
+    // points) take is shortened, every row alike, so that its last row is
+    // not pushed to a page of its own.
+    static std::vector<float> RowsOnPage(const std::vector<float>& rows, float pageHeight, float footBorder);
 
     // Section properties of a flow: page size, the page's margins (the flow's
     // own where its columns stand at their text), continuous when asked, one

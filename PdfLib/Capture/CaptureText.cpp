@@ -234,6 +234,10 @@ constexpr float kWidthDisagreement = 0.02f;
 // strokes a label right after filling it (in the same text object, or the
 // next one).
 constexpr size_t kRecentGlyphs = 8192;
+// Glyphs of one word whose baselines differ by at most this (points) stand
+// on one baseline: rounding of a producer's positions, well below any shift
+// a reader would see.
+constexpr float kSameBaseline = 0.1f;
 
 // Marks and signs that combine with the character before them and may stand
 // at its origin: a stacked glyph is kept when either one is such a mark.
@@ -927,9 +931,20 @@ void CTextCapture::AddCharImp(fz_text_style_s* style, int ucs, fz_rect box)
         }
         m_curSpan.has_ink = true;
     }
-    if (m_glyphUpright && ucs != 0x20 && !m_curSpan.has_baseline) {
-        m_curSpan.baseline_y = m_glyphBaseline;
-        m_curSpan.has_baseline = true;
+    if (m_glyphUpright && ucs != 0x20) {
+        // The word stands where most of its glyphs do (a running majority):
+        // a quote mark lowered or raised before its word, drawn in the same
+        // run of text (TeX's low opening quote), does not take the whole
+        // word off its line.
+        if (!m_curSpan.has_baseline || m_curSpan.baseline_votes == 0) {
+            m_curSpan.baseline_y = m_glyphBaseline;
+            m_curSpan.baseline_votes = 1;
+            m_curSpan.has_baseline = true;
+        } else if (std::fabs(m_glyphBaseline - m_curSpan.baseline_y) <= kSameBaseline) {
+            ++m_curSpan.baseline_votes;
+        } else {
+            --m_curSpan.baseline_votes;
+        }
     }
     m_curSpan.text.push_back(fz_text_char{box, ucs});
     m_curSpan.char_width.push_back(box.x1 - box.x0);

@@ -82,10 +82,12 @@ struct fz_text_span_s {
     bool has_ink = false;
     float ink_y0 = 0;
     float ink_y1 = 0;
-    // Where the first glyph's baseline stands down the page, for text that
-    // runs left to right unturned; only when has_baseline.
+    // Where the baseline of most of the span's glyphs stands down the page,
+    // for text that runs left to right unturned; only when has_baseline.
+    // baseline_votes is the running count behind it while the span grows.
     bool has_baseline = false;
     float baseline_y = 0;
+    int baseline_votes = 0;
     // A space the capture put in for a gap between glyphs (no space glyph
     // was drawn there).
     bool gap_space = false;

@@ -39,11 +39,36 @@ void PrepareTexts(std::list<CTextBase*>& texts, CGrid* grid, GetStringWidthFunc 
     CombineFlows(texts, grid->m_layout, gaps);
 }
 
+// Grid lines past the page's edge are moved onto it. Office programs paint
+// a table's fills a little beyond the page (a slide's full-height table
+// ends at 541 pt of 540): what shows ends at the edge, and a table written
+// any taller runs off its slide or pushes its last row to a page of its own.
+// Only an outer line moves, and only while its row or column keeps a size.
+void KeepGridOnPage(std::vector<float>& lines, float low, float high) {
+    const size_t n = lines.size();
+    if (n < 2 || !(high > low)) return;
+    if (lines.front() < low && lines[1] > low) lines.front() = low;
+    if (lines.back() > high && lines[n - 2] < high) lines.back() = high;
+}
+
+void KeepTableOnPage(CLogicTable* table, const CLayout& page) {
+    if (!table || !(page.siz.sx > 0) || !(page.siz.sy > 0)) return;
+    KeepGridOnPage(table->m_vecRowPos, page.pos.y, page.pos.y + page.siz.sy);
+    KeepGridOnPage(table->m_vecColPos, page.pos.x, page.pos.x + page.siz.sx);
+    const std::vector<float>& rows = table->m_vecRowPos;
+    const std::vector<float>& cols = table->m_vecColPos;
+    table->m_layout.pos.x = cols.front();
+    table->m_layout.pos.y = rows.front();
+    table->m_layout.siz.sx = cols.back() - cols.front();
+    table->m_layout.siz.sy = rows.back() - rows.front();
+}
+
 // The common tail of every builder: cells, then the page's words.
 CLogicTable* FinishTable(CLogicTable* table, CGrid* grid, std::list<CTextBase*>& texts, CTextPage* page,
                          std::vector<CGraphicsLine*>& filledRects, unsigned char* shadingMap,
                          const std::vector<CColor>& colours, int mapWidth, int mapHeight, bool withContent) {
     DivideLogicCells(table, texts, grid, page, filledRects, shadingMap, colours, mapWidth, mapHeight, withContent);
+    KeepTableOnPage(table, page->m_layout);
     if (withContent) ClearTextsForTable(texts, page->m_lstTexts);
     return table;
 }

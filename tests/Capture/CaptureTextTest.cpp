@@ -193,6 +193,24 @@ TEST_F(CTextCaptureTest, RotatedTextKeepsItsMatrixAndStrokedTextSharesStyle)
     EXPECT_EQ(spans[1]->style, spans[0]->style);
 }
 
+// A word stands on the baseline most of its glyphs share: a quote mark
+// lowered before it in the same run of text leaves the word on its line,
+// and a figure raised after a letter leaves the letter's.
+TEST_F(CTextCaptureTest, WordStandsOnTheBaselineOfMostOfItsGlyphs)
+{
+    auto spans = Capture(11);
+    ASSERT_EQ(spans.size(), 2u);
+    const struct {
+        std::u32string text;
+        float baseline;  // down the 200-pt page
+    } expected[] = {{U"\"Word", 100}, {U"x2", 60}};
+    for (size_t k = 0; k < spans.size(); ++k) {
+        EXPECT_TRUE(SpanText(*spans[k]) == expected[k].text) << k;
+        ASSERT_TRUE(spans[k]->has_baseline) << k;
+        EXPECT_NEAR(spans[k]->baseline_y, expected[k].baseline, 0.01) << k;
+    }
+}
+
 TEST_F(CTextCaptureTest, NumberingRestartsOnEveryPage)
 {
     auto first = Capture(1);

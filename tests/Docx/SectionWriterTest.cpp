@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "DocxLib/DocxGenerate/SectionWriter.h"
 #include "DocxTestPages.h"
@@ -328,3 +329,26 @@ TEST_F(CSectionWriterTest, WritesCellContentThroughBlockWriter) {
 }
 
 }  // namespace
+
+// A table reaching the page's foot is shortened, every row alike, to leave
+// the page's first paragraph (1 pt) and its bottom border room; any other
+// stays as the page has it.
+TEST(CSectionWriterRowsOnPageTest, ShortensOnlyATableThatReachesThePageFoot) {
+    const struct {
+        std::vector<float> rows;
+        float page, border;
+        std::vector<float> kept;
+    } cases[] = {
+        {{0, 270, 540}, 540, 0, {0, 269.5f, 539}},          // full height: 1 pt for the first paragraph
+        {{0, 270, 540}, 540, 2, {0, 268.5f, 537}},          // and 2 pt for a bottom border
+        {{100, 300, 500}, 540, 2, {100, 300, 500}},         // ends above the foot's room
+        {{0, 270, 540}, 0, 2, {0, 270, 540}},               // no page known
+        {{600, 700}, 540, 0, {600, 700}},                   // wholly past the foot
+        {{0}, 540, 0, {0}},                                 // no row
+    };
+    for (const auto& c : cases) {
+        const std::vector<float> kept = CSectionWriter::RowsOnPage(c.rows, c.page, c.border);
+        ASSERT_EQ(kept.size(), c.kept.size());
+        for (size_t k = 0; k < kept.size(); ++k) EXPECT_NEAR(kept[k], c.kept[k], 0.001f) << c.rows.back() << " " << k;
+    }
+}

@@ -193,3 +193,71 @@ TEST_F(CSectionWriterTest, TableBesideTextKeepsTheTextBoxReadable) {
     EXPECT_NE(text.find(L"<a:t>before</a:t>"), std::wstring::npos);
     EXPECT_NE(text.find(L"<a:t>after</a:t>"), std::wstring::npos);
 }
+
+namespace {
+
+// The cell elements (a:tc ... /a:tc) of a table text, in order.
+std::vector<std::wstring> TableCells(const std::wstring& table) {
+    std::vector<std::wstring> cells;
+    for (size_t at = table.find(L"<a:tc"); at != std::wstring::npos; at = table.find(L"<a:tc", at + 1)) {
+        if (table.compare(at, 7, L"<a:tcPr") == 0) continue;
+        cells.push_back(table.substr(at, table.find(L"</a:tc>", at) - at));
+    }
+    return cells;
+}
+
+}  // namespace
+
+// A reader sizes a cell over several rows by its last row alone, so a cell
+// whose text set from its top would need more than that row stands on its
+// foot: anchored at the bottom, its last line where the page has it above
+// the foot, only its first line's own room shrunk, never below 0.4 of its
+// size; text that fits from the top stays so.
+TEST_F(CSectionWriterTest, CellTallerThanItsLastRowStandsOnItsFoot) {
+    const struct {
+        float lineTop;       // of one 20-pt line of 10-pt text, in a cell of rows 0-100-140
+        const wchar_t* marB;  // the bottom inset written, or null: set from the top
+        int spacing;         // the line's exact spacing, in hundredths of a point
+    } cases[] = {
+        {5, nullptr, 2500},      // from the top it asks 25 of the last row's 40
+        {110, L"127000", 2000},  // near the foot: 10 pt below it, the line whole
+        {40, L"457200", 400},    // the middle: the inset leaves the line its least, 4 pt
+    };
+    for (const auto& c : cases) {
+        CLogicTable table({0, 100, 140}, {0, 50, 100});
+        auto* cell = new CLogicUnitCell;
+        cell->m_firstRow = 1, cell->m_lastRow = 2, cell->m_firstCol = cell->m_lastCol = 1;
+        cell->m_pContent = Node(CTextBase::emBlock, {Line({Word(L"label", 5, c.lineTop, 30, 20)})});
+        table.m_vecCells.push_back(cell);
+        SlideRelations relations;
+        const std::vector<std::wstring> cells = TableCells(CBlockWriter::writeTable(table, relations));
+        ASSERT_EQ(cells.size(), 4u) << c.lineTop;
+        const std::wstring& first = cells[0];
+        EXPECT_NE(first.find(L"<a:t>label</a:t>"), std::wstring::npos);
+        EXPECT_EQ(first.find(L"<a:endParaRPr"), std::wstring::npos) << "blank paragraphs above the line";
+        EXPECT_EQ(Values(first, L"spcPts val"), std::vector<std::wstring>{std::to_wstring(c.spacing)}) << c.lineTop;
+        if (c.marB) {
+            EXPECT_NE(first.find(std::wstring(L"marB=\"") + c.marB + L"\" anchor=\"b\""), std::wstring::npos)
+                << c.lineTop;
+        } else {
+            EXPECT_EQ(first.find(L"anchor="), std::wstring::npos) << c.lineTop;
+        }
+    }
+}
+
+// Lines that even on the cell's foot need more than its last row keep the
+// top-set form (the reader may grow the row; the lines never overlap).
+TEST_F(CSectionWriterTest, LinesTallerThanTheLastRowStaySetFromTheTop) {
+    CLogicTable table({0, 100, 120}, {0, 100});
+    auto* cell = new CLogicUnitCell;
+    cell->m_firstRow = 1, cell->m_lastRow = 2, cell->m_firstCol = cell->m_lastCol = 1;
+    cell->m_pContent = Node(CTextBase::emBlock, {Line({Word(L"one", 5, 40, 30, 14)}),
+                                                 Line({Word(L"two", 5, 56, 30, 14)}),
+                                                 Line({Word(L"three", 5, 72, 30, 14)})});
+    table.m_vecCells.push_back(cell);
+    SlideRelations relations;
+    const std::wstring text = CBlockWriter::writeTable(table, relations);
+    EXPECT_EQ(text.find(L"anchor="), std::wstring::npos);
+    EXPECT_NE(text.find(L"marB=\"0\""), std::wstring::npos);
+    EXPECT_NE(text.find(L"<a:t>three</a:t>"), std::wstring::npos);
+}
