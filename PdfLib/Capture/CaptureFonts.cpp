@@ -5,6 +5,7 @@
 #include "Common/CommonFunction.h"
 #include "Common/SymbolFonts.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -674,6 +675,10 @@ void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
         desc->cid_to_ucs && desc->cid_to_ucs_len > 0)
         RewriteDingbatCodes(desc->cid_to_ucs, desc->cid_to_ucs_len, raw->names);
     info.small_caps = raw->sc_names && !raw->small_names ? 1 : 0;
+    if (std::isfinite(desc->ascent) && std::isfinite(desc->descent)) {
+        info.descriptor_ascent = desc->ascent / 1000.0f;
+        info.descriptor_descent = desc->descent / 1000.0f;
+    }
     m_fonts.emplace(desc->font, HeldFont{desc, m_page, info});
     if (num > 0)
         m_numbers[num] = desc->font;
