@@ -1,10 +1,11 @@
 // tests/fixtures/mathfont/algorithm.pdf (a numbered listing of nine lines,
 // 10 pt set 15 pt apart, its brackets and operators in a math font whose
 // font-wide box is over four ems tall) through the command-line converter:
-// plain text reads the lines top to bottom; Word keeps them as nine
-// paragraphs in order, in the flow, with no empty paragraph between, and
-// LibreOffice prints them on one page in that order. The lines are the
-// document's (algorithm.lines.txt, written with the fixture).
+// every writer reads the lines top to bottom, and those that write
+// paragraphs keep each line one; Word keeps them in the flow, with no text
+// box and no empty paragraph between, and LibreOffice prints them on one
+// page in that order. The lines are the document's (algorithm.lines.txt,
+// written with the fixture).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -26,6 +27,14 @@ namespace {
 
 const std::string kFixtures = FOLVANE_MATHFONT_FIXTURES;
 const std::string kTool = FOLVANE_CONVERT_TOOL;
+const std::string kDocumentWords = FOLVANE_DOCUMENT_WORDS;
+
+struct Road {
+    const char* type;
+    bool paragraphs;  // whether the document's paragraphs are read, else its words
+};
+
+const Road kRoads[] = {{"txt", false}, {"rtf", true}, {"doc", true}, {"pages", true}, {"pptx", false}, {"key", false}};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -55,19 +64,6 @@ std::vector<std::string> Paragraphs(const std::string& document) {
     return out;
 }
 
-// Where each expected line stands in text (npos when it is not there),
-// searched after the one before.
-std::vector<size_t> Places(const std::string& text, const std::vector<std::string>& lines) {
-    std::vector<size_t> places;
-    size_t from = 0;
-    for (const std::string& line : lines) {
-        const size_t at = text.find(line, from);
-        places.push_back(at);
-        if (at != std::string::npos) from = at + line.size();
-    }
-    return places;
-}
-
 class CMathFontLinesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,11 +88,23 @@ protected:
     std::vector<std::string> expected;
 };
 
-TEST_F(CMathFontLinesTest, PlainTextReadsTheLinesTopToBottom) {
-    const std::string text = Collapse(testsupport::ReadAll(Convert("txt")));
-    const std::vector<size_t> places = Places(text, expected);
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NE(places[i], std::string::npos) << "line " << i + 1 << " \"" << expected[i] << "\" in order in: " << text;
+TEST_F(CMathFontLinesTest, EveryWriterReadsTheLinesTopToBottom) {
+    std::vector<std::string> words;
+    for (const std::string& line : expected)
+        for (const std::string& word : testsupport::Words(line)) words.push_back(word);
+    for (const Road& road : kRoads) {
+        const std::string document = Convert(road.type);
+        std::string read;
+        ASSERT_EQ(Shell(Quote(kDocumentWords) + (road.paragraphs ? " --paragraphs " : " ") + road.type + " " +
+                            Quote(document),
+                        &read),
+                  0)
+            << road.type;
+        if (road.paragraphs)
+            EXPECT_EQ(Lines(read), expected) << road.type;
+        else
+            EXPECT_EQ(testsupport::Words(read), words) << road.type;
+    }
 }
 
 TEST_F(CMathFontLinesTest, WordKeepsEachLineAParagraphInOrderAndPrintsOnOnePage) {
