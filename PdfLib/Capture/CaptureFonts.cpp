@@ -6,6 +6,7 @@
 #include "Common/CommonFunction.h"
 #include "Common/SymbolFonts.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -682,6 +683,10 @@ void CCaptureFontTable::AddFont(pdf_document* doc, pdf_obj* rdb, pdf_obj* dict)
     InflateUnnamedToUnicode(m_ctx, doc, desc, raw->to_unicode, raw->simple != 0);
     FillMissingGlyphText(m_ctx, desc, raw->simple ? raw->names : nullptr, info.base_font_name);
     info.small_caps = raw->sc_names && !raw->small_names ? 1 : 0;
+    if (std::isfinite(desc->ascent) && std::isfinite(desc->descent)) {
+        info.descriptor_ascent = desc->ascent / 1000.0f;
+        info.descriptor_descent = desc->descent / 1000.0f;
+    }
     m_fonts.emplace(desc->font, HeldFont{desc, m_page, info});
     if (num > 0)
         m_numbers[num] = desc->font;

@@ -32,6 +32,9 @@ struct CCaptureFontInfo {
     char program_family[64] = {0};  // the family its name table gives (TrueType and OpenType programs)
     unsigned char panose[10] = {0}; // the OS/2 table's PANOSE numbers; all 0 when it has none
     int small_caps = 0;             // 1 when its glyph names say small capitals (a.sc, a.smcp)
+    // The descriptor's Ascent and Descent in em (0 where it gives none).
+    float descriptor_ascent = 0;
+    float descriptor_descent = 0;
 };
 
 // Whether a BaseFont names no font but a place in the file: "CIDFont+F1",

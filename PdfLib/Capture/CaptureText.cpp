@@ -20,6 +20,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 namespace nsCapture {
 
@@ -238,6 +239,31 @@ constexpr size_t kRecentGlyphs = 8192;
 // on one baseline: rounding of a producer's positions, well below any shift
 // a reader would see.
 constexpr float kSameBaseline = 0.1f;
+// No text face reaches this far (in em) from its ascender to its descender,
+// nor this far above or below its baseline: an extent beyond it is a
+// font-wide box spanning a stack of delimiters (an OpenType math font's is
+// four to seven ems tall), not the height of a line.
+constexpr float kLineExtentLimit = 3.0f;
+// A font's typographic ascent and descent count only when they span at least
+// this much of an em; a descriptor's 0 and 0 say nothing.
+constexpr float kLeastLineExtent = 0.5f;
+// The ascent and descent of an em square set on its baseline, for a font
+// that gives none of its own worth taking.
+constexpr float kUsualAscent = 0.8f;
+constexpr float kUsualDescent = -0.2f;
+
+// Whether a font's ascender and descender (em) reach past any line's.
+bool BeyondLineExtent(float ascent, float descent)
+{
+    return ascent > kLineExtentLimit || descent < -kLineExtentLimit || ascent - descent > kLineExtentLimit;
+}
+
+// Whether an ascent and descent (em) give a line's height.
+bool SaneLineExtent(float ascent, float descent)
+{
+    return std::isfinite(ascent) && std::isfinite(descent) && ascent > 0 && descent <= 0 &&
+           !BeyondLineExtent(ascent, descent) && ascent - descent >= kLeastLineExtent;
+}
 
 // Marks and signs that combine with the character before them and may stand
 // at its origin: a stacked glyph is kept when either one is such a mark.
@@ -311,6 +337,8 @@ private:
                                  bool* created);
     void Extract(fz_context* ctx, const fz_text_span* span, fz_text_style_s* style, fz_matrix ctm);
     void FontExtent(fz_context* ctx, fz_font* font, bool guessed, float* ascender, float* descender);
+    void TypographicExtent(fz_context* ctx, fz_font* font, bool guessed, const CCaptureFontInfo* info,
+                           float* ascender, float* descender);
     float Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWidths);
     bool GlyphInk(fz_context* ctx, fz_font* font, int gid, float* ymin, float* ymax);
     float SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths);
@@ -526,6 +554,38 @@ void CTextCapture::FontExtent(fz_context* ctx, fz_font* font, bool guessed, floa
     }
 }
 
+// A font whose ascender and descender are its font-wide box (FreeType gives
+// a Type 1 or bare CFF program's box as both) measures its lines by its
+// typographic ascent and descent: the OS/2 table's, else the descriptor's,
+// else an em square's.
+void CTextCapture::TypographicExtent(fz_context* ctx, fz_font* font, bool guessed, const CCaptureFontInfo* info,
+                                     float* ascender, float* descender)
+{
+    FT_Face face = static_cast<FT_Face>(font->ft_face);
+    float asc = 0, desc = 0;
+    if (face && FT_IS_SFNT(face)) {
+        fz_lock(ctx, FZ_LOCK_FREETYPE);
+        const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (os2 && os2->version != 0xFFFF) {
+            const float upem =
+                guessed || !face->units_per_EM ? 1000.0f : static_cast<float>(face->units_per_EM);
+            asc = os2->sTypoAscender / upem;
+            desc = os2->sTypoDescender / upem;
+        }
+        fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    }
+    if (!SaneLineExtent(asc, desc) && info) {
+        asc = info->descriptor_ascent;
+        desc = info->descriptor_descent;
+    }
+    if (!SaneLineExtent(asc, desc)) {
+        asc = kUsualAscent;
+        desc = kUsualDescent;
+    }
+    *ascender = asc;
+    *descender = desc;
+}
+
 float CTextCapture::Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWidths)
 {
     if (gid < 0)
@@ -664,11 +724,21 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
     if (span->len <= 0)
         return;
     bool guessed = style->font_info.guessed_codes != 0;
+    const CCaptureFontInfo* fontInfo = &style->font_info;
     if (m_fonts && style->font != span->font)
-        if (const CCaptureFontInfo* info = m_fonts->Find(span->font))
+        if (const CCaptureFontInfo* info = m_fonts->Find(span->font)) {
             guessed = info->guessed_codes != 0;
+            fontInfo = info;
+        }
     float asc = 1, desc = 0;
     FontExtent(ctx, span->font, guessed, &asc, &desc);
+    // A font-wide box as the font's extent would make every line of such a
+    // font reach into the lines around it: its glyphs then reach as far as
+    // the font's typographic extent, or their own outlines where these go
+    // further (a tall delimiter).
+    const bool wideBox = BeyondLineExtent(asc, desc) && !span->font->t3procs;
+    if (wideBox)
+        TypographicExtent(ctx, span->font, guessed, fontInfo, &asc, &desc);
     const bool pdfWidths = style->font_info.stand_in != 0;
 
     fz_matrix m0 = WithoutTranslation(span->trm);
@@ -741,11 +811,15 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         }
 
         float adv = Advance(ctx, span->font, item.gid, pdfWidths);
-        fz_rect box = TransformBox(fz_rect{0, desc, adv, asc}, t);
         float inkLow = 0, inkHigh = 0;
         m_glyphHasInk = GlyphInk(ctx, span->font, item.gid, &inkLow, &inkHigh);
         if (m_glyphHasInk)
             m_glyphInk = TransformBox(fz_rect{0, inkLow, adv, inkHigh}, t);
+        fz_rect box = TransformBox(fz_rect{0, desc, adv, asc}, t);
+        if (wideBox && m_glyphHasInk)
+            box = TransformBox(fz_rect{0, std::fmax(std::fmin(desc, inkLow), -kLineExtentLimit), adv,
+                                       std::fmin(std::fmax(asc, inkHigh), kLineExtentLimit)},
+                               t);
         const float step = span->wmode == 0 ? adv : VerticalAdvance(ctx, span->font, item.gid);
         m_point = fz_point{origin.x + dir.x * step, origin.y + dir.y * step};
         m_glyphUpright = ndir.x > 0.999f && std::isfinite(origin.y);

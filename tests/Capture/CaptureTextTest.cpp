@@ -493,3 +493,37 @@ TEST(CTextCapturePaintTest, StrokesOverFillsMarkTheirWordsAndStackedGlyphsAreOne
                    entry.second.size();
     EXPECT_EQ(accents, 1u);
 }
+
+// A Type 1 math font whose FontBBox is over four ems tall (LibreOffice's
+// embedding of an OpenType math font, the descriptor's Ascent and Descent
+// 0): its glyphs reach no further than an ordinary line, so no line of the
+// listing, set 15 pt apart at 10 pt, reaches into the next; the text face's
+// glyphs keep their ascender and descender.
+TEST(CTextCaptureMathFontTest, GlyphsOfAFontWideBoxReachNoFurtherThanTheirLine)
+{
+    CFixtureDoc doc("../mathfont/algorithm.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    CCaptureOptions options;
+    options.renderRaster = false;
+    ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+    ASSERT_TRUE(result.text_page);
+    int math = 0, text = 0;
+    for (const fz_text_span_s* span : AllSpans(*result.text_page)) {
+        const std::string font = span->style->font_info.base_font_name;
+        const float size = span->style->size;
+        const float height = span->bbox.y1 - span->bbox.y0;
+        if (font.find("Math") != std::string::npos) {
+            ++math;
+            EXPECT_LE(height, 1.2f * size) << font << " " << span->seq_num;
+            EXPECT_GE(height, 0.8f * size) << font << " " << span->seq_num;
+        } else if (span->seq_num >= 0) {
+            ++text;
+            // Liberation Sans: ascender 0.905 em, descender 0.212 em.
+            EXPECT_NEAR(height, 1.117f * size, 0.01f * size) << font << " " << span->seq_num;
+        }
+    }
+    EXPECT_GT(math, 20);
+    EXPECT_GT(text, 20);
+}
