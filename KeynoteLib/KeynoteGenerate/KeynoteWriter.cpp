@@ -6,6 +6,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
+#include "Common/WordGap.h"
 #include "IWorkLib/IWorkGenerate/IWorkNames.h"
 #include "IWorkLib/IWorkGenerate/TableXml.h"
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
@@ -327,8 +328,11 @@ std::wstring CKeynoteWriter::GetPdfWords(CTextLine* line, float& minHeight, floa
         m_pTextHelper->GetWordWidAndHei(*word, w, h, false);
         lastHeight = h;
         minHeight = std::min(minHeight, h);
+        // A right-to-left line holds its words in reading order.
         float gap = word == &first ? word->m_layout.pos.x - startX
-                                   : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
+                    : line->m_bRightToLeft
+                        ? GapAcross(previous->m_layout, word->m_layout)
+                        : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
         const std::wstring spans =
             m_pTextHelper->GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, true, startX);
         width += gap + w;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Common/Bidi.h"
 #include "Common/CommonFunction.h"
 #include "Common/FixedPitch.h"
 #include "Common/Initials.h"
@@ -464,6 +465,22 @@ float calculateSectionFormat(CTextLine* section, NodeList& list, NodeList::itera
     return outBottom;
 }
 
+namespace {
+
+// A paragraph of right-to-left text starts on the right: its right indent
+// places it, and its end, on the left, is where a one-line paragraph may
+// run on (the writers).
+bool EndsOnTheLeft(const CTextLine& section) {
+    std::wstring text;
+    for (const CTextBase* child : section.m_lstChildren)
+        if (const auto* line = dynamic_cast<const CTextLine*>(child))
+            for (const CTextBase* node : line->m_lstTextWords)
+                if (const auto* word = dynamic_cast<const CTextWord*>(node)) text += word->m_text;
+    return nsBidi::ReadsRightToLeft(text);
+}
+
+}  // namespace
+
 float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStringWidthFunc measure,
                            const CParagraphPage& page) {
     const int rows = static_cast<int>(table->m_vecRowPos.size());
@@ -496,7 +513,7 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStr
             // source breaks. In a cell the limit leaves the line no room
             // beside the right border, so its last word wrapped, and rows of
             // exact height hide the wrapped line.
-            if (section->m_lstChildren.size() == 1) section->m_rightIndent = 0;
+            if (section->m_lstChildren.size() == 1 && !EndsOnTheLeft(*section)) section->m_rightIndent = 0;
             if (section->m_leftIndent > 0) AddTabOffset(section, section->m_leftIndent);
         }
         for (CTextBase* s : sections) {
@@ -610,7 +627,7 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
                 } else if (section->m_rightIndent < 0) {
                     section->m_rightIndent = 0;
                 }
-                if (section->m_lstChildren.size() == 1) section->m_rightIndent = 0;
+                if (section->m_lstChildren.size() == 1 && !EndsOnTheLeft(*section)) section->m_rightIndent = 0;
             }
             block->m_layout.pos.x = origin;
             block->m_layout.siz.sx = (lastBlock ? pageWidth : widest) - origin;
