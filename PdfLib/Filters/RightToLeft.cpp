@@ -128,6 +128,9 @@ void ReadLine(CTextLine& line, CReadWords& read) {
         if (word.m_vecCharSizes.size() == word.m_text.size()) sizes[who].push_back(word.m_vecCharSizes[index]);
         if (levels[p] % 2 == 1) rtlWord[who] = true;
     }
+    // A word without characters stays on the line, after the words read.
+    for (size_t w = 0; w < words.size(); ++w)
+        if (!met[w]) readOrder.push_back(w);
     gapAfter[readOrder.back()] = gaps[words.size() - 1];
 
     line.m_lstTextWords.clear();

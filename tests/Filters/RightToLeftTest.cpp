@@ -81,6 +81,16 @@ TEST(CRightToLeftTest, ArabicPresentationFormsBecomeLetters) {
     EXPECT_FLOAT_EQ(word->m_vecCharSizes[1].sx, 5);
 }
 
+TEST(CRightToLeftTest, KeepsAWordWithoutCharacters) {
+    CTextWord* empty = Word(L"", 10, 0, 0, 12);
+    CTextWord* word = Word(L"\u05D1\u05D0", 20, 0, 20, 12);
+    std::unique_ptr<CTextLine> line(Line({empty, word}));
+    nsRightToLeft::CReadWords read;
+    nsRightToLeft::ReadLine(*line, read);
+    EXPECT_EQ(WordsOf(*line), (std::vector<CTextWord*>{word, empty}));
+    EXPECT_EQ(word->m_text, L"\u05D0\u05D1");
+}
+
 TEST(CRightToLeftTest, LeavesLeftToRightLinesAlone) {
     CTextWord* a = Word(L"plain", 10, 0, 30, 12);
     CTextWord* b = Word(L"words", 50, 0, 30, 12);
