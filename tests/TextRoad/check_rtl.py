@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Right-to-left lines read as they are read, not as they are placed: the
 Hebrew, Arabic and mixed fixtures (tests/fixtures/rtl), each a line placed
-left to right on the page, and LibreOffice's Hebrew paragraph of two lines,
-come out in reading order, word after word, in plain text, Word,
+left to right on the page, and LibreOffice's Hebrew paragraph of two lines
+(with a number and without; without, it is one paragraph in Word), come out
+in reading order, word after word, in plain text, Word,
 RTF, PowerPoint, Pages and CSV, Arabic presentation forms as their letters;
 and each writer marks the direction: w:bidi on the paragraph and w:rtl on
 its right-to-left runs (none on a number or a Latin word), \\rtlpar and
@@ -26,7 +27,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "Support"))
 from document_words import csv_texts, paragraphs, pptx_words  # noqa: E402
 
 OFFICE = os.path.join(HERE, "..", "Support", "office.py")
-NAMES = ("hebrew", "arabic", "mixed", "paragraph")
+NAMES = ("hebrew", "arabic", "mixed", "paragraph", "paragraph-words")
 # The direction marks pdftotext puts around the runs it reads.
 MARKS = dict.fromkeys(map(ord, "\u200e\u200f\u202a\u202b\u202c\u202d\u202e"))
 # How far (points) a printed line may end from where the PDF ends it: the
@@ -70,6 +71,11 @@ def docx_failures(name, path):
     pieces = [p for p in re.findall(r"<w:p>.*?</w:p>", xml, re.S) if "<w:t>" in p]
     if not pieces:
         return ["docx %s: no paragraph with text" % name]
+    # A paragraph of two lines is one paragraph. FIXME: LibreOffice draws
+    # the run of a number apart from the rest of its line, and the line that
+    # holds it comes out as a paragraph of its own (paragraph.pdf).
+    if name == "paragraph-words" and len(pieces) != 1:
+        failures.append("docx %s: %d paragraphs, the PDF has one" % (name, len(pieces)))
     if any("<w:bidi/>" not in piece for piece in pieces):
         failures.append("docx %s: a paragraph without w:bidi" % name)
     for run in re.findall(r"<w:r>.*?</w:r>", "".join(pieces), re.S):
