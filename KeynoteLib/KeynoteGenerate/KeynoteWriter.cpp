@@ -274,7 +274,8 @@ std::wstring CKeynoteWriter::GetPdfLines(CTextLine* block, float top, float left
         height += gap + lastHeight;
         std::wstring xml;
         const std::wstring style =
-            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k);
+            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k,
+                                                        line->m_bRightToLeft);
         m_strStyles += xml;
         text += empty;
         nsIWork::AppendWrapped(text, spans,
@@ -399,7 +400,8 @@ std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page, bool behindTex
             const std::wstring spans = GetPdfWords(node, minHeight, lineWidth, node->m_layout.pos.x, tabs, lastHeight);
             std::wstring xml;
             const std::wstring style =
-                m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k);
+                m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k,
+                                                        node->m_bRightToLeft);
             m_strStyles += xml;
             const std::wstring storage = m_pTextHelper->GetTextStorageElement(
                 m_pTextHelper->GetParagraphElement(style, spans), true, m_nObjectId, StyleSheetRef());
@@ -438,7 +440,8 @@ std::wstring CKeynoteWriter::GetPdfBlockInTableCell(CTextLine* content, float le
         if (lines.size() > 1 && i + 1 != lines.size()) spans += m_pTextHelper->GetBrElements();
         std::wstring xml;
         const std::wstring style =
-            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, false, k);
+            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, false, k,
+                                                        line->m_bRightToLeft);
         m_strStyles += xml;
         text += empty;
         nsIWork::AppendWrapped(text, spans,

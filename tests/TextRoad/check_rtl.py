@@ -4,10 +4,11 @@ Hebrew, Arabic and mixed fixtures (tests/fixtures/rtl), each a line placed
 left to right on the page, and LibreOffice's Hebrew paragraph of two lines
 (with a number and without; without, it is one paragraph in Word), come out
 in reading order, word after word, in plain text, Word,
-RTF, PowerPoint, Pages and CSV, Arabic presentation forms as their letters;
-and each writer marks the direction: w:bidi on the paragraph and w:rtl on
-its right-to-left runs (none on a number or a Latin word), \\rtlpar and
-\\rtlch, DrawingML's rtl="1", the Pages paragraph's writing direction.
+RTF, PowerPoint, Pages, Keynote and CSV, Arabic presentation forms as
+their letters; and each writer marks the direction: w:bidi on the
+paragraph and w:rtl on its right-to-left runs (none on a number or a Latin
+word), \\rtlpar and \\rtlch, DrawingML's rtl="1", the Pages and Keynote
+paragraphs' writing direction.
 LibreOffice's print of the Word files reads as pdftotext reads the
 fixtures, and ends each line where the PDF does.
 
@@ -24,7 +25,7 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "Support"))
-from document_words import csv_texts, paragraphs, pptx_words  # noqa: E402
+from document_words import csv_texts, iwork_words, paragraphs, pptx_words  # noqa: E402
 
 OFFICE = os.path.join(HERE, "..", "Support", "office.py")
 NAMES = ("hebrew", "arabic", "mixed", "paragraph", "paragraph-words")
@@ -129,6 +130,12 @@ def main():
             with zipfile.ZipFile(pptx) as z:
                 if 'rtl="1"' not in z.read("ppt/slides/slide1.xml").decode("utf-8"):
                     failures.append("pptx %s: no rtl=\"1\" on the paragraph" % name)
+            key = convert(converter, pdf, "key", out)
+            if iwork_words(key, "index.apxl") != words(expected):
+                failures.append("key %s: %r, expected %r" % (name, iwork_words(key, "index.apxl"), words(expected)))
+            with zipfile.ZipFile(key) as z:
+                if '<sf:writingDirection><sf:number sfa:number="1"' not in z.read("index.apxl").decode("utf-8"):
+                    failures.append("key %s: no right-to-left writing direction" % name)
             cells = [plain(t) for t in csv_texts(convert(converter, pdf, "csv", out)) if t.strip()]
             if words(cells) != words(expected):
                 failures.append("csv %s: %r, expected %r" % (name, cells, expected))
