@@ -227,6 +227,9 @@ public:
     // empty where the word has none.
     std::wstring m_ruby;
     float m_rubySize = 0;
+    // The word reads right to left (its text is in reading order; its box
+    // is where the page shows it).
+    bool m_bRightToLeft = false;
 };
 
 // The generic node for lines, sections, blocks and flows; m_type tells which.
@@ -247,6 +250,9 @@ public:
     bool m_bBlank = false;
     bool m_bCompressLine = false;
     bool m_bCompressGaps = true;
+    // A line, or a section or block of lines, that reads right to left: its
+    // words are in reading order, right to left on the page.
+    bool m_bRightToLeft = false;
     // Gaps up to this width (points) are the stretched blanks of a justified
     // line, however wide; 0: the line is not justified.
     float m_justifiedGap = 0;

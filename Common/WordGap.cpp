@@ -8,13 +8,17 @@
 
 using namespace nsPDFData;
 
+float GapAcross(const CLayout& a, const CLayout& b) {
+    return std::max(b.pos.x - (a.pos.x + a.siz.sx), a.pos.x - (b.pos.x + b.siz.sx));
+}
+
 bool IsWordGap(const CTextWord& previous, const CTextWord& word) {
     const CLayout& a = previous.m_layout;
     const CLayout& b = word.m_layout;
     // A word drawn without width (0 Tz) leaves no gap to measure; layout
     // made it a word of its own, so it stays one.
     if (!(a.siz.sx > 0) || !(b.siz.sx > 0)) return true;
-    const float across = std::max(b.pos.x - (a.pos.x + a.siz.sx), a.pos.x - (b.pos.x + b.siz.sx));
+    const float across = GapAcross(a, b);
     const float down = std::max(b.pos.y - (a.pos.y + a.siz.sy), a.pos.y - (b.pos.y + b.siz.sy));
     const double kerning = nsWordGap::kKerningStep * static_cast<double>(word.m_font.m_size);
     if (std::max(across, down) > kerning) return true;

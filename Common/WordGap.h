@@ -47,6 +47,12 @@ constexpr float kReadingGap = 0.8f;
 
 }  // namespace nsWordGap
 
+// How far apart two words that follow each other on a line stand across
+// the page: from the first one's right to the second one's left, or, on a
+// line that reads right to left, from the second one's right to the first
+// one's left; negative where their boxes overlap.
+float GapAcross(const nsPDFData::CLayout& previous, const nsPDFData::CLayout& word);
+
 // Previous and word, in this order on a line, stand apart by more than a
 // kerning step (of the second word's size) along the line (across the
 // page, down it for vertical text, along the slant for a slanted line).

@@ -6,6 +6,7 @@
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
 #include "Common/PartSpill.h"
+#include "Common/WordGap.h"
 #include "PptxLib/BlockWriter.h"
 #include "PptxLib/WordWriter.h"
 
@@ -19,12 +20,14 @@ namespace {
 // of a thousandth of a point) would otherwise ask for millions.
 const int kMostBlanks = 1000;
 
-// A paragraph's head: its first-line indent and exact line spacing. The
-// runs are appended after it, then AppendParagraphEnd.
-void AppendParagraphStart(std::wstring& out, const std::wstring& indent, int spacing) {
+// A paragraph's head: its first-line indent, its direction where it reads
+// right to left, and exact line spacing. The runs are appended after it,
+// then AppendParagraphEnd.
+void AppendParagraphStart(std::wstring& out, const std::wstring& indent, int spacing, bool rightToLeft = false) {
     out += L"\n\t\t\t\t\t<a:p>" L"\n\t\t\t\t\t\t<a:pPr indent=\"";
     out += indent;
-    out += L"\">" L"\n\t\t\t\t\t\t\t<a:lnSpc>" L"\n\t\t\t\t\t\t\t\t<a:spcPts val=\"";
+    out += rightToLeft ? L"\" rtl=\"1\">" : L"\">";
+    out += L"\n\t\t\t\t\t\t\t<a:lnSpc>" L"\n\t\t\t\t\t\t\t\t<a:spcPts val=\"";
     out += ConvertIntToWstring(spacing, 10);
     out += L"\"/>" L"\n\t\t\t\t\t\t\t</a:lnSpc>" L"\n\t\t\t\t\t\t</a:pPr>";
 }
@@ -84,7 +87,7 @@ std::wstring CSectionWriter::writeSection(float left, const CTextLine& section, 
 void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLine& section, float spacing,
                                    SlideRelations& relations) {
     const int value = spacing < 0 ? 200 : SpacingHundredths(spacing);
-    AppendParagraphStart(out, POUNDS_TO_UNIT(section.m_layout.pos.x - left), value);
+    AppendParagraphStart(out, POUNDS_TO_UNIT(section.m_layout.pos.x - left), value, section.m_bRightToLeft);
     const CTextWord* previous = nullptr;
     float drift = 0;  // how far the blanks written so far overshoot their gaps
     for (const CTextBase* node : section.m_lstTextWords) {
@@ -92,7 +95,10 @@ void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLin
         const CTextWord* word = AsWord(node);
         if (!word) continue;
         if (previous) {
-            const float gap = word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
+            // A right-to-left line holds its words in reading order.
+            const float gap = section.m_bRightToLeft
+                                  ? GapAcross(previous->m_layout, word->m_layout)
+                                  : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
             CWordWriter::AppendBlankRun(out, *previous, BlankCount(gap, BlankUnit(*previous), drift));
         }
         CWordWriter::AppendWordRun(out, *word, relations);

@@ -56,6 +56,7 @@ TextAttri AttributesOf(const RTFRunInput& run) {
     a.highlight = run.highlight;
     a.highlightColorNo = run.highlightColorNo;
     a.outline = run.outline;
+    a.rightToLeft = run.rightToLeft;
     return a;
 }
 
@@ -239,6 +240,12 @@ std::wstring RTFCreate::CreateTextStr(const RTFRunInput& run) {
         body += L"\\scaps";
     else if (!cur.smallCaps && !first && prev.smallCaps)
         body += L"\\scaps0";
+    // The direction too, so that a document without right-to-left text
+    // reads as it always has.
+    if (cur.rightToLeft && (first || !prev.rightToLeft))
+        body += L"\\rtlch";
+    else if (!cur.rightToLeft && !first && prev.rightToLeft)
+        body += L"\\ltrch";
 
     // 3. The openings.
     for (int g = 0; g < kGroups; ++g) {

@@ -27,6 +27,7 @@ struct TextAttri {
     bool highlight = false;
     int highlightColorNo = 0;
     bool outline = false;
+    bool rightToLeft = false;
 };
 
 // The inputs of one run, as the page writer passes them.
@@ -60,6 +61,8 @@ struct RTFRunInput {
     int script = 0;
     float scriptSize = 0;
     int shiftHalfPoints = 0;
+    // Text that reads right to left (\rtlch).
+    bool rightToLeft = false;
 };
 
 class RTFCreate {

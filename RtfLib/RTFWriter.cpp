@@ -187,6 +187,7 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     // outline in its stroke colour (the word's), and text filled and outlined
     // in another colour keeps its fill.
     run.outline = font.m_outline == 1;
+    run.rightToLeft = word.m_bRightToLeft;
     run.linkType = word.m_hyperLink.m_linkType;
     run.link = run.linkType == 1 || run.linkType == 2 || run.linkType == 3;
     run.linkTarget = word.m_hyperLink.m_target;
@@ -252,9 +253,17 @@ std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inT
     std::wstring s;
     if (opens) {
         const CTextLine& p = properties ? *properties : paragraph;
-        s = Create().CreateParagraphInfoStrWithoutEndParFlag(p.m_spaceBefore, p.m_spaceAfter, p.m_leftIndent - m_margin,
-                                                             p.m_rightIndent - m_marginRight, p.m_firstIndent, p.m_lineSpacing,
-                                                             p.m_lineMode, inTable);
+        float left = p.m_leftIndent - m_margin, right = p.m_rightIndent - m_marginRight;
+        // A right-to-left paragraph's \\li is where its lines start, on the
+        // right, and it is aligned there; a paragraph of one line may run on
+        // to the left margin, as a left-to-right one to the right margin.
+        if (paragraph.m_bRightToLeft) {
+            left = p.m_rightIndent - m_marginRight;
+            right = p.m_lstChildren.size() == 1 ? 0 : p.m_leftIndent - m_margin;
+        }
+        s = Create().CreateParagraphInfoStrWithoutEndParFlag(p.m_spaceBefore, p.m_spaceAfter, left, right,
+                                                             p.m_firstIndent, p.m_lineSpacing, p.m_lineMode, inTable);
+        if (paragraph.m_bRightToLeft) s += L"\\qr\\rtlpar";
         s += GetRightTabStopsStr(paragraph, m_margin);
     }
     const auto& children = paragraph.m_lstChildren;

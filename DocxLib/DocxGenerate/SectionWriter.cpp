@@ -158,11 +158,17 @@ void AppendSpacing(const CTextLine& section, std::wstring& out) {
 }
 
 // The indentation element closes the paragraph properties in one piece.
+// In a right-to-left paragraph Word's left indent is the one where its
+// lines start, on the right; a paragraph of one line may run on to the
+// left margin, as a left-to-right one to the right margin.
 void AppendIndAndEndPPr(const CTextLine& section, std::wstring& out) {
+    const bool bidi = section.m_bRightToLeft;
+    const float end = section.m_lstChildren.size() == 1 ? 0 : section.m_leftIndent - tl_indentShift.first;
     out += L"\n\t\t\t<w:ind w:left=\"";
-    AppendTwips(section.m_leftIndent - tl_indentShift.first, out);
+    AppendTwips(bidi ? section.m_rightIndent - tl_indentShift.second : section.m_leftIndent - tl_indentShift.first,
+                out);
     out += L"\" w:right=\"";
-    AppendTwips(section.m_rightIndent - tl_indentShift.second, out);
+    AppendTwips(bidi ? end : section.m_rightIndent - tl_indentShift.second, out);
     out += L"\" w:firstLine=\"";
     AppendTwips(section.m_firstIndent, out);
     out += L"\"/> \n\t\t</w:pPr>";
@@ -219,6 +225,7 @@ void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlo
         out += L"\n\t<w:p>\n\t\t<w:pPr>";
         AppendTopBorder(section, out);
         AppendTabs(tabStops, out);
+        if (section.m_bRightToLeft) out += L"\n\t\t\t<w:bidi/>";
         AppendSpacing(section, out);
         AppendIndAndEndPPr(indents ? *indents : section, out);
     }

@@ -56,7 +56,8 @@ std::wstring LineParagraph(const CTextLine& line, RelationVector& relations) {
         }
         tabs += L"\n\t\t\t</w:tabs>";
     }
-    return L"\n\t<w:p>\n\t\t<w:pPr>" + tabs + L"\n\t\t</w:pPr>" + runs + L"\n\t</w:p>";
+    const wchar_t* bidi = line.m_bRightToLeft ? L"\n\t\t\t<w:bidi/>" : L"";
+    return L"\n\t<w:p>\n\t\t<w:pPr>" + tabs + bidi + L"\n\t\t</w:pPr>" + runs + L"\n\t</w:p>";
 }
 
 // A text box must hold at least one paragraph, and the words it was made

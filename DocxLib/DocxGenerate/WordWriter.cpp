@@ -173,8 +173,12 @@ void AppendWordRun(const CTextWord& word, const std::wstring& fontName, int scal
     const CFont& font = word.m_font;
     OpenRun(out);
     AppendRFonts(fontName, out);
+    // Right-to-left text is complex script, whose bold and italic are
+    // their own properties.
     AppendFlag(font.m_bBold, L"<w:b />", out);
+    AppendFlag(font.m_bBold && word.m_bRightToLeft, L"<w:bCs />", out);
     AppendFlag(font.m_bItalic, L"<w:i />", out);
+    AppendFlag(font.m_bItalic && word.m_bRightToLeft, L"<w:iCs />", out);
     AppendFlag(font.m_bSmallCaps, L"<w:smallCaps />", out);
     AppendFlag(font.m_bStrike, L"<w:strike />", out);
     AppendColor(word.m_color, out);
@@ -185,6 +189,7 @@ void AppendWordRun(const CTextWord& word, const std::wstring& fontName, int scal
     if (font.m_bUnderline) AppendUnderline(word, out);
     if (word.m_bHighlight) AppendHighlight(word.m_highlightColor, out);
     AppendVertAlign(word, out);
+    AppendFlag(word.m_bRightToLeft, L"<w:rtl />", out);
     AppendTextOutline(font, out);
     OpenRunText(out);
     AppendSpecialChar(word.m_text, out);

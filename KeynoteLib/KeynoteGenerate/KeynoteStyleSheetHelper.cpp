@@ -463,19 +463,22 @@ void CKeynoteStyleSheetHelepr::AppendCharacterStyleStr(std::wstring& out, const 
 
 std::wstring CKeynoteStyleSheetHelepr::GetCurLineStyleNameStr(float height, std::wstring& xml,
                                                               const std::vector<float>& tabs, int& counter,
-                                                              bool inTextBox, int slide) {
+                                                              bool inTextBox, int slide, bool rightToLeft) {
     if (tabs.empty()) {
         for (size_t i = 0; i < m_vecLineHeights.size(); ++i) {
-            if (m_vecLineHeights[i] == height) {
+            if (m_vecLineHeights[i] == height && m_vecLineRightToLeft[i] == rightToLeft) {
                 xml.clear();
                 return L"paragraph-new-style-" + N(static_cast<int>(i) + 33) + L"-page-" + N(slide);
             }
         }
     }
     m_vecLineHeights.push_back(height);
+    m_vecLineRightToLeft.push_back(rightToLeft);
     const std::wstring name =
         L"paragraph-new-style-" + N(static_cast<int>(m_vecLineHeights.size()) + 32) + L"-page-" + N(slide);
     std::wstring map = CreateLineSpacingStr(Num(height), L"absolute", slide);
+    // The writing direction, as the text system numbers it: 1 right to left.
+    if (rightToLeft) map += L"<sf:writingDirection><sf:number sfa:number=\"1\" sfa:type=\"i\"/></sf:writingDirection>";
     if (!tabs.empty()) {
         std::wstring stops;
         for (float pos : tabs)

@@ -57,8 +57,9 @@ public:
     void AppendCharacterStyleStr(std::wstring& out, const nsPDFData::CTextWord& word, const std::wstring& name,
                                  bool plain, bool highlightDiffers, bool underlineDiffers, bool strikeDiffers,
                                  bool raised = false) const;
+    // rightToLeft: the paragraph is written right to left.
     std::wstring GetCurLineStyleNameStr(float height, std::wstring& xml, const std::vector<float>& tabs, int& counter,
-                                        bool inTextBox, int slide);
+                                        bool inTextBox, int slide, bool rightToLeft = false);
     std::wstring GetEmptyLineStyleNameStr(float height, std::wstring& xml, int slide);
     std::wstring GetEmptyLineStyleStr(float height, const std::wstring& name, int slide);
     std::wstring GetImageStyle(int slide) const;
@@ -87,6 +88,7 @@ private:
     std::unordered_map<std::wstring, int> m_rawCharacterKeys;
     std::wstring m_rawKey;
     std::vector<float> m_vecLineHeights;
+    std::vector<bool> m_vecLineRightToLeft;  // each recorded style's writing direction
     std::vector<float> m_vecEmptyLineHeights;
     int m_iLineSpacingNum = 0;
 };

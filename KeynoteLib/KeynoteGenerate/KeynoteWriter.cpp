@@ -6,6 +6,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
+#include "Common/WordGap.h"
 #include "IWorkLib/IWorkGenerate/IWorkNames.h"
 #include "IWorkLib/IWorkGenerate/TableXml.h"
 #include "IWorkLib/IWorkGenerate/XmlHelper.h"
@@ -273,7 +274,8 @@ std::wstring CKeynoteWriter::GetPdfLines(CTextLine* block, float top, float left
         height += gap + lastHeight;
         std::wstring xml;
         const std::wstring style =
-            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k);
+            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k,
+                                                        line->m_bRightToLeft);
         m_strStyles += xml;
         text += empty;
         nsIWork::AppendWrapped(text, spans,
@@ -327,8 +329,11 @@ std::wstring CKeynoteWriter::GetPdfWords(CTextLine* line, float& minHeight, floa
         m_pTextHelper->GetWordWidAndHei(*word, w, h, false);
         lastHeight = h;
         minHeight = std::min(minHeight, h);
+        // A right-to-left line holds its words in reading order.
         float gap = word == &first ? word->m_layout.pos.x - startX
-                                   : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
+                    : line->m_bRightToLeft
+                        ? GapAcross(previous->m_layout, word->m_layout)
+                        : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
         const std::wstring spans =
             m_pTextHelper->GetTextWordsStr(*word, *previous, charStyle, spaceStyle, gap, tabs, true, startX);
         width += gap + w;
@@ -395,7 +400,8 @@ std::wstring CKeynoteWriter::GetPdfTextBox(const CTextPage& page, bool behindTex
             const std::wstring spans = GetPdfWords(node, minHeight, lineWidth, node->m_layout.pos.x, tabs, lastHeight);
             std::wstring xml;
             const std::wstring style =
-                m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k);
+                m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, true, k,
+                                                        node->m_bRightToLeft);
             m_strStyles += xml;
             const std::wstring storage = m_pTextHelper->GetTextStorageElement(
                 m_pTextHelper->GetParagraphElement(style, spans), true, m_nObjectId, StyleSheetRef());
@@ -434,7 +440,8 @@ std::wstring CKeynoteWriter::GetPdfBlockInTableCell(CTextLine* content, float le
         if (lines.size() > 1 && i + 1 != lines.size()) spans += m_pTextHelper->GetBrElements();
         std::wstring xml;
         const std::wstring style =
-            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, false, k);
+            m_pStyleSheetHelper->GetCurLineStyleNameStr(minHeight, xml, tabs, m_nParaStyleCount, false, k,
+                                                        line->m_bRightToLeft);
         m_strStyles += xml;
         text += empty;
         nsIWork::AppendWrapped(text, spans,

@@ -97,7 +97,7 @@ void CPageStyleSheetHelepr::AppendCharacterStyle(std::wstring& out, const nsPDFD
 std::wstring CPageStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing, const std::vector<float>& tabs,
                                                            float spaceBefore, float spaceAfter, float left,
                                                            float right, float firstLine, int mode, float pageWidth,
-                                                           const std::vector<int>& tabKinds) {
+                                                           const std::vector<int>& tabKinds, bool rightToLeft) {
     auto info = std::make_unique<SectionInfo>();
     info->m_pageWidth = pageWidth;
     info->m_styleName = L"paragraph-new-style-" + ConvertIntToWstring(static_cast<long>(m_vecSectionInfo.size()) + 33, 10);
@@ -110,6 +110,7 @@ std::wstring CPageStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing, co
     info->m_lineSpacingMode = mode;
     info->m_vecTabStops = tabs;
     info->m_vecTabKinds = tabKinds;
+    info->m_bRightToLeft = rightToLeft;
     m_vecSectionInfo.push_back(std::move(info));
     return m_vecSectionInfo.back()->m_styleName;
 }
@@ -117,8 +118,11 @@ std::wstring CPageStyleSheetHelepr::GetCurLineStyleNameStr(float lineSpacing, co
 std::wstring CPageStyleSheetHelepr::GetCurLineStyleStr(float lineSpacing, const std::wstring& name,
                                                        const std::vector<float>& tabs, float spaceBefore,
                                                        float spaceAfter, float left, float right, float firstLine,
-                                                       int mode, const std::vector<int>& tabKinds) const {
+                                                       int mode, const std::vector<int>& tabKinds,
+                                                       bool rightToLeft) const {
     std::wstring map = CreateLineSpacingStr(Num(lineSpacing), mode == 2 ? L"absolute" : L"relative");
+    // The writing direction, as the text system numbers it: 1 right to left.
+    if (rightToLeft) map += L"<sf:writingDirection><sf:number sfa:number=\"1\" sfa:type=\"i\"/></sf:writingDirection>";
     map += CreateIndentStr(left, L"f", L"sf:leftIndent");
     map += CreateIndentStr(right, L"f", L"sf:rightIndent");
     map += CreateIndentStr(firstLine, L"f", L"sf:firstLineIndent");
@@ -162,7 +166,7 @@ std::wstring CPageStyleSheetHelepr::GetSectionStyleStr(float widestPage, const S
     const float extra = (widen && info.m_pageWidth != -1) ? widestPage - info.m_pageWidth : 0.0f;
     return GetCurLineStyleStr(info.m_lineSpacing, info.m_styleName, info.m_vecTabStops, info.m_spaceBefore,
                               info.m_spaceAfter, info.m_leftIndent, info.m_rightIndent + extra, info.m_firstLineIndent,
-                              info.m_lineSpacingMode, info.m_vecTabKinds);
+                              info.m_lineSpacingMode, info.m_vecTabKinds, info.m_bRightToLeft);
 }
 
 std::wstring CPageStyleSheetHelepr::GetEmptyLineStyleNameStr(float lineSpacing, std::wstring& xml) {

@@ -28,6 +28,7 @@ struct SectionInfo {
     int m_lineSpacingMode = 0;  // 2 absolute, else relative
     std::vector<float> m_vecTabStops;
     std::vector<int> m_vecTabKinds;  // ETabKind of each stop; missing: left
+    bool m_bRightToLeft = false;     // the paragraph's writing direction
 };
 
 class CPageStyleSheetHelepr : public nsIWork::CStyleProperties {
@@ -48,12 +49,14 @@ public:
 
     // Records a paragraph style; its XML comes with GetAllSectionsStyleStr.
     // tabKinds: the ETabKind of each of tabs; a stop without one is left-aligned.
+    // rightToLeft: the paragraph is written right to left.
     std::wstring GetCurLineStyleNameStr(float lineSpacing, const std::vector<float>& tabs, float spaceBefore,
                                         float spaceAfter, float left, float right, float firstLine, int mode,
-                                        float pageWidth, const std::vector<int>& tabKinds = {});
+                                        float pageWidth, const std::vector<int>& tabKinds = {},
+                                        bool rightToLeft = false);
     std::wstring GetCurLineStyleStr(float lineSpacing, const std::wstring& name, const std::vector<float>& tabs,
                                     float spaceBefore, float spaceAfter, float left, float right, float firstLine,
-                                    int mode, const std::vector<int>& tabKinds = {}) const;
+                                    int mode, const std::vector<int>& tabKinds = {}, bool rightToLeft = false) const;
     // Every recorded paragraph style; widened: the right indent grows by the
     // widest page width less the record's page width.
     std::wstring GetAllSectionsStyleStr(float widestPage, bool widen) const;

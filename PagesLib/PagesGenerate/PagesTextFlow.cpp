@@ -682,7 +682,8 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
         m_fSpacingCarry = w >= 0.01f ? Frac(w) : w;
         const std::wstring name =
             m_pStyleSheetHelper->GetCurLineStyleNameStr(spacing, tabs, spaceBefore, spaceAfter, l, r, first, 2,
-                                                        alone && !m_bInBodyColumns ? m_fPageWidth : -1, tabKinds);
+                                                        alone && !m_bInBodyColumns ? m_fPageWidth : -1, tabKinds,
+                                                        section->m_bRightToLeft);
         result += m_pTextHelper->GetParagraphElement(name, paragraph + end);
         paragraph.clear();
         lines.clear();

@@ -29,6 +29,8 @@
 // - kLayoutBreakRule: RefineParagraph (ParagraphFilter), against the
 //   paragraph's widest line so far, the blank at most the room left before
 //   the column's right, the width scaled by the next line's compression;
+//   kRightToLeftBreakRule the same for right-to-left lines, mirrored, the
+//   width at most the word's box;
 // - kCjkFullRule, kRaggedFullRule: the last line of a column that runs on
 //   (ColumnRunOn), against the column's widest line; a justified column
 //   asks the edge its lines share instead.

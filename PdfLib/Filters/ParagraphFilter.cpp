@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <vector>
 
+#include "Common/Bidi.h"
 #include "Common/CommonFunction.h"
 #include "Common/FixedPitch.h"
 #include "Common/Initials.h"
@@ -61,10 +63,42 @@ CTextLine* NewSection(const CTextLine* like) {
 // no blank after a line: it breaks between characters) within the widest
 // line of the paragraph so far, by more than the producer's rounding.
 constexpr FitRule kLayoutBreakRule{LeadWidth::UnitOfMeasured, BlankBefore::NoneAfterCjk, -kPositionRounding};
-// Lines of one paragraph after its first stand at one left, within this many
-// points (a justified paragraph's lines start at one edge; two points leave
-// room for a first letter's side bearing at a larger size).
+// The same for right-to-left lines, but the next word's width at most its
+// box: the stand-in font measures the letters as placed, neither joined nor
+// in the page font's shapes, and its digits are wider than the page's.
+constexpr FitRule kRightToLeftBreakRule{LeadWidth::MeasuredWithinBox, BlankBefore::NoneAfterCjk, -kPositionRounding};
+// Lines of one paragraph after its first stand at one left (one right in
+// right-to-left text), within this many points (a justified paragraph's
+// lines start at one edge; two points leave room for a first letter's side
+// bearing at a larger size).
 constexpr float kParagraphLeft = 2.0f;
+
+// A line, or a paragraph of lines, of right-to-left text: it starts on the
+// right and ends on the left. Its words are still as the page places them,
+// left to right; they are put in reading order after the layout.
+bool EndsOnTheLeft(const CTextLine& node) {
+    std::wstring text;
+    auto add = [&text](const CTextLine& line) {
+        for (const CTextBase* child : line.m_lstTextWords)
+            if (const auto* word = dynamic_cast<const CTextWord*>(child)) text += word->m_text;
+    };
+    add(node);
+    for (const CTextBase* child : node.m_lstChildren)
+        if (const auto* line = dynamic_cast<const CTextLine*>(child)) add(*line);
+    return nsBidi::ReadsRightToLeft(text);
+}
+
+// The word a line is read from and the one it ends with: its leftmost and
+// its rightmost, the other way round in right-to-left text.
+CTextWord* ReadFirst(const CTextLine* line) { return EndsOnTheLeft(*line) ? LastWord(line) : FirstWord(line); }
+CTextWord* ReadLast(const CTextLine* line) { return EndsOnTheLeft(*line) ? FirstWord(line) : LastWord(line); }
+
+// The character a word is read from: a right-to-left word's placed text
+// is read from its end.
+wchar_t FirstRead(const CTextWord& word) {
+    if (word.m_text.empty()) return 0;
+    return nsBidi::HasRightToLeft(word.m_text) ? word.m_text.back() : word.m_text.front();
+}
 
 float SpaceWidthOf(CTextWord* w, GetStringWidthFunc measure) { return BlankAfter(*w, BlankBefore::NoneAfterCjk, measure); }
 
@@ -122,7 +156,8 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
         }
         if (prev == first) {
             refGap = std::fabs(gap);
-        } else if (!AtSameEdge(Left(prev), Left(q), kParagraphLeft) ||
+        } else if (!(EndsOnTheLeft(*q) ? AtSameEdge(Right(prev), Right(q), kParagraphLeft)
+                                       : AtSameEdge(Left(prev), Left(q), kParagraphLeft)) ||
                    (std::fabs(gap) > 0.3f * small && std::fabs(std::fabs(gap) - refGap) > 0.3f * refGap)) {
             break;
         }
@@ -136,11 +171,11 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
             continue;
         }
         // A blank to sign on ends its entry of a form, however far it runs.
-        if (const CTextWord* tail = LastWord(prev); tail != nullptr && IsRuleBlank(*tail)) break;
-        if (!SameFace(FirstWord(q), LastWord(prev))) break;
+        if (const CTextWord* tail = ReadLast(prev); tail != nullptr && IsRuleBlank(*tail)) break;
+        if (!SameFace(ReadFirst(q), ReadLast(prev))) break;
         if (std::fabs(ratio0 - Ratio(Height(q), getLineHeight(*q, measure))) > 0.3) break;
-        CTextWord* lead = FirstWord(q);
-        if (lead != nullptr && !lead->m_text.empty() && IsParagraphSign(lead->m_text[0])) break;
+        CTextWord* lead = ReadFirst(q);
+        if (lead != nullptr && IsParagraphSign(FirstRead(*lead))) break;
         if (StartsWithListMarker(*q) || ContinuesLineNumbers(*prev, *q) ||
             StartsItemAfterShortLine(lines, *prev, *q, measure, page) ||
             BeginsCjkParagraph(lines, *first, *prev, *q, page) ||
@@ -154,20 +189,29 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
 }
 
 // Narrows a paragraph where a line's first word would have fit on the line
-// before it (the line break was not the layout's), and at tabs.
-size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, float rightLimit,
+// before it (the line break was not the layout's), and at tabs. Right-to-left
+// lines are read from their right: their first word is the rightmost, and
+// they end towards leftLimit; the same measures are taken mirrored.
+size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, float leftLimit, float rightLimit,
                        const HangingIndent& hang, CompressedFontList& fonts, GetStringWidthFunc measure) {
     if (IsTable(lines[i])) return end;
     bool tab = false;
     preCalculateLineCompress(*lines[i], tab, 0, fonts, measure);
     if (tab && !TabOnlyAfterListMarker(*lines[i])) return i;
-    float best = 10000, widest = 0;
+    const bool mirrored = EndsOnTheLeft(*lines[i]);
+    auto lineStart = [mirrored](const CTextLine* line) { return mirrored ? LastWord(line) : FirstWord(line); };
+    auto lineEnd = [mirrored](const CTextLine* line) { return mirrored ? FirstWord(line) : LastWord(line); };
+    // How far along the line a word ends, in the direction it is read.
+    auto along = [mirrored](const CTextWord* word) { return mirrored ? -Left(word) : Right(word); };
+    const float limit = mirrored ? -leftLimit : rightLimit;
+    const FitRule& rule = mirrored ? kRightToLeftBreakRule : kLayoutBreakRule;
+    float best = 10000, widest = mirrored ? -std::numeric_limits<float>::max() : 0;
     for (size_t k = i; k < end; ++k) {
         CTextLine* p = lines[k];
         CTextLine* n = lines[k + 1];
-        CTextWord* pLast = LastWord(p);
-        CTextWord* nFirst = FirstWord(n);
-        CTextWord* nLast = LastWord(n);
+        CTextWord* pLast = lineEnd(p);
+        CTextWord* nFirst = lineStart(n);
+        CTextWord* nLast = lineEnd(n);
         if (pLast == nullptr || nFirst == nullptr) return k;
         if ((!pLast->m_text.empty() && pLast->m_text.back() == 0x201C) ||
             (!nFirst->m_text.empty() && nFirst->m_text.front() == 0x2026))
@@ -182,23 +226,23 @@ size_t RefineParagraph(std::vector<CTextLine*>& lines, size_t i, size_t end, flo
                 }
             }
         }
-        float s = BlankAfter(*pLast, kLayoutBreakRule.blank, measure);
-        float w = LeadWidthOf(*nFirst, kLayoutBreakRule.lead, measure);
+        float s = BlankAfter(*pLast, rule.blank, measure);
+        float w = LeadWidthOf(*nFirst, rule.lead, measure);
         bool nTab = false;
         float r = preCalculateLineCompress(*n, nTab, 0, fonts, measure);
-        float e = Right(pLast);
-        s = std::min(s, rightLimit - e);
+        float e = along(pLast);
+        s = std::min(s, limit - e);
         float fit = NextWordEnd(e, s, r * w);
         if (fit < best) {
             best = fit;
-            if (EndsBefore(fit, widest, kLayoutBreakRule.slack)) return k;
+            if (EndsBefore(fit, widest, rule.slack)) return k;
         }
         // The widest line is where its text ends, without the blank after
         // it: a word that would have overshot it by a blank did not fit.
         if (k == i) widest = e;
-        float e2 = Right(nLast);
+        float e2 = along(nLast);
         if (e2 > widest) {
-            if (EndsBefore(best, e2, kLayoutBreakRule.slack)) return k;
+            if (EndsBefore(best, e2, rule.slack)) return k;
             widest = e2;
         }
         if (nTab && !TabOnlyAfterListMarker(*n)) return k + 1;
@@ -299,7 +343,7 @@ float writeBlackSection(CTextLine* node, float gap, NodeList& list, NodeList::it
 }
 
 void linesToSection(CTextLine* block, float rightLimit, float followTop, CompressedFontList& fonts,
-                    GetStringWidthFunc measure, const CParagraphPage& page) {
+                    GetStringWidthFunc measure, const CParagraphPage& page, float leftLimit) {
     std::vector<CTextLine*> lines;
     for (CTextBase* c : block->m_lstChildren) {
         if (CTextLine* line = AsLine(c)) {
@@ -327,7 +371,7 @@ void linesToSection(CTextLine* block, float rightLimit, float followTop, Compres
             end = ScanParagraph(lines, i, followTop, hang, listing, measure, page);
         }
         // Also for a line alone: it gives the line's spaces and tabs.
-        end = RefineParagraph(lines, i, end, rightLimit, hang, fonts, measure);
+        end = RefineParagraph(lines, i, end, leftLimit, rightLimit, hang, fonts, measure);
         CTextLine* section = NewSection(block);
         for (size_t k = i; k <= end; ++k) section->m_lstChildren.push_back(lines[k]);
         CombineSubRect(section);
@@ -452,6 +496,29 @@ float calculateSectionFormat(CTextLine* section, NodeList& list, NodeList::itera
             outBottom = Top(first) + bottom;
         }
     }
+    if (EndsOnTheLeft(*section)) {
+        // Right-to-left lines start at the right, where the first-line
+        // indent is measured, and the blank after a line's end stands on
+        // its left.
+        for (size_t k = 0; k < n; ++k) {
+            CTextLine* line = lines[k];
+            if (k + 1 < n) {
+                if (CTextWord* end = FirstWord(line)) {
+                    const float blank = std::min(SpaceWidthOf(end, measure), std::max(0.0f, Left(line) - origin));
+                    line->m_layout.pos.x -= blank;
+                    line->m_layout.siz.sx += blank;
+                }
+            }
+            if (Right(line) > rightLimit) line->m_layout.siz.sx = rightLimit - Left(line);
+            outRight = k == 0 ? Right(line) : std::max(outRight, Right(line));
+            leftmost = std::min(leftmost, Left(line));
+        }
+        section->m_leftIndent = leftmost - origin;
+        section->m_firstIndent = Right(lines[1]) - Right(lines[0]);
+        section->m_rightIndent = rightLimit - outRight;
+        if (section->m_firstIndent < 0) section->m_rightIndent += -section->m_firstIndent;
+        return outBottom;
+    }
     section->m_leftIndent = leftmost - origin;
     for (size_t k = 0; k < n; ++k) {
         CTextLine* line = lines[k];
@@ -483,7 +550,7 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStr
         float top = table->m_vecRowPos[cell->m_firstRow - 1] + cell->m_border.m_width[2];
         float right = table->m_vecColPos[cell->m_lastCol];
         float bottom = table->m_vecRowPos[cell->m_lastRow];
-        linesToSection(content, Right(content), bottom, fonts, measure, page);
+        linesToSection(content, Right(content), bottom, fonts, measure, page, Left(content));
         float previous = top;
         NodeList& sections = content->m_lstChildren;
         for (auto it = sections.begin(); it != sections.end(); ++it) {
@@ -499,7 +566,7 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStr
             // source breaks. In a cell the limit leaves the line no room
             // beside the right border, so its last word wrapped, and rows of
             // exact height hide the wrapped line.
-            if (section->m_lstChildren.size() == 1) section->m_rightIndent = 0;
+            if (section->m_lstChildren.size() == 1 && !EndsOnTheLeft(*section)) section->m_rightIndent = 0;
             if (section->m_leftIndent > 0) AddTabOffset(section, section->m_leftIndent);
         }
         for (CTextBase* s : sections) {
@@ -588,7 +655,8 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
             const bool lastBlock = nextBlock == blocks.end();
             float origin = firstBlock ? 0 : Left(block);
             float rightLimit = lastBlock ? pageWidth : Left(*nextBlock);
-            linesToSection(block, rightLimit, nextFlowTop, fonts, measure, context);
+            const float leftLimit = firstBlock ? 0 : Right(*std::prev(bit));
+            linesToSection(block, rightLimit, nextFlowTop, fonts, measure, context, leftLimit);
             float previous = startBottom, widest = origin, lowest = startBottom;
             NodeList& sections = block->m_lstChildren;
             for (auto sit = sections.begin(); sit != sections.end(); ++sit) {
@@ -613,7 +681,7 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
                 } else if (section->m_rightIndent < 0) {
                     section->m_rightIndent = 0;
                 }
-                if (section->m_lstChildren.size() == 1) section->m_rightIndent = 0;
+                if (section->m_lstChildren.size() == 1 && !EndsOnTheLeft(*section)) section->m_rightIndent = 0;
             }
             block->m_layout.pos.x = origin;
             block->m_layout.siz.sx = (lastBlock ? pageWidth : widest) - origin;

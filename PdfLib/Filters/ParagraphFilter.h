@@ -21,9 +21,11 @@ void ParagraphFilter(nsPDFData::CTextPage* page, bool useCompress, bool linePerS
 
 // The block's lines become paragraph sections. followTop: the top of what
 // follows the block (-1: nothing). page: the page's state for the paragraph
-// building, here and in the three below.
+// building, here and in the three below. rightLimit and leftLimit: how far
+// the block's lines could run on to the right, and right-to-left lines to
+// the left.
 void linesToSection(nsPDFData::CTextLine* block, float rightLimit, float followTop, CompressedFontList& fonts,
-                    GetStringWidthFunc measure, const CParagraphPage& page);
+                    GetStringWidthFunc measure, const CParagraphPage& page, float leftLimit = 0);
 // Inserts blank sections standing for gap before position (the node's place
 // in list) and answers the part of the gap left over (under 0.05 pt).
 float writeBlackSection(nsPDFData::CTextLine* node, float gap, std::list<nsPDFData::CTextBase*>& list,

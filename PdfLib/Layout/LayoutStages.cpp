@@ -5,6 +5,7 @@
 #include "PdfLib/Filters/CoveredText.h"
 #include "PdfLib/Filters/ParagraphFilter.h"
 #include "PdfLib/Filters/RaisedWords.h"
+#include "PdfLib/Filters/RightToLeft.h"
 #include "PdfLib/Filters/Ruby.h"
 #include "PdfLib/Filters/SeparatorRules.h"
 #include "PdfLib/Filters/TextFilter.h"
@@ -148,4 +149,8 @@ void RunLayoutStages(CTextPage* page, const CLayoutOptions& road, bool ocr, fz_c
 
     // Raised and lowered words, once the lines are final.
     if (road.raisedWords) MarkRaisedWords(page);
+
+    // Right-to-left lines in reading order, last: every stage before works
+    // on the words as the page places them, left to right.
+    PutRightToLeftInReadingOrder(page);
 }

@@ -141,6 +141,29 @@ TEST_F(CSectionWriterTest, WritesParagraphOfSingleSpacedLines) {
     EXPECT_EQ(text.find(L"w:type=\"column\""), std::wstring::npos);
 }
 
+// A right-to-left paragraph is marked so, and Word's left indent is where
+// its lines start, on the right; a one-line paragraph may run on to the
+// left margin.
+TEST_F(CSectionWriterTest, RightToLeftParagraphStartsOnTheRight) {
+    auto hebrew = [] { return docxtest::Line({docxtest::Word(L"\u05D0", L"Arial", 12, 0)}); };
+    std::unique_ptr<CTextLine> one(docxtest::Section({hebrew()}));
+    std::unique_ptr<CTextLine> two(docxtest::Section({hebrew(), hebrew()}));
+    const struct {
+        CTextLine* section;
+        const wchar_t* ind;
+    } cases[] = {{one.get(), L"<w:ind w:left=\"720\" w:right=\"0\""},
+                 {two.get(), L"<w:ind w:left=\"720\" w:right=\"1440\""}};
+    for (const auto& c : cases) {
+        c.section->m_bRightToLeft = true;
+        c.section->m_leftIndent = 72;
+        c.section->m_rightIndent = 36;
+        const std::wstring text =
+            CSectionWriter::writeParagraphLines(c.section, false, true, false, false, 1, false, relations);
+        EXPECT_NE(text.find(L"\n\t\t\t<w:bidi/>\n\t\t\t<w:spacing"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(c.ind), std::wstring::npos) << text;
+    }
+}
+
 // A rule above the paragraph is its top border, first in the paragraph's
 // properties: width in eighths of a point, distance in whole points, colour.
 TEST_F(CSectionWriterTest, WritesTopRuleAsParagraphBorder) {

@@ -41,6 +41,28 @@ TEST_F(CWordWriterTest, WritesRunOfBoldRedTwelvePointWord) {
     EXPECT_TRUE(relations.empty());
 }
 
+// Right-to-left text is complex script in Word: its run is marked so, and
+// its bold and italic are the complex script ones too.
+TEST_F(CWordWriterTest, MarksRightToLeftRunWithComplexScriptBoldAndItalic) {
+    auto word = MakeWord(L"\u05E9\u05DC\u05D5\u05DD");
+    word->m_font.m_bBold = word->m_font.m_bItalic = true;
+    word->m_bRightToLeft = true;
+    const std::wstring run = CWordWriter::writeWordCharacters(word.get(), relations);
+    const wchar_t* order[] = {L"<w:b />", L"<w:bCs />", L"<w:i />", L"<w:iCs />", L"<w:sz ", L"<w:rtl />",
+                              L"</w:rPr>"};
+    size_t last = 0;
+    for (const wchar_t* element : order) {
+        const size_t at = run.find(element);
+        ASSERT_NE(at, std::wstring::npos) << element;
+        EXPECT_GE(at, last) << element;
+        last = at;
+    }
+    word->m_bRightToLeft = false;
+    const std::wstring plain = CWordWriter::writeWordCharacters(word.get(), relations);
+    EXPECT_EQ(plain.find(L"<w:rtl />"), std::wstring::npos);
+    EXPECT_EQ(plain.find(L"Cs />"), std::wstring::npos);
+}
+
 TEST_F(CWordWriterTest, WritesPropertiesInRunOrder) {
     auto word = MakeWord(L"x");
     word->m_font.m_bBold = word->m_font.m_bItalic = word->m_font.m_bStrike = word->m_font.m_bUnderline = true;

@@ -425,6 +425,75 @@ TEST(ParagraphFilterTest, RaggedLineBreaksBeforeAWordThatWouldNotHaveFitted) {
     }
 }
 
+// The same ragged text in Hebrew, mirrored: its lines start at one right
+// (540) and end ragged on the left, and the third line's first word is its
+// rightmost. It fits before the second line's start (on its left) as the
+// Latin word fits after the Latin line's end, and says the same.
+TEST(ParagraphFilterTest, RightToLeftRaggedLineBreaksBeforeAWordThatWouldNotHaveFitted) {
+    const std::wstring word(4, L'\u05D0');
+    auto mirrored = [](const std::wstring& text, float x, float y) {
+        return MeasuredWord(text, 612 - x - 5 * static_cast<float>(text.size()), y);
+    };
+    struct {
+        int chars;  // of the third line's first word
+        size_t sections;
+    } cases[] = {{9, 1}, {10, 1}, {8, 2}};
+    for (const auto& c : cases) {
+        auto* first = new CTextLine(CTextBase::emLine);
+        for (int i = 9; i >= 0; --i) first->m_lstTextWords.push_back(mirrored(word, 72 + 22.5f * i, 100));
+        auto* second = new CTextLine(CTextBase::emLine);
+        for (int i = 7; i >= 0; --i) second->m_lstTextWords.push_back(mirrored(word, 72 + 22.5f * i, 114));
+        auto* third = new CTextLine(CTextBase::emLine);
+        third->m_lstTextWords.push_back(mirrored(word, 72 + 5 * c.chars + 2.5f, 128));
+        third->m_lstTextWords.push_back(mirrored(std::wstring(c.chars, L'\u05D1'), 72, 128));
+        for (CTextLine* l : {first, second, third}) CombineSubRect(l);
+        std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({first, second, third})}));
+        ParagraphFilter(page.get(), true);
+        EXPECT_EQ(Sections(*page, 0).size(), c.sections) << c.chars;
+    }
+}
+
+// Two centred lines, as a title page sets an author's name and a date: the
+// second line's first word is the one it is read from. In Hebrew that is
+// its rightmost, short word, which would have fitted before the first line
+// on its left: the lines are set apart. In Latin it is the leftmost, long
+// word, which would not have fitted after the first line.
+TEST(ParagraphFilterTest, CentredLinesAreApartWhereTheWordReadFirstWouldHaveFitted) {
+    for (const wchar_t letter : {L'\u05D0', L'w'}) {
+        auto* name = Line({MeasuredWord(std::wstring(4, letter), 284.75f, 100),
+                           MeasuredWord(std::wstring(4, letter), 307.25f, 100)});
+        auto* date = Line({MeasuredWord(std::wstring(8, letter), 268.5f, 114),
+                           MeasuredWord(std::wstring(4, letter), 311, 114),
+                           MeasuredWord(std::wstring(2, letter), 333.5f, 114)});
+        std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({name, date})}));
+        ParagraphFilter(page.get(), true);
+        EXPECT_EQ(Sections(*page, 0).size(), letter == L'w' ? 1u : 2u) << int(letter);
+    }
+}
+
+// A Hebrew paragraph of two lines, set at the right of a column from 72 to
+// 540, its second line short and ending on the left in a full stop: it is
+// one paragraph, which starts at the right (its right indent is the
+// column's) and ends where its widest line does, the blank after that line
+// on its left.
+TEST(ParagraphFilterTest, RightToLeftParagraphStartsAtTheRight) {
+    const std::wstring word(4, L'\u05D0');
+    auto* first = new CTextLine(CTextBase::emLine);
+    for (int i = 0; i < 20; ++i) first->m_lstTextWords.push_back(MeasuredWord(word, 92.5f + 22.5f * i, 100));
+    auto* second = new CTextLine(CTextBase::emLine);
+    for (int i = 0; i < 5; ++i) second->m_lstTextWords.push_back(MeasuredWord(word, 430 + 22.5f * i, 114));
+    // The paragraph's full stop, read last, is placed first.
+    static_cast<CTextWord*>(second->m_lstTextWords.front())->m_text = L".\u05D0\u05D0\u05D0";
+    for (CTextLine* l : {first, second}) CombineSubRect(l);
+    std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow({first, second})}));
+    ParagraphFilter(page.get(), true);
+    const std::vector<CTextLine*> sections = Sections(*page, 0);
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_FLOAT_EQ(sections[0]->m_rightIndent, 612 - 540);
+    EXPECT_FLOAT_EQ(sections[0]->m_firstIndent, 0);
+    EXPECT_FLOAT_EQ(sections[0]->m_leftIndent, 92.5f - 2.5f);
+}
+
 // Three loose justified lines (gaps of 8 to 14 blanks, no two alike in
 // place) and a short last line form one paragraph with no tab in it.
 TEST(ParagraphFilterTest, LooseJustifiedLinesHoldNoTab) {

@@ -110,6 +110,20 @@ TEST_F(CSectionWriterTest, ParagraphCarriesIndentAndExactSpacing) {
     EXPECT_EQ(Values(CSectionWriter::writeSection(60, *line, 0, relations), L"indent"), std::vector<std::wstring>{L"0"});
 }
 
+// A right-to-left line holds its words in reading order, right to left on
+// the slide: the paragraph says so, and the gap between two words is the
+// one between their boxes, from the second word's right.
+TEST_F(CSectionWriterTest, RightToLeftParagraphMeasuresGapsFromTheRight) {
+    std::unique_ptr<CTextLine> line(Line({Word(L"\u05D0", 40, 0, 10, 12), Word(L"\u05D1", 26, 0, 10, 12)}));
+    line->m_bRightToLeft = true;
+    SlideRelations relations;
+    const std::wstring paragraph = CSectionWriter::writeSection(0, *line, 12, relations);
+    EXPECT_NE(paragraph.find(L"<a:pPr indent=\"330200\" rtl=\"1\">"), std::wstring::npos) << paragraph;
+    EXPECT_EQ(BlankRuns(paragraph), std::vector<size_t>{2});  // a 4 pt gap
+    line->m_bRightToLeft = false;
+    EXPECT_EQ(CSectionWriter::writeSection(0, *line, 12, relations).find(L"rtl="), std::wstring::npos);
+}
+
 TEST_F(CSectionWriterTest, BlockSpacingReachesFromThePreviousBottom) {
     const struct {
         float firstTop;  // the box top is 100

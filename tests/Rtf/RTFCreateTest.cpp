@@ -37,6 +37,18 @@ TEST(RTFCreateTest, HelloWorldRunsWriteOnlyWhatChanged) {
               L"\\f0\\fs24\\cf1\\b0\\i0" + kPlain + L"Hello" + kPlain + L" " + L"\\b1\\i0" + kPlain + L"World");
 }
 
+// The direction is written where it changes, as the other properties are:
+// a line without right-to-left text has no direction word at all.
+TEST(RTFCreateTest, DirectionIsWrittenWhereItChanges) {
+    RTFRunInput hebrew = MakeRun(L"\u05D0", 1);
+    hebrew.rightToLeft = true;
+    const std::wstring line = Line({hebrew, MakeRun(L"2024", 1), hebrew, hebrew});
+    EXPECT_EQ(line, L"\\f0\\fs24\\cf1\\b0\\i0\\rtlch" + kPlain + L"\u05D0" + kPlain + L" " + L"\\b0\\i0\\ltrch" +
+                        kPlain + L"2024" + kPlain + L" " + L"\\b0\\i0\\rtlch" + kPlain + L"\u05D0" + kPlain + L" " +
+                        L"\\b0\\i0" + kPlain + L"\u05D0" + kPlain + L" ");
+    EXPECT_EQ(Line({MakeRun(L"Hello", 1), MakeRun(L"World")}).find(L"tlch"), std::wstring::npos);
+}
+
 TEST(RTFCreateTest, GroupsOpenAndCloseWithinTheLine) {
     RTFRunInput linked = MakeRun(L"a");
     linked.link = true;

@@ -1,0 +1,92 @@
+#include "Common/Bidi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The characters of placed in the order ReadingOrder reads them.
+std::wstring Read(const std::wstring& placed, bool* rightToLeft = nullptr) {
+    bool direction = false;
+    const std::vector<size_t> order = nsBidi::ReadingOrder(placed, &direction);
+    if (rightToLeft) *rightToLeft = direction;
+    std::wstring read;
+    for (size_t at : order) read += placed.at(at);
+    EXPECT_EQ(order.size(), placed.size());
+    return read;
+}
+
+struct Case {
+    const char* name;
+    const wchar_t* placed;  // left to right on the page
+    const wchar_t* read;
+    bool rightToLeft;
+};
+
+// Placed text as a right-to-left paragraph shows it, and as it is read.
+const Case kCases[] = {
+    {"HebrewWords", L"?\u05DD\u05DC\u05D5\u05DB \u05D4\u05DE \u05DD\u05DC\u05D5\u05E2",
+     L"\u05E2\u05D5\u05DC\u05DD \u05DE\u05D4 \u05DB\u05D5\u05DC\u05DD?", true},
+    // Numbers and a Latin word keep their own order inside the line.
+    {"NumberAndLatinInHebrew", L"\u05DD\u05DC\u05D5\u05DB\u05DC 2024 \u05EA\u05E0\u05E9\u05D1 Linux \u05EA\u05DB",
+     L"\u05DB\u05EA Linux \u05D1\u05E9\u05E0\u05EA 2024 \u05DC\u05DB\u05D5\u05DC\u05DD", true},
+    {"TwoLatinWordsTogether", L"\u05D4\u05D3\u05D2 ab cd \u05D1\u05D0\u05D5",
+     L"\u05D5\u05D0\u05D1 ab cd \u05D2\u05D3\u05D4", true},
+    {"DecimalNumber", L"\u05D0 3.14 \u05D1", L"\u05D1 3.14 \u05D0", true},
+    // Arabic-Indic digits after Arabic letters read left to right.
+    {"ArabicIndicDigits", L"\u0662\u0660\u0662\u0662 \u0629\u0646\u0633", L"\u0633\u0646\u0629 \u0662\u0660\u0662\u0662",
+     true},
+    // A point placed on its letter stays after it.
+    {"MarkStaysAfterItsLetter", L"\u05D1\u05D0\u05B8", L"\u05D0\u05B8\u05D1", true},
+    // A Hebrew word in a Latin line is the only run turned round.
+    {"HebrewWordInLatinLine", L"say \u05DD\u05D5\u05DC\u05E9 to all", L"say \u05E9\u05DC\u05D5\u05DD to all", false},
+    {"LatinOnly", L"plain text 12", L"plain text 12", false},
+};
+
+class CBidiTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CBidiTest, ReadsPlacedTextInReadingOrder) {
+    const Case& c = GetParam();
+    bool rightToLeft = !c.rightToLeft;
+    EXPECT_EQ(Read(c.placed, &rightToLeft), c.read);
+    EXPECT_EQ(rightToLeft, c.rightToLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CBidiTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(CBidiTypesTest, LevelsMarkTheRightToLeftCharacters) {
+    bool rightToLeft = false;
+    std::vector<unsigned char> levels;
+    nsBidi::ReadingOrder(L"\u05D0 12 \u05D1", &rightToLeft, &levels);
+    ASSERT_EQ(levels.size(), 6u);
+    EXPECT_EQ(levels[0] % 2, 1);
+    EXPECT_EQ(levels[2], 2);
+    EXPECT_EQ(levels[3], 2);
+    EXPECT_EQ(levels[5] % 2, 1);
+}
+
+TEST(CBidiTypesTest, TellsRightToLeftText) {
+    EXPECT_TRUE(nsBidi::HasRightToLeft(L"abc \u05D0"));
+    EXPECT_TRUE(nsBidi::HasRightToLeft(L"\uFEB3"));  // an Arabic presentation form
+    EXPECT_TRUE(nsBidi::HasRightToLeft(L"\u0710"));  // Syriac
+    EXPECT_TRUE(nsBidi::HasRightToLeft(L"\u0780"));  // Thaana
+    EXPECT_TRUE(nsBidi::HasRightToLeft(L"\u07CA"));  // N'Ko
+    EXPECT_FALSE(nsBidi::HasRightToLeft(L"abc \u0661\u0662 \u05B8"));  // digits and a point are no letters
+    EXPECT_TRUE(nsBidi::ReadsRightToLeft(L"\u05D0\u05D1 ab"));
+    EXPECT_FALSE(nsBidi::ReadsRightToLeft(L"\u05D0 abc"));
+}
+
+TEST(CBidiTypesTest, PresentationFormsBecomeTheirLetters) {
+    EXPECT_EQ(nsBidi::BaseLetters(0xFEB3), L"\u0633");        // seen, initial
+    EXPECT_EQ(nsBidi::BaseLetters(0xFE94), L"\u0629");        // teh marbuta, final
+    EXPECT_EQ(nsBidi::BaseLetters(0xFEFC), L"\u0644\u0627");  // lam-alef, final: lam read first
+    EXPECT_EQ(nsBidi::BaseLetters(0xFB8B), L"\u0698");        // jeh, final
+    EXPECT_EQ(nsBidi::BaseLetters(0xFE72), L"\u064C");        // dammatan, isolated: the mark alone
+    EXPECT_EQ(nsBidi::BaseLetters(L'a'), L"a");
+    EXPECT_EQ(nsBidi::BaseLetters(0xFE00), std::wstring(1, wchar_t(0xFE00)));
+}
+
+}  // namespace
