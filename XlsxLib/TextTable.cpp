@@ -750,14 +750,46 @@ bool IsSheetNumber(const CTextBase* node) {
     return CXlsxTextHelper::isFloathString(text);
 }
 
+void LinesOfPiece(const CTextLine& piece, std::vector<const CTextLine*>& lines);
+
+// The words of one table's rows by their left edges, with the rightmost
+// right edge of those up to each: whether a word reaches over a gap.
+class CWordReach {
+public:
+    void Add(const CLayout& box) {
+        if (std::isfinite(box.pos.x) && std::isfinite(Right(box))) m_words.emplace_back(box.pos.x, Right(box));
+    }
+    void Finish() {
+        std::sort(m_words.begin(), m_words.end());
+        float most = -std::numeric_limits<float>::infinity();
+        for (std::pair<float, float>& word : m_words) {
+            most = std::max(most, word.second);
+            word.second = most;
+        }
+    }
+    // Some word starts before right and ends after left.
+    bool Crosses(float right, float left) const {
+        auto end = std::lower_bound(m_words.begin(), m_words.end(), std::make_pair(right, -std::numeric_limits<float>::infinity()));
+        return end != m_words.begin() && std::prev(end)->second > left;
+    }
+
+private:
+    std::vector<std::pair<float, float>> m_words;
+};
+
 // A sheet sets numbers right in their cells and text left, so a number and
 // the text of the cell after it can stand closer than the word gap that cuts
 // a line: "0.2 setosa", row after row. Where such a gap (a number ending
 // within half a point of one edge, a word that is not one starting within
-// half a point of another) comes back in three rows running, it is the edge
-// between two columns, and the pieces are cut there. Prose that holds a
-// number before a word at one place now and then has lines between.
-void CutAtColumnSeams(std::vector<CSortCell>& pieces, TableStore& store) {
+// half a point of another) comes back in three rows running, and no word of
+// any row of the table reaches over it, it is the edge between two columns,
+// and the pieces are cut there. A column is one of the whole table: a label
+// column's "12 - 19 years" and "20 - 39 years" share such a gap, and a count
+// column's "1862 (29.3%)" and "984 (15.5%)", but "Under 1 year" and
+// "411 (6.5%)" reach over it, so the labels and the counts stay whole.
+// Prose that holds a number before a word at one place now and then has
+// lines between.
+void CutAtColumnSeams(std::vector<CSortCell>& pieces, long rows, TableStore& store) {
     struct Seam {
         float right, left;  // the number's right edge, the next word's left
         size_t piece;
@@ -787,12 +819,27 @@ void CutAtColumnSeams(std::vector<CSortCell>& pieces, TableStore& store) {
             if (std::fabs(seams[j].right - k.right) <= near && std::fabs(seams[j].left - k.left) <= near) return true;
         return false;
     };
+    // The words of each table's rows, to tell a gap of the table's own
+    // columns from one its rows share by chance.
+    const RowBands bands = BandsOfRows(pieces, rows);
+    std::map<long, CWordReach> reach;
+    for (const CSortCell& piece : pieces) {
+        const long band = bands.band[static_cast<size_t>(piece.m_lRow)];
+        if (band == 0) continue;
+        std::vector<const CTextLine*> lines;
+        LinesOfPiece(*piece.m_pText, lines);
+        for (const CTextLine* line : lines)
+            for (const CTextBase* word : line->m_lstTextWords) reach[band].Add(word->m_layout);
+    }
+    for (auto& table : reach) table.second.Finish();
     std::vector<std::vector<const CTextBase*>> startsOf(pieces.size());
     bool any = false;
     for (const Seam& seam : seams) {
         const long row = pieces[seam.piece].m_lRow;
         const bool up1 = matches(row - 1, seam), down1 = matches(row + 1, seam);
         if (!((up1 && down1) || (up1 && matches(row - 2, seam)) || (down1 && matches(row + 2, seam)))) continue;
+        auto table = reach.find(bands.band[static_cast<size_t>(row)]);
+        if (table != reach.end() && table->second.Crosses(seam.right + near, seam.left - near)) continue;
         startsOf[seam.piece].push_back(seam.after);
         any = true;
     }
@@ -1141,7 +1188,7 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table, Tab
         first.m_iSortKey = 1;
     }
 
-    if (store) CutAtColumnSeams(pieces, *store);
+    if (store) CutAtColumnSeams(pieces, rows, *store);
     AssignColumns(pieces, rows, table);
     // Shown cells in the order of their right edges, as the grid's cells
     // always were numbered.

@@ -262,6 +262,24 @@ TEST(TextTableTest, NumbersMeetingTheNextColumnsTextAreCutWhereTheyMeetRowAfterR
                     {L"Version 4.0 added"}}));
 }
 
+// A label column of "12 - 19 years" and "40 years", and a count column of
+// "1862 (29.3%)" and "984 (15.5%)", share a number's end and the next word's
+// start row after row, as a number column beside a text column does; but
+// "Under 1 year" and "411 (6.5%)" reach over that gap, so it is no column of
+// the table and every label and count stays one cell.
+TEST(TextTableTest, LabelsAndCountsStayWholeWhereOtherRowsReachOverTheirGap) {
+    using Grid = std::vector<std::vector<std::wstring>>;
+    EXPECT_EQ(LineGrid({{100, {{L"Under", 0, 25}, {L"1", 28, 5}, {L"year", 36, 20}, {L"1269", 80, 20},
+                               {L"(19.9%)", 102, 30}}},
+                        {114, {{L"12", 0, 10}, {L"-", 12, 4}, {L"19", 18, 10}, {L"years", 30, 25}, {L"1862", 80, 20},
+                               {L"(29.3%)", 102, 30}}},
+                        {128, {{L"20", 0, 10}, {L"-", 12, 4}, {L"39", 18, 10}, {L"years", 30, 25}, {L"984", 85, 15},
+                               {L"(15.5%)", 102, 30}}},
+                        {142, {{L"40", 0, 10}, {L"years", 12, 25}, {L"411", 90, 15}, {L"(6.5%)", 107, 25}}}}),
+              (Grid{{L"Under 1 year", L"1269 (19.9%)"}, {L"12 - 19 years", L"1862 (29.3%)"},
+                    {L"20 - 39 years", L"984 (15.5%)"}, {L"40 years", L"411 (6.5%)"}}));
+}
+
 TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
     auto first = Page({OneWord(L"a", 0, 100, 20), OneWord(L"b", 50, 100, 30), OneWord(L"c", 100, 100, 40),
                        OneWord(L"d", 0, 114, 20)});
