@@ -227,6 +227,10 @@ public:
     // empty where the word has none.
     std::wstring m_ruby;
     float m_rubySize = 0;
+    // The word starts where the clip of the text before it ends (a sheet
+    // clips each cell's text at the cell's edge): it starts a new word and
+    // a new cell however close it stands.
+    bool m_bClipStart = false;
 };
 
 // The generic node for lines, sections, blocks and flows; m_type tells which.

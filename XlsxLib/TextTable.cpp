@@ -888,7 +888,8 @@ void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGe
         for (auto it = std::next(node->m_lstTextWords.begin()); it != node->m_lstTextWords.end(); ++it) {
             const CTextWord* word = dynamic_cast<const CTextWord*>(*it);
             if (!word) continue;
-            if (word->m_layout.pos.x - prevRight > nsWordGap::kCellGap * static_cast<double>(word->m_font.m_size))
+            if (word->m_bClipStart ||
+                word->m_layout.pos.x - prevRight > nsWordGap::kCellGap * static_cast<double>(word->m_font.m_size))
                 groups.emplace_back();
             groups.back().push_back(*it);
             prevRight = Right(word->m_layout);

@@ -280,6 +280,25 @@ TEST(TextTableTest, LabelsAndCountsStayWholeWhereOtherRowsReachOverTheirGap) {
                     {L"20 - 39 years", L"984 (15.5%)"}, {L"40 years", L"411 (6.5%)"}}));
 }
 
+// A sheet clips each header at its cell's edge, so the headers stand edge
+// to edge; each that starts where the clip of the one before ends starts a
+// cell of its own.
+TEST(TextTableTest, AWordStartingAtTheClipOfTheOneBeforeStartsACell) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    page->m_layout = Rect(0, 0, 612, 792);
+    auto* line = new CTextLine(CTextBase::emLine);
+    line->m_lstTextWords.push_back(Word(L"Sepal.Len", 2, 100, 38, 10));
+    line->m_lstTextWords.push_back(Word(L"Sepal.Wid", 41, 100, 38, 10));
+    line->m_lstTextWords.push_back(Word(L"Species", 80, 100, 30, 10));
+    for (CTextBase* word : line->m_lstTextWords)
+        if (word != line->m_lstTextWords.front()) static_cast<CTextWord*>(word)->m_bClipStart = true;
+    CombineSubRect(line);
+    page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {filtertest::Node(CTextBase::emBlock, {line})}));
+    TableStore store;
+    EXPECT_EQ(Texts(*Rebuild(*page, store)),
+              (std::vector<std::vector<std::wstring>>{{L"Sepal.Len", L"Sepal.Wid", L"Species"}}));
+}
+
 TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
     auto first = Page({OneWord(L"a", 0, 100, 20), OneWord(L"b", 50, 100, 30), OneWord(L"c", 100, 100, 40),
                        OneWord(L"d", 0, 114, 20)});
