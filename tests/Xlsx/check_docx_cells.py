@@ -4,10 +4,11 @@ the table's body keeps its cells whole there: the cells of the expected row
 (as printed) are the cells of one table row of the document, or the
 tab-separated parts of one paragraph, in order.
 
-  check_docx_cells.py CONVERT_TOOL FIXTURE.pdf EXPECTED.positions.json
+  check_docx_cells.py CONVERT_TOOL FIXTURE.pdf EXPECTED.positions.json [--header]
 
-The body rows are the expected rows of two cells or more that hold a
-number. Exit 0 when every one is found, 1 otherwise.
+The rows checked are the expected rows of two cells or more that hold a
+number, or with --header the first row of each grid instead (a header of
+one line). Exit 0 when every one is found, 1 otherwise.
 """
 import json
 import os
@@ -53,10 +54,11 @@ def document_rows(path):
 
 def main():
     tool, pdf, expected = sys.argv[1:4]
+    header = "--header" in sys.argv[4:]
     with open(expected, encoding="utf-8") as f:
         grids = json.load(f)["sheets"]
-    body = [[shown(c) for c in row if shown(c) != ""] for grid in grids for row in grid
-            if len(row) >= 2 and any(isinstance(c, (int, float, dict)) for c in row)]
+    body = [[shown(c) for c in row if shown(c) != ""] for grid in grids for k, row in enumerate(grid)
+            if len(row) >= 2 and (k == 0 if header else any(isinstance(c, (int, float, dict)) for c in row))]
     work = tempfile.mkdtemp(prefix="folvane-docx-cells-")
     try:
         subprocess.run([tool, "--type", "docx", "--out", work, pdf], check=True, stdout=subprocess.DEVNULL)
