@@ -809,7 +809,6 @@ void CutAtColumnSeams(std::vector<CSortCell>& pieces, long rows, TableStore& sto
             seams.push_back({right, left, i, next});
         }
     }
-    if (seams.size() < 3) return;
     const float near = 0.5f;
     // Whether row holds a seam where seam k is.
     auto matches = [&](long row, const Seam& k) {
@@ -842,6 +841,53 @@ void CutAtColumnSeams(std::vector<CSortCell>& pieces, long rows, TableStore& sto
         if (table != reach.end() && table->second.Crosses(seam.right + near, seam.left - near)) continue;
         startsOf[seam.piece].push_back(seam.after);
         any = true;
+    }
+    // The same holds for a word that starts, within half a point, where the
+    // cells of a left-aligned column start in two other rows of its table,
+    // the text before it starting where the cells of the column before
+    // start: "Fidel Castro politician" over "Mohamed Ali" | "athlete" is a
+    // name and a profession, however close the name ends to the
+    // profession's column. A header centred over several columns starts
+    // where none of them does, and stays whole. A cell starts where its
+    // first word does (a ruled cell's piece is as wide as the cell).
+    auto startOf = [](const CSortCell& piece) {
+        const std::list<CTextBase*>& words = piece.m_pText->m_lstTextWords;
+        return words.empty() ? piece.m_pText->m_layout.pos.x : words.front()->m_layout.pos.x;
+    };
+    std::map<long, std::vector<std::pair<float, long>>> cellStarts;  // by table: left edge, row
+    for (const CSortCell& piece : pieces) {
+        const long band = bands.band[static_cast<size_t>(piece.m_lRow)];
+        if (band != 0 && std::isfinite(startOf(piece))) cellStarts[band].emplace_back(startOf(piece), piece.m_lRow);
+    }
+    for (auto& table : cellStarts) std::sort(table.second.begin(), table.second.end());
+    auto startsInOtherRows = [&](long band, float x, long row) {
+        const std::vector<std::pair<float, long>>& starts = cellStarts[band];
+        long first = -1;
+        for (auto it = std::lower_bound(starts.begin(), starts.end(), std::make_pair(x - near, std::numeric_limits<long>::min()));
+             it != starts.end() && it->first <= x + near; ++it) {
+            if (it->second == row) continue;
+            if (first >= 0 && it->second != first) return true;
+            first = it->second;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::list<CTextBase*>& words = pieces[i].m_pText->m_lstTextWords;
+        const long row = pieces[i].m_lRow;
+        const long band = bands.band[static_cast<size_t>(row)];
+        if (words.size() < 2 || band == 0) continue;
+        auto table = reach.find(band);
+        const bool fromColumn = startsInOtherRows(band, startOf(pieces[i]), row);
+        for (auto it = words.begin(); std::next(it) != words.end(); ++it) {
+            const CTextBase* next = *std::next(it);
+            const float right = Right((*it)->m_layout), left = next->m_layout.pos.x;
+            if (!(left > right) || !std::isfinite(right) || !std::isfinite(left)) continue;
+            if (std::find(startsOf[i].begin(), startsOf[i].end(), next) != startsOf[i].end()) continue;
+            if (!fromColumn || !startsInOtherRows(band, left, row)) continue;
+            if (table != reach.end() && table->second.Crosses(right + near, left - near)) continue;
+            startsOf[i].push_back(next);
+            any = true;
+        }
     }
     if (!any) return;
     std::vector<CSortCell> result;

@@ -280,6 +280,25 @@ TEST(TextTableTest, LabelsAndCountsStayWholeWhereOtherRowsReachOverTheirGap) {
                     {L"20 - 39 years", L"984 (15.5%)"}, {L"40 years", L"411 (6.5%)"}}));
 }
 
+// A sheet sets a name and a profession left in their cells; a long name
+// ends a blank short of the profession's column, yet the profession starts
+// where the column's cells start in the rows around it, so it is a cell of
+// that column. A header centred over its column starts where no column
+// does and stays whole, although its second word starts where the column's
+// cells do.
+TEST(TextTableTest, AWordStartingWhereTheCellsOfAColumnStartStartsACell) {
+    using Grid = std::vector<std::vector<std::wstring>>;
+    EXPECT_EQ(LineGrid({{100, {{L"Vera", 2, 20}, {L"Rubin", 25, 25}, {L"scientist", 62, 40}, {L"88", 150, 10}}},
+                        {114, {{L"Fidel", 2, 22}, {L"Castro", 27, 30}, {L"politician", 62, 45}, {L"90", 150, 10}}},
+                        {128, {{L"Jo", 2, 10}, {L"Cox", 15, 18}, {L"politician", 62, 45}, {L"41", 150, 10}}}}),
+              (Grid{{L"Vera Rubin", L"scientist", L"88"}, {L"Fidel Castro", L"politician", L"90"},
+                    {L"Jo Cox", L"politician", L"41"}}));
+    EXPECT_EQ(LineGrid({{100, {{L"Name", 2, 25}, {L"Available", 40, 40}, {L"in", 83, 10}}},
+                        {114, {{L"Vera", 2, 20}, {L"scientist", 83, 40}}},
+                        {128, {{L"Jo", 2, 10}, {L"politician", 83, 45}}}}),
+              (Grid{{L"Name", L"Available in"}, {L"Vera", L"scientist"}, {L"Jo", L"politician"}}));
+}
+
 // A sheet clips each header at its cell's edge, so the headers stand edge
 // to edge; each that starts where the clip of the one before ends starts a
 // cell of its own.
