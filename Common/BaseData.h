@@ -230,6 +230,10 @@ public:
     // The word reads right to left (its text is in reading order; its box
     // is where the page shows it).
     bool m_bRightToLeft = false;
+    // The word starts where the clip of the text before it ends (a sheet
+    // clips each cell's text at the cell's edge): it starts a new word and
+    // a new cell however close it stands.
+    bool m_bClipStart = false;
 };
 
 // The generic node for lines, sections, blocks and flows; m_type tells which.

@@ -18,6 +18,7 @@ bool IsWordGap(const CTextWord& previous, const CTextWord& word) {
     // A word drawn without width (0 Tz) leaves no gap to measure; layout
     // made it a word of its own, so it stays one.
     if (!(a.siz.sx > 0) || !(b.siz.sx > 0)) return true;
+    if (word.m_bClipStart) return true;
     const float across = GapAcross(a, b);
     const float down = std::max(b.pos.y - (a.pos.y + a.siz.sy), a.pos.y - (b.pos.y + b.siz.sy));
     const double kerning = nsWordGap::kKerningStep * static_cast<double>(word.m_font.m_size);

@@ -56,7 +56,8 @@ float GapAcross(const nsPDFData::CLayout& previous, const nsPDFData::CLayout& wo
 // Previous and word, in this order on a line, stand apart by more than a
 // kerning step (of the second word's size) along the line (across the
 // page, down it for vertical text, along the slant for a slanted line).
-// Words turned more than 10 degrees apart always have a gap.
+// Words turned more than 10 degrees apart always have a gap, and so has a
+// word that starts where the clip of the text before it ends.
 bool IsWordGap(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
 // The gap between two words of a slanted line (turned by 10..80 degrees from
 // upright or vertical, as both words are), along the line; NaN for other

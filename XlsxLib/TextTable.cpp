@@ -750,14 +750,46 @@ bool IsSheetNumber(const CTextBase* node) {
     return CXlsxTextHelper::isFloathString(text);
 }
 
+void LinesOfPiece(const CTextLine& piece, std::vector<const CTextLine*>& lines);
+
+// The words of one table's rows by their left edges, with the rightmost
+// right edge of those up to each: whether a word reaches over a gap.
+class CWordReach {
+public:
+    void Add(const CLayout& box) {
+        if (std::isfinite(box.pos.x) && std::isfinite(Right(box))) m_words.emplace_back(box.pos.x, Right(box));
+    }
+    void Finish() {
+        std::sort(m_words.begin(), m_words.end());
+        float most = -std::numeric_limits<float>::infinity();
+        for (std::pair<float, float>& word : m_words) {
+            most = std::max(most, word.second);
+            word.second = most;
+        }
+    }
+    // Some word starts before right and ends after left.
+    bool Crosses(float right, float left) const {
+        auto end = std::lower_bound(m_words.begin(), m_words.end(), std::make_pair(right, -std::numeric_limits<float>::infinity()));
+        return end != m_words.begin() && std::prev(end)->second > left;
+    }
+
+private:
+    std::vector<std::pair<float, float>> m_words;
+};
+
 // A sheet sets numbers right in their cells and text left, so a number and
 // the text of the cell after it can stand closer than the word gap that cuts
 // a line: "0.2 setosa", row after row. Where such a gap (a number ending
 // within half a point of one edge, a word that is not one starting within
-// half a point of another) comes back in three rows running, it is the edge
-// between two columns, and the pieces are cut there. Prose that holds a
-// number before a word at one place now and then has lines between.
-void CutAtColumnSeams(std::vector<CSortCell>& pieces, TableStore& store) {
+// half a point of another) comes back in three rows running, and no word of
+// any row of the table reaches over it, it is the edge between two columns,
+// and the pieces are cut there. A column is one of the whole table: a label
+// column's "12 - 19 years" and "20 - 39 years" share such a gap, and a count
+// column's "1862 (29.3%)" and "984 (15.5%)", but "Under 1 year" and
+// "411 (6.5%)" reach over it, so the labels and the counts stay whole.
+// Prose that holds a number before a word at one place now and then has
+// lines between.
+void CutAtColumnSeams(std::vector<CSortCell>& pieces, long rows, TableStore& store) {
     struct Seam {
         float right, left;  // the number's right edge, the next word's left
         size_t piece;
@@ -777,7 +809,6 @@ void CutAtColumnSeams(std::vector<CSortCell>& pieces, TableStore& store) {
             seams.push_back({right, left, i, next});
         }
     }
-    if (seams.size() < 3) return;
     const float near = 0.5f;
     // Whether row holds a seam where seam k is.
     auto matches = [&](long row, const Seam& k) {
@@ -787,14 +818,76 @@ void CutAtColumnSeams(std::vector<CSortCell>& pieces, TableStore& store) {
             if (std::fabs(seams[j].right - k.right) <= near && std::fabs(seams[j].left - k.left) <= near) return true;
         return false;
     };
+    // The words of each table's rows, to tell a gap of the table's own
+    // columns from one its rows share by chance.
+    const RowBands bands = BandsOfRows(pieces, rows);
+    std::map<long, CWordReach> reach;
+    for (const CSortCell& piece : pieces) {
+        const long band = bands.band[static_cast<size_t>(piece.m_lRow)];
+        if (band == 0) continue;
+        std::vector<const CTextLine*> lines;
+        LinesOfPiece(*piece.m_pText, lines);
+        for (const CTextLine* line : lines)
+            for (const CTextBase* word : line->m_lstTextWords) reach[band].Add(word->m_layout);
+    }
+    for (auto& table : reach) table.second.Finish();
     std::vector<std::vector<const CTextBase*>> startsOf(pieces.size());
     bool any = false;
     for (const Seam& seam : seams) {
         const long row = pieces[seam.piece].m_lRow;
         const bool up1 = matches(row - 1, seam), down1 = matches(row + 1, seam);
         if (!((up1 && down1) || (up1 && matches(row - 2, seam)) || (down1 && matches(row + 2, seam)))) continue;
+        auto table = reach.find(bands.band[static_cast<size_t>(row)]);
+        if (table != reach.end() && table->second.Crosses(seam.right + near, seam.left - near)) continue;
         startsOf[seam.piece].push_back(seam.after);
         any = true;
+    }
+    // The same holds for a word that starts, within half a point, where the
+    // cells of a left-aligned column start in two other rows of its table,
+    // the text before it starting where the cells of the column before
+    // start: "Fidel Castro politician" over "Mohamed Ali" | "athlete" is a
+    // name and a profession, however close the name ends to the
+    // profession's column. A header centred over several columns starts
+    // where none of them does, and stays whole. A cell starts where its
+    // first word does (a ruled cell's piece is as wide as the cell).
+    auto startOf = [](const CSortCell& piece) {
+        const std::list<CTextBase*>& words = piece.m_pText->m_lstTextWords;
+        return words.empty() ? piece.m_pText->m_layout.pos.x : words.front()->m_layout.pos.x;
+    };
+    std::map<long, std::vector<std::pair<float, long>>> cellStarts;  // by table: left edge, row
+    for (const CSortCell& piece : pieces) {
+        const long band = bands.band[static_cast<size_t>(piece.m_lRow)];
+        if (band != 0 && std::isfinite(startOf(piece))) cellStarts[band].emplace_back(startOf(piece), piece.m_lRow);
+    }
+    for (auto& table : cellStarts) std::sort(table.second.begin(), table.second.end());
+    auto startsInOtherRows = [&](long band, float x, long row) {
+        const std::vector<std::pair<float, long>>& starts = cellStarts[band];
+        long first = -1;
+        for (auto it = std::lower_bound(starts.begin(), starts.end(), std::make_pair(x - near, std::numeric_limits<long>::min()));
+             it != starts.end() && it->first <= x + near; ++it) {
+            if (it->second == row) continue;
+            if (first >= 0 && it->second != first) return true;
+            first = it->second;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::list<CTextBase*>& words = pieces[i].m_pText->m_lstTextWords;
+        const long row = pieces[i].m_lRow;
+        const long band = bands.band[static_cast<size_t>(row)];
+        if (words.size() < 2 || band == 0) continue;
+        auto table = reach.find(band);
+        const bool fromColumn = startsInOtherRows(band, startOf(pieces[i]), row);
+        for (auto it = words.begin(); std::next(it) != words.end(); ++it) {
+            const CTextBase* next = *std::next(it);
+            const float right = Right((*it)->m_layout), left = next->m_layout.pos.x;
+            if (!(left > right) || !std::isfinite(right) || !std::isfinite(left)) continue;
+            if (std::find(startsOf[i].begin(), startsOf[i].end(), next) != startsOf[i].end()) continue;
+            if (!fromColumn || !startsInOtherRows(band, left, row)) continue;
+            if (table != reach.end() && table->second.Crosses(right + near, left - near)) continue;
+            startsOf[i].push_back(next);
+            any = true;
+        }
     }
     if (!any) return;
     std::vector<CSortCell> result;
@@ -841,7 +934,8 @@ void sortTextLineBaseRectLayout(const CTextLine* node, const std::vector<TableGe
         for (auto it = std::next(node->m_lstTextWords.begin()); it != node->m_lstTextWords.end(); ++it) {
             const CTextWord* word = dynamic_cast<const CTextWord*>(*it);
             if (!word) continue;
-            if (word->m_layout.pos.x - prevRight > nsWordGap::kCellGap * static_cast<double>(word->m_font.m_size))
+            if (word->m_bClipStart ||
+                word->m_layout.pos.x - prevRight > nsWordGap::kCellGap * static_cast<double>(word->m_font.m_size))
                 groups.emplace_back();
             groups.back().push_back(*it);
             prevRight = Right(word->m_layout);
@@ -1141,7 +1235,7 @@ void letsGetTableFormTextSort(std::vector<CSortCell>& pieces, CTable& table, Tab
         first.m_iSortKey = 1;
     }
 
-    if (store) CutAtColumnSeams(pieces, *store);
+    if (store) CutAtColumnSeams(pieces, rows, *store);
     AssignColumns(pieces, rows, table);
     // Shown cells in the order of their right edges, as the grid's cells
     // always were numbered.

@@ -149,7 +149,8 @@ bool judgeIfUpDownLines(const nsPDFData::CLayout& a, const nsPDFData::CLayout& b
 // More than 60 % of the piece lies in the area.
 bool ifExcelRectsIntersect(const nsPDFData::CLayout& piece, const nsPDFData::CLayout& area);
 // Cuts a text node into pieces where a word starts more than 0.8 of its size
-// after the previous one, and files each under every area it lies in.
+// after the previous one, or where the clip of the text before it ends, and
+// files each under every area it lies in.
 void sortTextLineBaseRectLayout(const nsPDFData::CTextLine* node, const std::vector<nsPDFData::TableGetAttr>& areas,
                                 std::vector<std::vector<nsPDFData::CSortCell>>& lists, TableStore& store);
 void letsSortTextBaseRectLayout(const nsPDFData::CTextPage& page, const std::vector<nsPDFData::TableGetAttr>& areas,

@@ -116,6 +116,8 @@ void DumpSpan(fz_context* ctx, const fz_text_span_s& span, const CDumpOptions& o
     }
     Matrix(out, "trm", span.trm);
     Box(out, "bbox", span.bbox.x0, span.bbox.y0, span.bbox.x1, span.bbox.y1);
+    if (span.clip_start)
+        out += " clip-start";
     out += '\n';
     if (!options.chars)
         return;

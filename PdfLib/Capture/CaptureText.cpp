@@ -280,6 +280,26 @@ bool CombinesWithPrevious(int ucs)
 // How close two origins of glyphs of this size stand at one place.
 float SamePlaceTolerance(float size) { return std::fmin(kSamePlace, kSamePlaceEm * size); }
 
+// A text that ends within this share of an em of its clip's right edge ran
+// up to it (its last letter cut there, or the letter before the hidden ones
+// ending short of it); text after it that starts no further than a kerning
+// step before that edge, and within an em after it, starts the next cell.
+constexpr float kClipReach = 0.25f;
+constexpr float kClipNextCell = 1.0f;
+
+// Whether a glyph shows: some of it lies inside the clip in force (a letter
+// cut at a cell's edge shows in part). A glyph of no width or height shows
+// where its middle does.
+bool InsideClip(fz_rect glyph, fz_rect clip)
+{
+    auto across = [](float low, float high, float clipLow, float clipHigh) {
+        if (!(high > low))
+            return low >= clipLow && low <= clipHigh;
+        return std::fmin(high, clipHigh) > std::fmax(low, clipLow);
+    };
+    return across(glyph.x0, glyph.x1, clip.x0, clip.x1) && across(glyph.y0, glyph.y1, clip.y0, clip.y1);
+}
+
 // Whether two glyph origins stand at one place.
 bool SamePlace(fz_point a, fz_point b, float tolerance)
 {
@@ -328,6 +348,12 @@ public:
     // Stroked text in its stroke colour (0..1) and line width on the page.
     bool StrokeText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3], float width) noexcept;
     bool OtherText(fz_context* ctx, const fz_text* text, fz_matrix ctm) noexcept;
+    // The clips in force: each pushed one narrows the box of the one before
+    // to its own box (page points), and a pop restores it. A mask pushes no
+    // narrower box. With replace, the box is not narrowed by the one
+    // before (a pattern cell's content).
+    bool PushClip(fz_rect box, bool replace = false) noexcept;
+    void PopClip() noexcept;
     bool Finish() noexcept;
     // Lets go of the fonts whose advances were kept.
     void Release(fz_context* ctx) noexcept;
@@ -351,6 +377,9 @@ private:
     void Remember(const fz_font* font, int gid, fz_point origin, float size, int span);
     bool MarkStrokedCopies(const fz_text_span* span, fz_matrix ctm);
     void ApplyStrokeMarks();
+    // Starts a text object: its glyphs are shown inside the clip now in force.
+    void BeginObject();
+    void EndObject();
 
     fz_text_sheet* m_sheet;
     fz_text_page_s* m_page;
@@ -373,6 +402,23 @@ private:
     double m_strokeRgb[3] = {0, 0, 0};
     float m_strokeWidth = 0;
     int m_nextSpanId = 0;
+    // The clip boxes in force, innermost last; none: the page is not clipped.
+    // An infinite box clips nothing.
+    std::vector<fz_rect> m_clips;
+    // The text object being extracted: whether it showed a glyph yet, and of
+    // its last glyph shown, for upright text, the right edge and baseline.
+    bool m_objectShown = false;
+    bool m_objectUpright = false;
+    float m_objectRight = 0;
+    float m_objectBaseline = 0;
+    // The last text object that showed upright glyphs under a clip: that
+    // clip's box, its last glyph's right edge and baseline.
+    bool m_hasClippedObject = false;
+    fz_rect m_lastObjectClip = {0, 0, 0, 0};
+    float m_lastObjectRight = 0;
+    float m_lastObjectBaseline = 0;
+    // The next word starts a cell (clip_start).
+    bool m_clipStartPending = false;
     // The glyphs drawn last, by where they stand, to tell text drawn again
     // over itself (a stroke pass over a fill, the same glyphs filled twice)
     // from new text: a ring of the last kRecentGlyphs, so that memory stays
@@ -786,6 +832,47 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             i += n - 1;
             continue;
         }
+        float adv = Advance(ctx, span->font, item.gid, pdfWidths);
+        fz_rect box = TransformBox(fz_rect{0, desc, adv, asc}, t);
+        // Text outside its clip is not shown: the pen moves on over it.
+        // A hidden glyph far from the pen still ends the line, so that the
+        // glyphs shown after it do not join the line before.
+        if (!m_clips.empty() && !InsideClip(box, m_clips.back())) {
+            if (!(m_point.x == -1 && m_point.y == -1)) {
+                const float dx = m_point.x - origin.x, dy = m_point.y - origin.y;
+                if (std::sqrt(dx * dx + dy * dy) > lineThreshold) {
+                    AppendSpan(m_curLine, m_curSpan);
+                    InsertLine(m_curLine);
+                    m_curSpan = SpanOf(style);
+                    m_curLine = fz_text_line_s();
+                    m_lastchar = 0x20;
+                }
+            }
+            const float step = span->wmode == 0 ? adv : VerticalAdvance(ctx, span->font, item.gid);
+            m_point = fz_point{origin.x + dir.x * step, origin.y + dir.y * step};
+            i += n - 1;
+            continue;
+        }
+        // A letter cut at the clip's side shows up to it.
+        if (!m_clips.empty()) {
+            box.x0 = std::max(box.x0, m_clips.back().x0);
+            box.x1 = std::min(box.x1, m_clips.back().x1);
+        }
+        const bool upright = ndir.x > 0.999f && std::isfinite(origin.y);
+        // The text after the last clipped cell of a row may be drawn with no
+        // clip (it is free to run on).
+        if (!m_objectShown && upright && m_hasClippedObject) {
+            const fz_rect& before = m_lastObjectClip;
+            if ((m_clips.empty() || m_clips.back().x0 != before.x0) && std::fabs(origin.y - m_lastObjectBaseline) < 0.5f * size &&
+                m_lastObjectRight >= before.x1 - kClipReach * size &&
+                box.x0 >= before.x1 - static_cast<float>(nsWordGap::kKerningStep) * size &&
+                box.x0 <= before.x1 + kClipNextCell * size)
+                m_clipStartPending = true;
+        }
+        m_objectShown = true;
+        m_objectUpright = upright;
+        m_objectRight = box.x1;
+        m_objectBaseline = origin.y;
         style->is_new_object = firstKept ? 1 : 0;
         firstKept = false;
 
@@ -810,7 +897,6 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             }
         }
 
-        float adv = Advance(ctx, span->font, item.gid, pdfWidths);
         float inkLow = 0, inkHigh = 0;
         m_glyphHasInk = GlyphInk(ctx, span->font, item.gid, &inkLow, &inkHigh);
         if (m_glyphHasInk)
@@ -984,6 +1070,12 @@ void CTextCapture::AddCharImp(fz_text_style_s* style, int ucs, fz_rect box)
                (!m_curSpan.text.empty() && (m_curSpan.paint == kTextStroked) != m_stroking)) {
         StartSpan(style);
     }
+    if (m_clipStartPending && ucs != 0x20) {
+        if (!m_curSpan.text.empty())
+            StartSpan(style);
+        m_curSpan.clip_start = true;
+        m_clipStartPending = false;
+    }
     if (m_curSpan.text.empty()) {
         m_curSpan.capture_id = m_nextSpanId++;
         m_curSpan.paint = m_stroking ? kTextStroked : kTextFilled;
@@ -1067,8 +1159,45 @@ void CTextCapture::InsertLine(fz_text_line_s& line)
     line = fz_text_line_s();
 }
 
+void CTextCapture::BeginObject()
+{
+    m_objectShown = false;
+    m_clipStartPending = false;
+}
+
+void CTextCapture::EndObject()
+{
+    m_clipStartPending = false;
+    if (!m_objectShown || !m_objectUpright)
+        return;
+    m_hasClippedObject = !m_clips.empty();
+    if (m_hasClippedObject)
+        m_lastObjectClip = m_clips.back();
+    m_lastObjectRight = m_objectRight;
+    m_lastObjectBaseline = m_objectBaseline;
+}
+
+bool CTextCapture::PushClip(fz_rect box, bool replace) noexcept
+{
+    try {
+        if (!m_clips.empty() && !replace)
+            box = fz_intersect_rect(box, m_clips.back());
+        m_clips.push_back(box);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void CTextCapture::PopClip() noexcept
+{
+    if (!m_clips.empty())
+        m_clips.pop_back();
+}
+
 bool CTextCapture::FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm, const double rgb[3]) noexcept
 {
+    BeginObject();
     try {
         for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next) {
             bool created = false;
@@ -1076,6 +1205,7 @@ bool CTextCapture::FillText(fz_context* ctx, const fz_text* text, fz_matrix ctm,
             SetStyleMatrices(style, ctm, span->trm);
             Extract(ctx, span, style, ctm);
         }
+        EndObject();
         return true;
     } catch (...) {
         return false;
@@ -1193,14 +1323,60 @@ void text_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_mat
 {
     if (!CaptureOf(dev)->OtherText(ctx, text, ctm))
         ThrowOutOfMemory(ctx);
+    if (!CaptureOf(dev)->PushClip(fz_bound_text(ctx, text, nullptr, ctm)))
+        ThrowOutOfMemory(ctx);
 }
 
-void text_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*,
+void text_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                            fz_matrix ctm, fz_rect)
 {
     if (!CaptureOf(dev)->OtherText(ctx, text, ctm))
         ThrowOutOfMemory(ctx);
+    if (!CaptureOf(dev)->PushClip(fz_bound_text(ctx, text, stroke, ctm)))
+        ThrowOutOfMemory(ctx);
 }
+
+void PushClipOf(fz_context* ctx, fz_device* dev, fz_rect box)
+{
+    if (!CaptureOf(dev)->PushClip(box))
+        ThrowOutOfMemory(ctx);
+}
+
+void text_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_rect)
+{
+    PushClipOf(ctx, dev, fz_bound_path(ctx, path, nullptr, ctm));
+}
+
+void text_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                           fz_matrix ctm, fz_rect)
+{
+    PushClipOf(ctx, dev, fz_bound_path(ctx, path, stroke, ctm));
+}
+
+void text_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image*, fz_matrix ctm, fz_rect)
+{
+    PushClipOf(ctx, dev, fz_transform_rect(fz_unit_rect, ctm));
+}
+
+// A soft mask is in force until its pop; it hides what it leaves out, which
+// its box does not tell, so it narrows nothing.
+void text_end_mask(fz_context* ctx, fz_device* dev)
+{
+    PushClipOf(ctx, dev, fz_infinite_rect);
+}
+
+void text_pop_clip(fz_context*, fz_device* dev) { CaptureOf(dev)->PopClip(); }
+
+// A pattern cell's content is drawn once for all its copies over the area
+// it fills, at the place of the first: no clip outside the cell hides it.
+int text_begin_tile(fz_context* ctx, fz_device* dev, fz_rect, fz_rect, float, float, fz_matrix, int)
+{
+    if (!CaptureOf(dev)->PushClip(fz_infinite_rect, true))
+        ThrowOutOfMemory(ctx);
+    return 0;
+}
+
+void text_end_tile(fz_context*, fz_device* dev) { CaptureOf(dev)->PopClip(); }
 
 void text_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
@@ -1239,6 +1415,13 @@ fz_device* fz_new_text_device(fz_context* ctx, fz_text_sheet* sheet, fz_text_pag
     dev->super.clip_text = text_clip_text;
     dev->super.clip_stroke_text = text_clip_stroke_text;
     dev->super.ignore_text = text_ignore_text;
+    dev->super.clip_path = text_clip_path;
+    dev->super.clip_stroke_path = text_clip_stroke_path;
+    dev->super.clip_image_mask = text_clip_image_mask;
+    dev->super.end_mask = text_end_mask;
+    dev->super.pop_clip = text_pop_clip;
+    dev->super.begin_tile = text_begin_tile;
+    dev->super.end_tile = text_end_tile;
     dev->super.close_device = text_close_device;
     dev->super.drop_device = text_drop_device;
     dev->capture = capture.release();

@@ -99,6 +99,10 @@ struct fz_text_span_s {
     // Numbers the capture's words while the page is captured, from 0; -1
     // until the word's first glyph.
     int capture_id = -1;
+    // The word's text object starts where the clip of the text drawn before
+    // it ends, that text running up to its clip's edge: the next cell of a
+    // sheet that clips each cell's text at its edge.
+    bool clip_start = false;
 };
 
 struct fz_text_line_s {

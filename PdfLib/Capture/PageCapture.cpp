@@ -100,7 +100,7 @@ namespace {
 
 struct RunDevice {
     fz_device super;
-    fz_device* text;   // text capture, borrowed; called directly (it keeps no clip stack)
+    fz_device* text;   // text capture, borrowed; called directly (it keeps the clip boxes only)
     fz_device* draw;   // draw capture, borrowed; may be null
     fz_matrix scale;   // page points to capture raster pixels
     int number;        // give painting-order numbers
@@ -203,6 +203,8 @@ void run_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int eve
     RunDevice* r = Run(dev);
     r->fillPending = 0;
     ++r->clipDepth;
+    if (r->text && r->text->clip_path)
+        r->text->clip_path(ctx, r->text, path, even_odd, ctm, scissor);
     if (r->draw)
         fz_clip_path(ctx, r->draw, path, even_odd, ToDraw(r, ctm), ToDraw(r, scissor));
 }
@@ -213,6 +215,8 @@ void run_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, 
     RunDevice* r = Run(dev);
     r->fillPending = 0;
     ++r->clipDepth;
+    if (r->text && r->text->clip_stroke_path)
+        r->text->clip_stroke_path(ctx, r->text, path, stroke, ctm, scissor);
     if (r->draw)
         fz_clip_stroke_path(ctx, r->draw, path, stroke, ToDraw(r, ctm), ToDraw(r, scissor));
 }
@@ -311,6 +315,8 @@ void run_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* img, fz_matr
     RunDevice* r = Run(dev);
     r->fillPending = 0;
     ++r->clipDepth;
+    if (r->text && r->text->clip_image_mask)
+        r->text->clip_image_mask(ctx, r->text, img, ctm, scissor);
     if (r->draw)
         fz_clip_image_mask(ctx, r->draw, img, ToDraw(r, ctm), ToDraw(r, scissor));
 }
@@ -324,6 +330,8 @@ void run_pop_clip(fz_context* ctx, fz_device* dev)
             r->maskFrom = 0;
         --r->clipDepth;
     }
+    if (r->text && r->text->pop_clip)
+        r->text->pop_clip(ctx, r->text);
     if (r->draw)
         fz_pop_clip(ctx, r->draw);
 }
@@ -348,6 +356,8 @@ void run_end_mask(fz_context* ctx, fz_device* dev)
     ++r->clipDepth;
     if (r->maskFrom == 0)
         r->maskFrom = r->clipDepth;
+    if (r->text && r->text->end_mask)
+        r->text->end_mask(ctx, r->text);
     if (r->draw)
         fz_end_mask(ctx, r->draw);
 }
@@ -383,6 +393,8 @@ int run_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, 
     RunDevice* r = Run(dev);
     r->fillPending = 0;
     ++r->tileDepth;
+    if (r->text && r->text->begin_tile)
+        r->text->begin_tile(ctx, r->text, area, view, xstep, ystep, ctm, id);
     // Area and view are in pattern space; only the transform changes.
     if (r->draw)
         return fz_begin_tile_id(ctx, r->draw, area, view, xstep, ystep, ToDraw(r, ctm), id);
@@ -395,6 +407,8 @@ void run_end_tile(fz_context* ctx, fz_device* dev)
     r->fillPending = 0;
     if (r->tileDepth > 0)
         --r->tileDepth;
+    if (r->text && r->text->end_tile)
+        r->text->end_tile(ctx, r->text);
     Paint(r, 1, false);
     if (r->draw)
         fz_end_tile(ctx, r->draw);

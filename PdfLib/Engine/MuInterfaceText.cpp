@@ -277,6 +277,7 @@ bool CMuInterface::needDeleteWord(const CTextLine* line, const CTextWord* word) 
 }
 
 bool CMuInterface::needMergeWords(const CTextWord* previous, const CTextWord* word) const {
+    if (word->m_bClipStart) return false;
     const float gap = word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
     if (gap > nsWordGap::kMergeMax * previous->m_font.m_size) return false;
     // Without a measuring function the space cannot be measured, which
@@ -651,6 +652,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
                     word->m_color = CColor(0, 0, 0, 255);
                 word->m_seqNum = span.seq_num;
                 word->m_paintOrder = span.paint_order;
+                word->m_bClipStart = span.clip_start;
                 if (line->m_seqNum < 0) line->m_seqNum = span.seq_num;
 
                 const bool verticalWriting = style && style->wmode == 1;

@@ -181,6 +181,9 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
         // A producer may leave a sliver between a word and its note mark;
         // under half a blank it is no word gap.
         const float touch = IsNoteMarkAfter(w, v) ? 0.5f : 0.3f;
+        // A word that starts where the clip of the text before it ends starts
+        // the next cell of a sheet: a stop, however close it stands.
+        if (v->m_bClipStart) m = std::max(m, 4);
         if (m == 0 && q > touch) {
             w->m_spaceCount = 1;
             s += space;
@@ -204,7 +207,7 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
             }
         } else if (m < 0) {
             w->m_spaceCount = 0;
-        } else if (m <= 3 || (line.m_justifiedGap > 0 && gap <= line.m_justifiedGap + 0.01f)) {
+        } else if (m <= 3 || (line.m_justifiedGap > 0 && gap <= line.m_justifiedGap + 0.01f && !v->m_bClipStart)) {
             // Every gap of a justified line is one stretched blank; the
             // spacing keeps the rest.
             if (line.m_justifiedGap > 0) m = 1;

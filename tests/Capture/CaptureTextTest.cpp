@@ -527,3 +527,45 @@ TEST(CTextCaptureMathFontTest, GlyphsOfAFontWideBoxReachNoFurtherThanTheirLine)
     EXPECT_GT(math, 20);
     EXPECT_GT(text, 20);
 }
+
+// A sheet printed with columns narrower than their text clips each cell's
+// text at its edge: the letters outside the clip are not shown (a letter cut
+// at the edge shows in part), and each text that starts where the clip of
+// the one before ends starts a new word that begins a cell, also the last
+// one drawn with no clip. A text short of its clip's edge leaves the next
+// one an ordinary word.
+TEST(CTextCaptureClipTest, TextOutsideItsClipIsHiddenAndTheNextCellStartsAWord)
+{
+    CFixtureDoc doc("clipped.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    struct Word {
+        std::u32string text;
+        bool clipStart;
+        bool operator==(const Word& o) const { return text == o.text && clipStart == o.clipStart; }
+    };
+    auto words = [&](int page, float* right) {
+        CPageCaptureResult result(doc.ctx());
+        CCaptureOptions options;
+        options.renderRaster = false;
+        EXPECT_EQ(capture.CapturePage(page, options, result), kCaptureOk);
+        std::vector<Word> out;
+        if (!result.text_page)
+            return out;
+        for (const fz_text_span_s* span : AllSpans(*result.text_page))
+            if (span->seq_num >= 0) {
+                out.push_back(Word{SpanText(*span), span->clip_start});
+                if (right && out.size() == 1)
+                    *right = span->bbox.x1;
+            }
+        return out;
+    };
+    float firstRight = 0;
+    const std::vector<Word> cells = words(0, &firstRight);
+    EXPECT_TRUE((cells == std::vector<Word>{{U"Lengthies", false}, {U"Widthwis", true}, {U"Kind", true},
+                                           {U"12", false}, {U"short", false}}));
+    // The letter cut at the edge reaches no further than the edge.
+    EXPECT_FLOAT_EQ(firstRight, 50);
+    const std::vector<Word> hidden = words(1, nullptr);
+    EXPECT_TRUE((hidden == std::vector<Word>{{U"hid", false}, {U"shown", false}}));
+}

@@ -58,6 +58,20 @@ TEST_F(LineCompressTest, GapsBecomeSpacesOrTabs) {
     }
 }
 
+// A sheet clips each cell's text at the cell's edge, so the next cell's
+// text may touch it or stand a blank away; it is the next cell all the same.
+TEST_F(LineCompressTest, AWordStartingAtTheClipOfTheOneBeforeStandsAtAStop) {
+    for (float spaces : {0.1f, 1.0f}) {
+        std::unique_ptr<CTextLine> line(TwoWords(spaces * 2.5f));
+        static_cast<CTextWord*>(line->m_lstTextWords.back())->m_bClipStart = true;
+        bool tab = false;
+        preCalculateLineCompress(*line, tab, 50, fonts, FakeMeasure);
+        EXPECT_EQ(WordAt(line.get(), 0)->m_spaceCount, -1) << spaces;
+        EXPECT_TRUE(tab) << spaces;
+        EXPECT_FLOAT_EQ(WordAt(line.get(), 0)->m_tabPos, 82 + spaces * 2.5f - 50) << spaces;
+    }
+}
+
 TEST_F(LineCompressTest, TouchingWordsMeetInTheMiddle) {
     std::unique_ptr<CTextLine> line(TwoWords(0.5f));
     bool tab = false;

@@ -262,6 +262,62 @@ TEST(TextTableTest, NumbersMeetingTheNextColumnsTextAreCutWhereTheyMeetRowAfterR
                     {L"Version 4.0 added"}}));
 }
 
+// A label column of "12 - 19 years" and "40 years", and a count column of
+// "1862 (29.3%)" and "984 (15.5%)", share a number's end and the next word's
+// start row after row, as a number column beside a text column does; but
+// "Under 1 year" and "411 (6.5%)" reach over that gap, so it is no column of
+// the table and every label and count stays one cell.
+TEST(TextTableTest, LabelsAndCountsStayWholeWhereOtherRowsReachOverTheirGap) {
+    using Grid = std::vector<std::vector<std::wstring>>;
+    EXPECT_EQ(LineGrid({{100, {{L"Under", 0, 25}, {L"1", 28, 5}, {L"year", 36, 20}, {L"1269", 80, 20},
+                               {L"(19.9%)", 102, 30}}},
+                        {114, {{L"12", 0, 10}, {L"-", 12, 4}, {L"19", 18, 10}, {L"years", 30, 25}, {L"1862", 80, 20},
+                               {L"(29.3%)", 102, 30}}},
+                        {128, {{L"20", 0, 10}, {L"-", 12, 4}, {L"39", 18, 10}, {L"years", 30, 25}, {L"984", 85, 15},
+                               {L"(15.5%)", 102, 30}}},
+                        {142, {{L"40", 0, 10}, {L"years", 12, 25}, {L"411", 90, 15}, {L"(6.5%)", 107, 25}}}}),
+              (Grid{{L"Under 1 year", L"1269 (19.9%)"}, {L"12 - 19 years", L"1862 (29.3%)"},
+                    {L"20 - 39 years", L"984 (15.5%)"}, {L"40 years", L"411 (6.5%)"}}));
+}
+
+// A sheet sets a name and a profession left in their cells; a long name
+// ends a blank short of the profession's column, yet the profession starts
+// where the column's cells start in the rows around it, so it is a cell of
+// that column. A header centred over its column starts where no column
+// does and stays whole, although its second word starts where the column's
+// cells do.
+TEST(TextTableTest, AWordStartingWhereTheCellsOfAColumnStartStartsACell) {
+    using Grid = std::vector<std::vector<std::wstring>>;
+    EXPECT_EQ(LineGrid({{100, {{L"Vera", 2, 20}, {L"Rubin", 25, 25}, {L"scientist", 62, 40}, {L"88", 150, 10}}},
+                        {114, {{L"Fidel", 2, 22}, {L"Castro", 27, 30}, {L"politician", 62, 45}, {L"90", 150, 10}}},
+                        {128, {{L"Jo", 2, 10}, {L"Cox", 15, 18}, {L"politician", 62, 45}, {L"41", 150, 10}}}}),
+              (Grid{{L"Vera Rubin", L"scientist", L"88"}, {L"Fidel Castro", L"politician", L"90"},
+                    {L"Jo Cox", L"politician", L"41"}}));
+    EXPECT_EQ(LineGrid({{100, {{L"Name", 2, 25}, {L"Available", 40, 40}, {L"in", 83, 10}}},
+                        {114, {{L"Vera", 2, 20}, {L"scientist", 83, 40}}},
+                        {128, {{L"Jo", 2, 10}, {L"politician", 83, 45}}}}),
+              (Grid{{L"Name", L"Available in"}, {L"Vera", L"scientist"}, {L"Jo", L"politician"}}));
+}
+
+// A sheet clips each header at its cell's edge, so the headers stand edge
+// to edge; each that starts where the clip of the one before ends starts a
+// cell of its own.
+TEST(TextTableTest, AWordStartingAtTheClipOfTheOneBeforeStartsACell) {
+    std::unique_ptr<CTextPage> page(new CTextPage);
+    page->m_layout = Rect(0, 0, 612, 792);
+    auto* line = new CTextLine(CTextBase::emLine);
+    line->m_lstTextWords.push_back(Word(L"Sepal.Len", 2, 100, 38, 10));
+    line->m_lstTextWords.push_back(Word(L"Sepal.Wid", 41, 100, 38, 10));
+    line->m_lstTextWords.push_back(Word(L"Species", 80, 100, 30, 10));
+    for (CTextBase* word : line->m_lstTextWords)
+        if (word != line->m_lstTextWords.front()) static_cast<CTextWord*>(word)->m_bClipStart = true;
+    CombineSubRect(line);
+    page->m_lstTexts.push_back(filtertest::Node(CTextBase::emFlow, {filtertest::Node(CTextBase::emBlock, {line})}));
+    TableStore store;
+    EXPECT_EQ(Texts(*Rebuild(*page, store)),
+              (std::vector<std::vector<std::wstring>>{{L"Sepal.Len", L"Sepal.Wid", L"Species"}}));
+}
+
 TEST(TextTableTest, StackingPagesAlignsColumnsAndFillsTheGaps) {
     auto first = Page({OneWord(L"a", 0, 100, 20), OneWord(L"b", 50, 100, 30), OneWord(L"c", 100, 100, 40),
                        OneWord(L"d", 0, 114, 20)});

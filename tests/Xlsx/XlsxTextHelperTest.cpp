@@ -72,6 +72,10 @@ TEST(CXlsxTextHelperTest, WordGapsAreGapsOfMoreThanAKerningStepAlongTheLine) {
         std::unique_ptr<CTextWord> b(
             filtertest::Word(L"b", c.second.pos.x, c.second.pos.y, c.second.siz.sx, c.second.siz.sy, 10));
         EXPECT_EQ(CXlsxTextHelper::IsWordGap(*a, *b), c.gap) << c.name;
+        // A word that starts where the clip of the text before it ends
+        // starts a new word however close it stands.
+        b->m_bClipStart = true;
+        EXPECT_TRUE(CXlsxTextHelper::IsWordGap(*a, *b)) << c.name;
     }
 }
 
