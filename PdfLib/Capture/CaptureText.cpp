@@ -833,7 +833,15 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             continue;
         }
         float adv = Advance(ctx, span->font, item.gid, pdfWidths);
-        fz_rect box = TransformBox(fz_rect{0, desc, adv, asc}, t);
+        float inkLow = 0, inkHigh = 0;
+        const bool hasInk = GlyphInk(ctx, span->font, item.gid, &inkLow, &inkHigh);
+        // A font whose extent is its font-wide box: the glyph reaches as far
+        // as its own outline, within any line's reach.
+        fz_rect box = wideBox && hasInk
+                          ? TransformBox(fz_rect{0, std::fmax(std::fmin(desc, inkLow), -kLineExtentLimit), adv,
+                                                 std::fmin(std::fmax(asc, inkHigh), kLineExtentLimit)},
+                                         t)
+                          : TransformBox(fz_rect{0, desc, adv, asc}, t);
         // Text outside its clip is not shown: the pen moves on over it.
         // A hidden glyph far from the pen still ends the line, so that the
         // glyphs shown after it do not join the line before.
@@ -897,15 +905,9 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             }
         }
 
-        float inkLow = 0, inkHigh = 0;
-        m_glyphHasInk = GlyphInk(ctx, span->font, item.gid, &inkLow, &inkHigh);
+        m_glyphHasInk = hasInk;
         if (m_glyphHasInk)
             m_glyphInk = TransformBox(fz_rect{0, inkLow, adv, inkHigh}, t);
-        fz_rect box = TransformBox(fz_rect{0, desc, adv, asc}, t);
-        if (wideBox && m_glyphHasInk)
-            box = TransformBox(fz_rect{0, std::fmax(std::fmin(desc, inkLow), -kLineExtentLimit), adv,
-                                       std::fmin(std::fmax(asc, inkHigh), kLineExtentLimit)},
-                               t);
         const float step = span->wmode == 0 ? adv : VerticalAdvance(ctx, span->font, item.gid);
         m_point = fz_point{origin.x + dir.x * step, origin.y + dir.y * step};
         m_glyphUpright = ndir.x > 0.999f && std::isfinite(origin.y);
