@@ -60,6 +60,14 @@ struct CTableFrame {
     std::wstring modelId;  // the tabular model's sf:id, 32 hex digits
 };
 
+// The padding a Pages table cell's style names on every side, which both
+// its readers then apply: Pages takes it from the cell's layout style (the
+// template's is 0 too), LibreOffice's import from the cell style alone, and
+// gives a cell style that names none 0.0382 in a side, which the PDF's rows
+// have no room for. The PDF's own room round the text is in its indents and
+// space before, as in Word's cells, whose margins are 0 as well.
+constexpr float kCellPadding = 0;
+
 class CTableXml {
 public:
     // The table style every table names is the writer's twist.
