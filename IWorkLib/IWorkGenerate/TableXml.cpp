@@ -121,9 +121,11 @@ void CTableXml::NeedRoom(const nsPDFData::CLogicUnitCell& cell, float width, flo
     if (height > 0 && std::isfinite(height)) m_vecRowRooms.push_back({cell.m_firstRow, cell.m_lastRow, height});
 }
 
-std::vector<float> CTableXml::RoomySizes(const std::vector<float>& gridlines, std::vector<SRoom> rooms) {
+std::vector<float> CTableXml::RoomySizes(const std::vector<float>& gridlines, std::vector<SRoom> rooms,
+                                         float most) {
     std::vector<float> sizes;
     for (size_t i = 0; i + 1 < gridlines.size(); ++i) sizes.push_back(gridlines[i + 1] - gridlines[i]);
+    const std::vector<float> given = sizes;
     // Cells of one column first, so that a wider cell over several takes
     // what those leave it.
     std::stable_sort(rooms.begin(), rooms.end(),
@@ -134,6 +136,12 @@ std::vector<float> CTableXml::RoomySizes(const std::vector<float>& gridlines, st
         for (int i = room.first; i <= room.last; ++i) have += sizes[static_cast<size_t>(i - 1)];
         if (room.size > have) sizes[static_cast<size_t>(room.last - 1)] += room.size - have;
     }
+    if (most < 0) return sizes;
+    float grown = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) grown += sizes[i] - given[i];
+    // Past the bound each grows by its share of what the bound leaves.
+    if (grown > most)
+        for (size_t i = 0; i < sizes.size(); ++i) sizes[i] = given[i] + (sizes[i] - given[i]) * (most / grown);
     return sizes;
 }
 
@@ -353,7 +361,13 @@ std::wstring CTableXml::GetTableFrameStr(const nsPDFData::CLogicTable& table, co
     const bool ids = frame.identifiers;
     std::wstring columns;
     float sumWidth = 0, sumHeight = 0, widthGrown = 0, heightGrown = 0;
-    const std::vector<float> widths = RoomySizes(table.m_vecColPos, m_vecColumnRooms);
+    const nsPDFData::CLayout& box = table.m_layout;
+    // A table grows for its text no wider than the page, whole points
+    // included: past its edge nothing is seen.
+    const float widest = std::floor(m_fPageRight);
+    const float mostGrowth =
+        m_fPageRight > 0 && !frame.growToGrid ? std::max(0.0f, widest - std::ceil(box.siz.sx)) : -1;
+    const std::vector<float> widths = RoomySizes(table.m_vecColPos, m_vecColumnRooms, mostGrowth);
     for (size_t i = 0; i < widths.size() && i < m_vecColNscCount.size(); ++i) {
         const float w = widths[i];
         sumWidth += w;
@@ -383,13 +397,15 @@ std::wstring CTableXml::GetTableFrameStr(const nsPDFData::CLogicTable& table, co
     const std::wstring model = GetTableModelStr(frame.modelId, GetTabularStyleRef(frame.styleId) + grid,
                                                 ids ? L"sf:tabular-model-" + Num(frame.modelNo) : std::wstring());
 
-    const nsPDFData::CLayout& box = table.m_layout;
     float w = !frame.growToGrid || box.siz.sx > sumWidth ? box.siz.sx : sumWidth;
     float h = !frame.growToGrid || box.siz.sy > sumHeight ? box.siz.sy : sumHeight;
     // A table grown for its text grows by what its columns and rows grew,
     // to whole points: a reader sets it in its natural size, which is cut
     // down to them.
-    if (!frame.growToGrid && widthGrown > 0) w = std::ceil(w + widthGrown);
+    if (!frame.growToGrid && widthGrown > 0) {
+        w = std::ceil(w + widthGrown);
+        if (m_fPageRight > 0) w = std::min(w, std::max(widest, box.siz.sx));
+    }
     if (!frame.growToGrid && heightGrown > 0) h = std::ceil(h + heightGrown);
     float x = frame.x;
     if (widthGrown > 0 && m_fPageRight > 0 && x + w > m_fPageRight) x = std::max(0.0f, m_fPageRight - w);

@@ -122,7 +122,7 @@ public:
     // the room gives what they lack to the last of them.
     void NeedRoom(const nsPDFData::CLogicUnitCell& cell, float width, float height);
     // The page's right edge: a table grown past it stands that much further
-    // left, as far as the page's left edge. 0: no edge.
+    // left, and grows no wider than the page. 0: no edge.
     void SetPageRight(float right) { m_fPageRight = right; }
     // The finished sf:tabular-info, drawn with the order a + b.
     std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b) const;
@@ -198,8 +198,9 @@ protected:
     std::vector<SRoom> m_vecColumnRooms;
     std::vector<SRoom> m_vecRowRooms;
     // The grid's column widths (row heights) from the table's gridlines,
-    // each grown to the room its cells' texts take.
-    static std::vector<float> RoomySizes(const std::vector<float>& gridlines, std::vector<SRoom> rooms);
+    // each grown to the room its cells' texts take, all of them together
+    // by at most most (below 0: no bound).
+    static std::vector<float> RoomySizes(const std::vector<float>& gridlines, std::vector<SRoom> rooms, float most = -1);
 };
 
 }  // namespace nsIWork

@@ -57,8 +57,9 @@ TEST(CTableXmlTest, WritesOneCellWithContent) {
 // A 2 x 3 grid of 20 x 10 cells (the box 100.75 wide): a cell's text that
 // needs more room widens its column or heightens its row; a cell over two
 // columns gives what they lack to the second; the table grows by the same,
-// to whole points, and moves left where it would pass the page's edge; a
-// text that fits changes nothing.
+// to whole points, and moves left where it would pass the page's edge, but
+// grows no wider than the page, its columns sharing what the page leaves;
+// a text that fits changes nothing.
 TEST(CTableXmlTest, ColumnsAndRowsGrowToTheRoomTheirTextsTake) {
     auto table = Grid(2, 3);
     CTableXml t(2, 3);
@@ -83,8 +84,26 @@ TEST(CTableXmlTest, ColumnsAndRowsGrowToTheRoomTheirTextsTake) {
     // On a page 116 wide the grown table (113) stands 2 further left, at 3.
     t.SetPageRight(116);
     EXPECT_NE(t.GetTableFlagStr(*table, 0, 0).find(L"<sf:position sfa:x=\"3\" sfa:y=\"6\"/>"), std::wstring::npos);
-    t.SetPageRight(100);  // never past the page's left edge
-    EXPECT_NE(t.GetTableFlagStr(*table, 0, 0).find(L"<sf:position sfa:x=\"0\" sfa:y=\"6\"/>"), std::wstring::npos);
+    // On a page 108 wide the table grows by 7 (to 108, at 0), not 11.5:
+    // 6.5 and 5 times 7 / 11.5.
+    t.SetPageRight(108);
+    const std::wstring narrow = t.GetTableFlagStr(*table, 0, 0);
+    EXPECT_NE(narrow.find(L"<sf:columns sf:count=\"3\"><sf:grid-column sf:width=\"23.9565\" sf:nc=\"3\"/>"
+                          L"<sf:grid-column sf:width=\"20\" sf:nc=\"3\"/><sf:grid-column sf:width=\"23.0435\" "
+                          L"sf:nc=\"3\"/></sf:columns>"),
+              std::wstring::npos)
+        << std::string(narrow.begin(), narrow.end());
+    EXPECT_NE(narrow.find(L"<sf:size sfa:w=\"108\" sfa:h=\"24\"/><sf:position sfa:x=\"0\" sfa:y=\"6\"/>"),
+              std::wstring::npos);
+    // A page no wider than the table: no column grows, nor the table, which
+    // stays where it stands.
+    t.SetPageRight(100);
+    const std::wstring none = t.GetTableFlagStr(*table, 0, 0);
+    EXPECT_NE(none.find(L"<sf:grid-column sf:width=\"20\" sf:nc=\"3\"/><sf:grid-column sf:width=\"20\" "
+                        L"sf:nc=\"3\"/><sf:grid-column sf:width=\"20\" sf:nc=\"3\"/>"),
+              std::wstring::npos);
+    EXPECT_NE(none.find(L"<sf:size sfa:w=\"100.75\" sfa:h=\"24\"/><sf:position sfa:x=\"5\" sfa:y=\"6\"/>"),
+              std::wstring::npos);
 
     CTableXml roomy(2, 3);
     roomy.NeedRoom(*Cell(1, 1, 2, 3), 50, 15);
