@@ -45,6 +45,22 @@ std::wstring WriteTableCells(const CLogicTable& table, nsIWork::CTableXml& helpe
     return styles;
 }
 
+namespace {
+
+// The width the cell's borders on sides a and b take: each side written
+// with a style of its own (see ClaimCellBorders) and drawn, as wide as it
+// is written.
+float BorderRoom(const CLogicUnitCell& cell, int a, int b) {
+    float room = 0;
+    for (int side : {a, b})
+        if (!nsIWork::CBorderClaims::IsDefaultSide(cell.m_border, side) && cell.m_border.m_color[side].a > 0 &&
+            cell.m_border.m_width[side] > 0)
+            room += cell.m_border.m_width[side];
+    return room;
+}
+
+}  // namespace
+
 void CPagesWriter::GetLogicTable(CLogicTable* table) {
     if (!table) return;
     const int rows = static_cast<int>(table->m_vecRowPos.size()) - 1;
@@ -78,10 +94,13 @@ void CPagesWriter::GetLogicTable(CLogicTable* table) {
                                       GetPdfSection(&content, true, true, true, true, false, 0, false, true);
                                   m_pTableHelper = helper.get();
                                   m_pCellRoom = nullptr;
-                                  // The readers pad the cell's text on every side.
+                                  // The readers pad the cell's text on every side,
+                                  // and LibreOffice sets it inside the cell's borders.
                                   const float padding = 2 * nsIWork::kCellPadding;
-                                  helper->NeedRoom(cell, room.width + padding + nsIWork::kReaderCellSlack,
-                                                   room.height + padding);
+                                  helper->NeedRoom(cell,
+                                                   room.width + padding + BorderRoom(cell, 0, 1) +
+                                                       nsIWork::kReaderCellSlack,
+                                                   room.height + padding + BorderRoom(cell, 2, 3));
                                   return text;
                               });
     m_strDrawables += helper->GetTableFlagStr(*table, t, m_nMaxOrder);
