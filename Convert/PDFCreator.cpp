@@ -12,6 +12,8 @@
 
 static_assert(std::is_same<decltype(&GetWidthOfString), GetStringWidthFunc>::value,
               "GetWidthOfString must fit the measuring callback type");
+static_assert(std::is_same<decltype(&GetWidthOfStyledString), GetStringWidthFunc>::value,
+              "GetWidthOfStyledString must fit the measuring callback type");
 static_assert(std::is_same<decltype(&GetBBoxOfString), GetStringWidthFunc>::value,
               "GetBBoxOfString must fit the measuring callback type");
 static_assert(std::is_same<decltype(&LacksGlyphsOfString), nsWidthScale::LacksGlyphsFunc>::value,
@@ -211,6 +213,29 @@ bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, fl
     catch (...)
     {
         // Out of memory while opening a font: nothing measured.
+        width = 0;
+        height = 0;
+    }
+    return true;
+}
+
+bool GetWidthOfStyledString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool bold,
+                            bool italic, float& width, float& height)
+{
+    width = 0;
+    height = 0;
+    try
+    {
+        PDFCreator::TextSize size = PDFCreator::getInstance()->getTextSize(fontName, fontSize, bold, italic, text);
+        if ((bold || italic) && size.width < 0.1)
+            size = PDFCreator::getInstance()->getTextSize(fontName, fontSize, false, false, text);
+        if (size.width < 0.1 || size.height < 0.1 || !FitsFloat(size.width) || !FitsFloat(size.height))
+            return true;
+        width = static_cast<float>(size.width);
+        height = static_cast<float>(size.height);
+    }
+    catch (...)
+    {
         width = 0;
         height = 0;
     }

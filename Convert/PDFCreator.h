@@ -64,6 +64,12 @@ bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, fl
 bool GetBBoxOfString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool bold,
                      bool italic, float& width, float& height);
 
+// As GetWidthOfString, but in the bold or italic face asked for, as a reader
+// sets a run that names the font and the style; where the family has no such
+// face, in the plain one.
+bool GetWidthOfStyledString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool bold,
+                            bool italic, float& width, float& height);
+
 // Whether the face GetWidthOfString measures text set in fontName in has no
 // glyph for one of its characters: blanks, controls and format characters do
 // not count, nor CJK characters the CJK face measures. Fits

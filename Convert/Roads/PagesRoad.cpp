@@ -21,7 +21,8 @@ CLayoutOptions Layout(const ConvertModule::TargetObj&) {
 
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_pagesWriter.InitPagesConvert(pageCount, ftPages, job.wordOption, job.destFilePathName,
-                                           module->m_resourcePath, tmp, GetWidthOfString, job.pagesUseTextbox);
+                                           module->m_resourcePath, tmp, GetWidthOfString, job.pagesUseTextbox,
+                                           GetWidthOfStyledString);
 }
 
 bool WritePage(ConvertModule::TargetObj&, ConvertModule* module, CTextPage& page, int k) {

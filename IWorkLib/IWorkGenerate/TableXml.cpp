@@ -1,5 +1,8 @@
 #include "IWorkLib/IWorkGenerate/TableXml.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Common/CommonFunction.h"
 
 namespace nsIWork {
@@ -110,6 +113,36 @@ void CTableXml::ClaimCellBorders(const nsPDFData::CLogicUnitCell& cell, const st
                 SetCellBorderHorLineStyleInVec(i, gridline, name);
         }
     }
+}
+
+void CTableXml::NeedRoom(const nsPDFData::CLogicUnitCell& cell, float width, float height) {
+    if (!CellInGrid(cell)) return;
+    if (width > 0 && std::isfinite(width)) m_vecColumnRooms.push_back({cell.m_firstCol, cell.m_lastCol, width});
+    if (height > 0 && std::isfinite(height)) m_vecRowRooms.push_back({cell.m_firstRow, cell.m_lastRow, height});
+}
+
+std::vector<float> CTableXml::RoomySizes(const std::vector<float>& gridlines, std::vector<SRoom> rooms,
+                                         float most) {
+    std::vector<float> sizes;
+    for (size_t i = 0; i + 1 < gridlines.size(); ++i) sizes.push_back(gridlines[i + 1] - gridlines[i]);
+    const std::vector<float> given = sizes;
+    // Cells of one column first, so that a wider cell over several takes
+    // what those leave it.
+    std::stable_sort(rooms.begin(), rooms.end(),
+                     [](const SRoom& a, const SRoom& b) { return a.last - a.first < b.last - b.first; });
+    for (const SRoom& room : rooms) {
+        if (room.first < 1 || room.last < room.first || static_cast<size_t>(room.last) > sizes.size()) continue;
+        float have = 0;
+        for (int i = room.first; i <= room.last; ++i) have += sizes[static_cast<size_t>(i - 1)];
+        if (room.size > have) sizes[static_cast<size_t>(room.last - 1)] += room.size - have;
+    }
+    if (most < 0) return sizes;
+    float grown = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) grown += sizes[i] - given[i];
+    // Past the bound each grows by its share of what the bound leaves.
+    if (grown > most)
+        for (size_t i = 0; i < sizes.size(); ++i) sizes[i] = given[i] + (sizes[i] - given[i]) * (most / grown);
+    return sizes;
 }
 
 void CTableXml::AddRowCocCount(int rowIndex) {
@@ -327,16 +360,26 @@ std::wstring CTableXml::GetTableFlagStr(const nsPDFData::CLogicTable& table, int
 std::wstring CTableXml::GetTableFrameStr(const nsPDFData::CLogicTable& table, const CTableFrame& frame) const {
     const bool ids = frame.identifiers;
     std::wstring columns;
-    float sumWidth = 0, sumHeight = 0;
-    for (size_t i = 0; i + 1 < table.m_vecColPos.size() && i < m_vecColNscCount.size(); ++i) {
-        const float w = table.m_vecColPos[i + 1] - table.m_vecColPos[i];
+    float sumWidth = 0, sumHeight = 0, widthGrown = 0, heightGrown = 0;
+    const nsPDFData::CLayout& box = table.m_layout;
+    // A table grows for its text no wider than the page, whole points
+    // included: past its edge nothing is seen.
+    const float widest = std::floor(m_fPageRight);
+    const float mostGrowth =
+        m_fPageRight > 0 && !frame.growToGrid ? std::max(0.0f, widest - std::ceil(box.siz.sx)) : -1;
+    const std::vector<float> widths = RoomySizes(table.m_vecColPos, m_vecColumnRooms, mostGrowth);
+    for (size_t i = 0; i < widths.size() && i < m_vecColNscCount.size(); ++i) {
+        const float w = widths[i];
         sumWidth += w;
+        widthGrown += w - (table.m_vecColPos[i + 1] - table.m_vecColPos[i]);
         columns += GetOneColumnOrRowInfoStr(true, w, m_nColCount, m_vecColNscCount[i], 0, frame.fittingSizes);
     }
     std::wstring rows;
-    for (size_t i = 0; i + 1 < table.m_vecRowPos.size() && i < m_vecRowNscCount.size(); ++i) {
-        const float h = table.m_vecRowPos[i + 1] - table.m_vecRowPos[i];
+    const std::vector<float> heights = RoomySizes(table.m_vecRowPos, m_vecRowRooms);
+    for (size_t i = 0; i < heights.size() && i < m_vecRowNscCount.size(); ++i) {
+        const float h = heights[i];
         sumHeight += h;
+        heightGrown += h - (table.m_vecRowPos[i + 1] - table.m_vecRowPos[i]);
         rows += GetOneColumnOrRowInfoStr(false, h, m_nRowCount, m_vecRowNscCount[i], m_vecRowCocCount[i],
                                          frame.fittingSizes);
     }
@@ -354,13 +397,22 @@ std::wstring CTableXml::GetTableFrameStr(const nsPDFData::CLogicTable& table, co
     const std::wstring model = GetTableModelStr(frame.modelId, GetTabularStyleRef(frame.styleId) + grid,
                                                 ids ? L"sf:tabular-model-" + Num(frame.modelNo) : std::wstring());
 
-    const nsPDFData::CLayout& box = table.m_layout;
-    const float w = !frame.growToGrid || box.siz.sx > sumWidth ? box.siz.sx : sumWidth;
-    const float h = !frame.growToGrid || box.siz.sy > sumHeight ? box.siz.sy : sumHeight;
+    float w = !frame.growToGrid || box.siz.sx > sumWidth ? box.siz.sx : sumWidth;
+    float h = !frame.growToGrid || box.siz.sy > sumHeight ? box.siz.sy : sumHeight;
+    // A table grown for its text grows by what its columns and rows grew,
+    // to whole points: a reader sets it in its natural size, which is cut
+    // down to them.
+    if (!frame.growToGrid && widthGrown > 0) {
+        w = std::ceil(w + widthGrown);
+        if (m_fPageRight > 0) w = std::min(w, std::max(widest, box.siz.sx));
+    }
+    if (!frame.growToGrid && heightGrown > 0) h = std::ceil(h + heightGrown);
+    float x = frame.x;
+    if (widthGrown > 0 && m_fPageRight > 0 && x + w > m_fPageRight) x = std::max(0.0f, m_fPageRight - w);
     std::wstring info = ids ? m_xml.GetNodeWithAttriWStr(false, L"sf:tabular-info", L"sfa:ID",
                                                          L"sf:tabular-info-" + Num(frame.infoNo))
                             : m_xml.GetNodeWithAttriWStr(false, L"sf:tabular-info", L"sl:order", Num(frame.order));
-    m_xml.CombineWStr(info, GetTableGeometryStr(frame.x, frame.y, w, h, frame) + GetTableStyleRefStr(frame.styleId) + model,
+    m_xml.CombineWStr(info, GetTableGeometryStr(x, frame.y, w, h, frame) + GetTableStyleRefStr(frame.styleId) + model,
                       L"</sf:tabular-info>");
     return info;
 }

@@ -60,6 +60,18 @@ struct CTableFrame {
     std::wstring modelId;  // the tabular model's sf:id, 32 hex digits
 };
 
+// The padding a Pages table cell's style names on every side, which both
+// its readers then apply: Pages takes it from the cell's layout style (the
+// template's is 0 too), LibreOffice's import from the cell style alone, and
+// gives a cell style that names none 0.0382 in a side, which the PDF's rows
+// have no room for. The PDF's own room round the text is in its indents and
+// space before, as in Word's cells, whose margins are 0 as well.
+constexpr float kCellPadding = 0;
+// What a cell keeps beside the width its text takes: lengths reach the
+// reader in inches to four places and are set in twentieths of a point, so
+// a line that fits its cell to a hair may wrap there.
+constexpr float kReaderCellSlack = 1.0f;
+
 class CTableXml {
 public:
     // The table style every table names is the writer's twist.
@@ -104,6 +116,14 @@ public:
     void SetDataSourceInVec(bool rowMerged, bool colMerged, bool hasContent, const std::wstring& cellText, float width,
                             float height, int firstRow, int lastRow, int firstCol, int lastCol,
                             const std::wstring& cellStyleId, bool isNumber = false);
+    // The room the cell's text takes as its reader sets it, padding
+    // included: the columns and rows the cell covers grow to hold it, and
+    // the table with them. A cell over several columns (rows) that lack
+    // the room gives what they lack to the last of them.
+    void NeedRoom(const nsPDFData::CLogicUnitCell& cell, float width, float height);
+    // The page's right edge: a table grown past it stands that much further
+    // left, and grows no wider than the page. 0: no edge.
+    void SetPageRight(float right) { m_fPageRight = right; }
     // The finished sf:tabular-info, drawn with the order a + b.
     std::wstring GetTableFlagStr(const nsPDFData::CLogicTable& table, int a, int b) const;
     // The same with the tabular model's sf:id given (32 hex digits).
@@ -170,6 +190,17 @@ protected:
     std::vector<int> m_vecHorLineStyleCount;
     std::vector<std::wstring> m_vecDataSource;  // row by row
     CBorderClaims m_claims;
+    struct SRoom {
+        int first, last;  // the columns (rows) a cell covers, 1-based
+        float size;       // the width (height) its text takes
+    };
+    float m_fPageRight = 0;
+    std::vector<SRoom> m_vecColumnRooms;
+    std::vector<SRoom> m_vecRowRooms;
+    // The grid's column widths (row heights) from the table's gridlines,
+    // each grown to the room its cells' texts take, all of them together
+    // by at most most (below 0: no bound).
+    static std::vector<float> RoomySizes(const std::vector<float>& gridlines, std::vector<SRoom> rooms, float most = -1);
 };
 
 }  // namespace nsIWork

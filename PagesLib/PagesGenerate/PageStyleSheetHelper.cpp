@@ -1,6 +1,7 @@
 #include "PagesLib/PagesGenerate/PageStyleSheetHelper.h"
 
 #include "Common/CommonFunction.h"
+#include "IWorkLib/IWorkGenerate/TableXml.h"
 
 namespace nsPagesWriter {
 
@@ -242,6 +243,8 @@ std::wstring CPageStyleSheetHelepr::GetTableCellStyle(const std::wstring& name, 
     std::wstring map = m_xml.GetNodeWithContentWStr(L"sf:fill", fillValue);
     if (m_bCellTextWrap)
         map += m_xml.GetNodeWithContentWStr(L"sf:SFTCellTextWrapProperty", CreateNumberStr(L"1", L"i"));
+    const std::wstring pad = Num(nsIWork::kCellPadding);
+    map += CreatePaddingStr(pad, pad, pad, pad);
     return CreateStyleStr(L"sf:cell-style", L"tabular-default-body-cell-style-id", name, map);
 }
 

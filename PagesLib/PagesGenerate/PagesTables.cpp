@@ -45,6 +45,22 @@ std::wstring WriteTableCells(const CLogicTable& table, nsIWork::CTableXml& helpe
     return styles;
 }
 
+namespace {
+
+// The width the cell's borders on sides a and b take: each side written
+// with a style of its own (see ClaimCellBorders) and drawn, as wide as it
+// is written.
+float BorderRoom(const CLogicUnitCell& cell, int a, int b) {
+    float room = 0;
+    for (int side : {a, b})
+        if (!nsIWork::CBorderClaims::IsDefaultSide(cell.m_border, side) && cell.m_border.m_color[side].a > 0 &&
+            cell.m_border.m_width[side] > 0)
+            room += cell.m_border.m_width[side];
+    return room;
+}
+
+}  // namespace
+
 void CPagesWriter::GetLogicTable(CLogicTable* table) {
     if (!table) return;
     const int rows = static_cast<int>(table->m_vecRowPos.size()) - 1;
@@ -55,12 +71,14 @@ void CPagesWriter::GetLogicTable(CLogicTable* table) {
     // the outer one is open, so the outer helper is put back afterwards.
     CPagesTableHelper* const outer = m_pTableHelper;
     auto helper = std::make_unique<CPagesTableHelper>(rows, cols);
+    helper->SetPageRight(m_fPageRight);
     m_pTableHelper = helper.get();
     const int t = m_nTableIndex++;
 
     // Cell text is measured from its cell, never from a shifted text box.
     const float shift = m_fIndentShift;
     const bool inBody = m_bInBody;
+    SCellRoom* const outerRoom = m_pCellRoom;  // a table in a cell: the outer cell's
     m_fIndentShift = 0;
     m_bInBody = false;
     std::wstring styles;
@@ -69,10 +87,20 @@ void CPagesWriter::GetLogicTable(CLogicTable* table) {
         styles = m_pStyleSheetHelper->GetXmlTableStyleStr();
     }
     styles += WriteTableCells(*table, *helper, *m_pStyleSheetHelper, t, false,
-                              [&](CTextLine& content, const CLogicUnitCell&) {
+                              [&](CTextLine& content, const CLogicUnitCell& cell) {
+                                  SCellRoom room;
+                                  m_pCellRoom = &room;
                                   const std::wstring text =
                                       GetPdfSection(&content, true, true, true, true, false, 0, false, true);
                                   m_pTableHelper = helper.get();
+                                  m_pCellRoom = nullptr;
+                                  // The readers pad the cell's text on every side,
+                                  // and LibreOffice sets it inside the cell's borders.
+                                  const float padding = 2 * nsIWork::kCellPadding;
+                                  helper->NeedRoom(cell,
+                                                   room.width + padding + BorderRoom(cell, 0, 1) +
+                                                       nsIWork::kReaderCellSlack,
+                                                   room.height + padding + BorderRoom(cell, 2, 3));
                                   return text;
                               });
     m_strDrawables += helper->GetTableFlagStr(*table, t, m_nMaxOrder);
@@ -80,6 +108,7 @@ void CPagesWriter::GetLogicTable(CLogicTable* table) {
     m_pTableHelper = outer;
     m_fIndentShift = shift;
     m_bInBody = inBody;
+    m_pCellRoom = outerRoom;
 }
 
 }  // namespace nsPagesWriter

@@ -44,11 +44,15 @@ float TabStop(const std::vector<const CTextWord*>& words, size_t i, float left, 
 // The width of the word's text, or of one blank, in the face its run
 // names, at its size; what the word measured on the page when the face
 // cannot be measured. The layout measured both in the face the word is
-// measured by: where the run names that face, its measure serves.
-float NamedFaceWidth(GetStringWidthFunc measure, const CTextWord& word, bool blank) {
+// measured by: where the run names that face, its measure serves. With
+// styled, a bold or italic run is measured in that face, as readers set it.
+float NamedFaceWidth(GetStringWidthFunc measure, const CTextWord& word, bool blank,
+                     GetStringWidthFunc styled = nullptr) {
     const CFont& font = word.m_font;
     const float known = blank ? word.m_spaceSize.sx : word.m_textSize.sx;
-    if (known > 0 && RunFontName(font) == font.m_faceName) return known;
+    const bool inStyle = styled && (font.m_bBold || font.m_bItalic);
+    if (inStyle) measure = styled;
+    if (known > 0 && RunFontName(font) == font.m_faceName && !inStyle) return known;
     float width = 0, height = 0;
     if (!measure || !measure(blank ? std::wstring(L" ") : word.m_text, RunFontName(font), font.m_size, font.m_bBold,
                              font.m_bItalic, width, height) ||
@@ -65,15 +69,17 @@ constexpr float kDefaultTabStop = 36;
 // after it. Room is kept for either reader: LibreOffice sets the text
 // without the tracking that narrows it, so only tracking that widens it
 // counts, and it may send a tab to the next default stop rather than its
-// own. The blanks that end the line take no room.
-float SetLineEnd(const CTextLine& line, float indent, float left, GetStringWidthFunc measure) {
+// own. The blanks that end the line take no room. styled: as for
+// NamedFaceWidth.
+float SetLineEnd(const CTextLine& line, float indent, float left, GetStringWidthFunc measure,
+                 GetStringWidthFunc styled = nullptr) {
     const std::vector<const CTextWord*> words = WrittenWords(line);
     float x = indent;
     for (size_t i = 0; i < words.size(); ++i) {
         const CTextWord& w = *words[i];
         const float spread = std::max(0.0f, w.m_charSpacing);
         const float width =
-            NamedFaceWidth(measure, w, false) + spread * static_cast<float>(w.m_text.size());
+            NamedFaceWidth(measure, w, false, styled) + spread * static_cast<float>(w.m_text.size());
         if (i > 0 && words[i - 1]->m_tabPos > 0) {
             int kind = nsPDFData::tkLeft;
             const float stop = TabStop(words, i, left, kind);
@@ -85,7 +91,7 @@ float SetLineEnd(const CTextLine& line, float indent, float left, GetStringWidth
             x += width;
         }
         if (i + 1 < words.size() && w.m_spaceCount > 0)
-            x += static_cast<float>(w.m_spaceCount) * (NamedFaceWidth(measure, w, true) + spread);
+            x += static_cast<float>(w.m_spaceCount) * (NamedFaceWidth(measure, w, true, styled) + spread);
     }
     return x;
 }
@@ -680,6 +686,19 @@ std::wstring CPagesWriter::GetPdfLines(CTextLine* section, bool alone, bool page
             w = Frac(spaceBefore) + m_fSpacingCarry;
         }
         m_fSpacingCarry = w >= 0.01f ? Frac(w) : w;
+        if (cellIndent && m_pCellRoom) {
+            // The cell must hold every line as either reader sets it, or
+            // the line wraps and the row cuts off what follows. Pages
+            // measures the first line's indent from the cell's edge;
+            // LibreOffice adds it to the left indent.
+            const float firstAt = std::max(first, l + first);
+            for (size_t k = 0; k < lines.size(); ++k)
+                m_pCellRoom->width =
+                    std::max(m_pCellRoom->width, SetLineEnd(*lines[k], k == 0 ? firstAt : l, left, m_pGetStringWidth,
+                                                            m_pGetStyledWidth) +
+                                                     std::max(0.0f, r));
+            m_pCellRoom->height += spaceBefore + static_cast<float>(lines.size()) * spacing + spaceAfter;
+        }
         const std::wstring name =
             m_pStyleSheetHelper->GetCurLineStyleNameStr(spacing, tabs, spaceBefore, spaceAfter, l, r, first, 2,
                                                         alone && !m_bInBodyColumns ? m_fPageWidth : -1, tabKinds,

@@ -39,12 +39,13 @@ void CPagesWriter::Close() {
 
 void CPagesWriter::InitPagesConvert(int pageCount, EFileType, EWordOption, const std::wstring& outPath,
                                     const std::wstring&, const std::wstring& tempPath, GetStringWidthFunc measure,
-                                    bool useTextBoxes) {
+                                    bool useTextBoxes, GetStringWidthFunc styledMeasure) {
     Close();  // a job stopped early left its helpers and folder
     m_pStyleSheetHelper = std::make_unique<CPageStyleSheetHelepr>();
     m_pInfoHelper = std::make_unique<CPageInfoHelper>();
     m_pTextHelper = std::make_unique<CPaegsTextHelper>(measure);
     m_pGetStringWidth = measure;
+    m_pGetStyledWidth = styledMeasure;
     m_strDrawables.clear();
     m_strTextBoxes.clear();
     m_strLayoutStyles.clear();
@@ -308,6 +309,7 @@ std::wstring CPagesWriter::GetBlankSpaceStr(bool s, bool b, int n, int p, float 
     std::wstring xml;
     const std::wstring name = m_pStyleSheetHelper->GetEmptyLineStyleNameStr(static_cast<float>(k) / 10, xml);
     m_strEmptyLineStyles += xml;
+    if (m_pCellRoom) m_pCellRoom->height += static_cast<float>(k) / 10;  // a cell's blank line takes its room
     return m_pTextHelper->GetParagraphElement(name, GetBrOrSectBrStr(s, b, n, p, c1, c2));
 }
 

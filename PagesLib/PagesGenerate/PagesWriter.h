@@ -34,9 +34,12 @@ public:
 
     // Starts a job; frees whatever a stopped job left. useTextBoxes: every
     // flow a text box (the default), else text flows in the body.
+    // styledMeasure measures a bold or italic run in that face, to size the
+    // table cells that hold it; without it they are measured by measure.
     void InitPagesConvert(int pageCount, nsPDFData::EFileType type, nsPDFData::EWordOption option,
                           const std::wstring& outPath, const std::wstring& resourcePath,
-                          const std::wstring& tempPath, GetStringWidthFunc measure, bool useTextBoxes);
+                          const std::wstring& tempPath, GetStringWidthFunc measure, bool useTextBoxes,
+                          GetStringWidthFunc styledMeasure = nullptr);
     // The page at 1-based position pageNumber of the selection.
     void WritePage(const nsPDFData::CTextPage& page, int pageNumber);
     // Writes index.xml and packs the package into the output path. False
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<CPageStyleSheetHelepr> m_pStyleSheetHelper;
     std::unique_ptr<CPageInfoHelper> m_pInfoHelper;
     GetStringWidthFunc m_pGetStringWidth = nullptr;
+    GetStringWidthFunc m_pGetStyledWidth = nullptr;
     nsIWork::CPackage m_package;
 
     std::wstring m_strCharaStyles;
@@ -139,6 +143,15 @@ private:
     // name (see GetPdfLines).
     float m_fBoxWidth = 0;
     float m_fBoxGrow = 0;
+    // While a table cell's text is written: the room it takes as a reader
+    // sets it, measured from the cell's edges without its padding, its
+    // widest line in the faces it names and its paragraphs' heights (see
+    // GetPdfLines). Null outside a cell.
+    struct SCellRoom {
+        float width = 0;
+        float height = 0;
+    };
+    SCellRoom* m_pCellRoom = nullptr;
     // The width of the page being written: a text box grows no further.
     float m_fPageRight = 0;
     // While a flow is written as columns of the body: the room its

@@ -54,6 +54,63 @@ TEST(CTableXmlTest, WritesOneCellWithContent) {
     EXPECT_NE(xml.find(L"<sf:horizontal-gridline-styles sf:array-size=\"0\"/>"), std::wstring::npos);
 }
 
+// A 2 x 3 grid of 20 x 10 cells (the box 100.75 wide): a cell's text that
+// needs more room widens its column or heightens its row; a cell over two
+// columns gives what they lack to the second; the table grows by the same,
+// to whole points, and moves left where it would pass the page's edge, but
+// grows no wider than the page, its columns sharing what the page leaves;
+// a text that fits changes nothing.
+TEST(CTableXmlTest, ColumnsAndRowsGrowToTheRoomTheirTextsTake) {
+    auto table = Grid(2, 3);
+    CTableXml t(2, 3);
+    t.NeedRoom(*Cell(1, 1, 1, 1), 26.5f, 8);   // column 1 by 6.5
+    t.NeedRoom(*Cell(2, 1, 2, 1), 22, 13.25f);  // column 1 already wider; row 2 by 3.25
+    t.NeedRoom(*Cell(1, 2, 1, 3), 45, 4);       // columns 2 and 3 hold 40: column 3 by 5
+    t.NeedRoom(*Cell(2, 2, 2, 2), 3, 2);        // fits
+    t.NeedRoom(*Cell(3, 1, 3, 1), 90, 90);      // outside the grid: nothing
+    const std::wstring xml = t.GetTableFlagStr(*table, 0, 0);
+    EXPECT_NE(xml.find(L"<sf:columns sf:count=\"3\"><sf:grid-column sf:width=\"26.5\" sf:nc=\"3\"/>"
+                       L"<sf:grid-column sf:width=\"20\" sf:nc=\"3\"/><sf:grid-column sf:width=\"25\" sf:nc=\"3\"/>"
+                       L"</sf:columns>"),
+              std::wstring::npos)
+        << std::string(xml.begin(), xml.end());
+    EXPECT_NE(xml.find(L"<sf:rows sf:count=\"2\"><sf:grid-row sf:height=\"10\" sf:nc=\"2\"/>"
+                       L"<sf:grid-row sf:height=\"13.25\" sf:nc=\"2\"/></sf:rows>"),
+              std::wstring::npos);
+    // 100.75 + 11.5 and 20 + 3.25, up to whole points.
+    EXPECT_NE(xml.find(L"<sf:naturalSize sfa:w=\"113\" sfa:h=\"24\"/><sf:size sfa:w=\"113\" sfa:h=\"24\"/>"),
+              std::wstring::npos);
+
+    // On a page 116 wide the grown table (113) stands 2 further left, at 3.
+    t.SetPageRight(116);
+    EXPECT_NE(t.GetTableFlagStr(*table, 0, 0).find(L"<sf:position sfa:x=\"3\" sfa:y=\"6\"/>"), std::wstring::npos);
+    // On a page 108 wide the table grows by 7 (to 108, at 0), not 11.5:
+    // 6.5 and 5 times 7 / 11.5.
+    t.SetPageRight(108);
+    const std::wstring narrow = t.GetTableFlagStr(*table, 0, 0);
+    EXPECT_NE(narrow.find(L"<sf:columns sf:count=\"3\"><sf:grid-column sf:width=\"23.9565\" sf:nc=\"3\"/>"
+                          L"<sf:grid-column sf:width=\"20\" sf:nc=\"3\"/><sf:grid-column sf:width=\"23.0435\" "
+                          L"sf:nc=\"3\"/></sf:columns>"),
+              std::wstring::npos)
+        << std::string(narrow.begin(), narrow.end());
+    EXPECT_NE(narrow.find(L"<sf:size sfa:w=\"108\" sfa:h=\"24\"/><sf:position sfa:x=\"0\" sfa:y=\"6\"/>"),
+              std::wstring::npos);
+    // A page no wider than the table: no column grows, nor the table, which
+    // stays where it stands.
+    t.SetPageRight(100);
+    const std::wstring none = t.GetTableFlagStr(*table, 0, 0);
+    EXPECT_NE(none.find(L"<sf:grid-column sf:width=\"20\" sf:nc=\"3\"/><sf:grid-column sf:width=\"20\" "
+                        L"sf:nc=\"3\"/><sf:grid-column sf:width=\"20\" sf:nc=\"3\"/>"),
+              std::wstring::npos);
+    EXPECT_NE(none.find(L"<sf:size sfa:w=\"100.75\" sfa:h=\"24\"/><sf:position sfa:x=\"5\" sfa:y=\"6\"/>"),
+              std::wstring::npos);
+
+    CTableXml roomy(2, 3);
+    roomy.NeedRoom(*Cell(1, 1, 2, 3), 50, 15);
+    const std::wstring same = roomy.GetTableFlagStr(*table, 0, 0, L"id");
+    EXPECT_EQ(same, CTableXml(2, 3).GetTableFlagStr(*table, 0, 0, L"id"));
+}
+
 TEST(CTableXmlTest, WritesMergedCellsWithSpansOffsetsAndCounts) {
     auto table = Grid(3, 3);
     CTableXml t(3, 3);

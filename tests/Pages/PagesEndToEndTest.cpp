@@ -37,7 +37,7 @@ const Fixture kFixtures[] = {
     {"tables/merged-styled.pdf", false}, {"tables/two-tables.pdf", false}, {"tables/page-break.pdf", false},
     {"images/pictures.pdf", true},     {"images/drawings.pdf", true},     {"images/textattrs.pdf", false},
     {"capture/paths.pdf", false},       {"numbers/blank.pdf", true},
-    {"pages/wide-substitute.pdf", false},
+    {"pages/wide-substitute.pdf", false},     {"pages/narrow-table.pdf", false},
 };
 
 const char* const kLayouts[] = {"", "--flowing-text"};

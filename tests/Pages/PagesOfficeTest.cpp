@@ -32,6 +32,8 @@ const Printed kPrinted[] = {
     {"docx/columns.pdf", "", false},        {"images/pictures.pdf", "", true},
     {"images/drawings.pdf", "", true},      {"pages/shapes.pdf", "", true},
     {"pages/wide-substitute.pdf", "", false}, {"justify/columns3-10.pdf", "--flowing-text", true},
+    // Short headers and codes in narrow cells: every cell prints its whole text.
+    {"pages/narrow-table.pdf", "", false},
 };
 
 const char* const kTables[] = {"merged-styled", "ruled-3x3", "two-tables"};

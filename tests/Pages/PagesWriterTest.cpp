@@ -617,6 +617,58 @@ TEST_F(CPagesWriterTest, SharedSegmentBelongsToTheFirstCell) {
     EXPECT_EQ(xml.compare(cell + 29, 51, "><sf:property-map><sf:fill><sf:null/></sf:fill><sf:"), 0);
 }
 
+// Measures a bold run wider, as its face sets it.
+bool StyledMeasure(const std::wstring& text, const std::wstring& font, float size, bool bold, bool italic,
+                   float& width, float& height) {
+    FakeMeasure(text, font, size, bold, italic, width, height);
+    if (bold) width *= 1.4f;
+    return true;
+}
+
+// A bold "Code" indented 5 in a cell of 20 x 10, its line 12 high, inside
+// drawn borders of 0.5 (left) and 1.5 (right, bottom): the column holds the
+// word in its bold face after the indent LibreOffice sets twice (written 3
+// each, less the cell's 2) and inside the borders, with a point to spare,
+// the row holds the line above the bottom border, the table grows by both,
+// and the cells name no padding but 0. The text that fits its cell changes
+// nothing.
+TEST_F(CPagesWriterTest, ATableGrowsForTheTextOfItsCellsInTheFacesTheyName) {
+    SetUpTemp();
+    CLogicTable* table = Table(1, 2);
+    CLogicUnitCell* code = AddCell(table, 1, 1, 1, 1);
+    CTextWord* word = W(L"Code", 77, 101);
+    word->m_font.m_bBold = true;
+    CTextLine* section = Section({Line({word})});
+    section->m_leftIndent = 5;
+    code->m_pContent = Block({section});
+    const float borders[4] = {0.5f, 1.5f, 1, 1.5f};  // the top one clear
+    for (int side = 0; side < 4; ++side) {
+        code->m_border.m_width[side] = borders[side];
+        code->m_border.m_color[side].a = side == 2 ? 0 : 255;
+    }
+    AddCell(table, 1, 2, 1, 2, L"ab");
+    auto page = TablePage(table);
+    const std::string path = m_dir + "/out.pages";
+    m_writer.InitPagesConvert(1, ftPages, woNone, Utf8ToWide(path), L"", Utf8ToWide(m_dir + "/tmp/"), FakeMeasure,
+                              true, StyledMeasure);
+    m_writer.WritePage(*page, 1);
+    ASSERT_TRUE(m_writer.WritePagesFile(Utf8ToWide(m_dir)));
+    m_writer.Close();
+    std::string xml;
+    testsupport::Shell("unzip -p " + testsupport::Quote(path) + " index.xml", &xml);
+    // 3 + 3 + 4 x 5 x 1.4 + 0.5 + 1.5 + 1, and 12 + 1.5.
+    EXPECT_NE(xml.find("<sf:grid-column sf:width=\"37\" sf:nc=\"2\"/><sf:grid-column sf:width=\"20\" sf:nc=\"2\"/>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<sf:grid-row sf:height=\"13.5\" sf:nc=\"1\" sf:ncoc=\"2\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<sf:naturalSize sfa:w=\"57\" sfa:h=\"14\"/><sf:size sfa:w=\"57\" sfa:h=\"14\"/>"),
+              std::string::npos);
+    const size_t style = xml.find("sfa:ID=\"table-cell-style-0-0\"");
+    ASSERT_NE(style, std::string::npos);
+    EXPECT_EQ(xml.find("<sf:padding><sf:padding sf:top=\"0\" sf:left=\"0\" sf:bottom=\"0\" sf:right=\"0\"/>", style),
+              xml.find("<sf:padding>", style));
+    EXPECT_LT(xml.find("<sf:padding>", style), xml.find("</sf:cell-style>", style));
+}
+
 TEST_F(CPagesWriterTest, WritesATableInsideACellAndKeepsTheOuterOne) {
     SetUpTemp();
     CLogicTable* outer = Table(2, 2);

@@ -275,15 +275,18 @@ TEST(CPagesWriterOldTest, NumbersTablesAndTheirCellsAcrossTheDocument) {
     EXPECT_NE(drawables.substr(a, 40), drawables.substr(b, 40));
 }
 
-TEST(CPagesWriterOldTest, CellStylesCarryTheFillAloneWhereThePagesWriterTurnsWrappingOn) {
+// Both name a padding of 0, or LibreOffice pads every cell by its own default.
+TEST(CPagesWriterOldTest, CellStylesCarryTheFillAndPaddingWhereThePagesWriterTurnsWrappingOn) {
     const std::wstring head = L"<sf:cell-style sf:parent-ident=\"tabular-default-body-cell-style-id\" sfa:ID=\"c\">"
                               L"<sf:property-map><sf:fill>";
     const std::wstring wrap = L"<sf:SFTCellTextWrapProperty><sf:number sfa:number=\"1\" sfa:type=\"i\"/>"
                               L"</sf:SFTCellTextWrapProperty>";
+    const std::wstring padding =
+        L"<sf:padding><sf:padding sf:top=\"0\" sf:left=\"0\" sf:bottom=\"0\" sf:right=\"0\"/></sf:padding>";
     const std::wstring ocr = nsPagesWriterOld::CPageStyleSheetHeleprOld().GetTableCellStyle(L"c", false, 0, 0, 0, 0);
     const std::wstring pages = nsPagesWriter::CPageStyleSheetHelepr().GetTableCellStyle(L"c", false, 0, 0, 0, 0);
-    EXPECT_EQ(ocr, head + L"<sf:null/></sf:fill></sf:property-map></sf:cell-style>");
-    EXPECT_EQ(pages, head + L"<sf:null/></sf:fill>" + wrap + L"</sf:property-map></sf:cell-style>");
+    EXPECT_EQ(ocr, head + L"<sf:null/></sf:fill>" + padding + L"</sf:property-map></sf:cell-style>");
+    EXPECT_EQ(pages, head + L"<sf:null/></sf:fill>" + wrap + padding + L"</sf:property-map></sf:cell-style>");
 }
 
 TEST(CPagesWriterOldTest, WritesOnlyShapesWithSegmentsAndPicturesWithTheirJpeg) {
