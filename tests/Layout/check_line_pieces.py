@@ -6,10 +6,11 @@ lines in every writer: plain text has the title and the subtitle each on a
 line of its own; Word, PowerPoint and Keynote each have one paragraph per
 line with every word and the space between; PowerPoint's box of the title is
 as wide as its words in the face it names; and LibreOffice prints the Word
-file with "Big Text" on one line on each page. And a line of small print
-drawn as one text object in a ruled cell that spans columns the row below
-divides (small-print) stays whole and in its order in Word, PowerPoint and
-Keynote.
+file with "Big Text" on one line on each page, its paragraph as wide as its
+words. And a line of small print drawn as one text object in a ruled cell
+that spans columns the row below divides (small-print) stays whole and in its
+order in plain text, Word, PowerPoint and Keynote, and in LibreOffice's print
+of the Word file.
 
 Usage: check_line_pieces.py CONVERTER FIXTURES_DIR
 """
@@ -30,6 +31,7 @@ LINES = ["Big Text", "Two words"]
 WIDTHS = {" ": 278, "B": 667, "T": 611, "e": 556, "g": 556, "i": 222, "t": 278, "x": 500}
 TITLE_SIZE = 96
 EMU_PER_POINT = 12700
+TWIPS_PER_POINT = 20
 SMALL_PRINT = "small-print"
 # The lines of small-print's cell, each whole in a paragraph of the cell.
 SMALL_LINES = [
@@ -60,7 +62,34 @@ def check_docx(work):
     with zipfile.ZipFile(os.path.join(work, NAME + ".docx")) as z:
         xml = z.read("word/document.xml").decode("utf-8")
     found = paragraphs(xml, r"<w:p>.*?</w:p>", r"<w:t[^>]*>([^<]*)</w:t>")
-    return [] if found == LINES * PAGES else ["docx: paragraphs %r" % found]
+    failures = [] if found == LINES * PAGES else ["docx: paragraphs %r" % found]
+    return failures + check_docx_room(xml)
+
+
+def twips(xml, attribute):
+    found = re.search(r'\b%s="(-?\d+)"' % attribute, xml)
+    return int(found.group(1)) if found else 0
+
+
+def check_docx_room(xml):
+    """The title's paragraph (in a frame, or in the page's text column) is
+    as wide as its words."""
+    title = sum(WIDTHS[c] for c in LINES[0]) * TITLE_SIZE / 1000.0
+    size = re.search(r"<w:pgSz[^>]*/>", xml)
+    margins = re.search(r"<w:pgMar[^>]*/>", xml)
+    column = twips(size.group(0), "w:w") - twips(margins.group(0), "w:left") - twips(margins.group(0), "w:right")
+    failures = []
+    for p in re.findall(r"<w:p>.*?</w:p>", xml, re.S):
+        if "".join(re.findall(r"<w:t[^>]*>([^<]*)</w:t>", p)).strip() != LINES[0]:
+            continue
+        frame = re.search(r"<w:framePr[^>]*/>", p)
+        indent = re.search(r"<w:ind[^>]*/>", p)
+        room = twips(frame.group(0), "w:w") if frame else column
+        if indent:
+            room -= twips(indent.group(0), "w:left") + twips(indent.group(0), "w:right")
+        if room / TWIPS_PER_POINT < title - 0.5:
+            failures.append("docx: the title's paragraph has %.1f points for its %.1f" % (room / TWIPS_PER_POINT, title))
+    return failures
 
 
 def check_pptx(work):
@@ -88,24 +117,42 @@ def check_key(work):
     return [] if found == LINES * PAGES else ["key: paragraphs %r" % found]
 
 
+def printed_lines(work, name):
+    printed = os.path.join(work, "print", name + ".pdf")
+    text = subprocess.run(["pdftotext", "-layout", printed, "-"], check=True, capture_output=True,
+                          text=True).stdout
+    return [" ".join(line.split()) for line in text.splitlines() if line.strip()]
+
+
 def check_print(work):
     if not (shutil.which("soffice") or shutil.which("libreoffice")):
         return []
     subprocess.run([OFFICE, "convert", "--filter", "MS Word 2007 XML", "--format", "pdf", "--outdir",
                     os.path.join(work, "print"), "--work", os.path.join(work, "office"),
-                    os.path.join(work, NAME + ".docx")],
+                    os.path.join(work, NAME + ".docx"), os.path.join(work, SMALL_PRINT + ".docx")],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
-    printed = os.path.join(work, "print", NAME + ".pdf")
-    text = subprocess.run(["pdftotext", "-layout", printed, "-"], check=True, capture_output=True,
-                          text=True).stdout
-    lines = [" ".join(line.split()) for line in text.splitlines() if line.strip()]
-    return [] if lines == LINES * PAGES else ["docx print: lines %r" % lines]
+    failures = []
+    lines = printed_lines(work, NAME)
+    if lines != LINES * PAGES:
+        failures.append("docx print: lines %r" % lines)
+    # Each line of the small print on a printed line (beside the labels of
+    # the cell on its left), in order.
+    lines = printed_lines(work, SMALL_PRINT)
+    at = [next((k for k, printed in enumerate(lines) if line in printed), -1) for line in SMALL_LINES]
+    if -1 in at or at != sorted(at):
+        failures.append("docx print of the small print: lines %r" % lines)
+    return failures
 
 
 def check_small_print(work):
-    """Every line of the cell stands whole, in order, in the paragraphs of
-    each package."""
+    """Every line of the cell stands whole, in order, in the plain text and
+    in the paragraphs of each package."""
     failures = []
+    with open(os.path.join(work, SMALL_PRINT + ".txt"), encoding="utf-8-sig") as f:
+        text = " ".join(f.read().split())
+    at = [text.find(line) for line in SMALL_LINES]
+    if -1 in at or at != sorted(at):
+        failures.append("txt small print: %r" % text)
     parts = {"docx": ("word/document.xml", r"<w:p>.*?</w:p>", r"<w:t[^>]*>([^<]*)</w:t>"),
              "pptx": ("ppt/slides/slide1.xml", r"<a:p>.*?</a:p>", r"<a:t>([^<]*)</a:t>"),
              "key": ("index.apxl", r"<sf:p[ >].*?</sf:p>", r">([^<]*)<")}
@@ -126,7 +173,7 @@ def main():
         for kind in ("txt", "docx", "pptx", "key"):
             subprocess.run([converter, "--type", kind, "--out", work, os.path.join(fixtures, NAME + ".pdf")],
                            check=True, stdout=subprocess.DEVNULL)
-        for kind in ("docx", "pptx", "key"):
+        for kind in ("txt", "docx", "pptx", "key"):
             subprocess.run([converter, "--type", kind, "--out", work, os.path.join(fixtures, SMALL_PRINT + ".pdf")],
                            check=True, stdout=subprocess.DEVNULL)
         failures += check_txt(work) + check_docx(work) + check_pptx(work) + check_key(work) + check_print(work)
