@@ -3,14 +3,14 @@
 own matrix (tests/fixtures/layout word-objects: a slide's title "Big Text"
 over the subtitle "Two words", three pages of three placements), keep their
 lines in every writer: plain text has the title and the subtitle each on a
-line of its own; Word, PowerPoint and Keynote each have one paragraph per
-line with every word and the space between; PowerPoint's box of the title is
-as wide as its words in the face it names; and LibreOffice prints the Word
-file with "Big Text" on one line on each page, its paragraph as wide as its
-words. And a line of small print drawn as one text object in a ruled cell
-that spans columns the row below divides (small-print) stays whole and in its
-order in plain text, Word, PowerPoint and Keynote, and in LibreOffice's print
-of the Word file.
+line of its own; Word, PowerPoint, Keynote, Pages and Numbers each have one
+paragraph per line with every word and the space between; PowerPoint's box
+of the title is as wide as its words in the face it names, and so is Word's
+paragraph; and LibreOffice prints the Word file with "Big Text" on one line
+on each page. And a line of small print drawn as one text object in a ruled
+cell that spans columns the row below divides (small-print) stays whole and
+in its order in plain text, Word, PowerPoint and the iWork types, and in
+LibreOffice's print of the Word file.
 
 Usage: check_line_pieces.py CONVERTER FIXTURES_DIR
 """
@@ -88,7 +88,8 @@ def check_docx_room(xml):
         if indent:
             room -= twips(indent.group(0), "w:left") + twips(indent.group(0), "w:right")
         if room / TWIPS_PER_POINT < title - 0.5:
-            failures.append("docx: the title's paragraph has %.1f points for its %.1f" % (room / TWIPS_PER_POINT, title))
+            failures.append("docx: the title's paragraph has %.1f points for its %.1f"
+                            % (room / TWIPS_PER_POINT, title))
     return failures
 
 
@@ -110,11 +111,22 @@ def check_pptx(work):
     return failures
 
 
-def check_key(work):
-    with zipfile.ZipFile(os.path.join(work, NAME + ".key")) as z:
-        xml = z.read("index.apxl").decode("utf-8")
-    found = paragraphs(xml, r"<sf:p[ >].*?</sf:p>", r">([^<]*)<")
-    return [] if found == LINES * PAGES else ["key: paragraphs %r" % found]
+# The part of each iWork package that holds its text.
+IWORK_PARTS = {"key": "index.apxl", "pages": "index.xml", "numbers": "index.xml"}
+
+
+def check_iwork(work):
+    """Keynote, Pages and Numbers: one paragraph per line of the slide (the
+    template's own sample paragraphs of Pages aside)."""
+    failures = []
+    words = set(" ".join(LINES).split())
+    for kind, part in IWORK_PARTS.items():
+        with zipfile.ZipFile(os.path.join(work, NAME + "." + kind)) as z:
+            xml = z.read(part).decode("utf-8")
+        found = [p for p in paragraphs(xml, r"<sf:p[ >].*?</sf:p>", r">([^<]*)<") if set(p.split()) <= words]
+        if found != LINES * PAGES:
+            failures.append("%s: paragraphs %r" % (kind, found))
+    return failures
 
 
 def printed_lines(work, name):
@@ -155,7 +167,9 @@ def check_small_print(work):
         failures.append("txt small print: %r" % text)
     parts = {"docx": ("word/document.xml", r"<w:p>.*?</w:p>", r"<w:t[^>]*>([^<]*)</w:t>"),
              "pptx": ("ppt/slides/slide1.xml", r"<a:p>.*?</a:p>", r"<a:t>([^<]*)</a:t>"),
-             "key": ("index.apxl", r"<sf:p[ >].*?</sf:p>", r">([^<]*)<")}
+             "key": ("index.apxl", r"<sf:p[ >].*?</sf:p>", r">([^<]*)<"),
+             "pages": ("index.xml", r"<sf:p[ >].*?</sf:p>", r">([^<]*)<"),
+             "numbers": ("index.xml", r"<sf:p[ >].*?</sf:p>", r">([^<]*)<")}
     for kind, (part, paragraph, text) in parts.items():
         with zipfile.ZipFile(os.path.join(work, SMALL_PRINT + "." + kind)) as z:
             found = paragraphs(z.read(part).decode("utf-8"), paragraph, text)
@@ -170,13 +184,13 @@ def main():
     converter, fixtures = sys.argv[1], sys.argv[2]
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        for kind in ("txt", "docx", "pptx", "key"):
+        for kind in ("txt", "docx", "pptx", "key", "pages", "numbers"):
             subprocess.run([converter, "--type", kind, "--out", work, os.path.join(fixtures, NAME + ".pdf")],
                            check=True, stdout=subprocess.DEVNULL)
-        for kind in ("txt", "docx", "pptx", "key"):
+        for kind in ("txt", "docx", "pptx", "key", "pages", "numbers"):
             subprocess.run([converter, "--type", kind, "--out", work, os.path.join(fixtures, SMALL_PRINT + ".pdf")],
                            check=True, stdout=subprocess.DEVNULL)
-        failures += check_txt(work) + check_docx(work) + check_pptx(work) + check_key(work) + check_print(work)
+        failures += check_txt(work) + check_docx(work) + check_pptx(work) + check_iwork(work) + check_print(work)
         failures += check_small_print(work)
     for failure in failures:
         print(failure)
