@@ -455,6 +455,10 @@ constexpr float kSameBaseline = 0.05f;
 // the narrowest gutter between columns (TeX's 10 points beside 12-point
 // type) is wider.
 constexpr float kPieceGap = 0.5f;
+// Pieces of one line are set in one size, within this share (a producer's
+// rounding): a smaller note in the margin, right-aligned a half em before
+// the line beside it, is no part of that line.
+constexpr float kSameSize = 0.05f;
 
 bool OnOneBaseline(const CTextWord& a, const CTextWord& b) {
     if (a.m_angle != 0 || b.m_angle != 0 || !std::isfinite(a.m_baseline) || !std::isfinite(b.m_baseline)) return false;
@@ -473,6 +477,7 @@ bool CarriesOnLine(const CTextLine* a, const CTextLine* b) {
     const CTextWord* first = FirstWord(lb);
     if (last == nullptr || first == nullptr || !OnOneBaseline(*last, *first)) return false;
     const float size = std::max(last->m_font.m_size, first->m_font.m_size);
+    if (std::fabs(last->m_font.m_size - first->m_font.m_size) > kSameSize * size) return false;
     const float gap = Left(first) - Right(last);
     return gap >= -static_cast<float>(nsWordGap::kKerningStep) * size && gap <= kPieceGap * size;
 }
