@@ -208,6 +208,30 @@ float FirstAdvance(const CTextLine& line) {
     return 0;
 }
 
+// Two lines of one block whose text sizes differ by more than this factor
+// are a heading and what it heads (a slide's title over its subtitle), not
+// the lines of one paragraph.
+constexpr float kHeadingSizes = 1.5f;
+
+// The size most of a line's characters are set in (a raised initial or a
+// note mark does not make a line a heading).
+float TextSize(const CTextBase* node) {
+    std::map<float, size_t> characters;
+    if (const auto* line = dynamic_cast<const CTextLine*>(node))
+        for (const CTextBase* w : line->m_lstTextWords)
+            if (const auto* word = dynamic_cast<const CTextWord*>(w)) characters[word->m_font.m_size] += word->m_text.size();
+    float size = 0;
+    size_t most = 0;
+    for (const auto& entry : characters)
+        if (entry.second > most) size = entry.first, most = entry.second;
+    return size;
+}
+
+bool HeadsNext(const CTextBase* line, const CTextBase* next) {
+    const float a = TextSize(line), b = TextSize(next);
+    return a > 0 && b > 0 && std::max(a, b) > kHeadingSizes * std::min(a, b);
+}
+
 // The initials of the page that start a line of its flows (the first line
 // beside each), by line; the others are written where text boxes are.
 std::map<const CTextLine*, const CTextBox*> InitialsByLine(const CTextPage& page) {
@@ -519,7 +543,7 @@ std::wstring CPageWriter::getPageTextString(const CTextPage& page, int position)
                     AppendWords(*child, text);
                 }
                 if (std::next(it) == block->m_lstChildren.end()) continue;
-                if (inListing != listing.end() || listing.count(*std::next(it)))
+                if (inListing != listing.end() || listing.count(*std::next(it)) || HeadsNext(*it, *std::next(it)))
                     text += L"\r\n";
                 else
                     text += L' ';

@@ -522,7 +522,10 @@ void WordFilter(CTextPage* page) {
     if (StopRequested()) return;
     SubLineByYPos(page);
     if (StopRequested()) return;
-    for (CTextBase* f : page->m_lstTexts) SubLineByXPos(AsLine(f));
+    for (CTextBase* f : page->m_lstTexts) {
+        SubLineByXPos(AsLine(f));
+        JoinLinePieces(AsLine(f));
+    }
     if (StopRequested()) return;
     SubColumnByYPos(page);
     if (StopRequested()) return;
@@ -558,7 +561,10 @@ void PptChain(CTextPage* page, bool mergeWords) {
     if (mergeWords) MergeWords(page);
     PushTableInTextList(page, false);
     SubLineByYPos(page);
-    for (CTextBase* f : page->m_lstTexts) SubLineByXPos(AsLine(f));
+    for (CTextBase* f : page->m_lstTexts) {
+        SubLineByXPos(AsLine(f));
+        if (mergeWords) JoinLinePieces(AsLine(f));
+    }
     SubColumnByYPos(page);
     CombinePptLines(page);
     page->m_lstTexts.sort(SortByYPos);

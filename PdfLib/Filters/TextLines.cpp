@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "Common/JobStop.h"
+#include "Common/WordGap.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
 #include "PdfLib/Filters/TextTree.h"
 #include "PdfLib/Filters/WordMerge.h"
@@ -436,6 +437,68 @@ void SubLineByXPos(CTextLine* flow) {
         CTextLine* bb = AsLine(*b);
         if (CommonRect(ba->m_layout, bb->m_layout).siz.sx > 0) {
             MergeFlowInto(ba, bb);
+            b = blocks.erase(b);
+        } else {
+            a = b;
+            ++b;
+        }
+    }
+}
+
+namespace {
+
+// Pieces of one line stand on one baseline: within this share of their size
+// (rounding of the matrices that place them).
+constexpr float kSameBaseline = 0.05f;
+// The widest word space between pieces of one line, as a share of their
+// size: a justified line stretches its spaces to about half an em, while
+// the narrowest gutter between columns (TeX's 10 points beside 12-point
+// type) is wider.
+constexpr float kPieceGap = 0.5f;
+// Pieces of one line are set in one size, within this share (a producer's
+// rounding): a smaller note in the margin, right-aligned a half em before
+// the line beside it, is no part of that line.
+constexpr float kSameSize = 0.05f;
+
+bool OnOneBaseline(const CTextWord& a, const CTextWord& b) {
+    if (a.m_angle != 0 || b.m_angle != 0 || !std::isfinite(a.m_baseline) || !std::isfinite(b.m_baseline)) return false;
+    const float size = std::max(a.m_font.m_size, b.m_font.m_size);
+    return size > 0 && std::fabs(a.m_baseline - b.m_baseline) <= kSameBaseline * size;
+}
+
+// Whether the one-line block b, right of the one-line block a, carries on
+// a's line: its first word stands on the baseline of a's last word, no more
+// than a word space after it.
+bool CarriesOnLine(const CTextLine* a, const CTextLine* b) {
+    const CTextLine* la = a->m_lstChildren.size() == 1 ? AsLine(a->m_lstChildren.front()) : nullptr;
+    const CTextLine* lb = b->m_lstChildren.size() == 1 ? AsLine(b->m_lstChildren.front()) : nullptr;
+    if (la == nullptr || lb == nullptr || IsTable(la) || IsTable(lb)) return false;
+    const CTextWord* last = LastWord(la);
+    const CTextWord* first = FirstWord(lb);
+    if (last == nullptr || first == nullptr || !OnOneBaseline(*last, *first)) return false;
+    const float size = std::max(last->m_font.m_size, first->m_font.m_size);
+    if (std::fabs(last->m_font.m_size - first->m_font.m_size) > kSameSize * size) return false;
+    const float gap = Left(first) - Right(last);
+    return gap >= -static_cast<float>(nsWordGap::kKerningStep) * size && gap <= kPieceGap * size;
+}
+
+}  // namespace
+
+void JoinLinePieces(CTextLine* flow) {
+    NodeList& blocks = flow->m_lstChildren;
+    if (blocks.size() < 2) return;
+    auto a = blocks.begin();
+    auto b = std::next(a);
+    while (b != blocks.end()) {
+        CTextLine* ba = AsLine(*a);
+        CTextLine* bb = AsLine(*b);
+        if (ba != nullptr && bb != nullptr && CarriesOnLine(ba, bb)) {
+            CTextLine* la = AsLine(ba->m_lstChildren.front());
+            CTextLine* lb = AsLine(bb->m_lstChildren.front());
+            MoveWords(lb, la, false);
+            la->m_layout = UnionRect(la->m_layout, lb->m_layout);
+            ba->m_layout = UnionRect(ba->m_layout, bb->m_layout);
+            delete bb;
             b = blocks.erase(b);
         } else {
             a = b;

@@ -19,6 +19,11 @@
 void SubLineByYPos(nsPDFData::CTextPage* page);
 // Joins the blocks of one row that overlap horizontally.
 void SubLineByXPos(nsPDFData::CTextLine* flow);
+// Joins the one-line blocks of a row (sorted by left, as SubLineByXPos
+// leaves them) that carry on one line: pieces on one baseline a word space
+// apart, however the PDF ordered or placed the objects that drew them (a
+// word per text object, each with its own matrix).
+void JoinLinePieces(nsPDFData::CTextLine* flow);
 // Settles the lines inside every block: removes duplicates, joins or sets
 // apart lines painted over each other, separates lines that only touch.
 void SubColumnByYPos(nsPDFData::CTextPage* page);

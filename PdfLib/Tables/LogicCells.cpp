@@ -1,6 +1,7 @@
 #include "PdfLib/Tables/LogicCells.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "PdfLib/Tables/TableCellAttr.h"
@@ -123,11 +124,21 @@ bool NeedCombineColumnByMiddleLines(float top, float bottom, float m1, float m2,
     return seen > 0;
 }
 
+// The lattice takes vertical lines within this many points of each other
+// for one column position: a line so near the cell's right edge is its side.
+constexpr float kOnColumnLine = 3.5f;
+
 bool NeedCutTextLineByMiddleLines(float top, float bottom, float left, float right, CGrid* grid) {
+    // Only a line drawn at the cell's right edge through this row parts its
+    // text there: where the row draws none (a cell spanning columns that
+    // other rows divide) a line of text runs on whole into the next column,
+    // however the cell's other sides are drawn.
     const float mid = top + (bottom - top) * 0.5f;
     for (const CLineObject* line : grid->m_lstVertLines) {
         const CLayout& r = Rect(line);
-        if (left <= r.pos.x && r.pos.x <= right && r.pos.y < mid && mid < Bottom(r)) return true;
+        if (left <= r.pos.x + kOnColumnLine && std::fabs(r.pos.x - right) <= kOnColumnLine && r.pos.y < mid &&
+            mid < Bottom(r))
+            return true;
     }
     return false;
 }
@@ -176,6 +187,9 @@ void GetTextBlocksInBaseCell(CTextLine* flow, float left, float right, float top
             break;
         }
     }
+    // Where no line parts the row at the cell's right edge, a line of text
+    // that crosses it stays whole: its words right of the edge come along.
+    const float parts = cut ? right : std::numeric_limits<float>::max();
     auto it = flow->m_lstChildren.begin();
     while (it != flow->m_lstChildren.end()) {
         CTextLine* block = AsLine(*it);
@@ -189,13 +203,13 @@ void GetTextBlocksInBaseCell(CTextLine* flow, float left, float right, float top
                 for (auto lit = block->m_lstChildren.begin(); lit != block->m_lstChildren.end();) {
                     CTextLine* line = AsLine(*lit);
                     if (!(line->m_layout.pos.y + line->m_layout.siz.sy * 0.5f < bottom)) break;
-                    if (LastWordStartsAtOrBefore(line, right)) {
+                    if (LastWordStartsAtOrBefore(line, parts)) {
                         auto next = std::next(lit);
                         upper->m_lstChildren.splice(upper->m_lstChildren.end(), block->m_lstChildren, lit);
                         lit = next;
                         continue;
                     }
-                    if (CTextLine* piece = TakeWords(line, [right](float x) { return x <= right; }))
+                    if (CTextLine* piece = TakeWords(line, [parts](float x) { return x <= parts; }))
                         upper->m_lstChildren.push_back(piece);
                     ++lit;
                 }
@@ -214,8 +228,11 @@ void GetTextBlocksInBaseCell(CTextLine* flow, float left, float right, float top
             for (auto lit = block->m_lstChildren.begin(); lit != block->m_lstChildren.end();) {
                 CTextLine* line = AsLine(*lit);
                 if (!(line->m_layout.pos.y + line->m_layout.siz.sy * 0.5f < bottom)) break;
-                if (!LastWordStartsAtOrBefore(line, right)) {
-                    if (CTextLine* piece = TakeWords(line, [left, right](float x) { return left < x && x < right; }))
+                // A line from the cell on the left gives the words that
+                // stand in this one.
+                const bool gives = !LastWordStartsAtOrBefore(line, parts) || (!cut && line->m_layout.pos.x <= left);
+                if (gives) {
+                    if (CTextLine* piece = TakeWords(line, [left, parts](float x) { return left < x && x < parts; }))
                         part->m_lstChildren.push_back(piece);
                 } else if (line->m_layout.pos.x > left) {
                     auto next = std::next(lit);

@@ -292,6 +292,26 @@ TEST_F(CPageWriterTest, WritesInitialsAsTheStartOfTheirWords) {
     EXPECT_EQ(CPageWriter::getPageTextString(*page, 1), L"Quivohul hul Mortorfen mi\r\n\r\n");
 }
 
+// A block whose lines differ in text size (a slide's title over its
+// subtitle) gives a line of plain text to each; lines of one size, or with
+// only a larger initial, are one paragraph.
+TEST_F(CPageWriterTest, WritesATitleAndItsSubtitleOnLinesOfTheirOwn) {
+    CDocxWriter::setWritePageNumber(false);
+    struct {
+        float subtitleSize;
+        const wchar_t* text;
+    } cases[] = {{36, L"Big Text\r\nTwo words\r\n\r\n"}, {80, L"Big Text Two words\r\n\r\n"}};
+    for (const auto& c : cases) {
+        auto* flow = docxtest::Flow({docxtest::Block(
+            Rect(300, 250, 360, 200),
+            {docxtest::Line({docxtest::Word(L"Big", L"Arial", 96), docxtest::Word(L"Text", L"Arial", 96)}),
+             docxtest::Line({docxtest::Word(L"Two", L"Arial", c.subtitleSize),
+                             docxtest::Word(L"words", L"Arial", c.subtitleSize)})})});
+        auto page = docxtest::Page({flow});
+        EXPECT_EQ(CPageWriter::getPageTextString(*page, 1), c.text) << c.subtitleSize;
+    }
+}
+
 CTextLine* Child(CTextLine* node, int k) {
     auto it = node->m_lstChildren.begin();
     std::advance(it, k);

@@ -216,6 +216,53 @@ TEST(TextLinesTest, SubLineByXPosJoinsOverlappingBlocks) {
     }
 }
 
+// A word placed by an object of its own, on its baseline (the box's
+// bottom), at size 20.
+CTextWord* PlacedWord(const std::wstring& text, float x, float baseline, float w, float size = 20) {
+    CTextWord* word = Word(text, x, baseline - size, w, size, size);
+    word->m_baseline = baseline;
+    return word;
+}
+
+// Pieces of one line stand on one baseline a word space apart in one size,
+// whatever order they came in; a gutter, another baseline, another size or
+// a block of two lines keeps them apart.
+TEST(TextLinesTest, JoinLinePiecesJoinsWordsOfOneLine) {
+    struct {
+        const char* what;
+        float gap;       // after the first word, in points at size 20
+        float baseline;  // of the second word
+        bool twoLines;   // the second block holds a second line
+        bool turned;     // the second word is turned
+        float size;      // of the first word
+        size_t blocks;
+    } cases[] = {
+        {"a word space", 5.6f, 100, false, false, 20, 1},
+        {"a stretched space", 9.5f, 100, false, false, 20, 1},
+        {"kerned close", -1, 100, false, false, 20, 1},
+        {"sizes rounded apart", 5.6f, 100, false, false, 19.5f, 1},
+        {"a gutter", 10.5f, 100, false, false, 20, 2},
+        {"another baseline", 5.6f, 102, false, false, 20, 2},
+        {"a block of two lines", 5.6f, 100, true, false, 20, 2},
+        {"a turned word", 5.6f, 100, false, true, 20, 2},
+        {"a smaller note in the margin", 5.6f, 100, false, false, 18, 2},
+    };
+    for (const auto& c : cases) {
+        CTextLine* second = Line({PlacedWord(L"Text", 100 + c.gap, c.baseline, 40)});
+        if (c.turned) static_cast<CTextWord*>(second->m_lstTextWords.front())->m_angle = 90;
+        CTextLine* right = c.twoLines ? Node(CTextBase::emBlock, {second, Line({PlacedWord(L"below", 100, 130, 40)})})
+                                      : Node(CTextBase::emBlock, {second});
+        std::unique_ptr<CTextLine> flow(
+            Node(CTextBase::emFlow, {Node(CTextBase::emBlock, {Line({PlacedWord(L"Big", 60, 100, 40, c.size)})}), right}));
+        JoinLinePieces(flow.get());
+        ASSERT_EQ(flow->m_lstChildren.size(), c.blocks) << c.what;
+        if (c.blocks == 1) {
+            EXPECT_EQ(LineText(Child(Child(flow.get(), 0), 0)), L"Big Text") << c.what;
+            EXPECT_FLOAT_EQ(Child(flow.get(), 0)->m_layout.siz.sx, 80 + c.gap) << c.what;
+        }
+    }
+}
+
 TEST(TextLinesTest, SubColumnRemovesRepeatedAndContainedLines) {
     CTextPage page;
     auto* block = Node(CTextBase::emBlock, {Line({Word(L"hello", 72, 100, 25, 12), Word(L"world", 102, 100, 25, 12)}),
