@@ -196,29 +196,6 @@ PDFCreator::TextSize PDFCreator::Measure(const std::wstring& fontName, float fon
     return result;
 }
 
-bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool bold,
-                      bool italic, float& width, float& height)
-{
-    width = 0;
-    height = 0;
-    try
-    {
-        // This callback measures the plain face whatever it is asked.
-        const PDFCreator::TextSize size = PDFCreator::getInstance()->getTextSize(fontName, fontSize, false, false, text);
-        if (size.width < 0.1 || size.height < 0.1 || !FitsFloat(size.width) || !FitsFloat(size.height))
-            return true;
-        width = static_cast<float>(size.width);
-        height = static_cast<float>(size.height);
-    }
-    catch (...)
-    {
-        // Out of memory while opening a font: nothing measured.
-        width = 0;
-        height = 0;
-    }
-    return true;
-}
-
 bool GetWidthOfStyledString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool bold,
                             bool italic, float& width, float& height)
 {
@@ -236,10 +213,18 @@ bool GetWidthOfStyledString(const std::wstring& text, const std::wstring& fontNa
     }
     catch (...)
     {
+        // Out of memory while opening a font: nothing measured.
         width = 0;
         height = 0;
     }
     return true;
+}
+
+bool GetWidthOfString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool /*bold*/,
+                      bool /*italic*/, float& width, float& height)
+{
+    // This callback measures the plain face whatever it is asked.
+    return GetWidthOfStyledString(text, fontName, fontSize, false, false, width, height);
 }
 
 bool GetBBoxOfString(const std::wstring& text, const std::wstring& fontName, float fontSize, bool bold,
