@@ -48,6 +48,24 @@ float WordGapThreshold(float spaceAdvance)
     return std::fmin(std::fmax(half, kKernLimit), nsWordGap::kNarrowGap);
 }
 
+float Type3EmScale(fz_matrix fontMatrix, fz_rect box)
+{
+    // Most producers draw Type 3 glyphs in a thousandth of text space, so
+    // that the font size is the em; one that draws its letters in a larger
+    // space (a FontMatrix of a ten-thousandth, its box a tenth of a unit
+    // high) sets text at ten times the size it prints at, and every word
+    // gap would be judged at that size. Its em is then its box's height.
+    constexpr float kUsualScaleSlack = 0.1f;
+    constexpr float kLeastEmBox = 0.5f;
+    const float scale = fz_matrix_expansion(fontMatrix) * 1000;
+    if (!std::isfinite(scale) || !(scale > 0) || std::fabs(scale - 1) < kUsualScaleSlack)
+        return 1;
+    const float height = box.y1 - box.y0;
+    if (!std::isfinite(height) || !(height > 0) || height >= kLeastEmBox)
+        return 1;
+    return height;
+}
+
 namespace {
 
 // A span that reads along x to the right: tracking is judged on such text.
@@ -434,7 +452,10 @@ CTextCapture::CStyleKey CTextCapture::StyleKey(const fz_font* font, float size, 
 fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* span, fz_matrix ctm,
                                           const double rgb[3], bool* created)
 {
-    float size = fz_matrix_expansion(fz_concat(WithoutTranslation(span->trm), ctm));
+    const float emScale = span->font && span->font->t3procs
+                              ? nsTextDetail::Type3EmScale(span->font->t3matrix, span->font->bbox)
+                              : 1.0f;
+    float size = fz_matrix_expansion(fz_concat(WithoutTranslation(span->trm), ctm)) * emScale;
     int wmode = span->wmode;
     *created = false;
     if (m_sheet->styles != m_stylesIndexed) {
@@ -468,6 +489,7 @@ fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* 
         if (const CCaptureFontInfo* info = m_fonts->Find(span->font))
             style->font_info = *info;
     style->size = size;
+    style->em_scale = emScale;
     style->space_advance = SpaceAdvance(ctx, span->font, style->font_info.stand_in != 0);
     style->wmode = wmode;
     style->rgb[0] = rgb[0];
@@ -657,7 +679,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
     fz_matrix m0 = WithoutTranslation(span->trm);
     fz_matrix t0 = fz_concat(m0, ctm);
     fz_point dir = fz_transform_vector(WritingDirection(span->wmode), t0);
-    float size = fz_matrix_expansion(t0);
+    float size = fz_matrix_expansion(t0) * style->em_scale;
     float dirLen = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     // A degenerate matrix (the invisible text layer of scanned pages often
     // has one) has no writing direction; no gap then counts as a space.

@@ -622,8 +622,9 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
                 // a zero matrix, whose size falls back to the style size below.
                 float size = 0;
                 if (style) {
-                    size = slanted ? std::hypot(style->trm.c, style->trm.d)
-                                   : std::fabs(vertical ? style->trm.c : style->trm.d);
+                    size = (slanted ? std::hypot(style->trm.c, style->trm.d)
+                                    : std::fabs(vertical ? style->trm.c : style->trm.d)) *
+                           style->em_scale;
                     if (!(size >= 5 && size <= 100)) size = style->size;
                 }
                 word->m_font.m_size = SnapSize(size);
