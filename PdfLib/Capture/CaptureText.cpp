@@ -337,6 +337,7 @@ private:
     fz_text_line_s m_curLine;
     fz_text_span_s m_curSpan;
     fz_point m_point = {-1, -1};
+    fz_point m_prevOrigin = {-1, -1};  // the origin of the glyph that set m_point
     int m_lastchar = 0x20;
     bool m_finished = false;
     // The outline extent on the page of the glyph being added, for AddCharImp.
@@ -737,7 +738,13 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
                 m_lastchar = 0x20;
             } else {
                 float dot = (delta.x / dist) * ndir.x + (delta.y / dist) * ndir.y;
-                if (std::fabs(dot) > 0.95f && dist > spaceThreshold && m_lastchar != 0x20) {
+                // A glyph set back from the pen but still past the glyph
+                // before (condensed letters, or an advance the font
+                // overstates) follows it in its word; only one set back past
+                // it (text drawn right to left) or forward stands apart.
+                const bool pastPrevious =
+                    dot > 0 && (origin.x - m_prevOrigin.x) * ndir.x + (origin.y - m_prevOrigin.y) * ndir.y > 0;
+                if (std::fabs(dot) > 0.95f && dist > spaceThreshold && m_lastchar != 0x20 && !pastPrevious) {
                     AddCharImp(style, 0x20, TransformBox(fz_rect{-0.2f, desc, 0, asc}, t));
                     m_curSpan.gap_space = true;
                     m_lastchar = 0x20;
@@ -753,6 +760,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             m_glyphInk = TransformBox(fz_rect{0, inkLow, adv, inkHigh}, t);
         const float step = span->wmode == 0 ? adv : VerticalAdvance(ctx, span->font, item.gid);
         m_point = fz_point{origin.x + dir.x * step, origin.y + dir.y * step};
+        m_prevOrigin = origin;
         m_glyphUpright = ndir.x > 0.999f && std::isfinite(origin.y);
         m_glyphBaseline = origin.y;
         // Only a glyph that moves the pen on the page can have another

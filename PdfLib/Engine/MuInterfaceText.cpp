@@ -564,11 +564,18 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
             bool pairPending = true;
             CTextWord* previous = nullptr;
             CLineWords lineWords;  // the words of line, for the overprint test
+            bool spaceDrawn = false;  // a space glyph was drawn since the last word
 
             for (const nsCapture::fz_text_span_s& span : textLine.spans) {
                 if (StopRequested()) break;  // the job was cancelled
                 const fz_rect& r = span.bbox;
-                if (span.seq_num < 0 || !IsFiniteBox(r)) continue;
+                if (span.seq_num < 0) {
+                    spaceDrawn = spaceDrawn || !span.gap_space;
+                    continue;
+                }
+                const bool spaceBefore = spaceDrawn;
+                spaceDrawn = false;
+                if (!IsFiniteBox(r)) continue;
                 if (r.x1 < 0 || r.y1 < 0 || r.x0 > pageWidth || r.y0 > pageHeight) continue;
                 if (ImageRectContainSpan(page->m_vecImageGrids, r.x0, r.y0, r.x1, r.y1)) continue;
 
@@ -580,6 +587,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
                 }
                 word->m_layout.pos = CPoint{r.x0, r.y0};
                 word->m_layout.siz = CSize{r.x1 - r.x0, r.y1 - r.y0};
+                word->m_spaceBefore = spaceBefore;
                 if (span.has_ink && std::isfinite(span.ink_y0) && std::isfinite(span.ink_y1) &&
                     span.ink_y0 < span.ink_y1) {
                     word->m_inkTop = span.ink_y0;
