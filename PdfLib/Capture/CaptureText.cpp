@@ -135,26 +135,28 @@ void JoinTrackedRun(std::vector<fz_text_span_s>& spans, size_t begin, size_t end
             ++even;
     if (even * 3 < gaps.size() * 2)
         return;
-    // A gap space that is no wider than the letter gap plus the word-gap
-    // threshold is tracking: its words are one.
+    for (size_t k = begin; k < end; ++k)
+        spans[k].tracking = letterGap;
+    // Two letters that stand no further apart than the letter gap plus the
+    // word-gap threshold are one word, whether the capture put a gap space
+    // between them or each came in a text object of its own (Scribus sets
+    // tracked text a letter an object): the gap spaces between them go.
     size_t word = begin;
-    for (size_t k = begin + 1; k + 1 < end; ++k) {
-        if (!spans[k].gap_space)
+    while (word < end && spans[word].gap_space)
+        ++word;
+    for (size_t k = word + 1; k < end; ++k) {
+        fz_text_span_s& next = spans[k];
+        if (next.gap_space || next.text.empty())
             continue;
-        fz_text_span_s& next = spans[k + 1];
-        if (next.gap_space || spans[word].text.empty() || next.text.empty()) {
-            word = k + 1;
-            continue;
-        }
         const float gap = (next.text.front().bbox.x0 - spans[word].text.back().bbox.x1) / size;
         const float threshold = nsTextDetail::WordGapThreshold(next.style->space_advance);
         if (gap - letterGap <= threshold && next.style == spans[word].style) {
             JoinSpans(spans[word], next);
-            spans[k].text.clear();
+            for (size_t g = word + 1; g < k; ++g)
+                spans[g].text.clear();
             next.text.clear();
-            ++k;
         } else {
-            word = k + 1;
+            word = k;
         }
     }
 }
@@ -168,12 +170,9 @@ void JoinTrackedLetters(fz_text_line_s& line)
     while (begin < spans.size()) {
         // A run: words and gap spaces of horizontal text, up to a space glyph.
         size_t end = begin;
-        bool tracked = false;
-        while (end < spans.size() && Horizontal(spans[end]) && (spans[end].gap_space || !SpacesOnly(spans[end]))) {
-            tracked = tracked || spans[end].gap_space;
+        while (end < spans.size() && Horizontal(spans[end]) && (spans[end].gap_space || !SpacesOnly(spans[end])))
             ++end;
-        }
-        if (tracked && end - begin >= 3)
+        if (end - begin >= 3)
             JoinTrackedRun(spans, begin, end);
         begin = end == begin ? begin + 1 : end;
     }

@@ -92,6 +92,9 @@ struct fz_text_span_s {
     // A space the capture put in for a gap between glyphs (no space glyph
     // was drawn there).
     bool gap_space = false;
+    // The letter spacing of the tracked run the span's letters stand in, in
+    // em of their size; 0 for text set close.
+    float tracking = 0;
     // How the glyphs were painted; with a stroke, its colour (0..1) and
     // line width on the page.
     ETextPaint paint = kTextFilled;

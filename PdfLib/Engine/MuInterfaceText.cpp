@@ -588,6 +588,7 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
                 word->m_layout.pos = CPoint{r.x0, r.y0};
                 word->m_layout.siz = CSize{r.x1 - r.x0, r.y1 - r.y0};
                 word->m_spaceBefore = spaceBefore;
+                word->m_tracking = span.tracking;
                 if (span.has_ink && std::isfinite(span.ink_y0) && std::isfinite(span.ink_y1) &&
                     span.ink_y0 < span.ink_y1) {
                     word->m_inkTop = span.ink_y0;

@@ -134,7 +134,7 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
             prev = q;
             continue;
         }
-        if (!SameFace(FirstWord(q), LastWord(prev))) break;
+        if (!SameFace(FirstWord(q), LastWord(prev)) || !SameTracking(FirstWord(q), LastWord(prev))) break;
         if (std::fabs(ratio0 - Ratio(Height(q), getLineHeight(*q, measure))) > 0.3) break;
         CTextWord* lead = FirstWord(q);
         if (lead != nullptr && !lead->m_text.empty() && IsParagraphSign(lead->m_text[0])) break;

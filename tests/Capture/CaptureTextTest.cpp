@@ -317,6 +317,7 @@ TEST(CTextCaptureGapTest, TrackedCondensedAndType3WordsAreWholeAndApart)
         const char* fixture;
         std::vector<std::u32string> lines;
     } cases[] = {
+        {"tracked.pdf", {U"Come and see the garden this spring", U"Welcome back next year", U"See bats flying"}},
         {"drawn.pdf", {U"LibreOffice New Code Committers (Source: Ohloh)", U"Jan 11", U"76 36 30"}},
         {"type3.pdf", {U"Account messages", U"For customers who qualify"}},
     };
