@@ -6,6 +6,7 @@
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
 #include "Common/PartSpill.h"
+#include "Common/WordGap.h"
 #include "PptxLib/BlockWriter.h"
 #include "PptxLib/WordWriter.h"
 
@@ -93,7 +94,11 @@ void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLin
         if (!word) continue;
         if (previous) {
             const float gap = word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
-            CWordWriter::AppendBlankRun(out, *previous, BlankCount(gap, BlankUnit(*previous), drift));
+            int blanks = BlankCount(gap, BlankUnit(*previous), drift);
+            // A space glyph drawn between the words is a blank, however
+            // close they stand (condensed text).
+            if (blanks == 0 && IsSpaceDrawnBetween(*previous, *word)) blanks = 1;
+            CWordWriter::AppendBlankRun(out, *previous, blanks);
         }
         CWordWriter::AppendWordRun(out, *word, relations);
         previous = word;
@@ -152,6 +157,7 @@ void CSectionWriter::appendRotateSection(std::wstring& out, const CTextLine& lin
             if (measured) {
                 count = BlankCount(distance, BlankUnit(*p));
             }
+            if (count == 0 && IsSpaceDrawnBetween(*p, *w)) count = 1;
             CWordWriter::AppendBlankRun(out, *p, count);
         }
         CWordWriter::AppendWordRun(out, *w, relations);
