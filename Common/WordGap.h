@@ -2,9 +2,10 @@
 // Whether two words of one line stand apart by a word gap, by their boxes on
 // the page and the space glyphs drawn between them: what every writer that
 // joins a line's words by itself (the spreadsheets, plain text) asks. Line
-// compression (Word, RTF, iWork) and the slides count their blanks in the
-// line's own measure (kLineBlank; a share of the run's blank) and take a
-// drawn space as a blank as IsWordGap does (IsSpaceDrawnBetween).
+// compression (Word, RTF, Pages), the slides (PowerPoint, Keynote) and
+// Numbers count their blanks in their own measure (kLineBlank; a share of
+// the run's blank) and take a drawn space as a blank as IsWordGap does
+// (IsSpaceDrawnBetween).
 
 #include "Common/BaseData.h"
 

@@ -1,7 +1,7 @@
 // The fixtures of tests/fixtures/spacing through the command-line converter
-// to plain text, Word, PowerPoint and Excel: every type holds each word
-// whole, its doubled letters kept, and a blank wherever the page has a word
-// gap, as document_words.py reads them back.
+// to plain text, Word, PowerPoint, Excel, Keynote and Numbers: every type
+// holds each word whole, its doubled letters kept, and a blank wherever the
+// page has a word gap, as document_words.py reads them back.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,7 +18,7 @@ namespace {
 const std::string kRoot = FOLVANE_ROOT_DIR;
 const std::string kTool = FOLVANE_CONVERT_TOOL;
 const std::string kFixtures = FOLVANE_SPACING_FIXTURES;
-const char* const kTypes[] = {"txt", "docx", "pptx", "xlsx"};
+const char* const kTypes[] = {"txt", "docx", "pptx", "xlsx", "key", "numbers"};
 const char* const kDocuments[] = {"tracked", "drawn", "type3"};
 
 class CSpacingEndToEndTest : public ::testing::Test {
