@@ -188,6 +188,13 @@ public:
     // The baseline's turn on the page in whole degrees (0 upright, 270 read
     // upward); words of a slanted line have their gaps judged along it.
     int m_angle = 0;
+    // A space glyph was drawn between the word painted just before this one
+    // (m_seqNum one less) and this one: they stand apart by a word gap,
+    // however close their boxes (condensed text, overstated advances).
+    bool m_spaceBefore = false;
+    // The letter spacing capture found the word set in (tracking), in em of
+    // its size; 0 for text set close.
+    float m_tracking = 0;
     // Where the word's baseline stands down the page, for text that runs
     // left to right unturned; NaN where not known (recognised or turned
     // text).

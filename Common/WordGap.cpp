@@ -12,7 +12,12 @@ float GapAcross(const CLayout& a, const CLayout& b) {
     return std::max(b.pos.x - (a.pos.x + a.siz.sx), a.pos.x - (b.pos.x + b.siz.sx));
 }
 
+bool IsSpaceDrawnBetween(const CTextWord& previous, const CTextWord& word) {
+    return word.m_spaceBefore && previous.m_seqNum >= 0 && previous.m_seqNum + 1 == word.m_seqNum;
+}
+
 bool IsWordGap(const CTextWord& previous, const CTextWord& word) {
+    if (IsSpaceDrawnBetween(previous, word)) return true;
     const CLayout& a = previous.m_layout;
     const CLayout& b = word.m_layout;
     // A word drawn without width (0 Tz) leaves no gap to measure; layout

@@ -1,7 +1,11 @@
 #pragma once
 // Whether two words of one line stand apart by a word gap, by their boxes on
-// the page: what every writer that joins a line's words by itself (the
-// spreadsheets, plain text) asks.
+// the page and the space glyphs drawn between them: what every writer that
+// joins a line's words by itself (the spreadsheets, plain text) asks. Line
+// compression (Word, RTF, Pages), the slides (PowerPoint, Keynote) and
+// Numbers count their blanks in their own measure (kLineBlank; a share of
+// the run's blank) and take a drawn space as a blank as IsWordGap does
+// (IsSpaceDrawnBetween).
 
 #include "Common/BaseData.h"
 
@@ -53,11 +57,16 @@ constexpr float kReadingGap = 0.8f;
 // one's left; negative where their boxes overlap.
 float GapAcross(const nsPDFData::CLayout& previous, const nsPDFData::CLayout& word);
 
+// A space glyph was drawn between previous and word, painted one after the
+// other: they stand apart however close their boxes (condensed text).
+bool IsSpaceDrawnBetween(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
+
 // Previous and word, in this order on a line, stand apart by more than a
 // kerning step (of the second word's size) along the line (across the
-// page, down it for vertical text, along the slant for a slanted line).
-// Words turned more than 10 degrees apart always have a gap, and so has a
-// word that starts where the clip of the text before it ends.
+// page, down it for vertical text, along the slant for a slanted line), or
+// a space glyph was drawn between them. Words turned more than 10 degrees
+// apart always have a gap, and so has a word that starts where the clip of
+// the text before it ends.
 bool IsWordGap(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word);
 // The gap between two words of a slanted line (turned by 10..80 degrees from
 // upright or vertical, as both words are), along the line; NaN for other

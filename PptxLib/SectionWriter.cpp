@@ -99,7 +99,11 @@ void CSectionWriter::appendSection(std::wstring& out, float left, const CTextLin
             const float gap = section.m_bRightToLeft
                                   ? GapAcross(previous->m_layout, word->m_layout)
                                   : word->m_layout.pos.x - (previous->m_layout.pos.x + previous->m_layout.siz.sx);
-            CWordWriter::AppendBlankRun(out, *previous, BlankCount(gap, BlankUnit(*previous), drift));
+            int blanks = BlankCount(gap, BlankUnit(*previous), drift);
+            // A space glyph drawn between the words is a blank, however
+            // close they stand (condensed text).
+            if (blanks == 0 && IsSpaceDrawnBetween(*previous, *word)) blanks = 1;
+            CWordWriter::AppendBlankRun(out, *previous, blanks);
         }
         CWordWriter::AppendWordRun(out, *word, relations);
         previous = word;
@@ -158,6 +162,7 @@ void CSectionWriter::appendRotateSection(std::wstring& out, const CTextLine& lin
             if (measured) {
                 count = BlankCount(distance, BlankUnit(*p));
             }
+            if (count == 0 && IsSpaceDrawnBetween(*p, *w)) count = 1;
             CWordWriter::AppendBlankRun(out, *p, count);
         }
         CWordWriter::AppendWordRun(out, *w, relations);

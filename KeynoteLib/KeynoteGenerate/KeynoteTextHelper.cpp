@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common/CommonFunction.h"
+#include "Common/WordGap.h"
 
 namespace nsKeynoteWriter {
 
@@ -93,7 +94,11 @@ std::wstring CKeynoteTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& wor
     // change of font inside a word: "users" and "."). A space between them
     // would cut the word in two, so none is written; the line's first word
     // (its own previous one) keeps the space that stands for its indent.
-    const bool touching = &previous != &word && gap < spaceWidth * 0.3f;
+    // A space glyph drawn between them (condensed text) is a blank however
+    // close they stand.
+    const bool spaceDrawn = &previous != &word && IsSpaceDrawnBetween(previous, word);
+    if (spaceDrawn && !(gap >= 0)) gap = 0;
+    const bool touching = &previous != &word && gap < spaceWidth * 0.3f && !spaceDrawn;
     if (touching && !(gap >= 0)) gap = 0;
     const std::wstring space = touching                               ? std::wstring()
                                : SymbolFont(word.m_font.m_faceName) ? GetSpaceNoUseTabStr(tabPos, gap, spaceWidth)

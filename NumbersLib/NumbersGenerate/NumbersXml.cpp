@@ -1,6 +1,7 @@
 #include "NumbersLib/NumbersGenerate/NumbersXml.h"
 
 #include "Common/CommonFunction.h"
+#include "Common/WordGap.h"
 #include "IWorkLib/IWorkGenerate/GapTextXml.h"
 
 namespace nsNumbersWriter {
@@ -66,7 +67,11 @@ std::wstring CNumbersTextHelper::GetTextWordsStr(const nsPDFData::CTextWord& wor
     // Words closer than a third of a blank are one word drawn in pieces (a
     // letter at a time, or a change of font inside it): a blank would cut it
     // in two. The line's first word (its own space word) keeps its indent.
-    const bool touching = &spaceWord != &word && gap < spaceWidth * 0.3f;
+    // A space glyph drawn between them (condensed text) is a blank however
+    // close they stand.
+    const bool spaceDrawn = &spaceWord != &word && IsSpaceDrawnBetween(spaceWord, word);
+    if (spaceDrawn && !(gap >= 0)) gap = 0;
+    const bool touching = &spaceWord != &word && gap < spaceWidth * 0.3f && !spaceDrawn;
     if (touching && !(gap >= 0)) gap = 0;
     const std::wstring gapText = touching ? std::wstring()
                                  : nsIWork::IsSymbolFont(word.m_font.m_faceName) ? GetSpaceNoUseTabStr(x, gap, spaceWidth)

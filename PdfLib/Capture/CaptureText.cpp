@@ -49,6 +49,24 @@ float WordGapThreshold(float spaceAdvance)
     return std::fmin(std::fmax(half, kKernLimit), nsWordGap::kNarrowGap);
 }
 
+float Type3EmScale(fz_matrix fontMatrix, fz_rect box)
+{
+    // Most producers draw Type 3 glyphs in a thousandth of text space, so
+    // that the font size is the em; one that draws its letters in a larger
+    // space (a FontMatrix of a ten-thousandth, its box a tenth of a unit
+    // high) sets text at ten times the size it prints at, and every word
+    // gap would be judged at that size. Its em is then its box's height.
+    constexpr float kUsualScaleSlack = 0.1f;
+    constexpr float kLeastEmBox = 0.5f;
+    const float scale = fz_matrix_expansion(fontMatrix) * 1000;
+    if (!std::isfinite(scale) || !(scale > 0) || std::fabs(scale - 1) < kUsualScaleSlack)
+        return 1;
+    const float height = box.y1 - box.y0;
+    if (!std::isfinite(height) || !(height > 0) || height >= kLeastEmBox)
+        return 1;
+    return height;
+}
+
 namespace {
 
 // A span that reads along x to the right: tracking is judged on such text.
@@ -118,26 +136,28 @@ void JoinTrackedRun(std::vector<fz_text_span_s>& spans, size_t begin, size_t end
             ++even;
     if (even * 3 < gaps.size() * 2)
         return;
-    // A gap space that is no wider than the letter gap plus the word-gap
-    // threshold is tracking: its words are one.
+    for (size_t k = begin; k < end; ++k)
+        spans[k].tracking = letterGap;
+    // Two letters that stand no further apart than the letter gap plus the
+    // word-gap threshold are one word, whether the capture put a gap space
+    // between them or each came in a text object of its own (Scribus sets
+    // tracked text a letter an object): the gap spaces between them go.
     size_t word = begin;
-    for (size_t k = begin + 1; k + 1 < end; ++k) {
-        if (!spans[k].gap_space)
+    while (word < end && spans[word].gap_space)
+        ++word;
+    for (size_t k = word + 1; k < end; ++k) {
+        fz_text_span_s& next = spans[k];
+        if (next.gap_space || next.text.empty())
             continue;
-        fz_text_span_s& next = spans[k + 1];
-        if (next.gap_space || spans[word].text.empty() || next.text.empty()) {
-            word = k + 1;
-            continue;
-        }
         const float gap = (next.text.front().bbox.x0 - spans[word].text.back().bbox.x1) / size;
         const float threshold = nsTextDetail::WordGapThreshold(next.style->space_advance);
         if (gap - letterGap <= threshold && next.style == spans[word].style) {
             JoinSpans(spans[word], next);
-            spans[k].text.clear();
+            for (size_t g = word + 1; g < k; ++g)
+                spans[g].text.clear();
             next.text.clear();
-            ++k;
         } else {
-            word = k + 1;
+            word = k;
         }
     }
 }
@@ -151,12 +171,9 @@ void JoinTrackedLetters(fz_text_line_s& line)
     while (begin < spans.size()) {
         // A run: words and gap spaces of horizontal text, up to a space glyph.
         size_t end = begin;
-        bool tracked = false;
-        while (end < spans.size() && Horizontal(spans[end]) && (spans[end].gap_space || !SpacesOnly(spans[end]))) {
-            tracked = tracked || spans[end].gap_space;
+        while (end < spans.size() && Horizontal(spans[end]) && (spans[end].gap_space || !SpacesOnly(spans[end])))
             ++end;
-        }
-        if (tracked && end - begin >= 3)
+        if (end - begin >= 3)
             JoinTrackedRun(spans, begin, end);
         begin = end == begin ? begin + 1 : end;
     }
@@ -387,6 +404,7 @@ private:
     fz_text_line_s m_curLine;
     fz_text_span_s m_curSpan;
     fz_point m_point = {-1, -1};
+    fz_point m_prevOrigin = {-1, -1};  // the origin of the glyph that set m_point
     int m_lastchar = 0x20;
     bool m_finished = false;
     // The outline extent on the page of the glyph being added, for AddCharImp.
@@ -519,7 +537,10 @@ CTextCapture::CStyleKey CTextCapture::StyleKey(const fz_font* font, float size, 
 fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* span, fz_matrix ctm,
                                           const double rgb[3], bool* created)
 {
-    float size = fz_matrix_expansion(fz_concat(WithoutTranslation(span->trm), ctm));
+    const float emScale = span->font && span->font->t3procs
+                              ? nsTextDetail::Type3EmScale(span->font->t3matrix, span->font->bbox)
+                              : 1.0f;
+    float size = fz_matrix_expansion(fz_concat(WithoutTranslation(span->trm), ctm)) * emScale;
     int wmode = span->wmode;
     *created = false;
     if (m_sheet->styles != m_stylesIndexed) {
@@ -553,6 +574,7 @@ fz_text_style_s* CTextCapture::LookupStyle(fz_context* ctx, const fz_text_span* 
         if (const CCaptureFontInfo* info = m_fonts->Find(span->font))
             style->font_info = *info;
     style->size = size;
+    style->em_scale = emScale;
     style->space_advance = SpaceAdvance(ctx, span->font, style->font_info.stand_in != 0);
     style->wmode = wmode;
     style->rgb[0] = rgb[0];
@@ -790,7 +812,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
     fz_matrix m0 = WithoutTranslation(span->trm);
     fz_matrix t0 = fz_concat(m0, ctm);
     fz_point dir = fz_transform_vector(WritingDirection(span->wmode), t0);
-    float size = fz_matrix_expansion(t0);
+    float size = fz_matrix_expansion(t0) * style->em_scale;
     float dirLen = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     // A degenerate matrix (the invisible text layer of scanned pages often
     // has one) has no writing direction; no gap then counts as a space.
@@ -897,7 +919,13 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
                 m_lastchar = 0x20;
             } else {
                 float dot = (delta.x / dist) * ndir.x + (delta.y / dist) * ndir.y;
-                if (std::fabs(dot) > 0.95f && dist > spaceThreshold && m_lastchar != 0x20) {
+                // A glyph set back from the pen but still past the glyph
+                // before (condensed letters, or an advance the font
+                // overstates) follows it in its word; only one set back past
+                // it (text drawn right to left) or forward stands apart.
+                const bool pastPrevious =
+                    dot > 0 && (origin.x - m_prevOrigin.x) * ndir.x + (origin.y - m_prevOrigin.y) * ndir.y > 0;
+                if (std::fabs(dot) > 0.95f && dist > spaceThreshold && m_lastchar != 0x20 && !pastPrevious) {
                     AddCharImp(style, 0x20, TransformBox(fz_rect{-0.2f, desc, 0, asc}, t));
                     m_curSpan.gap_space = true;
                     m_lastchar = 0x20;
@@ -910,6 +938,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             m_glyphInk = TransformBox(fz_rect{0, inkLow, adv, inkHigh}, t);
         const float step = span->wmode == 0 ? adv : VerticalAdvance(ctx, span->font, item.gid);
         m_point = fz_point{origin.x + dir.x * step, origin.y + dir.y * step};
+        m_prevOrigin = origin;
         m_glyphUpright = ndir.x > 0.999f && std::isfinite(origin.y);
         m_glyphBaseline = origin.y;
         // Only a glyph that moves the pen on the page can have another

@@ -30,7 +30,10 @@ struct fz_text_style_s {
     int id = 0;
     fz_font* font = nullptr;      // holds a reference
     CCaptureFontInfo font_info;   // BaseFont name and guessed-codes flag of the font
-    float size = 1;               // expansion of the text matrix under the device transform
+    float size = 1;               // expansion of the text matrix under the device transform, in the font's em
+    // How large the font's em is in text space: 1, but for a Type 3 font
+    // whose FontMatrix draws its glyphs in an em of another size.
+    float em_scale = 1;
     int wmode = 0;
     int script = 0;
     int is_new_object = 0;
@@ -91,6 +94,9 @@ struct fz_text_span_s {
     // A space the capture put in for a gap between glyphs (no space glyph
     // was drawn there).
     bool gap_space = false;
+    // The letter spacing of the tracked run the span's letters stand in, in
+    // em of their size; 0 for text set close.
+    float tracking = 0;
     // How the glyphs were painted; with a stroke, its colour (0..1) and
     // line width on the page.
     ETextPaint paint = kTextFilled;
@@ -143,6 +149,10 @@ fz_rect UnionBox(fz_rect a, fz_rect b);
 // gap, for a font whose space advances spaceAdvance em (0: the font has no
 // space glyph).
 float WordGapThreshold(float spaceAdvance);
+// How large a Type 3 font's em is in text space, from its FontMatrix and
+// its box there: 1 for the usual thousandth, or where the box is about an
+// em high as it is.
+float Type3EmScale(fz_matrix fontMatrix, fz_rect box);
 // Letter-spaced text (tracking) in line: where the gaps between the letters
 // of a run of words (words parted only by gaps, not by space glyphs) repeat
 // evenly, a gap is judged against that letter gap; the gap spaces that are

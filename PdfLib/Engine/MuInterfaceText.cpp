@@ -565,11 +565,18 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
             bool pairPending = true;
             CTextWord* previous = nullptr;
             CLineWords lineWords;  // the words of line, for the overprint test
+            bool spaceDrawn = false;  // a space glyph was drawn since the last word
 
             for (const nsCapture::fz_text_span_s& span : textLine.spans) {
                 if (StopRequested()) break;  // the job was cancelled
                 const fz_rect& r = span.bbox;
-                if (span.seq_num < 0 || !IsFiniteBox(r)) continue;
+                if (span.seq_num < 0) {
+                    spaceDrawn = spaceDrawn || !span.gap_space;
+                    continue;
+                }
+                const bool spaceBefore = spaceDrawn;
+                spaceDrawn = false;
+                if (!IsFiniteBox(r)) continue;
                 if (r.x1 < 0 || r.y1 < 0 || r.x0 > pageWidth || r.y0 > pageHeight) continue;
                 if (ImageRectContainSpan(page->m_vecImageGrids, r.x0, r.y0, r.x1, r.y1)) continue;
 
@@ -581,6 +588,8 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
                 }
                 word->m_layout.pos = CPoint{r.x0, r.y0};
                 word->m_layout.siz = CSize{r.x1 - r.x0, r.y1 - r.y0};
+                word->m_spaceBefore = spaceBefore;
+                word->m_tracking = span.tracking;
                 if (span.has_ink && std::isfinite(span.ink_y0) && std::isfinite(span.ink_y1) &&
                     span.ink_y0 < span.ink_y1) {
                     word->m_inkTop = span.ink_y0;
@@ -623,8 +632,9 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
                 // a zero matrix, whose size falls back to the style size below.
                 float size = 0;
                 if (style) {
-                    size = slanted ? std::hypot(style->trm.c, style->trm.d)
-                                   : std::fabs(vertical ? style->trm.c : style->trm.d);
+                    size = (slanted ? std::hypot(style->trm.c, style->trm.d)
+                                    : std::fabs(vertical ? style->trm.c : style->trm.d)) *
+                           style->em_scale;
                     if (!(size >= 5 && size <= 100)) size = style->size;
                 }
                 word->m_font.m_size = SnapSize(size);

@@ -179,12 +179,13 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
         if (!std::isfinite(q)) q = gap > 0 ? 1000.0f : 0.0f;
         int m = SpaceCountOf(q);
         // A producer may leave a sliver between a word and its note mark;
-        // under half a blank it is no word gap.
+        // under half a blank it is no word gap. A space glyph drawn between
+        // the words is one, however close they stand (condensed text).
         const float touch = IsNoteMarkAfter(w, v) ? 0.5f : 0.3f;
         // A word that starts where the clip of the text before it ends starts
         // the next cell of a sheet: a stop, however close it stands.
         if (v->m_bClipStart) m = std::max(m, 4);
-        if (m == 0 && q > touch) {
+        if (m == 0 && (q > touch || IsSpaceDrawnBetween(*w, *v))) {
             w->m_spaceCount = 1;
             s += space;
             g += gap;
@@ -708,7 +709,7 @@ void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc meas
         float q = unit > 0 ? gap / unit : (gap > 0 ? 1.0f : 0.0f);
         if (!std::isfinite(q)) q = gap > 0 ? 1000.0f : 0.0f;
         int m = SpaceCountOf(q);
-        if (m == 0 && q > 0.3f) m = 1;
+        if (m == 0 && (q > 0.3f || IsSpaceDrawnBetween(*w, *v))) m = 1;
         if (m <= 0) {
             w->m_spaceCount = 0;
             g += gap;

@@ -76,6 +76,14 @@ bool SameFace(const CTextWord* a, const CTextWord* b) {
     return (a == nullptr ? none : a->m_font.m_faceName) == (b == nullptr ? none : b->m_font.m_faceName);
 }
 
+bool SameTracking(const CTextWord* a, const CTextWord* b) {
+    // Tracking repeats evenly to this share of an em: more apart is other
+    // letter spacing.
+    constexpr float kSameTrackingEm = 0.04f;
+    const float ta = a == nullptr ? 0 : a->m_tracking, tb = b == nullptr ? 0 : b->m_tracking;
+    return std::fabs(ta - tb) <= kSameTrackingEm;
+}
+
 bool SameFaceAndSize(const CTextWord* a, const CTextWord* b) {
     return a != nullptr && b != nullptr && SameFace(a, b) && std::fabs(a->m_font.m_size - b->m_font.m_size) < kSameSize;
 }

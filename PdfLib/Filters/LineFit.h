@@ -127,6 +127,9 @@ bool AtSameEdge(const nsPDFData::CTextLine& line, float edge);
 
 // Both words (either may be null: no face) are set in one face.
 bool SameFace(const nsPDFData::CTextWord* a, const nsPDFData::CTextWord* b);
+// Whether two words are set in the same letter spacing (the tracking
+// capture found, or none): a tracked heading is no line of the text before.
+bool SameTracking(const nsPDFData::CTextWord* a, const nsPDFData::CTextWord* b);
 // Both words are set in one face and size.
 bool SameFaceAndSize(const nsPDFData::CTextWord* a, const nsPDFData::CTextWord* b);
 

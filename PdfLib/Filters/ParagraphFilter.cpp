@@ -172,7 +172,7 @@ size_t ScanParagraph(std::vector<CTextLine*>& lines, size_t i, float followTop, 
         }
         // A blank to sign on ends its entry of a form, however far it runs.
         if (const CTextWord* tail = ReadLast(prev); tail != nullptr && IsRuleBlank(*tail)) break;
-        if (!SameFace(ReadFirst(q), ReadLast(prev))) break;
+        if (!SameFace(ReadFirst(q), ReadLast(prev)) || !SameTracking(ReadFirst(q), ReadLast(prev))) break;
         if (std::fabs(ratio0 - Ratio(Height(q), getLineHeight(*q, measure))) > 0.3) break;
         CTextWord* lead = ReadFirst(q);
         if (lead != nullptr && IsParagraphSign(FirstRead(*lead))) break;

@@ -300,6 +300,79 @@ TEST(CTextCaptureGapTest, LetterSpacedWordsStayWhole)
     }
 }
 
+namespace {
+
+// The lines of the first page of a fixture of tests/fixtures/spacing, and
+// the size of its first word's style.
+std::vector<std::u32string> SpacingLines(const char* fixture, float* size = nullptr)
+{
+    CFixtureDoc doc(std::string("../spacing/") + fixture);
+    EXPECT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    CCaptureOptions options;
+    options.renderRaster = false;
+    EXPECT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+    if (!result.text_page)
+        return {};
+    const std::vector<const fz_text_span_s*> spans = AllSpans(*result.text_page);
+    if (size && !spans.empty())
+        *size = spans.front()->style->size;
+    return LineTexts(*result.text_page);
+}
+
+}  // namespace
+
+// Tracked text as Scribus sets it (a letter a text object, the letters a
+// tracking of about a kerning step apart), condensed text as LibreOffice
+// draws it (glyph by glyph, each pulled back by 0.15 em, the space glyph
+// drawn) and the words of a Type 3 font whose em is a tenth of its text
+// size: each word is whole, its doubled letters kept, and the words stand
+// apart where they do on the page.
+TEST(CTextCaptureGapTest, TrackedCondensedAndType3WordsAreWholeAndApart)
+{
+    const struct {
+        const char* fixture;
+        std::vector<std::u32string> lines;
+    } cases[] = {
+        {"tracked.pdf", {U"Come and see the garden this spring", U"Welcome back next year", U"See bats flying"}},
+        {"drawn.pdf", {U"LibreOffice New Code Committers (Source: Ohloh)", U"Jan 11", U"76 36 30"}},
+        {"type3.pdf", {U"Account messages", U"For customers who qualify"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::u32string> lines = SpacingLines(c.fixture);
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.fixture;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i] == c.lines[i]) << c.fixture << " line " << i;
+    }
+    // The Type 3 words print at 9 points, set at 90 in a font whose glyphs
+    // fill a tenth of its em.
+    float size = 0;
+    SpacingLines("type3.pdf", &size);
+    EXPECT_NEAR(size, 9, 0.01);
+}
+
+// A Type 3 font's em in text space: its box's height where its FontMatrix
+// is not the usual thousandth and the box is far less than a unit high.
+TEST(CTextCaptureGapTest, AType3FontsEmIsItsBoxWhereItsMatrixDrawsItSmaller)
+{
+    const struct {
+        const char* name;
+        fz_matrix matrix;
+        fz_rect box;
+        float scale;
+    } cases[] = {
+        {"the usual thousandth", {0.001f, 0, 0, 0.001f, 0, 0}, {0, -0.2f, 1, 0.8f}, 1},
+        {"the usual thousandth, a box of one dot", {0.001f, 0, 0, 0.001f, 0, 0}, {0, 0, 0.2f, 0.2f}, 1},
+        {"a ten-thousandth, a tenth high", {0.0001f, 0, 0, 0.0001f, 0, 0}, {0, -0.02f, 0.1f, 0.08f}, 0.1f},
+        {"a ten-thousandth, an em high", {0.0001f, 0, 0, 0.0001f, 0, 0}, {0, -0.2f, 1, 0.8f}, 1},
+        {"a ten-thousandth, no box", {0.0001f, 0, 0, 0.0001f, 0, 0}, {0, 0, 0, 0}, 1},
+        {"no matrix", {0, 0, 0, 0, 0, 0}, {0, -0.02f, 0.1f, 0.08f}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(nsTextDetail::Type3EmScale(c.matrix, c.box), c.scale, 1e-4) << c.name;
+}
+
 // The fonts are not embedded, so glyphs come from stand-ins wider than the
 // PDF's 525-unit widths; the boxes follow the PDF, and the listing keeps its
 // words whole.

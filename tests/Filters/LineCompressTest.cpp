@@ -72,6 +72,28 @@ TEST_F(LineCompressTest, AWordStartingAtTheClipOfTheOneBeforeStandsAtAStop) {
     }
 }
 
+// Condensed text (LibreOffice's chart labels) draws its space glyph between
+// words that touch or overlap: the drawn space is one blank, and only
+// between the two words painted on either side of it.
+TEST_F(LineCompressTest, ASpaceGlyphDrawnBetweenTouchingWordsIsABlank) {
+    struct {
+        float spaces;  // the gap in measured spaces
+        bool spaceBefore;
+        int secondSeq;
+        int count;
+    } cases[] = {{0, true, 2, 1}, {-0.5f, true, 2, 1}, {0, false, 2, 0}, {0, true, 3, 0}, {0.2f, true, 2, 1}};
+    for (const auto& c : cases) {
+        CTextWord* second = MeasuredWord(L"aa", 82 + c.spaces * 2.5f, 100, 10, c.secondSeq);
+        second->m_spaceBefore = c.spaceBefore;
+        std::unique_ptr<CTextLine> line(Line({MeasuredWord(L"aa", 72, 100, 10, 1), second}));
+        bool tab = false;
+        preCalculateLineCompress(*line, tab, 50, fonts, FakeMeasure);
+        EXPECT_EQ(WordAt(line.get(), 0)->m_spaceCount, c.count)
+            << c.spaces << " " << c.spaceBefore << " " << c.secondSeq;
+        EXPECT_FALSE(tab);
+    }
+}
+
 TEST_F(LineCompressTest, TouchingWordsMeetInTheMiddle) {
     std::unique_ptr<CTextLine> line(TwoWords(0.5f));
     bool tab = false;

@@ -61,6 +61,27 @@ TEST_F(CSectionWriterTest, GapsBecomeBlanksInSteps) {
 // A justified line whose gaps are a blank and a half each: rounding each
 // alone would give two blanks a gap and push the line's end right by two
 // blanks; carried along the line the blanks add up to the gaps.
+// Condensed text (LibreOffice's chart labels) draws its space glyph between
+// words whose boxes touch or overlap: the drawn space is a blank, on an
+// upright line and on a turned one alike, and only where it was drawn.
+TEST_F(CSectionWriterTest, ASpaceGlyphDrawnBetweenTouchingWordsIsABlank) {
+    const struct {
+        bool spaceBefore;
+        size_t blanks;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const auto& c : cases) {
+        CTextWord* a = Word(L"Jan", 0, 0, 15, 12, 10, 1);
+        CTextWord* b = Word(L"11", 14.5f, 0, 10, 12, 10, 2);
+        b->m_spaceBefore = c.spaceBefore;
+        std::unique_ptr<CTextLine> line(Line({a, b}));
+        SlideRelations relations;
+        EXPECT_EQ(BlankRuns(CSectionWriter::writeSection(0, *line, 12, relations)), std::vector<size_t>{c.blanks})
+            << c.spaceBefore;
+        EXPECT_EQ(BlankRuns(CBlockWriter::writeLine(*line, relations, 180)), std::vector<size_t>{c.blanks})
+            << c.spaceBefore;
+    }
+}
+
 TEST_F(CSectionWriterTest, BlanksAlongALineAddUpToItsGaps) {
     std::vector<CTextWord*> words;
     for (int k = 0; k < 5; ++k) words.push_back(Word(L"w", k * 13.75f, 0, 10, 12));
