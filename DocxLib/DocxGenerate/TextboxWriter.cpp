@@ -336,8 +336,18 @@ std::wstring CTextboxWriter::writeRotatedTextbox(RelationVector& relations, cons
     // A reading longer than its base spreads the base over its length.
     const float rubyRoom = box.m_bVerticalWriting ? kRubyLine * LargestRuby(*node) : 0;
     const float rubyLength = box.m_bVerticalWriting ? RubyOverhang(*node) : 0;
-    return AssembleTextbox(box.m_layout.pos.x, box.m_layout.pos.y, box.m_layout.siz.sx + rubyRoom,
-                           box.m_layout.siz.sy * 1.1f + rubyLength, textboxLine, content);
+    float height = box.m_layout.siz.sy * 1.1f + rubyLength;
+    float top = box.m_layout.pos.y;
+    // Text set bottom to top starts at the box's foot: the room the box
+    // gives beyond the text's length goes above it, so that the text starts
+    // where the page's does (a turned column head ends at its cell's rule,
+    // not in the row below). The box stays on the page.
+    if (textboxLine == kUpwardTextbox) {
+        const float foot = box.m_layout.pos.y + box.m_layout.siz.sy;
+        top = std::max(0.0f, foot - height);
+        height = foot - top;
+    }
+    return AssembleTextbox(box.m_layout.pos.x, top, box.m_layout.siz.sx + rubyRoom, height, textboxLine, content);
 }
 
 std::wstring CTextboxWriter::writeFurnitureTextbox(RelationVector& relations,

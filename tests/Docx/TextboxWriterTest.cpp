@@ -117,6 +117,29 @@ TEST_F(CTextboxWriterTest, PicksFlowByAngle) {
     }
 }
 
+// Text read upward starts at its box's foot: the box's room beyond the
+// text (a tenth of its length) lies above it, and never above the page;
+// text read downward starts at the top and keeps the room below.
+TEST_F(CTextboxWriterTest, TurnedBoxKeepsItsTextStartWhereThePageHasIt) {
+    struct Case {
+        float degrees;
+        float top;
+        const wchar_t* place;
+    } cases[] = {
+        {270, 60, L"margin-left:50.000pt;margin-top:40.000pt;width:30.000pt;height:220.000pt;"},
+        {270, 10, L"margin-left:50.000pt;margin-top:0.000pt;width:30.000pt;height:210.000pt;"},
+        {90, 60, L"margin-left:50.000pt;margin-top:60.000pt;width:30.000pt;height:220.000pt;"},
+    };
+    for (const Case& c : cases) {
+        CTextBox box;
+        box.m_pText = WrappedLine(Rect(300, 400, 20, 100), L"up");
+        box.m_layout = Rect(50, c.top, 30, 200);
+        box.m_matrix = Turned(c.degrees);
+        EXPECT_NE(CTextboxWriter::writeRotatedTextbox(relations, box, 1).find(c.place), std::wstring::npos)
+            << c.degrees << " " << c.top;
+    }
+}
+
 // A watermark rising at 45 degrees: a text path (which LibreOffice draws at
 // its turn, where it prints a turned text box level) of the line's length
 // and its letters' height (capitals, no descender: 0.72 of 12 points, the
