@@ -4,7 +4,7 @@
 // and a glyph with no text anywhere is told of on standard error, once, and
 // stands as a picture where it is drawn. Colour emoji drawn as Type 3 glyphs
 // read as the characters their ToUnicode gives, beyond the Basic
-// Multilingual Plane too.
+// Multilingual Plane too, set in a face that has them.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -159,6 +159,22 @@ TEST_F(CEmojiTextEndToEndTest, EmojiReadAsTheirToUnicodeCharacters) {
     const std::string rtf = testsupport::ReadAll(s_dir + "/emoji.rtf");
     for (const char* units : {"\\\\u-10180 ?\\??\\\\u-8725 ?\\??\\\\u-10180 ?\\??\\\\u-8713", "\\\\u-10179 ?\\??\\\\u-8704"})
         EXPECT_TRUE(std::regex_search(rtf, std::regex(units))) << units << " in: " << rtf;
+}
+
+// Arial Unicode MS, the substitute for CJK text, has no emoji: they print as
+// boxes there. Their runs name the emoji face.
+TEST_F(CEmojiTextEndToEndTest, EmojiSetInAFaceThatHasThem) {
+    std::string xml;
+    Shell("unzip -p " + Quote(s_dir + "/emoji.docx") + " word/document.xml", &xml);
+    EXPECT_EQ(xml.find("Arial Unicode MS"), std::string::npos);
+    EXPECT_FALSE(HoldsPrivateUse(xml));
+    for (const char* emoji : {"\U0001F1EB\U0001F1F7", "\U0001F600"}) {
+        const std::regex run(std::string("<w:r>(?:(?!</w:r>)[\\s\\S])*w:ascii=\"([^\"]*)\"(?:(?!</w:r>)[\\s\\S])*<w:t(?: [^>]*)?>") +
+                             emoji + "</w:t>");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(xml, found, run)) << emoji << " in: " << xml;
+        EXPECT_EQ(found[1].str(), "Segoe UI Emoji");
+    }
 }
 
 }  // namespace
