@@ -33,6 +33,12 @@ bool IsReadingLetter(wchar_t ch) {
 
 bool TakesCjkFace(wchar_t c) { return static_cast<unsigned long>(c) >= 0x3000; }
 
+bool IsEmoji(uint32_t c) {
+    return (c >= 0x1F1E6 && c <= 0x1F1FF) ||  // regional indicators
+           (c >= 0x1F300 && c <= 0x1F6FF) ||  // pictographs, emoticons, transport and map signs
+           (c >= 0x1F900 && c <= 0x1FAFF);    // supplemental and extended pictographs
+}
+
 bool IsEastAsian(uint32_t c) {
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
            (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) ||

@@ -48,6 +48,11 @@ bool IsKana(wchar_t c);
 // the font names of every writer follow this rule.
 bool TakesCjkFace(wchar_t c);
 
+// A pictograph of the emoji blocks beyond the Basic Multilingual Plane, or a
+// regional-indicator letter (two of them make a flag): Arial Unicode MS, the
+// CJK substitute, has none of them, so they are set in the emoji face.
+bool IsEmoji(uint32_t c);
+
 // Han, kana, Hangul and their punctuation, radicals, enclosed, compatibility,
 // vertical and full- and half-width forms, by code point: what the measuring
 // of a document's text takes from an installed CJK face when the named face

@@ -282,6 +282,26 @@ bool SaneLineExtent(float ascent, float descent)
            !BeyondLineExtent(ascent, descent) && ascent - descent >= kLeastLineExtent;
 }
 
+// The characters of one glyph's items (the glyph and the fillers after it):
+// a ToUnicode entry of more than one character reaches us as its UTF-16
+// units, so a high and a low surrogate side by side are one character beyond
+// the Basic Multilingual Plane (a flag's two regional-indicator letters are
+// four units). A surrogate without its partner is no character.
+std::vector<int> GlyphCharacters(const fz_text_item* items, int n)
+{
+    std::vector<int> out;
+    for (int k = 0; k < n; ++k) {
+        const int u = items[k].ucs;
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < n && items[k + 1].ucs >= 0xDC00 && items[k + 1].ucs <= 0xDFFF) {
+            out.push_back(0x10000 + ((u - 0xD800) << 10) + (items[k + 1].ucs - 0xDC00));
+            ++k;
+        } else {
+            out.push_back(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+        }
+    }
+    return out;
+}
+
 // Marks and signs that combine with the character before them and may stand
 // at its origin: a stacked glyph is kept when either one is such a mark.
 bool CombinesWithPrevious(int ucs)
@@ -962,9 +982,10 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             last = item.ucs == 0xFFFD ? 0x20 : item.ucs;
             AddChar(style, last, box);
         } else {
-            float w = (box.x1 - box.x0) / n;
-            for (int k = 0; k < n; ++k) {
-                int ucs = span->items[i + k].ucs == 0xFFFD ? 0x20 : span->items[i + k].ucs;
+            const std::vector<int> chars = GlyphCharacters(span->items + i, n);
+            const float w = (box.x1 - box.x0) / static_cast<float>(chars.size());
+            for (size_t k = 0; k < chars.size(); ++k) {
+                const int ucs = chars[k] == 0xFFFD ? 0x20 : chars[k];
                 fz_rect part{box.x0 + k * w, box.y0, box.x0 + (k + 1) * w, box.y1};
                 AddChar(style, ucs, part);
                 last = ucs;

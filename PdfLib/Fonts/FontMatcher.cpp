@@ -13,6 +13,9 @@
 namespace
 {
 
+// The face of Windows (and of Office on the Mac) that has the emoji.
+const wchar_t* const kEmojiFamily = L"Segoe UI Emoji";
+
 // Descriptor flag bits (bit 1 is the lowest).
 const int kSerifFlag = 1 << 1;
 
@@ -28,6 +31,20 @@ void CopyRows(const wchar_t* const (&rows)[N][8], std::vector<CFontMatcher::CFon
 bool HoldsCjk(const std::wstring& text)
 {
     return std::any_of(text.begin(), text.end(), nsScript::TakesCjkFace);
+}
+
+// Text whose characters for the CJK face are all emoji, which that face
+// lacks: it takes the emoji face instead.
+bool HoldsOnlyEmoji(const std::wstring& text)
+{
+    bool emoji = false;
+    for (wchar_t c : text) {
+        if (nsScript::IsEmoji(static_cast<uint32_t>(c)))
+            emoji = true;
+        else if (nsScript::TakesCjkFace(c))
+            return false;
+    }
+    return emoji;
 }
 
 bool HoldsPrivateUse(const std::wstring& text)
@@ -255,7 +272,7 @@ bool CFontMatcher::GetMatchedFont(const std::wstring& pdfName, std::wstring& fac
                                   std::wstring& psName, bool& bold, bool& italic, const std::wstring& text,
                                   bool fixedPitch, int descriptorFlags, EFontClass fontClass) const
 {
-    return Match(pdfName, face, family, psName, bold, italic, HoldsCjk(text), HoldsPrivateUse(text), fixedPitch,
+    return Match(pdfName, face, family, psName, bold, italic, HoldsCjk(text), HoldsOnlyEmoji(text), HoldsPrivateUse(text), fixedPitch,
                  descriptorFlags, fontClass);
 }
 
@@ -265,10 +282,11 @@ bool CFontMatcher::GetMatchedFont(CMatchMemo& memo, const std::wstring& pdfName,
                                   EFontClass fontClass) const
 {
     const bool cjk = HoldsCjk(text);
+    const bool emoji = HoldsOnlyEmoji(text);
     const bool privateUse = HoldsPrivateUse(text);
     for (const CMatchMemo::CEntry& entry : memo.m_entries)
     {
-        if (entry.boldIn == bold && entry.italicIn == italic && entry.cjk == cjk && entry.privateUse == privateUse &&
+        if (entry.boldIn == bold && entry.italicIn == italic && entry.cjk == cjk && entry.emoji == emoji && entry.privateUse == privateUse &&
             entry.fixedPitch == fixedPitch && entry.descriptorFlags == descriptorFlags &&
             entry.fontClass == fontClass && entry.pdfName == pdfName)
         {
@@ -280,10 +298,11 @@ bool CFontMatcher::GetMatchedFont(CMatchMemo& memo, const std::wstring& pdfName,
             return entry.matched;
         }
     }
-    CMatchMemo::CEntry entry{pdfName, bold,           italic, cjk, privateUse, fixedPitch, descriptorFlags,
-                             fontClass, {},          {},     {},  bold,       italic,     false};
+    CMatchMemo::CEntry entry{pdfName,   bold, italic, cjk, emoji, privateUse, fixedPitch, descriptorFlags,
+                             fontClass, {},   {},     {},  bold,  italic,     false};
     entry.matched =
-        Match(pdfName, face, family, psName, bold, italic, cjk, privateUse, fixedPitch, descriptorFlags, fontClass);
+        Match(pdfName, face, family, psName, bold, italic, cjk, emoji, privateUse, fixedPitch, descriptorFlags,
+              fontClass);
     entry.face = face;
     entry.family = family;
     entry.psName = psName;
@@ -473,7 +492,7 @@ const CFontMatcher::CFontTableItem* CFontMatcher::ChoiceByWidths(const std::wstr
 }
 
 bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family,
-                         std::wstring& psName, bool& bold, bool& italic, bool cjk, bool privateUse,
+                         std::wstring& psName, bool& bold, bool& italic, bool cjk, bool emoji, bool privateUse,
                          bool fixedPitch, int descriptorFlags, EFontClass fontClass) const
 {
     // A copy first: the caller passes the same string as pdfName and face.
@@ -515,6 +534,12 @@ bool CFontMatcher::Match(const std::wstring& pdfName, std::wstring& face, std::w
         ApplyRow(*row, face, family, psName, bold, italic);
         return true;
     case EFaceStep::Cjk:
+        if (emoji) {
+            family = kEmojiFamily;
+            psName = L"SegoeUIEmoji";
+            face = kEmojiFamily;
+            return false;
+        }
         family = m_cjkFamily;
         psName = m_cjkPsName;
         face = m_cjkFace;

@@ -77,7 +77,7 @@ public:
         struct CEntry
         {
             std::wstring pdfName;
-            bool boldIn, italicIn, cjk, privateUse, fixedPitch;
+            bool boldIn, italicIn, cjk, emoji, privateUse, fixedPitch;
             int descriptorFlags;
             EFontClass fontClass;
             std::wstring face, family, psName;
@@ -157,9 +157,10 @@ public:
 
 private:
     // GetMatchedFont with the text reduced to whether it holds CJK and
-    // private-use characters.
+    // private-use characters, and whether its CJK-face characters are all
+    // emoji.
     bool Match(const std::wstring& pdfName, std::wstring& face, std::wstring& family, std::wstring& psName, bool& bold,
-               bool& italic, bool cjk, bool privateUse, bool fixedPitch, int descriptorFlags,
+               bool& italic, bool cjk, bool emoji, bool privateUse, bool fixedPitch, int descriptorFlags,
                EFontClass fontClass) const;
     // The order in which a PDF font's face is chosen, the one list that
     // Match and WidthSampleFor both follow: the first step that applies

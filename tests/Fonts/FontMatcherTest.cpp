@@ -210,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                   L"ArialMT", true, true},
         MatchCase{"IdeographicSpaceIsCjk", L"SimSun", false, false, L"\x3000", false, L"Arial Unicode MS",
                   L"Arial Unicode MS", L"ArialMT", false, false},
+        // Emoji, which Arial Unicode MS lacks, take the emoji face; beside
+        // CJK text the run keeps the CJK face.
+        MatchCase{"EmojiFallback", L"SimSun", false, false, L"\U0001F1EB\U0001F1F7 \U0001F600", false,
+                  L"Segoe UI Emoji", L"Segoe UI Emoji", L"SegoeUIEmoji", false, false},
+        MatchCase{"EmojiBesideCjk", L"SimSun", false, false, L"\x4E2D\U0001F600", false, L"Arial Unicode MS",
+                  L"Arial Unicode MS", L"ArialMT", false, false},
         MatchCase{"BelowCjkIsLatin", L"SimSun", false, false, L"\x2FFF", false, L"Times New Roman",
                   L"Times New Roman", L"TimesNewRomanPSMT", false, false},
         // A matched name ignores the text.

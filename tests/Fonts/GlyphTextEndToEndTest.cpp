@@ -2,7 +2,9 @@
 // Word: glyphs whose ToUnicode gives no text read by their names and their
 // font programs (cmap and shaping table), a ToUnicode compressed without its filter named is read,
 // and a glyph with no text anywhere is told of on standard error, once, and
-// stands as a picture where it is drawn.
+// stands as a picture where it is drawn. Colour emoji drawn as Type 3 glyphs
+// read as the characters their ToUnicode gives, beyond the Basic
+// Multilingual Plane too, set in a face that has them.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -110,6 +112,68 @@ TEST_F(CGlyphTextEndToEndTest, GlyphsWithNoTextAreToldOnceForTheFile) {
         const std::regex told("no text for 4 glyphs \\(.*; pages without any text: 2\n");
         EXPECT_EQ(std::distance(std::sregex_iterator(err.begin(), err.end(), told), std::sregex_iterator()), 1)
             << type << ": " << err;
+    }
+}
+
+
+// Whether UTF-8 text holds a private-use character, in the Basic
+// Multilingual Plane (U+E000 to U+F8FF) or in planes 15 and 16.
+bool HoldsPrivateUse(const std::string& utf8) {
+    for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+        const unsigned char a = utf8[i], b = utf8[i + 1];
+        if (a == 0xEE || (a == 0xEF && b < 0xA4) || (a == 0xF3 && b >= 0xB0) || a == 0xF4) return true;
+    }
+    return false;
+}
+
+class CEmojiTextEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/folvane-emoji-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        s_dir = pattern;
+        for (const char* type : {"txt", "docx", "rtf"})
+            ASSERT_EQ(Shell(Quote(kTool) + " --type " + type + " --out " + Quote(s_dir) + " " +
+                            Quote(kFixtures + "/emoji.pdf") + " >/dev/null 2>&1"),
+                      0)
+                << type;
+    }
+    static void TearDownTestSuite() { Shell("rm -rf " + Quote(s_dir)); }
+    static std::string s_dir;
+};
+
+std::string CEmojiTextEndToEndTest::s_dir;
+
+// The flag's ToUnicode gives two regional-indicator letters as surrogate
+// pairs and the smile one character beyond the plane: each is its
+// characters, never dropped or a private-use code.
+const char kEmojiLine[] = "Flag \U0001F1EB\U0001F1F7 and smile \U0001F600 end";
+
+TEST_F(CEmojiTextEndToEndTest, EmojiReadAsTheirToUnicodeCharacters) {
+    const std::string txt = Collapse(testsupport::ReadAll(s_dir + "/emoji.txt"));
+    EXPECT_NE(txt.find(kEmojiLine), std::string::npos) << txt;
+    EXPECT_FALSE(HoldsPrivateUse(txt)) << txt;
+    const std::string docx = DocxText(s_dir + "/emoji.docx");
+    EXPECT_NE(docx.find(kEmojiLine), std::string::npos) << docx;
+    // RTF spells a character beyond the plane as its two UTF-16 units.
+    const std::string rtf = testsupport::ReadAll(s_dir + "/emoji.rtf");
+    for (const char* units : {"\\\\u-10180 ?\\??\\\\u-8725 ?\\??\\\\u-10180 ?\\??\\\\u-8713", "\\\\u-10179 ?\\??\\\\u-8704"})
+        EXPECT_TRUE(std::regex_search(rtf, std::regex(units))) << units << " in: " << rtf;
+}
+
+// Arial Unicode MS, the substitute for CJK text, has no emoji: they print as
+// boxes there. Their runs name the emoji face.
+TEST_F(CEmojiTextEndToEndTest, EmojiSetInAFaceThatHasThem) {
+    std::string xml;
+    Shell("unzip -p " + Quote(s_dir + "/emoji.docx") + " word/document.xml", &xml);
+    EXPECT_EQ(xml.find("Arial Unicode MS"), std::string::npos);
+    EXPECT_FALSE(HoldsPrivateUse(xml));
+    for (const char* emoji : {"\U0001F1EB\U0001F1F7", "\U0001F600"}) {
+        const std::regex run(std::string("<w:r>(?:(?!</w:r>)[\\s\\S])*w:ascii=\"([^\"]*)\"(?:(?!</w:r>)[\\s\\S])*<w:t(?: [^>]*)?>") +
+                             emoji + "</w:t>");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(xml, found, run)) << emoji << " in: " << xml;
+        EXPECT_EQ(found[1].str(), "Segoe UI Emoji");
     }
 }
 
