@@ -200,34 +200,64 @@ def convert(args):
     work = work or outdir
     pipe = os.environ.get("FOLVANE_OFFICE_PIPE")
     left = list(documents)
-    desktop = connect(pipe) if pipe else None
-    if desktop is not None:
-        def hung(signum, frame):
-            raise Hung()
-        signal.signal(signal.SIGALRM, hung)
-        left = []
-        for document in documents:
-            signal.alarm(DOCUMENT_SECONDS)
+    if pipe:
+        # The bridge's native code can take the client down with a signal
+        # (a segfault when the shared office goes away mid-call): the shared
+        # office is asked from a child, and what it did not write is
+        # converted here by an office of its own.
+        child = os.fork()
+        if child == 0:
+            code = 1
             try:
-                done = on_server(desktop, document, infilter, fmt, outdir)
-            except Hung:
-                # The office is stuck: end it, so that the other tests
-                # stop waiting for it and convert by themselves.
-                stop(pipe)
-                done = False
-                desktop = None
-            except Exception:
-                done = False
+                code = 0 if on_shared_office(pipe, documents, infilter, fmt, outdir) else 1
             finally:
-                signal.alarm(0)
-            if not done:
-                left.append(document)
-            if desktop is None:
-                left += documents[documents.index(document) + 1:]
-                break
+                os._exit(code)
+        _, status = os.waitpid(child, 0)
+        if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0:
+            left = []
+        else:
+            left = [document for document in documents if not written(document, fmt, outdir)]
     if left:
         return by_itself(left, infilter, fmt, outdir, work)
     return 0
+
+
+def written(document, fmt, outdir):
+    """Whether the output of document is in outdir."""
+    stem = os.path.splitext(os.path.basename(document))[0]
+    ext = fmt.partition(":")[0]
+    if os.path.exists(os.path.join(outdir, stem + "." + ext)):
+        return True
+    return any(name.startswith(stem + "-") and name.endswith("." + ext) for name in os.listdir(outdir))
+
+
+def on_shared_office(pipe, documents, infilter, fmt, outdir):
+    """Converts the documents in the shared office; True when every output
+    is there."""
+    desktop = connect(pipe)
+    if desktop is None:
+        return False
+
+    def hung(signum, frame):
+        raise Hung()
+
+    signal.signal(signal.SIGALRM, hung)
+    for document in documents:
+        signal.alarm(DOCUMENT_SECONDS)
+        try:
+            done = on_server(desktop, document, infilter, fmt, outdir)
+        except Hung:
+            # The office is stuck: end it, so that the other tests stop
+            # waiting for it and convert by themselves.
+            stop(pipe)
+            return False
+        except Exception:
+            done = False
+        finally:
+            signal.alarm(0)
+        if not done:
+            return False
+    return True
 
 
 def main():
