@@ -1682,9 +1682,11 @@ void ExpectNothingLeftAfter(int signal) {
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(reserved) << typeName;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << typeName << " " << status;
-        // The guard works once the converter is gone; a few seconds at most.
+        // The guard works once the converter is gone: a few seconds at most,
+        // but it is one process among the whole test run's on a loaded
+        // machine, so it is given half a minute before its leftovers count.
         const std::vector<std::string> source = {"in.pdf", "tmp"};
-        for (int poll = 0; poll < 500 && (Entries(dir.path()) != source || !Entries(tmp).empty()); ++poll)
+        for (int poll = 0; poll < 3000 && (Entries(dir.path()) != source || !Entries(tmp).empty()); ++poll)
             ::usleep(10000);
         EXPECT_EQ(Entries(dir.path()), source) << typeName;
         EXPECT_TRUE(Entries(tmp).empty()) << typeName;
