@@ -21,6 +21,14 @@ bool g_bUseCompress = true;
 
 namespace {
 
+// A gap under this share of a blank is words touching, no word gap; beside a
+// note mark, whose producer may leave a sliver before it, under half a blank.
+constexpr float kTouchingGap = 0.3f;
+constexpr float kTouchingNoteMark = 0.5f;
+// A justified line's gaps are one stretched blank up to its gap and this
+// rounding (points) over it.
+constexpr float kJustifiedGapSlack = 0.01f;
+
 // A word measured in a face that lacks its glyphs: its measured width is no
 // measure, so it counts at its width on the page and keeps its own scale.
 bool Unmeasured(const CTextWord* w) { return nsWidthScale::MeasuredWithoutGlyphs(w->m_text, w->m_font.m_faceName); }
@@ -181,7 +189,7 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
         // A producer may leave a sliver between a word and its note mark;
         // under half a blank it is no word gap. A space glyph drawn between
         // the words is one, however close they stand (condensed text).
-        const float touch = IsNoteMarkAfter(w, v) ? 0.5f : 0.3f;
+        const float touch = IsNoteMarkAfter(w, v) ? kTouchingNoteMark : kTouchingGap;
         // A word that starts where the clip of the text before it ends starts
         // the next cell of a sheet: a stop, however close it stands.
         if (v->m_bClipStart) m = std::max(m, 4);
@@ -208,7 +216,7 @@ float preCalculateLineCompress(CTextLine& line, bool& hasTab, float tabOrigin, C
             }
         } else if (m < 0) {
             w->m_spaceCount = 0;
-        } else if (m <= 3 || (line.m_justifiedGap > 0 && gap <= line.m_justifiedGap + 0.01f && !v->m_bClipStart)) {
+        } else if (m <= 3 || (line.m_justifiedGap > 0 && gap <= line.m_justifiedGap + kJustifiedGapSlack && !v->m_bClipStart)) {
             // Every gap of a justified line is one stretched blank; the
             // spacing keeps the rest.
             if (line.m_justifiedGap > 0) m = 1;
@@ -709,7 +717,7 @@ void calcTextboxCompress(CTextLine& line, int direction, GetStringWidthFunc meas
         float q = unit > 0 ? gap / unit : (gap > 0 ? 1.0f : 0.0f);
         if (!std::isfinite(q)) q = gap > 0 ? 1000.0f : 0.0f;
         int m = SpaceCountOf(q);
-        if (m == 0 && (q > 0.3f || IsSpaceDrawnBetween(*w, *v))) m = 1;
+        if (m == 0 && (q > kTouchingGap || IsSpaceDrawnBetween(*w, *v))) m = 1;
         if (m <= 0) {
             w->m_spaceCount = 0;
             g += gap;
