@@ -876,7 +876,9 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         }
         float adv = Advance(ctx, span->font, item.gid, pdfWidths);
         float inkLow = 0, inkHigh = 0;
-        const bool hasInk = GlyphInk(ctx, span->font, item.gid, &inkLow, &inkHigh);
+        // The outline is read before the clip is judged only where the box
+        // needs it; a glyph the clip hides is not read at all.
+        bool hasInk = wideBox && GlyphInk(ctx, span->font, item.gid, &inkLow, &inkHigh);
         // A font whose extent is its font-wide box: the glyph reaches as far
         // as its own outline, within any line's reach.
         fz_rect box = wideBox && hasInk
@@ -953,6 +955,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
             }
         }
 
+        if (!wideBox) hasInk = GlyphInk(ctx, span->font, item.gid, &inkLow, &inkHigh);
         m_glyphHasInk = hasInk;
         if (m_glyphHasInk)
             m_glyphInk = TransformBox(fz_rect{0, inkLow, adv, inkHigh}, t);
