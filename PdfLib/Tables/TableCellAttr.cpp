@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "PdfLib/Tables/TableGeometry.h"
 #include "PdfLib/Tables/TableLines.h"
@@ -208,6 +209,55 @@ void SetLogicUnitCellAttr(CLogicTable* table, CLogicUnitCell* cell, CGrid* grid,
         if (box.pos.y > B) break;
         if (box.pos.y + box.siz.sy < T) continue;
         if (HasCommonRect(box, cellRect)) rect->m_bAbsorbed = true;
+    }
+}
+
+namespace {
+
+// A later shape that reaches this far into a fill is painted over it; one
+// that only touches the fill's edge (a rule along it) is not.
+constexpr float kLaterPaintReach = 1.0f;
+
+void AddWithPieces(const CLineObject* line, std::unordered_set<const CLineObject*>& lines) {
+    if (!lines.insert(line).second) return;
+    for (const CLineObject* sub : line->m_tableLine.m_vecSubLines) AddWithPieces(sub, lines);
+}
+
+}  // namespace
+
+void KeepLaterPaintVisible(CLogicTable* table, const CGrid* grid, const std::vector<CGraphicsLine*>& fills,
+                           const std::vector<CGraphicsLine*>& graphics) {
+    if (!table || fills.empty()) return;
+    std::unordered_set<const CLineObject*> borders;
+    for (const CLineObject* line : grid->m_lstRealHoriLines) AddWithPieces(line, borders);
+    for (const CLineObject* line : grid->m_lstRealVertLines) AddWithPieces(line, borders);
+    auto isBorder = [&](const CGraphicsLine* g) {
+        return std::any_of(g->m_vecLines.begin(), g->m_vecLines.end(),
+                           [&](const CLineObject* s) { return borders.count(s) != 0; });
+    };
+    const auto& rows = table->m_vecRowPos;
+    const auto& cols = table->m_vecColPos;
+    for (CGraphicsLine* fill : fills) {
+        const CLayout& f = fill->m_layout;
+        const CLayout inside{{f.pos.x + kLaterPaintReach, f.pos.y + kLaterPaintReach},
+                             {f.siz.sx - 2 * kLaterPaintReach, f.siz.sy - 2 * kLaterPaintReach}};
+        const bool hides = std::any_of(graphics.begin(), graphics.end(), [&](const CGraphicsLine* g) {
+            return g != fill && !g->m_bAbsorbed && g->m_seqNum > fill->m_seqNum && !g->m_vecLines.empty() &&
+                   HasCommonRect(g->m_layout, inside) && !isBorder(g);
+        });
+        if (!hides) continue;
+        // The fill goes back to the page's drawings, painted in its order
+        // below what comes after it; no cell over it is shaded.
+        fill->m_bAbsorbed = false;
+        for (CLogicUnitCell* cell : table->m_vecCells) {
+            if (cell->m_fill.m_color.a == 0 || cell->m_firstRow < 1 || cell->m_firstCol < 1 ||
+                static_cast<size_t>(cell->m_lastRow) >= rows.size() ||
+                static_cast<size_t>(cell->m_lastCol) >= cols.size())
+                continue;
+            const float L = cols[cell->m_firstCol - 1], R = cols[cell->m_lastCol];
+            const float T = rows[cell->m_firstRow - 1], B = rows[cell->m_lastRow];
+            if (HasCommonRect(CLayout{{L, T}, {R - L, B - T}}, inside)) cell->m_fill.m_color = CColor(0, 0, 0, 0);
+        }
     }
 }
 

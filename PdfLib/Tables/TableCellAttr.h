@@ -40,6 +40,14 @@ void SetLogicUnitCellAttr(nsPDFData::CLogicTable* table, nsPDFData::CLogicUnitCe
                           std::vector<nsPDFData::CGraphicsLine*>& filledRects, unsigned char* shadingMap,
                           const std::vector<nsPDFData::CColor>& colours, int mapWidth, int mapHeight);
 
+// No cell shading hides what the page paints after it: a fill the table
+// took (fills) that a later shape of the page overlaps, other than the
+// grid's own rules, goes back to the page's drawings, and the cells over it
+// lose their fill. graphics: the page's shapes.
+void KeepLaterPaintVisible(nsPDFData::CLogicTable* table, const nsPDFData::CGrid* grid,
+                           const std::vector<nsPDFData::CGraphicsLine*>& fills,
+                           const std::vector<nsPDFData::CGraphicsLine*>& graphics);
+
 // The drawn piece of a vertical line at height y (or of a horizontal line at
 // x), or null when only a made-up line runs there.
 nsPDFData::CLineObject* FindHorilizeSubLine(nsPDFData::CLineObject* verticalLine, float y);

@@ -67,7 +67,14 @@ void KeepTableOnPage(CLogicTable* table, const CLayout& page) {
 CLogicTable* FinishTable(CLogicTable* table, CGrid* grid, std::list<CTextBase*>& texts, CTextPage* page,
                          std::vector<CGraphicsLine*>& filledRects, unsigned char* shadingMap,
                          const std::vector<CColor>& colours, int mapWidth, int mapHeight, bool withContent) {
+    std::vector<CGraphicsLine*> untaken;
+    for (CGraphicsLine* rect : filledRects)
+        if (!rect->m_bAbsorbed) untaken.push_back(rect);
     DivideLogicCells(table, texts, grid, page, filledRects, shadingMap, colours, mapWidth, mapHeight, withContent);
+    std::vector<CGraphicsLine*> taken;
+    for (CGraphicsLine* rect : untaken)
+        if (rect->m_bAbsorbed) taken.push_back(rect);
+    KeepLaterPaintVisible(table, grid, taken, page->m_vecGraphics);
     KeepTableOnPage(table, page->m_layout);
     if (withContent) ClearTextsForTable(texts, page->m_lstTexts);
     return table;

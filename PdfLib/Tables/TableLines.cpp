@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "PdfLib/Tables/TableGeometry.h"
 
@@ -61,10 +62,42 @@ void AddFilledBar(CGraphicsLine* graphic, std::list<CLineObject*>& hori, std::li
 // aslant: the same bound that decides which segments can be ruling lines.
 constexpr float kAxisSlack = 3.0f;
 
+// A chain of at least this many segments that only ever moves forward along
+// one axis is a plotted step line: a ruled frame drawn as one path turns
+// back to close, and a corner or a single step has three segments at most.
+constexpr size_t kStairSegments = 4;
+
+// One segment ends where the next begins when their points lie this close.
+constexpr float kChainGap = 0.5f;
+
+bool Joins(const nsPDFData::CPoint& a, const nsPDFData::CPoint& b) {
+    return std::fabs(a.x - b.x) <= kChainGap && std::fabs(a.y - b.y) <= kChainGap;
+}
+
+// An open chain of connected segments that never turns back along x, or
+// never along y: a step plot's data line, square steps rising and falling
+// while the line runs on across the plot.
+bool IsStaircase(const CGraphicsLine* graphic) {
+    const std::vector<CLineObject*>& segments = graphic->m_vecLines;
+    if (segments.size() < kStairSegments || Joins(segments.back()->m_ptEnd, segments.front()->m_ptStart))
+        return false;
+    bool forwardX = true, backwardX = true, forwardY = true, backwardY = true;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const CLineObject* s = segments[i];
+        if (i > 0 && !Joins(segments[i - 1]->m_ptEnd, s->m_ptStart)) return false;
+        const float dx = s->m_ptEnd.x - s->m_ptStart.x, dy = s->m_ptEnd.y - s->m_ptStart.y;
+        if (dx > kChainGap) backwardX = false;
+        if (dx < -kChainGap) forwardX = false;
+        if (dy > kChainGap) backwardY = false;
+        if (dy < -kChainGap) forwardY = false;
+    }
+    return forwardX || backwardX || forwardY || backwardY;
+}
+
 // A path of more than two segments that runs aslant somewhere (a plotted
-// curve, a polygon) is a drawing: none of its segments is a ruling line, so
-// the flat stretches of a curve stay in it, and lines around it draw no
-// table.
+// curve, a polygon), or a step line, is a drawing: none of its segments is
+// a ruling line, so the flat stretches of a curve stay in it, and lines
+// around it draw no table.
 bool IsDrawnPath(const CGraphicsLine* graphic) {
     if (graphic->m_vecLines.size() <= 2) return false;
     for (const CLineObject* line : graphic->m_vecLines) {
@@ -73,7 +106,81 @@ bool IsDrawnPath(const CGraphicsLine* graphic) {
         const float dy = std::fabs(line->m_ptStart.y - line->m_ptEnd.y);
         if (dx > kAxisSlack && dy > kAxisSlack) return true;
     }
-    return false;
+    return IsStaircase(graphic);
+}
+
+// Whether a segment passes through the inside of the rectangle: a straight
+// one is clipped to it, a curve is judged by the box of its control points.
+bool SegmentEnters(const CLineObject* s, const CLayout& inside) {
+    const float left = inside.pos.x, right = inside.pos.x + inside.siz.sx;
+    const float top = inside.pos.y, bottom = inside.pos.y + inside.siz.sy;
+    if (!(right > left) || !(bottom > top)) return false;
+    if (s->m_bCurve) {
+        const float xs[] = {s->m_ptStart.x, s->m_ptCtrl1.x, s->m_ptCtrl2.x, s->m_ptEnd.x};
+        const float ys[] = {s->m_ptStart.y, s->m_ptCtrl1.y, s->m_ptCtrl2.y, s->m_ptEnd.y};
+        return *std::max_element(xs, xs + 4) > left && *std::min_element(xs, xs + 4) < right &&
+               *std::max_element(ys, ys + 4) > top && *std::min_element(ys, ys + 4) < bottom;
+    }
+    // Liang-Barsky: the part of the segment between t0 and t1 lies inside.
+    const float x0 = s->m_ptStart.x, y0 = s->m_ptStart.y;
+    const float dx = s->m_ptEnd.x - x0, dy = s->m_ptEnd.y - y0;
+    float t0 = 0, t1 = 1;
+    const float p[] = {-dx, dx, -dy, dy};
+    const float q[] = {x0 - left, right - x0, y0 - top, bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] <= 0) return false;
+            continue;
+        }
+        const float t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 >= t1) return false;
+    }
+    return true;
+}
+
+// The area less kNear on every side: what runs only along its edges (a frame
+// around the grid, a rule at its side) stays out of it.
+CLayout Inside(const CLayout& area) {
+    return {{area.pos.x + kNear, area.pos.y + kNear}, {area.siz.sx - 2 * kNear, area.siz.sy - 2 * kNear}};
+}
+
+// Whether some ruling line of the lists, painted before paint order
+// `before`, runs through the inside of the box.
+bool RuleCrosses(const CLayout& box, const std::list<CLineObject*>& horis, const std::list<CLineObject*>& verts,
+                 int before) {
+    const CLayout inside = Inside(box);
+    auto crosses = [&](const CLineObject* line) {
+        return line->m_seqNum < before && HasCommonRect(Rect(line), inside);
+    };
+    return std::any_of(horis.begin(), horis.end(), crosses) || std::any_of(verts.begin(), verts.end(), crosses);
+}
+
+// Whether pos lies on one of the lines (their position across their
+// direction) or on one of the area's two sides.
+bool OnARule(float pos, const std::list<CLineObject*>& lines, bool horizontal, float low, float high) {
+    if (std::fabs(pos - low) < kNear || std::fabs(pos - high) < kNear) return true;
+    return std::any_of(lines.begin(), lines.end(), [&](const CLineObject* line) {
+        const CLayout& r = Rect(line);
+        const float from = horizontal ? r.pos.y : r.pos.x;
+        const float to = from + (horizontal ? r.siz.sy : r.siz.sx);
+        return pos > from - kNear && pos < to + kNear;
+    });
+}
+
+// A filled rectangle whose four sides lie on rules of the grid (or on the
+// area's sides) shades cells: a row's band, a header's fill.
+bool IsCellFill(CGraphicsLine* shape, const CLayout& area, const std::list<CLineObject*>& horis,
+                const std::list<CLineObject*>& verts) {
+    if (!IsRectangle(shape)) return false;
+    const CLayout& b = shape->m_layout;
+    const float top = area.pos.y, bottom = area.pos.y + area.siz.sy;
+    const float left = area.pos.x, right = area.pos.x + area.siz.sx;
+    return OnARule(b.pos.y, horis, true, top, bottom) && OnARule(b.pos.y + b.siz.sy, horis, true, top, bottom) &&
+           OnARule(b.pos.x, verts, false, left, right) && OnARule(b.pos.x + b.siz.sx, verts, false, left, right);
 }
 
 bool SegmentsOfSmallRectangle(CGraphicsLine* graphic) {
@@ -316,21 +423,40 @@ CGrid* FitTableRule(sLineObjects* area, std::vector<CGraphicsLine*>& graphics, c
         grid->m_lstRealHoriLines.push_back(h);
     }
 
-    if (FindCurve(a, graphics) || FindImage(a, images)) {
+    if (FindDrawing(a, allHoris, allVerts, graphics) || FindImage(a, images)) {
         delete grid;
         return nullptr;
     }
     return grid;
 }
 
-bool FindCurve(const CLayout& area, std::vector<CGraphicsLine*>& graphics) {
+bool FindDrawing(const CLayout& area, const std::list<CLineObject*>& horis, const std::list<CLineObject*>& verts,
+                 std::vector<CGraphicsLine*>& graphics) {
+    const CLayout inside = Inside(area);
     for (CGraphicsLine* graphic : graphics) {
+        if (graphic->m_bAbsorbed || graphic->m_vecLines.empty()) continue;
+        const std::vector<CLineObject*>& segments = graphic->m_vecLines;
         // A stroked polyline that runs aslant is drawn as a curve is: a
-        // plot's data line, not a cell's content.
-        bool curve = std::any_of(graphic->m_vecLines.begin(), graphic->m_vecLines.end(),
-                                 [](const CLineObject* line) { return line->m_bCurve; }) ||
-                     (!graphic->m_bFilled && IsDrawnPath(graphic));
+        // plot's data line, not a cell's content. Clipped to the plot, it may
+        // reach past the frame; it is the plot's as soon as it runs through.
+        const bool stroked = !graphic->m_bFilled;
+        const bool curve =
+            std::any_of(segments.begin(), segments.end(), [](const CLineObject* line) { return line->m_bCurve; }) ||
+            (stroked && IsDrawnPath(graphic));
         if (curve && ContainRectOffset(area, graphic->m_layout, 6)) return true;
+        if (curve && stroked &&
+            std::any_of(segments.begin(), segments.end(),
+                        [&](const CLineObject* s) { return SegmentEnters(s, inside); }))
+            return true;
+        // A fill inside the area painted over the rules that run across it
+        // hides them: they are a chart's grid under its bars. A cell's
+        // shading lies under its rules, or between them: a fill that rules
+        // cross, and whose sides are not the grid's, is a bar too.
+        if (graphic->m_bFilled && !IsFilledBar(graphic) && ContainRectOffset(area, graphic->m_layout, kNear) &&
+            (RuleCrosses(graphic->m_layout, horis, verts, graphic->m_seqNum) ||
+             (!IsCellFill(graphic, area, horis, verts) &&
+              RuleCrosses(graphic->m_layout, horis, verts, std::numeric_limits<int>::max()))))
+            return true;
     }
     return false;
 }

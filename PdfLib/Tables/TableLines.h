@@ -46,7 +46,12 @@ bool IsCellRule(const nsPDFData::CLineObject* line, const std::list<nsPDFData::C
 // Caller owns the result.
 nsPDFData::CGrid* FitTableRule(nsPDFData::sLineObjects* area, std::vector<nsPDFData::CGraphicsLine*>& graphics,
                                const std::list<nsPDFData::CImage*>& images);
-bool FindCurve(const nsPDFData::CLayout& area, std::vector<nsPDFData::CGraphicsLine*>& graphics);
+// Whether the area's rules are a chart's frame and grid rather than a table:
+// a curve, a plotted line or a step line inside the area or running through
+// it, or a fill inside it (a bar) that rules cross and whose sides are not
+// on the grid's rules (horis, verts: the area's ruling lines).
+bool FindDrawing(const nsPDFData::CLayout& area, const std::list<nsPDFData::CLineObject*>& horis,
+                 const std::list<nsPDFData::CLineObject*>& verts, std::vector<nsPDFData::CGraphicsLine*>& graphics);
 bool FindImage(const nsPDFData::CLayout& area, const std::list<nsPDFData::CImage*>& images);
 
 // Fills an emptied user grid with its borders, made-up copies of the page

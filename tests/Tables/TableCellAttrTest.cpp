@@ -200,3 +200,42 @@ TEST(TableCellAttrTest, ClearingTakesCellWordsOffThePage) {
     delete gone;  // owned by a cell in real use
     delete alone;
 }
+
+// A cell's shading never hides what the page paints after its fill: a
+// later shape over the fill (a chart's line) takes the shading away and
+// gives the fill back to the page's drawings. The cell's own rules, a
+// shape painted before the fill, one beside it and one along its edge
+// leave the shading as it is.
+TEST(TableCellAttrTest, LaterPaintOverTheFillKeepsItAShape) {
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;
+        int seq;
+        bool border, shaded;
+    } cases[] = {
+        {"a later line across", 110, 130, 190, 110, 5, false, false},
+        {"the cell's own rule", 100, 100, 200, 100, 5, true, true},
+        {"a line painted before", 110, 130, 190, 110, 0, false, true},
+        {"a later line beside", 210, 130, 290, 110, 5, false, true},
+        {"a later line along the edge", 100, 140.5f, 200, 140.5f, 5, false, true},
+    };
+    for (const Case& c : cases) {
+        Rects rects;
+        rects.Add(100, 100, 100, 40, kGrey, 1);
+        OneCell cell(100, 100, 200, 140);
+        cell.Apply(rects);
+        ASSERT_DOUBLE_EQ(cell.cell.m_fill.m_color.a, 255) << c.what;
+        cell.table->m_vecCells.push_back(&cell.cell);
+        CGraphicsLine* later = Path({Segment(c.x0, c.y0, c.x1, c.y1)}, c.seq);
+        if (c.border) {
+            delete later->m_vecLines.front();
+            later->m_vecLines.front() = cell.owned[2];
+        }
+        KeepLaterPaintVisible(cell.table.get(), &cell.grid, rects.items, {rects.items[0], later});
+        EXPECT_EQ(cell.cell.m_fill.m_color.a > 0, c.shaded) << c.what;
+        EXPECT_EQ(rects.items[0]->m_bAbsorbed, c.shaded) << c.what;
+        cell.table->m_vecCells.clear();
+        if (c.border) later->m_vecLines.clear();
+        delete later;
+    }
+}

@@ -186,6 +186,91 @@ TEST(TableLinesTest, CurveOrImageInsideTheAreaRejectsTheGrid) {
     EXPECT_TRUE(withImage.empty());
 }
 
+// A step plot's data line: an open chain of square steps that only runs
+// on along x. It gives no ruling lines, and the frame around it no table;
+// a rectangle drawn as one closed path still gives its four sides.
+TEST(TableLinesTest, StepLineIsADrawing) {
+    Graphics steps;
+    steps.items.push_back(Path({Segment(110, 150, 150, 150), Segment(150, 150, 150, 120), Segment(150, 120, 200, 120),
+                                Segment(200, 120, 200, 170), Segment(200, 170, 280, 170)}));
+    Lines a = Extract(steps.items);
+    EXPECT_TRUE(a.hori.empty());
+    EXPECT_TRUE(a.vert.empty());
+    steps.items.push_back(StrokedRect(100, 100, 200, 100));
+    EXPECT_TRUE(GridsOf(steps.items).empty());
+
+    Graphics box;
+    box.items.push_back(StrokedRect(100, 100, 200, 100));
+    Lines b = Extract(box.items);
+    EXPECT_EQ(b.hori.size(), 2u);
+    EXPECT_EQ(b.vert.size(), 2u);
+}
+
+// A plotted line clipped to its axes reaches past the frame: it makes the
+// frame no table as soon as it runs through the frame's inside. A line
+// beside the frame, or a rounded frame drawn around the grid, does not.
+TEST(TableLinesTest, LineRunningThroughTheAreaRejectsTheGrid) {
+    Graphics plot;
+    plot.items.push_back(StrokedRect(100, 100, 200, 100));
+    plot.items.push_back(Path({Segment(120, 150, 160, 150), Segment(160, 150, 200, 150)}, 1));
+    plot.items.push_back(Path({Segment(80, 250, 150, 160), Segment(150, 160, 250, 140), Segment(250, 140, 330, 60)}, 2));
+    EXPECT_TRUE(GridsOf(plot.items).empty());
+
+    Graphics beside;
+    beside.items.push_back(StrokedRect(100, 100, 200, 100));
+    beside.items.push_back(Path({Segment(120, 150, 160, 150), Segment(160, 150, 200, 150)}, 1));
+    beside.items.push_back(Path({Segment(80, 250, 150, 220), Segment(150, 220, 250, 240), Segment(250, 240, 330, 210)}, 2));
+    std::list<CGrid*> kept = GridsOf(beside.items);
+    EXPECT_EQ(kept.size(), 1u);
+    FreeGrids(kept);
+
+    Graphics framed;
+    framed.items.push_back(StrokedRect(100, 100, 200, 100));
+    framed.items.push_back(Path({Segment(120, 150, 160, 150), Segment(160, 150, 200, 150)}, 1));
+    CLineObject* corner = Segment(90, 95, 95, 90);
+    corner->m_bCurve = true;
+    corner->m_ptCtrl1 = {90, 92};
+    corner->m_ptCtrl2 = {92, 90};
+    framed.items.push_back(Path({Segment(95, 90, 305, 90), Segment(310, 95, 310, 205), Segment(305, 210, 95, 210),
+                                 Segment(90, 205, 90, 95), corner}, 2));
+    std::list<CGrid*> inFrame = GridsOf(framed.items);
+    EXPECT_EQ(inFrame.size(), 1u);
+    FreeGrids(inFrame);
+}
+
+// A chart's bars: a fill painted over the rules that run across it hides
+// them, and a fill that rules cross whose sides are not on the grid's rules
+// is a bar under the grid lines; either makes the rules no table. A cell's
+// shading under its rules (a row's band with column rules over it) and a
+// small fill inside one cell keep the table.
+TEST(TableLinesTest, BarsOverOrUnderTheGridRejectTheGrid) {
+    const CColor blue(30, 120, 180, 255);
+    auto grid = [](Graphics& g, int seq) {
+        g.items.push_back(StrokedRect(100, 100, 200, 100, false, 1, CColor(0, 0, 0, 255), seq));
+        g.items.push_back(Path({Segment(100, 150, 300, 150)}, seq));
+        g.items.push_back(Path({Segment(200, 100, 200, 200)}, seq));
+    };
+    struct Case {
+        float x, y, w, h;
+        int seq;  // the fill's paint order; the grid's is 5
+        bool table;
+    } cases[] = {
+        {120, 130, 30, 70, 9, false},   // a bar over the middle rule
+        {120, 130, 30, 70, 1, false},   // a bar under it, its top between rules
+        {100, 150, 200, 50, 1, true},   // a row's band under the middle column rule
+        {100, 150, 200, 50, 9, false},  // the same band over it hides it
+        {120, 160, 40, 20, 9, true},    // a fill inside one cell
+    };
+    for (const Case& c : cases) {
+        Graphics g;
+        grid(g, 5);
+        g.items.push_back(FilledRect(c.x, c.y, c.w, c.h, blue, c.seq));
+        std::list<CGrid*> grids = GridsOf(g.items);
+        EXPECT_EQ(grids.size(), c.table ? 1u : 0u) << c.x << "," << c.y << " seq " << c.seq;
+        FreeGrids(grids);
+    }
+}
+
 TEST(TableLinesTest, GridHasMadeUpBordersAndInteriorCopies) {
     Graphics g;
     // Thin lines, so that a line 3.4 from the border is not merged into it.
