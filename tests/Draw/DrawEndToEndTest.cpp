@@ -3,7 +3,8 @@
 // them (clip to the cell, fill the page), five dash patterns, text
 // decorations, labels at a slant, fills in CMYK, Lab and spot colours,
 // words over light fills, a framed title, a plotted curve with its key,
-// fills of one curve and with holes, and lettering in clipped groups. The
+// fills of one curve and with holes, lettering in clipped groups, and a
+// line chart over a white axes with its grid. The
 // parts are checked where they say what a reader sees, and LibreOffice's
 // print of the Word package is looked at beside the PDF.
 
@@ -28,8 +29,8 @@ using testsupport::Shell;
 namespace {
 
 const std::string kFixtures = FOLVANE_DRAW_FIXTURES;
-const char* const kNames[] = {"cellfill", "dashes", "decorations", "slanted", "inks",   "shaded",
-                              "frame",    "curve",  "curvefill",   "clipgroup"};
+const char* const kNames[] = {"cellfill", "dashes",    "decorations", "slanted", "inks", "shaded",
+                              "frame",    "curve",     "curvefill",   "clipgroup", "chart"};
 const char* const kTypes[] = {"docx", "pptx", "rtf", "pages", "key", "numbers"};
 // The shape fixtures are not read as spreadsheets.
 bool Converted(const std::string& name, const std::string& type) {
@@ -574,4 +575,68 @@ TEST_F(CDrawEndToEndTest, FillsAsThePdfFillsThem) {
     EXPECT_LT(lettersPage.Dark(442, 150), 80);   // its hole shows the dark page
     EXPECT_LT(lettersPage.Dark(100, 260), 160);  // the stripe inside its clip
     EXPECT_LT(lettersPage.Dark(300, 260), 80);   // and none past it: the page
+}
+
+namespace {
+
+// The pixels of a page within a small distance of an RGB colour.
+int InkOf(const CColourPage& page, int r, int g, int b) {
+    int n = 0;
+    for (size_t at = 0; at + 2 < page.pixels.size(); at += 3) {
+        const int d = std::abs(static_cast<unsigned char>(page.pixels[at]) - r) +
+                      std::abs(static_cast<unsigned char>(page.pixels[at + 1]) - g) +
+                      std::abs(static_cast<unsigned char>(page.pixels[at + 2]) - b);
+        n += d <= 60;
+    }
+    return n;
+}
+
+}  // namespace
+
+// matplotlib's default look: the axes filled white, a grid of grey rules,
+// then three coloured lines clipped to the axes, each reaching past it.
+// The frame and grid make no table in any writer, the lines are stacked
+// above the white fill, and the print shows each line's colour as the PDF
+// does.
+TEST_F(CDrawEndToEndTest, ChartGridIsNoTableOverItsLines) {
+    const std::vector<std::string> lines = {"1f78b5", "ff800d", "2ba12b"};
+    const std::string document = Part("chart", "docx", "word/document.xml");
+    EXPECT_EQ(document.find("<w:tbl>"), std::string::npos);
+    const std::regex shape("z-index:(-?[0-9]+)\"[^>]*>\\s*<v:shape [^>]*?(?:fillcolor|strokecolor)=\"#([0-9a-f]{6})\"");
+    std::map<std::string, int> stacking;
+    for (std::sregex_iterator it(document.begin(), document.end(), shape), end; it != end; ++it)
+        stacking.emplace((*it)[2], std::stoi((*it)[1]));
+    ASSERT_EQ(stacking.count("ffffff"), 1u);
+    for (const std::string& line : lines) {
+        ASSERT_EQ(stacking.count(line), 1u) << line;
+        EXPECT_GT(stacking[line], stacking["ffffff"]) << line;
+    }
+
+    const std::string slide = Part("chart", "pptx", "ppt/slides/slide1.xml");
+    EXPECT_EQ(slide.find("<a:tbl>"), std::string::npos);
+    EXPECT_TRUE(InOrder(All(slide, "<a:srgbClr val=\"([0-9a-fA-F]{6})\""), {"ffffff", lines[0], lines[1], lines[2]}));
+    // RTF: no table rows; the lines' colours (blue in the high byte) after
+    // the white fill.
+    const std::string rtf = testsupport::ReadAll(Package("chart", "rtf"));
+    EXPECT_EQ(rtf.find("\\trowd"), std::string::npos);
+    EXPECT_TRUE(InOrder(All(rtf, "\\{\\\\sn (?:fillColor|lineColor)\\}\\{\\\\sv ([0-9]+)\\}"),
+                        {"16777215", "11892767", "884991", "2859307"}));
+    for (const char* type : {"pages", "key"}) {
+        const std::string xml = Part("chart", type, std::string(type) == "key" ? "index.apxl" : "index.xml");
+        EXPECT_EQ(xml.find("<sf:tabular-model"), std::string::npos) << type;
+    }
+
+    const std::string printed = Printed("chart");
+    ASSERT_TRUE(testsupport::Exists(printed)) << "LibreOffice could not load chart.docx";
+    const CColourPage page = Raster(printed, s_folder + "/chart");
+    const CColourPage source = Raster(Source("chart"), s_folder + "/chart-source");
+    ASSERT_GT(page.width, 0);
+    ASSERT_GT(source.width, 0);
+    for (const std::string& line : lines) {
+        const int r = std::stoi(line.substr(0, 2), nullptr, 16), g = std::stoi(line.substr(2, 2), nullptr, 16),
+                  b = std::stoi(line.substr(4, 2), nullptr, 16);
+        const int inPdf = InkOf(source, r, g, b);
+        EXPECT_GT(inPdf, 300) << line;
+        EXPECT_GT(InkOf(page, r, g, b), inPdf / 2) << line << " prints hidden";
+    }
 }
