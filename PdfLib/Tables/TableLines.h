@@ -48,8 +48,9 @@ nsPDFData::CGrid* FitTableRule(nsPDFData::sLineObjects* area, std::vector<nsPDFD
                                const std::list<nsPDFData::CImage*>& images);
 // Whether the area's rules are a chart's frame and grid rather than a table:
 // a curve, a plotted line or a step line inside the area or running through
-// it, or a fill inside it (a bar) that rules cross and whose sides are not
-// on the grid's rules (horis, verts: the area's ruling lines).
+// it, or a fill inside it (a bar) painted over rules that cross it, or that
+// rules cross and whose sides are not on the grid's rules (horis, verts: the
+// area's ruling lines). Shapes taken as text decoration do not count.
 bool FindDrawing(const nsPDFData::CLayout& area, const std::list<nsPDFData::CLineObject*>& horis,
                  const std::list<nsPDFData::CLineObject*>& verts, std::vector<nsPDFData::CGraphicsLine*>& graphics);
 bool FindImage(const nsPDFData::CLayout& area, const std::list<nsPDFData::CImage*>& images);
