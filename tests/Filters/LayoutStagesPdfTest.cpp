@@ -25,14 +25,15 @@ std::string Fixture(const char* name) { return std::string(FOLVANE_FIXTURES_DIR)
 class LayoutStagesPdfTest : public testing::Test {
 protected:
     // The page as the stages leave it for the output type; null when the
-    // file cannot be read.
+    // file cannot be read. Opening the file sets m_pages.
     CTextPage* Read(const std::string& path, int page, int type = ftDocx, bool open = true) {
         if (open) {
             m_engine.reset(new CMuInterface());
             m_engine->SetGetStringWidthFunc(FakeMeasure);
             m_engine->setType(static_cast<EFileType>(type), woFlow);
             m_engine->setRunLayoutStages(false);
-            if (m_engine->Open(Utf8ToWide(path), "", "") <= 0) return nullptr;
+            m_pages = m_engine->Open(Utf8ToWide(path), "", "");
+            if (m_pages <= 0) return nullptr;
         }
         CTextPage* p = m_engine->Read(page, true);
         if (p != nullptr) RunLayoutStages(p, LayoutOptionsOf(type, woFlow, false), false);
@@ -40,6 +41,7 @@ protected:
     }
 
     std::unique_ptr<CMuInterface> m_engine;
+    long m_pages = 0;
 };
 
 void Collect(const CTextBase* node, std::vector<const CTextWord*>& out) {
@@ -157,8 +159,7 @@ TEST_P(LayoutStagesSweepTest, EveryFixturePageOfEveryType) {
             CTextPage* page = Read(entry.path().string(), 1, type);
             if (page == nullptr) continue;  // encrypted or damaged
             ++pages;
-            long count = m_engine->Open(Utf8ToWide(entry.path().string()), "", "");
-            for (int p = 2; p <= count && p <= 4; ++p) Read(entry.path().string(), p, type, false);
+            for (int p = 2; p <= m_pages && p <= 4; ++p) Read(entry.path().string(), p, type, false);
         }
     }
     EXPECT_GT(pages, 0);

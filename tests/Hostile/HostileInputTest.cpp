@@ -389,6 +389,13 @@ const HostileCase kCases[] = {
     {"save-bomb.pdf", kConverts, kConverts, "saves the graphics state more than 100000 deep was left out"},
 };
 
+// Whether the release sweep takes file through every type.
+bool InTheSweep(const std::string& file) {
+    for (const HostileCase& c : kCases)
+        if (file == c.file) return true;
+    return false;
+}
+
 EOutcome Expected(const HostileCase& c, const OutputType& type) {
     if (type.args[1] == "docx") return c.asWord;
     if (IsImageType(type)) return c.asImages;
@@ -460,20 +467,23 @@ TEST_P(HostileInputTest, EndsCleanly) {
     }
 }
 
+using RunCheck = std::function<void(const OutputType&, const ToolRun&, const std::string&)>;
+
+// What the release runs of a file show beyond a clean end (null for most
+// files): one conversion serves both questions.
+RunCheck ChecksOfTheRuns(const std::string& file);
+
 TEST_P(HostileInputTest, EndsInBoundedTimeInEveryType) {
-    ConvertInEveryType(kHostile + "/" + GetParam().file, &GetParam());
+    ConvertInEveryType(kHostile + "/" + GetParam().file, &GetParam(), ChecksOfTheRuns(GetParam().file));
 }
 
 std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info) { return FileCaseName(info.param.file); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileInputTest, ::testing::ValuesIn(kCases), CaseName);
 
-// The page image of a huge page is capped like the capture raster.
-TEST(HostilePageImageTest, HugePageImageIsCapped) {
-    ScratchDir dir;
-    std::string output;
-    const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/huge-page.pdf", TypeNamed("png"),
-                                     kConverts, dir, output, kReleaseSecondsLimit);
+// The page image of a huge page is capped like the capture raster (a check
+// of the huge page's PNG run in the release sweep).
+void ExpectHugePageImageCapped(const ToolRun& run, const std::string& output) {
     EXPECT_NE(run.err.find("it is drawn at"), std::string::npos) << run.err;
     const std::string png = ReadAll(output + "/1.png");
     ASSERT_GE(png.size(), 24u);
@@ -588,6 +598,9 @@ std::string Pixels(const std::string& image) {
 
 // Every page the other image types write, GIF writes too, with the page's
 // own pixels: those of the PNG of the same page, the faint pixel included.
+// (The page at the raster cap is not checked in the release sweep: its
+// pixels would stay in this process, and every run it starts after them
+// would count them in its peak memory.)
 TEST(HostilePageImageTest, GifWritesFaintPagesWithTheirPixels) {
     const struct {
         const char* file;
@@ -841,18 +854,20 @@ double LibraryDarkness(const std::string& file, int width, int height) {
 // A grid of 3,000 scribbles, each a millisecond of drawing, comes out whole
 // in the page image and in the Word page's picture: at least nine tenths of
 // the ink the library's own drawing gives at the same pixel size (once, the
-// rows past the first budget were left out: a quarter of the ink).
-TEST(HostileHeavyDrawingTest, GridOfScribblesComesOutWhole) {
+// rows past the first budget were left out: a quarter of the ink). Checks
+// of the grid's PNG and Word runs in the release sweep.
+void ExpectScribblesInThePageImage(const ToolRun& run, const std::string& png) {
     const std::string file = kHostile + "/scribble-grid.pdf";
-    ScratchDir pngDir, docxDir;
-    std::string png, docx;
-    const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, TypeNamed("png"), kConverts, pngDir, png);
     EXPECT_EQ(run.err.find("left out"), std::string::npos) << run.err;
     int width = 0, height = 0;
     const double page = Darkness(png + "/1.png", &width, &height);
     ASSERT_GT(width, 0);
     EXPECT_GE(page, 0.9 * LibraryDarkness(file, width, height));
-    ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, file, TypeNamed("docx"), kConverts, docxDir, docx);
+}
+
+void ExpectScribblesInTheWordPicture(const std::string& docx) {
+    const std::string file = kHostile + "/scribble-grid.pdf";
+    int width = 0, height = 0;
     std::string entries;
     testsupport::Shell("unzip -Z1 " + testsupport::Quote(docx), &entries);
     std::string part;  // the page's one picture
@@ -862,7 +877,7 @@ TEST(HostileHeavyDrawingTest, GridOfScribblesComesOutWhole) {
         if (entry.rfind("word/media/", 0) == 0 && entry.find('.') != std::string::npos) part = entry;
     }
     ASSERT_FALSE(part.empty()) << entries;
-    const std::string picture = docxDir.path() + "/picture" + part.substr(part.rfind('.'));
+    const std::string picture = docx + ".picture" + part.substr(part.rfind('.'));
     testsupport::Shell("unzip -p " + testsupport::Quote(docx) + " " + testsupport::Quote(part) + " > " +
                        testsupport::Quote(picture));
     const double shown = Darkness(picture, &width, &height);
@@ -894,12 +909,8 @@ TEST(HostileHeavyDrawingTest, RandomWalkGlyphKeepsItsInk) {
 // An image tiled 155 million times shows in the page image as the library
 // draws it: the library takes some twenty seconds on the page, so its ink
 // is that of its drawing of the same tiling at a step ten times larger,
-// which has the same colours.
-TEST(HostileHeavyDrawingTest, TiledImageShowsInThePageImage) {
-    ScratchDir dir;
-    std::string png;
-    const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/tiled-image.pdf", TypeNamed("png"),
-                                     kConverts, dir, png, kReleaseSecondsLimit);
+// which has the same colours. A check of its PNG run in the release sweep.
+void ExpectTiledImageInThePageImage(const ToolRun& run, const std::string& png) {
     EXPECT_EQ(run.err.find("left out"), std::string::npos) << run.err;
     int width = 0, height = 0;
     const double page = Darkness(png + "/1.png", &width, &height);
@@ -1250,18 +1261,18 @@ TEST(HostileOpenTest, FilesReadersOpenConvert) {
 // A file locked with an encryption the library cannot open (a public-key
 // handler) is refused as locked, saying with what, in every type; once it
 // was called damaged, or its encrypted bytes read as a page.
+// (Every type's run is checked in the release sweep:
+// ExpectRefusedAsLocked.)
+void ExpectRefusedAsLocked(const OutputType& type, const ToolRun& run) {
+    EXPECT_EQ(run.exitCode, 1) << type.name << run.err;
+    EXPECT_NE(run.err.find("in.pdf: it is locked with an encryption the PDF library cannot open (unknown "
+                           "encryption handler: 'Adobe.PubSec')"),
+              std::string::npos)
+        << type.name << run.err;
+    EXPECT_EQ(run.err.find("damaged"), std::string::npos) << type.name << run.err;
+}
+
 TEST(HostileOpenTest, AFileLockedWithAnEncryptionTheLibraryCannotOpenIsRefusedAsLocked) {
-    for (const OutputType& type : EveryType()) {
-        ScratchDir dir;
-        std::string output;
-        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/encrypted-pubsec.pdf", type, kFails,
-                                         dir, output, kReleaseSecondsLimit);
-        EXPECT_NE(run.err.find("in.pdf: it is locked with an encryption the PDF library cannot open (unknown "
-                               "encryption handler: 'Adobe.PubSec')"),
-                  std::string::npos)
-            << type.name << run.err;
-        EXPECT_EQ(run.err.find("damaged"), std::string::npos) << type.name << run.err;
-    }
     CMuInterface engine(false);
     std::string lockedWith;
     EXPECT_EQ(CMuInterface::kLockedUnreadable,
@@ -1272,6 +1283,15 @@ TEST(HostileOpenTest, AFileLockedWithAnEncryptionTheLibraryCannotOpenIsRefusedAs
 // A copy cut short fails in every type before any page is converted, naming
 // its damaged pages, and the range of its whole pages converts with the words
 // of those pages, numbered as the page tree lists them.
+void ExpectFailedNamingTheDamagedPages(const char* damaged, const char* file, const OutputType& type,
+                                       const ToolRun& run) {
+    EXPECT_EQ(run.exitCode, 1) << file << " as " << type.name << run.err;
+    EXPECT_NE(run.out.find(std::string("(") + damaged + ")"), std::string::npos) << file << " as " << type.name
+                                                                                  << run.out;
+    // Failed before any page was read: the first page says nothing.
+    EXPECT_EQ(run.err.find("in.pdf: page 1: "), std::string::npos) << file << " as " << type.name << run.err;
+}
+
 TEST(HostileDamageTest, CutCopiesFailNamingTheirDamagedPagesAndTheirWholePagesConvert) {
     const struct {
         const char* file;
@@ -1290,14 +1310,14 @@ TEST(HostileDamageTest, CutCopiesFailNamingTheirDamagedPagesAndTheirWholePagesCo
     for (const auto& c : cases) {
         const std::string range = std::to_string(c.first) + "-" + std::to_string(c.last);
         for (const OutputType& type : EveryType()) {
-            ScratchDir dir;
             std::string output;
-            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, type, kFails, dir,
-                                             output, kReleaseSecondsLimit);
-            EXPECT_NE(run.out.find(std::string("(") + c.damaged + ")"), std::string::npos)
-                << c.file << " as " << type.name << run.out;
-            // Failed before any page was read: the first page says nothing.
-            EXPECT_EQ(run.err.find("in.pdf: page 1: "), std::string::npos) << c.file << " as " << type.name << run.err;
+            // The release sweep's run of a file of its own is checked there.
+            if (!InTheSweep(c.file)) {
+                ScratchDir dir;
+                const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + c.file, type, kFails,
+                                                 dir, output, kReleaseSecondsLimit);
+                ExpectFailedNamingTheDamagedPages(c.damaged, c.file, type, run);
+            }
 
             OutputType whole = type;
             whole.args.insert(whole.args.end(), {"--pages", range});
@@ -1318,30 +1338,38 @@ TEST(HostileDamageTest, CutCopiesFailNamingTheirDamagedPagesAndTheirWholePagesCo
 // A page whose one image the library cannot read keeps its words in every
 // type; standard error says once for the page what was left out, and never
 // that the page could not be read.
+// The files of the release sweep among them are checked there.
+const char* const kUnreadableImages[] = {
+    "image-jpx-garbage.pdf", "image-width-zero.pdf", "image-tall-strip.pdf", "image-ccitt-columns.pdf",
+    "image-depth-seven.pdf", "huge-image.pdf", "inline-image-width-zero.pdf", "zero-width-image.pdf"};
+
+void ExpectUnreadableImageLeftOut(const std::string& file, const OutputType& type, const ToolRun& run,
+                                  const std::string& output) {
+    const std::string context = file + " as " + type.name + "\n" + run.err;
+    EXPECT_EQ(run.exitCode, 0) << context;
+    EXPECT_EQ(run.err.find("could not be read\n"), std::string::npos) << context;
+    size_t said = 0;
+    for (size_t at = run.err.find("in.pdf: page 1: parts the PDF library could not read were left out (images");
+         at != std::string::npos; at = run.err.find("in.pdf: page 1: parts", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << context;
+    // Two pages hold no words: the huge image's, and one whose only
+    // content is an inline image of width 0.
+    if (file == "huge-image.pdf" || file == "zero-width-image.pdf" || IsImageType(type) || output.empty()) return;
+    const std::string words = DocumentWords(type, output);
+    for (const char* word : {"Readable", "beside.", "after", "image."})
+        EXPECT_NE(words.find(word), std::string::npos) << context << words;
+}
+
 TEST(HostileDamageTest, UnreadableImageIsLeftOutAndItsPageKept) {
-    for (const char* file : {"image-jpx-garbage.pdf", "image-width-zero.pdf", "image-tall-strip.pdf",
-                             "image-ccitt-columns.pdf", "image-depth-seven.pdf", "huge-image.pdf",
-                             "inline-image-width-zero.pdf", "zero-width-image.pdf"}) {
+    for (const char* file : kUnreadableImages) {
+        if (InTheSweep(file)) continue;
         for (const OutputType& type : EveryType()) {
             ScratchDir dir;
             std::string output;
             const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + file, type, kConverts, dir,
                                              output, kReleaseSecondsLimit);
-            const std::string context = std::string(file) + " as " + type.name + "\n" + run.err;
-            EXPECT_EQ(run.err.find("could not be read\n"), std::string::npos) << context;
-            size_t said = 0;
-            for (size_t at = run.err.find("in.pdf: page 1: parts the PDF library could not read were left out (images");
-                 at != std::string::npos; at = run.err.find("in.pdf: page 1: parts", at + 1))
-                ++said;
-            EXPECT_EQ(said, 1u) << context;
-            // Two pages hold no words: the huge image's, and one whose only
-            // content is an inline image of width 0.
-            if (std::string(file) == "huge-image.pdf" || std::string(file) == "zero-width-image.pdf" ||
-                IsImageType(type) || output.empty())
-                continue;
-            const std::string words = DocumentWords(type, output);
-            for (const char* word : {"Readable", "beside.", "after", "image."})
-                EXPECT_NE(words.find(word), std::string::npos) << context << words;
+            ExpectUnreadableImageLeftOut(file, type, run, output);
         }
     }
 }
@@ -1444,34 +1472,35 @@ TEST(HostileSheetGridTest, ScatteredLabelsKeepEveryWordWithinBounds) {
 }
 
 // A page that cannot be read after all (its page tree holds itself) says so
-// once: no line says it was kept with parts left out.
-TEST(HostileDamageTest, APageThatCannotBeReadSaysSoOnce) {
-    for (const OutputType& type : EveryType()) {
-        ScratchDir dir;
-        std::string output;
-        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/tree-cycle.pdf", type, kFails,
-                                         dir, output, kReleaseSecondsLimit);
-        EXPECT_NE(run.err.find("in.pdf: page 1 could not be read"), std::string::npos) << type.name << run.err;
-        EXPECT_EQ(run.err.find("left out"), std::string::npos) << type.name << run.err;
-    }
+// once: no line says it was kept with parts left out. A check of every run
+// of tree-cycle.pdf in the release sweep.
+void ExpectAPageThatCannotBeReadSaysSoOnce(const OutputType& type, const ToolRun& run) {
+    EXPECT_EQ(run.exitCode, 1) << type.name << run.err;
+    EXPECT_NE(run.err.find("in.pdf: page 1 could not be read"), std::string::npos) << type.name << run.err;
+    EXPECT_EQ(run.err.find("left out"), std::string::npos) << type.name << run.err;
 }
 
 // Chains of forms a hundred and a hundred thousand deep: the text around the
 // chain is kept in every type, the forms past the nesting bound are left out
 // and said to be, in bounded time and memory, with no crash.
+// The chain a hundred deep is a file of the release sweep, which checks it.
+void ExpectDeepFormChainKeptItsText(const std::string& file, const OutputType& type, const ToolRun& run,
+                                    const std::string& output) {
+    EXPECT_EQ(run.exitCode, 0) << file << " as " << type.name << run.err;
+    EXPECT_NE(run.err.find("XObject forms nested more than 32 deep were left out"), std::string::npos)
+        << file << " as " << type.name << run.err;
+    if (IsImageType(type) || output.empty()) return;
+    const std::string words = DocumentWords(type, output);
+    for (const char* word : {"Top", "chain.", "After"})
+        EXPECT_NE(words.find(word), std::string::npos) << file << " as " << type.name << words;
+}
+
 TEST(HostileDamageTest, DeepFormChainsKeepTheirTextAndEnd) {
-    for (const std::string& file : {kHostile + "/form-chain-100.pdf", kLargeFixtures + "/form-chain-100000.pdf"}) {
-        ASSERT_TRUE(Exists(file)) << file;
-        ConvertInEveryType(file, nullptr, [&](const OutputType& type, const ToolRun& run, const std::string& output) {
-            EXPECT_EQ(run.exitCode, 0) << file << " as " << type.name << run.err;
-            EXPECT_NE(run.err.find("XObject forms nested more than 32 deep were left out"), std::string::npos)
-                << file << " as " << type.name << run.err;
-            if (IsImageType(type) || output.empty()) return;
-            const std::string words = DocumentWords(type, output);
-            for (const char* word : {"Top", "chain.", "After"})
-                EXPECT_NE(words.find(word), std::string::npos) << file << " as " << type.name << words;
-        });
-    }
+    const std::string file = kLargeFixtures + "/form-chain-100000.pdf";
+    ASSERT_TRUE(Exists(file)) << file;
+    ConvertInEveryType(file, nullptr, [&](const OutputType& type, const ToolRun& run, const std::string& output) {
+        ExpectDeepFormChainKeptItsText(file, type, run, output);
+    });
 }
 
 // An ordinary chain of forms at the nesting bound is whole, and says
@@ -1508,24 +1537,21 @@ TEST(HostileDamageTest, AFormChainAtTheNestingBoundIsWholeAndOnePastItSaysWhatWa
 // deep (past what the library's parser takes, which once showed the word
 // after its error), they are not evaluated, and their words stay hidden as
 // the author meant. Standard error says once which page held them.
-TEST(HostileDamageTest, VisibilityExpressionsTooDeepToEvaluateStayHidden) {
+// Checks of the text types' runs of ocmd-deep.pdf in the release sweep.
+void ExpectTooDeepVisibilityHidden(const OutputType& type, const ToolRun& run, const std::string& output) {
+    if (IsImageType(type)) return;
     const char* const kHidden[] = {"andatbound", "andpastbound", "notatbound", "notpastbound", "notfarpast"};
-    for (const OutputType& type : TextTypes()) {
-        ScratchDir dir;
-        std::string output;
-        const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/ocmd-deep.pdf", type, kConverts,
-                                         dir, output, kReleaseSecondsLimit);
-        ASSERT_FALSE(output.empty()) << type.name;
-        const std::string words = DocumentWords(type, output);
-        EXPECT_NE(words.find("Always"), std::string::npos) << type.name << words;
-        for (const char* word : kHidden) EXPECT_EQ(words.find(word), std::string::npos) << type.name << ": " << word;
-        const std::string said = "in.pdf: page 1:   warning: optional content whose visibility expression is nested "
-                                 "more than 33 deep, too deep to evaluate, was hidden";
-        const size_t at = run.err.find(said);
-        EXPECT_NE(at, std::string::npos) << type.name << run.err;
-        if (at != std::string::npos) {
-            EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << type.name << run.err;
-        }
+    EXPECT_EQ(run.exitCode, 0) << type.name << run.err;
+    ASSERT_FALSE(output.empty()) << type.name;
+    const std::string words = DocumentWords(type, output);
+    EXPECT_NE(words.find("Always"), std::string::npos) << type.name << words;
+    for (const char* word : kHidden) EXPECT_EQ(words.find(word), std::string::npos) << type.name << ": " << word;
+    const std::string said = "in.pdf: page 1:   warning: optional content whose visibility expression is nested "
+                             "more than 33 deep, too deep to evaluate, was hidden";
+    const size_t at = run.err.find(said);
+    EXPECT_NE(at, std::string::npos) << type.name << run.err;
+    if (at != std::string::npos) {
+        EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << type.name << run.err;
     }
 }
 
@@ -1534,32 +1560,28 @@ TEST(HostileDamageTest, VisibilityExpressionsTooDeepToEvaluateStayHidden) {
 // forms holds for patterns too: every page converts in every type, the
 // words of page 2 around the cycle included, and page 2 says once what it
 // left out.
-TEST(HostileDamageTest, APaintingCycleKeepsItsPageAndTheOthers) {
-    for (const char* file : {"pattern-self.pdf", "glyph-cycle.pdf"}) {
-        for (const OutputType& type : EveryType()) {
-            ScratchDir dir;
-            std::string output;
-            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + file, type, kConverts, dir,
-                                             output, kReleaseSecondsLimit);
-            const std::string context = std::string(file) + " as " + type.name + "\n" + run.err;
-            ASSERT_FALSE(output.empty()) << context;
-            const std::string said = "in.pdf: page 2: parts the PDF library could not read were left out";
-            const size_t at = run.err.find(said);
-            EXPECT_NE(at, std::string::npos) << context;
-            if (at != std::string::npos) {
-                EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << context;
-            }
-            EXPECT_NE(run.err.find("patterns nested more than 32 deep were left out"), std::string::npos) << context;
-            EXPECT_EQ(run.err.find("could not be read\n"), std::string::npos) << context;
-            if (IsImageType(type)) {
-                EXPECT_EQ(Entries(output).size(), 3u) << context;
-                continue;
-            }
-            const std::string words = DocumentWords(type, output);
-            for (const char* word : {"First", "Second", "After", "Third"})
-                EXPECT_NE(words.find(word), std::string::npos) << context << words;
-        }
+// Checks of every run of pattern-self.pdf and glyph-cycle.pdf in the
+// release sweep.
+void ExpectPaintingCycleKeptItsPages(const std::string& file, const OutputType& type, const ToolRun& run,
+                                     const std::string& output) {
+    const std::string context = file + " as " + type.name + "\n" + run.err;
+    EXPECT_EQ(run.exitCode, 0) << context;
+    ASSERT_FALSE(output.empty()) << context;
+    const std::string said = "in.pdf: page 2: parts the PDF library could not read were left out";
+    const size_t at = run.err.find(said);
+    EXPECT_NE(at, std::string::npos) << context;
+    if (at != std::string::npos) {
+        EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << context;
     }
+    EXPECT_NE(run.err.find("patterns nested more than 32 deep were left out"), std::string::npos) << context;
+    EXPECT_EQ(run.err.find("could not be read\n"), std::string::npos) << context;
+    if (IsImageType(type)) {
+        EXPECT_EQ(Entries(output).size(), 3u) << context;
+        return;
+    }
+    const std::string words = DocumentWords(type, output);
+    for (const char* word : {"First", "Second", "After", "Third"})
+        EXPECT_NE(words.find(word), std::string::npos) << context << words;
 }
 
 // Content that decodes to gigabytes (four of path segments, one of q),
@@ -1568,36 +1590,28 @@ TEST(HostileDamageTest, APaintingCycleKeepsItsPageAndTheOthers) {
 // next page's, and says once for the page what was left out; a SIGTERM a
 // moment into the run ends it within a second, as cancelled, with nothing
 // left.
+// (Every type's run of the two is checked in the release sweep:
+// ExpectBombReadUpToItsBound.)
+void ExpectBombReadUpToItsBound(const char* file, const char* said, const OutputType& type, const ToolRun& run,
+                                const std::string& output) {
+    const std::string context = std::string(file) + " as " + type.name;
+    EXPECT_EQ(run.exitCode, 0) << context << run.err;
+    EXPECT_LE(run.maxRssKb, 512L * 1024) << context;
+    EXPECT_LE(run.cpuSeconds, 10.0) << context;
+    // One line for the page, and the bound named under it.
+    size_t heads = 0;
+    for (const char* head : {"in.pdf: page 1: the PDF library", "in.pdf: page 1: parts the PDF library"})
+        for (size_t at = run.err.find(head); at != std::string::npos; at = run.err.find(head, at + 1)) ++heads;
+    EXPECT_EQ(heads, 1u) << context << run.err;
+    EXPECT_NE(run.err.find(said), std::string::npos) << context << run.err;
+    EXPECT_EQ(run.err.find("page 2:"), std::string::npos) << context << run.err;
+    if (IsImageType(type) || output.empty()) return;
+    const std::string words = DocumentWords(type, output);
+    for (const char* word : {"before", "bomb.", "Second"})
+        EXPECT_NE(words.find(word), std::string::npos) << context << words;
+}
+
 TEST(HostileBoundTest, ContentThatDecodesToGigabytesIsReadUpToItsBound) {
-    const struct {
-        const char* file;
-        const char* said;
-    } bombs[] = {
-        {"content-bomb.pdf", "content past the 32 MB the page may decode to was left out (1 streams cut)"},
-        {"save-bomb.pdf", "content that saves the graphics state more than 100000 deep was left out from there"},
-    };
-    for (const auto& bomb : bombs) {
-        for (const OutputType& type : EveryType()) {
-            const std::string context = std::string(bomb.file) + " as " + type.name;
-            ScratchDir dir;
-            std::string output;
-            const ToolRun run = ConvertClean(FOLVANE_RELEASE_CONVERT_TOOL, kHostile + "/" + bomb.file, type, kConverts,
-                                             dir, output, kReleaseSecondsLimit);
-            EXPECT_LE(run.maxRssKb, 512L * 1024) << context;
-            EXPECT_LE(run.cpuSeconds, 10.0) << context;
-            // One line for the page, and the bound named under it.
-            size_t heads = 0;
-            for (const char* head : {"in.pdf: page 1: the PDF library", "in.pdf: page 1: parts the PDF library"})
-                for (size_t at = run.err.find(head); at != std::string::npos; at = run.err.find(head, at + 1)) ++heads;
-            EXPECT_EQ(heads, 1u) << context << run.err;
-            EXPECT_NE(run.err.find(bomb.said), std::string::npos) << context << run.err;
-            EXPECT_EQ(run.err.find("page 2:"), std::string::npos) << context << run.err;
-            if (IsImageType(type) || output.empty()) continue;
-            const std::string words = DocumentWords(type, output);
-            for (const char* word : {"before", "bomb.", "Second"})
-                EXPECT_NE(words.find(word), std::string::npos) << context << words;
-        }
-    }
     for (const char* typeName : {"docx", "txt", "png"}) {
         for (const int afterMs : {100, 500}) {
             const std::string context = std::string(typeName) + " after " + std::to_string(afterMs) + " ms";
@@ -1696,5 +1710,64 @@ void ExpectNothingLeftAfter(int signal) {
 TEST(HostileDamageTest, ACrashLeavesNothingUnderTheFinalName) { ExpectNothingLeftAfter(SIGSEGV); }
 
 TEST(HostileDamageTest, AKillLeavesNothingUnderTheFinalName) { ExpectNothingLeftAfter(SIGKILL); }
+
+RunCheck ChecksOfTheRuns(const std::string& file) {
+    using Run = const ToolRun&;
+    using Output = const std::string&;
+    if (file == "huge-page.pdf")
+        return [](const OutputType& type, Run run, Output output) {
+            if (type.args[1] == "png") ExpectHugePageImageCapped(run, output);
+        };
+    if (file == "scribble-grid.pdf")
+        return [](const OutputType& type, Run run, Output output) {
+            if (type.args == TypeNamed("png").args) ExpectScribblesInThePageImage(run, output);
+            if (type.args == TypeNamed("docx").args) ExpectScribblesInTheWordPicture(output);
+        };
+    if (file == "tiled-image.pdf")
+        return [](const OutputType& type, Run run, Output output) {
+            if (type.args[1] == "png") ExpectTiledImageInThePageImage(run, output);
+        };
+    if (file == "tree-cycle.pdf")
+        return [](const OutputType& type, Run run, Output) { ExpectAPageThatCannotBeReadSaysSoOnce(type, run); };
+    if (file == "encrypted-pubsec.pdf")
+        return [](const OutputType& type, Run run, Output) { ExpectRefusedAsLocked(type, run); };
+    for (const char* cut : {"cut-quarter.pdf", "cut-half.pdf", "cut-seven-tenths.pdf", "page-hole.pdf"})
+        if (file == cut) {
+            // The reason every type gives is the case's own line.
+            const char* damaged = nullptr;
+            for (const HostileCase& c : kCases)
+                if (file == c.file) damaged = c.message;
+            return [cut, damaged](const OutputType& type, Run run, Output) {
+                ExpectFailedNamingTheDamagedPages(damaged, cut, type, run);
+            };
+        }
+    for (const char* image : kUnreadableImages)
+        if (file == image)
+            return [file](const OutputType& type, Run run, Output output) {
+                ExpectUnreadableImageLeftOut(file, type, run, output);
+            };
+    if (file == "form-chain-100.pdf")
+        return [file](const OutputType& type, Run run, Output output) {
+            ExpectDeepFormChainKeptItsText(file, type, run, output);
+        };
+    if (file == "ocmd-deep.pdf") return ExpectTooDeepVisibilityHidden;
+    if (file == "pattern-self.pdf" || file == "glyph-cycle.pdf")
+        return [file](const OutputType& type, Run run, Output output) {
+            ExpectPaintingCycleKeptItsPages(file, type, run, output);
+        };
+    if (file == "content-bomb.pdf")
+        return [](const OutputType& type, Run run, Output output) {
+            ExpectBombReadUpToItsBound("content-bomb.pdf",
+                                       "content past the 32 MB the page may decode to was left out (1 streams cut)",
+                                       type, run, output);
+        };
+    if (file == "save-bomb.pdf")
+        return [](const OutputType& type, Run run, Output output) {
+            ExpectBombReadUpToItsBound(
+                "save-bomb.pdf", "content that saves the graphics state more than 100000 deep was left out from there",
+                type, run, output);
+        };
+    return nullptr;
+}
 
 }  // namespace

@@ -20,7 +20,12 @@ folder W, so a test never depends on the shared office being there.
 
 This runs on Debian's own python3, whose LibreOffice bridge (python3-uno) it
 uses when it is installed.
+
+An office keeps its named pipes in /tmp whatever TMPDIR says, and one that
+is ended by a signal leaves them there; each office this starts has its
+pipes removed once it has ended.
 """
+import hashlib
 import os
 import signal
 import subprocess
@@ -79,6 +84,33 @@ def connect(pipe):
         return None
 
 
+def pipe_files(name):
+    """The socket files of the office pipe called name."""
+    return [os.path.join(folder, "OSL_PIPE_%d_%s" % (os.getuid(), name)) for folder in ("/tmp", "/var/tmp")]
+
+
+def profile_pipe(profile):
+    """The name of the pipe an office with its profile in the folder profile
+    listens on for other starts: the MD5 of the profile's URL in UTF-16,
+    each byte in hex without its leading zero."""
+    url = "file://" + os.path.abspath(profile)
+    return "SingleOfficeIPC_" + "".join("%x" % b for b in hashlib.md5(url.encode("utf-16-le")).digest())
+
+
+def remove_pipes(*names):
+    """Removes the pipe files an ended office left; True when none is left."""
+    left = True
+    for name in names:
+        for path in pipe_files(name):
+            try:
+                os.unlink(path)
+            except FileNotFoundError:
+                pass
+            except OSError:
+                left = False
+    return left
+
+
 def start(pipe, folder):
     stop(pipe, folder)
     os.makedirs(folder, exist_ok=True)
@@ -119,7 +151,10 @@ def stop(pipe, folder=None):
                 pass
         if pids:
             time.sleep(1)
-    return 0
+    if listening(pipe):
+        return 1
+    profile = os.path.join(os.path.abspath(folder), "profile") if folder else None
+    return 0 if remove_pipes(pipe, *([profile_pipe(profile)] if profile else [])) else 1
 
 
 def prop(name, value):
@@ -166,12 +201,15 @@ def on_server(desktop, document, infilter, fmt, outdir):
 def by_itself(documents, infilter, fmt, outdir, work):
     """The documents converted by an office of their own."""
     os.makedirs(work, exist_ok=True)
-    command = ["timeout", "300", "soffice", "--headless", "--norestore",
-               "-env:UserInstallation=file://" + os.path.join(os.path.abspath(work), "office-profile"),
+    profile = os.path.join(os.path.abspath(work), "office-profile")
+    command = ["timeout", "300", "soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + profile,
                "--infilter=" + infilter, "--convert-to", fmt, "--outdir", os.path.abspath(outdir)]
     command += [os.path.abspath(document) for document in documents]
-    return subprocess.run(command, cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                          env=dict(os.environ, TMPDIR=os.path.abspath(work))).returncode
+    try:
+        return subprocess.run(command, cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              env=dict(os.environ, TMPDIR=os.path.abspath(work))).returncode
+    finally:
+        remove_pipes(profile_pipe(profile))
 
 
 def convert(args):

@@ -23,6 +23,7 @@ import xml.etree.ElementTree as ET
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
 NBSP = "\u00a0"
+OFFICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support", "office.py")
 
 failures = []
 
@@ -141,11 +142,10 @@ def check_pptx(name, path, expect):
 # LibreOffice prints the Word document of the bars: every word on the page,
 # and a thin horizontal mark after each label, inside the table.
 def check_print(dump, docx, expect, work):
-    office = shutil.which("soffice") or shutil.which("libreoffice")
-    if not office:
+    if not (shutil.which("soffice") or shutil.which("libreoffice")):
         return False
-    subprocess.run([office, "--headless", "--norestore", "-env:UserInstallation=file://" + os.path.join(work, "lo"),
-                    "--infilter=MS Word 2007 XML", "--convert-to", "pdf", "--outdir", os.path.join(work, "print"), docx],
+    subprocess.run([OFFICE, "convert", "--filter", "MS Word 2007 XML", "--format", "pdf", "--outdir",
+                    os.path.join(work, "print"), "--work", os.path.join(work, "lo"), docx],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
     pdf = os.path.join(work, "print", os.path.splitext(os.path.basename(docx))[0] + ".pdf")
     check(os.path.exists(pdf), "LibreOffice prints the docx")
