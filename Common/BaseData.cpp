@@ -23,6 +23,20 @@ bool CColor::operator==(const CColor& other) const {
            std::fabs(a - other.a) < 1e-10;
 }
 
+CFontExtras& CFont::SetExtras() {
+    // Copies share their extras: one changed gets its own first.
+    if (!m_pExtras)
+        m_pExtras = std::make_shared<CFontExtras>();
+    else if (m_pExtras.use_count() > 1)
+        m_pExtras = std::make_shared<CFontExtras>(*m_pExtras);
+    return *m_pExtras;
+}
+
+const CFontExtras& CFont::NoExtras() {
+    static const CFontExtras none;
+    return none;
+}
+
 CTextLine::CTextLine() : CTextBase(emLine) { m_bCompressGaps = false; }
 
 CTextLine::CTextLine(int type) : CTextBase(type) {}

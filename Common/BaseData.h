@@ -10,10 +10,12 @@
 
 #include <limits>
 #include <list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Common/SharedString.h"
 #include "Common/StringWidthFunc.h"
 
 // The kind of face a font program is, as its own tables say: what the font
@@ -65,10 +67,29 @@ struct CHyperLink {
     std::wstring m_target;
 };
 
+// What few fonts carry, held apart from the font so that the words of a
+// page cost no room for it; the copies of a font share it until one of
+// them changes it.
+struct CFontExtras {
+    // The family the PDF's font program names itself where the matched
+    // family stands in for it, with its PANOSE numbers (20 hexadecimal
+    // digits, empty when it has none) and kind; empty when the match is the
+    // font itself.
+    CSharedString m_realFamily;
+    CSharedString m_realPanose;
+    EFontClass m_realClass = EFontClass::Unknown;
+    // Outline text: 1 stroked only (an outline with no fill), 2 filled and
+    // outlined in another colour; 0 none.
+    int m_outline = 0;
+    CColor m_outlineColor;     // 0..1, as a word's colour
+    float m_outlineWidth = 0;  // the stroke's width in points
+};
+
+// A font's names are shared by the words set in it (CSharedString).
 struct CFont {
-    std::wstring m_faceName;    // as the PDF names it, then the matched face name
-    std::wstring m_familyName;  // matched family
-    std::wstring m_psName;      // matched PostScript name
+    CSharedString m_faceName;    // as the PDF names it, then the matched face name
+    CSharedString m_familyName;  // matched family
+    CSharedString m_psName;      // matched PostScript name
     float m_size = 0;
     bool m_bBold = false;
     bool m_bItalic = false;
@@ -78,18 +99,19 @@ struct CFont {
     bool m_bStrike = false;
     int m_strikeType = 0;  // 1 single, 2 double
     bool m_bSmallCaps = false;  // small capitals: small letters set as capitals of their height
-    // The family the PDF's font program names itself where the matched
-    // family stands in for it, with its PANOSE numbers (20 hexadecimal
-    // digits, empty when it has none) and kind; empty when the match is the
-    // font itself.
-    std::wstring m_realFamily;
-    std::wstring m_realPanose;
-    EFontClass m_realClass = EFontClass::Unknown;
-    // Outline text: 1 stroked only (an outline with no fill), 2 filled and
-    // outlined in another colour; 0 none.
-    int m_outline = 0;
-    CColor m_outlineColor;     // 0..1, as a word's colour
-    float m_outlineWidth = 0;  // the stroke's width in points
+
+    // The real family and the outline (CFontExtras); the defaults (none of
+    // either) where nothing was set.
+    const CFontExtras& Extras() const { return m_pExtras ? *m_pExtras : NoExtras(); }
+    bool HasExtras() const { return m_pExtras != nullptr; }
+    // The extras to change: this font's own copy of them.
+    CFontExtras& SetExtras();
+    // Takes the extras other holds, shared.
+    void ShareExtras(const CFont& other) { m_pExtras = other.m_pExtras; }
+
+private:
+    static const CFontExtras& NoExtras();
+    std::shared_ptr<CFontExtras> m_pExtras;  // null until SetExtras
 };
 
 enum EFileType {
