@@ -23,6 +23,10 @@ bool CColor::operator==(const CColor& other) const {
            std::fabs(a - other.a) < 1e-10;
 }
 
+CTextLine::CTextLine() : CTextBase(emLine) { m_bCompressGaps = false; }
+
+CTextLine::CTextLine(int type) : CTextBase(type) {}
+
 CFontExtras& CFont::SetExtras() {
     // Copies share their extras: one changed gets its own first.
     if (!m_pExtras)
@@ -37,9 +41,15 @@ const CFontExtras& CFont::NoExtras() {
     return none;
 }
 
-CTextLine::CTextLine() : CTextBase(emLine) { m_bCompressGaps = false; }
+CSectionMarks& CTextLine::SetMarks() {
+    if (!m_pMarks) m_pMarks.reset(new CSectionMarks());
+    return *m_pMarks;
+}
 
-CTextLine::CTextLine(int type) : CTextBase(type) {}
+const CSectionMarks& CTextLine::NoMarks() {
+    static const CSectionMarks none;
+    return none;
+}
 
 CTextLine::~CTextLine() {
     DeleteAll(m_lstTextWords);
@@ -114,8 +124,8 @@ int RoomLinesAbove(const CTextLine& head) {
 
 const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next) {
     const auto* below = dynamic_cast<const CTextLine*>(next);
-    if (!child || !below || child->m_bBlank || below->m_bBlank || !child->m_pInitialBox || !child->m_pInitialWord ||
-        !below->m_bBelowInitial)
+    if (!child || !below || child->m_bBlank || below->m_bBlank || !child->Marks().m_pInitialBox ||
+        !child->Marks().m_pInitialWord || !below->Marks().m_bBelowInitial)
         return nullptr;
     return below;
 }
@@ -131,7 +141,7 @@ std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page) {
             const CTextLine* previous = nullptr;
             for (const CTextBase* s : block->m_lstChildren) {
                 const auto* section = dynamic_cast<const CTextLine*>(s);
-                if (previous && BelowInitial(previous, s)) out.push_back(previous->m_pInitialBox);
+                if (previous && BelowInitial(previous, s)) out.push_back(previous->Marks().m_pInitialBox);
                 previous = section;
             }
         }

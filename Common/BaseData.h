@@ -265,9 +265,34 @@ public:
     bool m_bClipStart = false;
 };
 
-// The generic node for lines, sections, blocks and flows; m_type tells which.
 struct CTextBox;
 
+// What few paragraphs (sections) carry, held apart from the line so that
+// the many lines, blocks and flows of a page cost no room for it.
+struct CSectionMarks {
+    // A paragraph whose first lines stand beside an initial (a drop capital
+    // that capture set apart as a text box): on the section of those lines,
+    // the box and its letter (not owned); m_bBelowInitial on the next
+    // section, which carries the paragraph on below the initial. Writers
+    // with drop capitals of their own set one paragraph and no text box.
+    const CTextBox* m_pInitialBox = nullptr;
+    const CTextWord* m_pInitialWord = nullptr;
+    bool m_bBelowInitial = false;
+    // A rule drawn above a paragraph (a section), written as its top border so
+    // that it moves with the paragraph: its width in points (0: none), its
+    // colour (0..255) and its distance above the paragraph's text.
+    float m_topRuleWidth = 0;
+    CColor m_topRuleColor{0, 0, 0, 255};
+    float m_topRuleSpace = 0;
+    // A rule shorter than the paragraph's width (a footnote rule) is drawn as
+    // a line anchored to the paragraph instead, from m_topRuleLeft to
+    // m_topRuleRight (page points), since a border spans the whole width.
+    bool m_topRuleAsLine = false;
+    float m_topRuleLeft = 0;
+    float m_topRuleRight = 0;
+};
+
+// The generic node for lines, sections, blocks and flows; m_type tells which.
 class CTextLine : public CTextBase {
 public:
     // Made without a type: a line whose gaps are not compressed.
@@ -306,14 +331,6 @@ public:
     // ends at its text, every column's sections indented from its own edges:
     // the writers set the columns inside the page's margins.
     bool m_bColumnsAtText = false;
-    // A paragraph whose first lines stand beside an initial (a drop capital
-    // that capture set apart as a text box): on the section of those lines,
-    // the box and its letter (not owned); m_bBelowInitial on the next
-    // section, which carries the paragraph on below the initial. Writers
-    // with drop capitals of their own set one paragraph and no text box.
-    const CTextBox* m_pInitialBox = nullptr;
-    const CTextWord* m_pInitialWord = nullptr;
-    bool m_bBelowInitial = false;
     float m_spaceBefore = 0;
     float m_spaceAfter = 0;
     float m_leftIndent = 0;
@@ -321,18 +338,14 @@ public:
     float m_firstIndent = 0;  // negative: hanging indent
     ELineMode m_lineMode = lmSingle;
     float m_lineSpacing = 0;
-    // A rule drawn above a paragraph (a section), written as its top border so
-    // that it moves with the paragraph: its width in points (0: none), its
-    // colour (0..255) and its distance above the paragraph's text.
-    float m_topRuleWidth = 0;
-    CColor m_topRuleColor{0, 0, 0, 255};
-    float m_topRuleSpace = 0;
-    // A rule shorter than the paragraph's width (a footnote rule) is drawn as
-    // a line anchored to the paragraph instead, from m_topRuleLeft to
-    // m_topRuleRight (page points), since a border spans the whole width.
-    bool m_topRuleAsLine = false;
-    float m_topRuleLeft = 0;
-    float m_topRuleRight = 0;
+    // The initial and the rule above, set on few paragraphs (CSectionMarks);
+    // the defaults (none of either) where nothing was set.
+    const CSectionMarks& Marks() const { return m_pMarks ? *m_pMarks : NoMarks(); }
+    CSectionMarks& SetMarks();
+
+private:
+    static const CSectionMarks& NoMarks();
+    std::unique_ptr<CSectionMarks> m_pMarks;  // owns; null until SetMarks
 };
 
 // A node that may share its words with another node. Only type-1 copies hold

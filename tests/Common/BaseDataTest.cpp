@@ -63,6 +63,18 @@ TEST(CFontTest, CopiesShareExtrasUntilOneChangesThem) {
     EXPECT_EQ(&other.Extras(), &copy.Extras());
 }
 
+TEST(CTextLineTest, MarksAreNoneUntilSet) {
+    CTextLine section(CTextBase::emSection);
+    EXPECT_EQ(section.Marks().m_pInitialBox, nullptr);
+    EXPECT_FALSE(section.Marks().m_bBelowInitial);
+    EXPECT_EQ(section.Marks().m_topRuleWidth, 0);
+    EXPECT_EQ(section.Marks().m_topRuleColor, CColor(0, 0, 0, 255));
+    section.SetMarks().m_topRuleWidth = 0.5f;
+    EXPECT_EQ(section.Marks().m_topRuleWidth, 0.5f);
+    CTextLine other(CTextBase::emSection);
+    EXPECT_EQ(other.Marks().m_topRuleWidth, 0);
+}
+
 TEST(CMatrixTest, StartsWithTranslationOfOne) {
     CMatrix m;
     EXPECT_EQ(m.a, 1);
