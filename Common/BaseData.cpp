@@ -27,6 +27,30 @@ CTextLine::CTextLine() : CTextBase(emLine) { m_bCompressGaps = false; }
 
 CTextLine::CTextLine(int type) : CTextBase(type) {}
 
+CFontExtras& CFont::SetExtras() {
+    // Copies share their extras: one changed gets its own first.
+    if (!m_pExtras)
+        m_pExtras = std::make_shared<CFontExtras>();
+    else if (m_pExtras.use_count() > 1)
+        m_pExtras = std::make_shared<CFontExtras>(*m_pExtras);
+    return *m_pExtras;
+}
+
+const CFontExtras& CFont::NoExtras() {
+    static const CFontExtras none;
+    return none;
+}
+
+CSectionMarks& CTextLine::SetMarks() {
+    if (!m_pMarks) m_pMarks.reset(new CSectionMarks());
+    return *m_pMarks;
+}
+
+const CSectionMarks& CTextLine::NoMarks() {
+    static const CSectionMarks none;
+    return none;
+}
+
 CTextLine::~CTextLine() {
     DeleteAll(m_lstTextWords);
     DeleteAll(m_lstChildren);
@@ -100,8 +124,8 @@ int RoomLinesAbove(const CTextLine& head) {
 
 const CTextLine* BelowInitial(const CTextLine* child, const CTextBase* next) {
     const auto* below = dynamic_cast<const CTextLine*>(next);
-    if (!child || !below || child->m_bBlank || below->m_bBlank || !child->m_pInitialBox || !child->m_pInitialWord ||
-        !below->m_bBelowInitial)
+    if (!child || !below || child->m_bBlank || below->m_bBlank || !child->Marks().m_pInitialBox ||
+        !child->Marks().m_pInitialWord || !below->Marks().m_bBelowInitial)
         return nullptr;
     return below;
 }
@@ -117,7 +141,7 @@ std::vector<const CTextBox*> DropCapBoxes(const CTextPage& page) {
             const CTextLine* previous = nullptr;
             for (const CTextBase* s : block->m_lstChildren) {
                 const auto* section = dynamic_cast<const CTextLine*>(s);
-                if (previous && BelowInitial(previous, s)) out.push_back(previous->m_pInitialBox);
+                if (previous && BelowInitial(previous, s)) out.push_back(previous->Marks().m_pInitialBox);
                 previous = section;
             }
         }

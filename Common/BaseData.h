@@ -10,10 +10,12 @@
 
 #include <limits>
 #include <list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Common/SharedString.h"
 #include "Common/StringWidthFunc.h"
 
 // The kind of face a font program is, as its own tables say: what the font
@@ -65,10 +67,29 @@ struct CHyperLink {
     std::wstring m_target;
 };
 
+// What few fonts carry, held apart from the font so that the words of a
+// page cost no room for it; the copies of a font share it until one of
+// them changes it.
+struct CFontExtras {
+    // The family the PDF's font program names itself where the matched
+    // family stands in for it, with its PANOSE numbers (20 hexadecimal
+    // digits, empty when it has none) and kind; empty when the match is the
+    // font itself.
+    CSharedString m_realFamily;
+    CSharedString m_realPanose;
+    EFontClass m_realClass = EFontClass::Unknown;
+    // Outline text: 1 stroked only (an outline with no fill), 2 filled and
+    // outlined in another colour; 0 none.
+    int m_outline = 0;
+    CColor m_outlineColor;     // 0..1, as a word's colour
+    float m_outlineWidth = 0;  // the stroke's width in points
+};
+
+// A font's names are shared by the words set in it (CSharedString).
 struct CFont {
-    std::wstring m_faceName;    // as the PDF names it, then the matched face name
-    std::wstring m_familyName;  // matched family
-    std::wstring m_psName;      // matched PostScript name
+    CSharedString m_faceName;    // as the PDF names it, then the matched face name
+    CSharedString m_familyName;  // matched family
+    CSharedString m_psName;      // matched PostScript name
     float m_size = 0;
     bool m_bBold = false;
     bool m_bItalic = false;
@@ -78,18 +99,19 @@ struct CFont {
     bool m_bStrike = false;
     int m_strikeType = 0;  // 1 single, 2 double
     bool m_bSmallCaps = false;  // small capitals: small letters set as capitals of their height
-    // The family the PDF's font program names itself where the matched
-    // family stands in for it, with its PANOSE numbers (20 hexadecimal
-    // digits, empty when it has none) and kind; empty when the match is the
-    // font itself.
-    std::wstring m_realFamily;
-    std::wstring m_realPanose;
-    EFontClass m_realClass = EFontClass::Unknown;
-    // Outline text: 1 stroked only (an outline with no fill), 2 filled and
-    // outlined in another colour; 0 none.
-    int m_outline = 0;
-    CColor m_outlineColor;     // 0..1, as a word's colour
-    float m_outlineWidth = 0;  // the stroke's width in points
+
+    // The real family and the outline (CFontExtras); the defaults (none of
+    // either) where nothing was set.
+    const CFontExtras& Extras() const { return m_pExtras ? *m_pExtras : NoExtras(); }
+    bool HasExtras() const { return m_pExtras != nullptr; }
+    // The extras to change: this font's own copy of them.
+    CFontExtras& SetExtras();
+    // Takes the extras other holds, shared.
+    void ShareExtras(const CFont& other) { m_pExtras = other.m_pExtras; }
+
+private:
+    static const CFontExtras& NoExtras();
+    std::shared_ptr<CFontExtras> m_pExtras;  // null until SetExtras
 };
 
 enum EFileType {
@@ -243,9 +265,34 @@ public:
     bool m_bClipStart = false;
 };
 
-// The generic node for lines, sections, blocks and flows; m_type tells which.
 struct CTextBox;
 
+// What few paragraphs (sections) carry, held apart from the line so that
+// the many lines, blocks and flows of a page cost no room for it.
+struct CSectionMarks {
+    // A paragraph whose first lines stand beside an initial (a drop capital
+    // that capture set apart as a text box): on the section of those lines,
+    // the box and its letter (not owned); m_bBelowInitial on the next
+    // section, which carries the paragraph on below the initial. Writers
+    // with drop capitals of their own set one paragraph and no text box.
+    const CTextBox* m_pInitialBox = nullptr;
+    const CTextWord* m_pInitialWord = nullptr;
+    bool m_bBelowInitial = false;
+    // A rule drawn above a paragraph (a section), written as its top border so
+    // that it moves with the paragraph: its width in points (0: none), its
+    // colour (0..255) and its distance above the paragraph's text.
+    float m_topRuleWidth = 0;
+    CColor m_topRuleColor{0, 0, 0, 255};
+    float m_topRuleSpace = 0;
+    // A rule shorter than the paragraph's width (a footnote rule) is drawn as
+    // a line anchored to the paragraph instead, from m_topRuleLeft to
+    // m_topRuleRight (page points), since a border spans the whole width.
+    bool m_topRuleAsLine = false;
+    float m_topRuleLeft = 0;
+    float m_topRuleRight = 0;
+};
+
+// The generic node for lines, sections, blocks and flows; m_type tells which.
 class CTextLine : public CTextBase {
 public:
     // Made without a type: a line whose gaps are not compressed.
@@ -284,14 +331,6 @@ public:
     // ends at its text, every column's sections indented from its own edges:
     // the writers set the columns inside the page's margins.
     bool m_bColumnsAtText = false;
-    // A paragraph whose first lines stand beside an initial (a drop capital
-    // that capture set apart as a text box): on the section of those lines,
-    // the box and its letter (not owned); m_bBelowInitial on the next
-    // section, which carries the paragraph on below the initial. Writers
-    // with drop capitals of their own set one paragraph and no text box.
-    const CTextBox* m_pInitialBox = nullptr;
-    const CTextWord* m_pInitialWord = nullptr;
-    bool m_bBelowInitial = false;
     float m_spaceBefore = 0;
     float m_spaceAfter = 0;
     float m_leftIndent = 0;
@@ -299,18 +338,14 @@ public:
     float m_firstIndent = 0;  // negative: hanging indent
     ELineMode m_lineMode = lmSingle;
     float m_lineSpacing = 0;
-    // A rule drawn above a paragraph (a section), written as its top border so
-    // that it moves with the paragraph: its width in points (0: none), its
-    // colour (0..255) and its distance above the paragraph's text.
-    float m_topRuleWidth = 0;
-    CColor m_topRuleColor{0, 0, 0, 255};
-    float m_topRuleSpace = 0;
-    // A rule shorter than the paragraph's width (a footnote rule) is drawn as
-    // a line anchored to the paragraph instead, from m_topRuleLeft to
-    // m_topRuleRight (page points), since a border spans the whole width.
-    bool m_topRuleAsLine = false;
-    float m_topRuleLeft = 0;
-    float m_topRuleRight = 0;
+    // The initial and the rule above, set on few paragraphs (CSectionMarks);
+    // the defaults (none of either) where nothing was set.
+    const CSectionMarks& Marks() const { return m_pMarks ? *m_pMarks : NoMarks(); }
+    CSectionMarks& SetMarks();
+
+private:
+    static const CSectionMarks& NoMarks();
+    std::unique_ptr<CSectionMarks> m_pMarks;  // owns; null until SetMarks
 };
 
 // A node that may share its words with another node. Only type-1 copies hold

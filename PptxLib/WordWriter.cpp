@@ -24,12 +24,12 @@ void AppendRgb(std::wstring& out, const CColor& c) {
 // Outline text: the stroke as the run's line, in its colour and width (EMU,
 // at least the thinnest a reader draws), before the run's fill.
 void AppendOutline(std::wstring& out, const CFont& font) {
-    if (font.m_outline == 0) return;
-    const float points = std::isfinite(font.m_outlineWidth) ? SlidePoints(font.m_outlineWidth) : 0;
+    if (font.Extras().m_outline == 0) return;
+    const float points = std::isfinite(font.Extras().m_outlineWidth) ? SlidePoints(font.Extras().m_outlineWidth) : 0;
     out += L"\n\t\t\t\t\t\t\t\t<a:ln w=\"";
     AppendLongToWstring(std::max(1L, std::min(20116800L, std::lround(points * 12700))), 10, out);
     out += L"\">\n\t\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";
-    AppendRgb(out, font.m_outlineColor);
+    AppendRgb(out, font.Extras().m_outlineColor);
     out += L"\"/>\n\t\t\t\t\t\t\t\t\t</a:solidFill>\n\t\t\t\t\t\t\t\t</a:ln>";
 }
 
@@ -55,7 +55,7 @@ void CWordWriter::AppendRunProperties(std::wstring& out, const CTextWord& word, 
     if (script) out += word.m_script == 1 ? L"\" baseline=\"30000" : L"\" baseline=\"-25000";
     out += L"\" dirty=\"0\" smtClean=\"0\">";
     AppendOutline(out, word.m_font);
-    if (word.m_font.m_outline == 1) {
+    if (word.m_font.Extras().m_outline == 1) {
         out += L"\n\t\t\t\t\t\t\t\t<a:noFill/>";
     } else {
         out += L"\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";

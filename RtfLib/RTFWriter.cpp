@@ -186,7 +186,7 @@ std::wstring CRTFWriter::GetTextWordStr(const CTextWord& word, int wordCount) {
     // RTF's outline has no colour of its own: text only stroked is an
     // outline in its stroke colour (the word's), and text filled and outlined
     // in another colour keeps its fill.
-    run.outline = font.m_outline == 1;
+    run.outline = font.Extras().m_outline == 1;
     run.rightToLeft = word.m_bRightToLeft;
     run.linkType = word.m_hyperLink.m_linkType;
     run.link = run.linkType == 1 || run.linkType == 2 || run.linkType == 3;

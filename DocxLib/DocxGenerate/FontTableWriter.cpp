@@ -25,8 +25,8 @@ const wchar_t* FamilyKind(EFontClass kind) {
 
 void CFontTableWriter::NoteWord(const CTextWord& word) {
     const CFont& font = word.m_font;
-    if (font.m_realFamily.empty() || m_fonts.count(font.m_realFamily)) return;
-    m_fonts.emplace(font.m_realFamily, font);
+    if (font.Extras().m_realFamily.empty() || m_fonts.count(font.Extras().m_realFamily)) return;
+    m_fonts.emplace(font.Extras().m_realFamily, font);
 }
 
 void CFontTableWriter::NoteNode(const CTextBase* node, int depth) {
@@ -56,15 +56,15 @@ void CFontTableWriter::WriteFont(const std::wstring& name, const CFont& font, st
     out += L"\">\n\t\t<w:altName w:val=\"";
     AppendSpecialCharForAttribute(font.m_familyName, out);
     out += L"\"/>\n";
-    if (font.m_realPanose.size() == 20) {
+    if (font.Extras().m_realPanose.size() == 20) {
         out += L"\t\t<w:panose1 w:val=\"";
-        out += font.m_realPanose;
+        out += font.Extras().m_realPanose;
         out += L"\"/>\n";
     }
     out += L"\t\t<w:charset w:val=\"00\"/>\n\t\t<w:family w:val=\"";
-    out += FamilyKind(font.m_realClass);
+    out += FamilyKind(font.Extras().m_realClass);
     out += L"\"/>\n\t\t<w:pitch w:val=\"";
-    out += font.m_realClass == EFontClass::Mono ? L"fixed" : L"variable";
+    out += font.Extras().m_realClass == EFontClass::Mono ? L"fixed" : L"variable";
     out += L"\"/>\n\t</w:font>\n";
 }
 

@@ -90,10 +90,11 @@ void AppendTwips(float points, std::wstring& out) { AppendLongToWstring(POUNDS_T
 // point (Word takes 2 to 96), distance above the text in whole points (0 to
 // 31).
 void AppendTopBorder(const CTextLine& section, std::wstring& out) {
-    if (!(section.m_topRuleWidth > 0) || section.m_topRuleAsLine) return;
-    const int eighths = std::clamp(static_cast<int>(std::lround(section.m_topRuleWidth * 8)), 2, 96);
-    const int space = std::clamp(static_cast<int>(section.m_topRuleSpace), 0, 31);
-    const CColor& c = section.m_topRuleColor;
+    const CSectionMarks& marks = section.Marks();
+    if (!(marks.m_topRuleWidth > 0) || marks.m_topRuleAsLine) return;
+    const int eighths = std::clamp(static_cast<int>(std::lround(marks.m_topRuleWidth * 8)), 2, 96);
+    const int space = std::clamp(static_cast<int>(marks.m_topRuleSpace), 0, 31);
+    const CColor& c = marks.m_topRuleColor;
     out += L"\n\t\t\t<w:pBdr><w:top w:val=\"single\" w:sz=\"" + ConvertIntToWstring(eighths, 10) + L"\" w:space=\"" +
            ConvertIntToWstring(space, 10) + L"\" w:color=\"" +
            ConvertColorToWstring(ClampColorComponent(c.r), ClampColorComponent(c.g), ClampColorComponent(c.b)) +
@@ -104,15 +105,16 @@ void AppendTopBorder(const CTextLine& section, std::wstring& out) {
 // first run: across the page where the rule stands, and placed against the
 // paragraph's top, so that it moves with the paragraph as a border would.
 void AppendTopRuleLine(const CTextLine& section, std::wstring& out) {
-    if (!(section.m_topRuleWidth > 0) || !section.m_topRuleAsLine) return;
-    const float above = section.m_topRuleSpace + section.m_topRuleWidth / 2 - std::max(0.0f, section.m_spaceBefore);
-    const CColor& c = section.m_topRuleColor;
+    const CSectionMarks& marks = section.Marks();
+    if (!(marks.m_topRuleWidth > 0) || !marks.m_topRuleAsLine) return;
+    const float above = marks.m_topRuleSpace + marks.m_topRuleWidth / 2 - std::max(0.0f, section.m_spaceBefore);
+    const CColor& c = marks.m_topRuleColor;
     const std::wstring y = ConvertFloatToWstring(-above);
     out += L"\n\t\t<w:r>\n\t\t\t<w:pict>\n\t\t\t\t<v:line style=\"position:absolute;z-index:1;"
            L"mso-position-horizontal-relative:page;mso-position-vertical-relative:text\" from=\"" +
-           ConvertFloatToWstring(section.m_topRuleLeft) + L"pt," + y + L"pt\" to=\"" +
-           ConvertFloatToWstring(section.m_topRuleRight) + L"pt," + y + L"pt\" strokeweight=\"" +
-           ConvertFloatToWstring(section.m_topRuleWidth) + L"pt\" strokecolor=\"#" +
+           ConvertFloatToWstring(marks.m_topRuleLeft) + L"pt," + y + L"pt\" to=\"" +
+           ConvertFloatToWstring(marks.m_topRuleRight) + L"pt," + y + L"pt\" strokeweight=\"" +
+           ConvertFloatToWstring(marks.m_topRuleWidth) + L"pt\" strokecolor=\"#" +
            ConvertColorToWstring(ClampColorComponent(c.r), ClampColorComponent(c.g), ClampColorComponent(c.b)) +
            L"\" />\n\t\t\t</w:pict>\n\t\t</w:r>";
 }
@@ -383,7 +385,7 @@ void CSectionWriter::writeBesideInitial(std::wstring& out, const CTextLine& besi
     out += L"\" w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"text\"/>";
     AppendSpacing(beside, out);
     AppendIndAndEndPPr(below, out);
-    CWordWriter::writeWordCharacters(out, beside.m_pInitialWord, relations);
+    CWordWriter::writeWordCharacters(out, beside.Marks().m_pInitialWord, relations);
     out += L"\n\t</w:p>";
     AssembleParagraph(beside, false, false, relations, out, true, false, false, &below);
     AssembleParagraph(below, false, false, relations, out, false, closes, false);

@@ -154,18 +154,18 @@ void AppendSharedGapAttributes(const CTextWord* before, const CTextWord* after, 
 // width is the thinnest a reader draws), and for text only stroked no fill.
 // Word's 2010 text effects come after every other run property.
 void AppendTextOutline(const CFont& font, std::wstring& out) {
-    if (font.m_outline == 0) return;
-    const float points = std::isfinite(font.m_outlineWidth) ? font.m_outlineWidth : 0;
+    if (font.Extras().m_outline == 0) return;
+    const float points = std::isfinite(font.Extras().m_outlineWidth) ? font.Extras().m_outlineWidth : 0;
     out += L"<w14:textOutline w14:w=\"";
     AppendLongToWstring(std::max(1L, std::min(20116800L, std::lround(points * 12700))), 10, out);
     out += L"\" w14:cap=\"flat\" w14:cmpd=\"sng\" w14:algn=\"ctr\"><w14:solidFill><w14:srgbClr w14:val=\"";
-    const CColor& c = font.m_outlineColor;
+    const CColor& c = font.Extras().m_outlineColor;
     if (ConvertData::GetInstance()->m_wordOption != woBlack)
         out += ConvertColorToWstring(ColorComponent(c.r * 255), ColorComponent(c.g * 255), ColorComponent(c.b * 255));
     else
         out += L"000000";
     out += L"\"/></w14:solidFill><w14:prstDash w14:val=\"solid\"/><w14:round/></w14:textOutline>";
-    if (font.m_outline == 1) out += L"<w14:textFill><w14:noFill/></w14:textFill>";
+    if (font.Extras().m_outline == 1) out += L"<w14:textFill><w14:noFill/></w14:textFill>";
 }
 
 // The run of a word: spacing in points (0 or NaN writes none).

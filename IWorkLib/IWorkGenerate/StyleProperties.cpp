@@ -313,17 +313,17 @@ void CStyleProperties::AppendSmallCapsProperty(std::wstring& out, const nsPDFDat
 }
 
 void CStyleProperties::AppendOutlineKey(std::wstring& key, const nsPDFData::CFont& font) {
-    if (font.m_outline == 0) return;
+    if (font.Extras().m_outline == 0) return;
     key += L"|o";
-    AppendExactKey(key, font.m_outline);
-    const nsPDFData::CColor& c = font.m_outlineColor;
+    AppendExactKey(key, font.Extras().m_outline);
+    const nsPDFData::CColor& c = font.Extras().m_outlineColor;
     for (double component : {c.r, c.g, c.b}) AppendExactKey(key, static_cast<float>(component));
 }
 
 void CStyleProperties::AppendOutlineProperties(std::wstring& out, const nsPDFData::CFont& font) {
-    if (font.m_outline == 0) return;
+    if (font.Extras().m_outline == 0) return;
     AppendFlagProperty(out, L"sf:outline", true);
-    const nsPDFData::CColor& c = font.m_outlineColor;
+    const nsPDFData::CColor& c = font.Extras().m_outlineColor;
     out += L"<sf:outlineColor>";
     AppendColor(out, L"sfa:calibrated-rgb-color-type", CXmlHelper::ConvertValueToWStrByWStream(static_cast<float>(c.r)),
                 CXmlHelper::ConvertValueToWStrByWStream(static_cast<float>(c.g)),

@@ -118,7 +118,7 @@ public:
     // height (capitalization 2; 1 is all capitals, 3 title case).
     static void AppendSmallCapsKey(std::wstring& key, const nsPDFData::CTextWord& word);
     static void AppendSmallCapsProperty(std::wstring& out, const nsPDFData::CTextWord& word);
-    // Outline text (CFont::m_outline): the outline flag and the stroke's
+    // Outline text (CFontExtras::m_outline): the outline flag and the stroke's
     // colour, and their part of a style's lookup key; nothing for other text.
     static void AppendOutlineKey(std::wstring& key, const nsPDFData::CFont& font);
     static void AppendOutlineProperties(std::wstring& out, const nsPDFData::CFont& font);

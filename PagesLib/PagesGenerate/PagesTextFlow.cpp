@@ -344,8 +344,8 @@ const CTextLine* CPagesWriter::CarriedOn(const CTextPage& page) const {
             const CTextLine* section = dynamic_cast<const CTextLine*>(child);
             if (!section || !section->m_bContinuesPage) continue;
             // It stands in the layout of the paragraph it carries on.
-            if (section->m_bBlank || section->m_pInitialBox || HoldsTable(*section) || SectionLines(*section).empty() ||
-                std::fabs(SectionMargin(*section) - m_heldFoot.margin) >= 0.01f)
+            if (section->m_bBlank || section->Marks().m_pInitialBox || HoldsTable(*section) ||
+                SectionLines(*section).empty() || std::fabs(SectionMargin(*section) - m_heldFoot.margin) >= 0.01f)
                 return nullptr;
             return section;
         }
@@ -357,7 +357,7 @@ const CTextLine* CPagesWriter::CarriedOn(const CTextPage& page) const {
 void CPagesWriter::MarkFoot(const std::wstring& text, const CTextLine& foot, float margin) {
     static const std::wstring kEnds[] = {L"<sf:br/></sf:p>", L"<sf:sectbr /></sf:p>"};
     const std::vector<const CTextLine*> lines = SectionLines(foot);
-    if (foot.m_pInitialBox || lines.size() < 2) return;
+    if (foot.Marks().m_pInitialBox || lines.size() < 2) return;
     for (const std::wstring& end : kEnds) {
         if (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0) continue;
         m_nFootCut = text.size() - end.size();

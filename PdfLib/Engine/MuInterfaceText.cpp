@@ -376,21 +376,24 @@ bool IsSmallCapsStyle(const nsCapture::fz_text_style_s& style) {
 // Where the font program named a family of its own that the match stands
 // in for, the word keeps that family, its PANOSE numbers and its kind, so
 // that a writer can name the real font beside the stand-in.
-void NameRealFamily(const nsCapture::fz_text_style_s& style, CFont& font) {
+void NameRealFamily(const nsCapture::fz_text_style_s& style, CFont& font, CSharedStrings& names) {
     std::wstring real;
     utf8string_to_wstring(style.font_info.program_family, real);
     if (real.empty() || real == font.m_familyName) return;
-    font.m_realFamily = real;
-    font.m_realClass = static_cast<EFontClass>(style.font_info.program_class);
-    font.m_realPanose.clear();
+    CFontExtras& extras = font.SetExtras();
+    extras.m_realFamily = names.Intern(real);
+    extras.m_realClass = static_cast<EFontClass>(style.font_info.program_class);
+    extras.m_realPanose.clear();
     bool any = false;
     for (unsigned char value : style.font_info.panose) any = any || value != 0;
     if (!any) return;
     static const wchar_t kHex[] = L"0123456789ABCDEF";
+    std::wstring panose;
     for (unsigned char value : style.font_info.panose) {
-        font.m_realPanose += kHex[value >> 4];
-        font.m_realPanose += kHex[value & 15];
+        panose += kHex[value >> 4];
+        panose += kHex[value & 15];
     }
+    extras.m_realPanose = names.Intern(panose);
 }
 
 // Small capitals set as capitals of a smaller size right after a full-size
@@ -536,10 +539,22 @@ void TakeStroke(const nsCapture::fz_text_span_s& span, CFont& font) {
         font.m_bBold = true;
         return;
     }
-    font.m_outline = span.paint == nsCapture::kTextStroked ? 1 : 2;
-    font.m_outlineColor = CColor(ClampComponent(span.stroke_rgb[0]), ClampComponent(span.stroke_rgb[1]),
-                                 ClampComponent(span.stroke_rgb[2]), 255);
-    font.m_outlineWidth = std::isfinite(span.stroke_width) ? std::min(span.stroke_width, 100.0f) : 0;
+    CFontExtras& extras = font.SetExtras();
+    extras.m_outline = span.paint == nsCapture::kTextStroked ? 1 : 2;
+    extras.m_outlineColor = CColor(ClampComponent(span.stroke_rgb[0]), ClampComponent(span.stroke_rgb[1]),
+                                   ClampComponent(span.stroke_rgb[2]), 255);
+    extras.m_outlineWidth = std::isfinite(span.stroke_width) ? std::min(span.stroke_width, 100.0f) : 0;
+}
+
+// Whether two fonts' extras hold the same values, exactly: words whose
+// extras are alike share one copy.
+bool SameExtras(const CFontExtras& a, const CFontExtras& b) {
+    const auto sameColour = [](const CColor& x, const CColor& y) {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    };
+    return a.m_realFamily == b.m_realFamily && a.m_realPanose == b.m_realPanose && a.m_realClass == b.m_realClass &&
+           a.m_outline == b.m_outline && sameColour(a.m_outlineColor, b.m_outlineColor) &&
+           a.m_outlineWidth == b.m_outlineWidth;
 }
 
 }  // namespace
@@ -550,6 +565,10 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
     const float pageWidth = page->m_layout.siz.sx;
     const float pageHeight = page->m_layout.siz.sy;
     CFontMatcher::CMatchMemo fontMatches;
+    CSharedStrings fontNames;  // the names of the page's fonts, one copy each for all its words
+    // The extras of the last word that had any, which the next words share
+    // when theirs are alike.
+    CFont lastExtras;
     if (m_pFontMatcher) SampleFontWidths(ctx, textPage.get(), *m_pFontMatcher);
     for (nsCapture::fz_text_block& block : textPage->blocks) {
         // Each line's records are freed as soon as its words stand, as the
@@ -581,6 +600,10 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
                 if (ImageRectContainSpan(page->m_vecImageGrids, r.x0, r.y0, r.x1, r.y1)) continue;
 
                 std::unique_ptr<CTextWord> word(new CTextWord());
+                // A page may hold a great many words: each holds its text at
+                // its length, not at the next doubling.
+                word->m_text.reserve(span.text.size());
+                word->m_vecCharSizes.reserve(span.text.size());
                 for (const nsCapture::fz_text_char& ch : span.text) {
                     if (!IsScalarValue(ch.ucs)) continue;
                     word->m_text.push_back(ch.ucs == 0xAD ? L'-' : static_cast<wchar_t>(ch.ucs));
@@ -599,7 +622,8 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
 
                 const nsCapture::fz_text_style_s* style = span.style;
                 fz_font* font = style ? style->font : nullptr;
-                if (style) utf8string_to_wstring(style->font_info.base_font_name, word->m_font.m_faceName);
+                std::wstring faceName;
+                if (style) utf8string_to_wstring(style->font_info.base_font_name, faceName);
 
                 // The style matrix with b and c negated is the text's matrix
                 // on the page, but only while the page is not turned: its
@@ -649,11 +673,21 @@ void CMuInterface::fz_set_text_page_for_table(fz_context* ctx, std::unique_ptr<n
                     const int flags = style ? style->font_info.descriptor_flags : CFontMatcher::kNoDescriptorFlags;
                     const EFontClass fontClass =
                         style ? static_cast<EFontClass>(style->font_info.program_class) : EFontClass::Unknown;
-                    const bool matched = m_pFontMatcher->GetMatchedFont(
-                        fontMatches, f.m_faceName, f.m_faceName, f.m_familyName, f.m_psName, f.m_bBold,
-                        f.m_bItalic, word->m_text, fixedPitch, flags, fontClass);
+                    std::wstring familyName, psName;
+                    const bool matched =
+                        m_pFontMatcher->GetMatchedFont(fontMatches, faceName, faceName, familyName, psName, f.m_bBold,
+                                                       f.m_bItalic, word->m_text, fixedPitch, flags, fontClass);
+                    f.m_familyName = fontNames.Intern(familyName);
+                    f.m_psName = fontNames.Intern(psName);
                     // A table row's family is the font or its metric twin.
-                    if (style && !matched) NameRealFamily(*style, f);
+                    if (style && !matched) NameRealFamily(*style, f, fontNames);
+                }
+                word->m_font.m_faceName = fontNames.Intern(faceName);
+                if (word->m_font.HasExtras()) {
+                    if (SameExtras(word->m_font.Extras(), lastExtras.Extras()))
+                        word->m_font.ShareExtras(lastExtras);
+                    else
+                        lastExtras.ShareExtras(word->m_font);
                 }
                 if (style)
                     word->m_color = CColor(ClampComponent(style->rgb[0]), ClampComponent(style->rgb[1]),

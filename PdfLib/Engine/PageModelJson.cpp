@@ -147,10 +147,10 @@ public:
             Key("strike");
             Int(w.m_font.m_strikeType);
         }
-        if (w.m_font.m_outline != 0) {
+        if (w.m_font.Extras().m_outline != 0) {
             m_out += ',';
             Key("outline");
-            Int(w.m_font.m_outline);
+            Int(w.m_font.Extras().m_outline);
         }
         m_out += "},";
         Key("color");

@@ -466,9 +466,9 @@ void MarkInitialRunOns(CTextLine* block, const std::vector<const CTextBox*>& ini
                 !CarriesWords(AsLine(a->m_lstChildren.back()), below) ||
                 !ReachesColumnEdge(lines, a, FirstWord(below), measure))
                 continue;
-            a->m_pInitialBox = box;
-            a->m_pInitialWord = letter;
-            b->m_bBelowInitial = true;
+            a->SetMarks().m_pInitialBox = box;
+            a->SetMarks().m_pInitialWord = letter;
+            b->SetMarks().m_bBelowInitial = true;
             break;
         }
     }

@@ -73,7 +73,7 @@ bool AtSameEdge(const CTextLine& line, float edge) {
 
 bool SameFace(const CTextWord* a, const CTextWord* b) {
     static const std::wstring none;
-    return (a == nullptr ? none : a->m_font.m_faceName) == (b == nullptr ? none : b->m_font.m_faceName);
+    return (a == nullptr ? none : a->m_font.m_faceName.str()) == (b == nullptr ? none : b->m_font.m_faceName.str());
 }
 
 bool SameTracking(const CTextWord* a, const CTextWord* b) {

@@ -289,7 +289,7 @@ void CompressSectionLines(CTextLine* section, float origin, CompressedFontList& 
         if (line == nullptr || IsTable(line)) continue;
         // A paragraph that runs on into the next column, or below an
         // initial, ends no line here.
-        const bool runsOn = section->m_bRunsOn || section->m_pInitialBox != nullptr;
+        const bool runsOn = section->m_bRunsOn || section->Marks().m_pInitialBox != nullptr;
         calcLineCompress(Right(line), *line, k == count && !runsOn, fonts, origin, measure);
         calcBlankScales(*line, measure);
     }

@@ -11,6 +11,7 @@ using nsPDFData::CColor;
 using nsPDFData::CGraphicsLine;
 using nsPDFData::CLineObject;
 using nsPDFData::CTextBase;
+using nsPDFData::CSectionMarks;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextPage;
 using nsPDFData::CTextWord;
@@ -192,27 +193,28 @@ void SeparatorRulesToBorders(CTextPage* page) {
         Rule rule;
         const Paragraph* target = nullptr;
         if (*it != nullptr && AsRule(**it, rule)) target = ParagraphBelow(rule, sections);
-        if (target == nullptr || target->section->m_topRuleWidth > 0) {
+        if (target == nullptr || target->section->Marks().m_topRuleWidth > 0) {
             ++it;
             continue;
         }
         CTextLine* below = target->section;
-        below->m_topRuleWidth = rule.width;
-        below->m_topRuleColor = rule.color;
-        below->m_topRuleSpace = std::max(0.0f, Top(below) - rule.y - rule.width / 2);
-        below->m_topRuleLeft = rule.left;
-        below->m_topRuleRight = rule.right;
+        CSectionMarks& marks = below->SetMarks();
+        marks.m_topRuleWidth = rule.width;
+        marks.m_topRuleColor = rule.color;
+        marks.m_topRuleSpace = std::max(0.0f, Top(below) - rule.y - rule.width / 2);
+        marks.m_topRuleLeft = rule.left;
+        marks.m_topRuleRight = rule.right;
         // The border adds its width and distance to the paragraph's height:
         // the gap above gives that room back, so the column keeps its length.
         // Where the gap is too small for it, a line, which takes no room of
         // its own, keeps the column's length instead.
-        float room = rule.width + std::trunc(std::min(below->m_topRuleSpace, kMaxBorderSpace));
+        float room = rule.width + std::trunc(std::min(marks.m_topRuleSpace, kMaxBorderSpace));
         const float roomAbove = std::max(0.0f, below->m_spaceBefore) +
                                 (target->gapBefore != nullptr ? std::max(0.0f, target->gapBefore->m_lineSpacing) : 0.0f);
-        below->m_topRuleAsLine = !BorderDrawsRule(rule, *target) || room > roomAbove + kRoomSlack;
+        marks.m_topRuleAsLine = !BorderDrawsRule(rule, *target) || room > roomAbove + kRoomSlack;
         delete *it;
         it = graphics.erase(it);
-        if (below->m_topRuleAsLine) continue;
+        if (marks.m_topRuleAsLine) continue;
         const float fromSpace = std::min(room, std::max(0.0f, below->m_spaceBefore));
         below->m_spaceBefore -= fromSpace;
         room -= fromSpace;

@@ -47,6 +47,34 @@ TEST(CTextWordTest, NewWordHasDocumentedDefaults) {
     EXPECT_EQ(word.m_font.m_size, 0);
 }
 
+TEST(CFontTest, CopiesShareExtrasUntilOneChangesThem) {
+    CFont font;
+    EXPECT_FALSE(font.HasExtras());
+    EXPECT_EQ(font.Extras().m_outline, 0);
+    EXPECT_TRUE(font.Extras().m_realFamily.empty());
+    font.SetExtras().m_outline = 1;
+    CFont copy = font;
+    EXPECT_EQ(&copy.Extras(), &font.Extras());
+    copy.SetExtras().m_outline = 2;
+    EXPECT_EQ(font.Extras().m_outline, 1);
+    EXPECT_EQ(copy.Extras().m_outline, 2);
+    CFont other;
+    other.ShareExtras(copy);
+    EXPECT_EQ(&other.Extras(), &copy.Extras());
+}
+
+TEST(CTextLineTest, MarksAreNoneUntilSet) {
+    CTextLine section(CTextBase::emSection);
+    EXPECT_EQ(section.Marks().m_pInitialBox, nullptr);
+    EXPECT_FALSE(section.Marks().m_bBelowInitial);
+    EXPECT_EQ(section.Marks().m_topRuleWidth, 0);
+    EXPECT_EQ(section.Marks().m_topRuleColor, CColor(0, 0, 0, 255));
+    section.SetMarks().m_topRuleWidth = 0.5f;
+    EXPECT_EQ(section.Marks().m_topRuleWidth, 0.5f);
+    CTextLine other(CTextBase::emSection);
+    EXPECT_EQ(other.Marks().m_topRuleWidth, 0);
+}
+
 TEST(CMatrixTest, StartsWithTranslationOfOne) {
     CMatrix m;
     EXPECT_EQ(m.a, 1);

@@ -94,10 +94,10 @@ TEST_F(CFlowWriterTest, WritesInitialAsDropCapOfItsParagraph) {
     CTextLine* beside = docxtest::Section({docxtest::Line({docxtest::Word(L"uick", L"Arial", 12, 0)}),
                                            docxtest::Line({docxtest::Word(L"side", L"Arial", 12, 0)})});
     CTextLine* below = docxtest::Section({docxtest::Line({docxtest::Word(L"under", L"Arial", 12, 0)})});
-    beside->m_pInitialBox = &box;
-    beside->m_pInitialWord = letter;
+    beside->SetMarks().m_pInitialBox = &box;
+    beside->SetMarks().m_pInitialWord = letter;
     beside->m_leftIndent = 40;
-    below->m_bBelowInitial = true;
+    below->SetMarks().m_bBelowInitial = true;
     below->m_leftIndent = 10;
     std::unique_ptr<CTextLine> flow(docxtest::Flow({docxtest::Block(Rect(0, 100, 300, 60), {beside, below})}));
     const std::wstring text = CFlowWriter::writeFlow(*flow, false, true, 1, kFlowLetter, relations);

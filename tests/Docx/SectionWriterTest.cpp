@@ -168,9 +168,9 @@ TEST_F(CSectionWriterTest, RightToLeftParagraphStartsOnTheRight) {
 // properties: width in eighths of a point, distance in whole points, colour.
 TEST_F(CSectionWriterTest, WritesTopRuleAsParagraphBorder) {
     std::unique_ptr<CTextLine> section(docxtest::Section({docxtest::Line({docxtest::Word(L"Note", L"Arial", 9, 0)})}));
-    section->m_topRuleWidth = 0.4f;
-    section->m_topRuleColor = CColor(255, 0, 0, 255);
-    section->m_topRuleSpace = 2.6f;
+    section->SetMarks().m_topRuleWidth = 0.4f;
+    section->SetMarks().m_topRuleColor = CColor(255, 0, 0, 255);
+    section->SetMarks().m_topRuleSpace = 2.6f;
     const std::wstring text =
         CSectionWriter::writeParagraphLines(section.get(), false, true, false, false, 1, false, relations);
     EXPECT_EQ(text.rfind(L"\n\t<w:p>\n\t\t<w:pPr>"
@@ -179,7 +179,7 @@ TEST_F(CSectionWriterTest, WritesTopRuleAsParagraphBorder) {
                          0),
               0u)
         << WideToUtf8(text);
-    section->m_topRuleWidth = 0;
+    section->SetMarks().m_topRuleWidth = 0;
     EXPECT_EQ(CSectionWriter::writeParagraphLines(section.get(), false, true, false, false, 1, false, relations)
                   .find(L"w:pBdr"),
               std::wstring::npos);
@@ -191,12 +191,12 @@ TEST_F(CSectionWriterTest, WritesTopRuleAsParagraphBorder) {
 TEST_F(CSectionWriterTest, WritesShortTopRuleAsLineAnchoredToTheParagraph) {
     std::unique_ptr<CTextLine> section(docxtest::Section({docxtest::Line({docxtest::Word(L"Note", L"Arial", 9, 0)})}));
     section->m_spaceBefore = 1.5f;
-    section->m_topRuleWidth = 0.5f;
-    section->m_topRuleColor = CColor(0, 0, 255, 255);
-    section->m_topRuleSpace = 2.5f;
-    section->m_topRuleAsLine = true;
-    section->m_topRuleLeft = 72;
-    section->m_topRuleRight = 120;
+    section->SetMarks().m_topRuleWidth = 0.5f;
+    section->SetMarks().m_topRuleColor = CColor(0, 0, 255, 255);
+    section->SetMarks().m_topRuleSpace = 2.5f;
+    section->SetMarks().m_topRuleAsLine = true;
+    section->SetMarks().m_topRuleLeft = 72;
+    section->SetMarks().m_topRuleRight = 120;
     const std::wstring text =
         CSectionWriter::writeParagraphLines(section.get(), false, true, false, false, 1, false, relations);
     EXPECT_EQ(text.find(L"w:pBdr"), std::wstring::npos);

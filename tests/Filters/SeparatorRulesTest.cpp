@@ -72,17 +72,17 @@ TEST(SeparatorRulesTest, RuleAboveAParagraphBecomesItsTopBorder) {
         page->m_vecGraphics.push_back(Stroke(c.x0, c.y0, c.x1, c.y1, 0.4f));
         SeparatorRulesToBorders(page.get());
         EXPECT_EQ(page->m_vecGraphics.size(), c.kind == Drawing ? 1u : 0u) << c.name;
-        EXPECT_FLOAT_EQ(body->m_topRuleWidth, 0) << c.name;
+        EXPECT_FLOAT_EQ(body->Marks().m_topRuleWidth, 0) << c.name;
         if (c.kind == Drawing) {
-            EXPECT_FLOAT_EQ(note->m_topRuleWidth, 0) << c.name;
+            EXPECT_FLOAT_EQ(note->Marks().m_topRuleWidth, 0) << c.name;
             EXPECT_FLOAT_EQ(note->m_spaceBefore, 4) << c.name;
             continue;
         }
-        EXPECT_FLOAT_EQ(note->m_topRuleWidth, 0.4f) << c.name;
-        EXPECT_NEAR(note->m_topRuleSpace, 200 - c.y0 - 0.2f > 0 ? 200 - c.y0 - 0.2f : 0, 1e-4) << c.name;
-        EXPECT_EQ(note->m_topRuleAsLine, c.kind == Line) << c.name;
-        EXPECT_FLOAT_EQ(note->m_topRuleLeft, c.x0) << c.name;
-        EXPECT_FLOAT_EQ(note->m_topRuleRight, c.x1) << c.name;
+        EXPECT_FLOAT_EQ(note->Marks().m_topRuleWidth, 0.4f) << c.name;
+        EXPECT_NEAR(note->Marks().m_topRuleSpace, 200 - c.y0 - 0.2f > 0 ? 200 - c.y0 - 0.2f : 0, 1e-4) << c.name;
+        EXPECT_EQ(note->Marks().m_topRuleAsLine, c.kind == Line) << c.name;
+        EXPECT_FLOAT_EQ(note->Marks().m_topRuleLeft, c.x0) << c.name;
+        EXPECT_FLOAT_EQ(note->Marks().m_topRuleRight, c.x1) << c.name;
         if (c.kind == Border) {
             EXPECT_LT(note->m_spaceBefore, 4) << c.name;
         } else {
@@ -121,8 +121,8 @@ TEST(SeparatorRulesTest, RuleNeverReachesPastANearerParagraph) {
         page->m_vecGraphics.push_back(Stroke(72, c.ruleY, 540, c.ruleY, 0.4f));
         SeparatorRulesToBorders(page.get());
         EXPECT_EQ(page->m_vecGraphics.size(), c.wideGetsRule ? 0u : 1u) << c.name;
-        EXPECT_FLOAT_EQ(small->m_topRuleWidth, 0) << c.name;
-        EXPECT_FLOAT_EQ(wide->m_topRuleWidth, c.wideGetsRule ? 0.4f : 0) << c.name;
+        EXPECT_FLOAT_EQ(small->Marks().m_topRuleWidth, 0) << c.name;
+        EXPECT_FLOAT_EQ(wide->Marks().m_topRuleWidth, c.wideGetsRule ? 0.4f : 0) << c.name;
         EXPECT_FLOAT_EQ(gap->m_lineSpacing, 4) << c.name;
     }
 }

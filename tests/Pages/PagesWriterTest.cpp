@@ -265,11 +265,11 @@ TEST_F(CPagesWriterTest, LinesBesideADropCapitalAndBelowItAreOneParagraph) {
     CTextWord* letter = W(L"Q", 72, 72, 30);
     CTextLine* beside = Section({Line({W(L"uick", 110, 72)}), Line({W(L"brown", 110, 86)})});
     beside->m_leftIndent = 110;
-    beside->m_pInitialBox = &initial;
-    beside->m_pInitialWord = letter;
+    beside->SetMarks().m_pInitialBox = &initial;
+    beside->SetMarks().m_pInitialWord = letter;
     CTextLine* below = Section({Line({W(L"fox", 72, 100)})});
     below->m_leftIndent = 72;
-    below->m_bBelowInitial = true;
+    below->SetMarks().m_bBelowInitial = true;
     CTextLine* indented = Section({Line({W(L"next", 90, 120)})});
     indented->m_leftIndent = 80;
     indented->m_firstIndent = 10;

@@ -353,11 +353,11 @@ TEST(CRTFWriterTest, ADropCapitalsParagraphIsOneBesideAndBelowTheInitial) {
         page->m_vecTextBoxes.push_back(initial);
         CTextLine* beside = Paragraph({Line({Word(L"uick", 110, 72)}), Line({Word(L"brown", 110, 86)})});
         beside->m_leftIndent = 110;
-        beside->m_pInitialBox = initial;
-        beside->m_pInitialWord = letter;
+        beside->SetMarks().m_pInitialBox = initial;
+        beside->SetMarks().m_pInitialWord = letter;
         CTextLine* below = Paragraph({Line({Word(L"fox", 72, 100)})});
         below->m_leftIndent = 72;
-        below->m_bBelowInitial = true;
+        below->SetMarks().m_bBelowInitial = true;
         CTextLine* next = Paragraph({Line({Word(L"jumps", 82, 130)})});
         next->m_leftIndent = 72;
         next->m_firstIndent = 10;
