@@ -14,6 +14,10 @@ namespace nsDocxWriter {
 
 class CSectionWriter {
 public:
+    // The height of the page's first paragraph, which carries its bookmark
+    // and anchors its floating content above the body.
+    static constexpr float kPageAnchorRoom = 1.0f;
+
     // The current page's margins in points, (horizontal, vertical): page
     // margins and text margins, start (left, top) and end (right, bottom).
     // Zero at start; only setPageTextMargin changes them; the table writer
