@@ -87,6 +87,9 @@ std::wstring InParagraph(const std::wstring& sectPr) {
            L"\" w:lineRule=\"exact\"/>" + sectPr + L"\n\t\t</w:pPr>\n\t</w:p>";
 }
 
+// A heading, and the room below it, goes to the page of what it heads.
+const wchar_t kKeepNext[] = L"\n\t\t\t<w:keepNext/>";
+
 const wchar_t kColumnBreakRun[] = L"\n\t\t<w:r>\n\t\t\t<w:br w:type=\"column\" /> \n\t\t</w:r>";
 
 // --- Paragraphs -----------------------------------------------------------------
@@ -230,6 +233,7 @@ void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlo
             if (const auto* line = dynamic_cast<const CTextLine*>(node)) CollectTabStops(*line, tabStops);
         }
         out += L"\n\t<w:p>\n\t\t<w:pPr>";
+        if (section.m_bKeepNext) out += kKeepNext;
         AppendTopBorder(section, out);
         AppendTabs(tabStops, out);
         if (section.m_bRightToLeft) out += L"\n\t\t\t<w:bidi/>";
@@ -306,8 +310,10 @@ std::wstring CSectionWriter::writeBlackSection(float height, float leftIndent, b
 }
 
 void CSectionWriter::writeBlackSection(std::wstring& out, float height, float leftIndent, bool columnBreak, bool,
-                                       int) {
-    out += L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
+                                       int, bool keepNext) {
+    out += L"\n\t<w:p>\n\t\t<w:pPr>";
+    if (keepNext) out += kKeepNext;
+    out += L"\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
     AppendTwips(height, out);
     out += L"\" w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"";
     AppendTwips(leftIndent - tl_indentShift.first, out);

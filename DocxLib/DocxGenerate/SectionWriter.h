@@ -62,11 +62,12 @@ public:
     static std::wstring writeWhiteParagraph(float height, float left, bool continuous, bool unused,
                                             nsPDFData::CSize pageSize, int unusedPage);
     // One empty paragraph of exact height, optionally holding a column break.
-    // The last two arguments do not change the output.
+    // The fourth and fifth arguments do not change the output; keepNext keeps
+    // it on the page of the paragraph after it (the room below a heading).
     static std::wstring writeBlackSection(float height, float leftIndent, bool columnBreak, bool unused,
                                           int unusedPage);
     static void writeBlackSection(std::wstring& out, float height, float leftIndent, bool columnBreak, bool unused,
-                                  int unusedPage);
+                                  int unusedPage, bool keepNext = false);
     static void setPageTextMargin(float left, float top, float right, float bottom);
 
     // One section of a block: its paragraph, or the table it holds alone.

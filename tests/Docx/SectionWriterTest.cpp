@@ -87,6 +87,26 @@ TEST_F(CSectionWriterTest, WritesBlankParagraphs) {
               std::wstring::npos);
 }
 
+// A heading, and the room below it, is kept with the paragraph after it:
+// keepNext opens its properties.
+TEST_F(CSectionWriterTest, HeadingAndTheRoomBelowItKeepWithTheNext) {
+    std::unique_ptr<CTextLine> heading(docxtest::Section({docxtest::Line({docxtest::Word(L"Bugs", L"Arial", 9, 0)})}));
+    heading->m_bKeepNext = true;
+    const std::wstring text =
+        CSectionWriter::writeParagraphLines(heading.get(), false, true, false, false, 1, false, relations);
+    EXPECT_EQ(text.rfind(L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:keepNext/>\n\t\t\t<w:spacing ", 0), 0u) << WideToUtf8(text);
+    heading->m_bKeepNext = false;
+    EXPECT_EQ(CSectionWriter::writeParagraphLines(heading.get(), false, true, false, false, 1, false, relations)
+                  .find(L"keepNext"),
+              std::wstring::npos);
+    std::wstring room;
+    CSectionWriter::writeBlackSection(room, 10, 0, false, false, 1, true);
+    EXPECT_EQ(room.rfind(L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:keepNext/>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" "
+                         L"w:line=\"200\" w:lineRule=\"exact\"/>",
+                         0),
+              0u);
+}
+
 TEST_F(CSectionWriterTest, WhiteParagraphClosesSectionWithLeftMargin) {
     const std::wstring text = CSectionWriter::writeWhiteParagraph(24, 36, true, false, kLetter, 1);
     EXPECT_EQ(text.rfind(CSectionWriter::writeBlackSection(24, 0, false, false, 0), 0), 0u);
