@@ -327,6 +327,9 @@ public:
     // (running head, footer, page number).
     bool m_bRunsOnPage = false;
     bool m_bContinuesPage = false;
+    // A heading, and the blank room between it and the paragraph or table
+    // it heads in its column: the writers keep it on that one's page.
+    bool m_bKeepNext = false;
     // A flow of columns whose first column starts at its text and whose last
     // ends at its text, every column's sections indented from its own edges:
     // the writers set the columns inside the page's margins.

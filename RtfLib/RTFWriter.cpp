@@ -264,6 +264,8 @@ std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inT
         s = Create().CreateParagraphInfoStrWithoutEndParFlag(p.m_spaceBefore, p.m_spaceAfter, left, right,
                                                              p.m_firstIndent, p.m_lineSpacing, p.m_lineMode, inTable);
         if (paragraph.m_bRightToLeft) s += L"\\qr\\rtlpar";
+        // A heading goes to the page of what it heads.
+        if (paragraph.m_bKeepNext) s += L"\\keepn";
         s += GetRightTabStopsStr(paragraph, m_margin);
     }
     const auto& children = paragraph.m_lstChildren;
@@ -320,10 +322,12 @@ std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& node, bool inTab
         if (!child->m_bBlank && (!opens || !closes)) {
             s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables, opens, closes);
         } else if (child->m_bBlank) {
-            s += Create().CreateEmptyLineStr(child->m_spaceBefore, child->m_spaceAfter,
-                                             std::max(0.0f, child->m_leftIndent - m_margin),
-                                             child->m_rightIndent - m_marginRight,
-                                             child->m_firstIndent, child->m_lineSpacing, child->m_lineMode, inTable);
+            // The room below a heading goes with it.
+            s += Create().CreateParagraphInfoStrWithoutEndParFlag(
+                     child->m_spaceBefore, child->m_spaceAfter, std::max(0.0f, child->m_leftIndent - m_margin),
+                     child->m_rightIndent - m_marginRight, child->m_firstIndent, child->m_lineSpacing,
+                     child->m_lineMode, inTable) +
+                 (child->m_bKeepNext ? L"\\keepn\\par" : L"\\par");
         } else {
             s += GetPdfTextLinesStr(*child, inTable, std::next(it) == children.end(), relativeTables);
             if (child == m_pFoot) s += kPageRunOnMark;

@@ -63,7 +63,7 @@ void WriteColumn(std::wstring& out, const CTextLine& block, bool severalBlocks, 
         }
         if (child && child->m_bBlank) {
             CSectionWriter::writeBlackSection(out, child->m_lineSpacing, child->m_leftIndent,
-                                              firstChild && !firstBlock, false, pageNumber);
+                                              firstChild && !firstBlock, false, pageNumber, child->m_bKeepNext);
         } else if (child && (!opens || !closes)) {
             CSectionWriter::writeParagraphPiece(out, child, opens, closes, relations);
         } else if (child) {

@@ -481,14 +481,23 @@ void CPageWriter::WritePage(std::wstring& out, const CTextPage& page, RelationVe
         // The blank room above the body is not written: the page goes on in
         // the paragraph it carries on, below empty lines for that room.
         bool before = bodyFlow != nullptr;
+        // The page's first paragraph stands above the body: the page's first
+        // blank room gives up its height, so that what stands below keeps
+        // its place and a line at the page's foot stays on the page.
+        float anchorRoom = head == nullptr ? CSectionWriter::kPageAnchorRoom : 0;
         for (size_t k = 0; k < flows.size(); ++k) {
             const CTextLine& flow = *flows[k];
             const bool notLastOfDocument = !lastPage || k + 1 != flows.size();
             if (&flow == bodyFlow) before = false;
             if (before) continue;
             if (flow.m_bBlank) {
-                out += CSectionWriter::writeWhiteParagraph(flow.m_lineSpacing, flow.m_leftIndent, notFirst, false,
-                                                           pageSize, pageNumber);
+                float room = flow.m_lineSpacing;
+                if (room > anchorRoom) {
+                    room -= anchorRoom;
+                    anchorRoom = 0;
+                }
+                out += CSectionWriter::writeWhiteParagraph(room, flow.m_leftIndent, notFirst, false, pageSize,
+                                                           pageNumber);
             } else {
                 const bool continuous = &flow == bodyFlow ? runOn->continuous : notFirst;
                 size_t footEnd = std::wstring::npos;

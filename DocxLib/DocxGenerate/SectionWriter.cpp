@@ -27,10 +27,16 @@ thread_local std::pair<float, float> tl_pageMargins(0, 0);
 thread_local std::pair<float, float> tl_indentShift(0, 0);
 thread_local float tl_pageHeight = 0;
 
-// The room the page writer's first paragraph of a page (its bookmark and
-// anchors, 1 pt high) takes above the body: Word and LibreOffice set it
-// before a table that starts the page.
-const float kPageAnchorRoom = 1.0f;
+// The room the page writer's first paragraph of a page takes above the
+// body: Word and LibreOffice set it before a table that starts the page.
+constexpr float kPageAnchorRoom = CSectionWriter::kPageAnchorRoom;
+
+// The height of the paragraph that carries a section's properties. It holds
+// no text, but Word keeps it in the flow, and LibreOffice does after a table
+// and at the end of a section of columns: at the default line of the body
+// it would push what stands below it (or itself, after a table that ends
+// at the page's foot) down by a line.
+const float kSectionMarkRoom = 1.0f;
 
 std::wstring Twips(float points) { return ConvertIntToWstring(POUNDS_TO_T(points), 10); }
 
@@ -77,8 +83,12 @@ std::wstring AssembleSectPr(const CSize& pageSize, bool continuous, float left, 
 
 
 std::wstring InParagraph(const std::wstring& sectPr) {
-    return L"\n\t<w:p>\n\t\t<w:pPr>" + sectPr + L"\n\t\t</w:pPr>\n\t</w:p>";
+    return L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"" + Twips(kSectionMarkRoom) +
+           L"\" w:lineRule=\"exact\"/>" + sectPr + L"\n\t\t</w:pPr>\n\t</w:p>";
 }
+
+// A heading, and the room below it, goes to the page of what it heads.
+const wchar_t kKeepNext[] = L"\n\t\t\t<w:keepNext/>";
 
 const wchar_t kColumnBreakRun[] = L"\n\t\t<w:r>\n\t\t\t<w:br w:type=\"column\" /> \n\t\t</w:r>";
 
@@ -225,6 +235,7 @@ void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlo
             if (const auto* line = dynamic_cast<const CTextLine*>(node)) CollectTabStops(*line, tabStops);
         }
         out += L"\n\t<w:p>\n\t\t<w:pPr>";
+        if (section.m_bKeepNext) out += kKeepNext;
         AppendTopBorder(section, out);
         AppendTabs(tabStops, out);
         if (section.m_bRightToLeft) out += L"\n\t\t\t<w:bidi/>";
@@ -246,10 +257,12 @@ void CSectionWriter::setPageMargins(std::pair<float, float> margins) { tl_pageMa
 void CSectionWriter::setPageHeight(float height) { tl_pageHeight = height; }
 
 std::vector<float> CSectionWriter::RowsOnPage(const std::vector<float>& rows, float pageHeight, float footBorder) {
-    if (rows.size() < 2 || !(pageHeight > kPageAnchorRoom)) return rows;
+    if (rows.size() < 2 || !(pageHeight > kPageAnchorRoom + kSectionMarkRoom)) return rows;
     const float top = rows.front(), bottom = rows.back();
-    // The last row's bottom border is drawn below the row's exact height.
-    const float foot = pageHeight - kPageAnchorRoom - std::max(0.0f, footBorder);
+    // The last row's bottom border is drawn below the row's exact height,
+    // and the paragraph after the table, which may carry the section,
+    // stands below it.
+    const float foot = pageHeight - kPageAnchorRoom - kSectionMarkRoom - std::max(0.0f, footBorder);
     // A table wholly past the foot, or one not reaching it, stays as it is.
     if (!(bottom > foot) || !(foot > top) || !(bottom > top)) return rows;
     const float scale = (foot - top) / (bottom - top);
@@ -299,8 +312,10 @@ std::wstring CSectionWriter::writeBlackSection(float height, float leftIndent, b
 }
 
 void CSectionWriter::writeBlackSection(std::wstring& out, float height, float leftIndent, bool columnBreak, bool,
-                                       int) {
-    out += L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
+                                       int, bool keepNext) {
+    out += L"\n\t<w:p>\n\t\t<w:pPr>";
+    if (keepNext) out += kKeepNext;
+    out += L"\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
     AppendTwips(height, out);
     out += L"\" w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"";
     AppendTwips(leftIndent - tl_indentShift.first, out);

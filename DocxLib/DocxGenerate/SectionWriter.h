@@ -14,6 +14,10 @@ namespace nsDocxWriter {
 
 class CSectionWriter {
 public:
+    // The height of the page's first paragraph, which carries its bookmark
+    // and anchors its floating content above the body.
+    static constexpr float kPageAnchorRoom = 1.0f;
+
     // The current page's margins in points, (horizontal, vertical): page
     // margins and text margins, start (left, top) and end (right, bottom).
     // Zero at start; only setPageTextMargin changes them; the table writer
@@ -58,11 +62,12 @@ public:
     static std::wstring writeWhiteParagraph(float height, float left, bool continuous, bool unused,
                                             nsPDFData::CSize pageSize, int unusedPage);
     // One empty paragraph of exact height, optionally holding a column break.
-    // The last two arguments do not change the output.
+    // The fourth and fifth arguments do not change the output; keepNext keeps
+    // it on the page of the paragraph after it (the room below a heading).
     static std::wstring writeBlackSection(float height, float leftIndent, bool columnBreak, bool unused,
                                           int unusedPage);
     static void writeBlackSection(std::wstring& out, float height, float leftIndent, bool columnBreak, bool unused,
-                                  int unusedPage);
+                                  int unusedPage, bool keepNext = false);
     static void setPageTextMargin(float left, float top, float right, float bottom);
 
     // One section of a block: its paragraph, or the table it holds alone.

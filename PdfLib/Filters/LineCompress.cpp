@@ -6,6 +6,7 @@
 
 #include "Common/FixedPitch.h"
 #include "Common/JobStop.h"
+#include "Common/Script.h"
 #include "Common/WidthScale.h"
 #include "Common/WordGap.h"
 #include "PdfLib/Geometry/LayoutGeometry.h"
@@ -31,7 +32,16 @@ constexpr float kJustifiedGapSlack = 0.01f;
 
 // A word measured in a face that lacks its glyphs: its measured width is no
 // measure, so it counts at its width on the page and keeps its own scale.
-bool Unmeasured(const CTextWord* w) { return nsWidthScale::MeasuredWithoutGlyphs(w->m_text, w->m_font.m_faceName); }
+// A word of the fixed-pitch face is measured all the same where it holds no
+// CJK text: every glyph of a monospace face, its stand-in for a lacking one
+// too, takes the face's one advance, and so does a reader's monospace
+// fallback, so the word is as wide as the measure says (a listing's visible
+// blanks would otherwise run its lines past their column).
+bool Unmeasured(const CTextWord* w) {
+    if (nsFixedPitch::IsFixedPitchWord(*w) && std::none_of(w->m_text.begin(), w->m_text.end(), nsScript::IsCjk))
+        return false;
+    return nsWidthScale::MeasuredWithoutGlyphs(w->m_text, w->m_font.m_faceName);
+}
 
 float MeasuredWidth(CTextWord* w, GetStringWidthFunc measure) {
     if (Unmeasured(w)) return w->m_layout.siz.sx;

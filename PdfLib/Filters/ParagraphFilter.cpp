@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "Common/Bidi.h"
@@ -295,7 +296,80 @@ void CompressSectionLines(CTextLine* section, float origin, CompressedFontList& 
     }
 }
 
+// A heading's type stands out from the text it heads by at least this
+// factor in size: a step of the usual scale of sizes (10 to 12 pt).
+constexpr float kHeadingSizeStep = 1.2f;
+
+// The type most of a section's characters are set in: its size, and whether
+// it is bold; no size for a section without words.
+struct SectionType {
+    float size = 0;
+    bool bold = false;
+};
+
+SectionType TypeOf(const CTextLine& section) {
+    std::map<float, size_t> sizes;
+    size_t bold = 0, all = 0;
+    for (const CTextBase* node : section.m_lstChildren) {
+        const auto* line = dynamic_cast<const CTextLine*>(node);
+        if (line == nullptr) continue;
+        for (const CTextBase* w : line->m_lstTextWords) {
+            const auto* word = dynamic_cast<const CTextWord*>(w);
+            if (word == nullptr) continue;
+            sizes[word->m_font.m_size] += word->m_text.size();
+            all += word->m_text.size();
+            if (word->m_font.m_bBold) bold += word->m_text.size();
+        }
+    }
+    SectionType type;
+    size_t most = 0;
+    for (const auto& entry : sizes)
+        if (entry.second > most) type.size = entry.first, most = entry.second;
+    type.bold = all > 0 && 2 * bold > all;
+    return type;
+}
+
+bool HoldsTable(const CTextLine& section) {
+    return section.m_lstChildren.size() == 1 && IsTable(section.m_lstChildren.front());
+}
+
 }  // namespace
+
+bool HeadsBlock(const CTextLine& section, const CTextLine& next) {
+    if (section.m_bBlank || next.m_bBlank || section.m_lstChildren.size() != 1 || HoldsTable(section)) return false;
+    // A paragraph that runs on into the next column or page heads nothing.
+    if (section.m_bRunsOn || section.m_bRunsOnPage) return false;
+    const SectionType heading = TypeOf(section);
+    if (!(heading.size > 0)) return false;
+    if (HoldsTable(next)) return heading.bold;
+    const SectionType text = TypeOf(next);
+    if (!(text.size > 0)) return false;
+    return (heading.bold && !text.bold && !(heading.size < text.size)) || heading.size >= kHeadingSizeStep * text.size;
+}
+
+void MarkHeadings(NodeList& flows) {
+    for (CTextBase* f : flows) {
+        CTextLine* flow = AsLine(f);
+        if (flow == nullptr || flow->m_type != CTextBase::emFlow || flow->m_bBlank) continue;
+        for (CTextBase* b : flow->m_lstChildren) {
+            CTextLine* block = AsLine(b);
+            if (block == nullptr) continue;
+            std::vector<CTextLine*> sections;
+            for (CTextBase* s : block->m_lstChildren)
+                if (CTextLine* section = AsLine(s)) sections.push_back(section);
+            for (size_t k = 0; k < sections.size(); ++k) {
+                // A heading stands apart from the text above it: first in
+                // its column or below blank room; a paragraph's last line
+                // over small print is none.
+                if (k > 0 && !sections[k - 1]->m_bBlank) continue;
+                size_t next = k + 1;
+                while (next < sections.size() && sections[next]->m_bBlank) ++next;
+                if (next == sections.size() || !HeadsBlock(*sections[k], *sections[next])) continue;
+                for (size_t held = k; held < next; ++held) sections[held]->m_bKeepNext = true;
+            }
+        }
+    }
+}
 
 float getLineHeight(const CTextLine& line, GetStringWidthFunc measure) {
     if (IsTable(&line)) return Height(&line);
@@ -695,6 +769,7 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
     }
     if (!g_bLinePerSection) MarkPageRunOns(page);
     if (!g_bLinePerSection) FitPageColumnsToText(flows);
+    if (!g_bLinePerSection) MarkHeadings(flows);
     for (CTextBase* f : flows) {
         CTextLine* flow = AsLine(f);
         if (flow == nullptr || flow->m_type != CTextBase::emFlow) continue;

@@ -19,6 +19,16 @@
 // which lines run on).
 void ParagraphFilter(nsPDFData::CTextPage* page, bool useCompress, bool linePerSection = false);
 
+// The paragraph section is a heading of the section after it in its
+// column (blank room between them aside): one line whose type stands out
+// from the text that follows (bold over text that is not, or a step
+// larger), or a bold line over a table.
+bool HeadsBlock(const nsPDFData::CTextLine& section, const nsPDFData::CTextLine& next);
+// Marks every heading of the flows' columns that stands apart from the text
+// above it (first in its column, or below blank room), and the blank room
+// below it, to be kept with what it heads (m_bKeepNext).
+void MarkHeadings(std::list<nsPDFData::CTextBase*>& flows);
+
 // The block's lines become paragraph sections. followTop: the top of what
 // follows the block (-1: nothing). page: the page's state for the paragraph
 // building, here and in the three below. rightLimit and leftLimit: how far

@@ -179,10 +179,10 @@ TEST_F(CPageWriterTest, FlowsOpenSectionsOnNewPageThenContinue) {
     const std::wstring last = Write(*page, true, 2);
     EXPECT_EQ(Count(last, L"<w:sectPr>"), 3u);
     EXPECT_EQ(Count(last, L"<w:type w:val=\"continuous\"/>"), 2u);
-    EXPECT_EQ(Count(last, L"<w:pPr>\n\t\t\t<w:sectPr>"), 2u);
+    EXPECT_EQ(Count(last, L"w:lineRule=\"exact\"/>\n\t\t\t<w:sectPr>"), 2u);
     EXPECT_TRUE(docxtest::EndsWith(last, L"\n\t\t\t</w:sectPr>"));
     const std::wstring middle = Write(*page, false, 2);
-    EXPECT_EQ(Count(middle, L"<w:pPr>\n\t\t\t<w:sectPr>"), 3u);
+    EXPECT_EQ(Count(middle, L"w:lineRule=\"exact\"/>\n\t\t\t<w:sectPr>"), 3u);
     EXPECT_LT(last.find(L"first"), last.find(L"second"));
     EXPECT_LT(last.find(L"second"), last.find(L"third"));
 }
@@ -199,17 +199,26 @@ TEST_F(CPageWriterTest, StartsPageWithItsBookmark) {
     EXPECT_EQ(Count(text, L"PageMark3"), 1u);
 }
 
+// The first blank room of the page gives the page's first paragraph (1 pt)
+// its height, so the flow below ends where the page's does; later room is
+// written whole.
 TEST_F(CPageWriterTest, BlankFlowBecomesWhiteSpaceSection) {
     CTextLine* blank = docxtest::Flow({});
     blank->m_bBlank = true;
     blank->m_lineSpacing = 30;
     blank->m_leftIndent = 10;
-    auto page = docxtest::Page({TextFlow(L"a"), blank});
+    CTextLine* later = docxtest::Flow({});
+    later->m_bBlank = true;
+    later->m_lineSpacing = 30;
+    auto page = docxtest::Page({TextFlow(L"a"), blank, TextFlow(L"below", 200), later});
     const std::wstring text = Write(*page, true, 1);
-    EXPECT_NE(text.find(L"w:line=\"600\" w:lineRule=\"exact\"/>"), std::wstring::npos);
-    EXPECT_NE(text.find(L"w:left=\"200\" w:right=\"0\"/>\n\t\t\t</w:sectPr>\n\t\t</w:pPr>\n\t</w:p>"),
+    const size_t first = text.find(L"w:line=\"580\" w:lineRule=\"exact\"/>");
+    ASSERT_NE(first, std::wstring::npos);
+    EXPECT_GT(text.find(L"w:line=\"600\" w:lineRule=\"exact\"/>"), text.find(L"below"));
+    EXPECT_EQ(Count(text, L"w:line=\"580\""), 1u);
+    EXPECT_NE(text.find(L"w:left=\"200\" w:right=\"0\"/>\n\t\t\t</w:sectPr>\n\t\t</w:pPr>\n\t</w:p>", first),
               std::wstring::npos);
-    EXPECT_EQ(Count(text, L"<w:type w:val=\"continuous\"/>"), 1u);
+    EXPECT_EQ(Count(text, L"<w:type w:val=\"continuous\"/>"), 3u);
 }
 
 TEST_F(CPageWriterTest, PageWithoutFlowsEndsItsOwnSection) {

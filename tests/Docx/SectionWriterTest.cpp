@@ -43,7 +43,11 @@ TEST_F(CSectionWriterTest, WritesContinuousSectionInParagraph) {
     std::unique_ptr<CTextLine> flow(docxtest::Flow({docxtest::Block(Rect(50, 0, 300, 10), {}),
                                                     docxtest::Block(Rect(300, 0, 250, 10), {})}));
     const std::wstring text = CSectionWriter::writeSection(kLetter, *flow, true, true);
-    EXPECT_EQ(text.rfind(L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:sectPr>\n\t\t\t\t<w:type w:val=\"continuous\"/>", 0), 0u);
+    // The paragraph holds no text: it takes 1 pt of the flow, not a line.
+    EXPECT_EQ(text.rfind(L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+                         L"w:lineRule=\"exact\"/>\n\t\t\t<w:sectPr>\n\t\t\t\t<w:type w:val=\"continuous\"/>",
+                         0),
+              0u);
     EXPECT_NE(text.find(L"w:space=\"-1000\""), std::wstring::npos);
     EXPECT_TRUE(docxtest::EndsWith(text, L"\n\t\t\t</w:sectPr>\n\t\t</w:pPr>\n\t</w:p>"));
 }
@@ -81,6 +85,26 @@ TEST_F(CSectionWriterTest, WritesBlankParagraphs) {
                   .find(L"w:line=\"200\" w:lineRule=\"exact\"/>\n\t\t\t<w:ind w:left=\"100\" w:right=\"0\"/>"
                         L"\n\t\t</w:pPr>\n\t\t<w:r>\n\t\t\t<w:br w:type=\"column\" /> \n\t\t</w:r>\n\t</w:p>"),
               std::wstring::npos);
+}
+
+// A heading, and the room below it, is kept with the paragraph after it:
+// keepNext opens its properties.
+TEST_F(CSectionWriterTest, HeadingAndTheRoomBelowItKeepWithTheNext) {
+    std::unique_ptr<CTextLine> heading(docxtest::Section({docxtest::Line({docxtest::Word(L"Bugs", L"Arial", 9, 0)})}));
+    heading->m_bKeepNext = true;
+    const std::wstring text =
+        CSectionWriter::writeParagraphLines(heading.get(), false, true, false, false, 1, false, relations);
+    EXPECT_EQ(text.rfind(L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:keepNext/>\n\t\t\t<w:spacing ", 0), 0u) << WideToUtf8(text);
+    heading->m_bKeepNext = false;
+    EXPECT_EQ(CSectionWriter::writeParagraphLines(heading.get(), false, true, false, false, 1, false, relations)
+                  .find(L"keepNext"),
+              std::wstring::npos);
+    std::wstring room;
+    CSectionWriter::writeBlackSection(room, 10, 0, false, false, 1, true);
+    EXPECT_EQ(room.rfind(L"\n\t<w:p>\n\t\t<w:pPr>\n\t\t\t<w:keepNext/>\n\t\t\t<w:spacing w:before=\"0\" w:after=\"0\" "
+                         L"w:line=\"200\" w:lineRule=\"exact\"/>",
+                         0),
+              0u);
 }
 
 TEST_F(CSectionWriterTest, WhiteParagraphClosesSectionWithLeftMargin) {
@@ -354,16 +378,17 @@ TEST_F(CSectionWriterTest, WritesCellContentThroughBlockWriter) {
 }  // namespace
 
 // A table reaching the page's foot is shortened, every row alike, to leave
-// the page's first paragraph (1 pt) and its bottom border room; any other
-// stays as the page has it.
+// the page's first paragraph (1 pt), the paragraph after the table (1 pt)
+// and its bottom border room; any other stays as the page has it.
 TEST(CSectionWriterRowsOnPageTest, ShortensOnlyATableThatReachesThePageFoot) {
     const struct {
         std::vector<float> rows;
         float page, border;
         std::vector<float> kept;
     } cases[] = {
-        {{0, 270, 540}, 540, 0, {0, 269.5f, 539}},          // full height: 1 pt for the first paragraph
-        {{0, 270, 540}, 540, 2, {0, 268.5f, 537}},          // and 2 pt for a bottom border
+        {{0, 270, 540}, 540, 0, {0, 269, 538}},             // full height: 1 pt for each paragraph
+        {{0, 270, 540}, 540, 2, {0, 268, 536}},             // and 2 pt for a bottom border
+        {{0, 270, 538.5f}, 540, 0, {0, 269.749f, 538}},     // 1.5 pt above the foot: still too low
         {{100, 300, 500}, 540, 2, {100, 300, 500}},         // ends above the foot's room
         {{0, 270, 540}, 0, 2, {0, 270, 540}},               // no page known
         {{600, 700}, 540, 0, {600, 700}},                   // wholly past the foot

@@ -32,6 +32,14 @@ bool LacksLepcha(const std::wstring& text, const std::wstring&) {
     return false;
 }
 
+// The installed monospace face has no visible blank (U+2423) and no
+// ideographs.
+bool LacksVisibleBlank(const std::wstring& text, const std::wstring&) {
+    for (wchar_t c : text)
+        if (c == 0x2423 || c >= 0x4E00) return true;
+    return false;
+}
+
 class LineCompressTest : public testing::Test {
 protected:
     void SetUp() override { g_bUseCompress = true; }
@@ -558,4 +566,32 @@ TEST_F(LineCompressTest, WordMeasuredWithoutItsGlyphsKeepsItsWidth) {
     calcBlankScales(*alone, FakeMeasure);
     EXPECT_EQ(WordAt(alone.get(), 0)->m_scale, 100);
     EXPECT_EQ(WordAt(alone.get(), 0)->m_letterScale, 0);
+}
+
+// A listing line in the fixed-pitch face whose visible blanks the face lacks
+// is still measured (a monospace face gives every glyph its one advance):
+// set tighter than the face, its letters close up to the page's width
+// instead of running past it. CJK text in that face keeps its width.
+TEST_F(LineCompressTest, FixedPitchWordWithoutSomeGlyphsIsFittedToItsWidth) {
+    nsWidthScale::SetLacksGlyphsFunc(LacksVisibleBlank);
+    const struct {
+        const wchar_t* text;
+        bool fitted;
+    } cases[] = {{L"ab\x2423" L"cd\x2423" L"ef", true}, {L"ab\x4E00" L"cd\x4E01" L"ef", false}};
+    for (const auto& c : cases) {
+        // Measured 40 wide (0.5 em a character at 10 pt), 32 on the page.
+        std::unique_ptr<CTextLine> line(Line({Word(c.text, 72, 100, 32, 12)}));
+        WordAt(line.get(), 0)->m_font.m_psName = L"CourierNewPSMT";
+        bool tab = false;
+        preCalculateLineCompress(*line, tab, 0, fonts, FakeMeasure);
+        calcLineCompress(Right(line->m_layout), *line, true, fonts, 72, FakeMeasure);
+        const CTextWord* word = WordAt(line.get(), 0);
+        const float written = 40 * word->m_scale / 100.0f + 8 * word->m_charSpacing;
+        if (c.fitted) {
+            EXPECT_LE(written, 32.0f) << "the line runs past its width";
+            EXPECT_GE(written, 31.0f);
+        } else {
+            EXPECT_GT(written, 39.0f) << "the letters were closed up by a measure of the missing-glyph box";
+        }
+    }
 }

@@ -582,3 +582,70 @@ TEST(ParagraphFilterTest, FullLineAtAPagesFootRunsOnPastTheFurniture) {
         EXPECT_EQ(head[1]->m_bContinuesPage, c.head) << c.name;
     }
 }
+
+namespace {
+
+// A line of three words at the size, bold or not, its top at y.
+CTextLine* TypeLine(float size, bool bold, float y) {
+    auto* line = new CTextLine(CTextBase::emLine);
+    for (int i = 0; i < 3; ++i) {
+        CTextWord* word = MeasuredWord(L"wwww", 72 + i * 3 * size, y, size);
+        word->m_font.m_bBold = bold;
+        line->m_lstTextWords.push_back(word);
+    }
+    CombineSubRect(line);
+    return line;
+}
+
+}  // namespace
+
+// A heading is one line whose type stands out from the paragraph below it,
+// or a bold line over a table.
+TEST(ParagraphFilterTest, HeadingStandsOutFromWhatItHeads) {
+    const struct {
+        const char* name;
+        float size;
+        bool bold;
+        int lines;
+        float nextSize;
+        bool nextBold;
+        bool table;
+        bool heads;
+    } cases[] = {
+        {"bold over regular", 10, true, 1, 10, false, false, true},
+        {"a step larger", 12, false, 1, 10, false, false, true},
+        {"less than a step larger", 11, false, 1, 10, false, false, false},
+        {"bold over bold", 10, true, 1, 10, true, false, false},
+        {"smaller bold", 8, true, 1, 10, false, false, false},
+        {"two lines", 12, true, 2, 10, false, false, false},
+        {"bold over a table", 10, true, 1, 0, false, true, true},
+        {"regular over a table", 10, false, 1, 0, false, true, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextLine> section(c.lines == 1 ? Node(CTextBase::emSection, {TypeLine(c.size, c.bold, 100)})
+                                                        : Node(CTextBase::emSection, {TypeLine(c.size, c.bold, 100),
+                                                                                      TypeLine(c.size, c.bold, 115)}));
+        std::unique_ptr<CTextLine> next(new CTextLine(CTextBase::emSection));
+        if (c.table)
+            next->m_lstChildren.push_back(new CLogicTable({140, 180}, {72, 300}));
+        else
+            next->m_lstChildren.push_back(TypeLine(c.nextSize, c.nextBold, 140));
+        EXPECT_EQ(HeadsBlock(*section, *next), c.heads) << c.name;
+    }
+}
+
+// The filter marks a heading below blank room and the room under it, not
+// the paragraph it heads, nor a bold line set close under text.
+TEST(ParagraphFilterTest, HeadingAndTheRoomBelowItAreKeptWithTheirParagraph) {
+    std::unique_ptr<CTextPage> page(PageWith({OneBlockFlow(
+        {TypeLine(10, true, 100), TypeLine(10, false, 130), TypeLine(10, true, 142), TypeLine(10, false, 170)})}));
+    ParagraphFilter(page.get(), true);
+    std::vector<bool> kept, blank;
+    for (CTextBase* s : Child(NthFlow(*page, 0), 0)->m_lstChildren) {
+        kept.push_back(static_cast<CTextLine*>(s)->m_bKeepNext);
+        blank.push_back(static_cast<CTextLine*>(s)->m_bBlank);
+    }
+    // heading, room, body, bold line close under it, room, body
+    EXPECT_EQ(blank, (std::vector<bool>{false, true, false, false, true, false}));
+    EXPECT_EQ(kept, (std::vector<bool>{true, true, false, false, false, false}));
+}

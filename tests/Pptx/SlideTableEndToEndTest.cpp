@@ -3,7 +3,8 @@
 // command-line converter: the table ends where the slide does in every
 // writer, and in LibreOffice's print every row stays on its slide (pptx)
 // and on its one page (docx). A deck page with a footer at its foot
-// (deckfooter.pdf) prints as one page in Word.
+// (deckfooter.pdf) prints as one page in Word, and so does each page whose
+// table or footer reaches its foot (pagefoot.pdf).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -63,10 +64,12 @@ protected:
         return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
     }
 
-    // The lowest foot of a word that pdftotext finds on page 1, and the words.
-    static double LowestWord(const std::string& pdf, std::vector<std::string>& words) {
+    // The lowest foot of a word that pdftotext finds on the page, and the
+    // words.
+    static double LowestWord(const std::string& pdf, std::vector<std::string>& words, int page = 1) {
         std::string boxes;
-        Shell("pdftotext -f 1 -l 1 -bbox " + Quote(pdf) + " -", &boxes);
+        const std::string number = std::to_string(page);
+        Shell("pdftotext -f " + number + " -l " + number + " -bbox " + Quote(pdf) + " -", &boxes);
         double lowest = 0;
         const std::regex word("yMax=\"([0-9.]+)\">([^<]+)<");
         for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
@@ -150,4 +153,22 @@ TEST_F(CSlideTableTest, DeckPageKeepsItsFooterOnItsPage) {
     std::vector<std::string> words;
     LowestWord(printed, words);
     EXPECT_NE(std::find(words.begin(), words.end(), "Fiedler"), words.end()) << "the footer left the page";
+}
+
+// A form whose ruled table ends at the page's foot, and a page whose footer
+// stands in its last point below blank room, print as their two pages: the
+// paragraph after the table that carries its section, and the page's first
+// paragraph above the blank room, push nothing past the foot.
+TEST_F(CSlideTableTest, ContentAtThePageFootStaysOnItsWordPage) {
+    const std::string xml = Convert("docx", "word/document.xml", "pagefoot");
+    ASSERT_NE(xml.find("<w:tbl>"), std::string::npos);
+    ASSERT_NE(xml.find("Powered"), std::string::npos);
+    const std::string printed = Print("docx", "MS Word 2007 XML", "pagefoot");
+    ASSERT_FALSE(printed.empty()) << "LibreOffice could not load the package";
+    EXPECT_EQ(PageCount(printed), 2);
+    std::vector<std::string> first, second;
+    LowestWord(printed, first, 1);
+    LowestWord(printed, second, 2);
+    EXPECT_NE(std::find(first.begin(), first.end(), "16.6.2006"), first.end()) << "the table's last row left its page";
+    EXPECT_NE(std::find(second.begin(), second.end(), "Powered"), second.end()) << "the footer left its page";
 }

@@ -197,6 +197,24 @@ TEST(CRTFWriterTest, PagesSectionsAndColumns) {
     for (const Case& c : cases) EXPECT_EQ(c.content, c.expected) << c.name;
 }
 
+// A heading, and the blank room below it, keeps with the next paragraph.
+TEST(CRTFWriterTest, HeadingAndTheRoomBelowItKeepWithTheNext) {
+    CTextLine* heading = Paragraph({Line({Word(L"Bugs")})});
+    heading->m_bKeepNext = true;
+    auto* room = new CTextLine(CTextBase::emSection);
+    room->m_bBlank = true;
+    room->m_bKeepNext = true;
+    room->m_lineMode = lmExact;
+    room->m_lineSpacing = 10;
+    CTextPage* page = Page();
+    page->m_lstTexts.push_back(Flow({Block({heading, room, Paragraph({Line({Word(L"Report")})})})}));
+    const std::string content = Content(Job({page}));
+    const std::string run = "\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 ";
+    EXPECT_NE(content.find("\\pard\\keepn" + run + "Bugs\\par\\pard\\sl-200\\slmult0\\keepn\\par\\pard" + run + "Report"),
+              std::string::npos)
+        << content;
+}
+
 TEST(CRTFWriterTest, ShapesStandBehindTheBreakAndNumberOnFromTheGraphics) {
     CTextPage* first = Page();
     first->m_lstImages.push_back(Jpeg(10, 10, 100, 50));
