@@ -18,6 +18,9 @@ namespace {
 constexpr size_t kMostLabelRows = 3;
 // Shapes holding labels that make a page a diagram, two of them side by side.
 constexpr size_t kLeastDiagramLabels = 3;
+// The gap at most between the whole-point boxes of shapes drawn edge to
+// edge, as a table's cell fills are.
+constexpr float kEdgeToEdge = 1.0f;
 // Height of the bands that index the shapes down the page.
 constexpr float kShapeBand = 16.0f;
 constexpr float kMostShapeBands = 4096;
@@ -95,16 +98,25 @@ size_t Rows(std::vector<CLayout> boxes) {
     return rows;
 }
 
+bool HeightsOverlap(const CLayout& a, const CLayout& b) { return a.pos.y < Bottom(b) && b.pos.y < Bottom(a); }
+
+// Whether a stands beside b: their heights overlap and their widths do not.
+bool Beside(const CLayout& a, const CLayout& b) {
+    return HeightsOverlap(a, b) && (!(b.pos.x < Right(a)) || !(a.pos.x < Right(b)));
+}
+
+// Whether a stands beside b edge to edge, as one cell beside the next.
+bool EdgeToEdge(const CLayout& a, const CLayout& b) {
+    return HeightsOverlap(a, b) &&
+           (std::fabs(b.pos.x - Right(a)) <= kEdgeToEdge || std::fabs(a.pos.x - Right(b)) <= kEdgeToEdge);
+}
+
 // Whether two of the shapes stand side by side: their heights overlap and
 // their widths do not.
-bool TwoSideBySide(std::vector<CLayout> shapes) {
-    std::stable_sort(shapes.begin(), shapes.end(),
-                     [](const CLayout& a, const CLayout& b) { return a.pos.x < b.pos.x; });
+bool TwoSideBySide(const std::vector<CLayout>& shapes) {
     for (size_t a = 0; a < shapes.size(); ++a)
         for (size_t b = a + 1; b < shapes.size(); ++b)
-            if (!(shapes[b].pos.x < Right(shapes[a])) && shapes[b].pos.y < Bottom(shapes[a]) &&
-                shapes[a].pos.y < Bottom(shapes[b]))
-                return true;
+            if (Beside(shapes[a], shapes[b])) return true;
     return false;
 }
 
@@ -173,15 +185,27 @@ void KeepLabelsInTheirShapes(CTextPage* page) {
         }
     }
 
-    std::vector<Placed> labels;
-    std::vector<CLayout> labelled;
+    std::vector<size_t> holders;
     for (size_t k = 0; k < shapes.size(); ++k) {
         if (held[k].empty()) continue;
         std::vector<CLayout> boxes;
         for (const Placed& p : held[k]) boxes.push_back(p.line->m_layout);
-        if (Rows(boxes) > kMostLabelRows) continue;
-        labelled.push_back(shapes[k]->m_layout);
-        labels.insert(labels.end(), held[k].begin(), held[k].end());
+        if (Rows(boxes) <= kMostLabelRows) holders.push_back(k);
+    }
+    // Shapes that stand edge to edge with another beside them are the cells
+    // of a table (a browser's cell fills), whose text reads as its rows.
+    std::vector<Placed> labels;
+    std::vector<CLayout> labelled;
+    for (size_t a : holders) {
+        bool cell = false;
+        for (size_t b : holders) {
+            if (a == b || !EdgeToEdge(shapes[a]->m_layout, shapes[b]->m_layout)) continue;
+            cell = true;
+            break;
+        }
+        if (cell) continue;
+        labelled.push_back(shapes[a]->m_layout);
+        labels.insert(labels.end(), held[a].begin(), held[a].end());
     }
     if (labelled.size() < kLeastDiagramLabels || !TwoSideBySide(labelled)) return;
     std::stable_sort(labels.begin(), labels.end(), ReadsBefore);

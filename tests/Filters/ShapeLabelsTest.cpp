@@ -110,6 +110,15 @@ TEST(CShapeLabelsTest, PagesThatAreNoDiagramKeepTheirFlow) {
                  page.m_lstTexts.push_back(Label(L"overlong", 18 + 50.0f * k, 25, k + 1));
              }
          }},
+        {"cells filled edge to edge", [](CTextPage& page) {
+             for (int row = 0; row < 2; ++row)
+                 for (int k = 0; k < 3; ++k) {
+                     CGraphicsLine* cell = Frame(20 + 60.0f * k, 20 + 20.0f * row, 60, 20);
+                     cell->m_bFilled = true;
+                     page.m_vecGraphics.push_back(cell);
+                     page.m_lstTexts.push_back(Label(L"cell", 25 + 60.0f * k, 25 + 20.0f * row, 3 * row + k + 1));
+                 }
+         }},
         {"frames of four rows of body text", [](CTextPage& page) {
              for (int k = 0; k < 3; ++k) {
                  page.m_vecGraphics.push_back(Frame(20 + 100.0f * k, 20, 90, 60));
