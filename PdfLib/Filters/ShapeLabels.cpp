@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <set>
 #include <vector>
 
@@ -21,7 +20,8 @@ constexpr size_t kLeastDiagramLabels = 3;
 // The gap at most between the whole-point boxes of shapes drawn edge to
 // edge, as a table's cell fills are.
 constexpr float kEdgeToEdge = 1.0f;
-// Height of the bands that index the shapes down the page.
+// Height of the bands that index the shapes down the page, and the most
+// bands a page of any height takes (those of the covered-text stage).
 constexpr float kShapeBand = 16.0f;
 constexpr float kMostShapeBands = 4096;
 
