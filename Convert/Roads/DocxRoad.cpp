@@ -11,12 +11,14 @@ bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftDocx 
 // Word has ruby of its own. The flowing layouts (options 1 and 2) take
 // paragraphs with their marks and borders; the text-box layout (3) keeps the
 // captured lines, each placed on its own, and so builds no tables. Only the
-// flowing layout sets text hidden under fills behind them.
+// flowing layout sets text hidden under fills behind them, and a diagram's
+// labels in their shapes.
 CLayoutOptions Layout(const ConvertModule::TargetObj& job) {
     CLayoutOptions road;
     road.rubyApart = true;
     road.coveredTextBehind = job.wordOption == woFlow;
     road.textLines = true;
+    road.labelsInShapes = job.wordOption == woFlow;
     road.buildsTables = job.wordOption != woTextBox;
     if (job.wordOption == woFlow || job.wordOption == woBlack) road.grouping = ELayoutGrouping::kParagraphs;
     road.compressLines = true;

@@ -8,6 +8,13 @@ namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftKeynote; }
 
+// Slides take lines and tables, and a diagram's labels in their shapes.
+CLayoutOptions Layout(const ConvertModule::TargetObj& job) {
+    CLayoutOptions road = LinesAndTablesLayout(job);
+    road.labelsInShapes = true;
+    return road;
+}
+
 void Init(ConvertModule::TargetObj& job, ConvertModule* module, int pageCount, const std::wstring& tmp) {
     module->m_keynoteWriter.InitKeynoteConvert(pageCount, job.destFilePathName, module->m_resourcePath, tmp,
                                                GetWidthOfString);
@@ -28,4 +35,4 @@ void Abandon(ConvertModule::TargetObj&, ConvertModule* module) { module->m_keyno
 
 }  // namespace
 
-const WriterRoad kKeynoteRoad = {"keynote", Takes, Init, WritePage, Finish, Abandon, LinesAndTablesLayout};
+const WriterRoad kKeynoteRoad = {"keynote", Takes, Init, WritePage, Finish, Abandon, Layout};

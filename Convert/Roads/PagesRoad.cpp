@@ -9,10 +9,12 @@ namespace {
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPages && !job.useOCR; }
 
 // Pages takes paragraphs, whose lines are never scaled to fit, and styled
-// runs; it writes each reading after its base text.
+// runs; it writes each reading after its base text, and a diagram's labels
+// in their shapes.
 CLayoutOptions Layout(const ConvertModule::TargetObj&) {
     CLayoutOptions road;
     road.textLines = true;
+    road.labelsInShapes = true;
     road.buildsTables = true;
     road.grouping = ELayoutGrouping::kParagraphs;
     road.raisedWords = true;

@@ -8,10 +8,12 @@ namespace {
 
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftPptx; }
 
-// Slides take the grouping of slides and styled runs.
+// Slides take the grouping of slides and styled runs, and a diagram's labels
+// in their shapes.
 CLayoutOptions Layout(const ConvertModule::TargetObj&) {
     CLayoutOptions road;
     road.textLines = true;
+    road.labelsInShapes = true;
     road.buildsTables = true;
     road.grouping = ELayoutGrouping::kSlides;
     road.raisedWords = true;

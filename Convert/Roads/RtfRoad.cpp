@@ -10,11 +10,13 @@ namespace {
 bool Takes(const ConvertModule::TargetObj& job) { return job.destType == ftRtf || job.destType == ftDoc; }
 
 // RTF writes each reading after its base text. The flowing layouts take
-// paragraphs, the text-box layout the captured lines and no tables; a
-// recognised page takes one paragraph per line, where it stood.
+// paragraphs and a diagram's labels in their shapes, the text-box layout the
+// captured lines and no tables; a recognised page takes one paragraph per
+// line, where it stood.
 CLayoutOptions Layout(const ConvertModule::TargetObj& job) {
     CLayoutOptions road;
     road.textLines = true;
+    road.labelsInShapes = job.wordOption == woFlow;
     road.buildsTables = job.wordOption != woTextBox;
     if (job.useOCR || job.wordOption == woFlow || job.wordOption == woBlack)
         road.grouping = ELayoutGrouping::kParagraphs;

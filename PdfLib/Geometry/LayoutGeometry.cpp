@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Common/CommonFunction.h"
+#include "Common/Subpaths.h"
 
 using nsPDFData::CGraphicsLine;
 using nsPDFData::CLayout;
@@ -323,4 +324,27 @@ bool IsRectangle(CGraphicsLine* shape) {
     return std::fabs(Height(b0) - Height(b2)) <= 3 && std::fabs(Width(b1) - Width(b3)) <= 3 && Width(b0) <= 3 &&
            Width(b2) <= 3 && Height(b1) <= 3 && Height(b3) <= 3 &&
            std::fabs(static_cast<double>(std::fabs(Left(b0) - Left(b2))) - Width(b1)) <= 3;
+}
+
+namespace {
+// How far a stroked outline may end from its start and still close: the
+// rounding of a path written with a few decimals.
+constexpr float kClosingGap = 0.5f;
+// A shape's box is cut to whole points, and a line's box reaches a little
+// past its letters: text this far past the box still lies inside.
+constexpr float kShapeBoxSlack = 1.0f;
+}  // namespace
+
+bool IsClosedShape(const CGraphicsLine& shape) {
+    const std::vector<CLineObject*>& s = shape.m_vecLines;
+    if (s.empty() || nsPDFData::HasHoles(shape)) return false;
+    // One straight segment encloses nothing; a curve and its chord do.
+    if (s.size() == 1 && !s.front()->m_bCurve) return false;
+    if (shape.m_bFilled) return true;
+    return std::fabs(s.front()->m_ptStart.x - s.back()->m_ptEnd.x) <= kClosingGap &&
+           std::fabs(s.front()->m_ptStart.y - s.back()->m_ptEnd.y) <= kClosingGap;
+}
+
+bool LiesInShape(const CGraphicsLine& shape, const CLayout& text) {
+    return ContainRectOffset(shape.m_layout, text, kShapeBoxSlack);
 }

@@ -38,6 +38,13 @@ bool ContainRectOffset(const nsPDFData::CLayout& outer, const nsPDFData::CLayout
 // A closed shape of four or five straight segments whose opposite sides
 // match within 3 points and whose sides are thin: a drawn rectangle.
 bool IsRectangle(nsPDFData::CGraphicsLine* shape);
+// A shape of one subpath that encloses an area: filled (a fill closes its
+// path), or stroked around back to where it started. Connectors, rules and
+// arrows drawn open are not.
+bool IsClosedShape(const nsPDFData::CGraphicsLine& shape);
+// Whether text (a line's or a word's box) lies wholly inside the closed
+// shape: inside its box, which capture keeps in whole points.
+bool LiesInShape(const nsPDFData::CGraphicsLine& shape, const nsPDFData::CLayout& text);
 
 // --- Ordering predicates (strict less-than; sort with stable sorts) -------
 

@@ -22,6 +22,9 @@ struct CLayoutOptions {
     bool coveredTextBehind = false;
     // Text-line attributes, the tables and the clean-up of table graphics.
     bool textLines = false;
+    // A diagram's labels leave the flow for text boxes in their shapes, for
+    // the formats that place text boxes over their drawings.
+    bool labelsInShapes = false;
     // Whether tables are built from the page's rules or the user's grids.
     // The text-box layout places every captured line on its own and has no
     // stage that would move a table into the text: a table built there

@@ -8,6 +8,7 @@
 #include "PdfLib/Filters/RightToLeft.h"
 #include "PdfLib/Filters/Ruby.h"
 #include "PdfLib/Filters/SeparatorRules.h"
+#include "PdfLib/Filters/ShapeLabels.h"
 #include "PdfLib/Filters/TextFilter.h"
 #include "PdfLib/Graphics/GraphicsFilter.h"
 #include "PdfLib/Graphics/TextLineFilter.h"
@@ -110,6 +111,10 @@ void RunLayoutStages(CTextPage* page, const CLayoutOptions& road, bool ocr, fz_c
         // Absorbed decoration and fills leave the graphics even without tables.
         ClearGraphicsLinesForTable(page->m_vecGraphics);
     }
+
+    // A diagram's labels to their shapes, while the shapes are still shapes
+    // and every cell's words are in its table.
+    if (road.labelsInShapes) KeepLabelsInTheirShapes(page);
 
     // For every road: graphics and image clean-up, then links.
     GraphicsFilter(page);
