@@ -4,6 +4,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
+#include "Common/RecognisedFace.h"
 #include "Common/WidthScale.h"
 #include "DocxLib/DocxGenerate/DocxTable.h"
 #include "DocxLibOld/DocxGenerate/BlockWriterOld.h"
@@ -192,10 +193,15 @@ float CSectionWriter::getLineEndPosWithModeValue(const CTextLine* line, float ne
     // negative exact height is no valid line rule.
     float h = lineHeight;
     if (!(h > 0)) h = box.siz.sy > 0 ? box.siz.sy : 1;
+    // A line never takes less than its face's normal line, even where the
+    // next one stands closer: set tighter, its letters would run into the
+    // next line's (a recognised line's box is its ink, shorter than that).
+    const float normal = nsRecognisedFace::kNormalLineEm * getLineMaxFontSize(*line);
+    if (h < normal) h = normal;
     const float avail = nextTop - box.pos.y;
-    if (avail >= h) {
+    if (avail >= h || (normal > 0 && avail < normal)) {
         mode = lmExact;
-        value = UpToTwentieth(h);
+        value = UpToTwentieth(avail >= h ? h : normal);
         return box.pos.y + value;
     }
     if (static_cast<double>(getLineMaxFontSize(*line)) * 1.1 > avail && avail > 0) {

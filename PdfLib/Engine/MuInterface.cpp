@@ -746,10 +746,11 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
     current->m_imagePath.clear();
     KeepAreaPictures(current);
 
-    // Laid-out text is written in one serif face, at the size that makes
-    // each word fill its box: the recogniser's own size estimate is coarse,
-    // and a line measured for one size clips or wraps set in another. The
-    // spreadsheets keep the recognised sizes.
+    // Laid-out text is written in one serif face, at the size its letters'
+    // heights give (set as the page was built): a size that makes each word
+    // fill its box would follow the scan's face, not its type size, and a
+    // wide face came out a third too large. The spreadsheets keep the
+    // recognised face names.
     if (LaysOutPage(m_fileType)) {
         for (CTextBase* flowNode : current->m_lstTexts) {
             auto* flow = dynamic_cast<CTextLine*>(flowNode);
@@ -764,8 +765,6 @@ CTextPage* CMuInterface::ReadWithOcr(int page, bool detectTables) {
                         auto* word = dynamic_cast<CTextWord*>(wordNode);
                         if (!word) continue;
                         word->m_font.m_faceName = word->m_font.m_familyName = L"Times New Roman";
-                        const float size = getFontSize(word);
-                        if (size > 0) word->m_font.m_size = size;
                     }
                 }
             }

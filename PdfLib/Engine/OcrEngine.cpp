@@ -1,7 +1,11 @@
 #include "PdfLib/Engine/OcrEngine.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -9,11 +13,13 @@
 #include <unistd.h>
 
 #include "Common/CommonFunction.h"
+#include "Common/RecognisedFace.h"
 #include "PdfLib/Engine/MuInterface.h"
 #include "PdfLib/Engine/RecogniserModule.h"
 
 using namespace nsPDFData;
 using Word = COcrEngine::Word;
+using Symbol = COcrEngine::Symbol;
 
 const char* const COcrEngine::kLanguages[10] = {"nld", "eng", "fra", "deu", "ita",
                                                "pol", "por", "rus", "spa", "swe"};
@@ -31,6 +37,31 @@ const char kModuleName[] = "folvane-recogniser.so";
 // (a huge page's) is measured in the pixels its words would have at 288 dpi.
 constexpr float kSizeRuleResolution = 70;
 constexpr float kSizeRuleRaster = 288;
+
+// Letter heights as shares of the type size, between those of the common
+// text faces (Times 0.45, 0.68 and 0.66; Arial and DejaVu 0.52, 0.72 to 0.76
+// and 0.72): the scan's face is not known, and a size read with one face's
+// shares would be a point or two off for the others.
+constexpr float kXHeightShare = 0.48f;     // a, c, e, m, n, o, r, s, u, v, w, x, z
+constexpr float kAscenderShare = 0.72f;    // b, d, h, k, l
+constexpr float kCapHeightShare = 0.69f;   // capitals but J and Q, and digits
+
+// Lines of type stand well over half their size apart: two engine lines
+// closer than that are pieces of one (a raised word), and their distance is
+// no pitch. Not one em: a scan's letters may say a fifth more than the size
+// their pitch holds.
+constexpr float kLeastPitchEm = 0.5f;
+
+// The share of the type size that a symbol's height stands for; 0 for one
+// whose height says nothing sure (a descender, a dot, a mark, a ligature).
+float HeightShare(const std::string& text) {
+    if (text.size() != 1) return 0;
+    const char c = text[0];
+    if (std::strchr("acemnorsuvwxz", c)) return kXHeightShare;
+    if (std::strchr("bdhkl", c)) return kAscenderShare;
+    if ((c >= 'A' && c <= 'Z' && c != 'J' && c != 'Q') || (c >= '0' && c <= '9')) return kCapHeightShare;
+    return 0;
+}
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
@@ -50,6 +81,61 @@ void AddFlow(CTextLine* line, CTextPage* page) {
     page->m_lstTexts.push_back(flow);
 }
 
+// Where a line's baseline stands (pixels): the median bottom of its letters
+// that sit on it; NaN when it has none.
+float Baseline(const std::vector<const Word*>& words) {
+    std::vector<float> bottoms;
+    for (const Word* w : words)
+        for (const Symbol& symbol : w->symbols)
+            if (HeightShare(symbol.text) > 0) bottoms.push_back(static_cast<float>(symbol.bottom));
+    if (bottoms.empty()) return std::numeric_limits<float>::quiet_NaN();
+    std::nth_element(bottoms.begin(), bottoms.begin() + bottoms.size() / 2, bottoms.end());
+    return bottoms[bottoms.size() / 2];
+}
+
+// The size of every word: that of its engine line (0 where its letters say
+// none). Lines of one paragraph stand no closer than the written face's
+// normal line: a line whose letters give more is set at the size whose line
+// its pitch holds, or each line would push the next down the page.
+std::vector<float> LineSizes(const std::vector<Word>& words, float scale) {
+    struct CEngineLine {
+        size_t first = 0, end = 0;
+        bool beginsParagraph = false;
+        float size = 0, baseline = 0;
+    };
+    std::vector<CEngineLine> lines;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i == 0 || (words[i].flags & kRecognisedBeginsLine) || (words[i - 1].flags & kRecognisedEndsLine)) {
+            CEngineLine line;
+            line.first = i;
+            line.beginsParagraph = (words[i].flags & (kRecognisedBeginsParagraph | kRecognisedBeginsBlock)) != 0;
+            lines.push_back(line);
+        }
+        lines.back().end = i + 1;
+    }
+    for (CEngineLine& line : lines) {
+        std::vector<const Word*> of;
+        for (size_t i = line.first; i < line.end; ++i) of.push_back(&words[i]);
+        line.size = COcrEngine::LetterHeightSize(of, scale);
+        line.baseline = Baseline(of) * scale;
+    }
+    std::vector<float> sizes(words.size(), 0);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        float size = lines[k].size;
+        // The pitches to the line before and after, within the paragraph.
+        for (size_t n : {k, k + 1}) {
+            if (n == 0 || n >= lines.size() || lines[n].beginsParagraph) continue;
+            const float pitch = lines[n].baseline - lines[n - 1].baseline;
+            if (pitch >= kLeastPitchEm * size && pitch < nsRecognisedFace::kNormalLineEm * size)
+                size = pitch / nsRecognisedFace::kNormalLineEm;
+        }
+        // Whole points, as type is set and as the layout compares sizes.
+        size = std::round(size);
+        for (size_t i = lines[k].first; i < lines[k].end; ++i) sizes[i] = size;
+    }
+    return sizes;
+}
+
 // One line per engine text line, words with their boxes and sizes; a first
 // word more than four times as tall as the second is a drop capital and goes
 // into a text box of its own.
@@ -58,7 +144,9 @@ void BuildLaidOutPage(const std::vector<Word>& words, float scale, CTextPage* pa
     std::unique_ptr<CTextLine> line;
     bool pairTestPending = false;
     int counter = 0;
-    for (const Word& w : words) {
+    const std::vector<float> sizes = LineSizes(words, scale);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const Word& w = words[i];
         if (!line || (w.flags & kRecognisedBeginsLine)) {
             if (line && !line->m_lstTextWords.empty()) {
                 line->m_layout = MergeWRect(line.get());
@@ -84,7 +172,9 @@ void BuildLaidOutPage(const std::vector<Word>& words, float scale, CTextPage* pa
             const float stated = static_cast<float>(FolvaneStatedResolution(dpi));
             const float rule = w.pointSize * stated / kSizeRuleResolution * (kSizeRuleRaster / dpi) + 0.5f;
             const int ruleSize = rule < 2e9f ? static_cast<int>(rule) : 2000000000;
-            word->m_font.m_size = static_cast<float>(std::max(5, ruleSize / 4));
+            // The engine's own estimate, coarse as it is, for a line of no
+            // letter whose height could be measured.
+            word->m_font.m_size = sizes[i] > 0 ? sizes[i] : static_cast<float>(std::max(5, ruleSize / 4));
             word->m_font.m_bItalic = w.italic || (!w.fontName.empty() && FindItalicString(w.fontName.c_str()));
             word->m_color = CColor{0, 0, 0, 255};
             word->m_seqNum = counter++;
@@ -240,6 +330,14 @@ void CollectWord(void* context, const FolvaneRecognisedWord* recognised) {
     word.pointSize = recognised->pointSize;
     word.italic = recognised->italic != 0;
     word.flags = recognised->flags;
+    for (int i = 0; recognised->symbols && i < recognised->symbolCount; ++i) {
+        const FolvaneRecognisedSymbol& s = recognised->symbols[i];
+        Symbol symbol;
+        symbol.top = s.top;
+        symbol.bottom = s.bottom;
+        symbol.text.assign(s.text, strnlen(s.text, sizeof(s.text)));
+        word.symbols.push_back(std::move(symbol));
+    }
     words.push_back(std::move(word));
 }
 
@@ -315,6 +413,21 @@ COcrEngine::EResult COcrEngine::RecogniseWords(const std::string& imagePath, dou
     if (result == kRecogniseDone) return EResult::Done;
     words.clear();
     return result == kRecogniseUndecodable ? EResult::Undecodable : EResult::Failed;
+}
+
+float COcrEngine::LetterHeightSize(const std::vector<const Word*>& words, float scale) {
+    std::vector<float> sizes;
+    for (const Word* w : words) {
+        for (const Symbol& symbol : w->symbols) {
+            const float share = HeightShare(symbol.text);
+            const float height = static_cast<float>(symbol.bottom) - static_cast<float>(symbol.top);
+            if (share > 0 && height > 0) sizes.push_back(height * scale / share);
+        }
+    }
+    if (sizes.empty()) return 0;
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    const float size = sizes[sizes.size() / 2];
+    return std::isfinite(size) ? size : 0;
 }
 
 void COcrEngine::BuildPage(const std::vector<Word>& words, float scale, bool formatted, CTextPage* page) {

@@ -41,6 +41,11 @@ public:
     // while the process has one thread, and again just before loading.
     static void LimitRecogniserThreads();
 
+    // One symbol of a word: how far it reaches up and down, and its text.
+    struct Symbol {
+        int top = 0, bottom = 0;  // pixels
+        std::string text;         // UTF-8
+    };
     // One word as recognised, in the engine's reading order.
     struct Word {
         int left = 0, top = 0, right = 0, bottom = 0;  // pixels
@@ -49,6 +54,7 @@ public:
         int pointSize = 0;
         bool italic = false;
         unsigned flags = 0;  // kRecognised... of RecogniserModule.h
+        std::vector<Symbol> symbols;
     };
     enum class EResult { Failed, Done, Undecodable };
 
@@ -71,9 +77,17 @@ public:
                            StopFunc stop = nullptr, void* stopContext = nullptr);
     // Builds page from recognised words: in points (pixel boxes × scale),
     // each line wrapped in a block and a flow, drop capitals as text boxes.
+    // A line's words take the size its letters' heights give
+    // (LetterHeightSize), or the engine's estimate when it has none to measure.
     // formatted keeps the engine's own block and paragraph grouping, with
     // text only (plain text).
     static void BuildPage(const std::vector<Word>& words, float scale, bool formatted, nsPDFData::CTextPage* page);
+
+    // The size in points of type whose letters stand as tall as these
+    // words' (pixel boxes × scale): the median of what each small letter
+    // without ascender or descender, each tall lower-case letter and each
+    // capital or digit says by its height. 0 when none of them is there.
+    static float LetterHeightSize(const std::vector<const Word*>& words, float scale);
 
     // RecogniseWords and BuildPage in one: an image that cannot be decoded
     // gives no words and true; false when recognition failed.

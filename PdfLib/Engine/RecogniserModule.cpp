@@ -3,8 +3,10 @@
 
 #include "PdfLib/Engine/RecogniserModule.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -45,7 +47,23 @@ unsigned Flags(const ResultIterator& it) {
     return flags;
 }
 
+// The symbols of the word the iterator stands at, with their boxes.
+void WordSymbols(const ResultIterator& it, std::vector<FolvaneRecognisedSymbol>& symbols) {
+    symbols.clear();
+    ResultIterator symbol(it);
+    do {
+        if (symbol.Empty(tesseract::RIL_SYMBOL)) continue;
+        FolvaneRecognisedSymbol s{};
+        symbol.BoundingBox(tesseract::RIL_SYMBOL, &s.left, &s.top, &s.right, &s.bottom);
+        std::unique_ptr<char[]> text(symbol.GetUTF8Text(tesseract::RIL_SYMBOL));
+        if (text) std::strncpy(s.text, text.get(), sizeof(s.text) - 1);
+        symbols.push_back(s);
+    } while (!symbol.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) &&
+             symbol.Next(tesseract::RIL_SYMBOL));
+}
+
 void ReportWords(ResultIterator& it, FolvaneWordSink sink, void* context) {
+    std::vector<FolvaneRecognisedSymbol> symbols;
     do {
         if (it.Empty(tesseract::RIL_WORD)) continue;
         FolvaneRecognisedWord word{};
@@ -58,6 +76,9 @@ void ReportWords(ResultIterator& it, FolvaneWordSink sink, void* context) {
         word.flags = Flags(it);
         std::unique_ptr<char[]> text(it.GetUTF8Text(tesseract::RIL_WORD));
         word.text = text ? text.get() : "";
+        WordSymbols(it, symbols);
+        word.symbols = symbols.empty() ? nullptr : symbols.data();
+        word.symbolCount = static_cast<int>(symbols.size());
         sink(context, &word);
     } while (it.Next(tesseract::RIL_WORD));
 }

@@ -14,7 +14,7 @@ extern "C" {
 #endif
 
 // What the program asks of the module; a module of another version is refused.
-#define FOLVANE_RECOGNISER_VERSION 1
+#define FOLVANE_RECOGNISER_VERSION 2
 // The one symbol the program looks up.
 #define FOLVANE_RECOGNISER_ENTRY "folvane_recogniser_api"
 
@@ -28,6 +28,12 @@ enum {
     kRecognisedEndsBlock = 1u << 5,
 };
 
+// One symbol of a word (a letter, a digit, a mark) with its box.
+typedef struct FolvaneRecognisedSymbol {
+    int left, top, right, bottom;  // pixels of the image
+    char text[8];                  // UTF-8, null-terminated; cut short (even inside a character) when longer
+} FolvaneRecognisedSymbol;
+
 // One word as the engine reports it, in the engine's reading order.
 typedef struct FolvaneRecognisedWord {
     int left, top, right, bottom;  // pixels of the image
@@ -36,6 +42,8 @@ typedef struct FolvaneRecognisedWord {
     int pointSize;                 // as the engine estimates it
     int italic;                    // the engine's italic flag
     unsigned flags;                // kRecognised...
+    const FolvaneRecognisedSymbol* symbols;  // in the word's order; null when none
+    int symbolCount;
 } FolvaneRecognisedWord;
 
 typedef void (*FolvaneWordSink)(void* context, const FolvaneRecognisedWord* word);

@@ -50,8 +50,13 @@ int DominantSize(const std::vector<CTextWord*>& words) {
     return best;
 }
 
-// OCR estimates sizes word by word: neighbouring lines within 2 points of
-// each other get the largest dominant size of their run.
+// Recognised lines are sized by their letters' heights, to within a point;
+// neighbouring lines further apart in size are type of another size (a
+// heading over its body, which would otherwise be raised to the heading's).
+constexpr float kSameSizeRun = 1.1f;
+
+// Neighbouring recognised lines within a point of each other get the
+// largest dominant size of their run.
 void FontPass(CTextLine* block) {
     NodeList& lines = block->m_lstChildren;
     if (lines.empty()) return;
@@ -60,7 +65,7 @@ void FontPass(CTextLine* block) {
     int e = d;
     for (auto it = std::next(lines.begin()); it != lines.end(); ++it) {
         int s = FindLineMaxFontSize(AsLine(*it));
-        if (std::max(d, s) - std::min(e, s) > 2.1) {
+        if (std::max(d, s) - std::min(e, s) > kSameSizeRun) {
             SetBlockLinesFont(block, runStart, it, d);
             runStart = it;
             d = e = s;

@@ -84,14 +84,17 @@ TEST_F(BlockWriterOldTest, OverlappingLineMovesDownAndTallBoxesAreCut) {
     EXPECT_NEAR(second->m_layout.pos.y, 116, 0.01);
     EXPECT_NEAR(second->m_layout.siz.sy, 12, 0.01);
     EXPECT_NEAR(end, 116 + 12.05f, 0.01);
-    // A line 5 points below its predecessor squeezes that one to 5/12 of a
-    // line, and starts where it ends, shortened by the overlap.
+    // A line 5 points below its predecessor leaves that one its face's
+    // normal line (1.15 em of 10 points, never squeezed below it, or the two
+    // would print over each other), and starts where it ends, shortened by
+    // the overlap.
     std::unique_ptr<CTextLine> overlap(Node(CTextBase::emBlock, {TextLine(100), TextLine(105)}));
     const std::wstring text =
         CBlockWriter::writeBlock(*overlap, 0, 100, 612, 792, end, 0, true, relations, false, 1, false, false);
-    EXPECT_NE(text.find(L"w:line=\"101\" w:lineRule=\"auto\"/>"), std::wstring::npos) << text;
-    EXPECT_NEAR(filtertest::Child(overlap.get(), 1)->m_layout.pos.y, 105.05f, 0.01);
-    EXPECT_NEAR(filtertest::Child(overlap.get(), 1)->m_layout.siz.sy, 11.95f, 0.01);
+    EXPECT_NE(text.find(L"w:line=\"231\" w:lineRule=\"exact\"/>"), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"w:lineRule=\"auto\""), std::wstring::npos) << text;
+    EXPECT_NEAR(filtertest::Child(overlap.get(), 1)->m_layout.pos.y, 111.55f, 0.01);
+    EXPECT_NEAR(filtertest::Child(overlap.get(), 1)->m_layout.siz.sy, 5.45f, 0.01);
 }
 
 TEST_F(BlockWriterOldTest, FlowOfThreeBlocksBreaksColumnsAndReportsItsLowestEnd) {

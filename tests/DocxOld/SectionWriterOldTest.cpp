@@ -138,8 +138,11 @@ TEST_F(SectionWriterOldTest, LineSpacingFollowsTheRoomToTheNextLine) {
         float value, end;
     } cases[] = {
         {10, 114, lmExact, 12.05f, 112.05f},     // room for the line: its height, raised
-        {11, 109, lmMultiple, 9.05f, 109.05f},  // squeezed to 9/12 of a line
-        {8, 109, lmExact, 9.05f, 109.05f},      // small type fits the room exactly
+        {10, 111.8f, lmExact, 11.85f, 111.85f},  // less room, but more than the face's line: the room
+        // Closer than the face's normal line (1.15 em): never squeezed below
+        // it, so that the letters of two lines do not touch.
+        {11, 109, lmExact, 12.7f, 112.7f},
+        {8, 109, lmExact, 9.25f, 109.25f},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CTextLine> line(Line({Word(L"ab", 72, 100, 10, 12, c.fontSize)}));

@@ -126,7 +126,9 @@ TEST(TextFilterTest, OcrFontPassEvensNeighbouringSizes) {
     ASSERT_EQ(page->m_lstTexts.size(), 1u);
     CTextLine* block = Child(Flow(*page, 0), 0);
     ASSERT_EQ(block->m_lstChildren.size(), 5u);
-    float expected[] = {12, 12, 12, 15, 15};
+    // Within a point of each other: one size, the larger; 12 is no longer
+    // within a point of 10, and 15 stands apart.
+    float expected[] = {11, 11, 12, 15, 15};
     for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(WordAt(Child(block, i), 0)->m_font.m_size, expected[i]) << i;
 }
 

@@ -1,12 +1,15 @@
 // The command-line converter on the recognition and plain-text roads: the
 // text file's exact bytes, page headers, recognised text, missing language
-// data or recogniser, the same document on one core and on all, and Word
-// documents of scans opened in LibreOffice.
+// data or recogniser, the same document on one core and on all, the sizes
+// and spacing of a scanned typeset page's lines, and Word documents of scans
+// opened in LibreOffice.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,31 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kStars(28, '*');
+
+// The lines of a fixture's source page, top to bottom: their words' bare
+// texts and their type size.
+struct SourceLine {
+    std::vector<std::string> words;
+    float size = 0;
+};
+std::vector<SourceLine> SourceLines(const std::string& name) {
+    std::vector<SourceLine> lines;
+    float baseline = -1;
+    for (const ocrtest::SourceWord& w : ocrtest::SourceWords(name, 1)) {
+        if (lines.empty() || w.baseline != baseline) lines.emplace_back();
+        baseline = w.baseline;
+        lines.back().words.push_back(ocrtest::Bare(w.text));
+        lines.back().size = w.size;
+    }
+    return lines;
+}
+
+// The share of a source line's words a text holds in their order.
+double LineRecall(const SourceLine& line, const std::string& text) {
+    std::vector<std::string> found;
+    for (const std::string& w : testsupport::Words(text)) found.push_back(ocrtest::Bare(w));
+    return ocrtest::Recall(line.words, found);
+}
 
 class COcrConvertTest : public ::testing::Test {
 protected:
@@ -164,6 +192,51 @@ TEST_F(COcrConvertTest, EveryCoreGivesTheDocumentOfOneCore) {
     EXPECT_TRUE(xml[0] == xml[1]);
 }
 
+// A scanned page of a heading and five 11-point lines: each recognised line
+// is written at the size of its type, read from its letters' heights, the
+// heading larger, and no line is spaced closer than its face's own line.
+TEST_F(COcrConvertTest, ScannedLinesKeepTheirTypeSizeAndLineSpacing) {
+    ASSERT_EQ(Convert("--ocr --lang eng " + Quote(ocrtest::Fixture("typeset.pdf"))), 0) << output;
+    std::string xml;
+    ASSERT_EQ(testsupport::Shell("unzip -p " + Quote(Out("typeset.docx")) + " word/document.xml", &xml), 0);
+    const std::vector<SourceLine> source = SourceLines("typeset");
+    ASSERT_EQ(source.size(), 6u);
+    const std::regex text("<w:t[^>]*>([^<]*)</w:t>"), size("<w:sz w:val=\"(\\d+)\""),
+        spacing("w:line=\"(\\d+)\" w:lineRule=\"(\\w+)\"");
+    size_t next = 0;
+    float headingSize = 0, largestBody = 0;
+    for (size_t at = xml.find("<w:p>"); at != std::string::npos; at = xml.find("<w:p>", at + 1)) {
+        const size_t end = xml.find("</w:p>", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string body = xml.substr(at, end - at);
+        std::string words;
+        for (auto t = std::sregex_iterator(body.begin(), body.end(), text); t != std::sregex_iterator(); ++t)
+            words += (*t)[1].str() + " ";
+        if (next >= source.size() || LineRecall(source[next], words) < 0.8) continue;
+        float largest = 0;
+        for (auto z = std::sregex_iterator(body.begin(), body.end(), size); z != std::sregex_iterator(); ++z)
+            largest = std::max(largest, std::stof((*z)[1].str()) / 2);
+        ASSERT_GT(largest, 0) << body;
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(body, line, spacing)) << body;
+        const float value = std::stof(line[1].str());
+        if (line[2].str() == "auto")
+            EXPECT_GE(value, 240) << words;
+        else
+            EXPECT_GE(value / 20, 1.15f * largest - 0.01f) << words;
+        if (next == 0) {
+            headingSize = largest;
+        } else {
+            EXPECT_NEAR(largest, source[next].size, 1.5) << words;
+            largestBody = std::max(largestBody, largest);
+        }
+        ++next;
+    }
+    // Every line, in the page's order.
+    EXPECT_EQ(next, source.size()) << xml;
+    EXPECT_GT(headingSize, largestBody + 2);
+}
+
 #else  // the LibreOffice test, labelled "office"
 
 // Word documents of the English and German scans, checked as packages and
@@ -174,7 +247,7 @@ TEST_F(COcrConvertTest, WordDocumentsOfScansPrintTheirWordsPageByPage) {
         const char* name;
         const char* language;
         int pages;
-    } cases[] = {{"scans", "eng", 5}, {"german", "deu", 1}};
+    } cases[] = {{"scans", "eng", 5}, {"german", "deu", 1}, {"typeset", "eng", 1}};
     std::vector<std::string> documents;
     for (const Case& c : cases) {
         ASSERT_EQ(Convert(std::string("--ocr --lang ") + c.language + " " + Quote(ocrtest::Fixture(std::string(c.name) + ".pdf"))),
@@ -212,6 +285,37 @@ TEST_F(COcrConvertTest, WordDocumentsOfScansPrintTheirWordsPageByPage) {
             }
         }
     }
+    // The typeset page's lines print apart, one under another in its order:
+    // each line's top stands below the one above by at least that one's
+    // normal line, which is 0.88 of the box pdftotext gives it (the font's
+    // box, 1.3 em of Liberation Serif against its 1.15-em line).
+    std::string boxes;
+    ASSERT_EQ(testsupport::Shell("pdftotext -bbox-layout " + Quote(work + "/typeset.pdf") + " -", &boxes), 0);
+    const std::regex lineBox("<line xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">"),
+        word(">([^<]*)</word>");
+    struct Printed {
+        float top, bottom;
+        std::string text;
+    };
+    std::vector<Printed> printed;
+    for (size_t at = boxes.find("<line "); at != std::string::npos; at = boxes.find("<line ", at + 1)) {
+        const std::string line = boxes.substr(at, boxes.find("</line>", at) - at);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(line, m, lineBox)) << line;
+        Printed p{std::stof(m[1].str()), std::stof(m[2].str()), std::string()};
+        for (auto w = std::sregex_iterator(line.begin(), line.end(), word); w != std::sregex_iterator(); ++w)
+            p.text += (*w)[1].str() + " ";
+        printed.push_back(p);
+    }
+    std::sort(printed.begin(), printed.end(), [](const Printed& a, const Printed& b) { return a.top < b.top; });
+    for (size_t i = 1; i < printed.size(); ++i)
+        EXPECT_GE(printed[i].top - printed[i - 1].top, 0.85f * (printed[i - 1].bottom - printed[i - 1].top))
+            << printed[i - 1].text << "/ " << printed[i].text;
+    const std::vector<SourceLine> source = SourceLines("typeset");
+    size_t next = 0;
+    for (const Printed& p : printed)
+        if (next < source.size() && LineRecall(source[next], p.text) >= 0.8) ++next;
+    EXPECT_EQ(next, source.size()) << boxes;
 }
 
 #endif

@@ -430,6 +430,57 @@ TEST(COcrEngineTest, WordSizesDoNotDependOnTheRasterResolution) {
     }
 }
 
+// A recognised line is as large as its letters are tall: small letters
+// without ascenders or descenders, tall small letters and capitals each say
+// a size by their height; a line whose letters say none keeps the engine's
+// estimate. Lines of one paragraph closer than the written face's line get
+// the size that pitch holds.
+TEST(COcrEngineTest, LinesAreSizedByTheirLettersAndTheirPitch) {
+    // A word of one symbol a letter, standing on its baseline (pixels of a
+    // 288-dpi raster: four a point).
+    auto word = [](const std::string& text, int baseline, int height, unsigned flags) {
+        COcrEngine::Word w;
+        w.text = text;
+        w.left = 40;
+        w.right = 40 + 30 * static_cast<int>(text.size());
+        w.top = baseline - height;
+        w.bottom = baseline;
+        w.pointSize = 10;  // at 70 dpi, as the engine states it: 10 points
+        w.flags = flags | kRecognisedBeginsLine | kRecognisedEndsLine;
+        for (char c : text) w.symbols.push_back(COcrEngine::Symbol{baseline - height, baseline, std::string(1, c)});
+        return w;
+    };
+    const unsigned para = kRecognisedBeginsParagraph;
+    struct Case {
+        const char* what;
+        std::vector<COcrEngine::Word> words;
+        std::vector<float> sizes;
+    } cases[] = {
+        // 0.48 em small letters, 5.25 points tall: 11 points.
+        {"small letters", {word("once", 400, 21, para)}, {11}},
+        // 0.69 em capitals, 7.5 points tall: 11 points.
+        {"capitals", {word("TOP", 400, 30, para)}, {11}},
+        // 0.72 em ascenders, 9.25 points tall: 12.8, in whole points 13.
+        {"tall letters", {word("dhkl", 400, 37, para)}, {13}},
+        // Descenders and dots say nothing: the engine's estimate.
+        {"no measure", {word("gjpy", 400, 30, para)}, {10}},
+        // Letters of 14 points, lines 13 points apart in one paragraph: the
+        // size whose 1.15-em line the pitch holds.
+        {"close lines", {word("once", 400, 27, para), word("more", 452, 27, 0)}, {11, 11}},
+        // The same lines as paragraphs of their own keep their letters' size.
+        {"paragraphs", {word("once", 400, 27, para), word("more", 452, 27, para)}, {14, 14}},
+        // Lines 4 points apart are pieces of one, not a pitch.
+        {"raised piece", {word("once", 400, 27, para), word("more", 416, 27, 0)}, {14, 14}},
+    };
+    for (const Case& c : cases) {
+        CTextPage page;
+        COcrEngine::BuildPage(c.words, 0.25f, false, &page);
+        const std::vector<const CTextWord*> words = FlowWords(page);
+        ASSERT_EQ(words.size(), c.sizes.size()) << c.what;
+        for (size_t i = 0; i < words.size(); ++i) EXPECT_FLOAT_EQ(words[i]->m_font.m_size, c.sizes[i]) << c.what;
+    }
+}
+
 TEST(COcrEngineTest, RecognisedLineIsAsTallAsItsTallestWord) {
     CTextLine line(CTextBase::emLine);
     auto add = [&](float x, float y, float w, float h) {
