@@ -75,8 +75,6 @@ constexpr double kCurvedFill = 0.75;
 constexpr double kStraightFill = 0.9;
 // Paints over one word beyond which it is not examined.
 constexpr size_t kMostCoversOfAWord = 256;
-// Height of the bands that index the covering boxes down the page.
-constexpr float kBand = 16.0f;
 
 struct Cover {
     CLayout box;
@@ -178,24 +176,18 @@ std::vector<Cover> Covers(const CTextPage& page) {
 // The covers by the bands of the page they reach into.
 class CCoverIndex {
 public:
-    // Bands over the page's height; whatever reaches past it counts in the
-    // first or last band.
-    CCoverIndex(const std::vector<Cover>& covers, float pageHeight) : m_covers(covers) {
-        const float bands = std::isfinite(pageHeight) && pageHeight > 0 ? std::ceil(pageHeight / kBand) : 1;
-        m_bands.resize(static_cast<size_t>(std::min(bands, kMostBands)) + 1);
-        for (size_t k = 0; k < covers.size(); ++k) {
-            const size_t last = Band(covers[k].box.pos.y + covers[k].box.siz.sy);
-            for (size_t band = Band(covers[k].box.pos.y); band <= last; ++band) m_bands[band].push_back(k);
-        }
+    CCoverIndex(const std::vector<Cover>& covers, float pageHeight) : m_covers(covers), m_bands(pageHeight) {
+        for (size_t k = 0; k < covers.size(); ++k)
+            m_bands.Add(k, covers[k].box.pos.y, covers[k].box.pos.y + covers[k].box.siz.sy);
     }
 
     // The boxes painted after order that reach into box (found is scratch).
     void PaintedOver(const CLayout& box, int order, std::vector<size_t>& found, std::vector<CLayout>& out) const {
         found.clear();
         out.clear();
-        const size_t last = Band(box.pos.y + box.siz.sy);
-        for (size_t band = Band(box.pos.y); band <= last; ++band)
-            for (size_t k : m_bands[band])
+        const size_t last = m_bands.Band(box.pos.y + box.siz.sy);
+        for (size_t band = m_bands.Band(box.pos.y); band <= last; ++band)
+            for (size_t k : m_bands.InBand(band))
                 if (m_covers[k].order > order && HasCommonRect(m_covers[k].box, box)) found.push_back(k);
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -203,14 +195,8 @@ public:
     }
 
 private:
-    static constexpr float kMostBands = 4096;
-    size_t Band(float y) const {
-        const float band = std::floor(y / kBand);
-        if (!(band > 0)) return 0;
-        return std::min(static_cast<size_t>(std::min(band, kMostBands)), m_bands.size() - 1);
-    }
     const std::vector<Cover>& m_covers;
-    std::vector<std::vector<size_t>> m_bands;
+    CBoxBands m_bands;
 };
 
 // The union of the nodes' boxes (words of a line, children of a node).

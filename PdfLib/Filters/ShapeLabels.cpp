@@ -20,21 +20,14 @@ constexpr size_t kLeastDiagramLabels = 3;
 // The gap at most between the whole-point boxes of shapes drawn edge to
 // edge, as a table's cell fills are.
 constexpr float kEdgeToEdge = 1.0f;
-// Height of the bands that index the shapes down the page, and the most
-// bands a page of any height takes (those of the covered-text stage).
-constexpr float kShapeBand = 16.0f;
-constexpr float kMostShapeBands = 4096;
 
 // The closed shapes by the bands of the page they reach into.
 class CShapeIndex {
 public:
-    CShapeIndex(const std::vector<const CGraphicsLine*>& shapes, float pageHeight) : m_shapes(shapes) {
-        const float bands = std::isfinite(pageHeight) && pageHeight > 0 ? std::ceil(pageHeight / kShapeBand) : 1;
-        m_bands.resize(static_cast<size_t>(std::min(bands, kMostShapeBands)) + 1);
-        for (size_t k = 0; k < shapes.size(); ++k) {
-            const size_t last = Band(Bottom(shapes[k]->m_layout));
-            for (size_t band = Band(shapes[k]->m_layout.pos.y); band <= last; ++band) m_bands[band].push_back(k);
-        }
+    CShapeIndex(const std::vector<const CGraphicsLine*>& shapes, float pageHeight)
+        : m_shapes(shapes), m_bands(pageHeight) {
+        for (size_t k = 0; k < shapes.size(); ++k)
+            m_bands.Add(k, shapes[k]->m_layout.pos.y, Bottom(shapes[k]->m_layout));
     }
 
     // The index of the smallest shape the text lies in, or -1. Every shape
@@ -42,7 +35,7 @@ public:
     long SmallestAround(const CLayout& text) const {
         long best = -1;
         double bestArea = 0;
-        for (size_t k : m_bands[Band(text.pos.y + text.siz.sy / 2)]) {
+        for (size_t k : m_bands.At(text.pos.y + text.siz.sy / 2)) {
             const CGraphicsLine* shape = m_shapes[k];
             if (!LiesInShape(*shape, text)) continue;
             const double area = static_cast<double>(shape->m_layout.siz.sx) * shape->m_layout.siz.sy;
@@ -55,13 +48,8 @@ public:
     }
 
 private:
-    size_t Band(float y) const {
-        const float band = std::floor(y / kShapeBand);
-        if (!(band > 0)) return 0;
-        return std::min(static_cast<size_t>(std::min(band, kMostShapeBands)), m_bands.size() - 1);
-    }
     const std::vector<const CGraphicsLine*>& m_shapes;
-    std::vector<std::vector<size_t>> m_bands;
+    CBoxBands m_bands;
 };
 
 struct Placed {

@@ -348,3 +348,27 @@ bool IsClosedShape(const CGraphicsLine& shape) {
 bool LiesInShape(const CGraphicsLine& shape, const CLayout& text) {
     return ContainRectOffset(shape.m_layout, text, kShapeBoxSlack);
 }
+
+namespace {
+// Height of a band: about a line of body text, so a line's lookup visits
+// one or two bands.
+constexpr float kBand = 16.0f;
+// The most bands a page of any height takes.
+constexpr float kMostBands = 4096;
+}  // namespace
+
+CBoxBands::CBoxBands(float pageHeight) {
+    const float bands = std::isfinite(pageHeight) && pageHeight > 0 ? std::ceil(pageHeight / kBand) : 1;
+    m_bands.resize(static_cast<size_t>(std::min(bands, kMostBands)) + 1);
+}
+
+void CBoxBands::Add(size_t index, float top, float bottom) {
+    const size_t last = Band(bottom);
+    for (size_t band = Band(top); band <= last; ++band) m_bands[band].push_back(index);
+}
+
+size_t CBoxBands::Band(float y) const {
+    const float band = std::floor(y / kBand);
+    if (!(band > 0)) return 0;
+    return std::min(static_cast<size_t>(std::min(band, kMostBands)), m_bands.size() - 1);
+}

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <list>
+#include <vector>
 
 #include "Common/BaseData.h"
 #include "Common/StringWidthFunc.h"
@@ -45,6 +46,28 @@ bool IsClosedShape(const nsPDFData::CGraphicsLine& shape);
 // Whether text (a line's or a word's box) lies wholly inside the closed
 // shape: inside its box, which capture keeps in whole points.
 bool LiesInShape(const nsPDFData::CGraphicsLine& shape, const nsPDFData::CLayout& text);
+
+// --- Boxes by bands down the page ------------------------------------------
+
+// Boxes indexed by the bands of the page they reach into, so that a lookup
+// by position visits only the boxes near it and a stage stays linear in
+// what its page holds. Whatever reaches past the page counts in its first
+// or last band.
+class CBoxBands {
+public:
+    explicit CBoxBands(float pageHeight);
+    // Files the box numbered index under every band from top to bottom.
+    void Add(size_t index, float top, float bottom);
+    // The boxes filed under the band of y.
+    const std::vector<size_t>& At(float y) const { return m_bands[Band(y)]; }
+    // The band y falls in, and the boxes filed under a band: a box's
+    // lookup visits the bands from its top's to its bottom's.
+    size_t Band(float y) const;
+    const std::vector<size_t>& InBand(size_t band) const { return m_bands[band]; }
+
+private:
+    std::vector<std::vector<size_t>> m_bands;
+};
 
 // --- Ordering predicates (strict less-than; sort with stable sorts) -------
 
