@@ -419,8 +419,9 @@ private:
     void AddChar(fz_text_style_s* style, int ucs, fz_rect box);
     void AddCharImp(fz_text_style_s* style, int ucs, fz_rect box);
     void StartSpan(fz_text_style_s* style);
-    // Moves the letter just added before the marks that end its word.
-    void PutMarksAfterLetter();
+    // Moves the letter just added (its last `added` characters) before the
+    // marks that end its word.
+    void PutMarksAfterLetter(size_t added);
     void AppendSpan(fz_text_line_s& line, fz_text_span_s& span);
     void InsertLine(fz_text_line_s& line);
     int FindCopy(const fz_font* font, int gid, fz_point origin, float size) const;
@@ -1063,6 +1064,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         else if (item.ucs > 0x20)
             ++m_page->texted_glyphs;
         int last = 0x20;
+        const size_t charsBefore = m_curSpan.text.size();
         if (n == 1) {
             last = item.ucs == 0xFFFD ? 0x20 : item.ucs;
             AddChar(style, last, box);
@@ -1079,13 +1081,12 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         }
         if (moves && m_curSpan.capture_id >= 0)
             Remember(span->font, item.gid, origin, size, m_curSpan.capture_id);
-        if (takesMarks && n == 1)
-            PutMarksAfterLetter();
+        if (takesMarks && m_curSpan.capture_id == m_marks.span && m_curSpan.text.size() > charsBefore)
+            PutMarksAfterLetter(m_curSpan.text.size() - charsBefore);
         if (!moves && n == 1 && last != 0x20) {
             if (m_marks.count == 0 || m_marks.span != m_curSpan.capture_id) {
                 m_marks = CMarks{};
                 m_marks.span = m_curSpan.capture_id;
-                m_marks.ink = ink;
                 m_marks.letter = letterBefore;
             }
             m_marks.ink = UnionBox(m_marks.ink, ink);
@@ -1204,16 +1205,18 @@ void CTextCapture::AddChar(fz_text_style_s* style, int ucs, fz_rect box)
         AddCharImp(style, letters[k], fz_rect{box.x0 + k * w, box.y0, box.x0 + (k + 1) * w, box.y1});
 }
 
-void CTextCapture::PutMarksAfterLetter()
+void CTextCapture::PutMarksAfterLetter(size_t added)
 {
     const size_t n = m_curSpan.text.size();
     const size_t k = m_marks.count;
-    if (k == 0 || n < k + 1 || m_curSpan.char_width.size() != n || m_curSpan.char_height.size() != n)
+    if (k == 0 || added == 0 || n < k + added || m_curSpan.char_width.size() != n || m_curSpan.char_height.size() != n)
         return;
-    const auto from = static_cast<std::ptrdiff_t>(n - k - 1);
-    std::rotate(m_curSpan.text.begin() + from, m_curSpan.text.end() - 1, m_curSpan.text.end());
-    std::rotate(m_curSpan.char_width.begin() + from, m_curSpan.char_width.end() - 1, m_curSpan.char_width.end());
-    std::rotate(m_curSpan.char_height.begin() + from, m_curSpan.char_height.end() - 1, m_curSpan.char_height.end());
+    const auto from = static_cast<std::ptrdiff_t>(n - added - k);
+    const auto letter = static_cast<std::ptrdiff_t>(n - added);
+    std::rotate(m_curSpan.text.begin() + from, m_curSpan.text.begin() + letter, m_curSpan.text.end());
+    std::rotate(m_curSpan.char_width.begin() + from, m_curSpan.char_width.begin() + letter, m_curSpan.char_width.end());
+    std::rotate(m_curSpan.char_height.begin() + from, m_curSpan.char_height.begin() + letter,
+                m_curSpan.char_height.end());
 }
 
 void CTextCapture::StartSpan(fz_text_style_s* style)
