@@ -337,6 +337,14 @@ bool InsideClip(fz_rect glyph, fz_rect clip)
     return across(glyph.x0, glyph.x1, clip.x0, clip.x1) && across(glyph.y0, glyph.y1, clip.y0, clip.y1);
 }
 
+// How much of two boxes lies in both.
+float OverlapArea(fz_rect a, fz_rect b)
+{
+    const float w = std::fmin(a.x1, b.x1) - std::fmax(a.x0, b.x0);
+    const float h = std::fmin(a.y1, b.y1) - std::fmax(a.y0, b.y0);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
 // Whether two glyph origins stand at one place.
 bool SamePlace(fz_point a, fz_point b, float tolerance)
 {
@@ -403,11 +411,17 @@ private:
     void TypographicExtent(fz_context* ctx, fz_font* font, bool guessed, const CCaptureFontInfo* info,
                            float* ascender, float* descender);
     float Advance(fz_context* ctx, fz_font* font, int gid, bool pdfWidths);
-    bool GlyphInk(fz_context* ctx, fz_font* font, int gid, float* ymin, float* ymax);
+    // The glyph's outline extent in em: up the baseline (ymin, ymax) and,
+    // where asked, along it from the origin (xmin, xmax).
+    bool GlyphInk(fz_context* ctx, fz_font* font, int gid, float* ymin, float* ymax, float* xmin = nullptr,
+                  float* xmax = nullptr);
     float SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths);
     void AddChar(fz_text_style_s* style, int ucs, fz_rect box);
     void AddCharImp(fz_text_style_s* style, int ucs, fz_rect box);
     void StartSpan(fz_text_style_s* style);
+    // Moves the letter just added (its last `added` characters) before the
+    // marks that end its word.
+    void PutMarksAfterLetter(size_t added);
     void AppendSpan(fz_text_line_s& line, fz_text_span_s& span);
     void InsertLine(fz_text_line_s& line);
     int FindCopy(const fz_font* font, int gid, fz_point origin, float size) const;
@@ -434,6 +448,21 @@ private:
     // left to right unturned: a word's baseline, for raised note marks.
     bool m_glyphUpright = false;
     float m_glyphBaseline = 0;
+    // The glyph being added combines with the letter before it, or is the
+    // letter of the marks before it: it joins their word whatever object or
+    // clip it was drawn in.
+    bool m_glyphCombines = false;
+    // The marks that end the word being built: how many, their ink on the
+    // page, and the box of the letter before them (none: they start it).
+    struct CMarks {
+        size_t count = 0;
+        int span = -1;  // capture_id of their word
+        fz_rect ink = {0, 0, 0, 0};
+        fz_rect letter = {0, 0, 0, 0};
+    };
+    CMarks m_marks;
+    // The last glyph added was a letter that moved the pen.
+    bool m_lastMoved = false;
     // The text being extracted is stroked (StrokeText), in this colour and
     // width; otherwise it is filled, clips or is invisible.
     bool m_stroking = false;
@@ -484,9 +513,13 @@ private:
     struct CMeasuredFont {
         fz_font* font;
         std::unordered_map<int, float> advances;
-        // Vertical outline extent of each glyph in em (low, high); equal
-        // values for a glyph without outline.
-        std::unordered_map<int, std::pair<float, float>> inks;
+        // Outline extent of each glyph in em; equal values for a glyph
+        // without outline.
+        struct CInk {
+            float low, high;   // up the baseline
+            float left, right;  // along it, from the origin
+        };
+        std::unordered_map<int, CInk> inks;
     };
     std::vector<CMeasuredFont> m_measured;
     CMeasuredFont* Measured(fz_context* ctx, fz_font* font, bool create);
@@ -742,21 +775,26 @@ CTextCapture::CMeasuredFont* CTextCapture::Measured(fz_context* ctx, fz_font* fo
 // The layout tells lines set close together from text printed over text by
 // where the glyphs really reach: the font's box (and the ascender and
 // descender taken from it) is often a good part taller than any glyph.
-bool CTextCapture::GlyphInk(fz_context* ctx, fz_font* font, int gid, float* ymin, float* ymax)
+bool CTextCapture::GlyphInk(fz_context* ctx, fz_font* font, int gid, float* ymin, float* ymax, float* xmin,
+                            float* xmax)
 {
     FT_Face face = static_cast<FT_Face>(font->ft_face);
     if (!face || gid < 0)
         return false;
+    auto give = [&](const CMeasuredFont::CInk& ink) {
+        *ymin = ink.low;
+        *ymax = ink.high;
+        if (xmin) *xmin = ink.left;
+        if (xmax) *xmax = ink.right;
+        return ink.low < ink.high;
+    };
     CMeasuredFont* measured = Measured(ctx, font, false);
     if (measured) {
         auto it = measured->inks.find(gid);
-        if (it != measured->inks.end()) {
-            *ymin = it->second.first;
-            *ymax = it->second.second;
-            return *ymin < *ymax;
-        }
+        if (it != measured->inks.end())
+            return give(it->second);
     }
-    float low = 0, high = 0;
+    float low = 0, high = 0, left = 0, right = 0;
     fz_lock(ctx, FZ_LOCK_FREETYPE);
     FT_Error err = FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING |
                                                 FT_LOAD_IGNORE_TRANSFORM);
@@ -766,19 +804,20 @@ bool CTextCapture::GlyphInk(fz_context* ctx, fz_font* font, int gid, float* ymin
         float upem = face->units_per_EM ? static_cast<float>(face->units_per_EM) : 1000.0f;
         low = cbox.yMin / upem;
         high = cbox.yMax / upem;
+        left = cbox.xMin / upem;
+        right = cbox.xMax / upem;
     }
     fz_unlock(ctx, FZ_LOCK_FREETYPE);
-    if (!std::isfinite(low) || !std::isfinite(high))
-        low = high = 0;
+    if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(left) || !std::isfinite(right))
+        low = high = left = right = 0;
+    const CMeasuredFont::CInk ink{low, high, left, right};
     try {
         if (!measured) measured = Measured(ctx, font, true);
-        measured->inks.emplace(gid, std::make_pair(low, high));
+        measured->inks.emplace(gid, ink);
     } catch (const std::bad_alloc&) {
         // Measured again next time.
     }
-    *ymin = low;
-    *ymax = high;
-    return low < high;
+    return give(ink);
 }
 
 float CTextCapture::SpaceAdvance(fz_context* ctx, fz_font* font, bool pdfWidths)
@@ -932,7 +971,51 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         if (!(m_point.x == -1 && m_point.y == -1))
             delta = fz_point{m_point.x - origin.x, m_point.y - origin.y};
         float dist = std::sqrt(delta.x * delta.x + delta.y * delta.y);
-        if (dist > 0) {
+        const float step = span->wmode == 0 ? adv : VerticalAdvance(ctx, span->font, item.gid);
+        // Only a glyph that moves the pen on the page can have another
+        // stacked on it or be copied: the glyphs of text set with a
+        // degenerate matrix all stand at one point and are all text.
+        const bool moves = dirLen * std::fabs(step) > samePlace;
+        // A glyph that does not move the pen (a vowel sign, a combining
+        // mark, the mark of a dotted circle) is drawn over a letter beside
+        // it: the letter before it on the line or, where its ink lies more
+        // over the letter drawn after it (marks set before their letter, as
+        // right-to-left text is placed), that one. It takes no word gap,
+        // follows its letter in the letter's word and adds nothing to the
+        // word's box, which is what its line is built from.
+        fz_rect ink = box;
+        if (!moves && dirLen > 0) {
+            float low = 0, high = 0, left = 0, right = 0;
+            if (GlyphInk(ctx, span->font, item.gid, &low, &high, &left, &right) && left < right)
+                ink = TransformBox(fz_rect{left, desc, right, asc}, t);
+        }
+        // A mark set back over its letter may stand a line's height from
+        // the pen; it is on the line of the letter whose origin it is near.
+        const float fromLetter = std::hypot(origin.x - m_prevOrigin.x, origin.y - m_prevOrigin.y);
+        const bool sameLine = dirLen > 0 && (dist <= lineThreshold || (!moves && fromLetter <= lineThreshold));
+        // Only a letter that moves the pen (or marks on one) takes a mark:
+        // the glyphs of a font that gives every glyph no width stay apart
+        // as their places say.
+        const bool combines = !moves && sameLine && m_lastchar != 0x20 && !m_curSpan.text.empty() &&
+                              m_curSpan.text.back().ucs != 0x20 &&
+                              (m_lastMoved || (m_marks.count > 0 && !nsTextDetail::IsEmptyBox(m_marks.letter)));
+        const bool takesMarks = moves && sameLine && m_marks.count > 0 && m_marks.span == m_curSpan.capture_id &&
+                                m_curSpan.text.size() >= m_marks.count &&
+                                OverlapArea(m_marks.ink, box) > OverlapArea(m_marks.ink, m_marks.letter);
+        if (combines) {
+            const fz_rect& word = m_curSpan.bbox;
+            auto within = [](float v, float low, float high) { return std::fmin(std::fmax(v, low), high); };
+            box = fz_rect{within(box.x0, word.x0, word.x1), within(box.y0, word.y0, word.y1),
+                          within(box.x1, word.x0, word.x1), within(box.y1, word.y0, word.y1)};
+        } else if (!moves && !nsTextDetail::IsEmptyBox(ink) &&
+                   (m_clips.empty() || InsideClip(ink, m_clips.back()))) {
+            // A mark with no letter before it (set after a blank, or first on
+            // its line) stands where its ink does.
+            box = ink;
+        }
+        const fz_rect letterBefore =
+            combines && m_marks.count == 0 ? m_curSpan.text.back().bbox : fz_rect{0, 0, 0, 0};
+        if (dist > 0 && !combines && !takesMarks) {
             if (dist > lineThreshold) {
                 AppendSpan(m_curLine, m_curSpan);
                 InsertLine(m_curLine);
@@ -959,15 +1042,15 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         m_glyphHasInk = hasInk;
         if (m_glyphHasInk)
             m_glyphInk = TransformBox(fz_rect{0, inkLow, adv, inkHigh}, t);
-        const float step = span->wmode == 0 ? adv : VerticalAdvance(ctx, span->font, item.gid);
-        m_point = fz_point{origin.x + dir.x * step, origin.y + dir.y * step};
-        m_prevOrigin = origin;
+        // A mark leaves the pen where its letter put it: the next letter
+        // follows that letter.
+        if (!combines) {
+            m_point = fz_point{origin.x + dir.x * step, origin.y + dir.y * step};
+            m_prevOrigin = origin;
+        }
         m_glyphUpright = ndir.x > 0.999f && std::isfinite(origin.y);
         m_glyphBaseline = origin.y;
-        // Only a glyph that moves the pen on the page can have another
-        // stacked on it or be copied: the glyphs of text set with a
-        // degenerate matrix all stand at one point and are all text.
-        const bool moves = dirLen * std::fabs(step) > samePlace;
+        m_glyphCombines = combines || takesMarks;
         if (moves) {
             stacking = true;
             stackAt = origin;
@@ -981,6 +1064,7 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         else if (item.ucs > 0x20)
             ++m_page->texted_glyphs;
         int last = 0x20;
+        const size_t charsBefore = m_curSpan.text.size();
         if (n == 1) {
             last = item.ucs == 0xFFFD ? 0x20 : item.ucs;
             AddChar(style, last, box);
@@ -997,8 +1081,23 @@ void CTextCapture::Extract(fz_context* ctx, const fz_text_span* span, fz_text_st
         }
         if (moves && m_curSpan.capture_id >= 0)
             Remember(span->font, item.gid, origin, size, m_curSpan.capture_id);
+        if (takesMarks && m_curSpan.capture_id == m_marks.span && m_curSpan.text.size() > charsBefore)
+            PutMarksAfterLetter(m_curSpan.text.size() - charsBefore);
+        if (!moves && n == 1 && last != 0x20) {
+            if (m_marks.count == 0 || m_marks.span != m_curSpan.capture_id) {
+                m_marks = CMarks{};
+                m_marks.span = m_curSpan.capture_id;
+                m_marks.letter = letterBefore;
+            }
+            m_marks.ink = UnionBox(m_marks.ink, ink);
+            ++m_marks.count;
+        } else {
+            m_marks.count = 0;
+        }
+        m_lastMoved = moves && last != 0x20;
         m_glyphHasInk = false;
         m_glyphUpright = false;
+        m_glyphCombines = false;
         m_lastchar = last;
     }
 }
@@ -1106,6 +1205,20 @@ void CTextCapture::AddChar(fz_text_style_s* style, int ucs, fz_rect box)
         AddCharImp(style, letters[k], fz_rect{box.x0 + k * w, box.y0, box.x0 + (k + 1) * w, box.y1});
 }
 
+void CTextCapture::PutMarksAfterLetter(size_t added)
+{
+    const size_t n = m_curSpan.text.size();
+    const size_t k = m_marks.count;
+    if (k == 0 || added == 0 || n < k + added || m_curSpan.char_width.size() != n || m_curSpan.char_height.size() != n)
+        return;
+    const auto from = static_cast<std::ptrdiff_t>(n - added - k);
+    const auto letter = static_cast<std::ptrdiff_t>(n - added);
+    std::rotate(m_curSpan.text.begin() + from, m_curSpan.text.begin() + letter, m_curSpan.text.end());
+    std::rotate(m_curSpan.char_width.begin() + from, m_curSpan.char_width.begin() + letter, m_curSpan.char_width.end());
+    std::rotate(m_curSpan.char_height.begin() + from, m_curSpan.char_height.begin() + letter,
+                m_curSpan.char_height.end());
+}
+
 void CTextCapture::StartSpan(fz_text_style_s* style)
 {
     AppendSpan(m_curLine, m_curSpan);
@@ -1120,12 +1233,14 @@ void CTextCapture::AddCharImp(fz_text_style_s* style, int ucs, fz_rect box)
     if (ucs < 0x20 || ucs == 0xA0 || ucs == 0x2029) {
         ucs = 0x20;
         StartSpan(style);
+    } else if (m_glyphCombines && ucs != 0x20) {
+        // Stays in its letter's word.
     } else if (style->is_new_object == 1 || ucs == 0x20 ||
                (m_curSpan.text.size() == 1 && m_curSpan.text[0].ucs == 0x20) ||
                (!m_curSpan.text.empty() && (m_curSpan.paint == kTextStroked) != m_stroking)) {
         StartSpan(style);
     }
-    if (m_clipStartPending && ucs != 0x20) {
+    if (m_clipStartPending && ucs != 0x20 && !m_glyphCombines) {
         if (!m_curSpan.text.empty())
             StartSpan(style);
         m_curSpan.clip_start = true;

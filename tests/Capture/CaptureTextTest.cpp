@@ -567,6 +567,52 @@ TEST(CTextCapturePaintTest, StrokesOverFillsMarkTheirWordsAndStackedGlyphsAreOne
     EXPECT_EQ(accents, 1u);
 }
 
+// Marks drawn with no advance (LibreOffice's table of script samples in
+// DejaVu Sans): each stays in the word of the letter its ink lies over,
+// after that letter, whether the page draws it after the letter (Latin
+// accents) or before it (right-to-left text placed left to right); a mark
+// on its own after a blank is a word where its ink is. Every word has a
+// box on the page, none wider than its letters.
+TEST(CTextCaptureMarksTest, MarksWithoutAdvanceStayInTheWordOfTheirLetter)
+{
+    CFixtureDoc doc("../marks/samples.pdf");
+    ASSERT_TRUE(doc.ok());
+    CDocumentCapture capture(doc.ctx(), doc.doc());
+    CPageCaptureResult result(doc.ctx());
+    CCaptureOptions options;
+    options.renderRaster = false;
+    ASSERT_EQ(capture.CapturePage(0, options, result), kCaptureOk);
+    ASSERT_TRUE(result.text_page);
+    std::map<std::u32string, const fz_text_span_s*> words;
+    for (const fz_text_span_s* span : AllSpans(*result.text_page)) {
+        EXPECT_GT(span->bbox.x1, span->bbox.x0) << span->seq_num;
+        EXPECT_GT(span->bbox.y1, span->bbox.y0) << span->seq_num;
+        if (span->seq_num >= 0)
+            words[SpanText(*span)] = span;
+    }
+    // As placed, left to right: each letter, then its marks.
+    const char32_t* const placed[] = {
+        U"\u0628\u064E\u062A\u064E\u0643\u064E",        // kataba
+        U"\u0628\u064C\u0627\u0628\u064E",               // baabun
+        U"cafe\u0301", U"n\u0303o", U"q\u0307", U"x\u0308",
+        U"\u05DD\u05D5\u05B9\u05DC\u05E9\u05B8\u05C1",  // shalom
+        U"\u25CC\u0651", U"\u25CC\u0301", U"\u0651",
+    };
+    for (const char32_t* word : placed) {
+        const std::string name(word, word + std::char_traits<char32_t>::length(word));
+        ASSERT_EQ(words.count(word), 1u) << name;
+        const fz_text_span_s& span = *words[word];
+        // The box is the letters', a mark's reaching no further.
+        if (span.text.size() > 1)
+            for (const fz_text_char& c : span.text) {
+                EXPECT_GE(c.bbox.x0, span.bbox.x0) << name;
+                EXPECT_LE(c.bbox.x1, span.bbox.x1) << name;
+            }
+    }
+    // The shadda alone stands to the right of the dotted circles' words.
+    EXPECT_GT(words[U"\u0651"]->bbox.x0, words[U"\u25CC\u0301"]->bbox.x1);
+}
+
 // A Type 1 math font whose FontBBox is over four ems tall (LibreOffice's
 // embedding of an OpenType math font, the descriptor's Ascent and Descent
 // 0): its glyphs reach no further than an ordinary line, so no line of the
