@@ -83,14 +83,10 @@ constexpr float kOffCentre = 6.0f;
 // left to right; they are put in reading order after the layout.
 bool EndsOnTheLeft(const CTextLine& node) {
     if (!node.m_lstTextWords.empty()) return nsBidi::ReadsRightToLeft(nsRightToLeft::PlacedText(node));
-    // A paragraph reads as its first line with letters.
-    for (const CTextBase* child : node.m_lstChildren) {
-        const auto* line = dynamic_cast<const CTextLine*>(child);
-        if (line == nullptr || line->m_lstTextWords.empty()) continue;
-        const std::wstring placed = nsRightToLeft::PlacedText(*line);
-        if (nsBidi::HasStrongLetter(placed)) return nsBidi::ReadsRightToLeft(placed, node.m_setAgainst);
-    }
-    return false;
+    std::wstring placed;
+    const nsBidi::EReading reading = nsRightToLeft::ParagraphReading(node, &placed);
+    return reading == nsBidi::EReading::Either ? nsBidi::ReadsRightToLeft(placed)
+                                               : reading == nsBidi::EReading::RightToLeft;
 }
 
 // The edge of its column (its text from left to right) a paragraph's last

@@ -124,7 +124,7 @@ void SideFromNeighbours(CTextLine& node) {
             paragraphs[k]->m_setAgainst = rightToLeft ? ESetAgainst::Right : ESetAgainst::Left;
 }
 
-void ReadLine(CTextLine& line, CReadWords& read, ESetAgainst side, const bool* direction) {
+void ReadLine(CTextLine& line, CReadWords& read, const bool* direction) {
     if (!line.m_lstTextWords.empty()) {
         // A copy of a line shares its words: they are read once.
         const auto first = read.find(line.m_lstTextWords.front());
@@ -163,7 +163,7 @@ void ReadLine(CTextLine& line, CReadWords& read, ESetAgainst side, const bool* d
         placed += words[w]->m_spaceCount < 0 ? L'\t' : L' ';
         owner.push_back(words.size() + w);
     }
-    const bool rightToLeft = direction ? *direction : nsBidi::ReadsRightToLeft(placed, side);
+    const bool rightToLeft = direction ? *direction : nsBidi::ReadsRightToLeft(placed);
     std::vector<unsigned char> levels;
     const std::vector<size_t> order = nsBidi::ReadingOrderIn(placed, rightToLeft, &levels);
 
@@ -346,7 +346,7 @@ void ReadParagraph(CTextLine& paragraph, nsRightToLeft::CReadWords& read) {
     for (CTextBase* child : paragraph.m_lstChildren) {
         CTextLine* inner = AsLine(child);
         if (inner != nullptr && !IsTable(child) && !inner->m_lstTextWords.empty())
-            nsRightToLeft::ReadLine(*inner, read, ESetAgainst::Neither, &rightToLeft);
+            nsRightToLeft::ReadLine(*inner, read, &rightToLeft);
         else
             ReadNode(child, read);
     }
@@ -386,7 +386,7 @@ void ReadNode(CTextBase* node, nsRightToLeft::CReadWords& read) {
         CTextLine* inner = AsLine(child);
         const bool either = readings[k++] == nsBidi::EReading::Either;
         if (agreed && either && inner != nullptr && inner->m_lstChildren.empty() && !inner->m_lstTextWords.empty())
-            nsRightToLeft::ReadLine(*inner, read, ESetAgainst::Neither, &prevailing);
+            nsRightToLeft::ReadLine(*inner, read, &prevailing);
         else
             ReadNode(child, read);
         if (inner == nullptr || IsTable(child)) continue;

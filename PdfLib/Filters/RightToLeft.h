@@ -21,10 +21,9 @@ using CReadWords = std::unordered_map<const nsPDFData::CTextBase*, bool>;
 // One line: its words in reading order, each word's characters too, and
 // the blanks or tab after each word moved with the gap they fill. A line
 // whose words were read (a copy) only takes their line's direction. The
-// line's direction is its own (nsBidi::ReadsRightToLeft, side the edge it
-// is set against), or, given rightToLeft, its paragraph's.
-void ReadLine(nsPDFData::CTextLine& line, CReadWords& read,
-              nsBidi::ESetAgainst side = nsBidi::ESetAgainst::Neither, const bool* rightToLeft = nullptr);
+// line's direction is its own (nsBidi::ReadsRightToLeft) or, given
+// rightToLeft, its paragraph's.
+void ReadLine(nsPDFData::CTextLine& line, CReadWords& read, const bool* rightToLeft = nullptr);
 
 // The characters of a line as placed, one blank for each gap.
 std::wstring PlacedText(const nsPDFData::CTextLine& line);

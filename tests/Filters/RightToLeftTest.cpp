@@ -111,7 +111,7 @@ TEST(CRightToLeftTest, BracketsStayWithTheWordsTheyAreReadBeside) {
     std::unique_ptr<CTextLine> line(Line({open, close, arabic}));
     nsRightToLeft::CReadWords read;
     const bool rightToLeft = true;
-    nsRightToLeft::ReadLine(*line, read, nsBidi::ESetAgainst::Neither, &rightToLeft);
+    nsRightToLeft::ReadLine(*line, read, &rightToLeft);
     EXPECT_EQ(TextsOf(*line),
               (std::vector<std::wstring>{L"\u0623\u0639\u0645\u0627\u0644", L")Calendar", L"operations("}));
     EXPECT_EQ(WordsOf(*line)[1]->m_spaceCount, 1);
