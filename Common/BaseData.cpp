@@ -64,6 +64,7 @@ CTextLineCopy::CTextLineCopy(const CTextLine* source) : CTextLine(source->m_type
     m_bBlank = source->m_bBlank;
     m_bCompressLine = source->m_bCompressLine;
     m_bRightToLeft = source->m_bRightToLeft;
+    m_setAgainst = source->m_setAgainst;
     if (source->m_type == emLine) {
         m_lstTextWords = source->m_lstTextWords;
     } else if (source->m_type == emBlock || source->m_type == emFlow) {

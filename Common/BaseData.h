@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common/Bidi.h"
 #include "Common/SharedString.h"
 #include "Common/StringWidthFunc.h"
 
@@ -311,6 +312,10 @@ public:
     // A line, or a section or block of lines, that reads right to left: its
     // words are in reading order, right to left on the page.
     bool m_bRightToLeft = false;
+    // The edge of its column a paragraph (a section) is set against, as its
+    // last line stands there; where its letters fit either direction, the
+    // edge its reading starts from.
+    nsBidi::ESetAgainst m_setAgainst = nsBidi::ESetAgainst::Neither;
     // Gaps up to this width (points) are the stretched blanks of a justified
     // line, however wide; 0: the line is not justified.
     float m_justifiedGap = 0;

@@ -239,22 +239,55 @@ bool HasRightToLeft(const std::wstring& text) {
     return false;
 }
 
-bool ReadsRightToLeft(const std::wstring& text) {
-    size_t rtl = 0, ltr = 0;
+bool HasStrongLetter(const std::wstring& text) {
     for (wchar_t c : text) {
+        const EBidiType t = TypeOf(c);
+        if (t == EBidiType::L || t == EBidiType::R || t == EBidiType::AL) return true;
+    }
+    return false;
+}
+
+EReading LineReading(const std::wstring& placed, ESetAgainst side) {
+    bool rtl = false;
+    EBidiType leftmost = EBidiType::ON, rightmost = EBidiType::ON;
+    for (wchar_t c : placed) {
+        EBidiType t = TypeOf(c);
+        if (t == EBidiType::AL) t = EBidiType::R;
+        if (t != EBidiType::R && t != EBidiType::L) continue;
+        rtl = rtl || t == EBidiType::R;
+        if (leftmost == EBidiType::ON) leftmost = t;
+        rightmost = t;
+    }
+    if (!rtl) return EReading::LeftToRight;
+    const bool readFromLeft = leftmost == EBidiType::L;
+    const bool readFromRight = rightmost == EBidiType::R;
+    if (readFromLeft != readFromRight) return readFromRight ? EReading::RightToLeft : EReading::LeftToRight;
+    if (side != ESetAgainst::Neither) return side == ESetAgainst::Right ? EReading::RightToLeft : EReading::LeftToRight;
+    return EReading::Either;
+}
+
+bool ReadsRightToLeft(const std::wstring& placed, ESetAgainst side) {
+    const EReading reading = LineReading(placed, side);
+    if (reading != EReading::Either) return reading == EReading::RightToLeft;
+    size_t rtl = 0, ltr = 0;
+    for (wchar_t c : placed) {
         const EBidiType t = TypeOf(c);
         if (t == EBidiType::R || t == EBidiType::AL) ++rtl;
         if (t == EBidiType::L) ++ltr;
     }
-    return rtl > 0 && rtl >= ltr;
+    return rtl >= ltr;
 }
 
 std::vector<size_t> ReadingOrder(const std::wstring& placed, bool* rightToLeft, std::vector<unsigned char>* levels) {
+    const bool reversed = ReadsRightToLeft(placed);
+    if (rightToLeft) *rightToLeft = reversed;
+    return ReadingOrderIn(placed, reversed, levels);
+}
+
+std::vector<size_t> ReadingOrderIn(const std::wstring& placed, bool reversed, std::vector<unsigned char>* levels) {
     const size_t n = placed.size();
     std::vector<EBidiType> types(n);
     for (size_t i = 0; i < n; ++i) types[i] = TypeOf(placed[i]);
-    const bool reversed = ReadsRightToLeft(placed);
-    if (rightToLeft) *rightToLeft = reversed;
 
     // Read right to left, a line of that direction has its letters in
     // order, and only its runs of the other direction reversed, which the

@@ -37,10 +37,29 @@ bool IsRightToLeft(wchar_t c);
 // Whether text holds a right-to-left letter.
 bool HasRightToLeft(const std::wstring& text);
 
-// Text reads right to left when its right-to-left letters are at least as
-// many as its left-to-right ones (and there are some): placed text cannot
-// tell which letter is read first, the letters that make most of it can.
-bool ReadsRightToLeft(const std::wstring& text);
+// Whether text holds a letter of either direction (digits, signs and
+// blanks are none).
+bool HasStrongLetter(const std::wstring& text);
+
+// Which edge of its column a line is set against, where its layout knows:
+// the side its reading starts from when the letters leave both open.
+enum class ESetAgainst : unsigned char { Neither, Left, Right };
+
+// Which way a line, given as its characters are placed from left to right,
+// reads. Its direction is that of the first strong letter read (a line read
+// left to right is read from its leftmost strong letter, one read right to
+// left from its rightmost): Latin on both ends reads left to right, Hebrew
+// or Arabic on both ends right to left. Latin on the left and Hebrew on the
+// right fits both readings (a Hebrew line ending in a Latin phrase, a Latin
+// one ending in a Hebrew word), Hebrew on the left and Latin on the right
+// neither: the edge the line is set against decides, else it is Either. A
+// line with no right-to-left letter reads left to right.
+enum class EReading : unsigned char { LeftToRight, RightToLeft, Either };
+EReading LineReading(const std::wstring& placed, ESetAgainst side = ESetAgainst::Neither);
+
+// Whether a line reads right to left: as LineReading says, and where it
+// says Either, as the letters that make most of it.
+bool ReadsRightToLeft(const std::wstring& placed, ESetAgainst side = ESetAgainst::Neither);
 
 // The order in which the characters of a line, given as they are placed
 // from left to right, are read: order[k] is the place of the k-th character
@@ -50,6 +69,10 @@ bool ReadsRightToLeft(const std::wstring& text);
 // placed character's level: odd where the character reads right to left.
 std::vector<size_t> ReadingOrder(const std::wstring& placed, bool* rightToLeft,
                                  std::vector<unsigned char>* levels = nullptr);
+
+// The same in a line whose direction is known (the paragraph's).
+std::vector<size_t> ReadingOrderIn(const std::wstring& placed, bool rightToLeft,
+                                   std::vector<unsigned char>* levels = nullptr);
 
 // The letters an Arabic presentation form (U+FB50..FDFF, U+FE70..FEFF: the
 // joined shape a font draws, as a ToUnicode map may name it) stands for, in

@@ -231,15 +231,19 @@ std::wstring CRTFWriter::GetPdfCurrentLineStr(const CTextLine& line) {
     return s;
 }
 
+// A right-to-left paragraph's stops are measured from the right margin
+// (margin is then the right one), where its lines start.
 std::wstring CRTFWriter::GetRightTabStopsStr(const CTextLine& paragraph, float margin) {
     std::wstring s;
+    const float rightLimit = paragraph.m_layout.pos.x + paragraph.m_layout.siz.sx + paragraph.m_rightIndent;
     for (const CTextBase* child : paragraph.m_lstChildren) {
         const CTextLine* line = child->m_type == CTextBase::emTable ? nullptr : AsNode(child);
         if (!line) continue;
         for (const CTextBase* b : line->m_lstTextWords) {
             const auto* word = dynamic_cast<const CTextWord*>(b);
-            if (word && !word->m_bLeaderDots && word->m_spaceCount < 0 && word->m_tabKind != tkLeft)
-                s += RTFCreate::CreateTabStopStr(std::max(0.01f, word->m_tabPos - margin), word->m_tabKind);
+            if (!word || word->m_bLeaderDots || word->m_spaceCount >= 0 || word->m_tabKind == tkLeft) continue;
+            const float position = paragraph.m_bRightToLeft ? rightLimit - word->m_tabPos : word->m_tabPos;
+            s += RTFCreate::CreateTabStopStr(std::max(0.01f, position - margin), word->m_tabKind);
         }
     }
     return s;
@@ -266,7 +270,7 @@ std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inT
         if (paragraph.m_bRightToLeft) s += L"\\qr\\rtlpar";
         // A heading goes to the page of what it heads.
         if (paragraph.m_bKeepNext) s += L"\\keepn";
-        s += GetRightTabStopsStr(paragraph, m_margin);
+        s += GetRightTabStopsStr(paragraph, paragraph.m_bRightToLeft ? m_marginRight : m_margin);
     }
     const auto& children = paragraph.m_lstChildren;
     for (auto it = children.begin(); it != children.end(); ++it) {

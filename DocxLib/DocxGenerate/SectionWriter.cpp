@@ -135,14 +135,23 @@ struct TabStop {
     int kind;
 };
 
-void AppendTabs(const std::vector<TabStop>& tabStops, std::wstring& out) {
+// A right-to-left paragraph's stops are measured from the right margin,
+// where its lines start, and "left" is the side they start from (a stop's
+// position in a right-to-left line is where its next word starts, on its
+// right, or, for the other kinds, ends, on its left).
+void AppendTabs(const CTextLine& section, const std::vector<TabStop>& tabStops, std::wstring& out) {
     if (tabStops.empty()) return;
+    // The paragraph's right limit: its lines' right edge and its right indent.
+    const int rightLimit = POUNDS_TO_T(section.m_layout.pos.x + section.m_layout.siz.sx + section.m_rightIndent);
     out += L"\n\t\t\t<w:tabs>";
     for (const TabStop& stop : tabStops) {
         out += stop.kind == tkLeft ? L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\""
                                    : stop.kind == tkRight ? L"\n\t\t\t\t<w:tab w:val=\"right\" w:pos=\""
                                                           : L"\n\t\t\t\t<w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"";
-        AppendLongToWstring(stop.position - POUNDS_TO_T(tl_indentShift.first), 10, out);
+        AppendLongToWstring(section.m_bRightToLeft
+                                ? rightLimit - stop.position - POUNDS_TO_T(tl_indentShift.second)
+                                : stop.position - POUNDS_TO_T(tl_indentShift.first),
+                            10, out);
         out += L"\"/>";
     }
     out += L"\n\t\t\t</w:tabs>";
@@ -237,7 +246,7 @@ void AssembleParagraph(const CTextLine& section, bool columnStart, bool firstBlo
         out += L"\n\t<w:p>\n\t\t<w:pPr>";
         if (section.m_bKeepNext) out += kKeepNext;
         AppendTopBorder(section, out);
-        AppendTabs(tabStops, out);
+        AppendTabs(section, tabStops, out);
         if (section.m_bRightToLeft) out += L"\n\t\t\t<w:bidi/>";
         AppendSpacing(section, out);
         AppendIndAndEndPPr(indents ? *indents : section, out);

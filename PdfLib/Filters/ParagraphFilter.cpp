@@ -17,6 +17,7 @@
 #include "PdfLib/Filters/ColumnRunOn.h"
 #include "PdfLib/Filters/LineFit.h"
 #include "PdfLib/Filters/ParagraphStarts.h"
+#include "PdfLib/Filters/RightToLeft.h"
 #include "PdfLib/Filters/TextTree.h"
 
 using nsPDFData::CLayout;
@@ -73,20 +74,40 @@ constexpr FitRule kRightToLeftBreakRule{LeadWidth::MeasuredWithinBox, BlankBefor
 // lines start at one edge; two points leave room for a first letter's side
 // bearing at a larger size).
 constexpr float kParagraphLeft = 2.0f;
+// A centred line stands as far from both edges of its column but for the
+// producer's rounding and its end letters' side bearings; a line set
+// against one edge stands further off the other by more than these points.
+constexpr float kOffCentre = 6.0f;
 
 // A line, or a paragraph of lines, of right-to-left text: it starts on the
 // right and ends on the left. Its words are still as the page places them,
 // left to right; they are put in reading order after the layout.
 bool EndsOnTheLeft(const CTextLine& node) {
-    std::wstring text;
-    auto add = [&text](const CTextLine& line) {
-        for (const CTextBase* child : line.m_lstTextWords)
-            if (const auto* word = dynamic_cast<const CTextWord*>(child)) text += word->m_text;
-    };
-    add(node);
-    for (const CTextBase* child : node.m_lstChildren)
-        if (const auto* line = dynamic_cast<const CTextLine*>(child)) add(*line);
-    return nsBidi::ReadsRightToLeft(text);
+    if (!node.m_lstTextWords.empty()) return nsBidi::ReadsRightToLeft(nsRightToLeft::PlacedText(node));
+    std::wstring placed;
+    const nsBidi::EReading reading = nsRightToLeft::ParagraphReading(node, &placed);
+    return reading == nsBidi::EReading::Either ? nsBidi::ReadsRightToLeft(placed)
+                                               : reading == nsBidi::EReading::RightToLeft;
+}
+
+// The edge of its column (its text from left to right) a paragraph's last
+// line is set against: the one its lines start from, the other being where
+// its last line ends short. A line with a tab in it (an entry and its page
+// number, a leader) fills the room between its stops and tells neither.
+void MarkSetAgainst(CTextLine& section, float left, float right) {
+    const CTextLine* last = nullptr;
+    for (CTextBase* child : section.m_lstChildren)
+        if (const CTextLine* line = AsLine(child)) last = line;
+    if (last == nullptr) return;
+    section.m_setAgainst = nsBidi::ESetAgainst::Neither;
+    for (const CTextBase* node : last->m_lstTextWords) {
+        const auto* word = dynamic_cast<const CTextWord*>(node);
+        if (word != nullptr && word->m_spaceCount < 0) return;
+    }
+    const float before = Left(last) - left, after = right - Right(last);
+    section.m_setAgainst = before - after > kOffCentre   ? nsBidi::ESetAgainst::Right
+                           : after - before > kOffCentre ? nsBidi::ESetAgainst::Left
+                                                         : nsBidi::ESetAgainst::Neither;
 }
 
 // The word a line is read from and the one it ends with: its leftmost and
@@ -633,6 +654,7 @@ float calculateTableFormat(CLogicTable* table, CompressedFontList& fonts, GetStr
             auto next = std::next(it);
             float followTop = next == sections.end() ? bottom : Top(*next);
             float outRight = 0, outBottom = 0;
+            MarkSetAgainst(*section, left, right);
             calculateSectionFormat(section, sections, it, left, previous, right, followTop, outRight, outBottom, -1,
                                    fonts, measure, page);
             previous = outBottom;
@@ -733,6 +755,9 @@ void ParagraphFilter(CTextPage* page, bool useCompress, bool linePerSection) {
             linesToSection(block, rightLimit, nextFlowTop, fonts, measure, context, leftLimit);
             float previous = startBottom, widest = origin, lowest = startBottom;
             NodeList& sections = block->m_lstChildren;
+            for (CTextBase* s : sections)
+                if (CTextLine* section = AsLine(s)) MarkSetAgainst(*section, Left(block), Right(block));
+            nsRightToLeft::SideFromNeighbours(*block);
             for (auto sit = sections.begin(); sit != sections.end(); ++sit) {
                 CTextLine* section = AsLine(*sit);
                 if (section == nullptr || section->m_bBlank) continue;

@@ -79,6 +79,39 @@ TEST(CBidiTypesTest, TellsRightToLeftText) {
     EXPECT_FALSE(nsBidi::ReadsRightToLeft(L"\u05D0 abc"));
 }
 
+// A line reads as the first strong letter it is read from: its leftmost
+// read left to right, its rightmost read right to left. Placed left to
+// right as the page shows them.
+TEST(CBidiTypesTest, LineReadsAsItsFirstLetterRead) {
+    using nsBidi::EReading;
+    using nsBidi::ESetAgainst;
+    // An Arabic word placed right of a bracketed Latin phrase: an Arabic heading
+    // ending in the phrase, or a Latin line ending in the Arabic word.
+    const std::wstring heading = L"(Calendar operations) \u0644\u0627\u0645\u0639\u0623";
+    const struct {
+        const wchar_t* placed;
+        ESetAgainst side;
+        EReading reading;
+    } cases[] = {
+        {heading.c_str(), ESetAgainst::Neither, EReading::Either},
+        {heading.c_str(), ESetAgainst::Right, EReading::RightToLeft},
+        {heading.c_str(), ESetAgainst::Left, EReading::LeftToRight},
+        // Hebrew on both ends, a Latin word inside: right to left, wherever set.
+        {L"\u05D0 Linux \u05D1", ESetAgainst::Left, EReading::RightToLeft},
+        // Latin on both ends, a Hebrew word inside: left to right.
+        {L"say \u05DD\u05D5\u05DC\u05E9 to all", ESetAgainst::Right, EReading::LeftToRight},
+        // Hebrew on the left, Latin on the right fits neither reading.
+        {L"\u05D0\u05D1 ab", ESetAgainst::Neither, EReading::Either},
+        {L"12 plain", ESetAgainst::Right, EReading::LeftToRight},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nsBidi::LineReading(c.placed, c.side), c.reading);
+    // Either way, the letters that make most of it decide.
+    EXPECT_FALSE(nsBidi::ReadsRightToLeft(heading));
+    EXPECT_TRUE(nsBidi::ReadsRightToLeft(heading, ESetAgainst::Right));
+    EXPECT_TRUE(nsBidi::HasStrongLetter(L"1 a"));
+    EXPECT_FALSE(nsBidi::HasStrongLetter(L"12 (3) \u0661"));
+}
+
 TEST(CBidiTypesTest, PresentationFormsBecomeTheirLetters) {
     EXPECT_EQ(nsBidi::BaseLetters(0xFEB3), L"\u0633");        // seen, initial
     EXPECT_EQ(nsBidi::BaseLetters(0xFE94), L"\u0629");        // teh marbuta, final

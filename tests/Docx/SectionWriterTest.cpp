@@ -279,6 +279,20 @@ TEST_F(CSectionWriterTest, CollectsTabStopsInOrderMet) {
     EXPECT_EQ(Count(text, L"<w:tab/>"), 2u);
 }
 
+// A right-to-left paragraph's stops are measured from its right limit (its
+// lines' right edge and its right indent), where its lines start.
+TEST_F(CSectionWriterTest, RightToLeftStopsAreMeasuredFromTheRight) {
+    CTextWord* number = docxtest::Word(L"\u05D0", L"Arial", 12, -1);
+    number->m_tabPos = 400;
+    std::unique_ptr<CTextLine> section(
+        docxtest::Section({docxtest::Line({number, docxtest::Word(L"\u05D1", L"Arial", 12, 0)})}));
+    section->m_bRightToLeft = true;
+    section->m_layout = docxtest::Rect(100, 0, 400, 12);  // right edge at 500
+    section->m_rightIndent = 40;
+    const std::wstring text = CSectionWriter::writeParagraphLines(section.get(), false, true, false, false, 1, false, relations);
+    EXPECT_NE(text.find(L"\n\t\t\t\t<w:tab w:val=\"left\" w:pos=\"2800\"/>"), std::wstring::npos) << text;
+}
+
 TEST_F(CSectionWriterTest, ContentsEntryEndsAtARightStopWithDotLeader) {
     // "Intro", its leader's dots (drawn by the stop, so not written), "7".
     CTextWord* title = docxtest::Word(L"Intro", L"Arial", 12, -1);

@@ -10,6 +10,7 @@
 
 using namespace nsPDFData;
 using filtertest::Line;
+using filtertest::Node;
 using filtertest::Word;
 
 namespace {
@@ -48,10 +49,11 @@ TEST(CRightToLeftTest, PutsWordsCharactersAndGapsInReadingOrder) {
     EXPECT_EQ(left->m_text, L"\u05D1\u05E9\u05E0\u05EA");
     // The blank between the number and the right word now follows the
     // right word; the tab between the left word and the number follows the
-    // number; the line's end goes to the word read last.
+    // number, its stop where the left word, read next, starts (its right
+    // edge); the line's end goes to the word read last.
     EXPECT_EQ(right->m_spaceCount, 1);
     EXPECT_EQ(number->m_spaceCount, -1);
-    EXPECT_FLOAT_EQ(number->m_tabPos, 78);
+    EXPECT_FLOAT_EQ(number->m_tabPos, 50);
     EXPECT_EQ(left->m_spaceCount, 1);
     // The characters' sizes go with them; boxes stay where the page shows them.
     EXPECT_FLOAT_EQ(left->m_vecCharSizes.front().sx, 4);
@@ -89,6 +91,73 @@ TEST(CRightToLeftTest, KeepsAWordWithoutCharacters) {
     nsRightToLeft::ReadLine(*line, read);
     EXPECT_EQ(WordsOf(*line), (std::vector<CTextWord*>{word, empty}));
     EXPECT_EQ(word->m_text, L"\u05D0\u05D1");
+}
+
+std::vector<std::wstring> TextsOf(const CTextLine& line) {
+    std::vector<std::wstring> texts;
+    for (CTextWord* word : WordsOf(line)) texts.push_back(word->m_text);
+    return texts;
+}
+
+// An Arabic heading ending in a bracketed Latin phrase, placed left to right
+// as XeTeX places it: "(Calendar operations) " and the Arabic word, its
+// letters reversed. Read right to left, the Latin words keep their order
+// and the blank between them, each bracket going with the word it is read
+// beside.
+TEST(CRightToLeftTest, BracketsStayWithTheWordsTheyAreReadBeside) {
+    CTextWord* open = Word(L"(Calendar", 100, 0, 40, 12);
+    CTextWord* close = Word(L"operations)", 144, 0, 46, 12);
+    CTextWord* arabic = Word(L"\u0644\u0627\u0645\u0639\u0623", 200, 0, 30, 12);
+    std::unique_ptr<CTextLine> line(Line({open, close, arabic}));
+    nsRightToLeft::CReadWords read;
+    const bool rightToLeft = true;
+    nsRightToLeft::ReadLine(*line, read, &rightToLeft);
+    EXPECT_EQ(TextsOf(*line),
+              (std::vector<std::wstring>{L"\u0623\u0639\u0645\u0627\u0644", L")Calendar", L"operations("}));
+    EXPECT_EQ(WordsOf(*line)[1]->m_spaceCount, 1);
+    EXPECT_FALSE(WordsOf(*line)[1]->m_bRightToLeft);
+    EXPECT_TRUE(line->m_bRightToLeft);
+}
+
+// A bracket drawn as a word of its own, touching the word beside it, on a
+// road that has not counted its blanks (every word says one): it joins
+// that word as read, and its emptied word stays at the line's end.
+TEST(CRightToLeftTest, ATouchingBracketJoinsItsWord) {
+    CTextWord* bracket = Word(L")", 10, 0, 4, 12);
+    CTextWord* latin = Word(L"ab", 14, 0, 16, 12);
+    CTextWord* hebrew = Word(L"\u05D1\u05D0", 40, 0, 20, 12);
+    std::unique_ptr<CTextLine> line(Line({bracket, latin, hebrew}));
+    nsRightToLeft::CReadWords read;
+    nsRightToLeft::ReadLine(*line, read);
+    EXPECT_EQ(TextsOf(*line), (std::vector<std::wstring>{L"\u05D0\u05D1", L"ab)", L""}));
+}
+
+// A tab in a line read right to left takes the word read after it to its
+// stop, which stands on that word's right, where it starts.
+TEST(CRightToLeftTest, ATabStopStandsWhereItsNextWordStarts) {
+    CTextWord* left = Word(L"\u05D0", 10, 0, 10, 12);
+    left->m_spaceCount = -1;
+    left->m_tabPos = 50;
+    CTextWord* right = Word(L"\u05D2\u05D1", 50, 0, 20, 12);
+    std::unique_ptr<CTextLine> line(Line({left, right}));
+    nsRightToLeft::CReadWords read;
+    nsRightToLeft::ReadLine(*line, read);
+    ASSERT_EQ(WordsOf(*line), (std::vector<CTextWord*>{right, left}));
+    EXPECT_EQ(right->m_spaceCount, -1);
+    EXPECT_FLOAT_EQ(right->m_tabPos, 20);
+}
+
+// Paragraphs of a block that fit either direction and stand against
+// neither edge start from the edge most of the others start from.
+TEST(CRightToLeftTest, AParagraphThatFitsEitherReadsAsItsNeighbours) {
+    auto hebrew = [] { return Node(CTextBase::emSection, {Line({Word(L"\u05D0\u05D1", 10, 0, 20, 12)})}); };
+    CTextLine* heading =
+        Node(CTextBase::emSection, {Line({Word(L"ab", 10, 20, 20, 12), Word(L"\u05D0", 40, 20, 10, 12)})});
+    std::unique_ptr<CTextLine> block(Node(CTextBase::emBlock, {hebrew(), heading, hebrew()}));
+    EXPECT_EQ(nsRightToLeft::ParagraphReading(*heading), nsBidi::EReading::Either);
+    nsRightToLeft::SideFromNeighbours(*block);
+    EXPECT_EQ(heading->m_setAgainst, nsBidi::ESetAgainst::Right);
+    EXPECT_EQ(nsRightToLeft::ParagraphReading(*heading), nsBidi::EReading::RightToLeft);
 }
 
 TEST(CRightToLeftTest, LeavesLeftToRightLinesAlone) {

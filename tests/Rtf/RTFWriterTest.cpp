@@ -355,6 +355,21 @@ TEST(CRTFWriterTest, ContentsEntriesDefineTheirRightStopsInTheParagraph) {
     EXPECT_EQ(CRTFWriter::GetRightTabStopsStr(*paragraph), L"\\tqr\\tldot\\tx6000");
 }
 
+// A right-to-left paragraph's stops are measured from its right limit (its
+// lines' right edge and its right indent) and the right margin.
+TEST(CRTFWriterTest, RightToLeftStopsAreMeasuredFromTheRight) {
+    CTextWord* title = Word(L"\u05D0");
+    title->m_spaceCount = -1;
+    title->m_tabPos = 200;
+    title->m_tabKind = tkRightDots;
+    std::unique_ptr<CTextLine> paragraph(Paragraph({filtertest::Line({title, Word(L"7", 190)})}));
+    paragraph->m_bRightToLeft = true;
+    paragraph->m_layout.pos.x = 100;
+    paragraph->m_layout.siz.sx = 400;  // right edge at 500
+    paragraph->m_rightIndent = 40;
+    EXPECT_EQ(CRTFWriter::GetRightTabStopsStr(*paragraph, 40), L"\\tqr\\tldot\\tx6000");
+}
+
 // A page whose drop capital's paragraph goes on below the initial: the page's
 // sections stand at the indent of the lines below, the paragraph is one, at
 // no indent of its own, and the initial's frame is wrapped round on its

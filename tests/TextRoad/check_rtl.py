@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Right-to-left lines read as they are read, not as they are placed: the
 Hebrew, Arabic and mixed fixtures (tests/fixtures/rtl), each a line placed
-left to right on the page, and LibreOffice's Hebrew paragraph of two lines
-(with a number and without; without, it is one paragraph in Word), come out
-in reading order, word after word, in plain text, Word,
-RTF, PowerPoint, Pages, Keynote and CSV, Arabic presentation forms as
-their letters; and each writer marks the direction: w:bidi on the
-paragraph and w:rtl on its right-to-left runs (none on a number or a Latin
-word), \\rtlpar and \\rtlch, DrawingML's rtl="1", the Pages and Keynote
-paragraphs' writing direction.
+left to right on the page, and LibreOffice's Hebrew paragraphs (with a
+number, drawn apart from the rest of its line, on the last line or the
+first, and without; each one paragraph in Word), its Arabic heading that
+ends in a Latin phrase in brackets above a Hebrew and an English
+paragraph, and its two list items indented from the right, come out in
+reading order, word after word, in plain text, Word, RTF, PowerPoint,
+Pages, Keynote and CSV, Arabic presentation forms as their letters; and
+each writer marks the direction: w:bidi on the paragraphs that read right
+to left (the heading's too, none on the English one) and w:rtl on their
+right-to-left runs (none on a number or a Latin word), \\rtlpar and
+\\rtlch, DrawingML's rtl="1", the Pages and Keynote paragraphs' writing
+direction. The list items' indents stand on the right in Word (w:left,
+the side a right-to-left paragraph starts from), the number hanging.
 LibreOffice's print of the Word files reads as pdftotext reads the
 fixtures, and ends each line where the PDF does.
 
@@ -28,7 +33,13 @@ sys.path.insert(0, os.path.join(HERE, "..", "Support"))
 from document_words import csv_texts, iwork_words, paragraphs, pptx_words  # noqa: E402
 
 OFFICE = os.path.join(HERE, "..", "Support", "office.py")
-NAMES = ("hebrew", "arabic", "mixed", "paragraph", "paragraph-words")
+NAMES = ("hebrew", "arabic", "mixed", "paragraph", "paragraph-words", "number-first", "heading", "list")
+# The typeset fixtures whose paragraphs are each one paragraph in Word.
+TYPESET = ("paragraph", "paragraph-words", "number-first", "heading", "list")
+# The list items' indent from the right margin and their numbers' hang, in
+# twips, as the fixture script sets them (0.75 and 0.25 inch), and how far
+# (twips) a measured indent may stand from them: a glyph's side bearing.
+ITEM_INDENT, ITEM_HANG, INDENT_TOLERANCE = 1080 + 1440, 360, 60
 # The direction marks pdftotext puts around the runs it reads.
 MARKS = dict.fromkeys(map(ord, "\u200e\u200f\u202a\u202b\u202c\u202d\u202e"))
 # How far (points) a printed line may end from where the PDF ends it: the
@@ -60,6 +71,11 @@ def right_end(pdf):
     return max(float(x) for x in re.findall(r'<word xMin="[\d.]+" yMin="[\d.]+" xMax="([\d.]+)"', boxes))
 
 
+def letters(lines):
+    """The letters and digits of lines, in order."""
+    return "".join(c for c in "".join(lines) if unicodedata.category(c)[0] in "LNM")
+
+
 def words(lines):
     """The words of lines, in order, wherever the lines break."""
     return " ".join(lines).split()
@@ -72,25 +88,43 @@ def docx_failures(name, path):
     pieces = [p for p in re.findall(r"<w:p>.*?</w:p>", xml, re.S) if "<w:t>" in p]
     if not pieces:
         return ["docx %s: no paragraph with text" % name]
-    # A paragraph of two lines is one paragraph. FIXME: LibreOffice draws
-    # the run of a number apart from the rest of its line, and the line that
-    # holds it comes out as a paragraph of its own (paragraph.pdf).
-    if name == "paragraph-words" and len(pieces) != 1:
-        failures.append("docx %s: %d paragraphs, the PDF has one" % (name, len(pieces)))
-    if any("<w:bidi/>" not in piece for piece in pieces):
-        failures.append("docx %s: a paragraph without w:bidi" % name)
+    # Each paragraph of the typeset fixtures is one paragraph, the line
+    # that holds a number drawn apart too.
+    if name in TYPESET:
+        if len(pieces) != len(LINES[name]):
+            failures.append("docx %s: %d paragraphs, the PDF has %d" % (name, len(pieces), len(LINES[name])))
+    for piece in pieces:
+        text = "".join(re.findall(r"<w:t>([^<]*)</w:t>", piece))
+        first = next((c for c in text if unicodedata.bidirectional(c) in ("L", "R", "AL")), "")
+        rtl = unicodedata.bidirectional(first) in ("R", "AL") if first else False
+        if rtl != ("<w:bidi/>" in piece):
+            failures.append("docx %s: paragraph %r %s w:bidi" % (name, text[:40], "without" if rtl else "with"))
+    if name == "list":
+        for piece in pieces:
+            ind = re.search(r'<w:ind w:left="(-?\d+)" w:right="(-?\d+)" w:firstLine="(-?\d+)"', piece)
+            if not ind or abs(int(ind.group(1)) - ITEM_INDENT) > INDENT_TOLERANCE or \
+                    abs(int(ind.group(3)) + ITEM_HANG) > INDENT_TOLERANCE:
+                failures.append("docx list: %s, expected w:left=%d and w:firstLine=%d" %
+                                (ind.group(0) if ind else "no w:ind", ITEM_INDENT, -ITEM_HANG))
     for run in re.findall(r"<w:r>.*?</w:r>", "".join(pieces), re.S):
         text = "".join(re.findall(r"<w:t>([^<]*)</w:t>", run))
         rtl = any(unicodedata.bidirectional(c) in ("R", "AL") for c in text)
+        # A run of brackets or stops alone takes the direction it is read in.
+        if not any(unicodedata.category(c)[0] in "LN" for c in text):
+            continue
         if rtl != ("<w:rtl />" in run):
             failures.append("docx %s: run %r %s w:rtl" % (name, text, "without" if rtl else "with"))
     return failures
 
 
+LINES = {}
+
+
 def main():
     converter, fixtures = sys.argv[1:3]
     sys.path.insert(0, os.path.join(fixtures, "rtl"))
-    from make_fixtures import LINES  # noqa: E402
+    from make_fixtures import LINES as lines  # noqa: E402
+    LINES.update(lines)
     failures = []
     with tempfile.TemporaryDirectory() as out:
         docx = []
@@ -98,8 +132,9 @@ def main():
             pdf = os.path.join(fixtures, "rtl", name + ".pdf")
             expected = LINES[name]
             # pdftotext moves a blank into the run of a number or a Latin
-            # word it marks; the letters it reads are the script's.
-            if "".join(pdf_lines(pdf)).replace(" ", "") != "".join(expected).replace(" ", ""):
+            # word it marks, and the brackets and stops beside it; the
+            # letters and digits it reads are the script's.
+            if letters(pdf_lines(pdf)) != letters(expected):
                 failures.append("pdftotext reads %s as %r, the script wrote %r" % (name, pdf_lines(pdf), expected))
             with open(convert(converter, pdf, "txt", out), encoding="utf-8-sig") as f:
                 got = [line.strip() for line in f.read().splitlines() if line.strip()]
@@ -118,12 +153,6 @@ def main():
             with zipfile.ZipFile(os.path.join(out, name + ".pages")) as z:
                 if '<sf:writingDirection><sf:number sfa:number="1"' not in z.read("index.xml").decode("utf-8"):
                     failures.append("pages %s: no right-to-left writing direction" % name)
-            # FIXME: the slide and sheet roads keep apart the runs of a line
-            # that a producer draws from right to left (LibreOffice draws a
-            # number's run after the text on its right, and the text on its
-            # left after that): they come out as pieces of the line.
-            if name == "paragraph":
-                continue
             pptx = convert(converter, pdf, "pptx", out)
             if pptx_words(pptx) != words(expected):
                 failures.append("pptx %s: %r, expected %r" % (name, pptx_words(pptx), words(expected)))
