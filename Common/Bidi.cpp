@@ -321,6 +321,58 @@ std::vector<size_t> ReadingOrderIn(const std::wstring& placed, bool reversed, st
     return order;
 }
 
+namespace {
+
+// The brackets that pair up, each opening one before its closing one.
+constexpr wchar_t kBracketPairs[][2] = {
+    {L'(', L')'}, {L'[', L']'}, {L'{', L'}'}, {L'<', L'>'}, {0x00AB, 0x00BB}, {0x2039, 0x203A},
+};
+
+// 1 for an opening bracket, -1 for a closing one, 0 for any other character;
+// mirror, when given, gets its mirror image.
+int BracketSide(wchar_t c, wchar_t* mirror = nullptr) {
+    for (const auto& pair : kBracketPairs) {
+        if (c == pair[0] || c == pair[1]) {
+            if (mirror) *mirror = c == pair[0] ? pair[1] : pair[0];
+            return c == pair[0] ? 1 : -1;
+        }
+    }
+    return 0;
+}
+
+// Whether the brackets, as read, open and close in pairs.
+bool PairUp(const std::wstring& brackets) {
+    std::vector<wchar_t> open;
+    for (wchar_t c : brackets) {
+        wchar_t mirror = 0;
+        if (BracketSide(c, &mirror) > 0) {
+            open.push_back(mirror);
+        } else {
+            if (open.empty() || open.back() != c) return false;
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
+}  // namespace
+
+void MirrorShapedBrackets(std::wstring& placed, const std::vector<size_t>& order,
+                          const std::vector<unsigned char>& levels) {
+    std::vector<size_t> at;
+    std::wstring asRead, mirrored;
+    for (size_t p : order) {
+        wchar_t mirror = 0;
+        if (p >= placed.size() || p >= levels.size() || levels[p] % 2 == 0 || !BracketSide(placed[p], &mirror))
+            continue;
+        at.push_back(p);
+        asRead += placed[p];
+        mirrored += mirror;
+    }
+    if (at.empty() || PairUp(asRead) || !PairUp(mirrored)) return;
+    for (size_t k = 0; k < at.size(); ++k) placed[at[k]] = mirrored[k];
+}
+
 std::wstring BaseLetters(wchar_t c) {
     if (c < 0xFB50 || c > 0xFEFF) return std::wstring(1, c);
     const CForm* end = std::end(kForms);

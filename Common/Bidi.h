@@ -74,6 +74,15 @@ std::vector<size_t> ReadingOrder(const std::wstring& placed, bool* rightToLeft,
 std::vector<size_t> ReadingOrderIn(const std::wstring& placed, bool rightToLeft,
                                    std::vector<unsigned char>* levels = nullptr);
 
+// Brackets read right to left as a font draws them: a producer that names
+// each glyph by its shape gives ")" for the bracket that opens a phrase of
+// a right-to-left line. Where the brackets at odd levels, in the order
+// order reads them, pair up only when each is mirrored, they are mirrored
+// in placed; brackets that pair up as they are (a producer naming what each
+// glyph means) and a lone bracket ("1)") stay.
+void MirrorShapedBrackets(std::wstring& placed, const std::vector<size_t>& order,
+                          const std::vector<unsigned char>& levels);
+
 // The letters an Arabic presentation form (U+FB50..FDFF, U+FE70..FEFF: the
 // joined shape a font draws, as a ToUnicode map may name it) stands for, in
 // reading order, so that the reader's own shaping joins them; other

@@ -166,6 +166,7 @@ void ReadLine(CTextLine& line, CReadWords& read, const bool* direction) {
     const bool rightToLeft = direction ? *direction : nsBidi::ReadsRightToLeft(placed);
     std::vector<unsigned char> levels;
     const std::vector<size_t> order = nsBidi::ReadingOrderIn(placed, rightToLeft, &levels);
+    nsBidi::MirrorShapedBrackets(placed, order, levels);
 
     // Where each word's characters sit in placed.
     std::vector<size_t> start(words.size(), 0);

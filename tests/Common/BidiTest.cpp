@@ -112,6 +112,43 @@ TEST(CBidiTypesTest, LineReadsAsItsFirstLetterRead) {
     EXPECT_FALSE(nsBidi::HasStrongLetter(L"12 (3) \u0661"));
 }
 
+// Brackets of a right-to-left line, placed as the page shows them: named by
+// their shapes (as XeTeX's glyph names give them) they are mirrored once
+// read; named by what they mean (as LibreOffice's maps give them), or alone,
+// they stay.
+TEST(CBidiTypesTest, BracketsNamedByTheirShapesAreMirroredWhenRead) {
+    const struct {
+        const wchar_t* placed;
+        const wchar_t* read;
+    } cases[] = {
+        // "(ab)" drawn left of an Arabic word, each glyph named by its shape.
+        {L"(ab) \u062C\u0628\u0627", L"\u0627\u0628\u062C (ab)"},
+        // The same brackets named by their meaning.
+        {L")ab( \u062C\u0628\u0627", L"\u0627\u0628\u062C (ab)"},
+        // Hebrew in brackets inside a Hebrew line, by shape: nested.
+        {L"\u05D0 [(\u05D1)] \u05D2", L"\u05D2 [(\u05D1)] \u05D0"},
+        // A lone bracket (a list number) stays as named.
+        {L"\u05D0 (1", L"1( \u05D0"},
+        {L"\u05D0 )1", L"1) \u05D0"},
+    };
+    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        const auto& c = cases[k];
+        std::wstring placed = c.placed;
+        std::vector<unsigned char> levels;
+        const std::vector<size_t> order = nsBidi::ReadingOrderIn(placed, true, &levels);
+        nsBidi::MirrorShapedBrackets(placed, order, levels);
+        std::wstring read;
+        for (size_t at : order) read += placed.at(at);
+        EXPECT_EQ(read, c.read) << "case " << k;
+    }
+    // A line read left to right has no odd level: nothing is mirrored.
+    std::wstring latin = L")ab(";
+    std::vector<unsigned char> levels;
+    const std::vector<size_t> order = nsBidi::ReadingOrderIn(latin, false, &levels);
+    nsBidi::MirrorShapedBrackets(latin, order, levels);
+    EXPECT_EQ(latin, L")ab(");
+}
+
 TEST(CBidiTypesTest, PresentationFormsBecomeTheirLetters) {
     EXPECT_EQ(nsBidi::BaseLetters(0xFEB3), L"\u0633");        // seen, initial
     EXPECT_EQ(nsBidi::BaseLetters(0xFE94), L"\u0629");        // teh marbuta, final
