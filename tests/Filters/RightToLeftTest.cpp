@@ -103,7 +103,8 @@ std::vector<std::wstring> TextsOf(const CTextLine& line) {
 // as XeTeX places it: "(Calendar operations) " and the Arabic word, its
 // letters reversed. Read right to left, the Latin words keep their order
 // and the blank between them, each bracket going with the word it is read
-// beside.
+// beside; the brackets, named by the shapes drawn, open and close the
+// phrase as read.
 TEST(CRightToLeftTest, BracketsStayWithTheWordsTheyAreReadBeside) {
     CTextWord* open = Word(L"(Calendar", 100, 0, 40, 12);
     CTextWord* close = Word(L"operations)", 144, 0, 46, 12);
@@ -113,7 +114,7 @@ TEST(CRightToLeftTest, BracketsStayWithTheWordsTheyAreReadBeside) {
     const bool rightToLeft = true;
     nsRightToLeft::ReadLine(*line, read, &rightToLeft);
     EXPECT_EQ(TextsOf(*line),
-              (std::vector<std::wstring>{L"\u0623\u0639\u0645\u0627\u0644", L")Calendar", L"operations("}));
+              (std::vector<std::wstring>{L"\u0623\u0639\u0645\u0627\u0644", L"(Calendar", L"operations)"}));
     EXPECT_EQ(WordsOf(*line)[1]->m_spaceCount, 1);
     EXPECT_FALSE(WordsOf(*line)[1]->m_bRightToLeft);
     EXPECT_TRUE(line->m_bRightToLeft);
