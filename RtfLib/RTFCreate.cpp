@@ -67,6 +67,10 @@ std::wstring RTFCreate::CreateSectStr(bool, int pageNo, float width, float heigh
     return L"\\sect\\sectd\\sbkpage\\paperw" + Twips(width) + L"\\paperh" + Twips(height);
 }
 
+std::wstring RTFCreate::CreateMarkParagraphStr(float height) {
+    return L"\\pard\\sl-" + Twips(height) + L"\\slmult0";
+}
+
 // Integers, as in the section breaks: a float form would print a huge page
 // as "2.14748e+09", which readers take as a number followed by text.
 std::wstring RTFCreate::CreatePaperInfoStr(float width, float height) {

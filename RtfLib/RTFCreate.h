@@ -68,6 +68,11 @@ struct RTFRunInput {
 class RTFCreate {
 public:
     std::wstring CreateSectStr(bool unused, int pageNo, float width, float height);
+    // The properties of a paragraph that holds no text, only a section's
+    // break after a table or the room before a table that starts a section
+    // (nsPageFoot): height points exact, not the default line, so that it
+    // pushes nothing at the page's foot to the next page.
+    static std::wstring CreateMarkParagraphStr(float height);
     std::wstring CreatePaperInfoStr(float width, float height);
     std::wstring CreateFontTableStr(int fontNo, const std::wstring& name);
     std::wstring CreateColorTableStr(double r, double g, double b, bool scale);

@@ -18,7 +18,10 @@ std::wstring RTFTable::CreateRowsInfoStr(float height, int row, float left, bool
 }
 
 void RTFTable::GetTableAllRowsStr(const CLogicTable& table, float, bool relative) {
-    const std::vector<float>& rows = table.m_vecRowPos;
+    GetTableAllRowsStr(table, table.m_vecRowPos, relative);
+}
+
+void RTFTable::GetTableAllRowsStr(const CLogicTable& table, const std::vector<float>& rows, bool relative) {
     m_vecRowStr.clear();
     for (size_t i = 0; i + 1 < rows.size(); ++i)
         m_vecRowStr.push_back(CreateRowsInfoStr(rows[i + 1] - rows[i], static_cast<int>(i), table.m_layout.pos.x,

@@ -14,6 +14,9 @@ public:
     // Builds the row headers and sizes the cell slots. With relative set,
     // positions are measured from the table; otherwise rows carry "\trleft".
     void GetTableAllRowsStr(const nsPDFData::CLogicTable& table, float y, bool relative);
+    // The same with the table's row lines taken from rows (one more than
+    // its rows), as the page keeps them.
+    void GetTableAllRowsStr(const nsPDFData::CLogicTable& table, const std::vector<float>& rows, bool relative);
     // Adds the groups of one logic cell; a cell that does not lie inside the
     // grid is skipped.
     void GetLogicCellStr(const nsPDFData::CLogicUnitCell& cell, std::vector<float> rowPos,

@@ -5,12 +5,19 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/JobStop.h"
+#include "Common/PageFoot.h"
 
 using namespace nsPDFData;
 
 namespace {
 
 const CTextLine* AsNode(const CTextBase* base) { return dynamic_cast<const CTextLine*>(base); }
+
+// Whether a block's first paragraph is a table.
+bool StartsWithTable(const CTextLine& block) {
+    const CTextLine* first = block.m_lstChildren.empty() ? nullptr : AsNode(block.m_lstChildren.front());
+    return first && !first->m_lstChildren.empty() && first->m_lstChildren.front()->m_type == CTextBase::emTable;
+}
 
 // Follows the end of the paragraph that may run on into the next page and
 // that of the piece that carries one on, while the page is written; RTF
@@ -280,7 +287,10 @@ std::wstring CRTFWriter::GetPdfTextLinesStr(const CTextLine& paragraph, bool inT
                 const float x = relativeTables ? table->m_layout.pos.x : 0;
                 const float y = relativeTables ? table->m_layout.pos.y : 0;
                 s += GetPDFTextTableStr(*table, relativeTables, x, y);
-                s += L"\\pard";
+                // The paragraph after a table may end the section: it takes
+                // 1 pt of the page, not a line.
+                s += inTable ? std::wstring(L"\\pard")
+                             : RTFCreate::CreateMarkParagraphStr(nsPageFoot::kSectionMarkRoom);
             }
             continue;
         }
@@ -340,11 +350,22 @@ std::wstring CRTFWriter::GetPdfTextSectionsStr(const CTextLine& node, bool inTab
     return s;
 }
 
-std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool relative, float x, float y) {
+std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool relative, float x, float) {
     // A grid without two row and two column positions has no cell.
     if (table.m_vecRowPos.size() < 2 || table.m_vecColPos.size() < 2) return L"\\pard";
+    // A table of the flow that reaches the page's foot leaves room there for
+    // the paragraphs around it and its bottom border; one in a frame stands
+    // where the frame does.
+    float footBorder = 0;
+    for (const CLogicUnitCell* cell : table.m_vecCells) {
+        if (cell && cell->m_lastRow + 1 >= static_cast<int>(table.m_vecRowPos.size()) &&
+            cell->m_border.m_color[3].a != 0)
+            footBorder = std::max(footBorder, cell->m_border.m_width[3]);
+    }
+    const std::vector<float> rows =
+        relative ? table.m_vecRowPos : nsPageFoot::RowsOnPage(table.m_vecRowPos, m_pageHeight, footBorder);
     m_pRTFTable.reset(new RTFTable());
-    m_pRTFTable->GetTableAllRowsStr(table, y, relative);
+    m_pRTFTable->GetTableAllRowsStr(table, rows, relative);
     for (const CLogicUnitCell* cell : table.m_vecCells) {
         if (!cell) continue;
         const CUnitCellBorderAttributes& b = cell->m_border;
@@ -356,7 +377,7 @@ std::wstring CRTFWriter::GetPDFTextTableStr(const CLogicTable& table, bool relat
         const int fill = GetColorTblIndex(f.r, f.g, f.b, false);
         std::wstring text;
         if (const CTextLine* content = AsNode(cell->m_pContent)) text = GetPdfTextSectionsStr(*content, true, relative);
-        m_pRTFTable->GetLogicCellStr(*cell, table.m_vecRowPos, table.m_vecColPos, table.m_layout.pos.x, text,
+        m_pRTFTable->GetLogicCellStr(*cell, rows, table.m_vecColPos, table.m_layout.pos.x, text,
                                      left + 1, top + 1, right + 1, bottom + 1, f.a, fill + 1, x);
     }
     std::wstring s = m_pRTFTable->GetTableStr(static_cast<int>(table.m_vecColPos.size()) - 1) + L"\\pard";
@@ -383,6 +404,11 @@ std::wstring CRTFWriter::GetPdfTextBlocksStr(const CTextLine& flow) {
     float prevRight = 0;
     for (int j = 0; j < count; ++j) {
         const CTextLine& block = *blocks[static_cast<size_t>(j)];
+        // LibreOffice sets a paragraph of the default line before a table
+        // that starts a section, and the table a line lower; a paragraph of
+        // the room the table leaves above it takes that place.
+        if (j == 0 && m_pHead == nullptr && StartsWithTable(block))
+            text += RTFCreate::CreateMarkParagraphStr(nsPageFoot::kPageAnchorRoom) + L"\\par";
         if (m_bMultiColumns)
             cols += Create().CreateColumnsStr(j + 1, block.m_layout.siz.sx, true, block.m_layout.pos.x - prevRight);
         text += GetPdfTextSectionsStr(block, false, false, j > 0 && RunsOnInto(*blocks[j - 1], block),
@@ -444,6 +470,7 @@ void CRTFWriter::writePage(const CTextPage& page, int pageNo) {
     std::wstring body, shapes, pictures, boxes;
     if (!m_pRTFTextHelper) m_pRTFTextHelper.reset(new RTFTextHelper());
     m_pageWidth = page.m_layout.siz.sx;
+    m_pageHeight = page.m_layout.siz.sy;
     m_pageIndex = pageNo;
     const bool known = HasSamePageInfo(page, pageNo);
 

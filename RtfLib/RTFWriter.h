@@ -70,6 +70,9 @@ private:
     RTFCreate& Create();
 
     float m_pageWidth = 0;
+    // The height of the page being written: tables of its flow end above
+    // its foot.
+    float m_pageHeight = 0;
     bool m_bMultiColumns = false;
     // The left margin of the page's sections while its body is written:
     // indents and tab stops stand that much in. 0 but on a page whose drop

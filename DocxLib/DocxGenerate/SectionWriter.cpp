@@ -27,16 +27,7 @@ thread_local std::pair<float, float> tl_pageMargins(0, 0);
 thread_local std::pair<float, float> tl_indentShift(0, 0);
 thread_local float tl_pageHeight = 0;
 
-// The room the page writer's first paragraph of a page takes above the
-// body: Word and LibreOffice set it before a table that starts the page.
-constexpr float kPageAnchorRoom = CSectionWriter::kPageAnchorRoom;
-
-// The height of the paragraph that carries a section's properties. It holds
-// no text, but Word keeps it in the flow, and LibreOffice does after a table
-// and at the end of a section of columns: at the default line of the body
-// it would push what stands below it (or itself, after a table that ends
-// at the page's foot) down by a line.
-const float kSectionMarkRoom = 1.0f;
+using nsPageFoot::kSectionMarkRoom;
 
 std::wstring Twips(float points) { return ConvertIntToWstring(POUNDS_TO_T(points), 10); }
 
@@ -266,18 +257,7 @@ void CSectionWriter::setPageMargins(std::pair<float, float> margins) { tl_pageMa
 void CSectionWriter::setPageHeight(float height) { tl_pageHeight = height; }
 
 std::vector<float> CSectionWriter::RowsOnPage(const std::vector<float>& rows, float pageHeight, float footBorder) {
-    if (rows.size() < 2 || !(pageHeight > kPageAnchorRoom + kSectionMarkRoom)) return rows;
-    const float top = rows.front(), bottom = rows.back();
-    // The last row's bottom border is drawn below the row's exact height,
-    // and the paragraph after the table, which may carry the section,
-    // stands below it.
-    const float foot = pageHeight - kPageAnchorRoom - kSectionMarkRoom - std::max(0.0f, footBorder);
-    // A table wholly past the foot, or one not reaching it, stays as it is.
-    if (!(bottom > foot) || !(foot > top) || !(bottom > top)) return rows;
-    const float scale = (foot - top) / (bottom - top);
-    std::vector<float> kept(rows);
-    for (float& line : kept) line = top + (line - top) * scale;
-    return kept;
+    return nsPageFoot::RowsOnPage(rows, pageHeight, footBorder);
 }
 
 std::pair<float, float> CSectionWriter::pageMargins() { return tl_pageMargins; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/BaseData.h"
+#include "Common/PageFoot.h"
 #include "DocxLib/DocxGenerate/DocxCommon.h"
 
 namespace nsDocxWriter {
@@ -16,7 +17,7 @@ class CSectionWriter {
 public:
     // The height of the page's first paragraph, which carries its bookmark
     // and anchors its floating content above the body.
-    static constexpr float kPageAnchorRoom = 1.0f;
+    static constexpr float kPageAnchorRoom = nsPageFoot::kPageAnchorRoom;
 
     // The current page's margins in points, (horizontal, vertical): page
     // margins and text margins, start (left, top) and end (right, bottom).
@@ -41,11 +42,8 @@ public:
     // a table of that flow ends on the page, above its foot (the flow
     // writer sets it for each flow, and 0 after it).
     static void setPageHeight(float height);
-    // A table's row lines kept on a page of height pageHeight (0: as they
-    // are): a table reaching nearer its foot than the room the page's first
-    // paragraph above it and the table's own bottom border (footBorder, in
-    // points) take is shortened, every row alike, so that its last row is
-    // not pushed to a page of its own.
+    // A table's row lines kept on a page of height pageHeight, by the rule
+    // the RTF writer shares (nsPageFoot::RowsOnPage).
     static std::vector<float> RowsOnPage(const std::vector<float>& rows, float pageHeight, float footBorder);
 
     // Section properties of a flow: page size, the page's margins (the flow's

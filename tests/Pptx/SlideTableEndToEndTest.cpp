@@ -4,7 +4,7 @@
 // writer, and in LibreOffice's print every row stays on its slide (pptx)
 // and on its one page (docx). A deck page with a footer at its foot
 // (deckfooter.pdf) prints as one page in Word, and so does each page whose
-// table or footer reaches its foot (pagefoot.pdf).
+// table or footer reaches its foot (pagefoot.pdf), in Word and in RTF.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -40,14 +40,19 @@ protected:
     // Converts the fixture name to type and returns the named part of the
     // package.
     std::string Convert(const std::string& type, const std::string& part, const std::string& name = "fulltable") {
+        ConvertFile(type, name);
+        std::string xml;
+        Shell("unzip -p " + Quote(Package(type, name)) + " " + Quote(part), &xml);
+        return xml;
+    }
+
+    // Converts the fixture name to type.
+    void ConvertFile(const std::string& type, const std::string& name) {
         int status = 0;
         const std::string output = testsupport::Run(Quote(FOLVANE_CONVERT_TOOL) + " --type " + type + " --out " +
                                                         Quote(folder) + " " + Quote(Source(name)),
                                                     status);
         EXPECT_EQ(status, 0) << output;
-        std::string xml;
-        Shell("unzip -p " + Quote(Package(type, name)) + " " + Quote(part), &xml);
-        return xml;
     }
 
     // Prints the package with LibreOffice through filter; the PDF, or "".
@@ -156,19 +161,29 @@ TEST_F(CSlideTableTest, DeckPageKeepsItsFooterOnItsPage) {
 }
 
 // A form whose ruled table ends at the page's foot, and a page whose footer
-// stands in its last point below blank room, print as their two pages: the
-// paragraph after the table that carries its section, and the page's first
+// stands in its last point below blank room, print as their two pages, in
+// Word and in RTF: the paragraph after the table that carries its section,
+// the paragraph above a table that starts a section, and the page's first
 // paragraph above the blank room, push nothing past the foot.
 TEST_F(CSlideTableTest, ContentAtThePageFootStaysOnItsWordPage) {
     const std::string xml = Convert("docx", "word/document.xml", "pagefoot");
     ASSERT_NE(xml.find("<w:tbl>"), std::string::npos);
     ASSERT_NE(xml.find("Powered"), std::string::npos);
-    const std::string printed = Print("docx", "MS Word 2007 XML", "pagefoot");
-    ASSERT_FALSE(printed.empty()) << "LibreOffice could not load the package";
-    EXPECT_EQ(PageCount(printed), 2);
-    std::vector<std::string> first, second;
-    LowestWord(printed, first, 1);
-    LowestWord(printed, second, 2);
-    EXPECT_NE(std::find(first.begin(), first.end(), "16.6.2006"), first.end()) << "the table's last row left its page";
-    EXPECT_NE(std::find(second.begin(), second.end(), "Powered"), second.end()) << "the footer left its page";
+    ConvertFile("rtf", "pagefoot");
+    const struct {
+        const char* type;
+        const char* filter;
+    } formats[] = {{"docx", "MS Word 2007 XML"}, {"rtf", "Rich Text Format"}};
+    for (const auto& format : formats) {
+        const std::string printed = Print(format.type, format.filter, "pagefoot");
+        ASSERT_FALSE(printed.empty()) << "LibreOffice could not load the " << format.type;
+        EXPECT_EQ(PageCount(printed), 2) << format.type;
+        std::vector<std::string> first, second;
+        LowestWord(printed, first, 1);
+        LowestWord(printed, second, 2);
+        EXPECT_NE(std::find(first.begin(), first.end(), "16.6.2006"), first.end())
+            << format.type << ": the table's last row left its page";
+        EXPECT_NE(std::find(second.begin(), second.end(), "Powered"), second.end())
+            << format.type << ": the footer left its page";
+    }
 }

@@ -280,15 +280,67 @@ TEST(CRTFWriterTest, TablesInFlowsAndCells) {
     const std::string content = Content(document);
     const std::string run = "\\f0\\fs24\\cf1\\b0\\i0\\charscalex100\\expnd0\\expndtw0 ";
     EXPECT_EQ(content,
-              "\\sectd\\sbknone" + Mark(1) + "\\pard"
+              "\\sectd\\sbknone" + Mark(1) + "\\pard\\sl-20\\slmult0\\par\\pard"
               "\n\\trowd\\irow0\\trgaph0\\trrh-400\\trql\\trleft1440"
               "\n\\clvmgf\n\\clvertalt\\clbrdrt\\brdrs\\brdrcf2\\brdrw20\n\n\\cltxlrtb\\cellx2880 \\pard\\intbl" +
                   run + "one\\par" + run + "two\\par\\pard\\intbl" + run + "three\\cell\\row" +
                   "\n\\trowd\\irow1\\trgaph0\\trrh-400\\trql\\trleft1440"
                   "\n\\clvmrg\n\\clvertalt\\clbrdrt\\brdrs\\brdrcf2\\brdrw20\n\n\\cltxlrtb\\cellx2880 \\pard\\intbl" +
                   run + "one\\par" + run + "two\\par\\pard\\intbl" + run + "three\\cell\\row" +
-                  "\\pard\\pard\\pard\\pard");
+                  "\\pard\\pard\\sl-20\\slmult0\\pard\\pard\\sl-20\\slmult0");
     EXPECT_NE(document.find("{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"), std::string::npos);
+}
+
+// A table that starts a section stands below a paragraph of 1 pt (not
+// the default line LibreOffice would set there), the paragraph after it,
+// which carries the section's break, takes 1 pt too, and a table reaching
+// the page's foot is shortened, every row alike, to leave those two points
+// and its bottom border on the page; a table that ends above the foot keeps
+// its rows, and one after a paragraph has no paragraph of its own above it.
+TEST(CRTFWriterTest, ATableAtThePageFootKeepsItsLastRowOnThePage) {
+    auto table = [](float top, float bottom, float border) {
+        auto* t = new CLogicTable({top, (top + bottom) / 2, bottom}, {72, 144});
+        t->m_layout = filtertest::Rect(72, top, 72, bottom - top);
+        auto* cell = new CLogicUnitCell();
+        cell->m_firstRow = 1;
+        cell->m_lastRow = 2;
+        cell->m_firstCol = cell->m_lastCol = 1;
+        cell->m_border.m_color[3] = CColor(0, 0, 0, 255);
+        cell->m_border.m_width[3] = border;
+        t->m_vecCells.push_back(cell);
+        auto* paragraph = new CTextLine(CTextBase::emSection);
+        paragraph->m_lstChildren = {t};
+        return paragraph;
+    };
+    const std::string mark = "\\pard\\sl-20\\slmult0";
+    const struct {
+        const char* name;
+        float top, bottom, border;
+        bool first;
+        const char* rows;
+    } cases[] = {
+        // 92 pt of rows end at the foot: 88 pt are kept, 1 pt for each
+        // paragraph and 2 pt for the border.
+        {"at the foot", 700, 792, 2, true, "\\trrh-880\\trrh-880"},
+        {"above the foot", 600, 780, 2, true, "\\trrh-1800\\trrh-1800"},
+        {"after a paragraph", 700, 792, 0, false, "\\trrh-900\\trrh-900"},
+    };
+    for (const auto& c : cases) {
+        CTextPage* page = Page();
+        CTextLine* block = c.first ? Block({table(c.top, c.bottom, c.border)})
+                                   : Block({Paragraph({Line({Word(L"Form")})}), table(c.top, c.bottom, c.border)});
+        page->m_lstTexts.push_back(Flow({block}));
+        page->m_lstTexts.push_back(Flow({Block({Paragraph({Line({Word(L"next")})})})}));
+        const std::string content = Content(Job({page}));
+        std::string rows;
+        for (size_t at = content.find("\\trrh-"); at != std::string::npos; at = content.find("\\trrh-", at + 1))
+            rows += content.substr(at, content.find('\\', at + 1) - at);
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(content.find("\\sbknone" + Mark(1) + mark + "\\par\\pard\n\\trowd") != std::string::npos, c.first)
+            << c.name << ": " << content;
+        EXPECT_NE(content.find("\\row\\pard" + mark + "\\sect\\sectd\\sbknone"), std::string::npos)
+            << c.name << ": " << content;
+    }
 }
 
 TEST(CRTFWriterTest, OutsideTextCannotInjectControlWords) {
