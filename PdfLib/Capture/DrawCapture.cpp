@@ -318,6 +318,122 @@ bool ClipFillToBox(fz_graphic* g, const float box[4])
 
 namespace {
 
+// The part of the straight piece a..b inside the box grown by kClipSlack, as
+// the stretch t0..t1 of it (Liang and Barsky's cut); false when none is.
+bool CutToBox(const Vertex& a, const Vertex& b, const float box[4], float& t0, float& t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const float d[2] = {b.x - a.x, b.y - a.y};
+    const float from[2] = {a.x, a.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        const float low = box[axis] - kClipSlack, high = box[axis + 2] + kClipSlack;
+        if (d[axis] == 0) {
+            if (from[axis] < low || from[axis] > high)
+                return false;
+            continue;
+        }
+        float enter = (low - from[axis]) / d[axis], leave = (high - from[axis]) / d[axis];
+        if (enter > leave)
+            std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+    }
+    return t0 < t1;
+}
+
+bool InsideBox(const float p[2], const float box[4])
+{
+    return p[0] >= box[0] - kClipSlack && p[0] <= box[2] + kClipSlack && p[1] >= box[1] - kClipSlack &&
+           p[1] <= box[3] + kClipSlack;
+}
+
+}  // namespace
+
+fz_graphic* ClipStrokeToBox(fz_graphic* g, const float box[4])
+{
+    if (!g->lines || g->filled || !(box[0] <= box[2]) || !(box[1] <= box[3]))
+        return g;
+    bool within = true;
+    for (const fz_line* l = g->lines; within && l; l = l->next)
+        within = InsideBox(l->p0, box) && InsideBox(l->p1, box) &&
+                 (!l->is_curve || (InsideBox(l->c1, box) && InsideBox(l->c2, box)));
+    if (within)
+        return g;
+    // Each run of the path inside the box becomes a shape of its own, as a
+    // subpath is: a run ends where the path leaves the box.
+    fz_graphic* runs = nullptr;
+    fz_graphic** tail = &runs;
+    fz_graphic* run = nullptr;
+    auto push = [&](const fz_line* model, const fz_line* whole, Vertex a, Vertex b) {
+        if (!run) {
+            run = fz_new_graphic();
+            *tail = run;
+            tail = &run->next;
+            run->seq_num = g->seq_num;
+        }
+        fz_line* l = new fz_line(*model);
+        l->next = nullptr;
+        if (whole == nullptr) {
+            l->is_curve = 0;
+            l->p0[0] = l->c1[0] = l->c2[0] = a.x;
+            l->p0[1] = l->c1[1] = l->c2[1] = a.y;
+            l->p1[0] = b.x;
+            l->p1[1] = b.y;
+        }
+        fz_push_line(run, l);
+    };
+    try {
+        for (const fz_line* l = g->lines; l; l = l->next) {
+            if (l->is_curve && InsideBox(l->p0, box) && InsideBox(l->p1, box) && InsideBox(l->c1, box) &&
+                InsideBox(l->c2, box)) {
+                push(l, l, Vertex{}, Vertex{});
+                continue;
+            }
+            // A curve that the box cuts goes in straight pieces.
+            std::vector<Vertex> points{Vertex{l->p0[0], l->p0[1]}};
+            if (!l->is_curve) {
+                points.push_back(Vertex{l->p1[0], l->p1[1]});
+            } else {
+                for (int i = 1; i <= kCurvePieces; ++i) {
+                    const double t = static_cast<double>(i) / kCurvePieces, u = 1 - t;
+                    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                    points.push_back(Vertex{static_cast<float>(a * l->p0[0] + b * l->c1[0] + c * l->c2[0] + d * l->p1[0]),
+                                            static_cast<float>(a * l->p0[1] + b * l->c1[1] + c * l->c2[1] + d * l->p1[1])});
+                }
+            }
+            for (size_t i = 0; i + 1 < points.size(); ++i) {
+                const Vertex& a = points[i];
+                const Vertex& b = points[i + 1];
+                float t0 = 0, t1 = 0;
+                if (!CutToBox(a, b, box, t0, t1)) {
+                    run = nullptr;
+                    continue;
+                }
+                if (t0 > 0)
+                    run = nullptr;
+                const Vertex from{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
+                const Vertex to{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
+                if (l->is_curve || t0 > 0 || t1 < 1)
+                    push(l, nullptr, from, to);
+                else
+                    push(l, l, from, to);
+                if (t1 < 1)
+                    run = nullptr;
+            }
+        }
+    } catch (...) {
+        fz_free_graphic_list(runs);
+        throw;
+    }
+    for (fz_graphic* r = runs; r; r = r->next)
+        CalculateGraphicBox(r);
+    fz_free_graphic(g);
+    return runs;
+}
+
+namespace {
+
 // How far along the path a hole looks for the outline holding it: a letter's
 // counters come next to its outline (before or after it), and a fill of
 // thousands of subpaths (a map) is not searched through for each.
@@ -471,7 +587,8 @@ public:
     bool RecordFill(fz_context* ctx, const fz_path* path, bool evenOdd, fz_matrix ctm, const fz_matrix* pointCtm,
                     fz_irect area, fz_rect clipBox, const float rgb[3]) noexcept;
     bool RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                      fz_irect area, const float rgb[3], float width, const DashPattern& dash) noexcept;
+                      fz_irect area, fz_rect clipBox, const float rgb[3], float width,
+                      const DashPattern& dash) noexcept;
     // clip: the raster area the image may paint, inside the clip in force.
     bool RecordImage(fz_matrix ctm, fz_irect clip) noexcept;
     bool RecordArea(int x, int y, int w, int h) noexcept;
@@ -789,7 +906,8 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, bool evenOdd
 }
 
 bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                                fz_irect area, const float rgb[3], float width, const DashPattern& dash) noexcept
+                                fz_irect area, fz_rect clipBox, const float rgb[3], float width,
+                                const DashPattern& dash) noexcept
 {
     int seq = g_currGraphicSeqNum;
     // The stroke of a path just filled in a plain colour completes the
@@ -835,6 +953,34 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
     }
     if (w.seenMove)
         CalculateGraphicBox(w.g);
+    // A stroke paints only inside the clip: a plotted line clipped to its
+    // axes keeps what lies within them.
+    if (!fz_is_empty_rect(clipBox) && !fz_is_infinite_rect(clipBox)) {
+        const float box[4] = {static_cast<float>(clipBox.x0 * m_scale), static_cast<float>(clipBox.y0 * m_scale),
+                              static_cast<float>(clipBox.x1 * m_scale), static_cast<float>(clipBox.y1 * m_scale)};
+        fz_graphic* kept = nullptr;
+        fz_graphic** keptTail = &kept;
+        fz_graphic* cut = nullptr;
+        try {
+            while (w.first) {
+                cut = w.first;
+                w.first = cut->next;
+                cut->next = nullptr;
+                *keptTail = ClipStrokeToBox(cut, box);
+                cut = nullptr;
+                while (*keptTail)
+                    keptTail = &(*keptTail)->next;
+            }
+        } catch (...) {
+            fz_free_graphic(cut);
+            fz_free_graphic_list(kept);
+            fz_free_graphic_list(w.first);
+            return false;
+        }
+        w.first = kept;
+        if (!w.first)
+            return true;
+    }
     // A stroke covers a band along its path, not the box it spans.
     for (fz_graphic* g = w.first; g; g = g->next) {
         SetPaintFacts(&g->paint_order, &g->opaque, g->clip, area, m_scale);
@@ -1134,7 +1280,7 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
             dash.lengths[i] = std::max(0.0f, stroke->dash_list[i % stroke->dash_len]) * scale;
         dash.phase = stroke->dash_phase * scale;
     }
-    if (!d->capture->RecordStroke(ctx, path, ctm, pointCtm, area, rgb, width, dash))
+    if (!d->capture->RecordStroke(ctx, path, ctm, pointCtm, area, ClipBox(ctx, d), rgb, width, dash))
         ThrowOutOfMemory(ctx);
 }
 

@@ -579,10 +579,16 @@ TEST_F(CDrawEndToEndTest, FillsAsThePdfFillsThem) {
 
 namespace {
 
-// The pixels of a page within a small distance of an RGB colour.
-int InkOf(const CColourPage& page, int r, int g, int b) {
+// The pixels of a page within a small distance of an RGB colour, those
+// inside the box `skip` (x0, y0, x1, y1) aside.
+struct CPixelBox {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+int InkOf(const CColourPage& page, int r, int g, int b, CPixelBox skip = CPixelBox{}) {
     int n = 0;
     for (size_t at = 0; at + 2 < page.pixels.size(); at += 3) {
+        const int x = static_cast<int>(at / 3 % page.width), y = static_cast<int>(at / 3 / page.width);
+        if (x >= skip.x0 && x <= skip.x1 && y >= skip.y0 && y <= skip.y1) continue;
         const int d = std::abs(static_cast<unsigned char>(page.pixels[at]) - r) +
                       std::abs(static_cast<unsigned char>(page.pixels[at + 1]) - g) +
                       std::abs(static_cast<unsigned char>(page.pixels[at + 2]) - b);
@@ -616,7 +622,7 @@ std::vector<double> RuleRows(const CColourPage& page, int x0, int x1) {
 // then three coloured lines clipped to the axes, each reaching past it.
 // The frame and grid make no table in any writer, the lines are stacked
 // above the white fill, and the print shows each line's colour as the PDF
-// does. The grid rule on the axes' bottom edge, just above the year labels,
+// does, inside the axes only. The grid rule on the axes' bottom edge, just above the year labels,
 // is the chart's, not a border of the labels' paragraph: every grid rule is
 // placed on the page as the chart's other shapes are, and prints in the
 // row where the PDF draws it.
@@ -665,6 +671,11 @@ TEST_F(CDrawEndToEndTest, ChartGridIsNoTableOverItsLines) {
         const int inPdf = InkOf(source, r, g, b);
         EXPECT_GT(inPdf, 300) << line;
         EXPECT_GT(InkOf(page, r, g, b), inPdf / 2) << line << " prints hidden";
+        // Clipped to the axes, no line prints past them (a pixel of
+        // smoothing round the frame aside).
+        const CPixelBox axes{70, 98, 474, 352};
+        EXPECT_EQ(InkOf(source, r, g, b, axes), 0) << line;
+        EXPECT_EQ(InkOf(page, r, g, b, axes), 0) << line << " prints past the axes";
     }
     // The level rules across the axes: the frame's top, five grid rules and
     // the one under the frame's bottom.
