@@ -175,8 +175,8 @@ void ValidateGraphic(fz_graphic* g)
 
 namespace {
 
-// How far a filled shape may reach past its clip, in page points, and still
-// be kept as it is: the clip's box comes back through raster pixels, which
+// How far a shape may reach past its clip, in page points, and still be
+// kept as it is: the clip's box comes back through raster pixels, which
 // float rounding puts a little off the path that made it.
 const float kClipSlack = 0.05f;
 // The straight pieces a curve is cut into when a clip cuts its shape.
@@ -186,6 +186,21 @@ struct Vertex {
     float x, y;
 };
 
+// The points after a segment's start: its end, or a curve's straight pieces.
+void AppendSegmentPoints(const fz_line* l, std::vector<Vertex>& out)
+{
+    if (!l->is_curve) {
+        out.push_back(Vertex{l->p1[0], l->p1[1]});
+        return;
+    }
+    for (int i = 1; i <= kCurvePieces; ++i) {
+        const double t = static_cast<double>(i) / kCurvePieces, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back(Vertex{static_cast<float>(a * l->p0[0] + b * l->c1[0] + c * l->c2[0] + d * l->p1[0]),
+                             static_cast<float>(a * l->p0[1] + b * l->c1[1] + c * l->c2[1] + d * l->p1[1])});
+    }
+}
+
 // The vertices of a closed shape, curves cut into straight pieces.
 std::vector<Vertex> Outline(const fz_graphic* g)
 {
@@ -193,16 +208,7 @@ std::vector<Vertex> Outline(const fz_graphic* g)
     for (const fz_line* l = g->lines; l; l = l->next) {
         if (out.empty())
             out.push_back(Vertex{l->p0[0], l->p0[1]});
-        if (!l->is_curve) {
-            out.push_back(Vertex{l->p1[0], l->p1[1]});
-            continue;
-        }
-        for (int i = 1; i <= kCurvePieces; ++i) {
-            const double t = static_cast<double>(i) / kCurvePieces, u = 1 - t;
-            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-            out.push_back(Vertex{static_cast<float>(a * l->p0[0] + b * l->c1[0] + c * l->c2[0] + d * l->p1[0]),
-                                 static_cast<float>(a * l->p0[1] + b * l->c1[1] + c * l->c2[1] + d * l->p1[1])});
-        }
+        AppendSegmentPoints(l, out);
     }
     return out;
 }
@@ -348,6 +354,14 @@ bool InsideBox(const float p[2], const float box[4])
            p[1] <= box[3] + kClipSlack;
 }
 
+// Control points bound a curve: a segment whose points all lie inside lies
+// inside too.
+bool SegmentInsideBox(const fz_line* l, const float box[4])
+{
+    return InsideBox(l->p0, box) && InsideBox(l->p1, box) &&
+           (!l->is_curve || (InsideBox(l->c1, box) && InsideBox(l->c2, box)));
+}
+
 }  // namespace
 
 fz_graphic* ClipStrokeToBox(fz_graphic* g, const float box[4])
@@ -356,8 +370,7 @@ fz_graphic* ClipStrokeToBox(fz_graphic* g, const float box[4])
         return g;
     bool within = true;
     for (const fz_line* l = g->lines; within && l; l = l->next)
-        within = InsideBox(l->p0, box) && InsideBox(l->p1, box) &&
-                 (!l->is_curve || (InsideBox(l->c1, box) && InsideBox(l->c2, box)));
+        within = SegmentInsideBox(l, box);
     if (within)
         return g;
     // Each run of the path inside the box becomes a shape of its own, as a
@@ -365,7 +378,9 @@ fz_graphic* ClipStrokeToBox(fz_graphic* g, const float box[4])
     fz_graphic* runs = nullptr;
     fz_graphic** tail = &runs;
     fz_graphic* run = nullptr;
-    auto push = [&](const fz_line* model, const fz_line* whole, Vertex a, Vertex b) {
+    // A segment of the run: the model itself, or a straight piece a..b of
+    // it, with the model's stroke.
+    auto push = [&](const fz_line* model, bool asIs, Vertex a, Vertex b) {
         if (!run) {
             run = fz_new_graphic();
             *tail = run;
@@ -374,7 +389,7 @@ fz_graphic* ClipStrokeToBox(fz_graphic* g, const float box[4])
         }
         fz_line* l = new fz_line(*model);
         l->next = nullptr;
-        if (whole == nullptr) {
+        if (!asIs) {
             l->is_curve = 0;
             l->p0[0] = l->c1[0] = l->c2[0] = a.x;
             l->p0[1] = l->c1[1] = l->c2[1] = a.y;
@@ -385,23 +400,13 @@ fz_graphic* ClipStrokeToBox(fz_graphic* g, const float box[4])
     };
     try {
         for (const fz_line* l = g->lines; l; l = l->next) {
-            if (l->is_curve && InsideBox(l->p0, box) && InsideBox(l->p1, box) && InsideBox(l->c1, box) &&
-                InsideBox(l->c2, box)) {
-                push(l, l, Vertex{}, Vertex{});
+            if (SegmentInsideBox(l, box)) {
+                push(l, true, Vertex{}, Vertex{});
                 continue;
             }
             // A curve that the box cuts goes in straight pieces.
             std::vector<Vertex> points{Vertex{l->p0[0], l->p0[1]}};
-            if (!l->is_curve) {
-                points.push_back(Vertex{l->p1[0], l->p1[1]});
-            } else {
-                for (int i = 1; i <= kCurvePieces; ++i) {
-                    const double t = static_cast<double>(i) / kCurvePieces, u = 1 - t;
-                    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                    points.push_back(Vertex{static_cast<float>(a * l->p0[0] + b * l->c1[0] + c * l->c2[0] + d * l->p1[0]),
-                                            static_cast<float>(a * l->p0[1] + b * l->c1[1] + c * l->c2[1] + d * l->p1[1])});
-                }
-            }
+            AppendSegmentPoints(l, points);
             for (size_t i = 0; i + 1 < points.size(); ++i) {
                 const Vertex& a = points[i];
                 const Vertex& b = points[i + 1];
@@ -414,10 +419,7 @@ fz_graphic* ClipStrokeToBox(fz_graphic* g, const float box[4])
                     run = nullptr;
                 const Vertex from{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
                 const Vertex to{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
-                if (l->is_curve || t0 > 0 || t1 < 1)
-                    push(l, nullptr, from, to);
-                else
-                    push(l, l, from, to);
+                push(l, false, from, to);
                 if (t1 < 1)
                     run = nullptr;
             }
