@@ -622,10 +622,10 @@ std::vector<double> RuleRows(const CColourPage& page, int x0, int x1) {
 // then three coloured lines clipped to the axes, each reaching past it.
 // The frame and grid make no table in any writer, the lines are stacked
 // above the white fill, and the print shows each line's colour as the PDF
-// does, inside the axes only. The grid rule on the axes' bottom edge, just above the year labels,
-// is the chart's, not a border of the labels' paragraph: every grid rule is
-// placed on the page as the chart's other shapes are, and prints in the
-// row where the PDF draws it.
+// does, inside the axes only. The grid rule on the axes' bottom edge, just
+// above the year labels, is the chart's, not a border of the labels'
+// paragraph: every grid rule is placed on the page as the chart's other
+// shapes are, and prints in the row where the PDF draws it.
 TEST_F(CDrawEndToEndTest, ChartGridIsNoTableOverItsLines) {
     const std::vector<std::string> lines = {"1f78b5", "ff800d", "2ba12b"};
     const std::string document = Part("chart", "docx", "word/document.xml");
