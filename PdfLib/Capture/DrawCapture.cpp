@@ -113,7 +113,9 @@ void ValidateGraphic(fz_graphic* g)
     float mnx = 65535, mny = 65535, mxx = -65535, mxy = -65535;
     bool curve = false;
     int n = 0;
-    int w0 = static_cast<int>(g->lines->width);
+    // A width or a coordinate past the range of int (a damaged file's) is
+    // held within it, as every box coordinate is.
+    int w0 = BoxCoordinate(g->lines->width);
     for (const fz_line* l = g->lines; l; l = l->next) {
         mnx = std::min(mnx, std::min(l->p0[0], l->p1[0]));
         mny = std::min(mny, std::min(l->p0[1], l->p1[1]));
@@ -148,10 +150,10 @@ void ValidateGraphic(fz_graphic* g)
             line->dash_kind = 0;
             const float* rgb = g->filled ? g->rgb : g->lines->rgb;
             std::copy(rgb, rgb + 3, line->rgb);
-            g->bbox[0] = static_cast<int>(mnx);
-            g->bbox[1] = static_cast<int>(mny);
-            g->bbox[2] = static_cast<int>(mxx);
-            g->bbox[3] = static_cast<int>(mxy);
+            g->bbox[0] = BoxCoordinate(mnx);
+            g->bbox[1] = BoxCoordinate(mny);
+            g->bbox[2] = BoxCoordinate(mxx);
+            g->bbox[3] = BoxCoordinate(mxy);
             g->closed = 0;
             g->filled = 0;
             fz_free_line(g->lines);
