@@ -366,10 +366,14 @@ bool SegmentInsideBox(const fz_line* l, const float box[4])
 
 }  // namespace
 
-fz_graphic* ClipStrokeToBox(fz_graphic* g, const float box[4])
+fz_graphic* ClipStrokeToBox(fz_graphic* g, const float clip[4])
 {
-    if (!g->lines || g->filled || !(box[0] <= box[2]) || !(box[1] <= box[3]))
+    if (!g->lines || g->filled || !(clip[0] <= clip[2]) || !(clip[1] <= clip[3]))
         return g;
+    // A stroke paints half its width either side of its path: a path just
+    // outside the clip (a table's rule on the page's edge) still shows.
+    const float reach = std::max(0.0f, g->lines->width / 2);
+    const float box[4] = {clip[0] - reach, clip[1] - reach, clip[2] + reach, clip[3] + reach};
     bool within = true;
     for (const fz_line* l = g->lines; within && l; l = l->next)
         within = SegmentInsideBox(l, box);

@@ -187,10 +187,11 @@ TEST(CDrawCaptureTest, FillIsCutToTheClipBox)
     }
 }
 
-// A stroked path under a clip: each run of it inside the clip's box is a
-// shape of its own, cut where it crosses the box's edges; a path inside the
-// box (or on its edge, as a grid rule on the axes' side) stays as it is, and
-// one wholly outside paints nothing.
+// A stroked path under a clip: each run of it whose ink lies inside the
+// clip's box is a shape of its own, cut where its ink leaves the box; a path
+// inside the box (or on its edge, as a grid rule on the axes' side, or a
+// table's rule on the page's edge) stays as it is, and one wholly outside
+// paints nothing.
 TEST(CDrawCaptureTest, StrokeIsCutToTheClipBox)
 {
     struct Case {
@@ -200,9 +201,12 @@ TEST(CDrawCaptureTest, StrokeIsCutToTheClipBox)
     } cases[] = {
         {"polyline inside", {{20, 20}, {50, 60}, {80, 30}}, {{{20, 20}, {50, 60}, {80, 30}}}},
         {"rule on the box's bottom edge", {{10, 100}, {90, 100}}, {{{10, 100}, {90, 100}}}},
+        {"rule within half its width below the box", {{10, 100.6f}, {90, 100.6f}}, {{{10, 100.6f}, {90, 100.6f}}}},
+        {"rule past half its width below the box", {{10, 101}, {90, 101}}, {}},
+        // Cut where its ink leaves the box: half the width of 1.5 past it.
         {"polyline leaving and coming back",
          {{0, 50}, {20, 50}, {50, 130}, {80, 50}},
-         {{{10, 50}, {20, 50}, {38.75f, 100}}, {{61.25f, 100}, {80, 50}}}},
+         {{{9.25f, 50}, {20, 50}, {39.03f, 100.75f}}, {{60.97f, 100.75f}, {80, 50}}}},
         {"polyline outside", {{0, 0}, {5, 5}, {0, 9}}, {}},
     };
     const float box[4] = {10, 10, 90, 100};
@@ -273,9 +277,9 @@ TEST(CDrawCaptureTest, CurveIsCutToTheClipBoxInStraightPieces)
     for (fz_graphic* r : got)
         for (const fz_line* piece : CPageRecords::Lines(r)) {
             EXPECT_EQ(piece->is_curve, 0);
-            for (const float* p : {piece->p0, piece->p1}) {
-                EXPECT_GE(p[1], 10 - 0.1);
-                EXPECT_LE(p[1], 100 + 0.1);
+            for (const float* p : {piece->p0, piece->p1}) {  // half the width of 1 past the box at most
+                EXPECT_GE(p[1], 10 - 0.6);
+                EXPECT_LE(p[1], 100 + 0.6);
             }
         }
     EXPECT_NEAR(CPageRecords::Lines(got[0]).front()->p0[1], 90, 0.01);
