@@ -113,7 +113,9 @@ void ValidateGraphic(fz_graphic* g)
     float mnx = 65535, mny = 65535, mxx = -65535, mxy = -65535;
     bool curve = false;
     int n = 0;
-    int w0 = static_cast<int>(g->lines->width);
+    // A width or a coordinate past the range of int (a damaged file's) is
+    // held within it, as every box coordinate is.
+    int w0 = BoxCoordinate(g->lines->width);
     for (const fz_line* l = g->lines; l; l = l->next) {
         mnx = std::min(mnx, std::min(l->p0[0], l->p1[0]));
         mny = std::min(mny, std::min(l->p0[1], l->p1[1]));
@@ -148,10 +150,10 @@ void ValidateGraphic(fz_graphic* g)
             line->dash_kind = 0;
             const float* rgb = g->filled ? g->rgb : g->lines->rgb;
             std::copy(rgb, rgb + 3, line->rgb);
-            g->bbox[0] = static_cast<int>(mnx);
-            g->bbox[1] = static_cast<int>(mny);
-            g->bbox[2] = static_cast<int>(mxx);
-            g->bbox[3] = static_cast<int>(mxy);
+            g->bbox[0] = BoxCoordinate(mnx);
+            g->bbox[1] = BoxCoordinate(mny);
+            g->bbox[2] = BoxCoordinate(mxx);
+            g->bbox[3] = BoxCoordinate(mxy);
             g->closed = 0;
             g->filled = 0;
             fz_free_line(g->lines);
@@ -175,8 +177,8 @@ void ValidateGraphic(fz_graphic* g)
 
 namespace {
 
-// How far a filled shape may reach past its clip, in page points, and still
-// be kept as it is: the clip's box comes back through raster pixels, which
+// How far a shape may reach past its clip, in page points, and still be
+// kept as it is: the clip's box comes back through raster pixels, which
 // float rounding puts a little off the path that made it.
 const float kClipSlack = 0.05f;
 // The straight pieces a curve is cut into when a clip cuts its shape.
@@ -186,6 +188,21 @@ struct Vertex {
     float x, y;
 };
 
+// The points after a segment's start: its end, or a curve's straight pieces.
+void AppendSegmentPoints(const fz_line* l, std::vector<Vertex>& out)
+{
+    if (!l->is_curve) {
+        out.push_back(Vertex{l->p1[0], l->p1[1]});
+        return;
+    }
+    for (int i = 1; i <= kCurvePieces; ++i) {
+        const double t = static_cast<double>(i) / kCurvePieces, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back(Vertex{static_cast<float>(a * l->p0[0] + b * l->c1[0] + c * l->c2[0] + d * l->p1[0]),
+                             static_cast<float>(a * l->p0[1] + b * l->c1[1] + c * l->c2[1] + d * l->p1[1])});
+    }
+}
+
 // The vertices of a closed shape, curves cut into straight pieces.
 std::vector<Vertex> Outline(const fz_graphic* g)
 {
@@ -193,16 +210,7 @@ std::vector<Vertex> Outline(const fz_graphic* g)
     for (const fz_line* l = g->lines; l; l = l->next) {
         if (out.empty())
             out.push_back(Vertex{l->p0[0], l->p0[1]});
-        if (!l->is_curve) {
-            out.push_back(Vertex{l->p1[0], l->p1[1]});
-            continue;
-        }
-        for (int i = 1; i <= kCurvePieces; ++i) {
-            const double t = static_cast<double>(i) / kCurvePieces, u = 1 - t;
-            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-            out.push_back(Vertex{static_cast<float>(a * l->p0[0] + b * l->c1[0] + c * l->c2[0] + d * l->p1[0]),
-                                 static_cast<float>(a * l->p0[1] + b * l->c1[1] + c * l->c2[1] + d * l->p1[1])});
-        }
+        AppendSegmentPoints(l, out);
     }
     return out;
 }
@@ -314,6 +322,122 @@ bool ClipFillToBox(fz_graphic* g, const float box[4])
     g->closed = 1;
     CalculateGraphicBox(g);
     return true;
+}
+
+namespace {
+
+// The part of the straight piece a..b inside the box grown by kClipSlack, as
+// the stretch t0..t1 of it (Liang and Barsky's cut); false when none is.
+bool CutToBox(const Vertex& a, const Vertex& b, const float box[4], float& t0, float& t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const float d[2] = {b.x - a.x, b.y - a.y};
+    const float from[2] = {a.x, a.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        const float low = box[axis] - kClipSlack, high = box[axis + 2] + kClipSlack;
+        if (d[axis] == 0) {
+            if (from[axis] < low || from[axis] > high)
+                return false;
+            continue;
+        }
+        float enter = (low - from[axis]) / d[axis], leave = (high - from[axis]) / d[axis];
+        if (enter > leave)
+            std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+    }
+    return t0 < t1;
+}
+
+bool InsideBox(const float p[2], const float box[4])
+{
+    return p[0] >= box[0] - kClipSlack && p[0] <= box[2] + kClipSlack && p[1] >= box[1] - kClipSlack &&
+           p[1] <= box[3] + kClipSlack;
+}
+
+// Control points bound a curve: a segment whose points all lie inside lies
+// inside too.
+bool SegmentInsideBox(const fz_line* l, const float box[4])
+{
+    return InsideBox(l->p0, box) && InsideBox(l->p1, box) &&
+           (!l->is_curve || (InsideBox(l->c1, box) && InsideBox(l->c2, box)));
+}
+
+}  // namespace
+
+fz_graphic* ClipStrokeToBox(fz_graphic* g, const float clip[4])
+{
+    if (!g->lines || g->filled || !(clip[0] <= clip[2]) || !(clip[1] <= clip[3]))
+        return g;
+    // A stroke paints half its width either side of its path: a path just
+    // outside the clip (a table's rule on the page's edge) still shows.
+    const float reach = std::max(0.0f, g->lines->width / 2);
+    const float box[4] = {clip[0] - reach, clip[1] - reach, clip[2] + reach, clip[3] + reach};
+    bool within = true;
+    for (const fz_line* l = g->lines; within && l; l = l->next)
+        within = SegmentInsideBox(l, box);
+    if (within)
+        return g;
+    // Each run of the path inside the box becomes a shape of its own, as a
+    // subpath is: a run ends where the path leaves the box.
+    fz_graphic* runs = nullptr;
+    fz_graphic** tail = &runs;
+    fz_graphic* run = nullptr;
+    // A segment of the run: the model itself, or a straight piece a..b of
+    // it, with the model's stroke.
+    auto push = [&](const fz_line* model, bool asIs, Vertex a, Vertex b) {
+        if (!run) {
+            run = fz_new_graphic();
+            *tail = run;
+            tail = &run->next;
+            run->seq_num = g->seq_num;
+        }
+        fz_line* l = new fz_line(*model);
+        l->next = nullptr;
+        if (!asIs) {
+            l->is_curve = 0;
+            l->p0[0] = l->c1[0] = l->c2[0] = a.x;
+            l->p0[1] = l->c1[1] = l->c2[1] = a.y;
+            l->p1[0] = b.x;
+            l->p1[1] = b.y;
+        }
+        fz_push_line(run, l);
+    };
+    try {
+        for (const fz_line* l = g->lines; l; l = l->next) {
+            if (SegmentInsideBox(l, box)) {
+                push(l, true, Vertex{}, Vertex{});
+                continue;
+            }
+            // A curve that the box cuts goes in straight pieces.
+            std::vector<Vertex> points{Vertex{l->p0[0], l->p0[1]}};
+            AppendSegmentPoints(l, points);
+            for (size_t i = 0; i + 1 < points.size(); ++i) {
+                const Vertex& a = points[i];
+                const Vertex& b = points[i + 1];
+                float t0 = 0, t1 = 0;
+                if (!CutToBox(a, b, box, t0, t1)) {
+                    run = nullptr;
+                    continue;
+                }
+                if (t0 > 0)
+                    run = nullptr;
+                const Vertex from{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
+                const Vertex to{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
+                push(l, false, from, to);
+                if (t1 < 1)
+                    run = nullptr;
+            }
+        }
+    } catch (...) {
+        fz_free_graphic_list(runs);
+        throw;
+    }
+    for (fz_graphic* r = runs; r; r = r->next)
+        CalculateGraphicBox(r);
+    fz_free_graphic(g);
+    return runs;
 }
 
 namespace {
@@ -471,7 +595,8 @@ public:
     bool RecordFill(fz_context* ctx, const fz_path* path, bool evenOdd, fz_matrix ctm, const fz_matrix* pointCtm,
                     fz_irect area, fz_rect clipBox, const float rgb[3]) noexcept;
     bool RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                      fz_irect area, const float rgb[3], float width, const DashPattern& dash) noexcept;
+                      fz_irect area, fz_rect clipBox, const float rgb[3], float width,
+                      const DashPattern& dash) noexcept;
     // clip: the raster area the image may paint, inside the clip in force.
     bool RecordImage(fz_matrix ctm, fz_irect clip) noexcept;
     bool RecordArea(int x, int y, int w, int h) noexcept;
@@ -789,7 +914,8 @@ bool CDrawCapture::RecordFill(fz_context* ctx, const fz_path* path, bool evenOdd
 }
 
 bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix ctm, const fz_matrix* pointCtm,
-                                fz_irect area, const float rgb[3], float width, const DashPattern& dash) noexcept
+                                fz_irect area, fz_rect clipBox, const float rgb[3], float width,
+                                const DashPattern& dash) noexcept
 {
     int seq = g_currGraphicSeqNum;
     // The stroke of a path just filled in a plain colour completes the
@@ -835,6 +961,34 @@ bool CDrawCapture::RecordStroke(fz_context* ctx, const fz_path* path, fz_matrix 
     }
     if (w.seenMove)
         CalculateGraphicBox(w.g);
+    // A stroke paints only inside the clip: a plotted line clipped to its
+    // axes keeps what lies within them.
+    if (!fz_is_empty_rect(clipBox) && !fz_is_infinite_rect(clipBox)) {
+        const float box[4] = {static_cast<float>(clipBox.x0 * m_scale), static_cast<float>(clipBox.y0 * m_scale),
+                              static_cast<float>(clipBox.x1 * m_scale), static_cast<float>(clipBox.y1 * m_scale)};
+        fz_graphic* kept = nullptr;
+        fz_graphic** keptTail = &kept;
+        fz_graphic* cut = nullptr;
+        try {
+            while (w.first) {
+                cut = w.first;
+                w.first = cut->next;
+                cut->next = nullptr;
+                *keptTail = ClipStrokeToBox(cut, box);
+                cut = nullptr;
+                while (*keptTail)
+                    keptTail = &(*keptTail)->next;
+            }
+        } catch (...) {
+            fz_free_graphic(cut);
+            fz_free_graphic_list(kept);
+            fz_free_graphic_list(w.first);
+            return false;
+        }
+        w.first = kept;
+        if (!w.first)
+            return true;
+    }
     // A stroke covers a band along its path, not the box it spans.
     for (fz_graphic* g = w.first; g; g = g->next) {
         SetPaintFacts(&g->paint_order, &g->opaque, g->clip, area, m_scale);
@@ -1134,7 +1288,7 @@ void cap_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const
             dash.lengths[i] = std::max(0.0f, stroke->dash_list[i % stroke->dash_len]) * scale;
         dash.phase = stroke->dash_phase * scale;
     }
-    if (!d->capture->RecordStroke(ctx, path, ctm, pointCtm, area, rgb, width, dash))
+    if (!d->capture->RecordStroke(ctx, path, ctm, pointCtm, area, ClipBox(ctx, d), rgb, width, dash))
         ThrowOutOfMemory(ctx);
 }
 

@@ -71,6 +71,13 @@ void CalculateGraphicBox(fz_graphic* g);
 // into straight pieces). False when nothing of it is left. Throws
 // std::bad_alloc, leaving the shape as it was.
 bool ClipFillToBox(fz_graphic* g, const float box[4]);
+// Cuts a stroked shape to the clip box: a path whose ink (half its width
+// either side) reaches past it becomes its runs inside the box grown by
+// that half width, one shape each (curves the box cuts in straight
+// pieces). Caller owns the result: g itself when it lies inside, else the
+// runs (null when nothing is left) and g is freed. Throws std::bad_alloc,
+// leaving g as it was.
+fz_graphic* ClipStrokeToBox(fz_graphic* g, const float box[4]);
 // Turns thin rectangles into single lines and puts single-line boxes in order.
 void ValidateGraphic(fz_graphic* g);
 // The holes of one fill's chain of shapes (one shape a subpath) joined to

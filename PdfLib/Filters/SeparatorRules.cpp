@@ -56,6 +56,11 @@ constexpr float kMaxBorderSpace = 31.0f;
 // The gap above must hold the border's room to within this rounding.
 constexpr float kRoomSlack = 0.5f;
 
+// A path across a rule meets it when it reaches within this many points of
+// the rule's middle line (beyond half the rule's width): plotting programs
+// end a grid line on the axis it meets, and a frame's sides on its top.
+constexpr float kMeetSlack = 1.0f;
+
 // A filled square's sides are straight within this much of a point, and
 // its width and height differ by at most this share of the larger.
 constexpr float kSideSlack = 0.1f;
@@ -172,6 +177,30 @@ const Paragraph* ParagraphBelow(const Rule& rule, const std::vector<Paragraph>& 
     return best;
 }
 
+// Whether another shape's segment runs across the rule or ends on it (a
+// chart's grid line or data line, an axis, a frame's side): the rule is then
+// a part of that drawing and stays with its other shapes where the page
+// places them, not with the text below it. Segments along the rule (a
+// dashed line's pieces, a box's top edge over it) do not count.
+bool MeetsShapeAcross(const Rule& rule, const CGraphicsLine* self, const std::vector<CGraphicsLine*>& graphics) {
+    const float reach = rule.width / 2 + kMeetSlack;
+    for (const CGraphicsLine* g : graphics) {
+        if (g == nullptr || g == self || g->m_bAbsorbed) continue;
+        for (const CLineObject* s : g->m_vecLines) {
+            const float top = std::min(s->m_ptStart.y, s->m_ptEnd.y);
+            const float bottom = std::max(s->m_ptStart.y, s->m_ptEnd.y);
+            if (bottom - top <= kLevelSlack || top > rule.y + reach || bottom < rule.y - reach) continue;
+            // Where the segment stands at the rule's height (its nearer end
+            // when it stops short of it).
+            const float y = std::clamp(rule.y, top, bottom);
+            const float t = (y - s->m_ptStart.y) / (s->m_ptEnd.y - s->m_ptStart.y);
+            const float x = s->m_ptStart.x + t * (s->m_ptEnd.x - s->m_ptStart.x);
+            if (x >= rule.left - reach && x <= rule.right + reach) return true;
+        }
+    }
+    return false;
+}
+
 // Whether a top border of the paragraph, which Word draws across the whole
 // width between its indents, draws this rule: both ends near the rule's.
 bool BorderDrawsRule(const Rule& rule, const Paragraph& p) {
@@ -193,6 +222,7 @@ void SeparatorRulesToBorders(CTextPage* page) {
         Rule rule;
         const Paragraph* target = nullptr;
         if (*it != nullptr && AsRule(**it, rule)) target = ParagraphBelow(rule, sections);
+        if (target != nullptr && MeetsShapeAcross(rule, *it, graphics)) target = nullptr;
         if (target == nullptr || target->section->Marks().m_topRuleWidth > 0) {
             ++it;
             continue;

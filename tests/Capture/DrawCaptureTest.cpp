@@ -187,6 +187,106 @@ TEST(CDrawCaptureTest, FillIsCutToTheClipBox)
     }
 }
 
+// A stroked path under a clip: each run of it whose ink lies inside the
+// clip's box is a shape of its own, cut where its ink leaves the box; a path
+// inside the box (or on its edge, as a grid rule on the axes' side, or a
+// table's rule on the page's edge) stays as it is, and one wholly outside
+// paints nothing.
+TEST(CDrawCaptureTest, StrokeIsCutToTheClipBox)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, float>> points;  // an open polyline
+        std::vector<std::vector<std::pair<float, float>>> runs;  // the ends of each run's segments
+    } cases[] = {
+        {"polyline inside", {{20, 20}, {50, 60}, {80, 30}}, {{{20, 20}, {50, 60}, {80, 30}}}},
+        {"rule on the box's bottom edge", {{10, 100}, {90, 100}}, {{{10, 100}, {90, 100}}}},
+        {"rule within half its width below the box", {{10, 100.6f}, {90, 100.6f}}, {{{10, 100.6f}, {90, 100.6f}}}},
+        {"rule past half its width below the box", {{10, 101}, {90, 101}}, {}},
+        // Cut where its ink leaves the box: half the width of 1.5 past it.
+        {"polyline leaving and coming back",
+         {{0, 50}, {20, 50}, {50, 130}, {80, 50}},
+         {{{9.25f, 50}, {20, 50}, {39.03f, 100.75f}}, {{60.97f, 100.75f}, {80, 50}}}},
+        {"polyline outside", {{0, 0}, {5, 5}, {0, 9}}, {}},
+    };
+    const float box[4] = {10, 10, 90, 100};
+    for (const Case& c : cases) {
+        fz_graphic* g = fz_new_graphic();
+        g->seq_num = 7;
+        for (size_t i = 0; i + 1 < c.points.size(); ++i) {
+            fz_line* l = fz_new_line();
+            l->p0[0] = l->c1[0] = l->c2[0] = c.points[i].first;
+            l->p0[1] = l->c1[1] = l->c2[1] = c.points[i].second;
+            l->p1[0] = c.points[i + 1].first;
+            l->p1[1] = c.points[i + 1].second;
+            l->is_stroked = 1;
+            l->width = 1.5f;
+            l->rgb[2] = 200;
+            fz_push_line(g, l);
+        }
+        fz_graphic* runs = ClipStrokeToBox(g, box);
+        std::vector<fz_graphic*> got;
+        for (fz_graphic* r = runs; r; r = r->next)
+            got.push_back(r);
+        ASSERT_EQ(got.size(), c.runs.size()) << c.name;
+        if (c.runs.size() == 1 && c.runs[0] == c.points)
+            EXPECT_EQ(runs, g) << c.name;
+        for (size_t k = 0; k < got.size(); ++k) {
+            auto lines = CPageRecords::Lines(got[k]);
+            ASSERT_EQ(lines.size() + 1, c.runs[k].size()) << c.name << " run " << k;
+            EXPECT_EQ(got[k]->seq_num, 7) << c.name;
+            EXPECT_EQ(got[k]->filled, 0) << c.name;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_NEAR(lines[i]->p0[0], c.runs[k][i].first, 0.1) << c.name << " run " << k << " point " << i;
+                EXPECT_NEAR(lines[i]->p0[1], c.runs[k][i].second, 0.1) << c.name << " run " << k << " point " << i;
+                EXPECT_NEAR(lines[i]->p1[0], c.runs[k][i + 1].first, 0.1) << c.name << " run " << k;
+                EXPECT_NEAR(lines[i]->p1[1], c.runs[k][i + 1].second, 0.1) << c.name << " run " << k;
+                EXPECT_EQ(lines[i]->is_stroked, 1) << c.name;
+                EXPECT_FLOAT_EQ(lines[i]->width, 1.5f) << c.name;
+                EXPECT_FLOAT_EQ(lines[i]->rgb[2], 200) << c.name;
+            }
+        }
+        fz_free_graphic_list(runs);
+    }
+}
+
+// A curve that the clip's box cuts keeps its part inside, in straight
+// pieces that stay within the box.
+TEST(CDrawCaptureTest, CurveIsCutToTheClipBoxInStraightPieces)
+{
+    fz_graphic* g = fz_new_graphic();
+    fz_line* l = fz_new_line();
+    l->p0[0] = 20;
+    l->p0[1] = 90;
+    l->c1[0] = 20;
+    l->c1[1] = -50;
+    l->c2[0] = 80;
+    l->c2[1] = -50;
+    l->p1[0] = 80;
+    l->p1[1] = 90;
+    l->is_curve = 1;
+    l->is_stroked = 1;
+    fz_push_line(g, l);
+    const float box[4] = {10, 10, 90, 100};
+    fz_graphic* runs = ClipStrokeToBox(g, box);
+    std::vector<fz_graphic*> got;
+    for (fz_graphic* r = runs; r; r = r->next)
+        got.push_back(r);
+    // The curve's top (y = -15) lies above the box: it leaves and comes back.
+    ASSERT_EQ(got.size(), 2u);
+    for (fz_graphic* r : got)
+        for (const fz_line* piece : CPageRecords::Lines(r)) {
+            EXPECT_EQ(piece->is_curve, 0);
+            for (const float* p : {piece->p0, piece->p1}) {  // half the width of 1 past the box at most
+                EXPECT_GE(p[1], 10 - 0.6);
+                EXPECT_LE(p[1], 100 + 0.6);
+            }
+        }
+    EXPECT_NEAR(CPageRecords::Lines(got[0]).front()->p0[1], 90, 0.01);
+    EXPECT_NEAR(CPageRecords::Lines(got[1]).back()->p1[1], 90, 0.01);
+    fz_free_graphic_list(runs);
+}
+
 TEST(CDrawCaptureTest, ThinFilledRectangleBecomesOneLineOnItsLowerEdge)
 {
     CPageRecords p("paths.pdf", 1);

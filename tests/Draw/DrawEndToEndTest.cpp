@@ -579,10 +579,16 @@ TEST_F(CDrawEndToEndTest, FillsAsThePdfFillsThem) {
 
 namespace {
 
-// The pixels of a page within a small distance of an RGB colour.
-int InkOf(const CColourPage& page, int r, int g, int b) {
+// The pixels of a page within a small distance of an RGB colour, those
+// inside the box `skip` (x0, y0, x1, y1) aside.
+struct CPixelBox {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+int InkOf(const CColourPage& page, int r, int g, int b, CPixelBox skip = CPixelBox{}) {
     int n = 0;
     for (size_t at = 0; at + 2 < page.pixels.size(); at += 3) {
+        const int x = static_cast<int>(at / 3 % page.width), y = static_cast<int>(at / 3 / page.width);
+        if (x >= skip.x0 && x <= skip.x1 && y >= skip.y0 && y <= skip.y1) continue;
         const int d = std::abs(static_cast<unsigned char>(page.pixels[at]) - r) +
                       std::abs(static_cast<unsigned char>(page.pixels[at + 1]) - g) +
                       std::abs(static_cast<unsigned char>(page.pixels[at + 2]) - b);
@@ -591,13 +597,35 @@ int InkOf(const CColourPage& page, int r, int g, int b) {
     return n;
 }
 
+// The rows (each run of neighbouring rows by its middle) in which at least
+// this share of the pixels from x0 to x1 is inked: the level rules there.
+constexpr double kRuleRowShare = 0.6;
+std::vector<double> RuleRows(const CColourPage& page, int x0, int x1) {
+    std::vector<double> rows;
+    int first = -1;
+    for (int y = 0; y <= page.height; ++y) {
+        int inked = 0;
+        for (int x = x0; y < page.height && x <= x1; ++x) inked += page.Dark(x, y) < 240;
+        const bool rule = y < page.height && inked >= kRuleRowShare * (x1 - x0 + 1);
+        if (rule && first < 0) first = y;
+        if (!rule && first >= 0) {
+            rows.push_back((first + y - 1) / 2.0);
+            first = -1;
+        }
+    }
+    return rows;
+}
+
 }  // namespace
 
 // matplotlib's default look: the axes filled white, a grid of grey rules,
 // then three coloured lines clipped to the axes, each reaching past it.
 // The frame and grid make no table in any writer, the lines are stacked
 // above the white fill, and the print shows each line's colour as the PDF
-// does.
+// does, inside the axes only. The grid rule on the axes' bottom edge, just
+// above the year labels, is the chart's, not a border of the labels'
+// paragraph: every grid rule is placed on the page as the chart's other
+// shapes are, and prints in the row where the PDF draws it.
 TEST_F(CDrawEndToEndTest, ChartGridIsNoTableOverItsLines) {
     const std::vector<std::string> lines = {"1f78b5", "ff800d", "2ba12b"};
     const std::string document = Part("chart", "docx", "word/document.xml");
@@ -611,6 +639,11 @@ TEST_F(CDrawEndToEndTest, ChartGridIsNoTableOverItsLines) {
         ASSERT_EQ(stacking.count(line), 1u) << line;
         EXPECT_GT(stacking[line], stacking["ffffff"]) << line;
     }
+    EXPECT_EQ(document.find("mso-position-vertical-relative:text"), std::string::npos);
+    const std::vector<std::string> gridAnchors =
+        All(document, "mso-position-vertical-relative:(\\w+);[^>]*>\\s*<v:shape [^>]*strokecolor=\"#(?:b0b0b0|afafaf)\"");
+    EXPECT_EQ(gridAnchors.size(), 12u);
+    for (const std::string& anchor : gridAnchors) EXPECT_EQ(anchor, "page");
 
     const std::string slide = Part("chart", "pptx", "ppt/slides/slide1.xml");
     EXPECT_EQ(slide.find("<a:tbl>"), std::string::npos);
@@ -638,5 +671,16 @@ TEST_F(CDrawEndToEndTest, ChartGridIsNoTableOverItsLines) {
         const int inPdf = InkOf(source, r, g, b);
         EXPECT_GT(inPdf, 300) << line;
         EXPECT_GT(InkOf(page, r, g, b), inPdf / 2) << line << " prints hidden";
+        // Clipped to the axes, no line prints past them (a pixel of
+        // smoothing round the frame aside).
+        const CPixelBox axes{70, 98, 474, 352};
+        EXPECT_EQ(InkOf(source, r, g, b, axes), 0) << line;
+        EXPECT_EQ(InkOf(page, r, g, b, axes), 0) << line << " prints past the axes";
     }
+    // The level rules across the axes: the frame's top, five grid rules and
+    // the one under the frame's bottom.
+    const std::vector<double> drawn = RuleRows(source, 77, 467), printedRows = RuleRows(page, 77, 467);
+    EXPECT_EQ(drawn.size(), 7u);
+    ASSERT_EQ(printedRows.size(), drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(printedRows[i], drawn[i], 2) << "rule at " << drawn[i];
 }

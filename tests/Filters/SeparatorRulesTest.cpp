@@ -127,6 +127,46 @@ TEST(SeparatorRulesTest, RuleNeverReachesPastANearerParagraph) {
     }
 }
 
+// A rule that another shape runs across or ends on (a chart's grid line
+// above its axis labels, crossed by the vertical grid lines and the data
+// lines; a frame's top side) is a part of that drawing: it stays among the
+// drawings, anchored as they are, and prints where the page draws it. A
+// stroke that stops short of the rule, or stands past its end, leaves it
+// the paragraph's border.
+TEST(SeparatorRulesTest, RuleThatAShapeMeetsStaysInItsDrawing) {
+    struct {
+        const char* name;
+        float x0, y0, x1, y1;
+        bool border;
+    } cases[] = {
+        {"grid line ending on the rule", 120, 100, 120, 197, false},
+        {"data line crossing the rule", 100, 150, 140, 230, false},
+        {"frame side ending at the rule's end", 201, 197.5f, 201, 260, false},
+        {"stroke stopping 3 points short", 120, 100, 120, 194, true},
+        {"stroke past the rule's end", 206, 150, 206, 240, true},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTextPage> page(new CTextPage());
+        page->m_layout = Rect(0, 0, 612, 792);
+        CTextLine* body = Paragraph(100);
+        CTextLine* note = Paragraph(200, 4);
+        CTextLine* column = Node(CTextBase::emBlock, {body, note});
+        page->m_lstTexts.push_back(Node(CTextBase::emFlow, {column}));
+        column->m_layout = Rect(72, 100, 128, 112);
+        page->m_vecGraphics.push_back(Stroke(72, 197, 201, 197, 0.4f));
+        page->m_vecGraphics.push_back(Stroke(c.x0, c.y0, c.x1, c.y1, 0.8f));
+        SeparatorRulesToBorders(page.get());
+        EXPECT_EQ(page->m_vecGraphics.size(), c.border ? 1u : 2u) << c.name;
+        EXPECT_FLOAT_EQ(note->Marks().m_topRuleWidth, c.border ? 0.4f : 0) << c.name;
+        // A border takes its room out of the space above; a drawing leaves it.
+        if (c.border) {
+            EXPECT_LT(note->m_spaceBefore, 4) << c.name;
+        } else {
+            EXPECT_FLOAT_EQ(note->m_spaceBefore, 4) << c.name;
+        }
+    }
+}
+
 namespace {
 
 CGraphicsLine* FilledBox(float x, float top, float w, float h) {
